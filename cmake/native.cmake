@@ -1,0 +1,22 @@
+# Native build: the game library, the unit tests, the tools, the servers and the host.
+find_package(nlohmann_json 3.10 REQUIRED)
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+
+add_library(kestralume_game STATIC ${KL_GAME_SOURCES})
+target_include_directories(kestralume_game PUBLIC ${KL_ROOT}/src)
+target_link_libraries(kestralume_game PUBLIC nlohmann_json::nlohmann_json)
+target_compile_options(kestralume_game PRIVATE -Wall -Wextra)
+
+# The page directory of the web build: generators write their assets into it and the host
+# bundles it, so the web build runs first.
+set(KL_PAGE_DIR ${CMAKE_BINARY_DIR}/../web/page CACHE PATH "page directory of the web build")
+get_filename_component(KL_PAGE_DIR ${KL_PAGE_DIR} ABSOLUTE)
+
+enable_testing()
+add_subdirectory(tests)
+foreach(dir tools server host)
+  if(EXISTS ${KL_ROOT}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endforeach()

@@ -1,0 +1,51 @@
+# Web build: the game compiled to WebAssembly and the page directory a browser serves.
+set(KL_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+
+# Only the JSON headers of the system include tree: the rest would clash with em++'s libc.
+set(KL_THIRDPARTY ${CMAKE_BINARY_DIR}/thirdparty)
+file(MAKE_DIRECTORY ${KL_THIRDPARTY})
+file(CREATE_LINK /usr/include/nlohmann ${KL_THIRDPARTY}/nlohmann SYMBOLIC)
+
+set(KL_WEB_COMPILE -O2 -Wall -Wextra)
+set(KL_WEB_LINK
+  -O2
+  -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createGame
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sSTACK_SIZE=1048576
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_kl_dispatch_event','_kl_fire_timer','_kl_fire_frame','_kl_http_done']"
+  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+  --js-library ${KL_ROOT}/src/platform/web/glue.js)
+
+# The entry (main) goes into the shipped module alone; test modules bring their own.
+list(FILTER KL_WEB_SOURCES EXCLUDE REGEX "/platform/web/entry/")
+add_library(kestralume_web_lib STATIC ${KL_GAME_SOURCES} ${KL_WEB_SOURCES})
+target_include_directories(kestralume_web_lib PUBLIC ${KL_ROOT}/src)
+target_include_directories(kestralume_web_lib SYSTEM PUBLIC ${KL_THIRDPARTY})
+target_compile_options(kestralume_web_lib PUBLIC ${KL_WEB_COMPILE})
+
+# The shipped game module, beside the entry script.
+add_executable(game ${KL_ROOT}/src/platform/web/entry/main.cpp)
+target_link_libraries(game PRIVATE kestralume_web_lib)
+target_link_options(game PRIVATE ${KL_WEB_LINK})
+set_target_properties(game PROPERTIES
+  SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY ${KL_PAGE_DIR}/src
+  LINK_DEPENDS ${KL_ROOT}/src/platform/web/glue.js)
+
+# The page's own files, copied as they stand.
+set(KL_PAGE_FILES index.html src/main.js src/style.css)
+foreach(f ${KL_PAGE_FILES})
+  if(EXISTS ${KL_ROOT}/${f})
+    configure_file(${KL_ROOT}/${f} ${KL_PAGE_DIR}/${f} COPYONLY)
+  endif()
+endforeach()
+if(EXISTS ${KL_ROOT}/manifest.json)
+  configure_file(${KL_ROOT}/manifest.json ${KL_PAGE_DIR}/manifest.json COPYONLY)
+endif()
+
+# Test-only modules built from the same sources, served beside the page by the browser tests.
+if(EXISTS ${KL_ROOT}/tests/browser/CMakeLists.txt)
+  add_subdirectory(${KL_ROOT}/tests/browser ${CMAKE_BINARY_DIR}/browser-tests)
+endif()

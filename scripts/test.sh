@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: native unit tests, the browser tests in headless
+# Chromium and the host tests under Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+scripts/setup.sh
+scripts/build.sh
+
+echo "== native tests"
+(cd build/native && ctest -j "$(nproc)" --output-on-failure -LE host)
+
+echo "== browser tests"
+node --test --test-concurrency=1 tests/browser/
+
+if [ -n "$(cd build/native && ctest -N -L host | grep -E '^ +Test +#')" ]; then
+  echo "== host tests"
+  (cd build/native && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L host)
+fi

@@ -1,0 +1,259 @@
+#include "frame/JsSemantics.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace js {
+
+namespace {
+
+// Shortest round-trip digits and decimal exponent: value = 0.d1d2d3... x 10^n.
+void shortestDigits(double v, std::string& digits, int& n) {
+  char buf[40];
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  // buf holds d.ddde[+-]xx
+  const char* e = std::strchr(buf, 'e');
+  digits.clear();
+  for (const char* p = buf; p < e; ++p)
+    if (*p != '.') digits += *p;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  n = std::atoi(e + 1) + 1;
+}
+
+bool isJsSpace(std::string_view s, std::size_t i, std::size_t& len) {
+  auto c = static_cast<unsigned char>(s[i]);
+  if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r') {
+    len = 1;
+    return true;
+  }
+  // U+00A0, U+FEFF, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000 in UTF-8
+  auto at = [&](std::size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0; };
+  if (c == 0xC2 && at(1) == 0xA0) return len = 2, true;
+  if (c == 0xEF && at(1) == 0xBB && at(2) == 0xBF) return len = 3, true;
+  if (c == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return len = 3, true;
+  if (c == 0xE2 && at(1) == 0x80 && ((at(2) >= 0x80 && at(2) <= 0x8A) || at(2) == 0xA8 || at(2) == 0xA9 || at(2) == 0xAF))
+    return len = 3, true;
+  if (c == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) return len = 3, true;
+  if (c == 0xE3 && at(1) == 0x80 && at(2) == 0x80) return len = 3, true;
+  return false;
+}
+
+std::string_view trimJs(std::string_view s) {
+  std::size_t b = 0, len = 0;
+  while (b < s.size() && isJsSpace(s, b, len)) b += len;
+  std::size_t e = s.size();
+  // walk back: try each possible width of a trailing space
+  bool again = true;
+  while (again && e > b) {
+    again = false;
+    for (std::size_t w = 1; w <= 3 && w <= e - b; ++w) {
+      if (isJsSpace(s, e - w, len) && len == w) {
+        e -= w;
+        again = true;
+        break;
+      }
+    }
+  }
+  return s.substr(b, e - b);
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+double parseRadix(std::string_view digits, int radix) {
+  if (digits.empty()) return NAN;
+  double v = 0;
+  for (char c : digits) {
+    int d;
+    if (isDigit(c)) d = c - '0';
+    else if (c >= 'a' && c <= 'z') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'Z') d = c - 'A' + 10;
+    else return NAN;
+    if (d >= radix) return NAN;
+    v = v * radix + d;
+  }
+  return v;
+}
+
+void writeString(std::string& out, const std::string& s) {
+  out += '"';
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+void write(std::string& out, const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null:
+    case Json::value_t::discarded: out += "null"; break;
+    case Json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
+    case Json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); break;
+    case Json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); break;
+    case Json::value_t::number_float: {
+      double d = v.get<double>();
+      out += std::isfinite(d) ? numberToString(d) : "null";
+      break;
+    }
+    case Json::value_t::string: writeString(out, v.get_ref<const std::string&>()); break;
+    case Json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& e : v) {
+        if (!first) out += ',';
+        first = false;
+        write(out, e);
+      }
+      out += ']';
+      break;
+    }
+    case Json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (auto it = v.begin(); it != v.end(); ++it) {
+        if (!first) out += ',';
+        first = false;
+        writeString(out, it.key());
+        out += ':';
+        write(out, it.value());
+      }
+      out += '}';
+      break;
+    }
+    case Json::value_t::binary: out += "null"; break;
+  }
+}
+
+}  // namespace
+
+std::string numberToString(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (v == 0) return "0";
+  if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
+  std::string sign = v < 0 ? "-" : "";
+  std::string s;
+  int n = 0;
+  shortestDigits(std::fabs(v), s, n);
+  int k = static_cast<int>(s.size());
+  if (k <= n && n <= 21) return sign + s + std::string(n - k, '0');
+  if (0 < n && n <= 21) return sign + s.substr(0, n) + "." + s.substr(n);
+  if (-6 < n && n <= 0) return sign + "0." + std::string(-n, '0') + s;
+  std::string exp = (n - 1 >= 0 ? "+" : "-") + std::to_string(std::abs(n - 1));
+  if (k == 1) return sign + s + "e" + exp;
+  return sign + s.substr(0, 1) + "." + s.substr(1) + "e" + exp;
+}
+
+double round(double v) {
+  if (!std::isfinite(v)) return v;
+  double r = std::floor(v);
+  if (v - r >= 0.5) r += 1;
+  if (r == 0 && std::signbit(v)) return -0.0;
+  return r;
+}
+
+double toNumber(std::string_view text) {
+  std::string_view s = trimJs(text);
+  if (s.empty()) return 0;
+  if (s.size() > 2 && s[0] == '0') {
+    char p = s[1];
+    if (p == 'x' || p == 'X') return parseRadix(s.substr(2), 16);
+    if (p == 'o' || p == 'O') return parseRadix(s.substr(2), 8);
+    if (p == 'b' || p == 'B') return parseRadix(s.substr(2), 2);
+  }
+  std::size_t i = 0;
+  bool neg = false;
+  if (s[i] == '+' || s[i] == '-') {
+    neg = s[i] == '-';
+    ++i;
+  }
+  if (s.substr(i) == "Infinity") return neg ? -INFINITY : INFINITY;
+  // StrDecimalLiteral: digits [. digits] [e [+-] digits], or . digits ...
+  std::size_t intDigits = 0, fracDigits = 0;
+  while (i < s.size() && isDigit(s[i])) ++i, ++intDigits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && isDigit(s[i])) ++i, ++fracDigits;
+  }
+  if (intDigits + fracDigits == 0) return NAN;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
+    if (expDigits == 0) return NAN;
+  }
+  if (i != s.size()) return NAN;
+  return std::strtod(std::string(s).c_str(), nullptr);
+}
+
+double toNumber(const Json* v) {
+  if (!v) return NAN;
+  switch (v->type()) {
+    case Json::value_t::null: return 0;
+    case Json::value_t::boolean: return v->get<bool>() ? 1 : 0;
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: return v->get<double>();
+    case Json::value_t::string: return toNumber(v->get_ref<const std::string&>());
+    case Json::value_t::array: return toNumber(toString(*v));
+    default: return NAN;
+  }
+}
+
+std::string toString(const Json& v) {
+  switch (v.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: return numberToString(v.get<double>());
+    case Json::value_t::string: return v.get<std::string>();
+    case Json::value_t::array: {
+      // Array.prototype.join: null elements become empty
+      std::string out;
+      bool first = true;
+      for (const auto& e : v) {
+        if (!first) out += ',';
+        first = false;
+        if (!e.is_null()) out += toString(e);
+      }
+      return out;
+    }
+    case Json::value_t::object: return "[object Object]";
+    default: return "";
+  }
+}
+
+std::optional<Json> parseJson(std::string_view text) {
+  Json v = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  if (v.is_discarded()) return std::nullopt;
+  return v;
+}
+
+std::string stringify(const Json& value) {
+  std::string out;
+  write(out, value);
+  return out;
+}
+
+}  // namespace js

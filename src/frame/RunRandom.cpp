@@ -1,0 +1,18 @@
+#include "frame/RunRandom.hpp"
+
+#include "platform/Platform.hpp"
+
+namespace frame {
+
+namespace {
+RandomSource g_source;
+}
+
+double random() {
+  if (g_source) return g_source();
+  return platform::current().random.next();
+}
+
+void setRunRandom(RandomSource next) { g_source = std::move(next); }
+
+}  // namespace frame

@@ -1,0 +1,75 @@
+#include "frame/Settings.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "frame/JsSemantics.hpp"
+#include "platform/Platform.hpp"
+
+namespace frame {
+
+namespace {
+
+double volume(double v, double fallback) {
+  if (!std::isfinite(v)) return fallback;
+  return std::clamp(v, 0.0, 1.0);
+}
+
+}  // namespace
+
+SettingsRecord Settings::parse(std::string_view text) {
+  SettingsRecord rec;
+  auto parsed = js::parseJson(text);
+  if (!parsed || !parsed->is_object()) return rec;
+  const js::Json& obj = *parsed;
+  auto field = [&](const char* name) -> const js::Json* {
+    auto it = obj.find(name);
+    return it == obj.end() ? nullptr : &*it;
+  };
+  rec.musicVolume = volume(js::toNumber(field("musicVolume")), rec.musicVolume);
+  rec.sfxVolume = volume(js::toNumber(field("sfxVolume")), rec.sfxVolume);
+  const js::Json* lang = field("language");
+  rec.language = (lang && lang->is_string() && lang->get_ref<const std::string&>() == "en") ? "en" : "fr";
+  return rec;
+}
+
+std::string Settings::toJson(const SettingsRecord& r) {
+  js::Json j = js::Json::object();
+  j["musicVolume"] = r.musicVolume;
+  j["sfxVolume"] = r.sfxVolume;
+  j["language"] = r.language;
+  return js::stringify(j);
+}
+
+SettingsRecord Settings::load() {
+  auto stored = platform::current().storage.getItem(kKey);
+  if (!stored) return SettingsRecord{};
+  return parse(*stored);
+}
+
+std::optional<SettingsRecord> Settings::update(const SettingsPatch& patch) {
+  SettingsRecord next = load();
+  if (patch.musicVolume) next.musicVolume = volume(*patch.musicVolume, 0.55);
+  if (patch.sfxVolume) next.sfxVolume = volume(*patch.sfxVolume, 0.5);
+  if (patch.language) next.language = *patch.language == "en" ? "en" : "fr";
+  std::string text = toJson(next);
+  auto& p = platform::current();
+  if (!p.storage.setItem(kKey, text)) return std::nullopt;
+  p.window.dispatchCustomEvent(kChangedEvent, text);
+  return next;
+}
+
+bool Settings::resetSave() {
+  auto& storage = platform::current().storage;
+  auto kept = storage.getItem(kKey);
+  std::vector<std::string> doomed;
+  for (auto& key : storage.keys())
+    if (key.starts_with(kPrefix) && key != kKey) doomed.push_back(key);
+  bool ok = true;
+  for (auto& key : doomed) ok = storage.removeItem(key) && ok;
+  if (kept) ok = storage.setItem(kKey, *kept) && ok;
+  return ok;
+}
+
+}  // namespace frame

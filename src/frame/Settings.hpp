@@ -1,0 +1,41 @@
+#pragma once
+// The player's three settings in local storage. Nothing is kept in memory: every call reads
+// the storage afresh, so a change is seen by the very next call anywhere.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace frame {
+
+struct SettingsRecord {
+  double musicVolume = 0.55;
+  double sfxVolume = 0.5;
+  std::string language = "fr";
+  bool operator==(const SettingsRecord&) const = default;
+};
+
+struct SettingsPatch {
+  std::optional<double> musicVolume;
+  std::optional<double> sfxVolume;
+  std::optional<std::string> language;
+};
+
+class Settings {
+ public:
+  static constexpr std::string_view kKey = "zelmor_settings_v1";
+  static constexpr std::string_view kChangedEvent = "settings:changed";
+  static constexpr std::string_view kPrefix = "zelmor_";
+
+  static SettingsRecord load();
+  // Lays the patch over the stored record, writes it whole and raises settings:changed.
+  // None when the storage refused the write; nothing is announced then.
+  static std::optional<SettingsRecord> update(const SettingsPatch& patch);
+  // Removes every key of the game but the settings. False if the storage refused a removal.
+  static bool resetSave();
+
+  // The record read from a stored text (or a settings:changed detail), by the field rules.
+  static SettingsRecord parse(std::string_view text);
+  static std::string toJson(const SettingsRecord& record);
+};
+
+}  // namespace frame

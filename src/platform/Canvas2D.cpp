@@ -1,0 +1,108 @@
+#include "platform/Canvas2D.hpp"
+
+namespace platform {
+
+Canvas2D::Canvas2D(CanvasBackend& backend, int id, int width, int height)
+    : backend_(backend), buf_(backend.buffer()), id_(id), width_(width), height_(height) {}
+
+Canvas2D::~Canvas2D() { backend_.release(id_); }
+
+void Canvas2D::select() {
+  if (buf_.target != id_) {
+    buf_.target = id_;
+    buf_.op(CanvasOp::Target);
+    buf_.num(id_);
+  }
+}
+
+void Canvas2D::save() {
+  fontStack_.push_back(font_);
+  op(CanvasOp::Save);
+}
+
+void Canvas2D::restore() {
+  if (!fontStack_.empty()) {
+    font_ = std::move(fontStack_.back());
+    fontStack_.pop_back();
+  }
+  op(CanvasOp::Restore);
+}
+
+void Canvas2D::setSize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  font_ = "10px sans-serif";
+  fontStack_.clear();
+  op(CanvasOp::Resize, {double(id_), double(width), double(height)});
+}
+
+void Canvas2D::setLineDash(std::initializer_list<double> segments) {
+  select();
+  buf_.op(CanvasOp::LineDash);
+  buf_.num(static_cast<double>(segments.size()));
+  for (double s : segments) buf_.num(s);
+}
+
+void Canvas2D::setFont(std::string_view font) {
+  font_ = font;
+  opStr(CanvasOp::Font, font);
+}
+
+void Canvas2D::fillText(std::string_view text, double x, double y, double maxWidth) {
+  select();
+  buf_.op(CanvasOp::FillText);
+  buf_.num(buf_.str(text));
+  buf_.num(x);
+  buf_.num(y);
+  buf_.num(maxWidth);
+}
+
+void Canvas2D::strokeText(std::string_view text, double x, double y, double maxWidth) {
+  select();
+  buf_.op(CanvasOp::StrokeText);
+  buf_.num(buf_.str(text));
+  buf_.num(x);
+  buf_.num(y);
+  buf_.num(maxWidth);
+}
+
+double Canvas2D::measureText(std::string_view text) { return backend_.measureText(id_, font_, text); }
+
+Gradient Canvas2D::createLinearGradient(double x0, double y0, double x1, double y1) {
+  Gradient g{buf_.nextGradient++};
+  op(CanvasOp::LinearGradient, {double(g.id), x0, y0, x1, y1});
+  return g;
+}
+
+Gradient Canvas2D::createRadialGradient(double x0, double y0, double r0, double x1, double y1, double r1) {
+  Gradient g{buf_.nextGradient++};
+  op(CanvasOp::RadialGradient, {double(g.id), x0, y0, r0, x1, y1, r1});
+  return g;
+}
+
+void Canvas2D::addColorStop(Gradient g, double offset, std::string_view css) {
+  select();
+  buf_.op(CanvasOp::ColorStop);
+  buf_.num(g.id);
+  buf_.num(offset);
+  buf_.num(buf_.str(css));
+}
+
+void Canvas2D::drawImage(const Canvas2D& src, double dx, double dy, double dw, double dh) {
+  drawImage(src, 0, 0, src.width(), src.height(), dx, dy, dw, dh);
+}
+
+void Canvas2D::drawImage(const Canvas2D& src, double sx, double sy, double sw, double sh, double dx, double dy,
+                         double dw, double dh) {
+  if (sw <= 0 || sh <= 0) {
+    sx = 0;
+    sy = 0;
+    sw = src.width();
+    sh = src.height();
+  }
+  op(CanvasOp::DrawCanvas, {double(src.id()), sx, sy, sw, sh, dx, dy, dw, dh});
+}
+
+void Canvas2D::flush() { backend_.flush(); }
+
+}  // namespace platform

@@ -1,0 +1,153 @@
+#pragma once
+// The 2D drawing context the game draws with. Every call is recorded into the backend's
+// command buffer; the backend replays it on the real canvases at the end of the frame.
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/CommandBuffer.hpp"
+
+namespace platform {
+
+class CanvasBackend;
+
+enum class FillRule { NonZero = 0, EvenOdd = 1 };
+
+// A gradient made on this frame; it is gone once the frame has been flushed.
+struct Gradient {
+  int id = -1;
+};
+
+class Canvas2D {
+ public:
+  Canvas2D(CanvasBackend& backend, int id, int width, int height);
+  Canvas2D(const Canvas2D&) = delete;
+  Canvas2D& operator=(const Canvas2D&) = delete;
+  ~Canvas2D();
+
+  int id() const { return id_; }
+  // Backing-store size in device pixels.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Resizing clears the canvas and resets its state, as in the browser.
+  void setSize(int width, int height);
+
+  void save();
+  void restore();
+  void setTransform(double a, double b, double c, double d, double e, double f) { op(CanvasOp::SetTransform, {a, b, c, d, e, f}); }
+  void resetTransform() { setTransform(1, 0, 0, 1, 0, 0); }
+  void transform(double a, double b, double c, double d, double e, double f) { op(CanvasOp::Transform, {a, b, c, d, e, f}); }
+  void translate(double x, double y) { op(CanvasOp::Translate, {x, y}); }
+  void rotate(double angle) { op(CanvasOp::Rotate, {angle}); }
+  void scale(double x, double y) { op(CanvasOp::Scale, {x, y}); }
+
+  void setFillStyle(std::string_view css) { opStr(CanvasOp::FillStyle, css); }
+  void setFillStyle(Gradient g) { op(CanvasOp::FillGradient, {double(g.id)}); }
+  void setStrokeStyle(std::string_view css) { opStr(CanvasOp::StrokeStyle, css); }
+  void setStrokeStyle(Gradient g) { op(CanvasOp::StrokeGradient, {double(g.id)}); }
+  void setLineWidth(double w) { op(CanvasOp::LineWidth, {w}); }
+  void setLineCap(std::string_view cap) { opStr(CanvasOp::LineCap, cap); }
+  void setLineJoin(std::string_view join) { opStr(CanvasOp::LineJoin, join); }
+  void setLineDash(std::initializer_list<double> segments);
+  void setLineDashOffset(double offset) { op(CanvasOp::LineDashOffset, {offset}); }
+  void setMiterLimit(double limit) { op(CanvasOp::MiterLimit, {limit}); }
+  void setGlobalAlpha(double a) { op(CanvasOp::GlobalAlpha, {a}); }
+  // "source-over", "lighter", "copy", ...
+  void setGlobalCompositeOperation(std::string_view mode) { opStr(CanvasOp::CompositeOp, mode); }
+  void setShadowBlur(double blur) { op(CanvasOp::ShadowBlur, {blur}); }
+  void setShadowColor(std::string_view css) { opStr(CanvasOp::ShadowColor, css); }
+  void setShadowOffset(double x, double y) { op(CanvasOp::ShadowOffset, {x, y}); }
+  // CSS font shorthand: weight, size and family, e.g. "700 14px sans-serif".
+  void setFont(std::string_view font);
+  void setTextAlign(std::string_view align) { opStr(CanvasOp::TextAlign, align); }
+  void setTextBaseline(std::string_view baseline) { opStr(CanvasOp::TextBaseline, baseline); }
+  void setImageSmoothingEnabled(bool on) { op(CanvasOp::ImageSmoothing, {on ? 1.0 : 0.0}); }
+  // "low", "medium" or "high".
+  void setImageSmoothingQuality(std::string_view q) { opStr(CanvasOp::ImageSmoothingQuality, q); }
+
+  void beginPath() { op(CanvasOp::BeginPath); }
+  void closePath() { op(CanvasOp::ClosePath); }
+  void moveTo(double x, double y) { op(CanvasOp::MoveTo, {x, y}); }
+  void lineTo(double x, double y) { op(CanvasOp::LineTo, {x, y}); }
+  void arc(double x, double y, double r, double a0, double a1, bool ccw = false) { op(CanvasOp::Arc, {x, y, r, a0, a1, ccw ? 1.0 : 0.0}); }
+  void ellipse(double x, double y, double rx, double ry, double rot, double a0, double a1, bool ccw = false) {
+    op(CanvasOp::Ellipse, {x, y, rx, ry, rot, a0, a1, ccw ? 1.0 : 0.0});
+  }
+  void quadraticCurveTo(double cx, double cy, double x, double y) { op(CanvasOp::QuadraticCurveTo, {cx, cy, x, y}); }
+  void bezierCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+    op(CanvasOp::BezierCurveTo, {c1x, c1y, c2x, c2y, x, y});
+  }
+  void rect(double x, double y, double w, double h) { op(CanvasOp::Rect, {x, y, w, h}); }
+  void roundRect(double x, double y, double w, double h, double radius) { op(CanvasOp::RoundRect, {x, y, w, h, radius}); }
+  void fill(FillRule rule = FillRule::NonZero) { op(CanvasOp::Fill, {double(rule)}); }
+  void stroke() { op(CanvasOp::Stroke); }
+  void clip(FillRule rule = FillRule::NonZero) { op(CanvasOp::Clip, {double(rule)}); }
+  void fillRect(double x, double y, double w, double h) { op(CanvasOp::FillRect, {x, y, w, h}); }
+  void strokeRect(double x, double y, double w, double h) { op(CanvasOp::StrokeRect, {x, y, w, h}); }
+  void clearRect(double x, double y, double w, double h) { op(CanvasOp::ClearRect, {x, y, w, h}); }
+  // maxWidth <= 0 means no limit.
+  void fillText(std::string_view text, double x, double y, double maxWidth = 0);
+  void strokeText(std::string_view text, double x, double y, double maxWidth = 0);
+  // Width of the text in the current font; answers at once.
+  double measureText(std::string_view text);
+
+  Gradient createLinearGradient(double x0, double y0, double x1, double y1);
+  Gradient createRadialGradient(double x0, double y0, double r0, double x1, double y1, double r1);
+  void addColorStop(Gradient g, double offset, std::string_view css);
+
+  // Copies (part of) another canvas; sw or sh <= 0 takes the whole source.
+  void drawImage(const Canvas2D& src, double dx, double dy, double dw, double dh);
+  void drawImage(const Canvas2D& src, double sx, double sy, double sw, double sh, double dx, double dy, double dw, double dh);
+
+  // Hands the frame's calls to the page.
+  void flush();
+
+ private:
+  void select();
+  void op(CanvasOp o) {
+    select();
+    buf_.op(o);
+  }
+  void op(CanvasOp o, std::initializer_list<double> args) {
+    select();
+    buf_.op(o);
+    for (double a : args) buf_.num(a);
+  }
+  void opStr(CanvasOp o, std::string_view s) {
+    select();
+    buf_.op(o);
+    buf_.num(buf_.str(s));
+  }
+
+  CanvasBackend& backend_;
+  CommandBuffer& buf_;
+  int id_;
+  int width_;
+  int height_;
+  // The font is tracked here so that measuring text needs no round trip to the page.
+  std::string font_ = "10px sans-serif";
+  std::vector<std::string> fontStack_;
+};
+
+// What a canvas needs of the page: the real canvases, text metrics and the replay.
+class CanvasBackend {
+ public:
+  virtual ~CanvasBackend() = default;
+  // The full-window canvas the game draws on.
+  virtual Canvas2D& mainCanvas() = 0;
+  // A canvas that is not on the page.
+  virtual std::unique_ptr<Canvas2D> createOffscreen(int width, int height) = 0;
+  CommandBuffer& buffer() { return buffer_; }
+  // Replays the buffer on the real canvases and empties it.
+  virtual void flush() = 0;
+  virtual double measureText(int canvasId, std::string_view font, std::string_view text) = 0;
+  // Called when a canvas object goes away so the page can drop it.
+  virtual void release(int canvasId) = 0;
+
+ protected:
+  CommandBuffer buffer_;
+};
+
+}  // namespace platform

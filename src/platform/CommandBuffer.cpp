@@ -1,0 +1,88 @@
+#include "platform/CommandBuffer.hpp"
+
+namespace platform {
+
+namespace {
+struct OpInfo {
+  const char* name;
+  int arity;
+};
+constexpr OpInfo kOps[] = {
+    {"?", 0},
+    {"target", 1},
+    {"save", 0},
+    {"restore", 0},
+    {"setTransform", 6},
+    {"transform", 6},
+    {"translate", 2},
+    {"rotate", 1},
+    {"scale", 2},
+    {"fillStyle", 1},
+    {"strokeStyle", 1},
+    {"fillGradient", 1},
+    {"strokeGradient", 1},
+    {"lineWidth", 1},
+    {"lineCap", 1},
+    {"lineJoin", 1},
+    {"setLineDash", -1},
+    {"lineDashOffset", 1},
+    {"miterLimit", 1},
+    {"globalAlpha", 1},
+    {"globalCompositeOperation", 1},
+    {"shadowBlur", 1},
+    {"shadowColor", 1},
+    {"shadowOffset", 2},
+    {"font", 1},
+    {"textAlign", 1},
+    {"textBaseline", 1},
+    {"imageSmoothingEnabled", 1},
+    {"imageSmoothingQuality", 1},
+    {"beginPath", 0},
+    {"closePath", 0},
+    {"moveTo", 2},
+    {"lineTo", 2},
+    {"arc", 6},
+    {"ellipse", 8},
+    {"quadraticCurveTo", 4},
+    {"bezierCurveTo", 6},
+    {"rect", 4},
+    {"roundRect", 5},
+    {"fill", 1},
+    {"stroke", 0},
+    {"clip", 1},
+    {"fillRect", 4},
+    {"strokeRect", 4},
+    {"clearRect", 4},
+    {"fillText", 4},
+    {"strokeText", 4},
+    {"createLinearGradient", 5},
+    {"createRadialGradient", 7},
+    {"addColorStop", 3},
+    {"drawImage", 9},
+    {"resize", 3},
+};
+static_assert(sizeof(kOps) / sizeof(kOps[0]) == static_cast<int>(CanvasOp::Count));
+}  // namespace
+
+int canvasOpArity(CanvasOp op) { return kOps[static_cast<int>(op)].arity; }
+const char* canvasOpName(CanvasOp op) { return kOps[static_cast<int>(op)].name; }
+
+int CommandBuffer::str(std::string_view s) {
+  std::string key(s);
+  auto it = index_.find(key);
+  if (it != index_.end()) return it->second;
+  int id = static_cast<int>(strings_.size());
+  strings_.push_back(key);
+  index_.emplace(std::move(key), id);
+  return id;
+}
+
+void CommandBuffer::clear() {
+  data_.clear();
+  strings_.clear();
+  index_.clear();
+  target = -1;
+  nextGradient = 0;
+}
+
+}  // namespace platform

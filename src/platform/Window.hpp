@@ -1,0 +1,44 @@
+#pragma once
+// The browser window: size and pixel ratio, its events (resize, orientation change, visual
+// viewport, focus loss, page visibility, keyboard, fullscreen change, custom events) and the
+// page address.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/DomEvent.hpp"
+
+namespace platform {
+
+struct ViewportSize {
+  double width = 0, height = 0;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+  virtual double innerWidth() = 0;
+  virtual double innerHeight() = 0;
+  virtual double devicePixelRatio() = 0;
+  // None where the browser has no visual viewport.
+  virtual std::optional<ViewportSize> visualViewport() = 0;
+
+  // Window events by their page names ("resize", "orientationchange", "blur", "focus",
+  // "keydown", "keyup", "pointerdown", "touchstart", custom names such as "settings:changed"),
+  // plus "visualviewport:resize", "visibilitychange" and "fullscreenchange" from the
+  // viewport and the document.
+  virtual ListenerId addEventListener(std::string_view type, DomListener listener, ListenerOptions options = {}) = 0;
+  virtual void removeEventListener(ListenerId id) = 0;
+  // A CustomEvent on the window whose detail is the given JSON text.
+  virtual void dispatchCustomEvent(std::string_view type, std::string_view detailJson) = 0;
+
+  virtual bool documentHidden() = 0;
+  // Whether the device has touch input at all.
+  virtual bool hasTouch() = 0;
+  // location.search (with its "?") and location.hostname.
+  virtual std::string locationSearch() = 0;
+  virtual std::string locationHostname() = 0;
+  virtual void navigate(std::string_view url) = 0;
+};
+
+}  // namespace platform

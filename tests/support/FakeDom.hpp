@@ -1,0 +1,103 @@
+#pragma once
+// An in-memory document: elements with ids, classes, attributes, text, markup and style,
+// listeners, and synthetic clicks. Markup is kept as text; ids in it can be registered.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Dom.hpp"
+
+namespace fakes {
+
+struct FakeElement {
+  std::string tag;
+  std::string id;
+  std::set<std::string> classes;
+  std::map<std::string, std::string> attributes;
+  std::map<std::string, std::string> style;
+  std::string text;
+  std::string html;
+  std::string value;
+  bool disabled = false;
+  int parent = 0;
+  std::vector<int> children;
+  int layoutReads = 0;
+  bool scrolledIntoView = false;
+  bool removed = false;
+};
+
+class FakeDom : public platform::Dom {
+ public:
+  FakeDom();
+
+  // Adds an element with that id under the body (or the given parent).
+  platform::Element add(const std::string& id, const std::string& tag = "div", platform::Element parent = 0);
+  // Registers every id="..." of a page's markup as an element, in document order.
+  void addIdsFromHtml(const std::string& html);
+  FakeElement& el(platform::Element e) { return elements_.at(e); }
+  FakeElement& byId(const std::string& id) { return el(getElementById(id)); }
+  // Sends an event to the element's listeners of that type; returns the event after them.
+  platform::DomEvent fire(platform::Element e, platform::DomEvent event);
+  std::set<std::string> mediaMatches;  // queries that match
+  int listenerCount(platform::Element e, const std::string& type) const;
+
+  platform::Element getElementById(std::string_view id) override;
+  platform::Element createElement(std::string_view tag) override;
+  platform::Element body() override { return body_; }
+  platform::Element documentElement() override { return root_; }
+  // Supports "#id", ".class" and "tag" selectors over the element's descendants.
+  std::vector<platform::Element> querySelectorAll(platform::Element root, std::string_view selector) override;
+  void appendChild(platform::Element parent, platform::Element child) override;
+  void removeElement(platform::Element el) override;
+  void release(platform::Element) override {}
+  void setTextContent(platform::Element el, std::string_view text) override;
+  std::string textContent(platform::Element el) override { return elements_.at(el).text; }
+  void setInnerHtml(platform::Element el, const platform::SafeHtml& html) override;
+  void setAttribute(platform::Element el, std::string_view name, std::string_view value) override;
+  void removeAttribute(platform::Element el, std::string_view name) override;
+  std::optional<std::string> getAttribute(platform::Element el, std::string_view name) override;
+  void addClass(platform::Element el, std::string_view cls) override { elements_.at(el).classes.insert(std::string(cls)); }
+  void removeClass(platform::Element el, std::string_view cls) override { elements_.at(el).classes.erase(std::string(cls)); }
+  void toggleClass(platform::Element el, std::string_view cls, bool on) override;
+  bool hasClass(platform::Element el, std::string_view cls) override;
+  void setStyle(platform::Element el, std::string_view property, std::string_view value) override;
+  std::string value(platform::Element el) override { return elements_.at(el).value; }
+  void setValue(platform::Element el, std::string_view value) override { elements_.at(el).value = value; }
+  void setDisabled(platform::Element el, bool disabled) override { elements_.at(el).disabled = disabled; }
+  platform::ListenerId addEventListener(platform::Element el, std::string_view type, platform::DomListener listener,
+                                        platform::ListenerOptions options) override;
+  void removeEventListener(platform::ListenerId id) override;
+  void click(platform::Element el) override;
+  void dispatchInput(platform::Element el) override;
+  void focus(platform::Element el) override { focused = el; }
+  void scrollIntoView(platform::Element el) override { elements_.at(el).scrolledIntoView = true; }
+  void forceLayout(platform::Element el) override { ++elements_.at(el).layoutReads; }
+  platform::ElementRect boundingRect(platform::Element el) override { return rects[el]; }
+  bool matchMedia(std::string_view query) override { return mediaMatches.count(std::string(query)) > 0; }
+  void requestFullscreen(platform::Element) override { fullscreen = true; }
+  void exitFullscreen() override { fullscreen = false; }
+  bool isFullscreen() override { return fullscreen; }
+
+  platform::Element focused = 0;
+  bool fullscreen = false;
+  std::map<platform::Element, platform::ElementRect> rects;
+
+ private:
+  struct Listener {
+    platform::Element el;
+    std::string type;
+    platform::DomListener fn;
+  };
+  platform::Element newElement(const std::string& tag);
+  void collect(platform::Element root, std::string_view selector, std::vector<platform::Element>& out);
+
+  std::map<platform::Element, FakeElement> elements_;
+  std::map<platform::ListenerId, Listener> listeners_;
+  platform::Element root_ = 0;
+  platform::Element body_ = 0;
+  int nextElement_ = 1;
+  int nextListener_ = 1;
+};
+
+}  // namespace fakes

@@ -1,0 +1,23 @@
+#include "frame/RunRandom.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/FakePlatform.hpp"
+
+namespace {
+
+TEST(RunRandom, UsesThePlatformUntilASourceIsInstalledAndAfterItIsRemoved) {
+  fakes::FakePlatform platform;
+  platform.random.values = {0.1, 0.2};
+  EXPECT_EQ(frame::random(), 0.1);
+  int calls = 0;
+  frame::setRunRandom([&] { return ++calls / 10.0; });
+  EXPECT_EQ(frame::random(), 0.1);
+  EXPECT_EQ(frame::random(), 0.2);
+  EXPECT_EQ(platform.random.draws, 1u);
+  frame::setRunRandom();
+  EXPECT_EQ(frame::random(), 0.2);
+  EXPECT_EQ(calls, 2);
+}
+
+}  // namespace

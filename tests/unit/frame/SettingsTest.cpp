@@ -1,0 +1,96 @@
+#include "frame/Settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include "frame/JsSemantics.hpp"
+#include "support/FakePlatform.hpp"
+
+namespace {
+
+using frame::Settings;
+using frame::SettingsRecord;
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  fakes::FakePlatform platform;
+  void store(const std::string& text) { platform.storage.items[std::string(Settings::kKey)] = text; }
+};
+
+TEST_F(SettingsTest, ReadsStoredValuesByTheFieldRules) {
+  struct Case {
+    const char* stored;
+    double music, sfx;
+    const char* language;
+  };
+  const Case cases[] = {
+      {R"({"musicVolume":2,"sfxVolume":"0.3","language":"de"})", 1, 0.3, "fr"},
+      {"not json", 0.55, 0.5, "fr"},
+      {"null", 0.55, 0.5, "fr"},
+      {"[1,2]", 0.55, 0.5, "fr"},
+      {R"({"musicVolume":-1,"sfxVolume":"abc","language":"en"})", 0, 0.5, "en"},
+      {R"({"musicVolume":"","sfxVolume":null})", 0, 0, "fr"},  // Number("") and Number(null) are 0
+      {R"({"musicVolume":1e400,"language":"EN"})", 0.55, 0.5, "fr"},
+      {R"({"sfxVolume":" 0.25 ","language":["en"]})", 0.55, 0.25, "fr"},
+  };
+  for (const auto& c : cases) {
+    store(c.stored);
+    SettingsRecord r = Settings::load();
+    EXPECT_DOUBLE_EQ(r.musicVolume, c.music) << c.stored;
+    EXPECT_DOUBLE_EQ(r.sfxVolume, c.sfx) << c.stored;
+    EXPECT_EQ(r.language, c.language) << c.stored;
+  }
+}
+
+TEST_F(SettingsTest, MissingRecordGivesDefaults) {
+  EXPECT_EQ(Settings::load(), SettingsRecord{});
+}
+
+TEST_F(SettingsTest, UpdateWithOnlyALanguageKeepsTheVolumesAndAnnouncesTheWholeRecord) {
+  store(R"({"musicVolume":0.2,"sfxVolume":0.9,"language":"fr"})");
+  auto next = Settings::update({.language = "en"});
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next, (SettingsRecord{0.2, 0.9, "en"}));
+  const std::string expected = R"({"musicVolume":0.2,"sfxVolume":0.9,"language":"en"})";
+  EXPECT_EQ(platform.storage.items[std::string(Settings::kKey)], expected);
+  ASSERT_EQ(platform.window.customEvents.size(), 1u);
+  EXPECT_EQ(platform.window.customEvents[0].type, "settings:changed");
+  EXPECT_EQ(platform.window.customEvents[0].detail, expected);
+  EXPECT_EQ(Settings::parse(platform.window.customEvents[0].detail), *next);
+}
+
+TEST_F(SettingsTest, UpdateNormalisesThePatch) {
+  auto next = Settings::update({.musicVolume = 1.5, .sfxVolume = std::nan(""), .language = "xx"});
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next, (SettingsRecord{1, 0.5, "fr"}));
+  EXPECT_EQ(platform.storage.items[std::string(Settings::kKey)], R"({"musicVolume":1,"sfxVolume":0.5,"language":"fr"})");
+}
+
+TEST_F(SettingsTest, AFailedWriteAnnouncesNothing) {
+  platform.storage.failWrites = true;
+  EXPECT_FALSE(Settings::update({.musicVolume = 0.1}));
+  EXPECT_TRUE(platform.window.customEvents.empty());
+  EXPECT_EQ(Settings::load(), SettingsRecord{});
+}
+
+TEST_F(SettingsTest, ResetSaveKeepsOnlyTheSettingsTextAndForeignKeys) {
+  const std::string odd = R"({"musicVolume":"0.40","language":"en" })";  // kept byte for byte
+  store(odd);
+  auto& items = platform.storage.items;
+  items["zelmor_meta"] = "{}";
+  items["zelmor_leaderboard_v1"] = "[]";
+  items["zelmor_local_godmode"] = "1";
+  items["other_key"] = "x";
+  items["zelmorless"] = "y";
+  EXPECT_TRUE(Settings::resetSave());
+  EXPECT_EQ(items, (std::map<std::string, std::string>{
+                       {"zelmor_settings_v1", odd}, {"other_key", "x"}, {"zelmorless", "y"}}));
+  EXPECT_TRUE(platform.window.customEvents.empty());
+}
+
+TEST_F(SettingsTest, ResetSaveWithoutSettingsStoresNone) {
+  platform.storage.items["zelmor_meta"] = "{}";
+  EXPECT_TRUE(Settings::resetSave());
+  EXPECT_TRUE(platform.storage.items.empty());
+}
+
+}  // namespace
