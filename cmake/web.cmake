@@ -13,10 +13,11 @@ set(KL_WEB_LINK
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
-  -sSTACK_SIZE=1048576
+  -sTOTAL_STACK=1048576
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_kl_dispatch_event','_kl_fire_timer','_kl_fire_frame','_kl_http_done']"
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','stringToUTF8','lengthBytesUTF8']"
-  --js-library ${KL_ROOT}/src/platform/web/glue.js)
+  --js-library ${KL_ROOT}/src/platform/web/glue.js
+  --pre-js ${KL_ROOT}/src/platform/web/glue-pre.js)
 
 # The entry (main) goes into the shipped module alone; test modules bring their own.
 list(FILTER KL_WEB_SOURCES EXCLUDE REGEX "/platform/web/entry/")
@@ -32,7 +33,7 @@ target_link_options(game PRIVATE ${KL_WEB_LINK})
 set_target_properties(game PROPERTIES
   SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${KL_PAGE_DIR}/src
-  LINK_DEPENDS ${KL_ROOT}/src/platform/web/glue.js)
+  LINK_DEPENDS "${KL_ROOT}/src/platform/web/glue.js;${KL_ROOT}/src/platform/web/glue-pre.js")
 
 # The page's own files, copied as they stand.
 set(KL_PAGE_FILES index.html src/main.js src/style.css)

@@ -1,0 +1,71 @@
+// Serves the game's page on a loopback address and prints where.
+//   kestralume-server --root build/web/page [--test-root DIR] [--host 127.0.0.1] [--port 8080]
+// Port 0 picks a free port. The test pages, when given, are served under /__test/.
+#include <httplib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+httplib::Server* g_server = nullptr;
+
+void stop(int) {
+  if (g_server) g_server->stop();
+}
+
+bool isLoopback(const std::string& host) {
+  return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string root, testRoot, host = "127.0.0.1";
+  int port = 8080;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string flag = argv[i], value = argv[i + 1];
+    if (flag == "--root") root = value;
+    else if (flag == "--test-root") testRoot = value;
+    else if (flag == "--host") host = value;
+    else if (flag == "--port") port = std::atoi(value.c_str());
+    else {
+      std::fprintf(stderr, "unknown option %s\n", flag.c_str());
+      return 2;
+    }
+  }
+  if (root.empty() || !std::filesystem::is_directory(root)) {
+    std::fprintf(stderr, "usage: %s --root PAGE_DIR [--test-root DIR] [--host H] [--port N]\n", argv[0]);
+    return 2;
+  }
+  // A development server: it never listens beyond this machine.
+  if (!isLoopback(host)) {
+    std::fprintf(stderr, "refusing to listen on %s: loopback addresses only\n", host.c_str());
+    return 2;
+  }
+
+  httplib::Server server;
+  server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+  server.set_file_extension_and_mimetype_mapping("js", "text/javascript");
+  server.set_file_extension_and_mimetype_mapping("json", "application/json");
+  server.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
+  server.set_default_headers({{"Cache-Control", "no-store"}});
+  if (!server.set_mount_point("/", root)) return 1;
+  if (!testRoot.empty() && !server.set_mount_point("/__test", testRoot)) return 1;
+
+  int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+  if (bound < 0) {
+    std::fprintf(stderr, "cannot listen on %s:%d\n", host.c_str(), port);
+    return 1;
+  }
+  g_server = &server;
+  std::signal(SIGINT, stop);
+  std::signal(SIGTERM, stop);
+  std::printf("KESTRALUME is served at http://%s:%d/\n", host.c_str(), bound);
+  std::fflush(stdout);
+  server.listen_after_bind();
+  return 0;
+}

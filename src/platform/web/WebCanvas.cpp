@@ -1,0 +1,41 @@
+#include <string>
+
+#include "platform/web/WebPlatform.hpp"
+#include "platform/web/glue.hpp"
+
+namespace webplatform {
+
+WebCanvasBackend::WebCanvasBackend(const char* canvasElementId) {
+  int size[2] = {300, 150};
+  int id = kl_canvas_bind(canvasElementId, size);
+  main_ = std::make_unique<platform::Canvas2D>(*this, id < 0 ? 0 : id, size[0], size[1]);
+}
+
+std::unique_ptr<platform::Canvas2D> WebCanvasBackend::createOffscreen(int width, int height) {
+  int id = kl_canvas_create(width, height);
+  return std::make_unique<platform::Canvas2D>(*this, id, width, height);
+}
+
+void WebCanvasBackend::flush() {
+  if (buffer_.empty()) return;
+  strings_.clear();
+  const auto& list = buffer_.strings();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (i) strings_ += '\0';
+    strings_ += list[i];
+  }
+  const auto& data = buffer_.data();
+  kl_canvas_replay(data.data(), static_cast<int>(data.size()), strings_.data(), static_cast<int>(strings_.size()));
+  buffer_.clear();
+}
+
+double WebCanvasBackend::measureText(int, std::string_view font, std::string_view text) {
+  return kl_canvas_measure(std::string(font).c_str(), std::string(text).c_str());
+}
+
+void WebCanvasBackend::release(int canvasId) {
+  if (main_ && canvasId == main_->id()) return;
+  kl_canvas_release(canvasId);
+}
+
+}  // namespace webplatform

@@ -1,0 +1,37 @@
+#include <map>
+
+#include "frame/JsSemantics.hpp"
+#include "platform/web/WebPlatform.hpp"
+#include "platform/web/glue.hpp"
+
+namespace webplatform {
+
+namespace {
+std::map<int, std::function<void(const platform::HttpResponse&)>> g_pending;
+int g_next = 1;
+}  // namespace
+
+void WebHttp::request(platform::HttpRequest request, std::function<void(const platform::HttpResponse&)> done) {
+  int id = g_next++;
+  g_pending[id] = std::move(done);
+  js::Json headers = js::Json::object();
+  for (const auto& [k, v] : request.headers) headers[k] = v;
+  kl_http_request(id, request.method.c_str(), request.url.c_str(), js::stringify(headers).c_str(),
+                  request.body.c_str(), request.timeoutMs);
+}
+
+}  // namespace webplatform
+
+extern "C" void kl_http_done(int id, int status, int ok, const char* body, int timedOut) {
+  using namespace webplatform;
+  auto it = g_pending.find(id);
+  if (it == g_pending.end()) return;
+  auto done = std::move(it->second);
+  g_pending.erase(it);
+  platform::HttpResponse r;
+  r.status = status;
+  r.ok = ok != 0;
+  r.body = body ? body : "";
+  r.timedOut = timedOut != 0;
+  done(r);
+}

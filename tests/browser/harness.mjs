@@ -1,0 +1,64 @@
+// Shared set-up of the browser tests: the loopback server on the built page, and headless
+// Chromium (Debian's) driven by playwright-core, with every console error collected.
+import { spawn } from 'node:child_process';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const buildDir = path.join(root, 'build');
+
+export async function startServer() {
+  const bin = path.join(buildDir, 'native/server/kestralume-server');
+  const proc = spawn(bin, [
+    '--root', path.join(buildDir, 'web/page'),
+    '--test-root', path.join(buildDir, 'web/test-pages'),
+    '--port', '0',
+  ], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('server did not start')), 10000);
+    proc.stdout.on('data', (chunk) => {
+      out += chunk;
+      const m = out.match(/http:\/\/[\d.]+:\d+\//);
+      if (m) {
+        clearTimeout(timer);
+        resolve(m[0]);
+      }
+    });
+    proc.on('exit', (code) => reject(new Error(`server exited with ${code}`)));
+  });
+  return { url, stop: () => proc.kill('SIGTERM') };
+}
+
+// Playwright gives each launch a fresh, empty profile of its own.
+export async function launchBrowser() {
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    ],
+  });
+  const close = () => browser.close();
+  return { browser, close };
+}
+
+// A page that records console errors and uncaught exceptions.
+export async function openPage(browser, options = {}) {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, ...options });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (msg) => {
+    // The browser's own favicon probe is not the page's request.
+    if (msg.type() === 'error' && !msg.location().url.endsWith('/favicon.ico')) {
+      errors.push(`${msg.text()} (${msg.location().url})`);
+    }
+  });
+  page.on('pageerror', (err) => errors.push(String(err)));
+  page.on('response', (r) => {
+    if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`);
+  });
+  return { page, context, errors };
+}

@@ -1,0 +1,64 @@
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { launchBrowser, openPage, startServer } from './harness.mjs';
+
+let server;
+let chrome;
+
+before(async () => {
+  server = await startServer();
+  chrome = await launchBrowser();
+});
+
+after(async () => {
+  await chrome?.close();
+  server?.stop();
+});
+
+test('the page starts the game module and paints its canvas at the pixel ratio', async () => {
+  const { page, context, errors } = await openPage(chrome.browser, { deviceScaleFactor: 2 });
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.kestralume && window.kestralume.ready, null, { timeout: 15000 });
+  const info = await page.evaluate(() => {
+    const c = document.getElementById('game');
+    const px = c.getContext('2d').getImageData(c.width / 2, c.height / 2, 1, 1).data;
+    return { w: c.width, h: c.height, px: Array.from(px) };
+  });
+  assert.equal(info.w, 1600);
+  assert.equal(info.h, 1200);
+  assert.deepEqual(info.px, [5, 6, 13, 255]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('drawing calls replay from the command buffer onto the real canvas', async () => {
+  const { page, context, errors } = await openPage(chrome.browser);
+  await page.goto(server.url + '__test/probe.html');
+  await page.waitForFunction(() => window.probeReady, null, { timeout: 15000 });
+  const result = await page.evaluate(() => {
+    window.probe._probe_draw();
+    const ctx = document.getElementById('game').getContext('2d');
+    const at = (x, y) => Array.from(ctx.getImageData(x, y, 1, 1).data);
+    return {
+      red: at(25, 50),
+      gradientTop: at(75, 1),
+      gradientBottom: at(75, 98),
+      copied: at(125, 25),
+      added: at(125, 75),
+      ring: at(175, 35),
+      hole: at(175, 50),
+      width: window.probe._probe_measure(),
+    };
+  });
+  assert.deepEqual(result.red, [255, 0, 0, 255]);
+  assert.ok(result.gradientTop[1] > 240 && result.gradientTop[2] < 15, `top ${result.gradientTop}`);
+  assert.ok(result.gradientBottom[2] > 240 && result.gradientBottom[1] < 15, `bottom ${result.gradientBottom}`);
+  assert.deepEqual(result.copied, [100, 100, 100, 255]);
+  assert.deepEqual(result.added, [200, 200, 200, 255]);
+  assert.deepEqual(result.ring, [255, 255, 0, 255]);
+  assert.deepEqual(result.hole, [0, 0, 0, 255]);
+  assert.ok(result.width > 40, `measured ${result.width}`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

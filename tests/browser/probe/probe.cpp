@@ -1,0 +1,70 @@
+// Draws known shapes through the command buffer so the browser test can read the pixels:
+// plain fills, a gradient, an off-screen canvas copied back with "copy" and added with
+// "lighter", a clip with the even-odd rule, a dashed line and text.
+#include <cmath>
+
+#include "platform/web/WebPlatform.hpp"
+
+namespace {
+std::unique_ptr<platform::Canvas2D> g_off;
+}
+
+extern "C" void probe_draw() {
+  auto& p = webplatform::webPlatform();
+  auto& c = p.canvas.mainCanvas();
+  c.setSize(200, 100);
+  // "copy" replaces the whole canvas, so it goes first: an off-screen canvas filled grey,
+  // scaled into the third quarter, later added onto itself
+  g_off = p.canvas.createOffscreen(25, 50);
+  g_off->setFillStyle("rgb(100,100,100)");
+  g_off->fillRect(0, 0, 25, 50);
+  c.save();
+  c.setGlobalCompositeOperation("copy");
+  c.drawImage(*g_off, 100, 0, 50, 100);
+  c.restore();
+  // left quarter: solid red
+  c.setFillStyle("#ff0000");
+  c.fillRect(0, 0, 50, 100);
+  // second quarter: vertical gradient, green on top to blue at the bottom
+  auto g = c.createLinearGradient(0, 0, 0, 100);
+  c.addColorStop(g, 0, "rgb(0,255,0)");
+  c.addColorStop(g, 1, "rgb(0,0,255)");
+  c.setFillStyle(g);
+  c.fillRect(50, 0, 50, 100);
+  // third quarter, lower half: the grey added once more with "lighter"
+  c.save();
+  c.setGlobalCompositeOperation("lighter");
+  c.drawImage(*g_off, 0, 0, 25, 50, 100, 50, 50, 50);
+  c.restore();
+  // fourth quarter: a ring through an even-odd fill (the centre stays black)
+  c.setFillStyle("#000000");
+  c.fillRect(150, 0, 50, 100);
+  c.beginPath();
+  c.arc(175, 50, 20, 0, 2 * M_PI);
+  c.arc(175, 50, 10, 0, 2 * M_PI);
+  c.setFillStyle("#ffff00");
+  c.fill(platform::FillRule::EvenOdd);
+  // text and a dashed stroke, to see these calls replay without error
+  c.setFont("700 12px sans-serif");
+  c.setFillStyle("#ffffff");
+  c.fillText("KL", 2, 95);
+  c.setLineDash({4, 2});
+  c.setLineDashOffset(1);
+  c.setStrokeStyle("#ffffff");
+  c.beginPath();
+  c.moveTo(150, 98);
+  c.lineTo(200, 98);
+  c.stroke();
+  c.flush();
+}
+
+extern "C" double probe_measure() {
+  auto& c = webplatform::webPlatform().canvas.mainCanvas();
+  c.setFont("20px sans-serif");
+  return c.measureText("WWWW");
+}
+
+int main() {
+  platform::install(&webplatform::webPlatform());
+  return 0;
+}

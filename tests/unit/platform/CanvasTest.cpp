@@ -1,0 +1,92 @@
+#include "platform/Canvas2D.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/FakeCanvas.hpp"
+
+namespace {
+
+using fakes::CanvasCall;
+using fakes::FakeCanvasBackend;
+
+TEST(Canvas, CallsRecordInOrderWithTheirArguments) {
+  FakeCanvasBackend backend;
+  auto& c = backend.mainCanvas();
+  c.save();
+  c.setFillStyle("rgba(1,2,3,0.5)");
+  c.setLineDash({4, 2, 1});
+  c.arc(1, 2, 3, 0, 6.28, true);
+  c.fillText("hi", 5, 6);
+  c.fill(platform::FillRule::EvenOdd);
+  c.restore();
+  auto calls = backend.pending();
+  EXPECT_EQ(fakes::names(calls), (std::vector<std::string>{"save", "fillStyle", "setLineDash", "arc", "fillText", "fill", "restore"}));
+  EXPECT_EQ(calls[1].text, "rgba(1,2,3,0.5)");
+  EXPECT_EQ(calls[2].numbers, (std::vector<double>{4, 2, 1}));
+  EXPECT_EQ(calls[3].numbers, (std::vector<double>{1, 2, 3, 0, 6.28, 1}));
+  EXPECT_EQ(calls[4].text, "hi");
+  EXPECT_EQ(calls[4].numbers, (std::vector<double>{5, 6, 0}));
+  EXPECT_EQ(calls[5].numbers, (std::vector<double>{1}));
+}
+
+TEST(Canvas, CallsOnSeveralCanvasesKeepTheirTargetAndFlushEmptiesTheFrame) {
+  FakeCanvasBackend backend;
+  auto& main = backend.mainCanvas();
+  auto off = backend.createOffscreen(64, 32);
+  main.fillRect(0, 0, 1, 1);
+  off->setGlobalCompositeOperation("copy");
+  off->drawImage(main, 0, 0, 64, 32);
+  main.setGlobalCompositeOperation("lighter");
+  main.drawImage(*off, 10, 20, 30, 40);
+  main.flush();
+  ASSERT_EQ(backend.frames.size(), 1u);
+  const auto& f = backend.frames[0];
+  ASSERT_EQ(f.size(), 5u);
+  EXPECT_EQ(f[0].canvas, 0);
+  EXPECT_EQ(f[1].canvas, off->id());
+  EXPECT_EQ(f[1].text, "copy");
+  EXPECT_EQ(f[2].canvas, off->id());
+  // a whole-source copy: source rect, then destination rect
+  EXPECT_EQ(f[2].numbers, (std::vector<double>{0, 0, 0, 800, 600, 0, 0, 64, 32}));
+  EXPECT_EQ(f[4].canvas, 0);
+  EXPECT_EQ(f[4].numbers, (std::vector<double>{double(off->id()), 0, 0, 64, 32, 10, 20, 30, 40}));
+  EXPECT_TRUE(backend.pending().empty());
+  int id = off->id();
+  off.reset();
+  EXPECT_EQ(backend.released, std::vector<int>{id});
+}
+
+TEST(Canvas, GradientsAndStringsAreNumberedPerFrame) {
+  FakeCanvasBackend backend;
+  auto& c = backend.mainCanvas();
+  auto g1 = c.createLinearGradient(0, 0, 10, 0);
+  c.addColorStop(g1, 0, "#fff");
+  auto g2 = c.createRadialGradient(0, 0, 1, 0, 0, 5);
+  c.addColorStop(g2, 1, "#fff");
+  c.setFillStyle(g2);
+  EXPECT_EQ(g1.id, 0);
+  EXPECT_EQ(g2.id, 1);
+  EXPECT_EQ(backend.buffer().strings().size(), 1u);  // "#fff" interned once
+  c.flush();
+  EXPECT_EQ(c.createLinearGradient(0, 0, 1, 1).id, 0);
+  auto calls = backend.pending();
+  EXPECT_EQ(calls[0].name, "createLinearGradient");
+}
+
+TEST(Canvas, MeasureTextFollowsTheFontThroughSaveAndRestore) {
+  FakeCanvasBackend backend;
+  auto& c = backend.mainCanvas();
+  EXPECT_EQ(c.measureText("abcd"), 20);  // default 10px
+  c.setFont("700 20px sans-serif");
+  c.save();
+  c.setFont("8px monospace");
+  EXPECT_EQ(c.measureText("abcd"), 16);
+  c.restore();
+  EXPECT_EQ(c.measureText("abcd"), 40);
+  c.setSize(100, 50);
+  EXPECT_EQ(c.measureText("abcd"), 20);
+  EXPECT_EQ(c.width(), 100);
+  EXPECT_EQ(backend.pending().back().numbers, (std::vector<double>{0, 100, 50}));
+}
+
+}  // namespace
