@@ -1,0 +1,80 @@
+#pragma once
+// Keyboard, touch joystick and buttons, and the polled gamepad, turned into one movement
+// vector and a set of one-shot requests.
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/DomEvent.hpp"
+
+namespace frame {
+
+struct Vec2 {
+  double x = 0;
+  double y = 0;
+  bool operator==(const Vec2&) const = default;
+};
+
+struct JoystickState {
+  Vec2 origin;
+  Vec2 vector;
+  double radius = 60;
+};
+
+struct GamepadTracking {
+  std::optional<int> index;
+  std::vector<bool> buttons;  // the previous poll's pressed flags
+  Vec2 move;
+  std::optional<std::string> pendingDir;
+  std::optional<std::string> holdDir;
+  double holdStartedAt = 0;
+  double lastRepeatAt = 0;
+};
+
+class Input {
+ public:
+  static constexpr double kDeadZone = 0.22;
+  static constexpr double kMenuAxis = 0.55;
+  static constexpr double kRepeatDelayMs = 360;
+  static constexpr double kRepeatEveryMs = 170;
+
+  // Binds the keyboard, the touch controls on the canvas and the HUD's touch buttons.
+  explicit Input(platform::Element canvas);
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  Vec2 getMoveVector() const;
+  void updateGamepad(double now);
+
+  bool consumeDash();
+  bool consumePowerA();
+  bool consumePowerE();
+  std::optional<std::string> consumeMenuDirection();
+  bool consumeMenuConfirm();
+  bool consumeMenuBack();
+  bool consumePause();
+  std::optional<JoystickState> getJoystickState() const;
+
+  std::set<std::string> keys;
+  bool dashRequested = false;
+  bool powerARequested = false;
+  bool powerERequested = false;
+  bool menuConfirmRequested = false;
+  bool menuBackRequested = false;
+  bool pauseRequested = false;
+  std::optional<int> touchId;
+  Vec2 joyOrigin;
+  Vec2 joyVector;
+  double joyRadius = 60;
+  bool hasTouch = false;
+  GamepadTracking gamepad;
+
+ private:
+  void onKeyDown(platform::DomEvent& e);
+  void onTouchStart(platform::DomEvent& e);
+  void onTouchMove(platform::DomEvent& e);
+  void onTouchEnd(platform::DomEvent& e);
+};
+
+}  // namespace frame

@@ -1,0 +1,64 @@
+#include "frame/RhythmClock.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/MusicManager.hpp"
+#include "frame/EventBus.hpp"
+#include "frame/Events.hpp"
+#include "platform/Platform.hpp"
+
+namespace frame {
+
+RhythmClock rhythm;
+
+double RhythmClock::bpm() const { return music_ ? music_->bpm() : kDefaultBpm; }
+
+double RhythmClock::now() const { return platform::current().clock.now() / 1000.0; }
+
+double RhythmClock::trackTime() const { return music_ ? music_->trackTime(now()) : now(); }
+
+namespace {
+// Clock readings in milliseconds turned into seconds carry rounding noise; a strike exactly at
+// the window's edge still counts.
+constexpr double kEdge = 1e-9;
+}  // namespace
+
+double RhythmClock::phase(double period) const {
+  double p = std::fmod(trackTime(), period) / period;
+  return p < 0 ? p + 1 : p;
+}
+
+bool RhythmClock::isOnBeat(double toleranceSec) const {
+  double beat = 60.0 / bpm();
+  double ph = phase(beat);
+  return std::min(ph, 1 - ph) * beat <= toleranceSec + kEdge;
+}
+
+bool RhythmClock::isDownbeat(double toleranceSec) const {
+  double bar = 4 * 60.0 / bpm();
+  double ph = phase(bar);
+  return std::min(ph, 1 - ph) * bar <= toleranceSec + kEdge;
+}
+
+double RhythmClock::timeToNextBeatBoundary(int beatsAhead) const {
+  double beat = 60.0 / bpm();
+  return (1 - phase(beat)) * beat + (beatsAhead - 1) * beat;
+}
+
+double RhythmClock::comboMultiplier() const {
+  return std::min(ON_BEAT_DAMAGE_MULT + combo * COMBO_STEP, COMBO_MAX_MULT);
+}
+
+double RhythmClock::damageMultiplier() {
+  if (!isOnBeat()) {
+    combo = 0;
+    return 1;
+  }
+  ++combo;
+  bestCombo = std::max(bestCombo, combo);
+  if (combo % 5 == 0) events.emit(ev::RhythmCombo{combo});
+  return comboMultiplier();
+}
+
+}  // namespace frame

@@ -1,0 +1,45 @@
+#pragma once
+// The beat clock: tempo and beat position of the music that plays (the page's clock at
+// 128 beats per minute when nothing does), beat and bar windows, and the on-beat combo.
+namespace audio {
+class MusicManager;
+}
+
+namespace frame {
+
+class RhythmClock {
+ public:
+  static constexpr double ON_BEAT_DAMAGE_MULT = 1.2;
+  static constexpr double COMBO_STEP = 0.02;
+  static constexpr double COMBO_MAX_MULT = 1.5;
+  static constexpr double kTolerance = 0.09;
+  static constexpr double kDefaultBpm = 128;
+
+  void bind(audio::MusicManager* music) { music_ = music; }
+
+  double bpm() const;
+  // The page's monotonic clock in seconds.
+  double now() const;
+  double trackTime() const;
+
+  bool isOnBeat(double toleranceSec = kTolerance) const;
+  bool isDownbeat(double toleranceSec = kTolerance) const;
+  double timeToNextBeatBoundary(int beatsAhead = 1) const;
+  // The value of one strike landing now; advances or resets the combo.
+  double damageMultiplier();
+  double comboMultiplier() const;
+
+  void resetRun() { combo = bestCombo = 0; }
+  void resetCombo() { combo = 0; }
+
+  int combo = 0;
+  int bestCombo = 0;
+
+ private:
+  double phase(double period) const;
+  audio::MusicManager* music_ = nullptr;
+};
+
+extern RhythmClock rhythm;
+
+}  // namespace frame
