@@ -1,0 +1,34 @@
+#pragma once
+// What the player's weapons hit: enemies, bosses, anchor beacons and destructible caches.
+#include <string>
+
+namespace frame {
+
+// The record of one hit.
+struct DamageMeta {
+  // "pistol", "melee", "shield", "tesla", "blade", "explosive", "fire"; "generic" without a record
+  std::string source = "generic";
+};
+
+class CombatTarget {
+ public:
+  virtual ~CombatTarget() = default;
+  // True exactly when this hit kills.
+  virtual bool takeDamage(double amount, const DamageMeta* meta = nullptr) = 0;
+
+  double x = 0;
+  double y = 0;
+  double radius = 0;
+  bool dead = false;
+  double hp = 0;
+  double maxHp = 0;
+  bool isBoss = false;
+  bool isElite = false;
+  bool isAlly = false;
+  bool isArenaObject = false;
+  bool immovable = false;
+  double vortexSlowTimer = 0;
+  double vortexSlowFactor = 1;
+};
+
+}  // namespace frame
