@@ -1,0 +1,57 @@
+#pragma once
+// The floor's arena: a regular polygon centred on the origin. Every floor covers the same
+// area, so the side count changes the shape and the reach but never the room to move.
+#include <cmath>
+#include <vector>
+
+namespace arena {
+
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+
+using Polygon = std::vector<Point>;
+
+inline constexpr double ARENA_REFERENCE_RADIUS = 1750;
+inline constexpr int ARENA_REFERENCE_SIDES = 6;
+inline constexpr int ARENA_SHAPES[6] = {6, 4, 8, 3, 5, 12};
+// (6 / 2) x 1750^2 x sin(2 pi / 6)
+double arenaArea();
+
+// Side count of a floor's arena; floor 0 (before the first floor) counts as floor 1.
+int arenaSides(int floor);
+// Circumradius of the regular polygon of `sides` sides that has the reference area.
+double arenaRadius(int sides);
+// The floor's polygon at the given circumradius; the first vertex straight above the centre,
+// then clockwise on screen.
+Polygon arenaPoints(int floor, double radius);
+inline Polygon arenaPoints(int floor) { return arenaPoints(floor, arenaRadius(arenaSides(floor))); }
+
+// Inside or on the boundary.
+bool pointInPolygon(double x, double y, const Polygon& points);
+// The boundary point nearest to (x, y); the centre for an empty list.
+Point closestPointOnArena(double x, double y, const Polygon& points);
+// Unit normal of the side nearest to (x, y), pointing away from the origin; (0, 0) for an
+// empty list.
+Point arenaSurfaceNormal(double x, double y, const Polygon& points);
+
+// Margin kept between the player's centre and the arena's circumradius, beyond its body.
+inline constexpr double PLAYER_WALL_MARGIN = 3;
+
+// Holds a player (anything with x, y, radius and dashTimer) inside the floor's arena. A player
+// put back on the wall stops its dash there. Returns true when the player was moved.
+template <class Player>
+bool keepPlayerInArena(Player* player, int floor) {
+  if (!player) return false;
+  const Polygon shrunk =
+      arenaPoints(floor, arenaRadius(arenaSides(floor)) - player->radius - PLAYER_WALL_MARGIN);
+  if (pointInPolygon(player->x, player->y, shrunk)) return false;
+  const Point p = closestPointOnArena(player->x, player->y, shrunk);
+  player->x = p.x;
+  player->y = p.y;
+  if (player->dashTimer > 0) player->dashTimer = 0;
+  return true;
+}
+
+}  // namespace arena

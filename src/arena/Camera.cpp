@@ -1,0 +1,43 @@
+#include "arena/Camera.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/JsSemantics.hpp"
+#include "platform/Platform.hpp"
+
+namespace arena {
+
+void Camera::addShake(double amount) { trauma = std::min(trauma + amount, 1.0); }
+
+void Camera::update(double dt) { trauma = std::max(0.0, trauma - 1.8 * dt); }
+
+void Camera::resize(double w, double h) {
+  width = w;
+  height = h;
+}
+
+void Camera::snapTo(double nx, double ny) {
+  x = nx;
+  y = ny;
+}
+
+void Camera::follow(double targetX, double targetY, double dt) {
+  const double k = 1 - std::exp(-smoothing * dt);
+  x += (targetX - x) * k;
+  y += (targetY - y) * k;
+}
+
+void Camera::applyTransform(platform::Canvas2D& ctx) const {
+  const double shake = trauma * trauma * maxShakeOffset;
+  auto& random = platform::current().random;
+  const double r1 = random.next();
+  const double r2 = random.next();
+  const double ox = shake * (2 * r1 - 1);
+  const double oy = shake * (2 * r2 - 1);
+  ctx.translate(js::round(width / 2 - x + ox), js::round(height / 2 - y + oy));
+}
+
+double Camera::offscreenRadius(double margin) const { return std::hypot(width, height) / 2 + margin; }
+
+}  // namespace arena

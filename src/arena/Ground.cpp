@@ -1,0 +1,372 @@
+#include "arena/Ground.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace arena {
+
+namespace {
+constexpr double kPi = std::numbers::pi;
+constexpr double kGridLightRadius = 450;
+constexpr double kPatternMargin = 180;
+constexpr double kPropCell = 360;
+constexpr double kPropThreshold = 0.18;
+constexpr double kPropClearRadius = 240;
+constexpr double kDebrisCell = 120;
+constexpr double kDebrisThreshold = 0.24;
+
+struct View {
+  double left, top, width, height;
+};
+
+View viewOf(const Camera& c) { return {c.x - c.width / 2, c.y - c.height / 2, c.width, c.height}; }
+
+void line(platform::Canvas2D& ctx, double x0, double y0, double x1, double y1) {
+  ctx.moveTo(x0, y0);
+  ctx.lineTo(x1, y1);
+}
+}  // namespace
+
+double Ground::groundHash(double x, double y, int floor, int salt) {
+  const double v = std::sin(127.1 * x + 311.7 * y + 74.7 * floor + 19.19 * salt) * 43758.5453;
+  return v - std::floor(v);
+}
+
+double Ground::debrisHash(double gx, double gy) {
+  const double v = std::abs(std::sin(127.1 * gx + 311.7 * gy) * 43758.5453);
+  return std::fmod(v, 1.0);
+}
+
+void Ground::traceArenaPath(platform::Canvas2D& ctx, const Polygon& points) {
+  ctx.beginPath();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i == 0) ctx.moveTo(points[i].x, points[i].y);
+    else ctx.lineTo(points[i].x, points[i].y);
+  }
+  ctx.closePath();
+}
+
+void Ground::drawGround(platform::Canvas2D& ctx, const GroundInput& in) const {
+  const double boost = in.impact;
+  drawGridLayer(ctx, in, 240, 0.5, &FloorTheme::gridFar, 0.0015, 0.09, 0.7 * boost);
+  drawGridLayer(ctx, in, 120, 1, &FloorTheme::gridNear, 0.003, 0.15, boost);
+  drawFloorPattern(ctx, in, boost);
+  drawSceneryProps(ctx, in, boost);
+  drawDebris(ctx, in);
+  drawArenaBounds(ctx, in, boost);
+}
+
+void Ground::drawGridLayer(platform::Canvas2D& ctx, const GroundInput& in, double cell, double parallax,
+                           ColorFn color, double baseAlpha, double maxAlpha, double intensity) const {
+  const View v = viewOf(in.camera);
+  const double ox = (1 - parallax) * in.camera.x;
+  const double oy = (1 - parallax) * in.camera.y;
+  const double alpha = baseAlpha + maxAlpha * intensity;
+  const FloorTheme& t = in.theme;
+
+  auto g = ctx.createRadialGradient(in.playerX, in.playerY, 0, in.playerX, in.playerY, kGridLightRadius);
+  ctx.addColorStop(g, 0, (t.*color)(alpha));
+  ctx.addColorStop(g, 0.5, (t.*color)(0.35 * alpha));
+  ctx.addColorStop(g, 1, (t.*color)(0.006));
+  ctx.setStrokeStyle(g);
+  ctx.setLineWidth(1 + 1.4 * intensity);
+
+  for (double x = std::floor((v.left - ox) / cell) * cell + ox; x <= v.left + v.width + cell; x += cell) {
+    ctx.beginPath();
+    line(ctx, x, v.top - cell, x, v.top + v.height + cell);
+    ctx.stroke();
+  }
+  for (double y = std::floor((v.top - oy) / cell) * cell + oy; y <= v.top + v.height + cell; y += cell) {
+    ctx.beginPath();
+    line(ctx, v.left - cell, y, v.left + v.width + cell, y);
+    ctx.stroke();
+  }
+}
+
+void Ground::drawFloorPattern(platform::Canvas2D& ctx, const GroundInput& in, double intensity) const {
+  const View v = viewOf(in.camera);
+  const double l = v.left - kPatternMargin;
+  const double r = v.left + v.width + kPatternMargin;
+  const double tp = v.top - kPatternMargin;
+  const double b = v.top + v.height + kPatternMargin;
+  const FloorTheme& t = in.theme;
+  const int sides = arenaSides(in.floor);
+  const double R = arenaRadius(sides);
+
+  ctx.save();
+  traceArenaPath(ctx, arenaPoints(in.floor, R));
+  ctx.clip();
+  ctx.setStrokeStyle(t.structureDim);
+  ctx.setFillStyle(t.surfaceFill);
+  ctx.setLineWidth(1.2 + 0.8 * intensity);
+
+  if (t.motif == "radial") {
+    const double farthest =
+        std::max({std::hypot(l, tp), std::hypot(r, tp), std::hypot(l, b), std::hypot(r, b)});
+    for (double radius = 260; radius <= R && radius <= farthest; radius += 260) {
+      ctx.beginPath();
+      ctx.arc(0, 0, radius, 0, 2 * kPi);
+      ctx.stroke();
+    }
+    const int spokes = 2 * sides;
+    ctx.beginPath();
+    for (int i = 0; i < spokes; ++i) {
+      const double a = (static_cast<double>(i) / spokes) * 2 * kPi;
+      line(ctx, std::cos(a) * 90, std::sin(a) * 90, std::cos(a) * R, std::sin(a) * R);
+    }
+    ctx.stroke();
+    ctx.restore();
+    return;
+  }
+
+  const double cell = t.motif == "plates" ? 280 : (t.motif == "fracture" ? 320 : 240);
+  const int gx0 = static_cast<int>(std::floor(l / cell)) - 1;
+  const int gx1 = static_cast<int>(std::ceil(r / cell)) + 1;
+  const int gy0 = static_cast<int>(std::floor(tp / cell)) - 1;
+  const int gy1 = static_cast<int>(std::ceil(b / cell)) + 1;
+  const int f = in.floor;
+  for (int gx = gx0; gx <= gx1; ++gx) {
+    for (int gy = gy0; gy <= gy1; ++gy) {
+      const double h = groundHash(gx, gy, f, 1);
+      const double x = gx * cell;
+      const double y = gy * cell;
+      if (t.motif == "plates") {
+        const double inset = 12 + 24 * h;
+        ctx.strokeRect(x + inset, y + inset, cell - 2 * inset, cell - 2 * inset);
+        if (h < 0.32) {
+          ctx.fillRect(x + inset, y + inset, 34, 3);
+          ctx.fillRect(x + cell - inset - 3, y + cell - inset - 34, 3, 34);
+        }
+      } else if (t.motif == "fracture") {
+        if (h >= 0.38) continue;
+        double px = x + cell * (0.25 + 0.5 * h);
+        double py = y + cell * (0.2 + 0.6 * groundHash(gx, gy, f, 4));
+        ctx.beginPath();
+        ctx.moveTo(px, py);
+        for (int step = 0; step < 4; ++step) {
+          px += (groundHash(gx + step, gy, f, 5) - 0.5) * 90;
+          py += 42 + 34 * groundHash(gx, gy + step, f, 6);
+          ctx.lineTo(px, py);
+        }
+        ctx.stroke();
+      } else {  // circuit
+        if (h >= 0.48) continue;
+        const double ox = 30 + groundHash(gx, gy, f, 2) * (cell - 60);
+        const double oy = 30 + groundHash(gx, gy, f, 3) * (cell - 60);
+        const double turnX = h < 0.24 ? x + cell - 24 : x + 24;
+        ctx.beginPath();
+        ctx.moveTo(x + ox, y + 10);
+        ctx.lineTo(x + ox, y + oy);
+        ctx.lineTo(turnX, y + oy);
+        ctx.stroke();
+        ctx.fillRect(turnX - 3, y + oy - 3, 6, 6);
+      }
+    }
+  }
+  ctx.restore();
+}
+
+void Ground::drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, double intensity) const {
+  const View v = viewOf(in.camera);
+  const FloorTheme& t = in.theme;
+  const int f = in.floor;
+  const int x0 = static_cast<int>(std::floor(v.left / kPropCell)) - 1;
+  const int y0 = static_cast<int>(std::floor(v.top / kPropCell)) - 1;
+  const int cols = static_cast<int>(std::ceil(v.width / kPropCell)) + 3;
+  const int rows = static_cast<int>(std::ceil(v.height / kPropCell)) + 3;
+
+  ctx.save();
+  traceArenaPath(ctx, arenaPoints(f));
+  ctx.clip();
+  for (int gx = x0; gx < x0 + cols; ++gx) {
+    for (int gy = y0; gy < y0 + rows; ++gy) {
+      if (groundHash(gx, gy, f, 10) > kPropThreshold) continue;
+      const double x = kPropCell * gx + 70 + 220 * groundHash(gx, gy, f, 11);
+      const double y = kPropCell * gy + 70 + 220 * groundHash(gx, gy, f, 12);
+      if (x * x + y * y < kPropClearRadius * kPropClearRadius) continue;
+
+      ctx.save();
+      ctx.translate(x, y);
+      ctx.rotate(2 * kPi * groundHash(gx, gy, f, 13));
+      ctx.setStrokeStyle(t.structureLine);
+      ctx.setFillStyle(t.surfaceFill);
+      ctx.setLineWidth(2);
+      ctx.setShadowColor(t.accent2);
+      ctx.setShadowBlur(5 + 8 * intensity);
+      if (t.motif == "circuit") {
+        ctx.beginPath();
+        ctx.moveTo(-32, 0);
+        ctx.lineTo(0, 0);
+        ctx.lineTo(0, 26);
+        ctx.lineTo(32, 26);
+        ctx.stroke();
+        for (const Point& n : {Point{-32, 0}, Point{0, 0}, Point{32, 26}}) {
+          ctx.fillRect(n.x - 5, n.y - 5, 10, 10);
+          ctx.strokeRect(n.x - 5, n.y - 5, 10, 10);
+        }
+      } else if (t.motif == "plates") {
+        ctx.fillRect(-42, -18, 50, 30);
+        ctx.strokeRect(-42, -18, 50, 30);
+        ctx.fillRect(14, -8, 28, 20);
+        ctx.strokeRect(14, -8, 28, 20);
+        ctx.beginPath();
+        ctx.moveTo(-24, -18);
+        ctx.lineTo(-8, -38);
+        ctx.lineTo(12, -18);
+        ctx.stroke();
+      } else if (t.motif == "radial") {
+        ctx.beginPath();
+        ctx.arc(0, 0, 26, 0, 2 * kPi);
+        ctx.stroke();
+        ctx.beginPath();
+        ctx.arc(0, 0, 8, 0, 2 * kPi);
+        ctx.fill();
+        ctx.stroke();
+        ctx.beginPath();
+        for (int k = 0; k < 4; ++k) {
+          const double a = k * kPi / 2;
+          line(ctx, std::cos(a) * 30, std::sin(a) * 30, std::cos(a) * 44, std::sin(a) * 44);
+        }
+        ctx.stroke();
+      } else {  // fracture: two shards
+        ctx.beginPath();
+        ctx.moveTo(-38, 24);
+        ctx.lineTo(-28, -26);
+        ctx.lineTo(-12, -36);
+        ctx.lineTo(-5, 24);
+        ctx.closePath();
+        ctx.moveTo(8, 24);
+        ctx.lineTo(18, -12);
+        ctx.lineTo(35, -22);
+        ctx.lineTo(42, 24);
+        ctx.closePath();
+        ctx.fill();
+        ctx.stroke();
+      }
+      ctx.restore();
+    }
+  }
+  ctx.restore();
+}
+
+void Ground::drawDebris(platform::Canvas2D& ctx, const GroundInput& in) const {
+  const View v = viewOf(in.camera);
+  const FloorTheme& t = in.theme;
+  const int x0 = static_cast<int>(std::floor(v.left / kDebrisCell)) - 1;
+  const int y0 = static_cast<int>(std::floor(v.top / kDebrisCell)) - 1;
+  const int cols = static_cast<int>(std::ceil(v.width / kDebrisCell)) + 2;
+  const int rows = static_cast<int>(std::ceil(v.height / kDebrisCell)) + 2;
+  int tint = -1;  // fill colour already set: 0 debris, 1 debris2
+  for (int gx = x0; gx < x0 + cols; ++gx) {
+    for (int gy = y0; gy < y0 + rows; ++gy) {
+      const double h = debrisHash(gx, gy);
+      if (h >= kDebrisThreshold) continue;
+      const int want = h < 0.12 ? 0 : 1;
+      if (want != tint) {
+        ctx.setFillStyle(want == 0 ? t.debris : t.debris2);
+        tint = want;
+      }
+      const double side = 6 + 20 * h;
+      ctx.fillRect(kDebrisCell * gx + std::fmod(9973 * h, kDebrisCell), kDebrisCell * gy + std::fmod(4801 * h, kDebrisCell),
+                   side, side);
+    }
+  }
+}
+
+void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, double intensity) const {
+  const FloorTheme& t = in.theme;
+  const Camera& cam = in.camera;
+  const double R = arenaRadius(arenaSides(in.floor));
+  const Polygon points = arenaPoints(in.floor, R);
+  const std::size_t n = points.size();
+
+  ctx.save();
+  // Outer shade: everything outside the polygon, by the even-odd rule.
+  ctx.beginPath();
+  ctx.rect(cam.x - 2 * cam.width, cam.y - 2 * cam.height, 4 * cam.width, 4 * cam.height);
+  if (n > 0) {
+    ctx.moveTo(points[0].x, points[0].y);
+    for (std::size_t i = n; i-- > 0;) ctx.lineTo(points[i].x, points[i].y);
+    ctx.closePath();
+  }
+  ctx.setFillStyle("rgba(0, 0, 0, 0.18)");
+  ctx.fill(platform::FillRule::EvenOdd);
+
+  // Main border.
+  ctx.setShadowColor(t.accent);
+  ctx.setStrokeStyle(t.accent);
+  ctx.setShadowBlur(18 + 18 * intensity);
+  ctx.setGlobalAlpha(0.45 + 0.25 * intensity);
+  ctx.setLineWidth(7);
+  traceArenaPath(ctx, points);
+  ctx.stroke();
+
+  // Inner line.
+  ctx.setShadowBlur(0);
+  ctx.setGlobalAlpha(0.5);
+  ctx.setLineWidth(2);
+  ctx.setStrokeStyle("rgba(255, 255, 255, 0.35)");
+  Polygon inner = points;
+  const double k = (R - 34) / R;
+  for (Point& p : inner) {
+    p.x *= k;
+    p.y *= k;
+  }
+  traceArenaPath(ctx, inner);
+  ctx.stroke();
+
+  // Rail.
+  ctx.setGlobalAlpha(0.6 + 0.2 * intensity);
+  ctx.setStrokeStyle(t.structureLine);
+  ctx.setLineWidth(3);
+  ctx.setLineDash({42, 18});
+  traceArenaPath(ctx, arenaPoints(in.floor, R - 64));
+  ctx.stroke();
+  ctx.setLineDash({});
+
+  const bool gate = t.structure == "gate";
+  const double markerEnd = t.structure == "reactor" ? 92 : 58;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point& p = points[i];
+    const Point& next = points[(i + 1) % n];
+    const double len = std::hypot(p.x, p.y);
+    const double ix = len > 0 ? -p.x / len : 0;
+    const double iy = len > 0 ? -p.y / len : 0;
+
+    // Corner beacon.
+    ctx.save();
+    ctx.translate(p.x, p.y);
+    ctx.rotate(std::atan2(p.y, p.x) + kPi / 4);
+    ctx.setFillStyle("rgba(6, 10, 16, 0.94)");
+    ctx.setStrokeStyle(t.accent2);
+    ctx.setLineWidth(3);
+    ctx.setShadowColor(t.accent2);
+    ctx.setShadowBlur(16 + 14 * intensity);
+    ctx.fillRect(-11, -11, 22, 22);
+    ctx.strokeRect(-11, -11, 22, 22);
+    ctx.restore();
+
+    // Corner strut.
+    ctx.setShadowBlur(0);
+    ctx.setStrokeStyle(t.structureLine);
+    ctx.setLineWidth(3);
+    ctx.beginPath();
+    line(ctx, p.x + ix * 18, p.y + iy * 18, p.x + ix * 78, p.y + iy * 78);
+    ctx.stroke();
+
+    // Side marker.
+    const Point m{(p.x + next.x) / 2, (p.y + next.y) / 2};
+    const double mlen = std::hypot(m.x, m.y);
+    const double mx = mlen > 0 ? -m.x / mlen : 0;
+    const double my = mlen > 0 ? -m.y / mlen : 0;
+    ctx.setStrokeStyle(t.accent);
+    ctx.setLineWidth(gate ? 7 : 4);
+    ctx.beginPath();
+    line(ctx, m.x + mx * 8, m.y + my * 8, m.x + mx * markerEnd, m.y + my * markerEnd);
+    ctx.stroke();
+  }
+  ctx.restore();
+}
+
+}  // namespace arena

@@ -1,0 +1,43 @@
+#pragma once
+// The floor under the fight, drawn afresh every frame from hashes of grid cells: two parallax
+// grids lit around the player, the sector's pattern and props, debris, and the arena's border.
+#include <string>
+
+#include "arena/Arena.hpp"
+#include "arena/Camera.hpp"
+#include "arena/FloorTheme.hpp"
+#include "platform/Canvas2D.hpp"
+
+namespace arena {
+
+struct GroundInput {
+  const Camera& camera;
+  const FloorTheme& theme;
+  int floor = 1;        // 1 when there is none
+  double playerX = 0;   // the camera's position when there is no player
+  double playerY = 0;
+  double impact = 0;    // the music's sharp-attack level this frame, 0 to 1
+};
+
+class Ground {
+ public:
+  // Per-cell hash of the floor, in [0, 1).
+  static double groundHash(double x, double y, int floor, int salt = 0);
+  // The debris' own hash: no floor term, so the debris lie alike on every floor.
+  static double debrisHash(double gx, double gy);
+
+  // Everything, back to front.
+  void drawGround(platform::Canvas2D& ctx, const GroundInput& in) const;
+
+  using ColorFn = std::string (FloorTheme::*)(double) const;
+  void drawGridLayer(platform::Canvas2D& ctx, const GroundInput& in, double cell, double parallax, ColorFn color,
+                     double baseAlpha, double maxAlpha, double intensity) const;
+  void drawFloorPattern(platform::Canvas2D& ctx, const GroundInput& in, double intensity = 0) const;
+  void drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, double intensity = 0) const;
+  void drawDebris(platform::Canvas2D& ctx, const GroundInput& in) const;
+  void drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, double intensity = 0) const;
+  // Starts a new path along the vertex list and closes it.
+  static void traceArenaPath(platform::Canvas2D& ctx, const Polygon& points);
+};
+
+}  // namespace arena

@@ -1,0 +1,190 @@
+#include "arena/Renderer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "effects/Effects.hpp"
+#include "frame/JsSemantics.hpp"
+
+namespace arena {
+
+namespace {
+constexpr double kPi = std::numbers::pi;
+constexpr double kDefaultArmorCap = 0.6;
+}  // namespace
+
+int bloomASize(int backing) { return std::max(1, backing / 4); }
+int bloomBSize(int backing) { return std::max(1, backing / 8); }
+
+Renderer::Renderer(platform::CanvasBackend& backend)
+    : bloomA_(backend.createOffscreen(1, 1)), bloomB_(backend.createOffscreen(1, 1)) {}
+
+void Renderer::resize(int backingWidth, int backingHeight) {
+  bloomA_->setSize(bloomASize(backingWidth), bloomASize(backingHeight));
+  bloomB_->setSize(bloomBSize(backingWidth), bloomBSize(backingHeight));
+}
+
+void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
+  if (!in.camera || !in.theme) return;
+  const Camera& cam = *in.camera;
+  const FloorTheme& theme = *in.theme;
+  RenderFrame frame;
+  frame.time = in.time;
+  frame.pulse = in.pulse;
+  frame.audioViz = {in.pulse, in.treble, in.impact};
+  frame.theme = &theme;
+  frame.camera = &cam;
+
+  ctx.setFillStyle(theme.bg);
+  ctx.fillRect(0, 0, cam.width, cam.height);
+
+  ctx.save();
+  cam.applyTransform(ctx);
+  const double px = in.player ? in.player->x : cam.x;
+  const double py = in.player ? in.player->y : cam.y;
+  ground_.drawGround(ctx, GroundInput{cam, theme, in.floor < 1 ? 1 : in.floor, px, py, in.impact});
+  const WorldLayers& l = in.layers;
+  auto layer = [&](const Layer& fn) {
+    if (fn) fn(ctx, frame);
+  };
+  layer(l.arenaObjects);
+  layer(l.bastionZones);
+  layer(l.enemyHazards);
+  layer(l.objective);
+  layer(l.crystals);
+  layer(l.medkits);
+  layer(l.enemies);
+  layer(l.projectiles);
+  layer(l.enemyProjectiles);
+  layer(l.weapons);
+  drawSynergyAuras(ctx, in);
+  layer(l.player);
+  drawShieldRing(ctx, in);
+  if (in.effects) in.effects->draw(ctx);
+  ctx.restore();
+
+  if (in.effects) in.effects->drawScreen(ctx, cam.width, cam.height);
+  layer(in.objectiveHud);
+  applyBloom(ctx, in);
+  if (in.fogActive) drawFog(ctx, in);
+  drawScreenPulse(ctx, in);
+  drawJoystick(ctx, in);
+}
+
+void Renderer::drawSynergyAuras(platform::Canvas2D& ctx, const RenderInput& in) const {
+  if (!in.player || in.synergyRings.empty()) return;
+  const PlayerView& p = *in.player;
+  const double pulse = in.pulse;
+  ctx.save();
+  for (std::size_t i = 0; i < in.synergyRings.size(); ++i) {
+    const SynergyRing& ring = in.synergyRings[i];
+    const double radius = p.radius + ring.radius + 2 * std::sin(3 * in.time + static_cast<double>(i));
+    ctx.setStrokeStyle(ring.color);
+    ctx.setShadowColor(ring.color);
+    ctx.setGlobalAlpha(0.28 + 0.22 * pulse);
+    ctx.setLineWidth(1.5 + 1.5 * pulse);
+    ctx.setShadowBlur(8 + 12 * pulse);
+    ctx.setLineDash({7, 11});
+    ctx.setLineDashOffset(in.time * ring.speed * 16);
+    ctx.beginPath();
+    ctx.arc(p.x, p.y, radius, 0, 2 * kPi);
+    ctx.stroke();
+  }
+  ctx.setLineDash({});
+  ctx.restore();
+}
+
+void Renderer::drawShieldRing(platform::Canvas2D& ctx, const RenderInput& in) const {
+  if (!in.player) return;
+  const PlayerView& p = *in.player;
+  const double armor = p.armor;
+  if (!(armor > 0.001)) return;
+  const double cap = p.armorCap > 0 ? p.armorCap : kDefaultArmorCap;
+  const double ratio = std::min(armor / cap, 1.0);
+  const int segments = 6 + static_cast<int>(js::round(14 * ratio));
+  const double radius = p.radius + 15;
+  const double span = 2 * kPi / segments;
+  const double gap = 0.18 * span;
+  const double pulse = in.pulse;
+
+  ctx.save();
+  ctx.setLineCap("round");
+  ctx.setStrokeStyle(in.theme->accent);
+  ctx.setShadowColor(in.theme->accent);
+  ctx.setGlobalAlpha(0.3 + 0.35 * ratio + 0.25 * pulse);
+  ctx.setLineWidth(2.5 + 2.5 * ratio);
+  ctx.setShadowBlur(5 + 9 * pulse);
+  for (int i = 0; i < segments; ++i) {
+    const double a0 = i * span + 0.5 * in.time;
+    ctx.beginPath();
+    ctx.arc(p.x, p.y, radius, a0 + gap / 2, a0 + span - gap / 2);
+    ctx.stroke();
+  }
+  ctx.restore();
+  ctx.setGlobalAlpha(1);
+  ctx.setShadowBlur(0);
+}
+
+void Renderer::applyBloom(platform::Canvas2D& ctx, const RenderInput& in) {
+  platform::Canvas2D& a = *bloomA_;
+  platform::Canvas2D& b = *bloomB_;
+  a.setGlobalCompositeOperation("copy");
+  a.drawImage(ctx, 0, 0, ctx.width(), ctx.height(), 0, 0, a.width(), a.height());
+  b.setGlobalCompositeOperation("copy");
+  b.drawImage(a, 0, 0, a.width(), a.height(), 0, 0, b.width(), b.height());
+
+  ctx.save();
+  ctx.setGlobalCompositeOperation("lighter");
+  ctx.setGlobalAlpha(0.4 + 0.3 * in.impact);
+  ctx.setImageSmoothingEnabled(true);
+  ctx.setImageSmoothingQuality("high");
+  ctx.drawImage(b, 0, 0, b.width(), b.height(), 0, 0, in.camera->width, in.camera->height);
+  ctx.restore();
+}
+
+void Renderer::drawFog(platform::Canvas2D& ctx, const RenderInput& in) const {
+  const double w = in.camera->width;
+  const double h = in.camera->height;
+  const double r = 0.55 * std::max(w, h);
+  ctx.save();
+  auto g = ctx.createRadialGradient(w / 2, h / 2, 0, w / 2, h / 2, r);
+  ctx.addColorStop(g, 0, "rgba(5, 6, 10, 0)");
+  ctx.addColorStop(g, 0.32, "rgba(5, 6, 10, 0)");
+  ctx.addColorStop(g, 0.6, "rgba(5, 6, 10, 0.72)");
+  ctx.addColorStop(g, 1, "rgba(5, 6, 10, 0.94)");
+  ctx.setFillStyle(g);
+  ctx.fillRect(0, 0, w, h);
+  ctx.restore();
+}
+
+void Renderer::drawScreenPulse(platform::Canvas2D& ctx, const RenderInput& in) const {
+  if (in.impact < 0.15) return;
+  const double w = in.camera->width;
+  const double h = in.camera->height;
+  const double r = 0.75 * std::max(w, h);
+  ctx.save();
+  auto g = ctx.createRadialGradient(w / 2, h / 2, 0, w / 2, h / 2, r);
+  ctx.addColorStop(g, 0, "transparent");
+  ctx.addColorStop(g, 1, in.theme->accentGlow);
+  ctx.setGlobalAlpha(std::min(0.45 * in.impact, 0.32));
+  ctx.setFillStyle(g);
+  ctx.fillRect(0, 0, w, h);
+  ctx.restore();
+}
+
+void Renderer::drawJoystick(platform::Canvas2D& ctx, const RenderInput& in) const {
+  if (!in.joystick) return;
+  const JoystickView& j = *in.joystick;
+  ctx.setStrokeStyle("rgba(255,255,255,0.25)");
+  ctx.setLineWidth(2);
+  ctx.beginPath();
+  ctx.arc(j.originX, j.originY, j.radius, 0, 2 * kPi);
+  ctx.stroke();
+  ctx.setFillStyle("rgba(255,255,255,0.35)");
+  ctx.beginPath();
+  ctx.arc(j.originX + j.vectorX * j.radius, j.originY + j.vectorY * j.radius, 22, 0, 2 * kPi);
+  ctx.fill();
+}
+
+}  // namespace arena

@@ -1,0 +1,129 @@
+#pragma once
+// One frame of the picture: the background, the world through the camera in a fixed order of
+// layers, then the screen layers (hurt frame, objective arrows, bloom, fog, beat glow and the
+// touch joystick). Entities draw themselves through the layer hooks; the pipeline draws the
+// ground, the synergy auras, the armour ring and its own screen layers.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "arena/Camera.hpp"
+#include "arena/FloorTheme.hpp"
+#include "arena/Ground.hpp"
+#include "platform/Canvas2D.hpp"
+
+namespace effects {
+class Effects;
+}
+
+namespace arena {
+
+// Handed to every enemy's drawing.
+struct AudioViz {
+  double pulse = 0;
+  double treble = 0;
+  double impact = 0;
+};
+
+// What each layer hook is given besides the context.
+struct RenderFrame {
+  double time = 0;  // animation-frame timestamp, seconds
+  double pulse = 0;
+  AudioViz audioViz;
+  const FloorTheme* theme = nullptr;
+  const Camera* camera = nullptr;
+};
+
+using Layer = std::function<void(platform::Canvas2D&, const RenderFrame&)>;
+
+// The world layers that other systems draw, back to front. An empty hook is skipped.
+struct WorldLayers {
+  Layer arenaObjects;      // each object's draw(ctx, theme)
+  Layer bastionZones;
+  Layer enemyHazards;
+  Layer objective;         // the floor objective or the ascension gate
+  Layer crystals;          // the experience system
+  Layer medkits;
+  Layer enemies;           // each enemy's draw(ctx, audioViz), in list order
+  Layer projectiles;       // the player's shots
+  Layer enemyProjectiles;
+  Layer weapons;           // weapons with a drawing, in list order
+  Layer player;            // draw(ctx, time, pulse, theme accent)
+};
+
+// The player as the pipeline's own world layers see it.
+struct PlayerView {
+  double x = 0;
+  double y = 0;
+  double radius = 14;
+  double armor = 0;     // stats.armor
+  double armorCap = 0;  // statCaps.armor; 0 or absent reads as 0.6
+};
+
+// One ring of an active synergy around the player.
+struct SynergyRing {
+  std::string color;
+  double radius = 0;  // added to the player's radius
+  double speed = 0;   // dash drift; the sign gives the direction
+};
+
+struct JoystickView {
+  double originX = 0;
+  double originY = 0;
+  double vectorX = 0;  // deflection, length at most 1
+  double vectorY = 0;
+  double radius = 60;
+};
+
+struct RenderInput {
+  const Camera* camera = nullptr;     // required
+  const FloorTheme* theme = nullptr;  // required
+  int floor = 1;                      // 1 when there is none
+  double time = 0;                    // seconds
+  double pulse = 0;
+  double treble = 0;  // the music bands' treble, 0 without bands
+  double impact = 0;  // 0 when never read
+  bool fogActive = false;
+  std::optional<PlayerView> player;
+  std::vector<SynergyRing> synergyRings;  // empty without an upgrade system
+  const effects::Effects* effects = nullptr;
+  std::optional<JoystickView> joystick;
+  WorldLayers layers;
+  // The objective's screen-edge arrows (drawHUD), in screen coordinates; empty when it has none.
+  Layer objectiveHud;
+};
+
+// Sizes of the bloom buffers for a backing store of w x h device pixels.
+int bloomASize(int backing);
+int bloomBSize(int backing);
+
+class Renderer {
+ public:
+  // Creates the two bloom buffers; they are sized by the first resize.
+  explicit Renderer(platform::CanvasBackend& backend);
+
+  // Called whenever the visible canvas's backing store is sized.
+  void resize(int backingWidth, int backingHeight);
+
+  // Draws one frame on the visible context, whose transform holds the device-pixel scale.
+  void render(platform::Canvas2D& ctx, const RenderInput& in);
+
+  void drawSynergyAuras(platform::Canvas2D& ctx, const RenderInput& in) const;
+  void drawShieldRing(platform::Canvas2D& ctx, const RenderInput& in) const;
+  void applyBloom(platform::Canvas2D& ctx, const RenderInput& in);
+  void drawFog(platform::Canvas2D& ctx, const RenderInput& in) const;
+  void drawScreenPulse(platform::Canvas2D& ctx, const RenderInput& in) const;
+  void drawJoystick(platform::Canvas2D& ctx, const RenderInput& in) const;
+
+  platform::Canvas2D& bloomA() { return *bloomA_; }
+  platform::Canvas2D& bloomB() { return *bloomB_; }
+
+ private:
+  std::unique_ptr<platform::Canvas2D> bloomA_;
+  std::unique_ptr<platform::Canvas2D> bloomB_;
+  Ground ground_;
+};
+
+}  // namespace arena

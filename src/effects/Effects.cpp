@@ -1,0 +1,356 @@
+#include "effects/Effects.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "effects/FeedbackProfile.hpp"
+#include "frame/JsSemantics.hpp"
+#include "platform/Platform.hpp"
+
+namespace effects {
+
+namespace {
+constexpr double kPi = std::numbers::pi;
+constexpr double kMergeWindow = 0.12;  // seconds
+constexpr double kMergeDistance = 34;  // px
+const char* const kNumberFontBeat = "800 20px 'Segoe UI', system-ui, sans-serif";
+const char* const kNumberFont = "700 13px 'Segoe UI', system-ui, sans-serif";
+const char* const kNumberTagFont = "800 9px 'Segoe UI', system-ui, sans-serif";
+
+// Cosmetic scatter: the platform's generator, never the run's.
+double r() { return platform::current().random.next(); }
+
+template <class T>
+void removeExpired(std::vector<T>& list) {
+  list.erase(std::remove_if(list.begin(), list.end(), [](const T& e) { return e.life <= 0; }), list.end());
+}
+
+void star(platform::Canvas2D& ctx, int vertices, double outer, double inner, double start) {
+  for (int i = 0; i < vertices; ++i) {
+    const double a = start + i * 2 * kPi / vertices;
+    const double rad = i % 2 == 0 ? outer : inner;
+    if (i == 0) ctx.moveTo(std::cos(a) * rad, std::sin(a) * rad);
+    else ctx.lineTo(std::cos(a) * rad, std::sin(a) * rad);
+  }
+  ctx.closePath();
+}
+}  // namespace
+
+Effects::Effects(EffectsHooks hooks) : hooks_(std::move(hooks)) {
+  auto& bus = frame::events;
+  subs_.add(bus.on<EnemyHit>([this](const EnemyHit& e) {
+    spawnDamageText(e.x, e.y, e.amount, e.source, e.isElite, e.isBoss);
+    spawnImpact(e.x, e.y, e.source, e.isElite, e.isBoss);
+  }));
+  subs_.add(bus.on<EnemyDied>([this](const EnemyDied& e) {
+    if (!e.enemy || !hooks_.describeEnemy) return;
+    if (auto subject = hooks_.describeEnemy(e.enemy)) spawnDeathBurst(*subject);
+  }));
+  subs_.add(bus.on<PlayerDamaged>([this](const PlayerDamaged&) { damageVignette = DAMAGE_VIGNETTE_TIME; }));
+  subs_.add(bus.on<MobsFused>([this](const MobsFused& e) { spawnBurst(e.x, e.y, 14, "#ff3d6e", 140); }));
+  subs_.add(bus.on<BomberExploded>([this](const BomberExploded& e) { spawnBurst(e.x, e.y, 18, "#ff9f2a", 220); }));
+  subs_.add(bus.on<DemolisherExploded>([this](const DemolisherExploded& e) {
+    spawnBurst(e.x, e.y, 30, "#ff5f38", 300);
+    spawnRelicWave(e.x, e.y, e.radius, "#ffb02e");
+  }));
+  subs_.add(bus.on<ArenaObjectDestroyed>([this](const ArenaObjectDestroyed& e) {
+    if (!e.object || !hooks_.locateObject) return;
+    if (auto p = hooks_.locateObject(e.object)) spawnBurst(p->x, p->y, 20, "#7ee0ff", 220);
+  }));
+  subs_.add(bus.on<PlayerDash>([this](const PlayerDash& e) { spawnDashFlash(e.x, e.y, e.dirX, e.dirY); }));
+  subs_.add(bus.on<ShieldImpact>([this](const ShieldImpact& e) { spawnBurst(e.x, e.y, 7, "#a26dff", 120); }));
+  subs_.add(bus.on<RelicEmberBurst>(
+      [this](const RelicEmberBurst& e) { spawnRelicWave(e.x, e.y, e.radius, "#ff8b38"); }));
+  subs_.add(bus.on<BossSpawned>(
+      [this](const BossSpawned& e) { spawnBurst(e.x, e.y, 28, e.color.value_or("#ff5a4c"), 240); }));
+  subs_.add(bus.on<BossEnraged>(
+      [this](const BossEnraged& e) { spawnBurst(e.x, e.y, 24, e.color.value_or("#ff5f2e"), 260); }));
+  subs_.add(bus.on<BossSplit>([this](const BossSplit& e) { spawnBurst(e.x, e.y, 26, "#8aff5f", 280); }));
+  subs_.add(bus.on<BossPrism>(
+      [this](const BossPrism& e) { spawnBurst(e.x, e.y, 20, e.color.value_or("#62eaff"), 250); }));
+  subs_.add(bus.on<BossCitadelOpen>(
+      [this](const BossCitadelOpen& e) { spawnBurst(e.x, e.y, 24, e.color.value_or("#ffd866"), 230); }));
+  subs_.add(bus.on<BossAnchors>(
+      [this](const BossAnchors& e) { spawnBurst(e.x, e.y, 18, e.color.value_or("#c66cff"), 210); }));
+  subs_.add(bus.on<FloorCleared>(
+      [this](const FloorCleared& e) { spawnBurst(e.x, e.y, 34, e.color.value_or("#ffd866"), 300); }));
+}
+
+Effects::~Effects() = default;
+
+void Effects::dispose() { subs_.release(); }
+
+void Effects::spawnBurst(double x, double y, int count, const std::string& color, double maxSpeed) {
+  if (particles.size() > MAX_LIVE_PARTICLES || count <= 0) return;
+  for (int i = 0; i < count; ++i) {
+    const double r1 = r();
+    const double angle = (static_cast<double>(i) / count) * 2 * kPi + 0.5 * r1;
+    const double r2 = r();
+    const double speed = maxSpeed * (0.4 + 0.6 * r2);
+    const double r3 = r();
+    const double life = 0.35 + 0.3 * r3;
+    const double r4 = r();
+    const double size = 2.5 + 3 * r4;
+    particles.push_back({x, y, std::cos(angle) * speed, std::sin(angle) * speed, life, size, color});
+  }
+}
+
+void Effects::spawnDashFlash(double x, double y, double dirX, double dirY) {
+  if (particles.size() > MAX_LIVE_PARTICLES) return;
+  const double base = std::atan2(-dirY, -dirX);
+  for (int i = 0; i < 10; ++i) {
+    const double r1 = r();
+    const double angle = base + 1.6 * (r1 - 0.5);
+    const double r2 = r();
+    const double speed = 90 + 110 * r2;
+    const double r3 = r();
+    const double life = 0.22 + 0.15 * r3;
+    const double r4 = r();
+    const double size = 2 + 2.5 * r4;
+    particles.push_back({x, y, std::cos(angle) * speed, std::sin(angle) * speed, life, size, "#eafcff"});
+  }
+}
+
+void Effects::spawnRelicWave(double x, double y, double radius, const std::string& color) {
+  if (relicWaves.size() >= MAX_WAVES) relicWaves.erase(relicWaves.begin());
+  relicWaves.push_back({x, y, radius, color, 0.52, 0.52});
+}
+
+void Effects::spawnDeathBurst(const DeathSubject& enemy) {
+  if (particles.size() > MAX_LIVE_PARTICLES) return;
+  const FeedbackProfile profile = getFeedbackProfile({"death", false, enemy.isElite, enemy.isBoss});
+  const int count = profile.burstCount;
+  const bool ranked = enemy.isElite || enemy.isBoss;
+  const std::string color = ranked ? profile.color : enemy.color;
+  for (int i = 0; i < count; ++i) {
+    const double r1 = r();
+    const double angle = (static_cast<double>(i) / count) * 2 * kPi + 0.6 * r1;
+    const double r2 = r();
+    const double speed = enemy.isBoss ? 130 + 180 * r2 : 60 + 120 * r2;
+    const double r3 = r();
+    const double life = enemy.isBoss ? 0.35 + 0.5 * r3 : 0.35 + 0.25 * r3;
+    const double r4 = r();
+    const double size = (enemy.isElite ? 3.5 : 2) + (enemy.isBoss ? 4 * r4 : 2.5 * r4);
+    particles.push_back({enemy.x, enemy.y, std::cos(angle) * speed, std::sin(angle) * speed, life, size, color});
+  }
+  if (enemy.isBoss) deathMarks.push_back({enemy.x, enemy.y, 0.65, 0.65, color, 8, enemy.radius + 40, "BOSS"});
+  else if (enemy.isElite) deathMarks.push_back({enemy.x, enemy.y, 0.38, 0.38, color, 6, enemy.radius + 18, "ELITE"});
+}
+
+void Effects::spawnImpact(double x, double y, const std::string& source, bool isElite, bool isBoss) {
+  if (impacts.size() >= MAX_IMPACTS) impacts.erase(impacts.begin());
+  impacts.push_back({x, y, 0.16, 0.16, impactColor(source), source, isElite, isBoss});
+}
+
+void Effects::spawnDamageText(double x, double y, double amount, const std::string& source, bool isElite,
+                              bool isBoss) {
+  if (texts.size() > MAX_TEXTS) texts.erase(texts.begin());
+  const bool onBeat = hooks_.isOnBeat ? hooks_.isOnBeat() : false;
+  const auto value = static_cast<long long>(js::round(amount));
+  for (DamageText& t : texts) {
+    if (t.source != source || !(t.life > t.maxLife - kMergeWindow)) continue;
+    if (std::hypot(t.x - x, t.y - y) >= kMergeDistance) continue;
+    t.value += value;
+    t.hits += 1;
+    t.onBeat = t.onBeat || onBeat;
+    t.isElite = t.isElite || isElite;
+    t.isBoss = t.isBoss || isBoss;
+    return;
+  }
+  const double r1 = r();
+  const double life = onBeat ? 0.7 : 0.55;
+  texts.push_back({x + 14 * (r1 - 0.5), y - 10, value, life, life, onBeat, source, impactColor(source), 1, isElite,
+                   isBoss});
+  if (onBeat) {
+    const FeedbackProfile p = getFeedbackProfile({"hit", true, false, false});
+    spawnBurst(x, y, p.burstCount, p.color, p.burstSpeed);
+  }
+}
+
+void Effects::update(double dt) {
+  const double drag = 1 - 4 * dt;
+  for (Particle& p : particles) {
+    p.x += p.vx * dt;
+    p.y += p.vy * dt;
+    p.vx *= drag;
+    p.vy *= drag;
+    p.life -= dt;
+  }
+  for (DamageText& t : texts) {
+    t.y -= 44 * dt;
+    t.life -= dt;
+  }
+  for (Impact& i : impacts) i.life -= dt;
+  for (DeathMark& m : deathMarks) m.life -= dt;
+  for (RelicWave& w : relicWaves) w.life -= dt;
+  removeExpired(particles);
+  removeExpired(texts);
+  removeExpired(impacts);
+  removeExpired(deathMarks);
+  removeExpired(relicWaves);
+  damageVignette = std::max(0.0, damageVignette - dt);
+}
+
+void Effects::draw(platform::Canvas2D& ctx) const {
+  drawImpacts(ctx);
+  drawDeathMarks(ctx);
+  drawWaves(ctx);
+  drawParticles(ctx);
+  drawTexts(ctx);
+}
+
+void Effects::drawImpacts(platform::Canvas2D& ctx) const {
+  for (const Impact& im : impacts) {
+    const double k = 1 - im.life / im.maxLife;
+    const bool ranked = im.isElite || im.isBoss;
+    const double s = 5 + k * (im.isBoss ? 26 : (im.isElite ? 21 : 16));
+    ctx.save();
+    ctx.setGlobalAlpha(1 - k);
+    ctx.setStrokeStyle(im.color);
+    ctx.setShadowColor(im.color);
+    ctx.setLineWidth((im.isBoss ? 5 : 3) * (1 - k) + 1);
+    ctx.setShadowBlur(ranked ? 22 : 14);
+    ctx.translate(im.x, im.y);
+    ctx.beginPath();
+    const std::string& src = im.source;
+    if (src == "pistol") {
+      ctx.moveTo(-s, 0);
+      ctx.lineTo(s, 0);
+      ctx.moveTo(0, -s);
+      ctx.lineTo(0, s);
+      ctx.rect(-0.42 * s, -0.42 * s, 0.84 * s, 0.84 * s);
+    } else if (src == "tesla") {
+      star(ctx, 8, s, 0.42 * s, 0);
+    } else if (src == "melee" || src == "blade") {
+      ctx.moveTo(-s, -0.55 * s);
+      ctx.lineTo(s, 0.55 * s);
+      ctx.moveTo(-0.55 * s, s);
+      ctx.lineTo(0.55 * s, -s);
+    } else if (src == "explosive") {
+      star(ctx, 10, s, 0.46 * s, 0);
+    } else if (src == "shield") {
+      for (int i = 0; i < 6; ++i) {
+        const double a = kPi / 6 + i * kPi / 3;
+        if (i == 0) ctx.moveTo(std::cos(a) * s, std::sin(a) * s);
+        else ctx.lineTo(std::cos(a) * s, std::sin(a) * s);
+      }
+      ctx.closePath();
+    } else if (src == "fire") {
+      ctx.arc(0, 0, 0.7 * s, 0.15 * kPi, 1.15 * kPi);
+      ctx.arc(0, 0.32 * s, 0.48 * s, 1.15 * kPi, 2.1 * kPi);
+    } else {
+      ctx.arc(0, 0, s, 0, 2 * kPi);
+    }
+    ctx.stroke();
+    ctx.restore();
+  }
+}
+
+void Effects::drawDeathMarks(platform::Canvas2D& ctx) const {
+  for (const DeathMark& m : deathMarks) {
+    const double k = 1 - m.life / m.maxLife;
+    const bool boss = m.label == "BOSS";
+    ctx.save();
+    ctx.setGlobalAlpha(1 - k);
+    ctx.setStrokeStyle(m.color);
+    ctx.setShadowColor(m.color);
+    ctx.setShadowBlur(22);
+    ctx.setLineWidth(boss ? 5 : 3);
+    ctx.translate(m.x, m.y);
+    const double turn = 0.65 * kPi * k;
+    ctx.rotate(turn);
+    const double rad = m.radius * (0.35 + 0.65 * k);
+    ctx.beginPath();
+    for (int i = 0; i < m.sides; ++i) {
+      const double a = i * 2 * kPi / m.sides;
+      if (i == 0) ctx.moveTo(std::cos(a) * rad, std::sin(a) * rad);
+      else ctx.lineTo(std::cos(a) * rad, std::sin(a) * rad);
+    }
+    ctx.closePath();
+    ctx.stroke();
+    ctx.rotate(-turn);
+    ctx.setFillStyle(m.color);
+    ctx.setFont(boss ? "800 15px system-ui" : "800 10px system-ui");
+    ctx.setTextAlign("center");
+    ctx.fillText(m.label, 0, -m.radius * (0.45 + 0.75 * k));
+    ctx.restore();
+  }
+}
+
+void Effects::drawWaves(platform::Canvas2D& ctx) const {
+  for (const RelicWave& w : relicWaves) {
+    const double p = 1 - w.life / w.maxLife;
+    ctx.save();
+    ctx.setLineDash({12, 7});
+    ctx.setStrokeStyle(w.color);
+    ctx.setShadowColor(w.color);
+    ctx.setShadowBlur(18);
+    ctx.setGlobalAlpha(0.9 * (1 - p));
+    ctx.setLineWidth(5 - 3 * p);
+    ctx.beginPath();
+    ctx.arc(w.x, w.y, w.radius * (0.25 + 0.75 * p), 0, 2 * kPi);
+    ctx.stroke();
+    ctx.restore();
+  }
+}
+
+void Effects::drawParticles(platform::Canvas2D& ctx) const {
+  if (particles.empty()) return;
+  ctx.setShadowBlur(10);
+  const std::string* color = nullptr;
+  for (const Particle& p : particles) {
+    if (!color || *color != p.color) {
+      ctx.setFillStyle(p.color);
+      ctx.setShadowColor(p.color);
+      color = &p.color;
+    }
+    ctx.setGlobalAlpha(std::min(p.life / 0.25, 1.0));
+    ctx.fillRect(p.x - p.size / 2, p.y - p.size / 2, p.size, p.size);
+  }
+  ctx.setShadowBlur(0);
+  ctx.setGlobalAlpha(1);
+}
+
+void Effects::drawTexts(platform::Canvas2D& ctx) const {
+  if (texts.empty()) return;
+  ctx.save();
+  ctx.setTextAlign("center");
+  ctx.setStrokeStyle("rgba(0,0,0,0.6)");
+  ctx.setLineWidth(3);
+  for (const DamageText& t : texts) {
+    const std::string fill = t.isElite || t.isBoss ? std::string("#fff4a3") : t.color;
+    const std::string value = std::to_string(t.value);
+    ctx.setGlobalAlpha(std::min(t.life / (0.6 * t.maxLife), 1.0));
+    ctx.setFont(t.onBeat ? kNumberFontBeat : kNumberFont);
+    ctx.setFillStyle(fill);
+    ctx.setShadowColor(t.color);
+    ctx.setShadowBlur(t.onBeat ? 16 : 0);
+    ctx.strokeText(value, t.x, t.y);
+    ctx.fillText(value, t.x, t.y);
+    if (t.onBeat) {
+      ctx.setFont(kNumberTagFont);
+      ctx.fillText("SYNC", t.x, t.y - 15);
+    } else if (t.hits > 1) {
+      ctx.setFont(kNumberTagFont);
+      ctx.fillText("\u00d7" + std::to_string(t.hits), t.x + 16, t.y + 1);
+    }
+  }
+  ctx.setShadowBlur(0);
+  ctx.setGlobalAlpha(1);
+  ctx.restore();
+}
+
+void Effects::drawScreen(platform::Canvas2D& ctx, double width, double height) const {
+  if (damageVignette <= 0) return;
+  const double alpha = std::min(damageVignette / DAMAGE_VIGNETTE_TIME, 1.0) * 0.2;
+  ctx.save();
+  ctx.setLineWidth(9);
+  ctx.setStrokeStyle("rgba(255, 65, 105, " + js::numberToString(alpha) + ")");
+  ctx.setShadowColor("#ff4169");
+  ctx.setShadowBlur(28);
+  ctx.strokeRect(4, 4, width - 8, height - 8);
+  ctx.restore();
+}
+
+}  // namespace effects

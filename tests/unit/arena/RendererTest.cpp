@@ -1,0 +1,269 @@
+#include "arena/Renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "effects/Effects.hpp"
+#include "support/FakePlatform.hpp"
+
+namespace {
+
+using fakes::CanvasCall;
+
+class RendererTest : public ::testing::Test {
+ protected:
+  fakes::FakePlatform platform;
+  platform::Canvas2D& ctx = platform.canvas.mainCanvas();  // 800 x 600 device pixels
+  arena::Renderer renderer{platform.canvas};
+  arena::Camera camera;
+  arena::FloorTheme theme = arena::themeForFloor(1);
+  arena::RenderInput in;
+
+  RendererTest() {
+    camera.resize(800, 600);
+    renderer.resize(ctx.width(), ctx.height());
+    in.camera = &camera;
+    in.theme = &theme;
+  }
+
+  std::vector<CanvasCall> frame() {
+    platform.canvas.flush();
+    renderer.render(ctx, in);
+    return platform.canvas.pending();
+  }
+
+  // A layer hook that leaves a mark in the recording.
+  arena::Layer mark(const std::string& name) {
+    return [name](platform::Canvas2D& c, const arena::RenderFrame&) { c.fillText("layer:" + name, 0, 0); };
+  }
+
+  static std::size_t indexOf(const std::vector<CanvasCall>& calls, const std::string& name, const std::string& text = "",
+                             int canvas = -1) {
+    for (std::size_t i = 0; i < calls.size(); ++i)
+      if (calls[i].name == name && (text.empty() || calls[i].text == text) && (canvas < 0 || calls[i].canvas == canvas))
+        return i;
+    return calls.size();
+  }
+};
+
+TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
+  auto& l = in.layers;
+  l.arenaObjects = mark("arenaObjects");
+  l.bastionZones = mark("bastionZones");
+  l.enemyHazards = mark("enemyHazards");
+  l.objective = mark("objective");
+  l.crystals = mark("crystals");
+  l.medkits = mark("medkits");
+  l.enemies = mark("enemies");
+  l.projectiles = mark("projectiles");
+  l.enemyProjectiles = mark("enemyProjectiles");
+  l.weapons = mark("weapons");
+  l.player = mark("player");
+  in.objectiveHud = mark("objectiveHud");
+  in.player = arena::PlayerView{0, 0, 14, 0.3, 0.6};
+  in.synergyRings = {{"#7ee0ff", 22, 1}};
+  in.fogActive = true;
+  in.impact = 0.5;
+  in.joystick = arena::JoystickView{100, 500, 0.5, 0, 60};
+  effects::Effects fx;
+  fx.damageVignette = 0.2;
+  fx.spawnRelicWave(0, 0, 100, "#ff8b38");
+  in.effects = &fx;
+
+  const auto calls = frame();
+  // Background first, in plain screen pixels.
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls[0].name, "fillStyle");
+  EXPECT_EQ(calls[0].text, theme.bg);
+  EXPECT_EQ(calls[1].name, "fillRect");
+  EXPECT_EQ(calls[1].numbers, (std::vector<double>{0, 0, 800, 600}));
+  EXPECT_EQ(calls[2].name, "save");
+  EXPECT_EQ(calls[3].name, "translate");
+
+  std::vector<std::string> seen;
+  for (const auto& c : calls) {
+    if (c.name == "fillText" && c.text.rfind("layer:", 0) == 0) seen.push_back(c.text.substr(6));
+    else if (c.name == "setLineDash" && c.numbers == std::vector<double>{7, 11}) seen.push_back("auras");
+    else if (c.name == "lineCap" && c.text == "round") seen.push_back("armourRing");
+    else if (c.name == "setLineDash" && c.numbers == std::vector<double>{12, 7}) seen.push_back("effects");
+    else if (c.name == "strokeRect" && c.numbers == std::vector<double>{4, 4, 792, 592}) seen.push_back("vignette");
+    else if (c.name == "globalCompositeOperation" && c.text == "lighter") seen.push_back("bloom");
+    else if (c.name == "addColorStop" && c.text == "rgba(5, 6, 10, 0.94)") seen.push_back("fog");
+    else if (c.name == "addColorStop" && c.text == theme.accentGlow) seen.push_back("pulse");
+    else if (c.name == "fillStyle" && c.text == "rgba(255,255,255,0.35)") seen.push_back("joystick");
+    else if (c.name == "createRadialGradient" && c.numbers[6] == 450 && seen.empty()) seen.push_back("ground");
+  }
+  seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"ground", "arenaObjects", "bastionZones", "enemyHazards", "objective",
+                                            "crystals", "medkits", "enemies", "projectiles", "enemyProjectiles",
+                                            "weapons", "auras", "player", "armourRing", "effects", "vignette",
+                                            "objectiveHud", "bloom", "fog", "pulse", "joystick"}));
+
+  // The world pass is closed before the screen layers: the restore matching the first save
+  // comes before the hurt frame.
+  int depth = 0;
+  std::size_t worldEnd = calls.size();
+  for (std::size_t i = 2; i < calls.size(); ++i) {
+    if (calls[i].canvas != 0) continue;
+    if (calls[i].name == "save") ++depth;
+    if (calls[i].name == "restore" && --depth == 0) {
+      worldEnd = i;
+      break;
+    }
+  }
+  std::size_t vignette = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].name == "strokeRect" && calls[i].numbers == std::vector<double>{4, 4, 792, 592}) vignette = i;
+  EXPECT_LT(worldEnd, vignette);
+}
+
+TEST_F(RendererTest, EachHookGetsTheFrameItDrawsWith) {
+  in.time = 12.5;
+  in.pulse = 0.7;
+  in.treble = 0.3;
+  in.impact = 0.9;
+  arena::RenderFrame got;
+  in.layers.enemies = [&](platform::Canvas2D&, const arena::RenderFrame& f) { got = f; };
+  frame();
+  EXPECT_EQ(got.time, 12.5);
+  EXPECT_EQ(got.audioViz.pulse, 0.7);
+  EXPECT_EQ(got.audioViz.treble, 0.3);
+  EXPECT_EQ(got.audioViz.impact, 0.9);
+  EXPECT_EQ(got.theme, &theme);
+  EXPECT_EQ(got.camera, &camera);
+}
+
+TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
+  const int a = renderer.bloomA().id();
+  const int b = renderer.bloomB().id();
+  EXPECT_EQ(renderer.bloomA().width(), 200);
+  EXPECT_EQ(renderer.bloomA().height(), 150);
+  EXPECT_EQ(renderer.bloomB().width(), 100);
+  EXPECT_EQ(renderer.bloomB().height(), 75);
+
+  for (double impact : {0.0, 1.0}) {
+    in.impact = impact;
+    const auto calls = frame();
+    std::vector<const CanvasCall*> draws;
+    for (const auto& c : calls)
+      if (c.name == "drawImage") draws.push_back(&c);
+    ASSERT_EQ(draws.size(), 3u);
+    // Visible canvas (its whole backing store) into A, A into B, B stretched over the view.
+    EXPECT_EQ(draws[0]->canvas, a);
+    EXPECT_EQ(draws[0]->numbers, (std::vector<double>{0, 0, 0, 800, 600, 0, 0, 200, 150}));
+    EXPECT_EQ(draws[1]->canvas, b);
+    EXPECT_EQ(draws[1]->numbers, (std::vector<double>{double(a), 0, 0, 200, 150, 0, 0, 100, 75}));
+    EXPECT_EQ(draws[2]->canvas, 0);
+    EXPECT_EQ(draws[2]->numbers, (std::vector<double>{double(b), 0, 0, 100, 75, 0, 0, 800, 600}));
+
+    // Both downscales replace the buffer; the way back is additive and smoothed.
+    const std::size_t copyA = indexOf(calls, "globalCompositeOperation", "copy", a);
+    const std::size_t copyB = indexOf(calls, "globalCompositeOperation", "copy", b);
+    const std::size_t lighter = indexOf(calls, "globalCompositeOperation", "lighter", 0);
+    ASSERT_LT(copyA, calls.size());
+    ASSERT_LT(copyB, calls.size());
+    ASSERT_LT(lighter, calls.size());
+    EXPECT_LT(copyA, static_cast<std::size_t>(draws[0] - calls.data()));
+    EXPECT_LT(copyB, static_cast<std::size_t>(draws[1] - calls.data()));
+    double alpha = -1;
+    bool smoothing = false;
+    std::string quality;
+    for (std::size_t i = lighter; i < static_cast<std::size_t>(draws[2] - calls.data()); ++i) {
+      if (calls[i].name == "globalAlpha") alpha = calls[i].numbers[0];
+      if (calls[i].name == "imageSmoothingEnabled") smoothing = calls[i].numbers[0] == 1;
+      if (calls[i].name == "imageSmoothingQuality") quality = calls[i].text;
+    }
+    EXPECT_NEAR(alpha, 0.4 + 0.3 * impact, 1e-12);
+    EXPECT_TRUE(smoothing);
+    EXPECT_EQ(quality, "high");
+    EXPECT_EQ(calls[static_cast<std::size_t>(draws[2] - calls.data()) + 1].name, "restore");
+  }
+
+  // A 1 x 1 canvas keeps 1 x 1 buffers, and odd sizes round down.
+  renderer.resize(1, 1);
+  EXPECT_EQ(renderer.bloomA().width(), 1);
+  EXPECT_EQ(renderer.bloomB().height(), 1);
+  renderer.resize(1601, 903);
+  EXPECT_EQ(renderer.bloomA().width(), 400);
+  EXPECT_EQ(renderer.bloomA().height(), 225);
+  EXPECT_EQ(renderer.bloomB().width(), 200);
+  EXPECT_EQ(renderer.bloomB().height(), 112);
+  EXPECT_EQ(platform.canvas.offscreenCount, 2);  // resizing never makes new buffers
+}
+
+TEST_F(RendererTest, ScreenPulseFollowsTheMusicalAttack) {
+  struct Case {
+    double impact;
+    double alpha;  // -1: no pulse
+  } cases[] = {{0, -1}, {0.149, -1}, {0.15, 0.45 * 0.15}, {0.5, 0.225}, {1, 0.32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.impact);
+    in.impact = c.impact;
+    const auto calls = frame();
+    const std::size_t stop = indexOf(calls, "addColorStop", theme.accentGlow);
+    if (c.alpha < 0) {
+      EXPECT_EQ(stop, calls.size());
+      continue;
+    }
+    ASSERT_LT(stop, calls.size());
+    double alpha = -1;
+    for (std::size_t i = stop; i < calls.size() && calls[i].name != "fillRect"; ++i)
+      if (calls[i].name == "globalAlpha") alpha = calls[i].numbers[0];
+    EXPECT_NEAR(alpha, c.alpha, 1e-12);
+  }
+}
+
+TEST_F(RendererTest, FogAndJoystickOnlyWhenThere) {
+  auto calls = frame();
+  EXPECT_EQ(indexOf(calls, "addColorStop", "rgba(5, 6, 10, 0.72)"), calls.size());
+  EXPECT_EQ(indexOf(calls, "fillStyle", "rgba(255,255,255,0.35)"), calls.size());
+
+  in.fogActive = true;
+  in.joystick = arena::JoystickView{100, 400, 0, -1, 60};
+  calls = frame();
+  // The fog is centred on the view, not on the player, out to 0.55 x the larger side.
+  bool fogFound = false;
+  for (const auto& c : calls)
+    if (c.name == "createRadialGradient" && c.numbers[1] == 400 && c.numbers[2] == 300 && c.numbers[3] == 0 &&
+        std::abs(c.numbers[6] - 440) < 1e-9)
+      fogFound = true;
+  EXPECT_TRUE(fogFound);
+  std::vector<std::vector<double>> arcs;
+  for (std::size_t i = indexOf(calls, "strokeStyle", "rgba(255,255,255,0.25)"); i < calls.size(); ++i)
+    if (calls[i].name == "arc") arcs.push_back(calls[i].numbers);
+  ASSERT_EQ(arcs.size(), 2u);
+  EXPECT_EQ(arcs[0][0], 100);
+  EXPECT_EQ(arcs[0][2], 60);
+  EXPECT_EQ(arcs[1][1], 340);  // knob pushed up by the full radius
+  EXPECT_EQ(arcs[1][2], 22);
+}
+
+TEST_F(RendererTest, ArmourRingSegmentsGrowWithArmour) {
+  struct Case {
+    double armor, cap;
+    std::size_t segments;
+  } cases[] = {{0, 0.6, 0}, {0.001, 0.6, 0}, {0.3, 0.6, 13}, {0.6, 0.6, 20}, {2, 0.6, 20}, {0.3, 0, 13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.armor);
+    in.player = arena::PlayerView{0, 0, 14, c.armor, c.cap};
+    platform.canvas.flush();
+    renderer.drawShieldRing(ctx, in);
+    std::size_t arcs = 0;
+    for (const auto& call : platform.canvas.pending())
+      if (call.name == "arc") {
+        ++arcs;
+        EXPECT_EQ(call.numbers[2], 29);
+      }
+    EXPECT_EQ(arcs, c.segments);
+  }
+  // No synergy, no aura.
+  platform.canvas.flush();
+  renderer.drawSynergyAuras(ctx, in);
+  EXPECT_TRUE(platform.canvas.pending().empty());
+}
+
+}  // namespace

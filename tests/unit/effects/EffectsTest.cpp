@@ -1,0 +1,277 @@
+#include "effects/Effects.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "effects/FeedbackProfile.hpp"
+#include "frame/RunRandom.hpp"
+#include "support/FakePlatform.hpp"
+
+namespace {
+
+using effects::DeathSubject;
+using effects::Effects;
+using frame::events;
+
+class EffectsTest : public ::testing::Test {
+ protected:
+  fakes::FakePlatform platform;
+  bool onBeat = false;
+  std::unique_ptr<Effects> fx;
+
+  EffectsTest() {
+    effects::EffectsHooks hooks;
+    hooks.isOnBeat = [this] { return onBeat; };
+    fx = std::make_unique<Effects>(hooks);
+  }
+
+  void fillParticles(std::size_t n) {
+    fx->particles.assign(n, effects::Particle{0, 0, 0, 0, 10, 2, "#fff"});
+  }
+  std::vector<fakes::CanvasCall> drawn() {
+    platform.canvas.flush();
+    fx->draw(platform.canvas.mainCanvas());
+    return platform.canvas.pending();
+  }
+  static std::vector<std::string> texts(const std::vector<fakes::CanvasCall>& calls) {
+    std::vector<std::string> out;
+    for (const auto& c : calls)
+      if (c.name == "fillText") out.push_back(c.text);
+    return out;
+  }
+};
+
+TEST_F(EffectsTest, ABurstIsRefusedWholeAboveTheParticleCap) {
+  fillParticles(241);
+  fx->spawnBurst(0, 0, 20, "#f00", 100);
+  fx->spawnDashFlash(0, 0, 1, 0);
+  fx->spawnDeathBurst(DeathSubject{5, 5, 30, "#f00", false, true});
+  EXPECT_EQ(fx->particles.size(), 241u);
+  EXPECT_TRUE(fx->deathMarks.empty());  // a refused boss death also drops its mark
+
+  fillParticles(240);
+  fx->spawnDeathBurst(DeathSubject{5, 5, 30, "#f00", false, true});
+  EXPECT_EQ(fx->particles.size(), 240u + 34u);  // added in full, past the cap
+  ASSERT_EQ(fx->deathMarks.size(), 1u);
+  EXPECT_EQ(fx->deathMarks[0].label, "BOSS");
+  EXPECT_EQ(fx->deathMarks[0].sides, 8);
+  EXPECT_EQ(fx->deathMarks[0].radius, 70);
+  EXPECT_EQ(fx->deathMarks[0].color, "#fff4a3");
+  EXPECT_EQ(fx->particles.back().color, "#fff4a3");
+}
+
+TEST_F(EffectsTest, BurstsScatterFromThePlatformSourceOnly) {
+  int runDraws = 0;
+  frame::setRunRandom([&] {
+    ++runDraws;
+    return 0.5;
+  });
+  platform.random.values = {0.0};
+  fx->spawnBurst(10, 20, 4, "#abc", 100);
+  EXPECT_EQ(runDraws, 0);
+  EXPECT_EQ(platform.random.draws, 16u);  // four draws per particle
+  ASSERT_EQ(fx->particles.size(), 4u);
+  // With every draw 0: the ring's own angles, 40 % of the speed, the shortest life.
+  EXPECT_NEAR(fx->particles[1].vx, 0, 1e-9);
+  EXPECT_NEAR(fx->particles[1].vy, 40, 1e-9);
+  EXPECT_EQ(fx->particles[1].life, 0.35);
+  EXPECT_EQ(fx->particles[1].size, 2.5);
+
+  fx->update(0.1);
+  EXPECT_NEAR(fx->particles[1].y, 24, 1e-9);
+  EXPECT_NEAR(fx->particles[1].vy, 40 * 0.6, 1e-9);
+  fx->update(0.3);
+  EXPECT_TRUE(fx->particles.empty());
+  frame::setRunRandom();
+}
+
+TEST_F(EffectsTest, DeathBurstsBySize) {
+  fx->spawnDeathBurst(DeathSubject{0, 0, 13, "#ff2e6e", false, false});
+  EXPECT_EQ(fx->particles.size(), 8u);
+  EXPECT_EQ(fx->particles[0].color, "#ff2e6e");
+  EXPECT_TRUE(fx->deathMarks.empty());
+  fx->spawnDeathBurst(DeathSubject{0, 0, 20, "#ff2e6e", true, false});
+  EXPECT_EQ(fx->particles.size(), 28u);
+  ASSERT_EQ(fx->deathMarks.size(), 1u);
+  EXPECT_EQ(fx->deathMarks[0].label, "ELITE");
+  EXPECT_EQ(fx->deathMarks[0].sides, 6);
+  EXPECT_EQ(fx->deathMarks[0].radius, 38);
+  EXPECT_EQ(fx->deathMarks[0].color, "#ffe56b");
+}
+
+TEST_F(EffectsTest, RapidHitsOfOneSourceMergeIntoOneNumber) {
+  fx->spawnDamageText(100, 100, 12.4, "pistol");
+  fx->update(0.1);
+  fx->spawnDamageText(100, 100, 9.6, "pistol");
+  ASSERT_EQ(fx->texts.size(), 1u);
+  EXPECT_EQ(fx->texts[0].value, 22);
+  EXPECT_EQ(fx->texts[0].hits, 2);
+  fx->spawnDamageText(100, 100, 5, "tesla");  // another source never merges
+  EXPECT_EQ(fx->texts.size(), 2u);
+  fx->update(0.03);  // 0.13 s after the first: too old to merge
+  fx->spawnDamageText(100, 100, 5, "pistol");
+  EXPECT_EQ(fx->texts.size(), 3u);
+
+  const auto labels = texts(drawn());
+  EXPECT_EQ(labels, (std::vector<std::string>{"22", "\u00d72", "5", "5"}));
+
+  // Too far away does not merge either.
+  fx->texts.clear();
+  fx->spawnDamageText(0, 0, 3, "melee");
+  fx->spawnDamageText(40, 0, 3, "melee");
+  EXPECT_EQ(fx->texts.size(), 2u);
+  // Below half a point shows 0; a half rounds up.
+  fx->spawnDamageText(900, 0, 0.4, "fire");
+  fx->spawnDamageText(-900, 0, 2.5, "fire");
+  EXPECT_EQ(fx->texts[2].value, 0);
+  EXPECT_EQ(fx->texts[3].value, 3);
+  EXPECT_EQ(fx->texts[3].color, "#ff8b38");
+}
+
+TEST_F(EffectsTest, AnOnBeatHitMergedInMarksTheNumberWithoutABurstOrLongerLife) {
+  fx->spawnDamageText(0, 0, 10, "pistol");
+  EXPECT_TRUE(fx->particles.empty());
+  onBeat = true;
+  fx->spawnDamageText(0, 0, 10, "pistol");
+  ASSERT_EQ(fx->texts.size(), 1u);
+  EXPECT_TRUE(fx->texts[0].onBeat);
+  EXPECT_EQ(fx->texts[0].maxLife, 0.55);
+  EXPECT_TRUE(fx->particles.empty());
+  const auto labels = texts(drawn());
+  EXPECT_EQ(labels, (std::vector<std::string>{"20", "SYNC"}));
+
+  // A fresh on-beat number lives longer and bursts.
+  fx->spawnDamageText(500, 0, 10, "pistol");
+  EXPECT_EQ(fx->texts.back().maxLife, 0.7);
+  EXPECT_EQ(fx->particles.size(), 7u);
+  EXPECT_EQ(fx->particles[0].color, "#ffd866");
+}
+
+TEST_F(EffectsTest, CapsDropTheOldest) {
+  for (int i = 0; i < 7; ++i) fx->spawnRelicWave(i, 0, 100, "#fff");
+  ASSERT_EQ(fx->relicWaves.size(), 6u);
+  EXPECT_EQ(fx->relicWaves.front().x, 1);
+  for (int i = 0; i < 49; ++i) fx->spawnImpact(i, 0, "pistol", false, false);
+  ASSERT_EQ(fx->impacts.size(), 48u);
+  EXPECT_EQ(fx->impacts.front().x, 1);
+  for (int i = 0; i < 40; ++i) fx->spawnDamageText(i * 100, 0, 1, "pistol");
+  EXPECT_EQ(fx->texts.size(), 37u);
+  EXPECT_NEAR(fx->texts.front().x, 300, 7.001);  // the first three gave way
+}
+
+TEST_F(EffectsTest, TheBusDrivesTheEffectsUntilDisposed) {
+  events.emit(effects::EnemyHit{10, 20, 7, "tesla", false, false});
+  ASSERT_EQ(fx->texts.size(), 1u);
+  ASSERT_EQ(fx->impacts.size(), 1u);
+  EXPECT_EQ(fx->impacts[0].color, "#7ee0ff");
+
+  events.emit(effects::BossSpawned{nullptr, 0, 0, "Colosse", std::nullopt});
+  ASSERT_EQ(fx->particles.size(), 28u);
+  EXPECT_EQ(fx->particles[0].color, "#ff5a4c");
+  events.emit(effects::FloorCleared{3, 0, 0, std::string("hsl(1, 100%, 68%)"), false});
+  EXPECT_EQ(fx->particles.back().color, "hsl(1, 100%, 68%)");
+
+  events.emit(effects::DemolisherExploded{0, 0, 145});
+  ASSERT_EQ(fx->relicWaves.size(), 1u);
+  EXPECT_EQ(fx->relicWaves[0].radius, 145);
+  EXPECT_EQ(fx->relicWaves[0].color, "#ffb02e");
+
+  // The hurt frame is set, never added.
+  events.emit(effects::PlayerDamaged{50, 100});
+  fx->update(0.2);
+  events.emit(effects::PlayerDamaged{40, 100});
+  EXPECT_EQ(fx->damageVignette, 0.24);
+
+  fx->dispose();
+  const std::size_t particles = fx->particles.size();
+  const std::size_t numbers = fx->texts.size();
+  events.emit(effects::BossSplit{0, 0});
+  events.emit(effects::EnemyHit{10, 20, 7, "tesla", false, false});
+  EXPECT_EQ(fx->particles.size(), particles);
+  EXPECT_EQ(fx->texts.size(), numbers);
+  EXPECT_TRUE(fx->impacts.empty());
+  EXPECT_EQ(events.listenerCount("enemy:hit"), 0u);
+}
+
+TEST_F(EffectsTest, DeathsAndBrokenCachesAreReadThroughTheHooks) {
+  // Entities are opaque here; the hooks say what they look like.
+  int stub = 0;
+  auto enemy = std::shared_ptr<enemies::Enemy>(std::shared_ptr<void>{}, reinterpret_cast<enemies::Enemy*>(&stub));
+  auto cache =
+      std::shared_ptr<arena::ArenaObject>(std::shared_ptr<void>{}, reinterpret_cast<arena::ArenaObject*>(&stub));
+  effects::EffectsHooks hooks;
+  hooks.describeEnemy = [&](const std::shared_ptr<enemies::Enemy>& e) -> std::optional<DeathSubject> {
+    if (e != enemy) return std::nullopt;
+    return DeathSubject{30, 40, 20, "#00ff00", true, false};
+  };
+  hooks.locateObject = [&](const std::shared_ptr<arena::ArenaObject>&) { return arena::Point{-5, 6}; };
+  fx = std::make_unique<Effects>(hooks);
+
+  events.emit(effects::EnemyDied{enemy});
+  ASSERT_EQ(fx->deathMarks.size(), 1u);
+  EXPECT_EQ(fx->deathMarks[0].x, 30);
+  events.emit(effects::EnemyDied{nullptr});
+  EXPECT_EQ(fx->particles.size(), 20u);
+
+  events.emit(effects::ArenaObjectDestroyed{cache});
+  EXPECT_EQ(fx->particles.size(), 40u);
+  EXPECT_EQ(fx->particles.back().x, -5);
+  EXPECT_EQ(fx->particles.back().color, "#7ee0ff");
+}
+
+TEST_F(EffectsTest, HurtFrameFadesOverItsTime) {
+  auto& ctx = platform.canvas.mainCanvas();
+  fx->drawScreen(ctx, 800, 600);
+  EXPECT_TRUE(platform.canvas.pending().empty());
+  fx->damageVignette = 0.12;
+  fx->drawScreen(ctx, 800, 600);
+  const auto calls = platform.canvas.pending();
+  std::string color;
+  std::vector<double> rect;
+  for (const auto& c : calls) {
+    if (c.name == "strokeStyle") color = c.text;
+    if (c.name == "strokeRect") rect = c.numbers;
+  }
+  EXPECT_EQ(color, "rgba(255, 65, 105, 0.1)");
+  EXPECT_EQ(rect, (std::vector<double>{4, 4, 792, 592}));
+  EXPECT_EQ(calls.front().name, "save");
+  EXPECT_EQ(calls.back().name, "restore");
+}
+
+TEST_F(EffectsTest, WorldDrawingGoesImpactsMarksWavesParticlesNumbers) {
+  fx->spawnImpact(0, 0, "shield", false, false);
+  fx->spawnDeathBurst(DeathSubject{0, 0, 10, "#f00", true, false});
+  fx->spawnRelicWave(0, 0, 150, "#ff8b38");
+  fx->spawnDamageText(0, 0, 4, "fire");
+  const auto calls = drawn();
+  std::vector<std::string> order;
+  for (const auto& c : calls) {
+    std::string what;
+    if (c.name == "strokeStyle" && c.text == "#a26dff") what = "impact";
+    if (c.name == "font" && c.text == "800 10px system-ui") what = "mark";
+    if (c.name == "setLineDash" && c.numbers == std::vector<double>{12, 7}) what = "wave";
+    if (c.name == "fillRect") what = "particle";
+    if (c.name == "strokeText") what = "number";
+    if (!what.empty() && (order.empty() || order.back() != what)) order.push_back(what);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"impact", "mark", "wave", "particle", "number"}));
+}
+
+TEST(FeedbackProfile, ProfilesAndImpactColours) {
+  auto hit = effects::getFeedbackProfile({"hit", true});
+  EXPECT_EQ(hit.color, "#ffd866");
+  EXPECT_EQ(hit.burstCount, 7);
+  EXPECT_EQ(hit.burstSpeed, 112);
+  EXPECT_EQ(effects::getFeedbackProfile({"hit", false}).burstCount, 0);
+  EXPECT_EQ(effects::getFeedbackProfile({"death", false, true, true}).burstCount, 34);
+  EXPECT_EQ(effects::getFeedbackProfile({"death", false, true, false}).color, "#ffe56b");
+  EXPECT_EQ(effects::getFeedbackProfile({"death"}).burstCount, 8);
+  EXPECT_EQ(effects::getFeedbackProfile({"spawn"}).burstCount, 0);
+  EXPECT_STREQ(effects::impactColor("explosive"), "#ffb52e");
+  EXPECT_STREQ(effects::impactColor("generic"), "#ffd866");
+  EXPECT_STREQ(effects::impactColor("unknown"), "#ffd866");
+}
+
+}  // namespace
