@@ -6,6 +6,7 @@
 
 #include "effects/FeedbackProfile.hpp"
 #include "frame/JsSemantics.hpp"
+#include "frame/RhythmClock.hpp"
 #include "platform/Platform.hpp"
 
 namespace effects {
@@ -39,42 +40,42 @@ void star(platform::Canvas2D& ctx, int vertices, double outer, double inner, dou
 
 Effects::Effects(EffectsHooks hooks) : hooks_(std::move(hooks)) {
   auto& bus = frame::events;
-  subs_.add(bus.on<EnemyHit>([this](const EnemyHit& e) {
+  subs_.add(bus.on<ev::EnemyHit>([this](const ev::EnemyHit& e) {
     spawnDamageText(e.x, e.y, e.amount, e.source, e.isElite, e.isBoss);
     spawnImpact(e.x, e.y, e.source, e.isElite, e.isBoss);
   }));
-  subs_.add(bus.on<EnemyDied>([this](const EnemyDied& e) {
+  subs_.add(bus.on<ev::EnemyDied>([this](const ev::EnemyDied& e) {
     if (!e.enemy || !hooks_.describeEnemy) return;
     if (auto subject = hooks_.describeEnemy(e.enemy)) spawnDeathBurst(*subject);
   }));
-  subs_.add(bus.on<PlayerDamaged>([this](const PlayerDamaged&) { damageVignette = DAMAGE_VIGNETTE_TIME; }));
-  subs_.add(bus.on<MobsFused>([this](const MobsFused& e) { spawnBurst(e.x, e.y, 14, "#ff3d6e", 140); }));
-  subs_.add(bus.on<BomberExploded>([this](const BomberExploded& e) { spawnBurst(e.x, e.y, 18, "#ff9f2a", 220); }));
-  subs_.add(bus.on<DemolisherExploded>([this](const DemolisherExploded& e) {
+  subs_.add(bus.on<ev::PlayerDamaged>([this](const ev::PlayerDamaged&) { damageVignette = DAMAGE_VIGNETTE_TIME; }));
+  subs_.add(bus.on<ev::MobsFused>([this](const ev::MobsFused& e) { spawnBurst(e.x, e.y, 14, "#ff3d6e", 140); }));
+  subs_.add(bus.on<ev::BomberExploded>([this](const ev::BomberExploded& e) { spawnBurst(e.x, e.y, 18, "#ff9f2a", 220); }));
+  subs_.add(bus.on<ev::DemolisherExploded>([this](const ev::DemolisherExploded& e) {
     spawnBurst(e.x, e.y, 30, "#ff5f38", 300);
     spawnRelicWave(e.x, e.y, e.radius, "#ffb02e");
   }));
-  subs_.add(bus.on<ArenaObjectDestroyed>([this](const ArenaObjectDestroyed& e) {
+  subs_.add(bus.on<ev::ArenaObjectDestroyed>([this](const ev::ArenaObjectDestroyed& e) {
     if (!e.object || !hooks_.locateObject) return;
     if (auto p = hooks_.locateObject(e.object)) spawnBurst(p->x, p->y, 20, "#7ee0ff", 220);
   }));
-  subs_.add(bus.on<PlayerDash>([this](const PlayerDash& e) { spawnDashFlash(e.x, e.y, e.dirX, e.dirY); }));
-  subs_.add(bus.on<ShieldImpact>([this](const ShieldImpact& e) { spawnBurst(e.x, e.y, 7, "#a26dff", 120); }));
-  subs_.add(bus.on<RelicEmberBurst>(
-      [this](const RelicEmberBurst& e) { spawnRelicWave(e.x, e.y, e.radius, "#ff8b38"); }));
-  subs_.add(bus.on<BossSpawned>(
-      [this](const BossSpawned& e) { spawnBurst(e.x, e.y, 28, e.color.value_or("#ff5a4c"), 240); }));
-  subs_.add(bus.on<BossEnraged>(
-      [this](const BossEnraged& e) { spawnBurst(e.x, e.y, 24, e.color.value_or("#ff5f2e"), 260); }));
-  subs_.add(bus.on<BossSplit>([this](const BossSplit& e) { spawnBurst(e.x, e.y, 26, "#8aff5f", 280); }));
-  subs_.add(bus.on<BossPrism>(
-      [this](const BossPrism& e) { spawnBurst(e.x, e.y, 20, e.color.value_or("#62eaff"), 250); }));
-  subs_.add(bus.on<BossCitadelOpen>(
-      [this](const BossCitadelOpen& e) { spawnBurst(e.x, e.y, 24, e.color.value_or("#ffd866"), 230); }));
-  subs_.add(bus.on<BossAnchors>(
-      [this](const BossAnchors& e) { spawnBurst(e.x, e.y, 18, e.color.value_or("#c66cff"), 210); }));
-  subs_.add(bus.on<FloorCleared>(
-      [this](const FloorCleared& e) { spawnBurst(e.x, e.y, 34, e.color.value_or("#ffd866"), 300); }));
+  subs_.add(bus.on<ev::PlayerDash>([this](const ev::PlayerDash& e) { spawnDashFlash(e.x, e.y, e.dirX, e.dirY); }));
+  subs_.add(bus.on<ev::ShieldImpact>([this](const ev::ShieldImpact& e) { spawnBurst(e.x, e.y, 7, "#a26dff", 120); }));
+  subs_.add(bus.on<ev::RelicEmberBurst>(
+      [this](const ev::RelicEmberBurst& e) { spawnRelicWave(e.x, e.y, e.radius, "#ff8b38"); }));
+  subs_.add(bus.on<ev::BossSpawned>(
+      [this](const ev::BossSpawned& e) { spawnBurst(e.x, e.y, 28, e.color.value_or("#ff5a4c"), 240); }));
+  subs_.add(bus.on<ev::BossEnraged>(
+      [this](const ev::BossEnraged& e) { spawnBurst(e.x, e.y, 24, e.color.value_or("#ff5f2e"), 260); }));
+  subs_.add(bus.on<ev::BossSplit>([this](const ev::BossSplit& e) { spawnBurst(e.x, e.y, 26, "#8aff5f", 280); }));
+  subs_.add(bus.on<ev::BossPrism>(
+      [this](const ev::BossPrism& e) { spawnBurst(e.x, e.y, 20, e.color.value_or("#62eaff"), 250); }));
+  subs_.add(bus.on<ev::BossCitadelOpen>(
+      [this](const ev::BossCitadelOpen& e) { spawnBurst(e.x, e.y, 24, e.color.value_or("#ffd866"), 230); }));
+  subs_.add(bus.on<ev::BossAnchors>(
+      [this](const ev::BossAnchors& e) { spawnBurst(e.x, e.y, 18, e.color.value_or("#c66cff"), 210); }));
+  subs_.add(bus.on<ev::FloorCleared>(
+      [this](const ev::FloorCleared& e) { spawnBurst(e.x, e.y, 34, e.color.value_or("#ffd866"), 300); }));
 }
 
 Effects::~Effects() = default;
@@ -146,7 +147,7 @@ void Effects::spawnImpact(double x, double y, const std::string& source, bool is
 void Effects::spawnDamageText(double x, double y, double amount, const std::string& source, bool isElite,
                               bool isBoss) {
   if (texts.size() > MAX_TEXTS) texts.erase(texts.begin());
-  const bool onBeat = hooks_.isOnBeat ? hooks_.isOnBeat() : false;
+  const bool onBeat = hooks_.isOnBeat ? hooks_.isOnBeat() : frame::rhythm.isOnBeat();
   const auto value = static_cast<long long>(js::round(amount));
   for (DamageText& t : texts) {
     if (t.source != source || !(t.life > t.maxLife - kMergeWindow)) continue;

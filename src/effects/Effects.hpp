@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "arena/Arena.hpp"
-#include "effects/EffectEvents.hpp"
 #include "frame/EventBus.hpp"
+#include "frame/Events.hpp"
 #include "platform/Canvas2D.hpp"
 
 namespace effects {
@@ -28,7 +28,7 @@ struct DeathSubject {
 
 // What the effects ask of the rest of the game. Any of them may be left empty.
 struct EffectsHooks {
-  // The beat clock's isOnBeat() with its default window; no beat when empty.
+  // Whether a hit lands on the beat; the beat clock's default window when empty.
   std::function<bool()> isOnBeat;
   // The dead enemy's position, size, colour and rank; no death burst when empty or none.
   std::function<std::optional<DeathSubject>(const std::shared_ptr<enemies::Enemy>&)> describeEnemy;

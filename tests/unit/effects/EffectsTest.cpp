@@ -149,6 +149,17 @@ TEST_F(EffectsTest, AnOnBeatHitMergedInMarksTheNumberWithoutABurstOrLongerLife) 
   EXPECT_EQ(fx->particles[0].color, "#ffd866");
 }
 
+TEST_F(EffectsTest, WithoutABeatHookTheBeatClockJudgesTheHit) {
+  Effects plain;
+  platform.clock.nowMs = 0;  // no music: 128 beats per minute from the page's clock
+  plain.spawnDamageText(0, 0, 5, "pistol");
+  platform.clock.nowMs = 234;  // 0.234 s from the nearest beat
+  plain.spawnDamageText(500, 0, 5, "pistol");
+  ASSERT_EQ(plain.texts.size(), 2u);
+  EXPECT_TRUE(plain.texts[0].onBeat);
+  EXPECT_FALSE(plain.texts[1].onBeat);
+}
+
 TEST_F(EffectsTest, CapsDropTheOldest) {
   for (int i = 0; i < 7; ++i) fx->spawnRelicWave(i, 0, 100, "#fff");
   ASSERT_EQ(fx->relicWaves.size(), 6u);
@@ -162,33 +173,33 @@ TEST_F(EffectsTest, CapsDropTheOldest) {
 }
 
 TEST_F(EffectsTest, TheBusDrivesTheEffectsUntilDisposed) {
-  events.emit(effects::EnemyHit{10, 20, 7, "tesla", false, false});
+  events.emit(ev::EnemyHit{10, 20, 7, "tesla", false, false});
   ASSERT_EQ(fx->texts.size(), 1u);
   ASSERT_EQ(fx->impacts.size(), 1u);
   EXPECT_EQ(fx->impacts[0].color, "#7ee0ff");
 
-  events.emit(effects::BossSpawned{nullptr, 0, 0, "Colosse", std::nullopt});
+  events.emit(ev::BossSpawned{nullptr, 0, 0, "Colosse", std::nullopt});
   ASSERT_EQ(fx->particles.size(), 28u);
   EXPECT_EQ(fx->particles[0].color, "#ff5a4c");
-  events.emit(effects::FloorCleared{3, 0, 0, std::string("hsl(1, 100%, 68%)"), false});
+  events.emit(ev::FloorCleared{3, 0, 0, std::string("hsl(1, 100%, 68%)"), false});
   EXPECT_EQ(fx->particles.back().color, "hsl(1, 100%, 68%)");
 
-  events.emit(effects::DemolisherExploded{0, 0, 145});
+  events.emit(ev::DemolisherExploded{0, 0, 145});
   ASSERT_EQ(fx->relicWaves.size(), 1u);
   EXPECT_EQ(fx->relicWaves[0].radius, 145);
   EXPECT_EQ(fx->relicWaves[0].color, "#ffb02e");
 
   // The hurt frame is set, never added.
-  events.emit(effects::PlayerDamaged{50, 100});
+  events.emit(ev::PlayerDamaged{50, 100});
   fx->update(0.2);
-  events.emit(effects::PlayerDamaged{40, 100});
+  events.emit(ev::PlayerDamaged{40, 100});
   EXPECT_EQ(fx->damageVignette, 0.24);
 
   fx->dispose();
   const std::size_t particles = fx->particles.size();
   const std::size_t numbers = fx->texts.size();
-  events.emit(effects::BossSplit{0, 0});
-  events.emit(effects::EnemyHit{10, 20, 7, "tesla", false, false});
+  events.emit(ev::BossSplit{0, 0});
+  events.emit(ev::EnemyHit{10, 20, 7, "tesla", false, false});
   EXPECT_EQ(fx->particles.size(), particles);
   EXPECT_EQ(fx->texts.size(), numbers);
   EXPECT_TRUE(fx->impacts.empty());
@@ -209,13 +220,13 @@ TEST_F(EffectsTest, DeathsAndBrokenCachesAreReadThroughTheHooks) {
   hooks.locateObject = [&](const std::shared_ptr<arena::ArenaObject>&) { return arena::Point{-5, 6}; };
   fx = std::make_unique<Effects>(hooks);
 
-  events.emit(effects::EnemyDied{enemy});
+  events.emit(ev::EnemyDied{enemy});
   ASSERT_EQ(fx->deathMarks.size(), 1u);
   EXPECT_EQ(fx->deathMarks[0].x, 30);
-  events.emit(effects::EnemyDied{nullptr});
+  events.emit(ev::EnemyDied{nullptr});
   EXPECT_EQ(fx->particles.size(), 20u);
 
-  events.emit(effects::ArenaObjectDestroyed{cache});
+  events.emit(ev::ArenaObjectDestroyed{cache});
   EXPECT_EQ(fx->particles.size(), 40u);
   EXPECT_EQ(fx->particles.back().x, -5);
   EXPECT_EQ(fx->particles.back().color, "#7ee0ff");
