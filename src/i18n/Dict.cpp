@@ -1,13 +1,24 @@
 #include "i18n/Dict.hpp"
 
+#include "i18n/TextTables.hpp"
+
 namespace i18n {
 
 namespace {
 const Dict* g_override = nullptr;
 
 const Dict& gameDict() {
-  // Filled from the text tables once they are compiled in.
-  static const Dict tables;
+  static const Dict tables = [] {
+    Dict d;
+    auto rows = textRows();
+    d.fr.reserve(rows.size());
+    d.en.reserve(rows.size());
+    for (const TextRow& row : rows) {
+      d.fr.emplace(row.key, row.fr);
+      d.en.emplace(row.key, row.en);
+    }
+    return d;
+  }();
   return tables;
 }
 }  // namespace
