@@ -1,0 +1,55 @@
+// A test-only module: one floor of the arena with its ground, border and a burst of combat
+// effects, drawn by the same render pipeline as the game, so a browser test can look at it.
+#include <cmath>
+#include <memory>
+
+#include "arena/Camera.hpp"
+#include "arena/FloorTheme.hpp"
+#include "arena/Renderer.hpp"
+#include "effects/Effects.hpp"
+#include "platform/web/WebPlatform.hpp"
+
+namespace {
+std::unique_ptr<arena::Renderer> g_renderer;
+std::unique_ptr<effects::Effects> g_effects;
+}  // namespace
+
+extern "C" void scene_draw(int floor, double seconds) {
+  auto& p = webplatform::webPlatform();
+  auto& ctx = p.canvas.mainCanvas();
+  double dpr = std::min(2.0, p.window.devicePixelRatio());
+  double w = p.window.innerWidth(), h = p.window.innerHeight();
+  ctx.setSize(static_cast<int>(w * dpr), static_cast<int>(h * dpr));
+  ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
+  if (!g_renderer) g_renderer = std::make_unique<arena::Renderer>(p.canvas);
+  g_renderer->resize(ctx.width(), ctx.height());
+
+  arena::Camera camera;
+  camera.resize(w, h);
+  camera.snapTo(0, 0);
+  arena::FloorTheme theme = arena::themeForFloor(floor);
+
+  g_effects = std::make_unique<effects::Effects>();
+  g_effects->spawnBurst(120, -60, 40, theme.accent, 260);
+  g_effects->spawnBurst(-160, 80, 30, "#ff5a7a", 220);
+  g_effects->spawnImpact(40, 40, "pistol", false, false);
+  g_effects->spawnDamageText(60, 10, 42, "pistol");
+  g_effects->update(0.12);
+
+  arena::RenderInput in;
+  in.camera = &camera;
+  in.theme = &theme;
+  in.floor = floor;
+  in.time = seconds;
+  in.pulse = 0.6;
+  in.impact = 0.3;
+  in.effects = g_effects.get();
+  in.player = arena::PlayerView{0, 0, 14, 0, 0};
+  g_renderer->render(ctx, in);
+  ctx.flush();
+}
+
+int main() {
+  platform::install(&webplatform::webPlatform());
+  return 0;
+}
