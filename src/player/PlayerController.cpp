@@ -1,0 +1,188 @@
+#include "player/PlayerController.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/EventBus.hpp"
+#include "frame/Events.hpp"
+#include "frame/I18n.hpp"
+
+namespace player {
+
+namespace {
+// The dash's window outlasts its movement by this much.
+constexpr double kDashInvulnExtra = 0.05;
+constexpr double kFloorHealShare = 0.4;
+constexpr double kBrawlerArmorBonus = 0.2;
+constexpr double kTeslaChargeDuration = 3;
+
+void tick(double& timer, double dt) {
+  if (timer > 0) timer -= dt;
+}
+}  // namespace
+
+PlayerController::PlayerController(frame::Input& in) : input(in) {
+  health.onDamaged = [](double hp, double maxHp) { frame::events.emit(ev::PlayerDamaged{hp, maxHp}); };
+  health.onDeath = [] { frame::events.emit<ev::PlayerDied>(); };
+}
+
+void PlayerController::update(double dt) {
+  health.update(dt);
+  tick(passives.lumberjackTimer, dt);
+  tick(passives.teslaChargeTimer, dt);
+  tick(passives.shieldBulwarkTimer, dt);
+  tick(dashCooldownTimer, dt);
+
+  if (dashTimer <= 0) dashIsShieldCharge = false;
+
+  frame::Vec2 move = input.getMoveVector();
+  if (controlsInverted) move = {-move.x, -move.y};
+  if (move.x != 0 || move.y != 0) {
+    const double len = std::hypot(move.x, move.y);
+    facing = {move.x / len, move.y / len};
+  }
+
+  // Read on every step: a request that cannot be served is dropped, not kept.
+  const bool requested = input.consumeDash();
+  const bool tank = classId == "tank";
+  // The cost hook is asked last, so it is paid only for a dash that happens.
+  if (requested && dashCooldownTimer <= 0 && dashTimer <= 0 && (tank || !canDash || canDash())) {
+    dashIsShieldCharge = tank;
+    dashTimer = tank ? shieldChargeDuration : dashDuration;
+    dashCooldownTimer = tank ? 0 : dashCooldown;
+    dashDir = facing;
+    shieldChargeHits.clear();
+    shieldChargeProtected = false;
+    if (!tank) health.grantInvincibility(dashDuration + kDashInvulnExtra);
+    frame::events.emit(ev::PlayerDash{x, y, dashDir.x, dashDir.y, tank});
+  }
+
+  if (dashTimer > 0) {
+    dashTimer -= dt;
+    const double v = dashIsShieldCharge ? shieldChargeSpeed : dashSpeed;
+    x += dashDir.x * v * dt;
+    y += dashDir.y * v * dt;
+  } else {
+    const double v = speed();
+    x += move.x * v * dt;
+    y += move.y * v * dt;
+  }
+
+  const bool far = trail.empty() || std::hypot(x - trail.back().x, y - trail.back().y) > trailMinDist;
+  if (far) {
+    const bool dashing = dashTimer > 0;
+    trail.push_back({x, y, dashing, dashIsShieldCharge, 0, dashing ? dashTrailMaxAge : trailMaxAge});
+  }
+  for (auto& p : trail) p.age += dt;
+  std::erase_if(trail, [](const TrailPoint& p) { return p.age >= p.maxAge; });
+}
+
+double PlayerController::startFloor() {
+  x = 0;
+  y = 0;
+  trail.clear();
+  const double before = health.hp;
+  health.heal(std::ceil(kFloorHealShare * (health.maxHp - health.hp)));
+  return health.hp - before;
+}
+
+void PlayerController::bumpStat(std::string_view stat, double factor) {
+  if (stat == "damage")
+    stats.damage = std::min(stats.damage * factor, statCaps.damage);
+  else if (stat == "fireRate")
+    stats.fireRate = std::min(stats.fireRate * factor, statCaps.fireRate);
+  else if (stat == "moveSpeed")
+    stats.moveSpeed = std::min(stats.moveSpeed * factor, statCaps.moveSpeed);
+}
+
+void PlayerController::addArmor(double amount) { stats.armor = std::min(stats.armor + amount, statCaps.armor); }
+
+double PlayerController::effectiveDamage() const {
+  double v = stats.damage;
+  if (starActive) v *= 1.5;
+  if (passives.focus) v *= focusDamageMult;
+  if (passives.lumberjackTimer > 0) v *= 1.2;
+  return v;
+}
+
+double PlayerController::effectiveMeleeDamage() const {
+  const double v = effectiveDamage();
+  return passives.brawlerSurrounded ? v * brawlerSurroundedMeleeBonus : v;
+}
+
+double PlayerController::effectiveTeslaDamage() const {
+  const double v = effectiveDamage();
+  return passives.teslaChargeTimer > 0 ? v * 1.15 : v;
+}
+
+double PlayerController::effectiveFireRate() const { return starActive ? stats.fireRate * 1.5 : stats.fireRate; }
+
+double PlayerController::speed() const {
+  double v = baseSpeed * stats.moveSpeed * groundSlowFactor;
+  if (starActive) v *= 1.4;
+  if (passives.lumberjackTimer > 0) v *= 1.1;
+  return v;
+}
+
+bool PlayerController::applyIncomingDamage(double amount) {
+  const double armor =
+      std::min(stats.armor + (passives.brawlerSurrounded ? kBrawlerArmorBonus : 0.0), statCaps.armor);
+  return health.takeDamage(amount * (1 - armor));
+}
+
+bool PlayerController::touchedFor(double amount) {
+  const bool landed = applyIncomingDamage(amount);
+  if (landed && classId == "bare" && brawlerCounterEnabled) brawlerCounterReady = true;
+  return landed;
+}
+
+void PlayerController::triggerClassPassive(std::string_view kind) {
+  if (kind == "lumberjackKill" && classId == "blade") {
+    const double d = lumberjackSurgeDuration, e = lumberjackSurgeExtension;
+    double& t = passives.lumberjackTimer;
+    t = t <= 0 ? d : std::min(std::max(t, d) + e, d + 2 * e);
+  } else if (kind == "teslaChain" && classId == "engineer") {
+    passives.teslaChargeTimer = kTeslaChargeDuration;
+  }
+}
+
+double PlayerController::consumeMeleeCounter() {
+  if (!brawlerCounterReady) return 1;
+  brawlerCounterReady = false;
+  return brawlerCounterMult;
+}
+
+bool PlayerController::registerShieldChargeHit(const std::shared_ptr<const void>& enemy) {
+  if (!enemy || !isShieldCharging()) return false;
+  if (!shieldChargeHits.insert(enemy).second) return false;
+  if (static_cast<int>(shieldChargeHits.size()) >= shieldChargeThreshold && !shieldChargeProtected) {
+    shieldChargeProtected = true;
+    passives.shieldBulwarkTimer = shieldChargeInvulnDuration;
+    health.grantInvincibility(shieldChargeInvulnDuration);
+    frame::events.emit(ev::ShieldBulwark{x, y, shieldChargeInvulnDuration});
+  }
+  return true;
+}
+
+std::vector<BuffEntry> PlayerController::passiveBuffs() const {
+  std::vector<BuffEntry> out;
+  auto line = [&](const char* id, const char* icon) {
+    BuffEntry b;
+    b.id = id;
+    b.icon = icon;
+    b.name = frame::t(id);
+    out.push_back(std::move(b));
+  };
+  if (passives.brawlerSurrounded) line("passive.brawler", "👊");
+  if (passives.lumberjackTimer > 0) line("passive.lumberjack", "🪓");
+  if (passives.focus) line("passive.focus", "🔫");
+  if (passives.teslaChargeTimer > 0) line("passive.tesla", "⚡");
+  if (passives.shieldBulwarkTimer > 0) line("passive.shield", "🛡️");
+  return out;
+}
+
+bool PlayerController::dashIndicatorCooling(double currentXP, double dashXpCost) const {
+  return classId != "tank" && (dashCooldownTimer > 0 || currentXP < dashXpCost);
+}
+
+}  // namespace player

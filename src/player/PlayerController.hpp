@@ -1,0 +1,209 @@
+#pragma once
+// The player's entity, one per run: movement, the dash (the tank's shield charge in its
+// place), the capped stats, the effective factors every weapon reads, the one entry for
+// damage from outside, the class passives and the ground trail.
+#include <functional>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/Input.hpp"
+#include "player/BuffEntry.hpp"
+#include "player/Health.hpp"
+
+namespace platform {
+class Canvas2D;
+}
+
+namespace player {
+
+struct PlayerStats {
+  double damage = 1;     // multiplier
+  double fireRate = 1;   // multiplier
+  double moveSpeed = 1;  // multiplier
+  double armor = 0;      // fraction of incoming damage removed; adds up
+};
+
+struct StatCaps {
+  double damage = std::numeric_limits<double>::infinity();
+  double fireRate = 2.5;
+  double moveSpeed = 1.5;
+  double armor = 0.6;
+};
+
+struct TrailPoint {
+  double x = 0, y = 0;
+  bool dashing = false;  // a dash or charge still ran after the step that laid it
+  bool shield = false;   // laid during the tank's charge
+  double age = 0;
+  double maxAge = 1.1;
+};
+
+struct ClassPassives {
+  bool brawlerSurrounded = false;
+  bool focus = false;
+  // Seconds left; 0 or below is off.
+  double lumberjackTimer = 0;
+  double teslaChargeTimer = 0;
+  double shieldBulwarkTimer = 0;
+};
+
+class PlayerController {
+ public:
+  static constexpr const char* DEFAULT_ACCENT = "#7ee0ff";
+
+  // Keeps the input without owning it; the input outlives the player.
+  explicit PlayerController(frame::Input& input);
+  // The health callbacks and the weapons hold on to this object: it stays where it was built.
+  PlayerController(const PlayerController&) = delete;
+  PlayerController& operator=(const PlayerController&) = delete;
+
+  void setClass(std::string_view id) { classId = std::string(id); }
+
+  // One step on the real frame time.
+  void update(double dt);
+
+  // Floor start: back to the centre, no trail across floors, and 40 % of the missing hit
+  // points back (rounded up). Returns the amount healed.
+  double startFloor();
+
+  // ---- stats ----
+  // "damage", "fireRate" or "moveSpeed" times factor, held at its cap; other names do nothing.
+  void bumpStat(std::string_view stat, double factor);
+  void addArmor(double amount);
+
+  double effectiveDamage() const;
+  double effectiveMeleeDamage() const;
+  double effectiveTeslaDamage() const;
+  double effectiveFireRate() const;
+  // Walking speed in px/s.
+  double speed() const;
+  bool isDashing() const { return dashTimer > 0; }
+  bool isShieldCharging() const { return classId == "tank" && isDashing() && dashIsShieldCharge; }
+
+  // ---- damage ----
+  // Every hit from outside comes here, armour applied; true when the hit landed.
+  bool applyIncomingDamage(double amount);
+
+  // The contact step's touch by one overlapping enemy (anything with contactDamage,
+  // campDamageMult, relayDamageMult and relayBuffed). True when the hit landed.
+  template <class Enemy>
+  bool touchedByEnemy(const Enemy& enemy) {
+    const double relay = enemy.relayBuffed ? enemy.relayDamageMult : 1.0;
+    return touchedFor(enemy.contactDamage * enemy.campDamageMult * relay);
+  }
+  // The touch once its amount is known.
+  bool touchedFor(double amount);
+
+  // ---- class passives ----
+  // Recomputes the brawler's and the gunner's passives from the enemy list (a list of
+  // pointers to anything with x, y, dead and isAlly).
+  template <class EnemyList>
+  void updateClassPassives(const EnemyList& enemies) {
+    if (classId.empty()) return;
+    int near = 0;
+    bool within260 = false;
+    for (const auto& e : enemies) {
+      if (!e || e->dead || e->isAlly) continue;
+      const double dx = e->x - x, dy = e->y - y;
+      const double d2 = dx * dx + dy * dy;
+      if (d2 <= kSurroundRadius * kSurroundRadius) ++near;
+      if (d2 <= kFocusRadius * kFocusRadius) within260 = true;
+    }
+    passives.brawlerSurrounded = classId == "bare" && near >= brawlerSurroundedThreshold;
+    passives.focus = classId == "gunner" && !within260;
+  }
+  // "lumberjackKill" (the axe) or "teslaChain" (the tesla); anything else does nothing.
+  void triggerClassPassive(std::string_view kind);
+  // The fists' damage factor for one swing: the counter once, then 1.
+  double consumeMeleeCounter();
+  // One enemy struck by the running charge; true when it was not yet struck by it.
+  bool registerShieldChargeHit(const std::shared_ptr<const void>& enemy);
+  // The HUD lines of the active passives.
+  std::vector<BuffEntry> passiveBuffs() const;
+
+  // The dash indicator: the dash cannot be used now (for the tank, never).
+  bool dashIndicatorCooling(double currentXP, double dashXpCost) const;
+
+  // ---- drawing ----
+  // time: the frame's clock in seconds; pulse: the beat pulse from 0 to 1.
+  void draw(platform::Canvas2D& ctx, double time, double pulse = 0, std::string_view accent = DEFAULT_ACCENT) const;
+  void drawTrail(platform::Canvas2D& ctx, std::string_view color) const;
+  void drawClassRig(platform::Canvas2D& ctx, std::string_view color, double pulse, double time) const;
+  void drawShield(platform::Canvas2D& ctx, std::string_view color, double pulse) const;
+
+  static constexpr double kSurroundRadius = 140;
+  static constexpr double kFocusRadius = 260;
+
+  frame::Input& input;
+
+  // ---- position and movement ----
+  double x = 0, y = 0;
+  double radius = 14;
+  double baseSpeed = 220;
+  double groundSlowFactor = 1;
+  frame::Vec2 facing{1, 0};
+  bool controlsInverted = false;
+  std::string classId;  // empty until setClass
+
+  PlayerStats stats;
+  StatCaps statCaps;
+
+  Health health{100, 0.8};
+
+  // ---- dash and shield charge ----
+  double dashDuration = 0.18;
+  double dashSpeed = 750;
+  double dashCooldown = 2;
+  double dashTimer = 0;
+  double dashCooldownTimer = 0;
+  frame::Vec2 dashDir{1, 0};
+  bool dashIsShieldCharge = false;
+  // Asked last, once everything else allows a dash: true when the dash was paid for. None
+  // means free. The tank's charge never asks it.
+  std::function<bool()> canDash;
+  double shieldChargeDuration = 0.16;
+  double shieldChargeSpeed = 680;
+  double shieldChargeDamage = 14;
+  double shieldChargeKnockback = 48;
+  double shieldChargeWidthMult = 1;
+  double shieldChargeInvulnDuration = 2;
+  int shieldChargeThreshold = 3;
+  // By identity: owner comparison, so an enemy freed during the charge is never mistaken
+  // for a new one built at the same address.
+  std::set<std::weak_ptr<const void>, std::owner_less<>> shieldChargeHits;
+  bool shieldChargeProtected = false;
+
+  // ---- trail ----
+  std::vector<TrailPoint> trail;  // oldest first
+  double trailMaxAge = 1.1;
+  double dashTrailMaxAge = 1.6;
+  double trailMinDist = 4;
+
+  // ---- Adrenaline (run by the power rules) ----
+  bool starActive = false;
+  double starTimer = 0;
+
+  // ---- class passives ----
+  ClassPassives passives;
+  int brawlerSurroundedThreshold = 4;
+  double brawlerSurroundedMeleeBonus = 1.1;
+  bool brawlerCounterEnabled = false;
+  bool brawlerCounterReady = false;
+  double brawlerCounterMult = 1.4;
+  double lumberjackSurgeDuration = 3;
+  double lumberjackSurgeExtension = 0;
+  double focusDamageMult = 1.2;
+  double engineerVortexTeslaMult = 1;
+  bool vortexConductorEnabled = false;
+  bool mobileBastionEnabled = false;
+
+  // ---- relics ----
+  double relicProjectileSpeedMult = 1;
+  double relicCritChance = 0;
+};
+
+}  // namespace player

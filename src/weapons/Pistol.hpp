@@ -1,0 +1,47 @@
+#pragma once
+// The pistol: shoots the best target in range on its own period, one volley at a time.
+#include <memory>
+
+#include "weapons/Projectile.hpp"
+#include "weapons/Weapon.hpp"
+
+namespace player {
+class PlayerController;
+}
+
+namespace weapons {
+
+class Pistol : public Weapon {
+ public:
+  // Keeps the player for the whole run; the player outlives its weapons.
+  explicit Pistol(player::PlayerController& player);
+
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  // The target the pistol would shoot now: within range, threats first when asked, then
+  // enemies before caches, then the nearest, then the earlier in the list.
+  std::shared_ptr<frame::CombatTarget> findNearestEnemy(const TargetList& targets) const;
+  // One volley at the target's present centre.
+  void fireAt(const frame::CombatTarget& target, ProjectileList& projectiles);
+
+  double currentDamage() const;
+  double currentInterval() const;
+  // Seconds until the next volley may leave; below zero while it waits for a target.
+  double cooldownLeft() const { return cooldown_; }
+
+  double damage = 10;
+  double fireRate = 2;  // volleys per second before the player's fire rate
+  double projectileSpeed;
+  double range = 450;
+  int projectileCount = 1;
+  double spreadAngle = 0.12;
+  bool prioritizeThreats = false;
+
+ private:
+  player::PlayerController& player_;
+  double cooldown_ = 0;
+};
+
+// The name the class tables and upgrades know the pistol by.
+using WeaponController = Pistol;
+
+}  // namespace weapons

@@ -1,0 +1,67 @@
+#include "weapons/Projectile.hpp"
+
+#include <cmath>
+
+#include "frame/RhythmClock.hpp"
+#include "frame/RunRandom.hpp"
+#include "platform/Canvas2D.hpp"
+
+namespace weapons {
+
+namespace {
+constexpr const char* kBulletColor = "#ffd866";
+constexpr const char* kTrailColor = "rgba(255, 216, 102, 0.35)";
+}  // namespace
+
+void Projectile::update(double dt) {
+  x += dirX * speed * dt;
+  y += dirY * speed * dt;
+  lifetime -= dt;
+  if (lifetime <= 0) dead = true;
+}
+
+std::shared_ptr<frame::CombatTarget> Projectile::checkHit(const TargetList& targets) {
+  if (dead) return nullptr;
+  for (const auto& t : targets) {
+    if (!t || t->dead) continue;
+    const double dx = t->x - x, dy = t->y - y;
+    const double reach = t->radius + radius;
+    if (dx * dx + dy * dy >= reach * reach) continue;
+    // A run draw only when a critical hit is possible, so a plain pistol never moves the
+    // seeded sequence.
+    bool critical = false;
+    if (critChance > 0) {
+      const double roll = frame::random();
+      critical = roll < critChance;
+    }
+    const double beat = frame::rhythm.damageMultiplier();
+    const frame::DamageMeta meta{"pistol"};
+    dead = true;
+    // Keep the target alive through its own death handling.
+    std::shared_ptr<frame::CombatTarget> struck = t;
+    struck->takeDamage(damage * beat * (critical ? 2 : 1), &meta);
+    return struck;
+  }
+  return nullptr;
+}
+
+void Projectile::draw(platform::Canvas2D& ctx) const {
+  const double r = radius;
+  ctx.save();
+  ctx.translate(x, y);
+  ctx.rotate(std::atan2(dirY, dirX));
+  ctx.setShadowColor(kBulletColor);
+  ctx.setShadowBlur(18);
+  ctx.setFillStyle(kBulletColor);
+  ctx.fillRect(-r, -0.7 * r, 2.4 * r, 1.4 * r);
+  ctx.restore();
+
+  ctx.setStrokeStyle(kTrailColor);
+  ctx.setLineWidth(2);
+  ctx.beginPath();
+  ctx.moveTo(x, y);
+  ctx.lineTo(x - dirX * TRAIL_LENGTH, y - dirY * TRAIL_LENGTH);
+  ctx.stroke();
+}
+
+}  // namespace weapons

@@ -1,0 +1,43 @@
+#pragma once
+// One pistol bullet: straight flight on the real frame time, one hit at most.
+#include <memory>
+
+#include "weapons/Weapon.hpp"
+
+namespace weapons {
+
+struct ProjectileOptions {
+  double x = 0, y = 0;
+  double dirX = 1, dirY = 0;  // unit flight direction
+  double speed = 0;           // px/s
+  double damage = 0;          // before the beat multiplier and the critical factor
+  double lifetime = 0;        // s
+  double critChance = 0;      // 0 to 1
+};
+
+class Projectile {
+ public:
+  static constexpr double RADIUS = 4;
+  static constexpr double TRAIL_LENGTH = 14;
+
+  explicit Projectile(const ProjectileOptions& o)
+      : x(o.x), y(o.y), dirX(o.dirX), dirY(o.dirY), speed(o.speed), damage(o.damage), critChance(o.critChance),
+        lifetime(o.lifetime) {}
+
+  void update(double dt);
+  // Strikes the first live target in list order that overlaps the bullet where it is now;
+  // returns it, or none.
+  std::shared_ptr<frame::CombatTarget> checkHit(const TargetList& targets);
+  void draw(platform::Canvas2D& ctx) const;
+
+  double x, y;
+  double dirX, dirY;
+  double speed;
+  double damage;
+  double critChance;
+  double lifetime;
+  double radius = RADIUS;
+  bool dead = false;
+};
+
+}  // namespace weapons

@@ -1,0 +1,69 @@
+#pragma once
+// What every weapon of the player offers. A weapon picks its own targets and attacks on its
+// own period; the game loop updates every weapon alike, once per "running" frame on the real
+// frame time, and draws the ones that have visuals.
+//
+// Timing rules every weapon with an attack period follows:
+//  - its countdown falls by dt every frame; at zero or below it tries to act;
+//  - with nothing to act on it does nothing and lets the countdown run below zero, so it acts
+//    in the first frame it can;
+//  - when it acts the countdown is set to the full period (no catch-up), so it acts at most
+//    once per frame;
+//  - it calls frame::rhythm.damageMultiplier() exactly once per attack event, when the damage
+//    is dealt, since every call moves the on-beat combo.
+//
+// Upgrades, synergies and relics find a weapon by its concrete type (findWeapon below) and
+// change its public tunables in place.
+#include <memory>
+#include <vector>
+
+#include "frame/CombatTarget.hpp"
+
+namespace platform {
+class Canvas2D;
+}
+
+namespace weapons {
+
+class Projectile;
+
+// The frame's combat targets: enemies then destructible caches. Targets killed earlier in
+// the frame stay in it with `dead` set; every weapon skips them.
+using TargetList = std::vector<std::shared_ptr<frame::CombatTarget>>;
+// The game object's list of the player's shots; only the pistol adds to it.
+using ProjectileList = std::vector<std::shared_ptr<Projectile>>;
+
+class Weapon {
+ public:
+  virtual ~Weapon() = default;
+  virtual void update(double dt, const TargetList& targets, ProjectileList& projectiles) = 0;
+  // World coordinates; the camera's transform is already applied.
+  virtual void draw(platform::Canvas2D&) {}
+
+  // One-time synergy bonuses mark the weapon they were applied to; the weapon never reads them.
+  bool synergyBrutal3 = false;
+  bool synergyTactique3 = false;
+  bool synergyTech3 = false;
+  bool synergyIncendiaire2 = false;
+};
+
+using WeaponList = std::vector<std::shared_ptr<Weapon>>;
+
+// The first weapon of the list of type T, or none.
+template <class T>
+T* findWeapon(const WeaponList& list) {
+  for (const auto& w : list)
+    if (auto* t = dynamic_cast<T*>(w.get())) return t;
+  return nullptr;
+}
+
+// Every weapon of the list of type T, in list order.
+template <class T>
+std::vector<T*> findWeapons(const WeaponList& list) {
+  std::vector<T*> out;
+  for (const auto& w : list)
+    if (auto* t = dynamic_cast<T*>(w.get())) out.push_back(t);
+  return out;
+}
+
+}  // namespace weapons
