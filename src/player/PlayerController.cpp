@@ -164,10 +164,10 @@ bool PlayerController::registerShieldChargeHit(const std::shared_ptr<const void>
   return true;
 }
 
-std::vector<BuffEntry> PlayerController::passiveBuffs() const {
-  std::vector<BuffEntry> out;
+std::vector<frame::BuffEntry> PlayerController::passiveBuffs() const {
+  std::vector<frame::BuffEntry> out;
   auto line = [&](const char* id, const char* icon) {
-    BuffEntry b;
+    frame::BuffEntry b;
     b.id = id;
     b.icon = icon;
     b.name = frame::t(id);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "frame/Input.hpp"
-#include "player/BuffEntry.hpp"
+#include "frame/BuffEntry.hpp"
 #include "player/Health.hpp"
 
 namespace platform {
@@ -123,7 +123,7 @@ class PlayerController {
   // One enemy struck by the running charge; true when it was not yet struck by it.
   bool registerShieldChargeHit(const std::shared_ptr<const void>& enemy);
   // The HUD lines of the active passives.
-  std::vector<BuffEntry> passiveBuffs() const;
+  std::vector<frame::BuffEntry> passiveBuffs() const;
 
   // The dash indicator: the dash cannot be used now (for the tank, never).
   bool dashIndicatorCooling(double currentXP, double dashXpCost) const;

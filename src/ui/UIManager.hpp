@@ -11,12 +11,21 @@
 #include <string_view>
 #include <vector>
 
+#include <functional>
+
 #include "frame/I18n.hpp"
+#include "ui/HudTypes.hpp"
 #include "frame/Settings.hpp"
 #include "platform/Dom.hpp"
 #include "platform/SafeHtml.hpp"
 #include "platform/Timers.hpp"
 
+namespace audio {
+class MusicManager;
+}
+namespace player {
+struct ClassDef;
+}
 namespace platform {
 class Window;
 class Clock;
@@ -90,6 +99,33 @@ class UIManager {
   void handleBuffsClick(Element target);
   // Tracks the jukebox offers: the catalogue once bound, 3 before.
   std::size_t jukeboxAvailableCount() const;
+
+  // ---- operations the game object calls (menus, HUD, announcements, screens) -------------
+  void bindJukebox(audio::MusicManager& music);
+  void showMenu(std::span<const player::ClassDef> classes,
+                std::function<void(std::string_view classId, std::string_view name)> onStart);
+  void hideMenu();
+  void showPause();
+  void hidePause();
+  void setXP(double current, double required, int level, bool fullHealthBonus = false);
+  void setTimer(double seconds);
+  void setFloor(int floor, std::optional<std::string_view> sectorName = std::nullopt);
+  void setCombo(int combo, double mult);
+  void setDashCooldown(bool onCooldown);
+  void setDashMode(std::string_view mode = "dash");
+  void setPowerCharges(const PowerChargeInfo& info);
+  void renderBuffs(const std::vector<BuffEntry>& list);
+  void showToast(std::string_view text, double durationMs = 2200,
+                 std::optional<std::string_view> iconId = std::nullopt);
+  void showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name,
+                         std::string_view desc);
+  void showBossBar(std::string_view name);
+  void setBossHP(double ratio);
+  void hideBossBar();
+  void hideGameOver();
+  void hideFloorClear();
+  void hideLevelUp();
+  void hidePowerSelect();
 
   // ---- interface state ------------------------------------------------------------------
   bool buffsExpanded = false;

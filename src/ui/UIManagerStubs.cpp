@@ -27,4 +27,29 @@ void UIManager::closeDailyPopoverOutside(Element) {}
 void UIManager::handleBuffsClick(Element) {}
 std::size_t UIManager::jukeboxAvailableCount() const { return 3; }
 
+// Operations the game object calls; each screen's issue gives them their behaviour.
+void UIManager::bindJukebox(audio::MusicManager&) {}
+void UIManager::showMenu(std::span<const player::ClassDef>,
+                         std::function<void(std::string_view, std::string_view)>) {}
+void UIManager::hideMenu() {}
+void UIManager::showPause() {}
+void UIManager::hidePause() {}
+void UIManager::setXP(double, double, int, bool) {}
+void UIManager::setTimer(double) {}
+void UIManager::setFloor(int, std::optional<std::string_view>) {}
+void UIManager::setCombo(int, double) {}
+void UIManager::setDashCooldown(bool) {}
+void UIManager::setDashMode(std::string_view) {}
+void UIManager::setPowerCharges(const PowerChargeInfo&) {}
+void UIManager::renderBuffs(const std::vector<BuffEntry>&) {}
+void UIManager::showToast(std::string_view, double, std::optional<std::string_view>) {}
+void UIManager::showSynergyUnlock(std::string_view, std::string_view, std::string_view, std::string_view) {}
+void UIManager::showBossBar(std::string_view) {}
+void UIManager::setBossHP(double) {}
+void UIManager::hideBossBar() {}
+void UIManager::hideGameOver() {}
+void UIManager::hideFloorClear() {}
+void UIManager::hideLevelUp() {}
+void UIManager::hidePowerSelect() {}
+
 }  // namespace ui

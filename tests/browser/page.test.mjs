@@ -16,18 +16,19 @@ after(async () => {
   server?.stop();
 });
 
-test('the page starts the game module and paints its canvas at the pixel ratio', async () => {
+test('the page creates the game on its canvas, sized at the pixel ratio, and shows the menu', async () => {
   const { page, context, errors } = await openPage(chrome.browser, { deviceScaleFactor: 2 });
   await page.goto(server.url);
   await page.waitForFunction(() => window.kestralume && window.kestralume.ready, null, { timeout: 15000 });
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const info = await page.evaluate(() => {
     const c = document.getElementById('game');
-    const px = c.getContext('2d').getImageData(c.width / 2, c.height / 2, 1, 1).data;
-    return { w: c.width, h: c.height, px: Array.from(px) };
+    return { w: c.width, h: c.height, cssW: c.style.width, menu: !document.getElementById('menu-screen').classList.contains('hidden') };
   });
   assert.equal(info.w, 1600);
   assert.equal(info.h, 1200);
-  assert.deepEqual(info.px, [5, 6, 13, 255]);
+  assert.equal(info.cssW, '800px');
+  assert.ok(info.menu, 'the title menu shows');
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -2,7 +2,7 @@
 
 #include "frame/Settings.hpp"
 #include "support/FakePlatform.hpp"
-#include "unit/ui/PageLoader.hpp"
+#include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "frame/Settings.hpp"
 #include "i18n/Dict.hpp"
 #include "support/FakePlatform.hpp"
-#include "unit/ui/PageLoader.hpp"
+#include "support/PageLoader.hpp"
 #include "frame/Events.hpp"
 
 namespace {

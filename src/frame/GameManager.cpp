@@ -1,0 +1,306 @@
+#include "frame/GameManager.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "frame/EventBus.hpp"
+#include "frame/Events.hpp"
+#include "frame/I18n.hpp"
+#include "frame/JsSemantics.hpp"
+#include "frame/RhythmClock.hpp"
+#include "records/DailySeed.hpp"
+#include "ui/UIManager.hpp"
+
+namespace frame {
+
+namespace {
+bool hasQueryParam(const std::string& search, std::string_view name) {
+  std::string_view q = search;
+  if (q.starts_with('?')) q.remove_prefix(1);
+  while (!q.empty()) {
+    auto amp = q.find('&');
+    std::string_view part = q.substr(0, amp);
+    if (part.substr(0, part.find('=')) == name) return true;
+    if (amp == std::string_view::npos) break;
+    q.remove_prefix(amp + 1);
+  }
+  return false;
+}
+}  // namespace
+
+GameManager::GameManager(platform::Element canvasElement)
+    : canvas(canvasElement), ctx(platform::current().canvas.mainCanvas()), renderer(platform::current().canvas) {
+  auto& p = platform::current();
+  input = std::make_unique<Input>(canvas);
+  ui = std::make_unique<ui::UIManager>();
+  sound = std::make_unique<audio::AudioManager>();
+  music = std::make_unique<audio::MusicManager>();
+  ui->bindJukebox(*music);
+  rhythm.bind(music.get());
+
+  state = State::MENU;
+  dailyMode = hasQueryParam(p.window.locationSearch(), "daily");
+  if (dailyMode) dailyDay = records::utcDay();
+  lastFrame = p.clock.now();
+  theme = arena::themeForFloor(1);
+
+  handleResize();
+  p.window.addEventListener("resize", [this](platform::DomEvent&) { handleResize(); });
+  p.window.addEventListener("orientationchange", [this](platform::DomEvent&) {
+    platform::current().timers.setTimeout(250, [this] { handleResize(); });
+  });
+  if (p.window.visualViewport())
+    p.window.addEventListener("visualviewport:resize", [this](platform::DomEvent&) { handleResize(); });
+
+  subscribePermanentListeners();
+
+  p.window.addEventListener("keydown", [this](platform::DomEvent& e) { onKeyDown(e); });
+  p.window.addEventListener("blur", [this](platform::DomEvent&) {
+    if (state == State::RUNNING) togglePause();
+  });
+
+  showMenu();
+  frameRequest();
+}
+
+GameManager::~GameManager() { rhythm.bind(nullptr); }
+
+void GameManager::frameRequest() {
+  platform::current().timers.requestAnimationFrame([this](double now) { loop(now); });
+}
+
+void GameManager::subscribePermanentListeners() {
+  // The order fixes who hears a kill first; these are never removed.
+  events.on<ev::PlayerLevelUp>([](const ev::PlayerLevelUp&) {
+    // the level-up card choice comes with the upgrade system
+  });
+  events.on<ev::PlayerDied>([](const ev::PlayerDied&) {
+    // the end of the run comes with the records
+  });
+  events.on<ev::RunRestart>([this](const ev::RunRestart&) { showMenu(); });
+  events.on<ev::XpGained>([this](const ev::XpGained& e) {
+    ui->setXP(e.current, e.required, 1, hasFullHealthXpBonus());
+  });
+  events.on<ev::EnemyDied>([](const ev::EnemyDied&) {
+    // kill counting and the Adrenaline charge come with the enemies and the powers
+  });
+  events.on<ev::PlayerDamaged>([this](const ev::PlayerDamaged&) {
+    camera.addShake(0.45);
+    powerEHitless = 0;
+  });
+  events.on<ev::EliteSpawned>([](const ev::EliteSpawned&) {});
+  events.on<ev::HordeSpawned>([](const ev::HordeSpawned&) {});
+  events.on<ev::BossEnraged>([](const ev::BossEnraged&) {});
+  events.on<ev::SynergyUnlocked>([this](const ev::SynergyUnlocked& e) {
+    std::string fallback = "SYNERGIE " + e.label;
+    ui->showToast(t("toast.synergy", {{"label", e.label}}, fallback), 2600,
+                  e.iconId.empty() ? std::string("alert.synergy") : e.iconId);
+    ui->showSynergyUnlock(e.icon, e.iconId, e.synergyName, e.desc);
+    camera.addShake(0.16);
+  });
+  events.on<ev::ShieldBulwark>([](const ev::ShieldBulwark&) {});
+  events.on<ev::BomberExploded>([](const ev::BomberExploded&) {});
+  events.on<ev::MineExploded>([](const ev::MineExploded&) {});
+  events.on<ev::BossImpact>([](const ev::BossImpact&) {});
+  events.on<ev::BossSpawned>([](const ev::BossSpawned&) {});
+  events.on<ev::MenuSection>([this](const ev::MenuSection& e) {
+    if (state != State::MENU || music->jukeboxActive()) return;
+    music->play("menu", false, e.section);
+  });
+  events.on<ev::PauseToggle>([this](const ev::PauseToggle&) { togglePause(); });
+  events.on<ev::RunAbandon>([this](const ev::RunAbandon&) {
+    ui->hidePause();
+    music->setPaused(false);
+  });
+}
+
+void GameManager::showMenu() {
+  state = State::MENU;
+  ui->hideGameOver();
+  ui->hideFloorClear();
+  ui->hideLevelUp();
+  ui->hideBossBar();
+  ui->hidePowerSelect();
+  ui->showMenu({}, [](std::string_view, std::string_view) {});
+  music->play("menu", false, "main");
+}
+
+void GameManager::handleResize() {
+  auto& w = platform::current().window;
+  double r = w.devicePixelRatio();
+  if (!(r > 0)) r = 1;
+  r = std::min(r, kMaxPixelRatio);
+  pixelRatio = r;
+  double cssW = w.innerWidth(), cssH = w.innerHeight();
+  int backW = static_cast<int>(cssW * r);
+  int backH = static_cast<int>(cssH * r);
+  ctx.setSize(backW, backH);
+  if (canvas) {
+    auto& dom = platform::current().dom;
+    dom.setStyle(canvas, "width", js::numberToString(cssW) + "px");
+    dom.setStyle(canvas, "height", js::numberToString(cssH) + "px");
+  }
+  ctx.setTransform(r, 0, 0, r, 0, 0);
+  camera.resize(cssW, cssH);
+  renderer.resize(ctx.width(), ctx.height());
+}
+
+bool GameManager::consoleShowing(platform::Element el) const {
+  return el && !platform::current().dom.hasClass(el, "hidden");
+}
+
+bool GameManager::closeTopConsole() {
+  if (consoleShowing(ui->helpScreen)) ui->hideHelp();
+  else if (consoleShowing(ui->optionsScreen)) ui->hideOptions();
+  else if (consoleShowing(ui->godPanel)) ui->hideGodPanel();
+  else return false;
+  return true;
+}
+
+void GameManager::onKeyDown(platform::DomEvent& e) {
+  if (e.key == "Escape" && !closeTopConsole()) togglePause();
+}
+
+void GameManager::togglePause() {
+  if (state == State::RUNNING) {
+    state = State::PAUSED;
+    music->setPaused(true);
+    ui->showPause();
+    events.emit<ev::GamePaused>();
+  } else if (state == State::PAUSED) {
+    state = State::RUNNING;
+    music->setPaused(false);
+    ui->hidePause();
+    lastFrame = platform::current().clock.now();
+  }
+}
+
+void GameManager::handleGamepadInput() {
+  if (input->consumePause()) {
+    if (!closeTopConsole()) togglePause();
+    return;
+  }
+  if (ui->gamepadItems.empty()) return;
+  if (auto dir = input->consumeMenuDirection()) ui->moveGamepadFocus(*dir);
+  if (input->consumeMenuBack()) {
+    if (!closeTopConsole() && state == State::PAUSED) togglePause();
+    return;
+  }
+  if (input->consumeMenuConfirm()) ui->activateGamepadFocus();
+}
+
+void GameManager::loop(double now) {
+  // A timestamp from before the last clock reading (taken on resume) counts as no time.
+  double dt = std::clamp((now - lastFrame) / 1000.0, 0.0, kMaxFrameTime);
+  lastFrame = now;
+  double t = now / 1000.0;
+
+  input->updateGamepad(now);
+  handleGamepadInput();
+
+  auto& w = platform::current().window;
+  if (camera.width != w.innerWidth() || camera.height != w.innerHeight()) handleResize();
+
+  if (state != State::MENU) {
+    pulse = music->beatPulse(t);
+    bands = music->getBands(t);
+    impact = music->getImpact(t);
+    double level = (bands->bass + bands->mid + bands->treble) / 3;
+    energyRatio = music->getEnergyRatio(level, t);
+  }
+  if (state == State::RUNNING) update(dt);
+  camera.update(dt);
+  if (state != State::MENU) render(t);
+  ctx.flush();
+  frameRequest();
+}
+
+void GameManager::update(double dt) {
+  trace("clocks");
+  runTime += dt;
+  totalTime += dt;
+
+  trace("thump");
+  thumpCooldown -= dt;
+  if (thumpCooldown <= 0 && impact.value_or(0) > 0.75) {
+    thumpCooldown = 0.25;
+    camera.addShake(0.12);
+  }
+
+  trace("tempo");
+  updateMusicTempo(dt);
+
+  // Each step below is filled in by its subsystem as it lands.
+  trace("powers");
+  trace("camping");
+  trace("worldDt");
+  [[maybe_unused]] double worldDt = dt * timeScale;
+  trace("player");
+  trace("targets");
+  trace("weapons");
+  trace("spawner");
+  trace("support");
+  trace("enemies");
+  trace("playerShots");
+  trace("enemyShots");
+  trace("removal");
+  trace("systems");
+  trace("objective");
+  trace("objectiveHud");
+
+  trace("combo");
+  ui->setCombo(rhythm.combo, rhythm.comboMultiplier());
+
+  trace("completion");
+
+  trace("hud");
+  ui->setTimer(totalTime);
+
+  trace("buffs");
+  updateBuffHud(dt);
+}
+
+bool GameManager::hasFullHealthXpBonus() const { return false; }
+
+void GameManager::updateBuffHud(double dt) {
+  buffHudTimer -= dt;
+  if (buffHudTimer > 0) return;
+  buffHudTimer = 0.2;
+  ui->renderBuffs({});
+}
+
+void GameManager::updateMusicTempo(double dt) {
+  double ratio = energyRatio.value_or(1);
+  musicSpeedMult = std::min(1.25, std::max(0.85, 1 + 0.6 * (ratio - 1)));
+  tempoAnnounceCooldown -= dt;
+  std::string candidate = musicTempoState;
+  if (ratio > 1.18) candidate = "fast";
+  else if (ratio < 0.82) candidate = "slow";
+  else if (ratio > 0.92 && ratio < 1.08) candidate = "normal";
+  if (candidate == musicTempoState || tempoAnnounceCooldown > 0) return;
+  musicTempoState = candidate;
+  tempoAnnounceCooldown = 5;
+  if (candidate == "fast") {
+    ui->showToast(t("toast.tempoFast", {}, "Le rythme s'accélère !"), 2200, "alert.tempoFast");
+    camera.addShake(0.15);
+  } else if (candidate == "slow") {
+    ui->showToast(t("toast.tempoSlow", {}, "Accalmie..."), 2200, "alert.tempoSlow");
+  }
+}
+
+void GameManager::render(double t) {
+  arena::RenderInput in;
+  in.camera = &camera;
+  in.theme = &theme;
+  in.floor = std::max(1, floor);
+  in.time = t;
+  in.pulse = pulse;
+  in.treble = bands ? bands->treble : 0;
+  in.impact = impact.value_or(0);
+  in.fogActive = fogActive;
+  if (auto joy = input->getJoystickState())
+    in.joystick = arena::JoystickView{joy->origin.x, joy->origin.y, joy->vector.x, joy->vector.y, joy->radius};
+  renderer.render(ctx, in);
+}
+
+}  // namespace frame

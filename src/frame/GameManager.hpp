@@ -1,0 +1,118 @@
+#pragma once
+// The game object: owns the program-wide components, the current run and floor, the state,
+// the one frame loop, the permanent bus wiring, pause, resize and the Escape key.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arena/Camera.hpp"
+#include "arena/FloorTheme.hpp"
+#include "arena/Renderer.hpp"
+#include "audio/AudioManager.hpp"
+#include "audio/MusicManager.hpp"
+#include "frame/Input.hpp"
+#include "platform/Platform.hpp"
+
+namespace ui {
+class UIManager;
+}
+
+namespace frame {
+
+namespace State {
+inline constexpr std::string_view MENU = "menu";
+inline constexpr std::string_view RUNNING = "running";
+inline constexpr std::string_view PAUSED = "paused";
+inline constexpr std::string_view LEVELUP = "levelup";
+inline constexpr std::string_view FLOORCLEAR = "floorclear";
+inline constexpr std::string_view GAMEOVER = "gameover";
+}  // namespace State
+
+class GameManager {
+ public:
+  static constexpr double kMaxFrameTime = 0.05;
+  static constexpr double kMaxPixelRatio = 2;
+  static constexpr int kPermanentListeners = 18;
+
+  // Builds and wires everything on the page's canvas element and requests the first frame.
+  explicit GameManager(platform::Element canvas);
+  ~GameManager();
+  GameManager(const GameManager&) = delete;
+  GameManager& operator=(const GameManager&) = delete;
+
+  void loop(double now);
+  void update(double dt);
+  void togglePause();
+  void handleResize();
+  void handleGamepadInput();
+  bool hasFullHealthXpBonus() const;
+  void updateBuffHud(double dt);
+  void updateMusicTempo(double dt);
+  void render(double t);
+
+  void showMenu();
+
+  // ---- program-wide ----
+  platform::Element canvas = 0;
+  platform::Canvas2D& ctx;
+  std::unique_ptr<Input> input;
+  arena::Camera camera;
+  std::unique_ptr<ui::UIManager> ui;
+  std::unique_ptr<audio::AudioManager> sound;
+  std::unique_ptr<audio::MusicManager> music;
+  std::string state{State::MENU};
+  bool dailyMode = false;
+  std::optional<std::string> dailyDay;
+  double lastFrame = 0;
+  double dashXpCost = 2;
+  arena::FloorTheme theme;
+  double pulse = 0;
+  std::optional<audio::MusicBands> bands;
+  std::optional<double> impact;
+  std::optional<double> energyRatio;
+  double timeScale = 1;
+  int powerAKills = 0, powerAKillsNeeded = 20;
+  double powerEHitless = 0, powerEHitlessNeeded = 12;
+  bool powerEActive = false;
+  double powerETimer = 0;
+  // The render pipeline; it owns the two bloom buffers.
+  arena::Renderer renderer;
+  // The view's device pixel ratio as last sized (capped).
+  double pixelRatio = 1;
+
+  // ---- run ----
+  bool hasRun = false;
+  double totalTime = 0;
+  int kills = 0, eliteKills = 0, bossKills = 0;
+  double thumpCooldown = 0;
+  double buffHudTimer = 0;
+  double musicSpeedMult = 1;
+  std::string musicTempoState = "normal";
+  double tempoAnnounceCooldown = 3;
+
+  // ---- floor ----
+  int floor = 0;
+  double runTime = 0;
+  double floorSpeedMult = 1;
+  bool fogActive = false;
+
+  // Tests read the update's steps back in order through this hook.
+  std::function<void(std::string_view step)> traceStep;
+
+ private:
+  void trace(std::string_view step) {
+    if (traceStep) traceStep(step);
+  }
+  void subscribePermanentListeners();
+  void onKeyDown(platform::DomEvent& e);
+  bool consoleShowing(platform::Element el) const;
+  // Closes the help console, the options console or the developer panel, the first one
+  // showing; false when none is.
+  bool closeTopConsole();
+  void frameRequest();
+};
+
+}  // namespace frame

@@ -1,0 +1,31 @@
+#include "records/DailySeed.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Platform.hpp"
+
+namespace records {
+
+std::string utcDay(double epochMs) {
+  // Civil date from days since 1970-01-01 (proleptic Gregorian), without the C library's
+  // time zone handling.
+  long long days = static_cast<long long>(std::floor(epochMs / 86'400'000.0));
+  days += 719468;
+  long long era = (days >= 0 ? days : days - 146096) / 146097;
+  long long doe = days - era * 146097;
+  long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long long y = yoe + era * 400;
+  long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  long long mp = (5 * doy + 2) / 153;
+  long long d = doy - (153 * mp + 2) / 5 + 1;
+  long long m = mp < 10 ? mp + 3 : mp - 9;
+  if (m <= 2) ++y;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", y, m, d);
+  return buf;
+}
+
+std::string utcDay() { return utcDay(platform::current().clock.epochMs()); }
+
+}  // namespace records

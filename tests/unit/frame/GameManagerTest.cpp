@@ -1,0 +1,220 @@
+#include "frame/GameManager.hpp"
+
+#include <gtest/gtest.h>
+
+
+#include "frame/EventBus.hpp"
+#include "frame/Events.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+#include "ui/UIManager.hpp"
+
+namespace {
+
+using frame::GameManager;
+namespace State = frame::State;
+
+class GameManagerTest : public ::testing::Test {
+ protected:
+  GameManagerTest() {
+    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+    platform.clock.nowMs = 1000;
+    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+  }
+  // One animation frame, ms after the previous clock reading.
+  void frame(double ms) { platform.timers.runFrame(ms); }
+  bool drewWorld() {
+    for (const auto& c : platform.canvas.frames.back())
+      if (c.name == "fillRect") return true;
+    return false;
+  }
+  fakes::FakePlatform platform;
+  std::unique_ptr<GameManager> game;
+};
+
+TEST_F(GameManagerTest, StartsInTheMenuWithOneFrameRequested) {
+  EXPECT_EQ(game->state, State::MENU);
+  EXPECT_EQ(platform.timers.pendingFrames(), 1u);
+  frame(16);
+  EXPECT_EQ(platform.timers.pendingFrames(), 1u);  // the loop asks for the next one
+  EXPECT_FALSE(drewWorld());
+}
+
+TEST_F(GameManagerTest, OnlyRunningUpdatesAndEveryStateButTheMenuDraws) {
+  struct Case {
+    std::string_view state;
+    bool updates, draws;
+  };
+  const Case cases[] = {{State::MENU, false, false},      {State::RUNNING, true, true},
+                        {State::PAUSED, false, true},     {State::LEVELUP, false, true},
+                        {State::FLOORCLEAR, false, true}, {State::GAMEOVER, false, true}};
+  for (const auto& c : cases) {
+    game->state = c.state;
+    double before = game->runTime;
+    frame(20);
+    EXPECT_EQ(game->runTime > before, c.updates) << c.state;
+    EXPECT_EQ(drewWorld(), c.draws) << c.state;
+  }
+}
+
+TEST_F(GameManagerTest, FrameTimeIsCappedAndMeasuredFromConstruction) {
+  game->state = State::RUNNING;
+  frame(16);  // the first step counts from the moment of construction
+  EXPECT_NEAR(game->runTime, 0.016, 1e-9);
+  frame(900);  // a stall advances at most 0.05 s
+  EXPECT_NEAR(game->runTime, 0.066, 1e-9);
+  // a timestamp before the last reading counts as no time
+  game->lastFrame = platform.clock.nowMs + 40;
+  frame(16);
+  EXPECT_NEAR(game->runTime, 0.066, 1e-9);
+}
+
+TEST_F(GameManagerTest, UpdateRunsItsStepsInOrder) {
+  std::vector<std::string> steps;
+  game->traceStep = [&](std::string_view s) { steps.emplace_back(s); };
+  game->update(0.016);
+  EXPECT_EQ(steps, (std::vector<std::string>{"clocks", "thump", "tempo", "powers", "camping", "worldDt", "player",
+                                             "targets", "weapons", "spawner", "support", "enemies", "playerShots",
+                                             "enemyShots", "removal", "systems", "objective", "objectiveHud", "combo",
+                                             "completion", "hud", "buffs"}));
+}
+
+TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
+  game->state = State::RUNNING;
+  int paused = 0;
+  frame::events.on<ev::GamePaused>([&](const ev::GamePaused&) { ++paused; });
+  platform.window.key("keydown", "Escape", "Escape");
+  EXPECT_EQ(game->state, State::PAUSED);
+  EXPECT_EQ(paused, 1);
+  platform.timers.advance(5000);  // a long pause...
+  platform.window.key("keydown", "Escape", "Escape");
+  EXPECT_EQ(game->state, State::RUNNING);
+  double before = game->runTime;
+  frame(10);  // ...then the first step is measured from the moment of resuming
+  EXPECT_NEAR(game->runTime - before, 0.010, 1e-9);
+
+  platform.window.fire({.type = "blur"});
+  EXPECT_EQ(game->state, State::PAUSED);
+  platform.window.fire({.type = "blur"});
+  EXPECT_EQ(game->state, State::PAUSED);
+  for (auto s : {State::MENU, State::LEVELUP, State::FLOORCLEAR, State::GAMEOVER}) {
+    game->state = s;
+    platform.window.fire({.type = "blur"});
+    platform.window.key("keydown", "Escape", "Escape");
+    EXPECT_EQ(game->state, s);
+  }
+}
+
+TEST_F(GameManagerTest, EscapeClosesAnOpenConsoleBeforePausing) {
+  game->state = State::PAUSED;
+  platform.dom.removeClass(game->ui->helpScreen, "hidden");
+  platform.window.key("keydown", "Escape", "Escape");
+  EXPECT_EQ(game->state, State::PAUSED);
+}
+
+TEST_F(GameManagerTest, ResizeSizesTheBackingStoreAtTheCappedPixelRatio) {
+  struct Case {
+    double dpr;
+    double width, height;
+    int backW, backH, bloomAW, bloomBW;
+  };
+  const Case cases[] = {{2, 800, 600, 1600, 1200, 400, 200}, {3, 801.5, 600, 1603, 1200, 400, 200},
+                        {1, 3, 3, 3, 3, 1, 1}, {0, 100, 50, 100, 50, 25, 12}};
+  for (const auto& c : cases) {
+    platform.window.dpr = c.dpr;
+    platform.window.width = c.width;
+    platform.window.height = c.height;
+    platform.window.fire({.type = "resize"});
+    EXPECT_EQ(game->ctx.width(), c.backW) << c.dpr;
+    EXPECT_EQ(game->ctx.height(), c.backH) << c.dpr;
+    EXPECT_EQ(game->renderer.bloomA().width(), c.bloomAW) << c.dpr;
+    EXPECT_EQ(game->renderer.bloomB().width(), c.bloomBW) << c.dpr;
+    EXPECT_EQ(game->camera.width, c.width);
+  }
+  auto calls = platform.canvas.pending();
+  auto it = std::find_if(calls.rbegin(), calls.rend(), [](const auto& k) { return k.name == "setTransform"; });
+  ASSERT_NE(it, calls.rend());
+  EXPECT_EQ(it->numbers, (std::vector<double>{1, 0, 0, 1, 0, 0}));  // the last case: no ratio means 1
+  EXPECT_EQ(platform.dom.byId("game").style["width"], "100px");
+}
+
+TEST_F(GameManagerTest, AWindowSizeChangeWithoutAnEventIsCaughtByTheFrame) {
+  platform.window.width = 1024;
+  platform.window.dpr = 2;
+  frame(16);
+  EXPECT_EQ(game->ctx.width(), 2048);
+}
+
+TEST_F(GameManagerTest, OrientationChangeResizesAfter250Ms) {
+  platform.window.width = 640;
+  platform.window.fire({.type = "orientationchange"});
+  platform.timers.advance(249);
+  EXPECT_EQ(game->camera.width, 800);
+  platform.timers.advance(2);
+  EXPECT_EQ(game->camera.width, 640);
+}
+
+TEST_F(GameManagerTest, PermanentListenersAreSubscribedOnce) {
+  const char* names[] = {"player:levelup", "player:died",    "run:restart",   "xp:gained",      "enemy:died",
+                         "player:damaged", "elite:spawned",  "horde:spawned", "boss:enraged",   "synergy:unlocked",
+                         "shield:bulwark", "bomber:exploded", "mine:exploded", "boss:impact",   "boss:spawned",
+                         "menu:section",   "pause:toggle",   "run:abandon"};
+  std::vector<std::size_t> counts;
+  for (auto n : names) {
+    EXPECT_GE(frame::events.listenerCount(n), 1u) << n;
+    counts.push_back(frame::events.listenerCount(n));
+  }
+  for (int i = 0; i < 3; ++i) frame::events.emit<ev::RunRestart>();
+  for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(frame::events.listenerCount(names[i]), counts[i]);
+  EXPECT_EQ(game->state, State::MENU);
+}
+
+TEST_F(GameManagerTest, PauseToggleFromTheBusAndTheGamepad) {
+  game->state = State::RUNNING;
+  frame::events.emit<ev::PauseToggle>();
+  EXPECT_EQ(game->state, State::PAUSED);
+  platform::GamepadState pad;
+  pad.connected = true;
+  pad.buttons.resize(17);
+  pad.buttons[9].pressed = true;  // Start
+  platform.gamepads.pads = {pad};
+  frame(16);
+  EXPECT_EQ(game->state, State::RUNNING);
+}
+
+TEST_F(GameManagerTest, TempoRuleClampsTheSpeedAndSpacesItsAnnouncements) {
+  game->state = State::RUNNING;
+  struct Case {
+    double ratio, mult;
+  };
+  for (auto c : {Case{1.5, 1.25}, Case{0.7, 0.85}, Case{1.1, 1.06}}) {
+    game->energyRatio = c.ratio;
+    game->updateMusicTempo(0);
+    EXPECT_NEAR(game->musicSpeedMult, c.mult, 1e-12) << c.ratio;
+  }
+  game->tempoAnnounceCooldown = 3;
+  game->energyRatio = 1.5;
+  game->updateMusicTempo(2.9);
+  EXPECT_EQ(game->musicTempoState, "normal");  // not before 3 s into the run
+  game->updateMusicTempo(0.2);
+  EXPECT_EQ(game->musicTempoState, "fast");
+  game->energyRatio = 0.5;
+  game->updateMusicTempo(4.9);
+  EXPECT_EQ(game->musicTempoState, "fast");  // announcements at least 5 s apart
+  game->updateMusicTempo(0.2);
+  EXPECT_EQ(game->musicTempoState, "slow");
+  game->energyRatio = 1.1;  // between bands: the state stays
+  game->updateMusicTempo(10);
+  EXPECT_EQ(game->musicTempoState, "slow");
+}
+
+TEST_F(GameManagerTest, TheDailyFlagComesFromThePageAddress) {
+  EXPECT_FALSE(game->dailyMode);
+  platform.window.search = "?x=1&daily";
+  GameManager daily(platform.dom.getElementById("game"));
+  EXPECT_TRUE(daily.dailyMode);
+  ASSERT_TRUE(daily.dailyDay);
+  EXPECT_EQ(daily.dailyDay->size(), 10u);
+}
+
+}  // namespace
