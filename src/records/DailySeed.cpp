@@ -29,3 +29,26 @@ std::string utcDay(double epochMs) {
 std::string utcDay() { return utcDay(platform::current().clock.epochMs()); }
 
 }  // namespace records
+
+namespace records {
+
+std::uint32_t dailySeed(std::string_view day) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : day) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+std::function<double()> seededRandom(std::uint32_t seed) {
+  return [state = seed]() mutable {
+    state += 0x6d2b79f5u;
+    std::uint32_t z = state;
+    z = (z ^ (z >> 15)) * (z | 1u);
+    z ^= z + (z ^ (z >> 7)) * (z | 61u);
+    return static_cast<double>(z ^ (z >> 14)) / 4294967296.0;
+  };
+}
+
+}  // namespace records
