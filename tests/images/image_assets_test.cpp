@@ -135,12 +135,12 @@ constexpr int kGrid = 6;
 constexpr int kCell = 209;
 constexpr int kMargin = 4;  // nothing may come this close to a cell's edge
 
-struct AtlasSpec {
+struct AtlasLayout {
   const char* file;
   std::set<int> empty;
 };
 
-const std::array<AtlasSpec, 3> kAtlases = {{
+const std::array<AtlasLayout, 3> kAtlases = {{
     {"assets/ui/upgrade-icons-atlas-v2.png", {35}},
     {"assets/ui/gameplay-icons-atlas.png", {5, 11, 31, 32, 33, 34, 35}},
     {"assets/ui/ui-icons-atlas.png", {}},
@@ -188,16 +188,16 @@ CellStats cellStats(const Image& atlas, int index) {
 }
 
 TEST(ImageAssets, AtlasCellsStayInsideTheirOwnSquare) {
-  for (const auto& spec : kAtlases) {
-    SCOPED_TRACE(spec.file);
-    const auto atlas = readPng(kPage / spec.file);
+  for (const auto& layout : kAtlases) {
+    SCOPED_TRACE(layout.file);
+    const auto atlas = readPng(kPage / layout.file);
     ASSERT_TRUE(atlas);
     ASSERT_EQ(atlas->width, kGrid * kCell);
     ASSERT_EQ(atlas->height, kGrid * kCell);
     for (int i = 0; i < kGrid * kGrid; ++i) {
       SCOPED_TRACE("cell " + std::to_string(i));
       const CellStats s = cellStats(*atlas, i);
-      if (spec.empty.count(i)) {
+      if (layout.empty.count(i)) {
         EXPECT_EQ(s.anyAlpha, 0u) << "an empty cell must stay transparent";
         continue;
       }
@@ -213,16 +213,16 @@ TEST(ImageAssets, AtlasCellsStayInsideTheirOwnSquare) {
 
 TEST(ImageAssets, EveryAtlasPictureIsItsOwn) {
   std::map<std::string, std::string> seen;  // cell pixels -> where
-  for (const auto& spec : kAtlases) {
-    const auto atlas = readPng(kPage / spec.file);
-    ASSERT_TRUE(atlas) << spec.file;
+  for (const auto& layout : kAtlases) {
+    const auto atlas = readPng(kPage / layout.file);
+    ASSERT_TRUE(atlas) << layout.file;
     for (int i = 0; i < kGrid * kGrid; ++i) {
-      if (spec.empty.count(i)) continue;
+      if (layout.empty.count(i)) continue;
       std::string pixels;
       const int ox = (i % kGrid) * kCell, oy = (i / kGrid) * kCell;
       for (int y = 0; y < kCell; ++y)
         pixels.append(reinterpret_cast<const char*>(atlas->pixel(ox, oy + y)), kCell * 4);
-      const std::string where = std::string(spec.file) + " cell " + std::to_string(i);
+      const std::string where = std::string(layout.file) + " cell " + std::to_string(i);
       const auto [it, fresh] = seen.emplace(std::move(pixels), where);
       EXPECT_TRUE(fresh) << where << " repeats " << it->second;
     }
