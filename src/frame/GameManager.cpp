@@ -8,7 +8,10 @@
 #include "frame/I18n.hpp"
 #include "frame/JsSemantics.hpp"
 #include "frame/RhythmClock.hpp"
+#include "arena/Arena.hpp"
+#include "frame/RunRandom.hpp"
 #include "records/DailySeed.hpp"
+#include "weapons/Pistol.hpp"
 #include "ui/UIManager.hpp"
 
 namespace frame {
@@ -125,6 +128,182 @@ void GameManager::showMenu() {
   music->play("menu", false, "main");
 }
 
+void GameManager::startRun(std::string_view classIdIn, std::string_view name, std::string_view powerIdIn) {
+  std::string classId(classIdIn), powerId(powerIdIn);
+  if (dailyMode) {
+    classId = "blade";
+    powerId = "bulletTime";
+  }
+  if (effects) effects->dispose();
+  playerName = name;
+  if (dailyMode && dailyDay) setRunRandom(records::seededRandom(records::dailySeed(*dailyDay)));
+  else setRunRandom();
+  equippedPowerId = powerId;
+
+  // The weapons keep a reference to the player: they go first.
+  weapons.clear();
+  projectiles.clear();
+  player = std::make_unique<player::PlayerController>(*input);
+  player->setClass(classId);
+  effects = std::make_unique<effects::Effects>();
+  // Until the class tables exist every class starts with the pistol.
+  weapons.push_back(std::make_shared<weapons::Pistol>(*player));
+
+  floor = 0;
+  totalTime = 0;
+  kills = eliteKills = bossKills = 0;
+  relicEmberCore = false;
+  // The run's first draw.
+  double pick = random();
+  contract = records::displayContract(records::CONTRACTS[static_cast<std::size_t>(pick * records::CONTRACTS.size())]);
+  contractRewarded = false;
+  rhythm.resetRun();
+  thumpCooldown = 0;
+  floorRecordToasted = false;
+  bestsAtStart = records::Leaderboard::bests();
+  liveRankTimer = 0;
+  lastLiveRank = INFINITY;
+  buffHudTimer = 0;
+  musicSpeedMult = 1;
+  musicTempoState = "normal";
+  tempoAnnounceCooldown = 3;
+  timeScale = 1;
+  music->setPlaybackRate(1);
+  powerAKills = 0;
+  powerEHitless = 0;
+  powerETimer = 0;
+  powerEUsesThisFloor = 0;
+  powerEActive = false;
+  pendingFloorModifier.reset();
+
+  ui->hideMenu();
+  ui->hidePowerSelect();
+  ui->setDashMode(classId == "tank" ? "charge" : "dash");
+  ui->setHP(player->health.hp, player->health.maxHp);
+  ui->setXP(0, 1, 1, hasFullHealthXpBonus());
+  ui->renderBuffs({});
+  updateContractHud();
+  nextFloor();
+}
+
+void GameManager::updateContractHud() {
+  if (!contract) return;
+  records::ContractStats stats{floor, kills, eliteKills, bossKills};
+  ui->setContract(&*contract, records::contractProgress(contract->def, stats),
+                  records::isContractComplete(contract->def, stats));
+}
+
+void GameManager::nextFloor() {
+  ++floor;
+  runTime = 0;
+  updateContractHud();
+
+  projectiles.clear();
+
+  if (player) {
+    player->startFloor();
+    ui->setHP(player->health.hp, player->health.maxHp);
+  }
+  camera.snapTo(0, 0);
+
+  powerAUsesThisFloor = 0;
+  powerAKillsNeeded = std::min(20 + 5 * floor, 100);
+  powerEUsesThisFloor = 0;
+  powerEHitlessNeeded = 12;
+
+  defeatedBossType.reset();
+  rhythm.resetCombo();
+
+  floorSpeedMult = 1;
+  fogActive = false;
+  // A rule forced by the risk choice wins; the roll of the floor rules comes with them.
+  floorModifier = std::move(pendingFloorModifier);
+  pendingFloorModifier.reset();
+
+  theme = arena::themeForFloor(floor);
+  const arena::Sector& sector = *theme.sector;
+  std::string sectorName = t(std::string("sector.") + sector.id, {}, sector.name);
+  auto& dom = platform::current().dom;
+  dom.setStyle(dom.documentElement(), "--accent", theme.accent);
+  music->play("run", true, sector.id);
+  music->rampPlaybackRate(1, 500);
+
+  ui->setFloor(floor, sectorName);
+  ui->hideFloorClear();
+  ui->hideBossBar();
+
+  std::string toast;
+  if (sector.start == floor) toast = sectorName + " · ";
+  toast += t("ui.floorLabel", {{"floor", floor}}, "ÉTAGE {floor}");
+  ui->showToast(toast, 3000);
+
+  if (!floorRecordToasted && bestsAtStart.floor > 0 && floor > bestsAtStart.floor) {
+    floorRecordToasted = true;
+    events.emit<ev::RecordBeaten>();
+    platform::current().timers.setTimeout(3100, [this] {
+      if (state == State::RUNNING)
+        ui->showToast(t("toast.floorRecord", {}, "NOUVEAU RECORD D'ÉTAGE !"), 2800, "alert.record");
+    });
+  }
+
+  state = State::RUNNING;
+}
+
+void GameManager::beginAscension() {
+  // The ascension gate comes with the floor objectives.
+}
+
+void GameManager::completeFloor() {
+  state = State::FLOORCLEAR;
+  bool bossFloor = floor % 3 == 0;
+  events.emit(ev::FloorCleared{floor, player ? player->x : 0, player ? player->y : 0, theme.accent, bossFloor});
+  bool record = records::Leaderboard::submitFloorTime(floor, playerName, runTime);
+  if (record) events.emit<ev::RecordBeaten>();
+  music->rampPlaybackRate(0.6, 500);
+  ui->showFloorClear(floor, record, bossFloor);
+  platform::current().timers.setTimeout(2600, [this, bossFloor] {
+    if (state != State::FLOORCLEAR) return;
+    if (bossFloor) {
+      ui->hideFloorClear();
+      offerRelicChoice();
+    } else {
+      offerRiskChoice();
+    }
+  });
+}
+
+void GameManager::offerRiskChoice() {
+  riskChoiceOpen = true;
+  ui->showRiskChoice({{"climb"}, {"rest"}, {"scavenge"}}, [this](const ui::RiskChoice& c) { pickRisk(c.id); });
+}
+
+void GameManager::pickRisk(std::string_view id) {
+  // A pick counts once, and only while the choice is on screen.
+  if (state != State::FLOORCLEAR || !riskChoiceOpen) return;
+  riskChoiceOpen = false;
+  std::optional<std::string> forced;
+  if (id == "rest") {
+    if (player) player->health.heal(25);
+    forced = "frenzy";
+  } else if (id == "scavenge") {
+    forced = "armored";
+  }
+  pendingFloorModifier = forced;
+  if (player) ui->setHP(player->health.hp, player->health.maxHp);
+  ui->hidePowerSelect();
+  nextFloor();
+}
+
+void GameManager::offerRelicChoice() {
+  // The boss relics come with the progression; until then the next floor follows.
+  ui->hidePowerSelect();
+  nextFloor();
+}
+
+void GameManager::enterLevelUp() {
+  // The card choice comes with the upgrade system; outside "running" a level never offers one.
+}
+
 void GameManager::handleResize() {
   auto& w = platform::current().window;
   double r = w.devicePixelRatio();
@@ -236,15 +415,37 @@ void GameManager::update(double dt) {
   trace("worldDt");
   [[maybe_unused]] double worldDt = dt * timeScale;
   trace("player");
+  if (player) {
+    player->update(dt);
+    arena::keepPlayerInArena(player.get(), floor);
+  }
+
   trace("targets");
+  weapons::TargetList combatTargets;
+
   trace("weapons");
+  for (std::size_t i = 0; i < weapons.size(); ++i) {
+    auto w = weapons[i];
+    w->update(dt, combatTargets, projectiles);
+  }
   trace("spawner");
   trace("support");
   trace("enemies");
   trace("playerShots");
+  for (std::size_t i = 0; i < projectiles.size(); ++i) {
+    auto shot = projectiles[i];
+    shot->update(dt);
+    if (!shot->dead) shot->checkHit(combatTargets);
+  }
+
   trace("enemyShots");
+
   trace("removal");
+  std::erase_if(projectiles, [](const auto& p) { return p->dead; });
+
   trace("systems");
+  if (effects) effects->update(dt);
+  if (player) camera.follow(*player, dt);
   trace("objective");
   trace("objectiveHud");
 
@@ -255,18 +456,21 @@ void GameManager::update(double dt) {
 
   trace("hud");
   ui->setTimer(totalTime);
+  if (player) ui->setDashCooldown(player->classId != "tank" && player->dashIndicatorCooling(1e9, dashXpCost));
 
   trace("buffs");
   updateBuffHud(dt);
 }
 
-bool GameManager::hasFullHealthXpBonus() const { return false; }
+bool GameManager::hasFullHealthXpBonus() const { return player && player->health.hp >= player->health.maxHp; }
 
 void GameManager::updateBuffHud(double dt) {
   buffHudTimer -= dt;
   if (buffHudTimer > 0) return;
   buffHudTimer = 0.2;
-  ui->renderBuffs({});
+  std::vector<BuffEntry> rows;
+  if (player) rows = player->passiveBuffs();
+  ui->renderBuffs(rows);
 }
 
 void GameManager::updateMusicTempo(double dt) {
@@ -298,6 +502,19 @@ void GameManager::render(double t) {
   in.treble = bands ? bands->treble : 0;
   in.impact = impact.value_or(0);
   in.fogActive = fogActive;
+  in.effects = effects.get();
+  if (player) {
+    in.player = arena::PlayerView{player->x, player->y, player->radius, player->stats.armor, player->statCaps.armor};
+    in.layers.player = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
+      player->draw(c, f.time, f.pulse, f.theme->accent);
+    };
+  }
+  in.layers.projectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    for (const auto& p : projectiles) p->draw(c);
+  };
+  in.layers.weapons = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    for (const auto& w : weapons) w->draw(c);
+  };
   if (auto joy = input->getJoystickState())
     in.joystick = arena::JoystickView{joy->origin.x, joy->origin.y, joy->vector.x, joy->vector.y, joy->radius};
   renderer.render(ctx, in);

@@ -14,7 +14,13 @@
 #include "audio/AudioManager.hpp"
 #include "audio/MusicManager.hpp"
 #include "frame/Input.hpp"
+#include "effects/Effects.hpp"
 #include "platform/Platform.hpp"
+#include "player/PlayerController.hpp"
+#include "records/Contracts.hpp"
+#include "records/Leaderboard.hpp"
+#include "weapons/Projectile.hpp"
+#include "weapons/Weapon.hpp"
 
 namespace ui {
 class UIManager;
@@ -53,7 +59,18 @@ class GameManager {
   void updateMusicTempo(double dt);
   void render(double t);
 
+  // ---- run and floor lifecycle ----
   void showMenu();
+  void startRun(std::string_view classId, std::string_view name, std::string_view powerId);
+  void nextFloor();
+  void beginAscension();
+  void completeFloor();
+  void updateContractHud();
+  void offerRiskChoice();
+  void offerRelicChoice();
+  void enterLevelUp();
+  // The pick of the risk choice: "climb", "rest" or "scavenge".
+  void pickRisk(std::string_view id);
 
   // ---- program-wide ----
   platform::Element canvas = 0;
@@ -84,7 +101,19 @@ class GameManager {
   double pixelRatio = 1;
 
   // ---- run ----
-  bool hasRun = false;
+  std::string playerName;
+  std::string equippedPowerId;
+  std::unique_ptr<player::PlayerController> player;
+  weapons::WeaponList weapons;
+  std::unique_ptr<effects::Effects> effects;
+  std::optional<records::DisplayedContract> contract;
+  bool contractRewarded = false;
+  bool relicEmberCore = false;
+  bool floorRecordToasted = false;
+  records::Bests bestsAtStart;
+  double liveRankTimer = 0;
+  double lastLiveRank = 0;
+  int powerAUsesThisFloor = 0, powerEUsesThisFloor = 0;
   double totalTime = 0;
   int kills = 0, eliteKills = 0, bossKills = 0;
   double thumpCooldown = 0;
@@ -96,6 +125,13 @@ class GameManager {
   // ---- floor ----
   int floor = 0;
   double runTime = 0;
+  weapons::ProjectileList projectiles;
+  // The rule that the risk choice forces on the next floor, by id.
+  std::optional<std::string> pendingFloorModifier;
+  std::optional<std::string> floorModifier;
+  // The boss-type id of the boss beaten on this floor, for the relic offer.
+  std::optional<std::string> defeatedBossType;
+  bool riskChoiceOpen = false;
   double floorSpeedMult = 1;
   bool fogActive = false;
 

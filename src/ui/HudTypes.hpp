@@ -1,5 +1,7 @@
 #pragma once
 // Records the game object hands to the interface.
+#include <string>
+
 #include "frame/BuffEntry.hpp"
 
 namespace ui {
@@ -11,6 +13,11 @@ struct PowerChargeInfo {
   double aRatio = 0;
   bool eReady = false;
   double eRatio = 0;
+};
+
+// One route of the passage choice between floors: "climb", "rest" or "scavenge".
+struct RiskChoice {
+  std::string id;
 };
 
 }  // namespace ui

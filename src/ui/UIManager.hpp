@@ -26,6 +26,9 @@ class MusicManager;
 namespace player {
 struct ClassDef;
 }
+namespace records {
+struct DisplayedContract;
+}
 namespace platform {
 class Window;
 class Clock;
@@ -126,6 +129,10 @@ class UIManager {
   void hideFloorClear();
   void hideLevelUp();
   void hidePowerSelect();
+  // None hides the contract line.
+  void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false);
+  void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false);
+  void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick);
 
   // ---- interface state ------------------------------------------------------------------
   bool buffsExpanded = false;

@@ -51,5 +51,8 @@ void UIManager::hideGameOver() {}
 void UIManager::hideFloorClear() {}
 void UIManager::hideLevelUp() {}
 void UIManager::hidePowerSelect() {}
+void UIManager::setContract(const records::DisplayedContract*, int, bool) {}
+void UIManager::showFloorClear(int, bool, bool) {}
+void UIManager::showRiskChoice(const std::vector<RiskChoice>&, std::function<void(const RiskChoice&)>) {}
 
 }  // namespace ui

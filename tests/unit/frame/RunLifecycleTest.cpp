@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "frame/EventBus.hpp"
+#include "frame/Events.hpp"
+#include "frame/GameManager.hpp"
+#include "frame/RunRandom.hpp"
+#include "records/DailySeed.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+#include "arena/Arena.hpp"
+
+namespace {
+
+using frame::GameManager;
+namespace State = frame::State;
+
+class RunLifecycleTest : public ::testing::Test {
+ protected:
+  RunLifecycleTest() { uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html")); }
+  std::unique_ptr<GameManager> makeGame() {
+    return std::make_unique<GameManager>(platform.dom.getElementById("game"));
+  }
+  fakes::FakePlatform platform;
+};
+
+TEST_F(RunLifecycleTest, ARunStartsOnFloorOneWithItsContractAsTheFirstDraw) {
+  auto game = makeGame();
+  platform.random.values = {0.6, 0.1};
+  game->startRun("gunner", "Ada", "magnet");
+  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(game->floor, 1);
+  EXPECT_EQ(game->playerName, "Ada");
+  ASSERT_TRUE(game->player);
+  EXPECT_EQ(game->player->classId, "gunner");
+  EXPECT_EQ(game->weapons.size(), 1u);
+  ASSERT_TRUE(game->contract);
+  EXPECT_EQ(game->contract->def.id, "climber");  // floor(0.6 x 4) = 2
+  EXPECT_EQ(platform.random.draws, 1u);
+  EXPECT_EQ(game->theme.sector->id, std::string("recovery-basement"));
+}
+
+TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedUp) {
+  auto game = makeGame();
+  game->startRun("bare", "p", "bulletTime");
+  auto& h = game->player->health;
+  h.maxHp = 100;
+  h.hp = 37;
+  game->completeFloor();
+  EXPECT_EQ(game->state, State::FLOORCLEAR);
+  platform.timers.advance(2600);
+  game->pickRisk("climb");
+  EXPECT_EQ(game->floor, 2);
+  EXPECT_EQ(h.hp, 63);
+  EXPECT_FALSE(game->floorModifier);
+
+  h.hp = 90;
+  game->completeFloor();
+  platform.timers.advance(2600);
+  game->pickRisk("rest");  // 90 + 25 capped at 100, and the next floor heals nothing more
+  EXPECT_EQ(game->floor, 3);
+  EXPECT_EQ(h.hp, 100);
+  EXPECT_EQ(game->floorModifier, "frenzy");
+}
+
+TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer) {
+  auto game = makeGame();
+  game->startRun("bare", "p", "bulletTime");
+  std::vector<int> cleared;
+  frame::events.on<ev::FloorCleared>([&](const ev::FloorCleared& e) { cleared.push_back(e.floor * 10 + e.boss); });
+  game->completeFloor();
+  platform.timers.advance(2599);
+  game->pickRisk("climb");  // a pick outside the choice does nothing
+  EXPECT_EQ(game->floor, 1);
+  game->state = std::string(State::GAMEOVER);
+  platform.timers.advance(10);
+  EXPECT_EQ(game->state, State::GAMEOVER);
+
+  // floor 3 is a boss floor: the relic offer follows it and builds floor 4
+  game->startRun("bare", "p", "bulletTime");
+  game->floor = 3;
+  game->completeFloor();
+  platform.timers.advance(2600);
+  EXPECT_EQ(game->floor, 4);
+  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(cleared, (std::vector<int>{10, 31}));
+}
+
+TEST_F(RunLifecycleTest, ADailyRunIsTheBladeWithBulletTimeAndReplaysItsDraws) {
+  platform.window.search = "?daily=1";
+  auto game = makeGame();
+  ASSERT_TRUE(game->dailyMode);
+  auto record = [&] {
+    game->startRun("gunner", "p", "magnet");
+    std::vector<double> draws{static_cast<double>(game->contract->def.target)};
+    for (int i = 0; i < 8; ++i) draws.push_back(frame::random());
+    return draws;
+  };
+  auto first = record();
+  auto second = record();
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(game->player->classId, "blade");
+  EXPECT_EQ(game->equippedPowerId, "bulletTime");
+  auto expected = records::seededRandom(records::dailySeed(*game->dailyDay));
+  expected();  // the contract's draw
+  EXPECT_EQ(first[1], expected());
+  EXPECT_EQ(platform.random.draws, 0u);  // nothing came from the platform's generator
+}
+
+TEST_F(RunLifecycleTest, ANormalRunRestoresThePlatformGenerator) {
+  frame::setRunRandom([] { return 0.99; });
+  auto game = makeGame();
+  game->startRun("bare", "p", "bulletTime");
+  EXPECT_EQ(platform.random.draws, 1u);
+}
+
+TEST_F(RunLifecycleTest, APlayerInTheRunningStateMovesUnderTheKeyboardAndStaysInTheArena) {
+  auto game = makeGame();
+  game->startRun("bare", "p", "bulletTime");
+  platform.window.key("keydown", "KeyD", "d");
+  for (int i = 0; i < 30; ++i) platform.timers.runFrame(16);
+  EXPECT_GT(game->player->x, 20);
+  EXPECT_NEAR(game->player->y, 0, 1e-9);
+  for (int i = 0; i < 2000; ++i) platform.timers.runFrame(16);
+  auto points = arena::arenaPoints(game->floor);
+  EXPECT_TRUE(arena::pointInPolygon(game->player->x - 1, game->player->y, points));
+}
+
+}  // namespace
