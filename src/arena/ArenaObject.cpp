@@ -1,0 +1,145 @@
+#include "arena/ArenaObject.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "arena/FloorTheme.hpp"
+#include "frame/EventBus.hpp"
+#include "frame/Events.hpp"
+#include "frame/RunRandom.hpp"
+
+namespace arena {
+
+namespace {
+constexpr double kTau = 2 * std::numbers::pi;
+
+double collisionShare(int sides) {
+  if (sides == 3) return 0.68;
+  if (sides == 4) return 0.78;
+  return 0.9;
+}
+
+void polygonPath(platform::Canvas2D& ctx, int sides, double radius) {
+  ctx.beginPath();
+  for (int i = 0; i < sides; ++i) {
+    const double a = static_cast<double>(i) / sides * kTau;
+    if (i == 0) ctx.moveTo(std::cos(a) * radius, std::sin(a) * radius);
+    else ctx.lineTo(std::cos(a) * radius, std::sin(a) * radius);
+  }
+  ctx.closePath();
+}
+}  // namespace
+
+ArenaObject::ArenaObject(const ArenaObjectOptions& o)
+    : collisionRadius(o.radius * collisionShare(o.sides)),
+      sides(o.sides),
+      rotation(o.rotation),
+      destructible(o.destructible) {
+  x = o.x;
+  y = o.y;
+  radius = o.radius;
+  hp = o.hp;
+  maxHp = o.hp;
+  isArenaObject = true;
+  immovable = true;
+}
+
+bool ArenaObject::takeDamage(double amount, const frame::DamageMeta*) {
+  if (!destructible || dead) return false;
+  hp -= amount;
+  hitFlash = 0.1;
+  if (hp > 0) return false;
+  dead = true;
+  frame::events.emit(ev::ArenaObjectDestroyed{weak_from_this().lock()});
+  return true;
+}
+
+void ArenaObject::update(double dt) {
+  rotation += dt * (destructible ? 0.18 : 0.035);
+  hitFlash = std::max(0.0, hitFlash - dt);
+}
+
+void ArenaObject::draw(platform::Canvas2D& ctx, const FloorTheme& theme) const {
+  const std::string& line = destructible ? std::string("#7ee0ff") : theme.structureLine;
+  const char* fill = hitFlash > 0 ? "#ffffff" : destructible ? "rgba(13, 47, 61, 0.94)" : "rgba(7, 12, 20, 0.96)";
+  ctx.save();
+  ctx.translate(x, y);
+  ctx.rotate(rotation);
+  ctx.setStrokeStyle(line);
+  ctx.setFillStyle(fill);
+  ctx.setLineWidth(destructible ? 4 : 3);
+  ctx.setShadowColor(line);
+  ctx.setShadowBlur(destructible ? 20 : 10);
+  polygonPath(ctx, sides, radius);
+  ctx.fill();
+  ctx.stroke();
+
+  ctx.setGlobalAlpha(0.55);
+  ctx.setLineWidth(2);
+  polygonPath(ctx, sides, radius * 0.55);
+  ctx.stroke();
+
+  if (destructible) {
+    ctx.setGlobalAlpha(1);
+    ctx.rotate(-rotation);  // the sign stays upright
+    ctx.setFillStyle("#f2efe9");
+    ctx.fillRect(-3, -13, 6, 26);
+    ctx.fillRect(-13, -3, 26, 6);
+    if (hp < maxHp) {
+      ctx.setFillStyle("rgba(0, 0, 0, 0.65)");
+      ctx.fillRect(-radius, radius + 8, 2 * radius, 4);
+      ctx.setFillStyle("#7ee0ff");
+      ctx.fillRect(-radius, radius + 8, 2 * radius * std::max(0.0, maxHp > 0 ? hp / maxHp : 0), 4);
+    }
+  }
+  ctx.restore();
+}
+
+ArenaObjectList generateArenaObjects(int floor, double arenaRadius) {
+  const int obstacleCount = std::min(6 + floor / 3, 12);
+  const int cacheCount = floor >= 2 ? 2 : 1;
+  ArenaObjectList placed;
+  for (int entry = 0; entry < obstacleCount + cacheCount; ++entry) {
+    const bool cache = entry >= obstacleCount;
+    double radius = 30;
+    if (!cache) {
+      const double rSize = frame::random();
+      radius = 38 + 30 * rSize;
+    }
+    bool found = false;
+    double px = 0, py = 0;
+    for (int attempt = 0; attempt < 30 && !found; ++attempt) {
+      const double r1 = frame::random();
+      const double r2 = frame::random();
+      const double angle = kTau * r1;
+      const double distance = 300 + r2 * std::max(120.0, arenaRadius - 520);
+      const double cx = std::cos(angle) * distance, cy = std::sin(angle) * distance;
+      found = std::all_of(placed.begin(), placed.end(), [&](const std::shared_ptr<ArenaObject>& o) {
+        const double dx = o->x - cx, dy = o->y - cy;
+        const double gap = o->radius + radius + 110;
+        return dx * dx + dy * dy > gap * gap;
+      });
+      if (found) px = cx, py = cy;
+    }
+    if (!found) continue;
+    ArenaObjectOptions o;
+    o.x = px;
+    o.y = py;
+    o.radius = radius;
+    if (cache) {
+      o.sides = 6;
+    } else {
+      const double rShape = frame::random();
+      o.sides = SHAPES[std::min(4, static_cast<int>(std::floor(5 * rShape)))];
+    }
+    const double rTurn = frame::random();
+    o.rotation = kTau * rTurn;
+    o.destructible = cache;
+    o.hp = cache ? 80 + 14.0 * floor : 0;
+    placed.push_back(std::make_shared<ArenaObject>(o));
+  }
+  return placed;
+}
+
+}  // namespace arena

@@ -1,0 +1,122 @@
+#pragma once
+// The one class of every hostile on a floor: standard enemies and elites, summoned walkers,
+// fused brutes, boss minions, and the base of every boss. Its `kind` selects its behaviour.
+// An enemy never leaves its list by itself: it sets `dead` and the list's owner filters it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "enemies/EnemyProjectile.hpp"
+#include "frame/CombatTarget.hpp"
+#include "platform/Canvas2D.hpp"
+
+namespace enemies {
+
+class PlayerTarget;
+class Enemy;
+
+using EnemyList = std::vector<std::shared_ptr<Enemy>>;
+
+struct EnemyOptions {
+  double x = 0;
+  double y = 0;
+  double hp = 20;
+  double speed = 80;
+  double contactDamage = 10;
+  double xpValue = 1;
+  double radius = 13;
+  std::string color = "#ff2e6e";
+  bool isElite = false;
+  std::string kind = "chaser";
+};
+
+// This frame's music as the drawing reads it; both 0 in silence.
+struct DrawAudio {
+  double treble = 0;
+  double impact = 0;
+};
+
+class Enemy : public frame::CombatTarget, public std::enable_shared_from_this<Enemy> {
+ public:
+  // Makes exactly five run-random draws, always in the same order, whatever the kind.
+  explicit Enemy(const EnemyOptions& options);
+
+  // One step of world time. `enemyProjectiles` receives the shots (none fired without it);
+  // `allEnemies` is read only in ally mode. A dead enemy takes no step.
+  virtual void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles,
+                      double speedMult = 1, EnemyList* allEnemies = nullptr);
+  virtual void updateAlly(double dt, EnemyList* allEnemies);
+  void separateFrom(Enemy& other);
+  void explode(PlayerTarget& player);
+  bool takeDamage(double amount, const frame::DamageMeta* meta = nullptr) override;
+
+  virtual void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {});
+  void drawRoleSilhouette(platform::Canvas2D& ctx, double x, double y, double r, const std::string& color) const;
+
+  // Body
+  std::string color;
+  std::string kind;
+  double speed;
+  double contactDamage;
+  double xpValue;
+
+  bool isAnchor = false;
+  bool acceptsRelaySupport = false;
+
+  // Presentation and motion
+  double hitFlash = 0;
+  double moveAngle = 0;
+  double spin = 0;
+  double summonFlash = 0;
+
+  // Spitter
+  double preferredRange = 260;
+  double fireInterval;
+  double fireTimer;
+
+  // Bomber
+  bool arming = false;
+  double armTimer = 0.7;
+  double explodeRadius = 95;
+  double explodeDamage = 22;
+
+  // Seeder, sniper, summoner
+  double seedDropTimer;
+  double sniperCooldown;
+  double sniperAimTimer = 0;
+  double sniperAngle = 0;
+  double summonTimer;
+
+  // Demolisher
+  double demolisherRadius = 145;
+  double demolisherPlayerDamage = 26;
+  double demolisherEnemyDamage = 90;
+
+  // Support auras, rewritten every frame
+  bool relayBuffed = false;
+  double relaySpeedMult = 1;
+  double relayDamageMult = 1;
+  bool guardianShielded = false;
+  double guardianDamageReduction = 0;
+
+  // Camping pressure
+  int campTier = 0;
+  bool campRage = false;
+  double campSpeedMult = 1;
+  double campDamageMult = 1;
+
+  // Ally mode
+  double allyTimer = 0;
+  double allyAttackCooldown = 0;
+  double allyDamage = 30;
+
+ protected:
+  void spit(double dx, double dy, EnemyProjectileList* shots);
+  void stepSniper(double dt, double dx, double dy, double d, double v, EnemyProjectileList* shots);
+  void emitDeath();
+};
+
+// Begins a new path and traces a closed regular polygon; vertex i at rotation + i / sides turns.
+void tracePolygon(platform::Canvas2D& ctx, double x, double y, double radius, int sides, double rotation = 0);
+
+}  // namespace enemies

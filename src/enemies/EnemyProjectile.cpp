@@ -1,0 +1,57 @@
+#include "enemies/EnemyProjectile.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include "enemies/PlayerTarget.hpp"
+#include "platform/Platform.hpp"
+
+namespace enemies {
+
+EnemyProjectile::EnemyProjectile(const EnemyProjectileOptions& o)
+    : x(o.x),
+      y(o.y),
+      dirX(o.dirX),
+      dirY(o.dirY),
+      speed(o.speed),
+      damage(o.damage),
+      lifetime(o.lifetime),
+      color(o.color),
+      radius(o.radius),
+      pulse(platform::current().random.next() * 2 * std::numbers::pi) {}
+
+void EnemyProjectile::update(double dt) {
+  x += dirX * speed * dt;
+  y += dirY * speed * dt;
+  lifetime -= dt;
+  pulse += 8 * dt;
+  if (lifetime <= 0) dead = true;
+}
+
+void EnemyProjectile::checkPlayer(PlayerTarget& player) {
+  double dx = player.x() - x, dy = player.y() - y;
+  double reach = player.radius() + radius;
+  if (dx * dx + dy * dy >= reach * reach) return;
+  // Spent even when the invulnerability window swallows the hit.
+  dead = true;
+  player.applyIncomingDamage(damage);
+}
+
+void EnemyProjectile::draw(platform::Canvas2D& ctx) {
+  double r = radius + std::sin(pulse) * 1.5;
+  ctx.save();
+  ctx.setFillStyle(color);
+  ctx.setShadowColor(color);
+  ctx.setShadowBlur(12);
+  ctx.beginPath();
+  ctx.arc(x, y, r, 0, 2 * std::numbers::pi);
+  ctx.fill();
+  ctx.setShadowBlur(0);
+  ctx.setFillStyle("rgba(255,255,255,0.5)");
+  ctx.beginPath();
+  ctx.arc(x - 2, y - 2, r * 0.35, 0, 2 * std::numbers::pi);
+  ctx.fill();
+  ctx.restore();
+}
+
+}  // namespace enemies

@@ -1,0 +1,45 @@
+#pragma once
+// A straight enemy shot that only hurts the player. It flies through obstacles and out of
+// the arena until its lifetime ends.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Canvas2D.hpp"
+
+namespace enemies {
+
+class PlayerTarget;
+
+struct EnemyProjectileOptions {
+  double x = 0;
+  double y = 0;
+  double dirX = 1;  // unit direction
+  double dirY = 0;
+  double speed = 0;
+  double damage = 0;
+  double lifetime = 0;
+  std::string color = "#8aff2e";
+  double radius = 6;
+};
+
+class EnemyProjectile {
+ public:
+  explicit EnemyProjectile(const EnemyProjectileOptions& options);
+  virtual ~EnemyProjectile() = default;
+
+  virtual void update(double dt);
+  virtual void checkPlayer(PlayerTarget& player);
+  virtual void draw(platform::Canvas2D& ctx);
+
+  double x, y, dirX, dirY, speed, damage, lifetime;
+  std::string color;
+  double radius;
+  bool dead = false;
+  // Drawing phase only; drawn from the platform's generator so a seeded run never feels it.
+  double pulse = 0;
+};
+
+using EnemyProjectileList = std::vector<std::shared_ptr<EnemyProjectile>>;
+
+}  // namespace enemies

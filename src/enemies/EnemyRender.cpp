@@ -1,0 +1,304 @@
+// The enemy's look: a glowing neon polygon with a small face, its shape by kind, its role
+// and state marks around it, moved by the music's bass attacks and treble.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "enemies/Enemy.hpp"
+#include "frame/JsSemantics.hpp"
+#include "platform/Platform.hpp"
+
+namespace enemies {
+
+namespace {
+constexpr double kPi = std::numbers::pi;
+constexpr double kTau = 2 * kPi;
+constexpr const char* kInk = "#0a0a0e";
+
+void circlePath(platform::Canvas2D& ctx, double x, double y, double r) {
+  ctx.beginPath();
+  ctx.arc(x, y, r, 0, kTau);
+}
+
+void dot(platform::Canvas2D& ctx, double x, double y, double r) {
+  circlePath(ctx, x, y, r);
+  ctx.fill();
+}
+
+std::string rgba(int r, int g, int b, double a) {
+  return "rgba(" + std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ", " +
+         js::numberToString(a) + ")";
+}
+}  // namespace
+
+void tracePolygon(platform::Canvas2D& ctx, double x, double y, double radius, int sides, double rotation) {
+  ctx.beginPath();
+  for (int i = 0; i < sides; ++i) {
+    const double a = rotation + static_cast<double>(i) / sides * kTau;
+    const double px = x + std::cos(a) * radius, py = y + std::sin(a) * radius;
+    if (i == 0) ctx.moveTo(px, py);
+    else ctx.lineTo(px, py);
+  }
+  ctx.closePath();
+}
+
+void Enemy::drawRoleSilhouette(platform::Canvas2D& ctx, double cx, double cy, double r,
+                               const std::string& col) const {
+  if (kind != "spitter" && kind != "bomber" && kind != "sniper" && kind != "seeder") return;
+  ctx.save();
+  ctx.setStrokeStyle(col);
+  ctx.setLineWidth(std::max(2.0, r * 0.12));
+  ctx.setFillStyle("rgba(8, 10, 16, 0.88)");
+  ctx.setShadowColor(col);
+  ctx.setShadowBlur(9);
+  if (kind == "spitter") {
+    for (int side : {-1, 1}) {
+      const double a = moveAngle + kPi + side * 0.55;
+      tracePolygon(ctx, cx + std::cos(a) * r, cy + std::sin(a) * r, r * 0.34, 3, a);
+      ctx.fill();
+      ctx.stroke();
+    }
+  } else if (kind == "bomber") {
+    for (int i = 0; i < 4; ++i) {
+      const double a = spin * 0.25 + i * kPi / 2;
+      tracePolygon(ctx, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9, r * 0.28, 3, a);
+      ctx.fill();
+      ctx.stroke();
+    }
+  } else if (kind == "sniper") {
+    ctx.setLineWidth(r * 0.38);
+    ctx.setLineCap("square");
+    ctx.beginPath();
+    ctx.moveTo(cx, cy);
+    ctx.lineTo(cx - std::cos(moveAngle) * r * 1.35, cy - std::sin(moveAngle) * r * 1.35);
+    ctx.stroke();
+  } else {
+    ctx.setLineDash({3, 5});
+    circlePath(ctx, cx, cy, r * 1.35);
+    ctx.stroke();
+  }
+  ctx.restore();
+}
+
+void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
+  const double t = platform::current().clock.now();
+
+  // 1. Music: a bass attack swells the body, the treble makes it shiver.
+  const double bump = 1 + audio.impact * 0.4;
+  const double jitter = audio.treble * 2.4;
+  double cx = x, cy = y;
+  if (jitter != 0) {
+    cx = x + std::sin(t / 1000 * 41 + spin * 9) * jitter;
+    cy = y + std::cos(t / 1000 * 37 + spin * 7) * jitter;
+  }
+  const double r = radius * bump * (hitFlash > 0 ? 1.12 : 1);
+
+  // 2. Role shapes under the body.
+  drawRoleSilhouette(ctx, cx, cy, r, color);
+
+  // 3. Elite ring.
+  if (isElite) {
+    ctx.save();
+    ctx.setGlobalAlpha(0.45);
+    ctx.setStrokeStyle(color);
+    ctx.setLineWidth(3);
+    tracePolygon(ctx, cx, cy, r + 7, 6, spin * 0.4);
+    ctx.stroke();
+    ctx.restore();
+  }
+
+  // 4. Relay buff.
+  if (relayBuffed) {
+    ctx.save();
+    ctx.setGlobalAlpha(0.65);
+    ctx.setStrokeStyle("rgba(190, 123, 255, 0.72)");
+    ctx.setLineWidth(2);
+    tracePolygon(ctx, cx, cy, r + 5, 6, -spin * 0.5);
+    ctx.stroke();
+    ctx.restore();
+  }
+
+  // 5. Body colour; an arming bomber blinks and shows its true blast reach.
+  std::string body = color;
+  if (arming) {
+    body = static_cast<long long>(std::floor(t / 80)) % 2 == 0 ? "#ffffff" : "#ff9f2a";
+    ctx.save();
+    ctx.setStrokeStyle("rgba(255, 159, 42, 0.4)");
+    ctx.setLineWidth(2);
+    circlePath(ctx, cx, cy, explodeRadius);
+    ctx.stroke();
+    ctx.restore();
+  }
+
+  // 6. Body.
+  ctx.save();
+  ctx.setFillStyle(hitFlash > 0 ? std::string("#ffffff") : body);
+  ctx.setShadowColor(body);
+  ctx.setShadowBlur(hitFlash > 0 ? 26 : isElite ? 22 : 13);
+  if (kind == "spitter") tracePolygon(ctx, cx, cy, r * 1.12, 5, spin * 0.5);
+  else if (kind == "bomber") tracePolygon(ctx, cx, cy, r * 1.15, 4, kPi / 4);
+  else if (kind == "demolisher") tracePolygon(ctx, cx, cy, r * 1.18, 8, spin * 0.22);
+  else if (kind == "relay" || kind == "guardian") tracePolygon(ctx, cx, cy, r * 1.12, 6, spin * 0.35);
+  else if (kind == "summoner") tracePolygon(ctx, cx, cy, r * 1.15, 5, spin * 0.45);
+  else if (kind == "seeder") tracePolygon(ctx, cx, cy, r * 1.12, 4, spin * 0.6);
+  else if (kind == "sniper") tracePolygon(ctx, cx, cy, r * 1.18, 3, moveAngle);
+  else if (radius <= 10) tracePolygon(ctx, cx, cy, r * 1.25, 3, moveAngle);
+  else {
+    const double h = r * 0.92;
+    ctx.beginPath();
+    ctx.rect(cx - h, cy - h, 2 * h, 2 * h);
+  }
+  ctx.fill();
+  ctx.setShadowBlur(0);
+  ctx.setStrokeStyle("rgba(10, 10, 14, 0.75)");
+  ctx.setLineWidth(std::max(2.0, r * 0.14));
+  ctx.stroke();
+  ctx.restore();
+
+  // 7-13. Kind marks.
+  if (kind == "relay") {
+    ctx.save();
+    ctx.setLineDash({8, 7});
+    ctx.setStrokeStyle("rgba(190, 123, 255, 0.42)");
+    ctx.setLineWidth(2);
+    circlePath(ctx, cx, cy, r * 4.8 + std::sin(t / 220) * 4);
+    ctx.stroke();
+    ctx.setLineDash({});
+    ctx.setFillStyle(kInk);
+    for (int i = 0; i < 3; ++i) {
+      const double a = spin + i / 3.0 * kTau;
+      tracePolygon(ctx, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9, r * 0.22, 4, a);
+      ctx.fill();
+    }
+    ctx.restore();
+  } else if (kind == "guardian") {
+    ctx.save();
+    ctx.setStrokeStyle("rgba(98, 168, 255, 0.55)");
+    ctx.setLineWidth(3);
+    ctx.setShadowColor("#62a8ff");
+    ctx.setShadowBlur(16);
+    circlePath(ctx, cx, cy, r * 5.2 + std::sin(t / 180) * 4);
+    ctx.stroke();
+    ctx.restore();
+  } else if (kind == "summoner") {
+    ctx.save();
+    if (summonFlash > 0) {
+      ctx.save();
+      ctx.setStrokeStyle(rgba(255, 123, 102, summonFlash / 0.55));
+      ctx.setLineWidth(4);
+      ctx.setShadowColor("#ff7b66");
+      ctx.setShadowBlur(20);
+      circlePath(ctx, cx, cy, r * (1.5 + (0.55 - summonFlash) * 4));
+      ctx.stroke();
+      ctx.restore();
+    }
+    ctx.setFillStyle(kInk);
+    for (int i = 0; i < 3; ++i) {
+      const double a = spin * 1.8 + i / 3.0 * kTau;
+      dot(ctx, cx + std::cos(a) * r * 0.78, cy + std::sin(a) * r * 0.78, r * 0.15);
+    }
+    ctx.restore();
+  }
+
+  if (guardianShielded) {
+    ctx.save();
+    ctx.setStrokeStyle("rgba(140, 212, 255, 0.72)");
+    ctx.setLineWidth(2);
+    ctx.setShadowColor("#8cd4ff");
+    ctx.setShadowBlur(12);
+    circlePath(ctx, cx, cy, r + 6);
+    ctx.stroke();
+    ctx.restore();
+  }
+
+  if (kind == "seeder") {
+    ctx.save();
+    ctx.setFillStyle("rgba(10, 10, 14, 0.75)");
+    for (int i = 0; i < 4; ++i) {
+      const double a = spin * 1.4 + i / 4.0 * kTau;
+      dot(ctx, cx + std::cos(a) * r * 0.62, cy + std::sin(a) * r * 0.62, r * 0.16);
+    }
+    ctx.restore();
+  } else if (kind == "demolisher") {
+    const double p = 0.5 + std::sin(t / 120) * 0.5;
+    ctx.save();
+    ctx.setLineDash({8, 7});
+    ctx.setStrokeStyle("#ffb02e");
+    ctx.setLineWidth(3);
+    ctx.setGlobalAlpha(0.35 + p * 0.3);
+    circlePath(ctx, cx, cy, r + 8 + p * 5);
+    ctx.stroke();
+    ctx.restore();
+  } else if (kind == "sniper") {
+    if (sniperAimTimer > 0) {
+      ctx.save();
+      ctx.setStrokeStyle(rgba(255, 107, 214, 0.25 + (1 - sniperAimTimer / 0.85) * 0.45));
+      ctx.setLineWidth(3);
+      ctx.setShadowColor("#ff6bd6");
+      ctx.setShadowBlur(14);
+      ctx.beginPath();
+      ctx.moveTo(cx, cy);
+      ctx.lineTo(cx + std::cos(sniperAngle) * 760, cy + std::sin(sniperAngle) * 760);
+      ctx.stroke();
+      ctx.restore();
+    }
+    ctx.save();
+    ctx.setStrokeStyle(kInk);
+    ctx.setLineWidth(std::max(2.0, r * 0.12));
+    ctx.beginPath();
+    ctx.moveTo(cx - std::cos(moveAngle) * r * 0.45, cy - std::sin(moveAngle) * r * 0.45);
+    ctx.lineTo(cx + std::cos(moveAngle) * r * 0.55, cy + std::sin(moveAngle) * r * 0.55);
+    ctx.stroke();
+    ctx.restore();
+  }
+
+  // 14. Face.
+  ctx.save();
+  ctx.setFillStyle(kInk);
+  dot(ctx, cx - r * 0.3, cy - r * 0.18, r * 0.14 + 1);
+  dot(ctx, cx + r * 0.3, cy - r * 0.18, r * 0.14 + 1);
+  ctx.restore();
+
+  // 15. Camping rage: brows slanting to the middle, an open toothed mouth, a pulsing ring.
+  if (campRage) {
+    ctx.save();
+    ctx.setStrokeStyle(kInk);
+    ctx.setLineWidth(std::max(2.0, r * 0.12));
+    ctx.setLineCap("round");
+    for (int s : {-1, 1}) {
+      const double eyeX = cx + s * r * 0.3;
+      ctx.beginPath();
+      ctx.moveTo(eyeX + s * r * 0.18, cy - r * 0.52);
+      ctx.lineTo(eyeX - s * r * 0.16, cy - r * 0.3);
+      ctx.stroke();
+    }
+    const double mw = r * 0.62, my = cy + r * 0.34;
+    ctx.setFillStyle(kInk);
+    ctx.beginPath();
+    ctx.moveTo(cx - mw, my - r * 0.14);
+    ctx.lineTo(cx + mw, my - r * 0.14);
+    ctx.lineTo(cx + mw, my + r * 0.1);
+    for (int i = 4; i >= 0; --i) ctx.lineTo(cx - mw + i / 4.0 * 2 * mw, my + (i % 2 == 0 ? r * 0.3 : r * 0.1));
+    ctx.closePath();
+    ctx.fill();
+    ctx.setStrokeStyle("rgba(255, 40, 40, 0.5)");
+    ctx.setLineWidth(3);
+    circlePath(ctx, cx, cy, r + 5 + (3 + std::sin(t / 90) * 2));
+    ctx.stroke();
+    ctx.restore();
+  }
+
+  // 16. Health bar once hurt.
+  if (hp < maxHp) {
+    const double w = 2 * r, left = cx - w / 2, top = cy - r - 7;
+    ctx.save();
+    ctx.setFillStyle("rgba(0,0,0,0.5)");
+    ctx.fillRect(left, top, w, 3);
+    ctx.setFillStyle("#ff6b52");
+    ctx.fillRect(left, top, w * std::max(0.0, maxHp > 0 ? hp / maxHp : 0), 3);
+    ctx.restore();
+  }
+}
+
+}  // namespace enemies

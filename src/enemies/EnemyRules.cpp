@@ -1,0 +1,263 @@
+#include "enemies/EnemyRules.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <unordered_map>
+
+#include "arena/Camera.hpp"
+#include "enemies/EnemySpawner.hpp"
+#include "enemies/PlayerTarget.hpp"
+#include "frame/EventBus.hpp"
+#include "frame/Events.hpp"
+#include "frame/JsSemantics.hpp"
+#include "frame/RunRandom.hpp"
+#include "platform/Platform.hpp"
+
+namespace enemies {
+
+namespace {
+
+constexpr double kTau = 2 * std::numbers::pi;
+
+bool hostileAlive(const Enemy& e) { return !e.dead && !e.isAlly; }
+
+double dist2(const Enemy& a, const Enemy& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+// Grid cell of a coordinate; a position far out or not a number still gets a cell.
+std::int64_t cellIndex(double v, double size) {
+  const double c = std::floor(v / size);
+  if (!(c == c)) return 0;
+  return static_cast<std::int64_t>(std::clamp(c, -1e12, 1e12));
+}
+
+std::int64_t cellKey(std::int64_t cx, std::int64_t cy) {
+  // 2^21 per axis is plenty for any arena; wider values still hash, only less evenly.
+  return cx * 4194304 + cy;
+}
+
+}  // namespace
+
+void updateEnemySupport(double dt, EnemyList& enemies, HazardList& hazards, const EnemySpawner& spawner,
+                        double runTime, const BurstFn& burst) {
+  std::vector<Enemy*> relays;
+  for (const auto& e : enemies)
+    if (hostileAlive(*e) && e->kind == "relay") relays.push_back(e.get());
+
+  for (const auto& e : enemies) {
+    e->relayBuffed = false;
+    e->relaySpeedMult = 1;
+    e->relayDamageMult = 1;
+    e->guardianShielded = false;
+    e->guardianDamageReduction = 0;
+  }
+
+  for (const auto& g : enemies) {
+    if (!hostileAlive(*g) || g->kind != "guardian") continue;
+    for (const auto& e : enemies) {
+      if (e == g || !hostileAlive(*e) || e->isBoss || e->kind == "guardian") continue;
+      if (dist2(*g, *e) > 185.0 * 185.0) continue;
+      e->guardianShielded = true;
+      e->guardianDamageReduction = std::max(e->guardianDamageReduction, 0.35);
+    }
+  }
+
+  for (Enemy* relay : relays) {
+    for (const auto& e : enemies) {
+      if (e.get() == relay || !hostileAlive(*e) || e->kind == "relay") continue;
+      if (e->isBoss && !e->acceptsRelaySupport) continue;
+      if (dist2(*relay, *e) > 150.0 * 150.0) continue;
+      e->relayBuffed = true;
+      e->relaySpeedMult = 1.18;
+      e->relayDamageMult = 1.18;
+    }
+  }
+
+  for (const auto& e : enemies) {
+    if (!hostileAlive(*e) || e->kind != "seeder") continue;
+    e->seedDropTimer -= dt;
+    if (e->seedDropTimer > 0) continue;
+    const double r = frame::random();
+    e->seedDropTimer = 2.2 + r * 0.8;
+    EnemyHazard pool;
+    pool.x = e->x;
+    pool.y = e->y;
+    hazards.push_back(pool);
+    if (hazards.size() > MAX_ENEMY_HAZARDS) hazards.erase(hazards.begin());
+  }
+
+  // Walkers are appended to the list being walked; they are no summoners.
+  for (std::size_t i = 0; i < enemies.size(); ++i) {
+    const std::shared_ptr<Enemy> s = enemies[i];
+    if (!hostileAlive(*s) || s->kind != "summoner") continue;
+    s->summonTimer -= dt;
+    if (s->summonTimer > 0 || enemies.size() >= spawner.maxEnemies) continue;
+    const double r = frame::random();
+    s->summonTimer = 5.4 + r * 1.2;
+    s->summonFlash = 0.55;
+    const double minutes = spawner.effectiveTime(runTime) / 60;
+    const std::size_t count = std::min<std::size_t>(3, spawner.maxEnemies - enemies.size());
+    for (std::size_t k = 0; k < count; ++k) {
+      const double a = s->spin + static_cast<double>(k) / static_cast<double>(count) * kTau;
+      enemies.push_back(spawner.makeWalker(s->x + std::cos(a) * 34, s->y + std::sin(a) * 34, minutes, 0.38));
+    }
+    if (burst) burst(s->x, s->y, 12, "#ff7b66", 165);
+  }
+}
+
+void updateEnemyHazards(double dt, HazardList& hazards, PlayerTarget& player) {
+  player.setGroundSlowFactor(1);
+  for (auto& pool : hazards) {
+    pool.timer -= dt;
+    pool.tick -= dt;
+    const double dx = player.x() - pool.x, dy = player.y() - pool.y;
+    if (std::hypot(dx, dy) >= pool.radius + player.radius()) continue;
+    player.setGroundSlowFactor(std::min(player.groundSlowFactor(), 0.72));
+    if (pool.tick <= 0) {
+      pool.tick = 0.55;
+      player.applyIncomingDamage(3);
+    }
+  }
+  std::erase_if(hazards, [](const EnemyHazard& p) { return p.timer <= 0; });
+}
+
+void drawEnemyHazards(platform::Canvas2D& ctx, const HazardList& hazards) {
+  const double t = platform::current().clock.now();
+  const double pulse = 4 + std::sin(t / 180) * 3;
+  for (const auto& pool : hazards) {
+    const double life = std::max(0.0, pool.maxTimer > 0 ? pool.timer / pool.maxTimer : 0);
+    ctx.save();
+    ctx.setGlobalAlpha(0.22 + life * 0.22);
+    ctx.setFillStyle("rgba(156, 255, 62, 0.38)");
+    ctx.setShadowColor("#9cff3e");
+    ctx.setShadowBlur(18);
+    ctx.beginPath();
+    ctx.arc(pool.x, pool.y, pool.radius + pulse, 0, kTau);
+    ctx.fill();
+    ctx.setShadowBlur(0);
+    ctx.setGlobalAlpha(0.65 * life);
+    ctx.setStrokeStyle("rgba(234, 255, 190, 0.8)");
+    ctx.setLineWidth(2);
+    ctx.setLineDash({8, 8});
+    ctx.beginPath();
+    ctx.arc(pool.x, pool.y, pool.radius, 0, kTau);
+    ctx.stroke();
+    ctx.restore();
+  }
+}
+
+void resolveEnemySeparation(EnemyList& enemies) {
+  constexpr double kCell = 32;
+  std::unordered_map<std::int64_t, std::vector<Enemy*>> grid;
+  grid.reserve(enemies.size());
+  for (const auto& e : enemies) grid[cellKey(cellIndex(e->x, kCell), cellIndex(e->y, kCell))].push_back(e.get());
+
+  for (const auto& e : enemies) {
+    // Earlier pushes of this pass may have moved it: look around where it stands now.
+    const std::int64_t cx = cellIndex(e->x, kCell), cy = cellIndex(e->y, kCell);
+    for (std::int64_t ox = -1; ox <= 1; ++ox) {
+      for (std::int64_t oy = -1; oy <= 1; ++oy) {
+        auto it = grid.find(cellKey(cx + ox, cy + oy));
+        if (it == grid.end()) continue;
+        for (Enemy* other : it->second)
+          if (other != e.get()) e->separateFrom(*other);
+      }
+    }
+  }
+}
+
+double contactDamageOf(const Enemy& e) {
+  return e.contactDamage * e.campDamageMult * (e.relayBuffed ? e.relayDamageMult : 1);
+}
+
+void resolveEnemyContact(EnemyList& enemies, PlayerTarget& player, const std::function<bool()>& stillRunning) {
+  // A touch can end the run and re-enter the game, so walk by index and hold the enemy.
+  for (std::size_t i = 0; i < enemies.size(); ++i) {
+    const std::shared_ptr<Enemy> e = enemies[i];
+    if (e->dead || e->isAlly || e->isAnchor) continue;
+    const double reach = e->radius + player.radius();
+    if (std::hypot(e->x - player.x(), e->y - player.y()) >= reach) continue;
+    player.touchedByEnemy(*e);
+    if (stillRunning && !stillRunning()) return;
+  }
+}
+
+int tryFuseMobs(double dt, double& fusionTimer, EnemyList& enemies) {
+  fusionTimer -= dt;
+  if (fusionTimer > 0) return 0;
+  fusionTimer = FUSION_INTERVAL;
+
+  constexpr double kCell = 46;
+  std::unordered_map<std::int64_t, std::size_t> cellSlot;
+  std::vector<std::vector<std::shared_ptr<Enemy>>> cells;  // in the order first filled
+  for (const auto& e : enemies) {
+    if (e->dead || e->kind != "chaser" || e->isElite || e->isBoss || e->isAlly || e->radius > 14) continue;
+    const std::int64_t key = cellKey(cellIndex(e->x, kCell), cellIndex(e->y, kCell));
+    auto [it, fresh] = cellSlot.try_emplace(key, cells.size());
+    if (fresh) cells.emplace_back();
+    cells[it->second].push_back(e);
+  }
+
+  int fused = 0;
+  for (const auto& group : cells) {
+    if (fused >= 3) break;
+    if (group.size() < 5) continue;
+    double sx = 0, sy = 0, hpSum = 0, xpSum = 0;
+    for (const auto& e : group) {
+      sx += e->x;
+      sy += e->y;
+      hpSum += e->hp;
+      xpSum += e->xpValue;
+      e->dead = true;  // absorbed: no event, no kill, no crystal
+    }
+    const double n = static_cast<double>(group.size());
+    EnemyOptions o;
+    o.x = sx / n;
+    o.y = sy / n;
+    o.hp = js::round(hpSum * 0.9);
+    o.speed = 62;
+    o.contactDamage = 16;
+    o.xpValue = xpSum;
+    o.radius = 20;
+    o.color = "#ff3d6e";
+    enemies.push_back(std::make_shared<Enemy>(o));
+    ++fused;
+    frame::events.emit(ev::MobsFused{o.x, o.y});
+  }
+  return fused;
+}
+
+void countKill(const Enemy& enemy, int& kills, int& eliteKills, int& bossKills) {
+  kills += 1;
+  if (enemy.isElite) eliteKills += 1;
+  if (enemy.isBoss) bossKills += 1;
+}
+
+double killShake(const Enemy& enemy) {
+  if (enemy.isBoss) return 0.55;
+  if (enemy.isElite) return 0.14;
+  return 0;
+}
+
+void explodeDemolisher(Enemy& demolisher, const EnemyList& enemies, PlayerTarget* player, arena::Camera* camera) {
+  const double R = demolisher.demolisherRadius;
+  frame::events.emit(ev::DemolisherExploded{demolisher.x, demolisher.y, R});
+  if (camera) camera->addShake(DEMOLISHER_SHAKE);
+  if (player && std::hypot(player->x() - demolisher.x, player->y() - demolisher.y) <= R)
+    player->applyIncomingDamage(demolisher.demolisherPlayerDamage);
+  frame::DamageMeta meta;
+  meta.source = "explosive";
+  // Taken before any hit: deaths and appends during the blast leave the walk alone.
+  const EnemyList targets = enemies;
+  for (const auto& e : targets) {
+    if (e.get() == &demolisher || e->dead || e->isAlly || e->isBoss) continue;
+    if (std::hypot(e->x - demolisher.x, e->y - demolisher.y) > R) continue;
+    e->takeDamage(demolisher.demolisherEnemyDamage, &meta);
+  }
+}
+
+}  // namespace enemies

@@ -1,0 +1,117 @@
+#include "progression/XPSystem.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "enemies/Enemy.hpp"
+#include "enemies/PlayerTarget.hpp"
+#include "frame/Events.hpp"
+#include "frame/JsSemantics.hpp"
+#include "platform/Platform.hpp"
+
+namespace progression {
+
+namespace {
+long long toTenths(double xp) { return static_cast<long long>(js::round(xp * 10)); }
+}  // namespace
+
+XPCrystal::XPCrystal(double px, double py, double v)
+    : x(px),
+      y(py),
+      value(v),
+      big(v >= 5),
+      radius(v >= 5 ? 10 : 6),
+      wobble(platform::current().random.next() * 2 * std::numbers::pi) {}
+
+XPSystem::XPSystem(enemies::PlayerTarget* p) : player(p) {
+  subs_.add(frame::events.on<ev::EnemyDied>([this](const ev::EnemyDied& e) {
+    if (e.enemy && e.enemy->xpValue > 0) crystals.emplace_back(e.enemy->x, e.enemy->y, e.enemy->xpValue);
+  }));
+}
+
+bool XPSystem::stepCrystal(XPCrystal& c, double dt) {
+  c.wobble += 4 * dt;
+  c.lifetime -= dt;
+  if (!player) {
+    if (c.lifetime <= 0) c.dead = c.expired = true;
+    return false;
+  }
+  const double dx = player->x() - c.x, dy = player->y() - c.y;
+  const double d = std::hypot(dx, dy);
+  if (c.magnetized || d < magnetRadius) {
+    c.magnetized = true;
+    if (d > 1) {
+      const double speed = 300 + 6 * (magnetRadius - std::min(d, magnetRadius));
+      c.x += dx / d * speed * dt;
+      c.y += dy / d * speed * dt;
+    }
+  }
+  // Measured before this step's move, so a crystal on its last frame still counts.
+  if (d < player->radius() + c.radius) {
+    c.dead = true;
+    return true;
+  }
+  if (c.lifetime <= 0) c.dead = c.expired = true;
+  return false;
+}
+
+void XPSystem::update(double dt) {
+  // By index: a level-up's listeners may drop crystals of their own.
+  for (std::size_t i = 0; i < crystals.size(); ++i) {
+    if (crystals[i].dead) continue;
+    if (!stepCrystal(crystals[i], dt)) continue;
+    const double value = crystals[i].value;
+    frame::events.emit<ev::XpPickup>();
+    // One level per frame: the card offer opens at once, the rest waits for the next frame.
+    if (gainXP(value)) break;
+  }
+  std::erase_if(crystals, [](const XPCrystal& c) { return c.dead; });
+}
+
+bool XPSystem::gainXP(double amount) {
+  const bool fullHealth = player && player->hp() >= player->maxHp();
+  const long long gained = toTenths(amount * xpMult * (fullHealth ? 1 + fullHealthBonus : 1));
+  currentTenths += gained;
+  frame::events.emit(ev::XpGained{static_cast<double>(gained) / 10, currentXP(),
+                                  static_cast<double>(requiredXP()), fullHealth});
+  const long long need = 10LL * requiredXP();
+  if (currentTenths < need) return false;
+  currentTenths -= need;
+  level += 1;
+  frame::events.emit(ev::PlayerLevelUp{level});
+  return true;
+}
+
+bool XPSystem::spend(double amount) {
+  const long long cost = toTenths(amount);
+  if (currentTenths < cost) return false;
+  currentTenths -= cost;
+  frame::events.emit(ev::XpGained{-static_cast<double>(cost) / 10, currentXP(),
+                                  static_cast<double>(requiredXP()), false});
+  return true;
+}
+
+void XPSystem::draw(platform::Canvas2D& ctx) const {
+  for (const auto& c : crystals) {
+    const double bob = std::sin(c.wobble) * 2;
+    const double s = c.big ? 7 : 4;
+    const char* col = c.big ? "#7ee0ff" : "#4fffb8";
+    ctx.save();
+    ctx.translate(c.x, c.y + bob);
+    ctx.rotate(std::numbers::pi / 4);
+    double alpha = 1;
+    if (c.lifetime < 3) alpha = 0.35 + 0.65 * static_cast<double>(static_cast<long long>(std::floor(std::max(0.0, c.lifetime) * 8)) % 2);
+    ctx.setGlobalAlpha(alpha);
+    ctx.setShadowColor(col);
+    ctx.setShadowBlur(c.big ? 26 : 15);
+    ctx.setFillStyle(col);
+    ctx.fillRect(-s, -s, 2 * s, 2 * s);
+    ctx.setShadowBlur(0);
+    ctx.setFillStyle("rgba(255,255,255,0.55)");
+    ctx.fillRect(-s, -s, 0.75 * s, 0.75 * s);
+    ctx.restore();
+  }
+}
+
+}  // namespace progression
