@@ -1,0 +1,294 @@
+// The Linux webview: WebKitGTK in one GTK window. The page lives on our own scheme, answered
+// from the bundle; the webview keeps its data under the user's data folder for this app.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "AssetServer.hpp"
+#include "HostPage.hpp"
+#include "WebviewApp.hpp"
+
+namespace kl::host {
+namespace {
+
+template <typename T>
+struct GObjectDeleter {
+  void operator()(T* object) const {
+    if (object) g_object_unref(object);
+  }
+};
+template <typename T>
+using GPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+
+struct GFreeDeleter {
+  void operator()(gchar* text) const { g_free(text); }
+};
+using GText = std::unique_ptr<gchar, GFreeDeleter>;
+
+class GtkWebviewApp;
+
+// One request on its way through a worker thread. It holds its own copy of the bundle view
+// (the blob itself is static), so nothing it reads can go away under it.
+struct PendingRequest {
+  GtkWebviewApp* app = nullptr;
+  WebKitURISchemeRequest* request = nullptr;
+  AssetBundle bundle;
+  std::string url;
+  std::string windowOrigin;
+  AssetResponse response;
+  std::string failure;
+
+  ~PendingRequest() {
+    if (request) g_object_unref(request);
+  }
+};
+
+class GtkWebviewApp final : public WebviewApp {
+ public:
+  void run(const AppContext& context) override;
+
+  // A failure in a callback cannot unwind through the toolkit's C frames: it is kept, the
+  // loop stops, and run() reports it.
+  void fail(const std::string& message) {
+    if (failure_.empty()) failure_ = message.empty() ? "unknown failure" : message;
+    if (loop_) g_main_loop_quit(loop_);
+  }
+
+ private:
+  static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer self);
+  static void serveOnWorker(GTask* task, gpointer, gpointer data, GCancellable*);
+  static void onServed(GObject*, GAsyncResult* result, gpointer);
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer self);
+  static void onDestroy(GtkWidget*, gpointer self);
+
+  const AppContext* context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  std::string failure_;
+};
+
+std::string failureText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
+void GtkWebviewApp::onSchemeRequest(WebKitURISchemeRequest* request, gpointer self) {
+  auto* app = static_cast<GtkWebviewApp*>(self);
+  try {
+    auto pending = std::make_unique<PendingRequest>();
+    pending->app = app;
+    pending->request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
+    pending->bundle = app->context_->assets;
+    pending->url = webkit_uri_scheme_request_get_uri(request);
+    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+    const gchar* viewUri = view ? webkit_web_view_get_uri(view) : nullptr;
+    pending->windowOrigin = viewUri ? originOf(viewUri) : std::string();
+    if (pending->windowOrigin.empty()) pending->windowOrigin = hostOrigin();
+
+    // Decoding a track takes a moment: keep it off the window's thread.
+    GPtr<GTask> task(g_task_new(nullptr, nullptr, &GtkWebviewApp::onServed, nullptr));
+    g_task_set_task_data(task.get(), pending.release(),
+                         [](gpointer data) { delete static_cast<PendingRequest*>(data); });
+    g_task_run_in_thread(task.get(), &GtkWebviewApp::serveOnWorker);
+  } catch (...) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "request failed");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    app->fail(failureText(std::current_exception()));
+  }
+}
+
+void GtkWebviewApp::serveOnWorker(GTask* task, gpointer, gpointer data, GCancellable*) {
+  auto* pending = static_cast<PendingRequest*>(data);
+  try {
+    pending->response = serveAssetRequest(pending->bundle, pending->url, pending->windowOrigin);
+  } catch (...) {
+    pending->failure = failureText(std::current_exception());
+  }
+  g_task_return_boolean(task, TRUE);
+}
+
+void GtkWebviewApp::onServed(GObject*, GAsyncResult* result, gpointer) {
+  auto* pending = static_cast<PendingRequest*>(g_task_get_task_data(G_TASK(result)));
+  try {
+    if (!pending->failure.empty()) throw HostError(pending->failure);
+    AssetResponse& answer = pending->response;
+
+    // The body moves into the bytes object, which frees it once the webview is done.
+    auto* body = new std::string(std::move(answer.body));
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); },
+        body);
+    GPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
+    const gint64 length = static_cast<gint64>(g_bytes_get_size(bytes));
+    g_bytes_unref(bytes);
+
+    GPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status),
+                                          nullptr);
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& [name, value] : answer.headers) {
+      soup_message_headers_append(headers, name.c_str(), value.c_str());
+    }
+    if (const std::string* type = answer.header("Content-Type")) {
+      webkit_uri_scheme_response_set_content_type(response.get(), type->c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response.get(), headers);
+    webkit_uri_scheme_request_finish_with_response(pending->request, response.get());
+  } catch (...) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "request failed");
+    webkit_uri_scheme_request_finish_error(pending->request, error);
+    g_error_free(error);
+    pending->app->fail(failureText(std::current_exception()));
+  }
+}
+
+gboolean GtkWebviewApp::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                       WebKitPolicyDecisionType type, gpointer) {
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      // One window only.
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      // A dropped file or link arrives as a navigation: the game page is never replaced
+      // by anything outside our origin.
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (!uri || !isOwnOrigin(uri)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
+      // Nothing is ever downloaded to disk.
+      if (!webkit_response_policy_decision_is_mime_type_supported(
+              WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+void GtkWebviewApp::onDestroy(GtkWidget*, gpointer self) {
+  auto* app = static_cast<GtkWebviewApp*>(self);
+  if (app->loop_) g_main_loop_quit(app->loop_);
+}
+
+GList* loadIcons(const std::vector<std::string>& pngs) {
+  GList* icons = nullptr;
+  for (const std::string& png : pngs) {
+    GPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
+    if (!loader) break;
+    const bool read =
+        gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()),
+                                png.size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader.get(), nullptr);
+    GdkPixbuf* image = read ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
+    // An unreadable icon only costs the window its picture.
+    if (image) icons = g_list_append(icons, g_object_ref(image));
+  }
+  return icons;
+}
+
+void GtkWebviewApp::run(const AppContext& context) {
+  const AppConfig& config = *context.config;
+  context_ = &context;
+  if (!gtk_init_check(nullptr, nullptr)) {
+    throw HostError("cannot open a window: no display is available");
+  }
+
+  // The page's data (its local storage) persists in this app's own folders.
+  GText dataDir(
+      g_build_filename(g_get_user_data_dir(), std::string(config.identifier).c_str(), nullptr));
+  GText cacheDir(
+      g_build_filename(g_get_user_cache_dir(), std::string(config.identifier).c_str(), nullptr));
+  if (g_mkdir_with_parents(dataDir.get(), 0700) != 0 ||
+      g_mkdir_with_parents(cacheDir.get(), 0700) != 0) {
+    throw HostError(std::string("cannot create the data folder ") + dataDir.get());
+  }
+  GPtr<WebKitWebsiteDataManager> data(
+      config.persistentData
+          ? webkit_website_data_manager_new("base-data-directory", dataDir.get(),
+                                            "base-cache-directory", cacheDir.get(), nullptr)
+          : webkit_website_data_manager_new_ephemeral());
+  GPtr<WebKitWebContext> web(webkit_web_context_new_with_website_data_manager(data.get()));
+
+  const std::string scheme(config.scheme);
+  webkit_web_context_register_uri_scheme(web.get(), scheme.c_str(), &GtkWebviewApp::onSchemeRequest,
+                                         this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web.get());
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+  GPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  const std::string pagePattern = hostOrigin() + "/*";
+  const gchar* allowList[] = {pagePattern.c_str(), nullptr};
+  WebKitUserScript* bridge =
+      webkit_user_script_new(bridgeScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
+  webkit_user_content_manager_add_script(content.get(), bridge);
+  webkit_user_script_unref(bridge);
+
+  GPtr<WebKitSettings> settings(webkit_settings_new_with_settings(
+      "enable-javascript", TRUE, "enable-developer-extras", config.developerTools ? TRUE : FALSE,
+      "javascript-can-open-windows-automatically", FALSE, "allow-file-access-from-file-urls", FALSE,
+      "allow-universal-access-from-file-urls", FALSE, "enable-back-forward-navigation-gestures",
+      FALSE, nullptr));
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  const WindowConfig& shape = config.window;
+  gtk_widget_set_name(window, std::string(shape.label).c_str());
+  gtk_window_set_role(GTK_WINDOW(window), std::string(shape.label).c_str());
+  gtk_window_set_title(GTK_WINDOW(window), std::string(shape.title).c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window), shape.width, shape.height);
+  gtk_window_set_resizable(GTK_WINDOW(window), shape.resizable);
+  gtk_window_set_decorated(GTK_WINDOW(window), shape.decorated);
+  if (GList* icons = loadIcons(context.windowIcons)) {
+    gtk_window_set_icon_list(GTK_WINDOW(window), icons);
+    g_list_free_full(icons, g_object_unref);
+  }
+  if (shape.startMaximized) gtk_window_maximize(GTK_WINDOW(window));
+  if (shape.startFullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
+
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.get(),
+                                            "user-content-manager", content.get(), "settings",
+                                            settings.get(), nullptr));
+  g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkWebviewApp::onDecidePolicy), this);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  const gulong destroyed =
+      g_signal_connect(window, "destroy", G_CALLBACK(&GtkWebviewApp::onDestroy), this);
+
+  loop_ = g_main_loop_new(nullptr, FALSE);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), startUrl().c_str());
+  gtk_widget_show_all(window);
+  gtk_window_present(GTK_WINDOW(window));
+  g_main_loop_run(loop_);
+  g_main_loop_unref(loop_);
+  loop_ = nullptr;
+
+  if (!failure_.empty()) {
+    g_signal_handler_disconnect(window, destroyed);
+    gtk_widget_destroy(window);
+    throw HostError(failure_);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<WebviewApp> makeWebviewApp() { return std::make_unique<GtkWebviewApp>(); }
+
+}  // namespace kl::host

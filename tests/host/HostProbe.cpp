@@ -1,0 +1,407 @@
+// Drives a desktop host on the X display the way a player would see it: starts it in a
+// private data folder, finds its window, reads and saves what it shows, and closes it
+// through the window manager protocol. Exits non-zero with a reason when a check fails.
+//
+//   kl_host_probe window     <host> <run dir> <screenshot.png>
+//   kl_host_probe check-page <check host> <run dir> <screenshot.png>
+//   kl_host_probe no-display <host> <run dir>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& why) {
+  std::fprintf(stderr, "FAIL: %s\n", why.c_str());
+  std::exit(1);
+}
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  bool near(Rgb other) const {
+    return std::abs(r - other.r) <= 8 && std::abs(g - other.g) <= 8 && std::abs(b - other.b) <= 8;
+  }
+  std::string text() const {
+    return "rgb(" + std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ")";
+  }
+};
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;  // 3 bytes a pixel, rows top to bottom
+  Rgb at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+  // More than a flat colour: at least 1% of a sampling grid differs from the commonest colour.
+  bool hasContent() const {
+    std::map<std::tuple<int, int, int>, int> counts;
+    int samples = 0;
+    for (int y = 2; y < height; y += 8) {
+      for (int x = 2; x < width; x += 8) {
+        const Rgb c = at(x, y);
+        ++counts[{c.r, c.g, c.b}];
+        ++samples;
+      }
+    }
+    int commonest = 0;
+    for (const auto& [colour, count] : counts) commonest = std::max(commonest, count);
+    return samples > 0 && (samples - commonest) * 100 >= samples;
+  }
+  void save(const fs::path& path) const {
+    fs::create_directories(path.parent_path());
+    GdkPixbuf* image = gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width,
+                                                height, width * 3, nullptr, nullptr);
+    GError* error = nullptr;
+    if (!gdk_pixbuf_save(image, path.c_str(), "png", &error, nullptr)) {
+      fail("cannot save " + path.string() + ": " + (error ? error->message : "?"));
+    }
+    g_object_unref(image);
+    std::printf("screenshot: %s\n", path.c_str());
+  }
+};
+
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }  // windows come and go under us
+
+class Host {
+ public:
+  Host(fs::path program, fs::path runDir, bool withDisplay, int runNumber)
+      : stderrPath_(runDir / ("stderr-" + std::to_string(runNumber) + ".txt")) {
+    // Every folder the webview may write to points into the run folder: the player's
+    // own data is never touched.
+    for (const char* dir : {"data", "cache", "config", "home"})
+      fs::create_directories(runDir / dir);
+    pid_ = fork();
+    if (pid_ < 0) fail("fork failed");
+    if (pid_ == 0) {
+      setenv("XDG_DATA_HOME", (runDir / "data").c_str(), 1);
+      setenv("XDG_CACHE_HOME", (runDir / "cache").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (runDir / "config").c_str(), 1);
+      setenv("HOME", (runDir / "home").c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+      if (!withDisplay) unsetenv("DISPLAY");
+      std::freopen(stderrPath_.c_str(), "w", stderr);
+      // Arguments are ignored by the host; passing some shows it.
+      execl(program.c_str(), program.c_str(), "--ignored", "argument", static_cast<char*>(nullptr));
+      std::perror("exec");
+      _exit(127);
+    }
+  }
+  ~Host() {
+    if (pid_ > 0 && !status_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  pid_t pid() const { return pid_; }
+
+  std::optional<int> exitStatus(std::chrono::seconds within) {
+    const auto until = Clock::now() + within;
+    while (!status_ && Clock::now() < until) {
+      int raw = 0;
+      if (waitpid(pid_, &raw, WNOHANG) == pid_) {
+        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      } else {
+        std::this_thread::sleep_for(50ms);
+      }
+    }
+    return status_;
+  }
+  bool running() {
+    int raw = 0;
+    if (!status_ && waitpid(pid_, &raw, WNOHANG) == pid_) {
+      status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    return !status_;
+  }
+  std::string errors() const {
+    std::ifstream in(stderrPath_);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+ private:
+  fs::path stderrPath_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+class Screen {
+ public:
+  Screen() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) fail("no X display (run under xvfb-run)");
+    XSetErrorHandler(&ignoreXErrors);
+  }
+  ~Screen() { XCloseDisplay(display_); }
+
+  // Viewable top-level windows of the process.
+  std::vector<Window> windowsOf(pid_t pid) {
+    std::vector<Window> found;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+      return found;
+    const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+          attributes.map_state != IsViewable || attributes.override_redirect) {
+        continue;
+      }
+      Atom type = 0;
+      int format = 0;
+      unsigned long items = 0, after = 0;
+      unsigned char* value = nullptr;
+      if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                             &format, &items, &after, &value) == Success &&
+          value) {
+        if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid) {
+          found.push_back(children[i]);
+        }
+        XFree(value);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  Window waitForWindow(Host& host, std::chrono::seconds within) {
+    const auto until = Clock::now() + within;
+    while (Clock::now() < until) {
+      if (!host.running()) fail("the host ended before showing a window:\n" + host.errors());
+      std::vector<Window> windows = windowsOf(host.pid());
+      if (!windows.empty()) return windows.front();
+      std::this_thread::sleep_for(100ms);
+    }
+    fail("no window appeared:\n" + host.errors());
+  }
+
+  std::string title(Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    std::string text;
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 256,
+                           False, utf8, &type, &format, &items, &after, &value) == Success &&
+        value) {
+      text.assign(reinterpret_cast<char*>(value), items);
+      XFree(value);
+    }
+    return text;
+  }
+
+  bool hasIcon(Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* value = nullptr;
+    const bool found =
+        XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), 0, 2,
+                           False, XA_CARDINAL, &type, &format, &items, &after, &value) == Success &&
+        value && items == 2;
+    if (value) XFree(value);
+    return found;
+  }
+
+  std::pair<int, int> size(Window window) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, window, &attributes);
+    return {attributes.width, attributes.height};
+  }
+
+  Shot shoot(Window window) {
+    const auto [width, height] = size(window);
+    Shot shot;
+    XImage* image = XGetImage(display_, window, 0, 0, width, height, AllPlanes, ZPixmap);
+    if (!image) fail("cannot read the window's pixels");
+    shot.width = width;
+    shot.height = height;
+    shot.rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    auto channel = [](unsigned long pixel, unsigned long mask) {
+      int shift = 0;
+      while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+      }
+      return static_cast<unsigned char>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
+    };
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        unsigned char* out = &shot.rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        out[0] = channel(pixel, image->red_mask);
+        out[1] = channel(pixel, image->green_mask);
+        out[2] = channel(pixel, image->blue_mask);
+      }
+    }
+    XDestroyImage(image);
+    return shot;
+  }
+
+  // What the close button does: the window manager protocol's delete request.
+  void close(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
+ private:
+  Display* display_;
+};
+
+void expectClosesWithZero(Screen& screen, Window window, Host& host) {
+  screen.close(window);
+  const std::optional<int> status = host.exitStatus(30s);
+  if (!status) fail("the host did not end after its window was closed");
+  if (*status != 0)
+    fail("closing the window ended the host with status " + std::to_string(*status) + ":\n" +
+         host.errors());
+  std::printf("closed: status 0\n");
+}
+
+Window expectMainWindow(Screen& screen, Host& host) {
+  const Window window = screen.waitForWindow(host, 60s);
+  const std::string title = screen.title(window);
+  if (title != "KESTRALUME") fail("window title is \"" + title + "\"");
+  const auto [width, height] = screen.size(window);
+  if (width != 800 || height != 600) {
+    fail("window is " + std::to_string(width) + " x " + std::to_string(height));
+  }
+  // The icon comes from the images step and may not be built yet: reported, not required.
+  std::printf("window: \"%s\" %d x %d, %s\n", title.c_str(), width, height,
+              screen.hasIcon(window) ? "with its icon" : "no icon");
+  return window;
+}
+
+int probeWindow(const fs::path& program, const fs::path& runDir, const fs::path& screenshot) {
+  Screen screen;
+  Host host(program, runDir, true, 1);
+  const Window window = expectMainWindow(screen, host);
+
+  // The page is up once the window shows content: an empty webview, or the window before
+  // the webview paints, is one flat colour. The game keeps animating, so give it a moment
+  // more rather than waiting for a still picture.
+  const auto until = Clock::now() + 90s;
+  Shot shot = screen.shoot(window);
+  while (!shot.hasContent() && Clock::now() < until) {
+    std::this_thread::sleep_for(500ms);
+    shot = screen.shoot(window);
+  }
+  if (shot.hasContent()) {
+    std::this_thread::sleep_for(3s);
+    shot = screen.shoot(window);
+  }
+  shot.save(screenshot);
+  if (!shot.hasContent()) fail("the window never showed the page:\n" + host.errors());
+  if (screen.windowsOf(host.pid()).size() != 1) fail("the host opened more than one window");
+  expectClosesWithZero(screen, window, host);
+  return 0;
+}
+
+int checkPageRun(const fs::path& program, const fs::path& runDir, const fs::path& screenshot,
+                 int run, Rgb expectedStorage) {
+  static const char* const bands[] = {"bridge", "module",  "style", "wasm",
+                                      "blob",   "storage", "stay"};
+  constexpr int kBands = 7;
+  const Rgb grey{128, 128, 128};
+  const Rgb green{0, 255, 0};
+
+  Screen screen;
+  Host host(program, runDir, true, run);
+  const Window window = expectMainWindow(screen, host);
+  Shot shot;
+  const auto until = Clock::now() + 60s;
+  auto band = [&](int i) {
+    return shot.at(shot.width / 2, (2 * i + 1) * shot.height / (2 * kBands));
+  };
+  for (;;) {
+    std::this_thread::sleep_for(300ms);
+    shot = screen.shoot(window);
+    if (band(kBands - 1).near(green) || Clock::now() > until) break;
+  }
+  shot.save(screenshot);
+
+  bool ok = true;
+  for (int i = 0; i < kBands; ++i) {
+    const Rgb seen = band(i);
+    const Rgb expected = std::string(bands[i]) == "storage" ? expectedStorage : green;
+    const bool passed = seen.near(expected);
+    std::printf("run %d %-8s %s%s\n", run, bands[i], seen.text().c_str(),
+                passed            ? ""
+                : seen.near(grey) ? "  <- never finished"
+                                  : "  <- wrong");
+    ok = ok && passed;
+  }
+  if (!ok)
+    fail("the check page did not pass in run " + std::to_string(run) + ":\n" + host.errors());
+  if (screen.windowsOf(host.pid()).size() != 1) fail("the page opened a second window");
+  expectClosesWithZero(screen, window, host);
+  return 0;
+}
+
+int probeCheckPage(const fs::path& program, const fs::path& runDir, const fs::path& screenshot) {
+  // The first run writes local storage (blue band), the second must read it back (green).
+  checkPageRun(program, runDir, screenshot, 1, {0, 0, 255});
+  checkPageRun(program, runDir, screenshot, 2, {0, 255, 0});
+  return 0;
+}
+
+int probeNoDisplay(const fs::path& program, const fs::path& runDir) {
+  Host host(program, runDir, false, 1);
+  const std::optional<int> status = host.exitStatus(60s);
+  if (!status) fail("the host kept running without a display");
+  const std::string errors = host.errors();
+  std::printf("status %d, stderr:\n%s", *status, errors.c_str());
+  if (*status != 101) fail("expected status 101");
+  if (errors.find("error while running KESTRALUME desktop app") == std::string::npos) {
+    fail("the failure text is missing");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4)
+    fail("usage: kl_host_probe window|check-page|no-display <host> <run dir> [screenshot]");
+  const std::string mode = argv[1];
+  const fs::path program = argv[2];
+  const fs::path runDir = argv[3];
+  fs::remove_all(runDir);
+  fs::create_directories(runDir);
+  if (mode == "no-display") return probeNoDisplay(program, runDir);
+  if (argc < 5) fail("a screenshot path is needed");
+  if (mode == "window") return probeWindow(program, runDir, argv[4]);
+  if (mode == "check-page") return probeCheckPage(program, runDir, argv[4]);
+  fail("unknown mode " + mode);
+}
