@@ -17,6 +17,25 @@
 namespace frame {
 
 namespace {
+
+// The run's player, seen through the small view that the enemies and crystals need.
+class PlayerLink final : public enemies::PlayerTarget {
+ public:
+  explicit PlayerLink(player::PlayerController& p) : p_(p) {}
+  double x() const override { return p_.x; }
+  double y() const override { return p_.y; }
+  double radius() const override { return p_.radius; }
+  double hp() const override { return p_.health.hp; }
+  double maxHp() const override { return p_.health.maxHp; }
+  bool applyIncomingDamage(double amount) override { return p_.applyIncomingDamage(amount); }
+  void touchedByEnemy(enemies::Enemy& e) override { p_.touchedFor(enemies::contactDamageOf(e)); }
+  double groundSlowFactor() const override { return p_.groundSlowFactor; }
+  void setGroundSlowFactor(double f) override { p_.groundSlowFactor = f; }
+
+ private:
+  player::PlayerController& p_;
+};
+
 bool hasQueryParam(const std::string& search, std::string_view name) {
   std::string_view q = search;
   if (q.starts_with('?')) q.remove_prefix(1);
@@ -82,18 +101,28 @@ void GameManager::subscribePermanentListeners() {
   });
   events.on<ev::RunRestart>([this](const ev::RunRestart&) { showMenu(); });
   events.on<ev::XpGained>([this](const ev::XpGained& e) {
-    ui->setXP(e.current, e.required, 1, hasFullHealthXpBonus());
+    ui->setXP(e.current, e.required, xpSystem ? xpSystem->level : 1, hasFullHealthXpBonus());
   });
-  events.on<ev::EnemyDied>([](const ev::EnemyDied&) {
-    // kill counting and the Adrenaline charge come with the enemies and the powers
+  events.on<ev::EnemyDied>([this](const ev::EnemyDied& e) {
+    if (!e.enemy) return;
+    enemies::countKill(*e.enemy, kills, eliteKills, bossKills);
+    updateContractHud();
+    double shake = enemies::killShake(*e.enemy);
+    if (shake > 0) camera.addShake(shake);
+    if (e.enemy->kind == "demolisher") enemies::explodeDemolisher(*e.enemy, enemies, playerLink.get(), &camera);
+    // the Adrenaline charge comes with the powers
   });
   events.on<ev::PlayerDamaged>([this](const ev::PlayerDamaged&) {
     camera.addShake(0.45);
     powerEHitless = 0;
   });
-  events.on<ev::EliteSpawned>([](const ev::EliteSpawned&) {});
-  events.on<ev::HordeSpawned>([](const ev::HordeSpawned&) {});
-  events.on<ev::BossEnraged>([](const ev::BossEnraged&) {});
+  auto alert = [this](const enemies::EnemyAlert& a) {
+    ui->showToast(t(a.key, {}, a.fallback), a.durationMs, a.iconId);
+    camera.addShake(a.shake);
+  };
+  events.on<ev::EliteSpawned>([alert](const ev::EliteSpawned&) { alert(enemies::ELITE_ALERT); });
+  events.on<ev::HordeSpawned>([alert](const ev::HordeSpawned&) { alert(enemies::HORDE_ALERT); });
+  events.on<ev::BossEnraged>([alert](const ev::BossEnraged&) { alert(enemies::BOSS_ENRAGED_ALERT); });
   events.on<ev::SynergyUnlocked>([this](const ev::SynergyUnlocked& e) {
     std::string fallback = "SYNERGIE " + e.label;
     ui->showToast(t("toast.synergy", {{"label", e.label}}, fallback), 2600,
@@ -102,7 +131,7 @@ void GameManager::subscribePermanentListeners() {
     camera.addShake(0.16);
   });
   events.on<ev::ShieldBulwark>([](const ev::ShieldBulwark&) {});
-  events.on<ev::BomberExploded>([](const ev::BomberExploded&) {});
+  events.on<ev::BomberExploded>([this](const ev::BomberExploded&) { camera.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
   events.on<ev::MineExploded>([](const ev::MineExploded&) {});
   events.on<ev::BossImpact>([](const ev::BossImpact&) {});
   events.on<ev::BossSpawned>([](const ev::BossSpawned&) {});
@@ -134,6 +163,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
     classId = "blade";
     powerId = "bulletTime";
   }
+  if (xpSystem) xpSystem->dispose();
   if (effects) effects->dispose();
   playerName = name;
   if (dailyMode && dailyDay) setRunRandom(records::seededRandom(records::dailySeed(*dailyDay)));
@@ -145,14 +175,20 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   projectiles.clear();
   player = std::make_unique<player::PlayerController>(*input);
   player->setClass(classId);
-  effects = std::make_unique<effects::Effects>();
+  playerLink = std::make_unique<PlayerLink>(*player);
+  xpSystem = std::make_unique<progression::XPSystem>(playerLink.get());
+  effects = std::make_unique<effects::Effects>(effectsHooks());
   // Until the class tables exist every class starts with the pistol.
   weapons.push_back(std::make_shared<weapons::Pistol>(*player));
+  player->canDash = [this] { return xpSystem->spend(dashXpCost); };
 
   floor = 0;
   totalTime = 0;
   kills = eliteKills = bossKills = 0;
   relicEmberCore = false;
+  enemyHazards.clear();
+  arenaObjects.clear();
+  fusionTimer = enemies::FUSION_INTERVAL;
   // The run's first draw.
   double pick = random();
   contract = records::displayContract(records::CONTRACTS[static_cast<std::size_t>(pick * records::CONTRACTS.size())]);
@@ -180,7 +216,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   ui->hidePowerSelect();
   ui->setDashMode(classId == "tank" ? "charge" : "dash");
   ui->setHP(player->health.hp, player->health.maxHp);
-  ui->setXP(0, 1, 1, hasFullHealthXpBonus());
+  ui->setXP(0, xpSystem->requiredXP(), 1, hasFullHealthXpBonus());
   ui->renderBuffs({});
   updateContractHud();
   nextFloor();
@@ -198,7 +234,11 @@ void GameManager::nextFloor() {
   runTime = 0;
   updateContractHud();
 
+  enemies.clear();
+  enemyHazards.clear();
   projectiles.clear();
+  enemyProjectiles.clear();
+  if (xpSystem) xpSystem->crystals.clear();
 
   if (player) {
     player->startFloor();
@@ -211,11 +251,15 @@ void GameManager::nextFloor() {
   powerEUsesThisFloor = 0;
   powerEHitlessNeeded = 12;
 
+  spawner = std::make_unique<enemies::EnemySpawner>(&camera, floor);
+  arenaObjects = arena::generateArenaObjects(floor, arenaRadius());
+
   defeatedBossType.reset();
   rhythm.resetCombo();
 
   floorSpeedMult = 1;
   fogActive = false;
+  if (xpSystem) xpSystem->xpMult = 1;
   // A rule forced by the risk choice wins; the roll of the floor rules comes with them.
   floorModifier = std::move(pendingFloorModifier);
   pendingFloorModifier.reset();
@@ -247,6 +291,21 @@ void GameManager::nextFloor() {
   }
 
   state = State::RUNNING;
+}
+
+double GameManager::arenaRadius() const { return arena::arenaRadius(arena::arenaSides(std::max(1, floor))); }
+
+effects::EffectsHooks GameManager::effectsHooks() {
+  effects::EffectsHooks hooks;
+  hooks.describeEnemy = [](const std::shared_ptr<enemies::Enemy>& e) -> std::optional<effects::DeathSubject> {
+    if (!e) return std::nullopt;
+    return effects::DeathSubject{e->x, e->y, e->radius, e->color, e->isElite, e->isBoss};
+  };
+  hooks.locateObject = [](const std::shared_ptr<arena::ArenaObject>& o) -> std::optional<arena::Point> {
+    if (!o) return std::nullopt;
+    return arena::Point{o->x, o->y};
+  };
+  return hooks;
 }
 
 void GameManager::beginAscension() {
@@ -287,6 +346,7 @@ void GameManager::pickRisk(std::string_view id) {
     forced = "frenzy";
   } else if (id == "scavenge") {
     forced = "armored";
+    if (xpSystem) xpSystem->gainXP(24);
   }
   pendingFloorModifier = forced;
   if (player) ui->setHP(player->health.hp, player->health.maxHp);
@@ -418,10 +478,16 @@ void GameManager::update(double dt) {
   if (player) {
     player->update(dt);
     arena::keepPlayerInArena(player.get(), floor);
+    arena::pushCircleOutOfObjects(*player, arenaObjects);
+    player->updateClassPassives(enemies);
   }
 
   trace("targets");
   weapons::TargetList combatTargets;
+  combatTargets.reserve(enemies.size() + arenaObjects.size());
+  for (const auto& e : enemies) combatTargets.push_back(e);
+  for (const auto& o : arenaObjects)
+    if (o->destructible && !o->dead) combatTargets.push_back(o);
 
   trace("weapons");
   for (std::size_t i = 0; i < weapons.size(); ++i) {
@@ -429,8 +495,31 @@ void GameManager::update(double dt) {
     w->update(dt, combatTargets, projectiles);
   }
   trace("spawner");
+  if (spawner && playerLink) spawner->update(worldDt, runTime, *playerLink, enemies);
+
   trace("support");
+  if (spawner && playerLink) {
+    enemies::updateEnemySupport(worldDt, enemies, enemyHazards, *spawner, runTime,
+                                [this](double x, double y, int n, const std::string& c, double v) {
+                                  if (effects) effects->spawnBurst(x, y, n, c, v);
+                                });
+    enemies::updateEnemyHazards(worldDt, enemyHazards, *playerLink);
+  }
+
   trace("enemies");
+  if (playerLink) {
+    // Minions appended during the walk take their first step in it.
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+      auto e = enemies[i];
+      if (!e->dead) e->update(worldDt, *playerLink, &enemyProjectiles, musicSpeedMult * floorSpeedMult, &enemies);
+    }
+    for (const auto& e : enemies)
+      if (!e->isBoss && !e->isAlly) arena::pushCircleOutOfObjects(*e, arenaObjects);
+    for (const auto& o : arenaObjects) o->update(worldDt);
+    enemies::resolveEnemySeparation(enemies);
+    enemies::resolveEnemyContact(enemies, *playerLink, [this] { return state == State::RUNNING; });
+    enemies::tryFuseMobs(dt, fusionTimer, enemies);
+  }
   trace("playerShots");
   for (std::size_t i = 0; i < projectiles.size(); ++i) {
     auto shot = projectiles[i];
@@ -439,11 +528,23 @@ void GameManager::update(double dt) {
   }
 
   trace("enemyShots");
+  if (playerLink) {
+    for (std::size_t i = 0; i < enemyProjectiles.size(); ++i) {
+      auto shot = enemyProjectiles[i];
+      shot->update(worldDt);
+      if (!shot->dead) shot->checkPlayer(*playerLink);
+    }
+  }
 
   trace("removal");
-  std::erase_if(projectiles, [](const auto& p) { return p->dead; });
+  auto isDead = [](const auto& p) { return p->dead; };
+  std::erase_if(projectiles, isDead);
+  std::erase_if(enemyProjectiles, isDead);
+  std::erase_if(enemies, isDead);
+  std::erase_if(arenaObjects, isDead);
 
   trace("systems");
+  if (xpSystem) xpSystem->update(dt);
   if (effects) effects->update(dt);
   if (player) camera.follow(*player, dt);
   trace("objective");
@@ -456,7 +557,8 @@ void GameManager::update(double dt) {
 
   trace("hud");
   ui->setTimer(totalTime);
-  if (player) ui->setDashCooldown(player->classId != "tank" && player->dashIndicatorCooling(1e9, dashXpCost));
+  if (player && xpSystem)
+    ui->setDashCooldown(player->classId != "tank" && player->dashIndicatorCooling(xpSystem->currentXP(), dashXpCost));
 
   trace("buffs");
   updateBuffHud(dt);
@@ -509,6 +611,21 @@ void GameManager::render(double t) {
       player->draw(c, f.time, f.pulse, f.theme->accent);
     };
   }
+  in.layers.arenaObjects = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
+    for (const auto& o : arenaObjects) o->draw(c, *f.theme);
+  };
+  in.layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    enemies::drawEnemyHazards(c, enemyHazards);
+  };
+  in.layers.crystals = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    if (xpSystem) xpSystem->draw(c);
+  };
+  in.layers.enemies = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
+    for (const auto& e : enemies) e->draw(c, {f.audioViz.treble, f.audioViz.impact});
+  };
+  in.layers.enemyProjectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    for (const auto& s : enemyProjectiles) s->draw(c);
+  };
   in.layers.projectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     for (const auto& p : projectiles) p->draw(c);
   };

@@ -14,9 +14,16 @@
 #include "audio/AudioManager.hpp"
 #include "audio/MusicManager.hpp"
 #include "frame/Input.hpp"
+#include "arena/ArenaObject.hpp"
 #include "effects/Effects.hpp"
+#include "enemies/Enemy.hpp"
+#include "enemies/EnemyProjectile.hpp"
+#include "enemies/EnemyRules.hpp"
+#include "enemies/EnemySpawner.hpp"
+#include "enemies/PlayerTarget.hpp"
 #include "platform/Platform.hpp"
 #include "player/PlayerController.hpp"
+#include "progression/XPSystem.hpp"
 #include "records/Contracts.hpp"
 #include "records/Leaderboard.hpp"
 #include "weapons/Projectile.hpp"
@@ -71,6 +78,7 @@ class GameManager {
   void enterLevelUp();
   // The pick of the risk choice: "climb", "rest" or "scavenge".
   void pickRisk(std::string_view id);
+  double arenaRadius() const;
 
   // ---- program-wide ----
   platform::Element canvas = 0;
@@ -106,6 +114,10 @@ class GameManager {
   std::unique_ptr<player::PlayerController> player;
   weapons::WeaponList weapons;
   std::unique_ptr<effects::Effects> effects;
+  std::unique_ptr<progression::XPSystem> xpSystem;
+  // The run's player as the enemies and crystals see it.
+  std::unique_ptr<enemies::PlayerTarget> playerLink;
+  double fusionTimer = enemies::FUSION_INTERVAL;
   std::optional<records::DisplayedContract> contract;
   bool contractRewarded = false;
   bool relicEmberCore = false;
@@ -126,6 +138,11 @@ class GameManager {
   int floor = 0;
   double runTime = 0;
   weapons::ProjectileList projectiles;
+  enemies::EnemyList enemies;
+  enemies::EnemyProjectileList enemyProjectiles;
+  enemies::HazardList enemyHazards;
+  arena::ArenaObjectList arenaObjects;
+  std::unique_ptr<enemies::EnemySpawner> spawner;
   // The rule that the risk choice forces on the next floor, by id.
   std::optional<std::string> pendingFloorModifier;
   std::optional<std::string> floorModifier;
@@ -149,6 +166,7 @@ class GameManager {
   // showing; false when none is.
   bool closeTopConsole();
   void frameRequest();
+  effects::EffectsHooks effectsHooks();
 };
 
 }  // namespace frame

@@ -61,6 +61,11 @@ std::unique_ptr<platform::Canvas2D> FakeCanvasBackend::createOffscreen(int width
 }
 
 void FakeCanvasBackend::flush() {
+  if (keepFrames == 0) {
+    buffer_.clear();
+    return;
+  }
+  if (frames.size() >= keepFrames) frames.erase(frames.begin());
   frames.push_back(decode(buffer_));
   buffer_.clear();
 }

@@ -30,8 +30,9 @@ class FakeCanvasBackend : public platform::CanvasBackend {
 
   // Calls not yet flushed.
   std::vector<CanvasCall> pending() const { return decode(buffer_); }
-  // Every flushed frame, oldest first.
+  // The last flushed frames, oldest first (long headless runs keep only a few).
   std::vector<std::vector<CanvasCall>> frames;
+  std::size_t keepFrames = 4;
   std::vector<int> released;
   int offscreenCount = 0;
 

@@ -64,7 +64,13 @@ class FakeDom : public platform::Dom {
   void setStyle(platform::Element el, std::string_view property, std::string_view value) override;
   std::string value(platform::Element el) override { return elements_.at(el).value; }
   void setValue(platform::Element el, std::string_view value) override { elements_.at(el).value = value; }
-  void setDisabled(platform::Element el, bool disabled) override { elements_.at(el).disabled = disabled; }
+  // As in the browser, the property and the attribute go together.
+  void setDisabled(platform::Element el, bool disabled) override {
+    auto& e = elements_.at(el);
+    e.disabled = disabled;
+    if (disabled) e.attributes["disabled"] = "";
+    else e.attributes.erase("disabled");
+  }
   platform::ListenerId addEventListener(platform::Element el, std::string_view type, platform::DomListener listener,
                                         platform::ListenerOptions options) override;
   void removeEventListener(platform::ListenerId id) override;

@@ -34,8 +34,7 @@ TEST_F(RunLifecycleTest, ARunStartsOnFloorOneWithItsContractAsTheFirstDraw) {
   EXPECT_EQ(game->player->classId, "gunner");
   EXPECT_EQ(game->weapons.size(), 1u);
   ASSERT_TRUE(game->contract);
-  EXPECT_EQ(game->contract->def.id, "climber");  // floor(0.6 x 4) = 2
-  EXPECT_EQ(platform.random.draws, 1u);
+  EXPECT_EQ(game->contract->def.id, "climber");  // the run's first draw: floor(0.6 x 4) = 2
   EXPECT_EQ(game->theme.sector->id, std::string("recovery-basement"));
 }
 
@@ -100,9 +99,9 @@ TEST_F(RunLifecycleTest, ADailyRunIsTheBladeWithBulletTimeAndReplaysItsDraws) {
   EXPECT_EQ(first, second);
   EXPECT_EQ(game->player->classId, "blade");
   EXPECT_EQ(game->equippedPowerId, "bulletTime");
+  // the contract is the seeded source's first draw
   auto expected = records::seededRandom(records::dailySeed(*game->dailyDay));
-  expected();  // the contract's draw
-  EXPECT_EQ(first[1], expected());
+  EXPECT_EQ(game->contract->def.id, records::CONTRACTS[static_cast<std::size_t>(expected() * 4)].id);
   EXPECT_EQ(platform.random.draws, 0u);  // nothing came from the platform's generator
 }
 
@@ -110,7 +109,7 @@ TEST_F(RunLifecycleTest, ANormalRunRestoresThePlatformGenerator) {
   frame::setRunRandom([] { return 0.99; });
   auto game = makeGame();
   game->startRun("bare", "p", "bulletTime");
-  EXPECT_EQ(platform.random.draws, 1u);
+  EXPECT_EQ(game->contract->def.id, "climber");  // the platform's 0.5, not the old source's 0.99
 }
 
 TEST_F(RunLifecycleTest, APlayerInTheRunningStateMovesUnderTheKeyboardAndStaysInTheArena) {
