@@ -14,8 +14,8 @@ set(KL_WEB_LINK
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sTOTAL_STACK=1048576
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_kl_dispatch_event','_kl_fire_timer','_kl_fire_frame','_kl_http_done']"
-  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_kl_dispatch_event','_kl_fire_timer','_kl_fire_frame','_kl_http_done','_kl_dev_available','_kl_game_state','_kl_game_floor','_kl_game_start_run','_kl_game_kills','_kl_game_player_x']"
+  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','stringToUTF8','lengthBytesUTF8','ccall']"
   --js-library ${KL_ROOT}/src/platform/web/glue.js
   --pre-js ${KL_ROOT}/src/platform/web/glue-pre.js)
 

@@ -2,4 +2,25 @@
 import createGame from './game.js';
 
 const module = await createGame();
-window.kestralume = { module, ready: true };
+
+// On the developer's own machine the game object is reachable from the console.
+if (module._kl_dev_available()) {
+  window.game = Object.freeze({
+    get state() {
+      return module.UTF8ToString(module._kl_game_state());
+    },
+    get floor() {
+      return module._kl_game_floor();
+    },
+    get kills() {
+      return module._kl_game_kills();
+    },
+    get playerX() {
+      return module._kl_game_player_x();
+    },
+    startRun(classId, name, powerId) {
+      module.ccall('kl_game_start_run', null, ['string', 'string', 'string'], [classId, name, powerId]);
+    },
+  });
+}
+window.kestralume = { ready: true };

@@ -39,6 +39,8 @@ class Window {
   virtual std::string locationSearch() = 0;
   virtual std::string locationHostname() = 0;
   virtual void navigate(std::string_view url) = 0;
+  // Whether the desktop host's script bridge is present in the page.
+  virtual bool insideDesktopHost() = 0;
 };
 
 }  // namespace platform

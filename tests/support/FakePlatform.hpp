@@ -39,6 +39,8 @@ class FakeWindow : public platform::Window {
   std::string locationSearch() override { return search; }
   std::string locationHostname() override { return hostname; }
   void navigate(std::string_view url) override { navigations.emplace_back(url); }
+  bool insideDesktopHost() override { return desktopHost; }
+  bool desktopHost = false;
 
   platform::DomEvent fire(platform::DomEvent event);
   platform::DomEvent key(const std::string& type, const std::string& code, const std::string& key = "");

@@ -77,6 +77,7 @@ class WebWindow : public platform::Window {
   std::string locationSearch() override;
   std::string locationHostname() override;
   void navigate(std::string_view url) override;
+  bool insideDesktopHost() override;
 };
 
 class WebStorage : public platform::Storage {

@@ -33,6 +33,7 @@ bool WebWindow::documentHidden() { return kl_window_metric(6) != 0; }
 bool WebWindow::hasTouch() { return kl_window_metric(7) != 0; }
 std::string WebWindow::locationSearch() { return webglue::takeString(kl_window_location(0)).value_or(""); }
 std::string WebWindow::locationHostname() { return webglue::takeString(kl_window_location(1)).value_or(""); }
+bool WebWindow::insideDesktopHost() { return kl_window_metric(9) != 0; }
 void WebWindow::navigate(std::string_view url) { kl_window_navigate(std::string(url).c_str()); }
 
 }  // namespace webplatform

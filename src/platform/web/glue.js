@@ -231,6 +231,7 @@ mergeInto(LibraryManager.library, {
       case 6: return document.hidden ? 1 : 0;
       case 7: return ('ontouchstart' in window) || (navigator.maxTouchPoints || 0) > 0 ? 1 : 0;
       case 8: return document.fullscreenElement ? 1 : 0;
+      case 9: return typeof window.__KESTRALUME_HOST__ === 'object' && window.__KESTRALUME_HOST__ !== null ? 1 : 0;
     }
     return 0;
   },

@@ -1,0 +1,79 @@
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { launchBrowser, openPage, startServer } from './harness.mjs';
+
+let server;
+let chrome;
+
+before(async () => {
+  server = await startServer();
+  chrome = await launchBrowser();
+});
+
+after(async () => {
+  await chrome?.close();
+  server?.stop();
+});
+
+const frames = (page, n) =>
+  page.evaluate((count) => new Promise((resolve) => {
+    let left = count;
+    const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), n);
+
+test('the game runs its frame loop; Escape and focus loss pause; a resize resizes the backing store', async () => {
+  const { page, context, errors } = await openPage(chrome.browser, { deviceScaleFactor: 2 });
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.kestralume?.ready && window.game, null, { timeout: 15000 });
+  assert.equal(await page.evaluate(() => window.game.state), 'menu');
+
+  await page.evaluate(() => window.game.startRun('bare', 'Tester', 'bulletTime'));
+  await frames(page, 5);
+  assert.equal(await page.evaluate(() => window.game.state), 'running');
+  assert.equal(await page.evaluate(() => window.game.floor), 1);
+
+  await page.keyboard.press('Escape');
+  assert.equal(await page.evaluate(() => window.game.state), 'paused');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.evaluate(() => window.game.state), 'running');
+
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  assert.equal(await page.evaluate(() => window.game.state), 'paused');
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));  // nothing more while paused
+  assert.equal(await page.evaluate(() => window.game.state), 'paused');
+
+  await page.setViewportSize({ width: 640, height: 480 });
+  await frames(page, 3);
+  const size = await page.evaluate(() => [document.getElementById('game').width, document.getElementById('game').height]);
+  assert.deepEqual(size, [1280, 960]);
+
+  // the world is drawn while paused: the arena's ground is on the canvas
+  const distinct = await page.evaluate(() => {
+    const c = document.getElementById('game');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4 * 97) seen.add(`${d[i]},${d[i + 1]},${d[i + 2]}`);
+    return seen.size;
+  });
+  assert.ok(distinct > 20, `only ${distinct} colours on the canvas`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a run moves the player under real keys and the pistol fires at the enemies that come', async () => {
+  const { page, context, errors } = await openPage(chrome.browser);
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.kestralume?.ready && window.game, null, { timeout: 15000 });
+  await page.evaluate(() => window.game.startRun('gunner', 'Tester', 'bulletTime'));
+  await page.keyboard.down('KeyD');
+  await frames(page, 30);
+  await page.keyboard.up('KeyD');
+  assert.ok((await page.evaluate(() => window.game.playerX)) > 20, 'the player moved right');
+  // enemies trickle in from the first seconds; the pistol brings the first one down
+  await page.waitForFunction(() => window.game.kills > 0, null, { timeout: 30000, polling: 200 });
+  assert.equal(await page.evaluate(() => window.game.state), 'running');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
