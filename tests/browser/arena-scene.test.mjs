@@ -1,26 +1,15 @@
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { buildDir, launchBrowser, openPage, startServer } from './harness.mjs';
+import { buildDir, openPage, useBrowser } from './harness.mjs';
 
-let server;
-let chrome;
-
-before(async () => {
-  server = await startServer();
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  await chrome?.close();
-  server?.stop();
-});
+const suite = useBrowser();
 
 test('a floor shows its arena, ground, border and a burst of effects', async () => {
-  const { page, context, errors } = await openPage(chrome.browser, { deviceScaleFactor: 1 });
-  await page.goto(server.url + '__test/scene.html');
+  const { page, context, errors } = await openPage(suite.chrome.browser, { deviceScaleFactor: 1 });
+  await page.goto(suite.server.url + '__test/scene.html');
   await page.waitForFunction(() => window.sceneReady, null, { timeout: 15000 });
   const shots = path.join(buildDir, 'screenshots');
   mkdirSync(shots, { recursive: true });

@@ -1,20 +1,9 @@
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launchBrowser, openPage, startServer } from './harness.mjs';
+import { openPage, useBrowser } from './harness.mjs';
 
-let server;
-let chrome;
-
-before(async () => {
-  server = await startServer();
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  await chrome?.close();
-  server?.stop();
-});
+const suite = useBrowser();
 
 const frames = (page, n) =>
   page.evaluate((count) => new Promise((resolve) => {
@@ -24,8 +13,8 @@ const frames = (page, n) =>
   }), n);
 
 test('the game runs its frame loop; Escape and focus loss pause; a resize resizes the backing store', async () => {
-  const { page, context, errors } = await openPage(chrome.browser, { deviceScaleFactor: 2 });
-  await page.goto(server.url);
+  const { page, context, errors } = await openPage(suite.chrome.browser, { deviceScaleFactor: 2 });
+  await page.goto(suite.server.url);
   await page.waitForFunction(() => window.kestralume?.ready && window.game, null, { timeout: 15000 });
   assert.equal(await page.evaluate(() => window.game.state), 'menu');
 
@@ -63,8 +52,8 @@ test('the game runs its frame loop; Escape and focus loss pause; a resize resize
 });
 
 test('a run moves the player under real keys and the pistol fires at the enemies that come', async () => {
-  const { page, context, errors } = await openPage(chrome.browser);
-  await page.goto(server.url);
+  const { page, context, errors } = await openPage(suite.chrome.browser);
+  await page.goto(suite.server.url);
   await page.waitForFunction(() => window.kestralume?.ready && window.game, null, { timeout: 15000 });
   await page.evaluate(() => window.game.startRun('gunner', 'Tester', 'bulletTime'));
   await page.keyboard.down('KeyD');

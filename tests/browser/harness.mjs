@@ -3,6 +3,7 @@
 import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -61,4 +62,18 @@ export async function openPage(browser, options = {}) {
     if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`);
   });
   return { page, context, errors };
+}
+
+// One server and one browser for a test file: started before its tests, stopped after them.
+export function useBrowser() {
+  const suite = { server: null, chrome: null };
+  before(async () => {
+    suite.server = await startServer();
+    suite.chrome = await launchBrowser();
+  });
+  after(async () => {
+    await suite.chrome?.close();
+    suite.server?.stop();
+  });
+  return suite;
 }

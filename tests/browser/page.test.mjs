@@ -1,24 +1,13 @@
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launchBrowser, openPage, startServer } from './harness.mjs';
+import { openPage, useBrowser } from './harness.mjs';
 
-let server;
-let chrome;
-
-before(async () => {
-  server = await startServer();
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  await chrome?.close();
-  server?.stop();
-});
+const suite = useBrowser();
 
 test('the page creates the game on its canvas, sized at the pixel ratio, and shows the menu', async () => {
-  const { page, context, errors } = await openPage(chrome.browser, { deviceScaleFactor: 2 });
-  await page.goto(server.url);
+  const { page, context, errors } = await openPage(suite.chrome.browser, { deviceScaleFactor: 2 });
+  await page.goto(suite.server.url);
   await page.waitForFunction(() => window.kestralume && window.kestralume.ready, null, { timeout: 15000 });
   await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   const info = await page.evaluate(() => {
@@ -34,8 +23,8 @@ test('the page creates the game on its canvas, sized at the pixel ratio, and sho
 });
 
 test('drawing calls replay from the command buffer onto the real canvas', async () => {
-  const { page, context, errors } = await openPage(chrome.browser);
-  await page.goto(server.url + '__test/probe.html');
+  const { page, context, errors } = await openPage(suite.chrome.browser);
+  await page.goto(suite.server.url + '__test/probe.html');
   await page.waitForFunction(() => window.probeReady, null, { timeout: 15000 });
   const result = await page.evaluate(() => {
     window.probe._probe_draw();

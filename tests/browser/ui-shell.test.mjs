@@ -1,20 +1,9 @@
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { launchBrowser, openPage, startServer } from './harness.mjs';
+import { openPage, useBrowser } from './harness.mjs';
 
-let server;
-let chrome;
-
-before(async () => {
-  server = await startServer();
-  chrome = await launchBrowser();
-});
-
-after(async () => {
-  await chrome?.close();
-  server?.stop();
-});
+const suite = useBrowser();
 
 // What the shell shows, read the way a player would see it.
 function readShell() {
@@ -68,8 +57,8 @@ function assertTexts(shell, expected) {
 }
 
 test('the shell opens in French on the title menu and switches to English with the language setting', async () => {
-  const { page, context, errors } = await openPage(chrome.browser);
-  await page.goto(server.url);
+  const { page, context, errors } = await openPage(suite.chrome.browser);
+  await page.goto(suite.server.url);
   await page.waitForFunction(() => window.kestralume && window.kestralume.ready, null, { timeout: 15000 });
 
   const fr = await page.evaluate(readShell);
