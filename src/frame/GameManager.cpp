@@ -65,6 +65,7 @@ GameManager::GameManager(platform::Element canvasElement)
   if (dailyMode) dailyDay = records::utcDay();
   lastFrame = p.clock.now();
   theme = arena::themeForFloor(1);
+  renderInput.layers = makeWorldLayers();
 
   handleResize();
   p.window.addEventListener("resize", [this](platform::DomEvent&) { handleResize(); });
@@ -594,47 +595,54 @@ void GameManager::updateMusicTempo(double dt) {
   }
 }
 
-void GameManager::render(double t) {
-  arena::RenderInput in;
-  in.camera = &camera;
-  in.theme = &theme;
-  in.floor = std::max(1, floor);
-  in.time = t;
-  in.pulse = pulse;
-  in.treble = bands ? bands->treble : 0;
-  in.impact = impact.value_or(0);
-  in.fogActive = fogActive;
-  in.effects = effects.get();
-  if (player) {
-    in.player = arena::PlayerView{player->x, player->y, player->radius, player->stats.armor, player->statCaps.armor};
-    in.layers.player = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-      player->draw(c, f.time, f.pulse, f.theme->accent);
-    };
-  }
-  in.layers.arenaObjects = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
+// The world layers only ever read the game object's current members, so they are made once.
+arena::WorldLayers GameManager::makeWorldLayers() {
+  arena::WorldLayers layers;
+  layers.arenaObjects = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
     for (const auto& o : arenaObjects) o->draw(c, *f.theme);
   };
-  in.layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+  layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     enemies::drawEnemyHazards(c, enemyHazards);
   };
-  in.layers.crystals = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+  layers.crystals = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     if (xpSystem) xpSystem->draw(c);
   };
-  in.layers.enemies = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
+  layers.enemies = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
     for (const auto& e : enemies) e->draw(c, {f.audioViz.treble, f.audioViz.impact});
   };
-  in.layers.enemyProjectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    for (const auto& s : enemyProjectiles) s->draw(c);
-  };
-  in.layers.projectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+  layers.projectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     for (const auto& p : projectiles) p->draw(c);
   };
-  in.layers.weapons = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+  layers.enemyProjectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    for (const auto& s : enemyProjectiles) s->draw(c);
+  };
+  layers.weapons = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     for (const auto& w : weapons) w->draw(c);
   };
+  layers.player = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
+    if (player) player->draw(c, f.time, f.pulse, f.theme->accent);
+  };
+  return layers;
+}
+
+void GameManager::render(double t) {
+  renderInput.camera = &camera;
+  renderInput.theme = &theme;
+  renderInput.floor = std::max(1, floor);
+  renderInput.time = t;
+  renderInput.pulse = pulse;
+  renderInput.treble = bands ? bands->treble : 0;
+  renderInput.impact = impact.value_or(0);
+  renderInput.fogActive = fogActive;
+  renderInput.effects = effects.get();
+  renderInput.player.reset();
+  if (player)
+    renderInput.player =
+        arena::PlayerView{player->x, player->y, player->radius, player->stats.armor, player->statCaps.armor};
+  renderInput.joystick.reset();
   if (auto joy = input->getJoystickState())
-    in.joystick = arena::JoystickView{joy->origin.x, joy->origin.y, joy->vector.x, joy->vector.y, joy->radius};
-  renderer.render(ctx, in);
+    renderInput.joystick = arena::JoystickView{joy->origin.x, joy->origin.y, joy->vector.x, joy->vector.y, joy->radius};
+  renderer.render(ctx, renderInput);
 }
 
 }  // namespace frame

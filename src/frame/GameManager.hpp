@@ -167,6 +167,8 @@ class GameManager {
   bool closeTopConsole();
   void frameRequest();
   effects::EffectsHooks effectsHooks();
+  arena::WorldLayers makeWorldLayers();
+  arena::RenderInput renderInput;
 };
 
 }  // namespace frame
