@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "arena/Arena.hpp"
 #include "arena/Camera.hpp"
 #include "arena/FloorTheme.hpp"
 #include "arena/Renderer.hpp"
@@ -26,14 +27,17 @@ extern "C" void scene_draw(int floor, double seconds) {
 
   arena::Camera camera;
   camera.resize(w, h);
-  camera.snapTo(0, 0);
+  // look at the arena's edge so its border is in the picture
+  double edge = arena::arenaRadius(arena::arenaSides(floor));
+  camera.snapTo(edge * 0.85, edge * 0.2);
   arena::FloorTheme theme = arena::themeForFloor(floor);
 
   g_effects = std::make_unique<effects::Effects>();
-  g_effects->spawnBurst(120, -60, 40, theme.accent, 260);
-  g_effects->spawnBurst(-160, 80, 30, "#ff5a7a", 220);
-  g_effects->spawnImpact(40, 40, "pistol", false, false);
-  g_effects->spawnDamageText(60, 10, 42, "pistol");
+  double cx = edge * 0.85, cy = edge * 0.2;
+  g_effects->spawnBurst(cx - 120, cy - 60, 40, theme.accent, 260);
+  g_effects->spawnBurst(cx - 260, cy + 80, 30, "#ff5a7a", 220);
+  g_effects->spawnImpact(cx - 160, cy + 40, "pistol", false, false);
+  g_effects->spawnDamageText(cx - 140, cy + 10, 42, "pistol");
   g_effects->update(0.12);
 
   arena::RenderInput in;
@@ -44,7 +48,7 @@ extern "C" void scene_draw(int floor, double seconds) {
   in.pulse = 0.6;
   in.impact = 0.3;
   in.effects = g_effects.get();
-  in.player = arena::PlayerView{0, 0, 14, 0, 0};
+  in.player = arena::PlayerView{cx - 200, cy, 14, 0, 0};
   g_renderer->render(ctx, in);
   ctx.flush();
 }
