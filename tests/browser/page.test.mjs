@@ -52,3 +52,22 @@ test('drawing calls replay from the command buffer onto the real canvas', async 
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('storage and HTTP reach the page through the platform layer', async () => {
+  const { page, context } = await openPage(suite.chrome.browser);
+  await page.goto(suite.server.url + '__test/probe.html');
+  await page.waitForFunction(() => window.probeReady, null, { timeout: 15000 });
+  const storage = await page.evaluate(() => window.probe.UTF8ToString(window.probe._probe_storage()));
+  assert.equal(storage, 'set é"ü{} listed removed gone');
+
+  const http = async (method, url, timeoutMs) => {
+    await page.evaluate(([m, u, t]) => window.probe.ccall('probe_http', null, ['string', 'string', 'string', 'number'], [m, u, '{"a":1}', t]), [method, url, timeoutMs]);
+    await page.waitForFunction(() => window.probe.UTF8ToString(window.probe._probe_http_result()) !== 'pending', null, { timeout: 10000 });
+    return page.evaluate(() => window.probe.UTF8ToString(window.probe._probe_http_result()));
+  };
+  assert.match(await http('GET', '/__test/probe.html', 4000), /^200 ok \d+$/);
+  assert.match(await http('POST', '/no-such-path', 4000), /^404 failed /);
+  // a closed port fails without a status
+  assert.match(await http('GET', 'http://127.0.0.1:9/', 4000), /^0 failed /);
+  await context.close();
+});

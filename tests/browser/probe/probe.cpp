@@ -2,6 +2,7 @@
 // plain fills, a gradient, an off-screen canvas copied back with "copy" and added with
 // "lighter", a clip with the even-odd rule, a dashed line and text.
 #include <cmath>
+#include <string>
 
 #include "platform/web/WebPlatform.hpp"
 
@@ -62,6 +63,42 @@ extern "C" double probe_measure() {
   auto& c = webplatform::webPlatform().canvas.mainCanvas();
   c.setFont("20px sans-serif");
   return c.measureText("WWWW");
+}
+
+namespace {
+std::string g_httpResult = "pending";
+}
+
+// Sends one request through the platform's HTTP and keeps what came back as text.
+extern "C" void probe_http(const char* method, const char* url, const char* body, double timeoutMs) {
+  g_httpResult = "pending";
+  platform::HttpRequest req;
+  req.method = method;
+  req.url = url;
+  req.body = body;
+  req.timeoutMs = timeoutMs;
+  req.headers = {{"Content-Type", "application/json"}};
+  webplatform::webPlatform().http.request(req, [](const platform::HttpResponse& r) {
+    g_httpResult = std::to_string(r.status) + (r.ok ? " ok " : " failed ") + (r.timedOut ? "timeout " : "") +
+                   std::to_string(r.body.size());
+  });
+}
+
+extern "C" const char* probe_http_result() { return g_httpResult.c_str(); }
+
+// Storage through the platform: set, read back, list, remove, read a missing key.
+extern "C" const char* probe_storage() {
+  static std::string out;
+  auto& st = webplatform::webPlatform().storage;
+  bool set = st.setItem("zelmor_probe", "é\"ü{}");
+  auto back = st.getItem("zelmor_probe");
+  bool listed = false;
+  for (const auto& k : st.keys()) listed = listed || k == "zelmor_probe";
+  bool removed = st.removeItem("zelmor_probe");
+  auto missing = st.getItem("zelmor_probe");
+  out = std::string(set ? "set " : "noset ") + (back ? *back : "none") + (listed ? " listed " : " unlisted ") +
+        (removed ? "removed " : "kept ") + (missing ? "present" : "gone");
+  return out.c_str();
 }
 
 int main() {
