@@ -1,0 +1,126 @@
+#pragma once
+// What the page sees of a track: a model of the browser's spectrum analyser (128-point
+// transform, Blackman window, smoothing 0.75, -100..-30 dB onto bytes) read 60 times a
+// second, and the game's attack and energy rules on top of it.
+#include <array>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+namespace musictest {
+
+constexpr int kRate = 48000;
+constexpr int kFft = 128;
+constexpr int kBins = kFft / 2;
+constexpr int kQuantum = 128;  // the audio graph renders in blocks of this many frames
+
+class Analyser {
+ public:
+  Analyser() {
+    const double pi = 3.14159265358979323846;
+    for (int n = 0; n < kFft; ++n) {
+      double x = 2.0 * pi * n / kFft;
+      window_[n] = 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2.0 * x);
+    }
+    for (int k = 0; k < kFft / 2; ++k) twiddle_[k] = std::polar(1.0, -2.0 * pi * k / kFft);
+  }
+
+  // Reads the byte spectrum of the kFft mono samples that end before `end`.
+  void read(const std::vector<float>& mono, int64_t end, std::array<uint8_t, kBins>& out) {
+    std::array<std::complex<double>, kFft> x{};
+    for (int n = 0; n < kFft; ++n) {
+      int64_t i = end - kFft + n;
+      double v = (i >= 0 && i < static_cast<int64_t>(mono.size())) ? mono[i] * window_[n] : 0.0;
+      x[reverse(n)] = v;
+    }
+    for (int size = 2; size <= kFft; size *= 2) {
+      int half = size / 2, step = kFft / size;
+      for (int start = 0; start < kFft; start += size)
+        for (int k = 0; k < half; ++k) {
+          std::complex<double> t = twiddle_[k * step] * x[start + k + half];
+          x[start + k + half] = x[start + k] - t;
+          x[start + k] += t;
+        }
+    }
+    for (int k = 0; k < kBins; ++k) {
+      double mag = std::abs(x[k]) / kFft;
+      smoothed_[k] = 0.75 * smoothed_[k] + 0.25 * mag;
+      double db = smoothed_[k] > 0.0 ? 20.0 * std::log10(smoothed_[k]) : -1000.0;
+      double b = std::floor(255.0 / 70.0 * (db + 100.0));
+      out[k] = static_cast<uint8_t>(b < 0.0 ? 0.0 : b > 255.0 ? 255.0 : b);
+    }
+  }
+
+ private:
+  static int reverse(int n) {
+    int r = 0;
+    for (int bit = 1; bit < kFft; bit <<= 1) r = (r << 1) | ((n & bit) ? 1 : 0);
+    return r;
+  }
+  std::array<double, kFft> window_{};
+  std::array<std::complex<double>, kFft / 2> twiddle_{};
+  std::array<double, kBins> smoothed_{};
+};
+
+// The band average of the game: bins from floor(64 f) up to max(that + 1, floor(64 g)).
+inline double band(const std::array<uint8_t, kBins>& bins, double from, double to) {
+  int a = static_cast<int>(std::floor(kBins * from));
+  int b = std::max(a + 1, static_cast<int>(std::floor(kBins * to)));
+  double sum = 0.0;
+  for (int k = a; k < b; ++k) sum += bins[k];
+  return sum / (b - a) / 255.0;
+}
+
+// The game's attack envelope on the low 45 % of the spectrum.
+class ImpactRule {
+ public:
+  // Returns true when this read starts an attack.
+  bool step(const std::array<uint8_t, kBins>& bins, double dt) {
+    constexpr int bandEnd = 28;
+    double flux = 0.0;
+    for (int k = 0; k < bandEnd; ++k) {
+      int d = static_cast<int>(bins[k]) - static_cast<int>(prev_[k]);
+      if (d > 0) flux += d;
+      prev_[k] = bins[k];
+    }
+    double norm = flux / (bandEnd * 255.0);
+    history_.push_back(norm);
+    if (history_.size() > 90) history_.erase(history_.begin());
+    double floor = 0.0;
+    for (double v : history_) floor += v;
+    floor /= static_cast<double>(history_.size());
+    bool attack = false;
+    if (norm > floor * 1.6 + 0.015 && impact_ < 0.3) {
+      impact_ = 1.0;
+      attack = true;
+    }
+    impact_ *= std::exp(-9.0 * dt);
+    return attack;
+  }
+
+ private:
+  std::array<uint8_t, kBins> prev_{};
+  std::vector<double> history_;
+  double impact_ = 0.0;
+};
+
+// The game's ratio of present to usual energy.
+class EnergyRule {
+ public:
+  double step(double level, double dt) {
+    if (first_) {
+      fast_ = slow_ = level;
+      first_ = false;
+    }
+    fast_ += (level - fast_) * (1.0 - std::exp(-dt / 1.2));
+    slow_ += (level - slow_) * (1.0 - std::exp(-dt / 9.0));
+    return fast_ / std::max(slow_, 0.05);
+  }
+
+ private:
+  bool first_ = true;
+  double fast_ = 0.0, slow_ = 0.0;
+};
+
+}  // namespace musictest

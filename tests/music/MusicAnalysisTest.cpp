@@ -1,0 +1,243 @@
+// Listens to each rendered recording the way the page does: the spectrum analyser at 60
+// frames a second and the game's attack rule must find the beat, and little else.
+// Every recording is rendered once, in parallel, and studied in its worker thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "AnalyserModel.hpp"
+#include "Catalogue.hpp"
+#include "Dsp.hpp"
+#include "Parallel.hpp"
+#include "Render.hpp"
+
+namespace {
+
+using namespace musicgen;
+using musictest::kBins;
+
+struct Listening {
+  double gain = 1, phase = 0;
+  int beats = 0;
+  int found = 0;    // beats with an attack within 50 ms
+  int between = 0;  // attacks farther than 50 ms from every beat
+  double pinned[3] = {0, 0, 0};  // share of reads with a band at the top of the byte scale
+  double minRatio = 1e9, maxRatio = 0;
+};
+
+// Reads the track at 60 frames a second, `phase` frames late, at playback volume `gain`.
+Listening listen(const Pcm& pcm, double bpm, double gain, double phase) {
+  std::vector<float> mono(pcm.left.size());
+  for (size_t i = 0; i < mono.size(); ++i) mono[i] = static_cast<float>(0.5 * (pcm.left[i] + pcm.right[i]) * gain);
+  musictest::Analyser analyser;
+  musictest::ImpactRule impact;
+  musictest::EnergyRule energy;
+  std::array<uint8_t, kBins> bins{};
+  std::vector<double> attacks;
+  Listening h;
+  h.gain = gain;
+  h.phase = phase;
+  const double dt = 1.0 / 60.0;
+  int reads = 0;
+  for (int f = 0;; ++f) {
+    double t = (f + phase) * dt;
+    int64_t end = static_cast<int64_t>(std::floor(t * musictest::kRate / musictest::kQuantum)) * musictest::kQuantum;
+    if (end > pcm.frames()) break;
+    analyser.read(mono, end, bins);
+    double b = musictest::band(bins, 0.0, 0.12), m = musictest::band(bins, 0.12, 0.4),
+           tr = musictest::band(bins, 0.4, 0.85);
+    const double top = 250.0 / 255.0;
+    h.pinned[0] += b >= top;
+    h.pinned[1] += m >= top;
+    h.pinned[2] += tr >= top;
+    ++reads;
+    if (impact.step(bins, dt)) attacks.push_back(static_cast<double>(end) / musictest::kRate);
+    double ratio = energy.step((b + m + tr) / 3.0, dt);
+    if (t > 12.0) {
+      h.minRatio = std::min(h.minRatio, ratio);
+      h.maxRatio = std::max(h.maxRatio, ratio);
+    }
+  }
+  for (double& p : h.pinned) p /= std::max(1, reads);
+
+  const double beat = 60.0 / bpm, tolerance = 0.05, duration = static_cast<double>(pcm.frames()) / kRate;
+  for (int n = 0; n * beat < duration - tolerance; ++n) {
+    double tb = n * beat;
+    ++h.beats;
+    auto it = std::lower_bound(attacks.begin(), attacks.end(), tb - tolerance);
+    if (it != attacks.end() && *it <= tb + tolerance) ++h.found;
+  }
+  for (double a : attacks)
+    if (std::fabs(a - std::round(a / beat) * beat) > tolerance) ++h.between;
+  return h;
+}
+
+struct Findings {
+  int64_t frames = 0;
+  float peak = 0, first = 0, last = 0;
+  std::vector<Listening> listenings;
+  int kickBeats = 0, kickExact = 0;
+  double downbeatLow = 0, otherLow = 0;
+};
+
+// The kick alone: its attack is the first sharp step near each beat, and it must be on the
+// beat's own sample (n x 60 / tempo seconds from sample 0), not merely close to it.
+void timeKicks(const Song& song, Findings& f) {
+  Song bare = song;
+  bare.drums.clear();
+  bare.riffs.clear();
+  bare.pads.clear();
+  bare.arps.clear();
+  bare.melodies.clear();
+  bare.crash = bare.riser = bare.swell = bare.impact = bare.rumble = bare.kickReverb = 0.0f;
+  Pcm kicks = renderSong(bare);
+  std::vector<float> step(kicks.frames());
+  float largest = 0.0f;
+  for (int64_t i = 1; i < kicks.frames(); ++i) {
+    step[i] = std::fabs(kicks.left[i] + kicks.right[i] - kicks.left[i - 1] - kicks.right[i - 1]);
+    largest = std::max(largest, step[i]);
+  }
+  for (int n = 0;; ++n) {
+    int64_t at = std::llround(n * 60.0 / song.bpm * kRate);
+    if (at + 200 >= kicks.frames()) break;
+    ++f.kickBeats;
+    int64_t first = -1;
+    for (int64_t i = std::max<int64_t>(1, at - 200); i < at + 200 && first < 0; ++i)
+      if (step[i] > 0.02f * largest) first = i;
+    f.kickExact += first >= at && first <= at + 2;
+  }
+}
+
+// The low end just after each beat, the kick's body: louder on the first beat of the bar.
+void weighBeats(const Song& song, const Pcm& pcm, Findings& f) {
+  Svf low;
+  low.set(150.0f, 0.7f);
+  std::vector<float> lows(pcm.frames());
+  for (int64_t i = 0; i < pcm.frames(); ++i) lows[i] = low.lp(pcm.left[i] + pcm.right[i]);
+  double down = 0.0, other = 0.0;
+  int downs = 0, others = 0;
+  const int64_t w = std::llround(0.06 * kRate);
+  for (int n = 0; n / 4 < wholeBars(song); ++n) {
+    int64_t at = std::llround(n * 60.0 / song.bpm * kRate);
+    double e = 0.0;
+    for (int64_t i = at; i < at + w; ++i) e += double(lows[i]) * lows[i];
+    (n % 4 == 0 ? down : other) += e;
+    (n % 4 == 0 ? downs : others) += 1;
+  }
+  f.downbeatLow = std::sqrt(down / downs);
+  f.otherLow = std::sqrt(other / others);
+}
+
+Findings study(int recording) {
+  const Song& song = recordings()[recording];
+  Findings f;
+  Pcm pcm = renderSong(song);
+  f.frames = pcm.frames();
+  for (int64_t i = 0; i < pcm.frames(); ++i) f.peak = std::max({f.peak, std::fabs(pcm.left[i]), std::fabs(pcm.right[i])});
+  f.first = std::fabs(pcm.left.front()) + std::fabs(pcm.right.front());
+  f.last = std::fabs(pcm.left.back()) + std::fabs(pcm.right.back());
+  // full volume at two frame phases, and the default music volume
+  f.listenings = {listen(pcm, song.bpm, 1.0, 0.0), listen(pcm, song.bpm, 1.0, 0.5), listen(pcm, song.bpm, 0.55, 0.25)};
+  weighBeats(song, pcm, f);
+  timeKicks(song, f);
+  return f;
+}
+
+class MusicAnalysis : public ::testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() {
+    std::vector<int> wanted;
+    const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+    for (int i = 0; i < suite->total_test_count(); ++i) {
+      const auto* info = suite->GetTestInfo(i);
+      if (info->should_run() && info->value_param()) wanted.push_back(std::stoi(info->value_param()));
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::mutex lock;
+    runParallel(wanted, workerCount(), [&](int r) {
+      Findings f = study(r);
+      std::lock_guard<std::mutex> guard(lock);
+      results()[r] = std::move(f);
+    });
+  }
+  static std::map<int, Findings>& results() {
+    static std::map<int, Findings> cache;
+    return cache;
+  }
+  const Song& song() const { return recordings()[GetParam()]; }
+  const Findings& found() const { return results().at(GetParam()); }
+};
+
+TEST_P(MusicAnalysis, LastsExactlyItsDurationAndStaysBelowFullScale) {
+  EXPECT_EQ(found().frames, std::llround(song().duration * kRate));
+  EXPECT_LT(found().peak, 0.9f);
+  EXPECT_GT(found().peak, 0.5f);
+  // the loop seam: the end fades out and the top starts from silence
+  EXPECT_LT(found().last, 0.01f);
+  EXPECT_LT(found().first, 0.01f);
+}
+
+TEST_P(MusicAnalysis, ThePageFindsAnAttackOnTheBeatAndFewBetween) {
+  for (const auto& h : found().listenings) {
+    SCOPED_TRACE("volume " + std::to_string(h.gain) + ", frames " + std::to_string(h.phase) + " late");
+    std::printf("%-20s volume %.2f phase %.2f: %d/%d beats, %d between\n", song().name.c_str(), h.gain, h.phase, h.found,
+                h.beats, h.between);
+    EXPECT_GE(h.found, 0.9 * h.beats);
+    EXPECT_LE(h.between, 0.1 * h.beats);
+  }
+}
+
+TEST_P(MusicAnalysis, TheBandsAreNeverPinnedAndTheEnergyMoves) {
+  const auto& h = found().listenings.front();  // full volume
+  for (double p : h.pinned) EXPECT_LT(p, 0.02);
+  // the sections move the energy that drives the enemies
+  EXPECT_GT(h.maxRatio, 1.1);
+  EXPECT_LT(h.minRatio, 0.9);
+}
+
+TEST_P(MusicAnalysis, EveryKickStartsOnItsBeatsSample) {
+  EXPECT_GT(found().kickBeats, 0);
+  EXPECT_EQ(found().kickExact, found().kickBeats);
+}
+
+TEST_P(MusicAnalysis, TheFirstBeatOfEachBarIsAccented) {
+  EXPECT_GT(found().downbeatLow, 1.1 * found().otherLow);
+}
+
+TEST(MusicPlan, SectionsRunEightOrSixteenBarsAndTheLongTracksBreakDownAndDrop) {
+  for (const auto& song : recordings()) {
+    SCOPED_TRACE(song.name);
+    auto plan = planSections(song);
+    ASSERT_FALSE(plan.empty());
+    std::string kinds;
+    for (size_t i = 0; i < plan.size(); ++i) {
+      kinds += plan[i].kind;
+      bool outro = i + 1 == plan.size() && plan[i].kind == 'O';  // takes the whole bars left over
+      if (!outro) {
+        EXPECT_TRUE(plan[i].bars == 8 || plan[i].bars == 16) << plan[i].kind << plan[i].bars;
+      }
+    }
+    if (song.duration > 60.0) {
+      EXPECT_NE(kinds.find('B'), std::string::npos);
+      EXPECT_NE(kinds.find('D'), std::string::npos);
+    }
+  }
+}
+
+std::string testName(const ::testing::TestParamInfo<int>& info) {
+  std::string out;
+  for (char c : recordings()[info.param].name)
+    if (std::isalnum(static_cast<unsigned char>(c))) out += c;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, MusicAnalysis, ::testing::Range(0, static_cast<int>(recordings().size())), testName);
+
+}  // namespace

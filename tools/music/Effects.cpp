@@ -1,0 +1,129 @@
+#include "Effects.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "Dsp.hpp"
+
+namespace musicgen {
+
+namespace {
+
+class DelayLine {
+ public:
+  explicit DelayLine(size_t n) : buf_(std::max<size_t>(n, 1)), n_(std::max<size_t>(n, 1)) {}
+  float read() const { return buf_[pos_]; }
+  void write(float v) {
+    buf_[pos_] = v;
+    if (++pos_ == n_) pos_ = 0;
+  }
+
+ private:
+  Samples buf_;
+  size_t n_;
+  size_t pos_ = 0;
+};
+
+class Allpass {
+ public:
+  Allpass(size_t n, float g) : line_(n), g_(g) {}
+  float tick(float x) {
+    float d = line_.read();
+    float v = x + g_ * d;
+    line_.write(v);
+    return d - g_ * v;
+  }
+
+ private:
+  DelayLine line_;
+  float g_;
+};
+
+}  // namespace
+
+void applyReverb(const ReverbSpec& spec, const Samples& in, Samples& outL,
+                 Samples& outR, float wet) {
+  constexpr int kLines = 8;
+  static const std::array<int, kLines> base = {1187, 1361, 1523, 1693, 1867, 2039, 2203, 2393};
+  std::vector<DelayLine> lines;
+  std::array<float, kLines> gain{};
+  std::array<OnePole, kLines> damp{};
+  for (int k = 0; k < kLines; ++k) {
+    size_t n = static_cast<size_t>(base[k] * spec.size);
+    lines.emplace_back(n);
+    gain[k] = std::pow(10.0f, -3.0f * static_cast<float>(n) / (spec.rt60 * kRate));
+    damp[k].set(spec.damping);
+  }
+  Allpass diffusers[4] = {Allpass(static_cast<size_t>(142 * spec.size), 0.62f),
+                          Allpass(static_cast<size_t>(379 * spec.size), 0.62f),
+                          Allpass(static_cast<size_t>(107 * spec.size), 0.6f),
+                          Allpass(static_cast<size_t>(277 * spec.size), 0.6f)};
+  DelayLine pre(static_cast<size_t>(std::max(1.0f, spec.predelay * kRate)));
+  OnePole lowCut;
+  lowCut.set(spec.lowCut);
+  const size_t n = in.size();
+  std::array<float, kLines> o{};
+  for (size_t i = 0; i < n; ++i) {
+    float x = pre.read();
+    pre.write(in[i]);
+    x = lowCut.hp(x);
+    for (auto& d : diffusers) x = d.tick(x);
+    float sum = 0.0f;
+    for (int k = 0; k < kLines; ++k) {
+      o[k] = damp[k].lp(lines[k].read()) * gain[k];
+      sum += o[k];
+    }
+    sum *= 2.0f / kLines;
+    for (int k = 0; k < kLines; ++k) lines[k].write(o[k] - sum + x * 0.35f);
+    float l = o[0] - o[2] + o[4] - o[6];
+    float r = o[1] - o[3] + o[5] - o[7];
+    outL[i] += l * wet;
+    outR[i] += r * wet;
+  }
+}
+
+void applyDelay(const DelaySpec& spec, const Samples& in, Samples& outL,
+                Samples& outR, float wet) {
+  const size_t len = static_cast<size_t>(std::llround(spec.time * kRate));
+  DelayLine dl(len), dr(len);
+  OnePole lo, hi;
+  lo.set(spec.lowCut);
+  hi.set(spec.highCut);
+  const size_t n = in.size();
+  for (size_t i = 0; i < n; ++i) {
+    float yl = dl.read();
+    float yr = dr.read();
+    float fb = hi.lp(lo.hp(yr)) * spec.feedback;
+    dl.write(in[i] + fb);
+    dr.write(yl);
+    outL[i] += yl * wet;
+    outR[i] += yr * wet;
+  }
+}
+
+void applyRumble(const Samples& in, Samples& out, float wet) {
+  if (wet <= 0.0f) return;
+  // the rumble is mono: both reverb outputs land in one buffer
+  Samples l(in.size());
+  Samples& r = l;
+  ReverbSpec spec;
+  spec.rt60 = 1.6f;
+  spec.size = 0.6f;
+  spec.damping = 900.0f;
+  spec.predelay = 0.03f;
+  spec.lowCut = 30.0f;
+  applyReverb(spec, in, l, r, 1.0f);
+  Svf a, b;
+  a.set(170.0f, 0.7f);
+  b.set(170.0f, 0.7f);
+  Svf h;
+  h.set(38.0f, 0.7f);
+  for (size_t i = 0; i < in.size(); ++i) {
+    float v = b.lp(a.lp(0.5f * l[i]));
+    v = h.high(v);
+    out[i] += softClip(v * 2.0f) * 0.5f * wet;
+  }
+}
+
+}  // namespace musicgen

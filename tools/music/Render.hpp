@@ -1,0 +1,31 @@
+#pragma once
+// Turns a song into 48 kHz stereo PCM of exactly its declared length.
+#include <cstdint>
+#include <vector>
+
+#include "Samples.hpp"
+#include "Song.hpp"
+
+namespace musicgen {
+
+struct Pcm {
+  Samples left, right;
+  int64_t frames() const { return static_cast<int64_t>(left.size()); }
+};
+
+struct SectionSpan {
+  char kind;
+  int startBar;
+  int bars;
+};
+
+// The song's sample count: its duration at 48 kHz, rounded to the nearest sample.
+int64_t songFrames(const Song& song);
+// Whole 4/4 bars that fit in the song; the rest is the tail back to the top.
+int wholeBars(const Song& song);
+// The section plan laid out over the whole bars.
+std::vector<SectionSpan> planSections(const Song& song);
+
+Pcm renderSong(const Song& song);
+
+}  // namespace musicgen
