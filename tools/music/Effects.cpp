@@ -42,7 +42,7 @@ class Allpass {
 
 }  // namespace
 
-void applyReverb(const ReverbSpec& spec, const Samples& in, Samples& outL,
+void applyReverb(const ReverbSpec& params, const Samples& in, Samples& outL,
                  Samples& outR, float wet) {
   constexpr int kLines = 8;
   static const std::array<int, kLines> base = {1187, 1361, 1523, 1693, 1867, 2039, 2203, 2393};
@@ -50,18 +50,18 @@ void applyReverb(const ReverbSpec& spec, const Samples& in, Samples& outL,
   std::array<float, kLines> gain{};
   std::array<OnePole, kLines> damp{};
   for (int k = 0; k < kLines; ++k) {
-    size_t n = static_cast<size_t>(base[k] * spec.size);
+    size_t n = static_cast<size_t>(base[k] * params.size);
     lines.emplace_back(n);
-    gain[k] = std::pow(10.0f, -3.0f * static_cast<float>(n) / (spec.rt60 * kRate));
-    damp[k].set(spec.damping);
+    gain[k] = std::pow(10.0f, -3.0f * static_cast<float>(n) / (params.rt60 * kRate));
+    damp[k].set(params.damping);
   }
-  Allpass diffusers[4] = {Allpass(static_cast<size_t>(142 * spec.size), 0.62f),
-                          Allpass(static_cast<size_t>(379 * spec.size), 0.62f),
-                          Allpass(static_cast<size_t>(107 * spec.size), 0.6f),
-                          Allpass(static_cast<size_t>(277 * spec.size), 0.6f)};
-  DelayLine pre(static_cast<size_t>(std::max(1.0f, spec.predelay * kRate)));
+  Allpass diffusers[4] = {Allpass(static_cast<size_t>(142 * params.size), 0.62f),
+                          Allpass(static_cast<size_t>(379 * params.size), 0.62f),
+                          Allpass(static_cast<size_t>(107 * params.size), 0.6f),
+                          Allpass(static_cast<size_t>(277 * params.size), 0.6f)};
+  DelayLine pre(static_cast<size_t>(std::max(1.0f, params.predelay * kRate)));
   OnePole lowCut;
-  lowCut.set(spec.lowCut);
+  lowCut.set(params.lowCut);
   const size_t n = in.size();
   std::array<float, kLines> o{};
   for (size_t i = 0; i < n; ++i) {
@@ -83,18 +83,18 @@ void applyReverb(const ReverbSpec& spec, const Samples& in, Samples& outL,
   }
 }
 
-void applyDelay(const DelaySpec& spec, const Samples& in, Samples& outL,
+void applyDelay(const DelaySpec& params, const Samples& in, Samples& outL,
                 Samples& outR, float wet) {
-  const size_t len = static_cast<size_t>(std::llround(spec.time * kRate));
+  const size_t len = static_cast<size_t>(std::llround(params.time * kRate));
   DelayLine dl(len), dr(len);
   OnePole lo, hi;
-  lo.set(spec.lowCut);
-  hi.set(spec.highCut);
+  lo.set(params.lowCut);
+  hi.set(params.highCut);
   const size_t n = in.size();
   for (size_t i = 0; i < n; ++i) {
     float yl = dl.read();
     float yr = dr.read();
-    float fb = hi.lp(lo.hp(yr)) * spec.feedback;
+    float fb = hi.lp(lo.hp(yr)) * params.feedback;
     dl.write(in[i] + fb);
     dr.write(yl);
     outL[i] += yl * wet;
@@ -107,13 +107,13 @@ void applyRumble(const Samples& in, Samples& out, float wet) {
   // the rumble is mono: both reverb outputs land in one buffer
   Samples l(in.size());
   Samples& r = l;
-  ReverbSpec spec;
-  spec.rt60 = 1.6f;
-  spec.size = 0.6f;
-  spec.damping = 900.0f;
-  spec.predelay = 0.03f;
-  spec.lowCut = 30.0f;
-  applyReverb(spec, in, l, r, 1.0f);
+  ReverbSpec params;
+  params.rt60 = 1.6f;
+  params.size = 0.6f;
+  params.damping = 900.0f;
+  params.predelay = 0.03f;
+  params.lowCut = 30.0f;
+  applyReverb(params, in, l, r, 1.0f);
   Svf a, b;
   a.set(170.0f, 0.7f);
   b.set(170.0f, 0.7f);
