@@ -16,7 +16,7 @@ struct ReverbSpec {
 };
 
 // Adds the wet signal of the mono input to the stereo output.
-void applyReverb(const ReverbSpec& spec, const Samples& in, Samples& outL,
+void applyReverb(const ReverbSpec& params, const Samples& in, Samples& outL,
                  Samples& outR, float wet);
 
 struct DelaySpec {
@@ -26,7 +26,7 @@ struct DelaySpec {
   float highCut = 4500.0f;
 };
 
-void applyDelay(const DelaySpec& spec, const Samples& in, Samples& outL,
+void applyDelay(const DelaySpec& params, const Samples& in, Samples& outL,
                 Samples& outR, float wet);
 
 // The low, dark tail of a heavy kick: a short dense reverb kept under 200 Hz, mixed to mono.
