@@ -86,8 +86,9 @@ struct Findings {
   double downbeatLow = 0, otherLow = 0;
 };
 
-// The kick alone: its attack is the first sharp step near each beat, and it must be on the
-// beat's own sample (n x 60 / tempo seconds from sample 0), not merely close to it.
+// The kick alone: its attack is the first sharp step near each beat of the whole bars, and
+// it must be on the beat's own sample (n x 60 / tempo seconds from sample 0), not merely
+// close to it.
 void timeKicks(const Song& song, Findings& f) {
   Song bare = song;
   bare.drums.clear();
@@ -103,9 +104,8 @@ void timeKicks(const Song& song, Findings& f) {
     step[i] = std::fabs(kicks.left[i] + kicks.right[i] - kicks.left[i - 1] - kicks.right[i - 1]);
     largest = std::max(largest, step[i]);
   }
-  for (int n = 0;; ++n) {
+  for (int n = 0; n / 4 < wholeBars(song); ++n) {
     int64_t at = std::llround(n * 60.0 / song.bpm * kRate);
-    if (at + 200 >= kicks.frames()) break;
     ++f.kickBeats;
     int64_t first = -1;
     for (int64_t i = std::max<int64_t>(1, at - 200); i < at + 200 && first < 0; ++i)

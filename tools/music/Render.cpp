@@ -148,7 +148,9 @@ void renderKicks(const Song& song, const Timeline& tl, Buses& buses, std::vector
       vel = (n % 4 == 0) ? 1.0f : song.weakBeatKick;
       if (tl.sectionAt(bar).kind == 'B') vel *= song.breakKick;
     } else {
-      vel = 0.72f;  // the tail keeps a light pulse into the loop
+      // the tail keeps a light pulse into the loop, but no hit stumbles into the downbeat
+      if (tl.frames - at < toSample(0.5 * beatSec)) break;
+      vel = 0.72f;
     }
     sink.addShot(shot, at, vel);
     kickStarts.push_back(at);
