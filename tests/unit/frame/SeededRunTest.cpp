@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "frame/GameManager.hpp"
@@ -46,6 +48,8 @@ TEST(SeededRun, MinutesOfADailyRunReplayIdentically) {
   std::string a = playDailyRun(150);
   std::string b = playDailyRun(150);
   EXPECT_EQ(a, b);
+  // KL_SEEDED_RUN_RECORD=file keeps the record, to compare a refactor's run with the one before it
+  if (const char* path = std::getenv("KL_SEEDED_RUN_RECORD")) std::ofstream(path) << a;
   // the run really fought: enemies came and some fell
   EXPECT_NE(a.find(" kills "), std::string::npos);
   EXPECT_EQ(a.find("kills 0"), std::string::npos) << a.substr(a.size() - 200);
