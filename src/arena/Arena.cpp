@@ -1,17 +1,16 @@
+#include "core/Math.hpp"
 #include "arena/Arena.hpp"
 
 #include <limits>
-#include <numbers>
 
 namespace arena {
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 }
 
 double arenaArea() {
   return (ARENA_REFERENCE_SIDES / 2.0) * ARENA_REFERENCE_RADIUS * ARENA_REFERENCE_RADIUS *
-         std::sin(2 * kPi / ARENA_REFERENCE_SIDES);
+         std::sin(2 * core::PI / ARENA_REFERENCE_SIDES);
 }
 
 int arenaSides(int floor) {
@@ -21,7 +20,7 @@ int arenaSides(int floor) {
 
 double arenaRadius(int sides) {
   const double n = sides;
-  return std::sqrt(arenaArea() / ((n / 2) * std::sin(2 * kPi / n)));
+  return std::sqrt(arenaArea() / ((n / 2) * std::sin(2 * core::PI / n)));
 }
 
 Polygon arenaPoints(int floor, double radius) {
@@ -29,7 +28,7 @@ Polygon arenaPoints(int floor, double radius) {
   Polygon out;
   out.reserve(static_cast<std::size_t>(sides));
   for (int i = 0; i < sides; ++i) {
-    const double a = -kPi / 2 + (static_cast<double>(i) / sides) * 2 * kPi;
+    const double a = -core::PI / 2 + (static_cast<double>(i) / sides) * 2 * core::PI;
     out.push_back({std::cos(a) * radius, std::sin(a) * radius});
   }
   return out;
@@ -39,8 +38,8 @@ bool pointInPolygon(double x, double y, const Polygon& points) {
   bool inside = false;
   const std::size_t n = points.size();
   for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-    const Point& pi = points[i];
-    const Point& pj = points[j];
+    const core::Vec2& pi = points[i];
+    const core::Vec2& pj = points[j];
     const double cross = (x - pi.x) * (pj.y - pi.y) - (y - pi.y) * (pj.x - pi.x);
     const double dot = (x - pi.x) * (x - pj.x) + (y - pi.y) * (y - pj.y);
     if (std::abs(cross) < 1e-6 && dot <= 0) return true;
@@ -52,28 +51,28 @@ bool pointInPolygon(double x, double y, const Polygon& points) {
 namespace {
 // Projection of (x, y) onto the edge a-b, with its squared distance.
 struct Projection {
-  Point p;
+  core::Vec2 p;
   double d;
   double abx, aby;
 };
 
-Projection project(double x, double y, const Point& a, const Point& b) {
+Projection project(double x, double y, const core::Vec2& a, const core::Vec2& b) {
   const double abx = b.x - a.x;
   const double aby = b.y - a.y;
   double lenSq = abx * abx + aby * aby;
   if (lenSq == 0) lenSq = 1;
   double t = ((x - a.x) * abx + (y - a.y) * aby) / lenSq;
   t = t < 0 ? 0 : (t > 1 ? 1 : t);
-  const Point p{a.x + t * abx, a.y + t * aby};
+  const core::Vec2 p{a.x + t * abx, a.y + t * aby};
   const double dx = x - p.x;
   const double dy = y - p.y;
   return {p, dx * dx + dy * dy, abx, aby};
 }
 }  // namespace
 
-Point closestPointOnArena(double x, double y, const Polygon& points) {
+core::Vec2 closestPointOnArena(double x, double y, const Polygon& points) {
   if (points.empty()) return {0, 0};
-  Point best = points[0];
+  core::Vec2 best = points[0];
   double bestD = std::numeric_limits<double>::infinity();
   const std::size_t n = points.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -86,9 +85,9 @@ Point closestPointOnArena(double x, double y, const Polygon& points) {
   return best;
 }
 
-Point arenaSurfaceNormal(double x, double y, const Polygon& points) {
+core::Vec2 arenaSurfaceNormal(double x, double y, const Polygon& points) {
   if (points.empty()) return {0, 0};
-  Point best{1, 0};
+  core::Vec2 best{1, 0};
   double bestD = std::numeric_limits<double>::infinity();
   const std::size_t n = points.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -97,7 +96,7 @@ Point arenaSurfaceNormal(double x, double y, const Polygon& points) {
     bestD = pr.d;
     double len = std::hypot(pr.abx, pr.aby);
     if (len == 0) len = 1;
-    Point normal{-pr.aby / len, pr.abx / len};
+    core::Vec2 normal{-pr.aby / len, pr.abx / len};
     if (normal.x * pr.p.x + normal.y * pr.p.y < 0) normal = {-normal.x, -normal.y};
     best = normal;
   }

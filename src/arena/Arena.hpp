@@ -4,14 +4,11 @@
 #include <cmath>
 #include <vector>
 
+#include "core/Math.hpp"
+
 namespace arena {
 
-struct Point {
-  double x = 0;
-  double y = 0;
-};
-
-using Polygon = std::vector<Point>;
+using Polygon = std::vector<core::Vec2>;
 
 inline constexpr double ARENA_REFERENCE_RADIUS = 1750;
 inline constexpr int ARENA_REFERENCE_SIDES = 6;
@@ -31,10 +28,10 @@ inline Polygon arenaPoints(int floor) { return arenaPoints(floor, arenaRadius(ar
 // Inside or on the boundary.
 bool pointInPolygon(double x, double y, const Polygon& points);
 // The boundary point nearest to (x, y); the centre for an empty list.
-Point closestPointOnArena(double x, double y, const Polygon& points);
+core::Vec2 closestPointOnArena(double x, double y, const Polygon& points);
 // Unit normal of the side nearest to (x, y), pointing away from the origin; (0, 0) for an
 // empty list.
-Point arenaSurfaceNormal(double x, double y, const Polygon& points);
+core::Vec2 arenaSurfaceNormal(double x, double y, const Polygon& points);
 
 // Margin kept between the player's centre and the arena's circumradius, beyond its body.
 inline constexpr double PLAYER_WALL_MARGIN = 3;
@@ -47,7 +44,7 @@ bool keepPlayerInArena(Player* player, int floor) {
   const Polygon shrunk =
       arenaPoints(floor, arenaRadius(arenaSides(floor)) - player->radius - PLAYER_WALL_MARGIN);
   if (pointInPolygon(player->x, player->y, shrunk)) return false;
-  const Point p = closestPointOnArena(player->x, player->y, shrunk);
+  const core::Vec2 p = closestPointOnArena(player->x, player->y, shrunk);
   player->x = p.x;
   player->y = p.y;
   if (player->dashTimer > 0) player->dashTimer = 0;

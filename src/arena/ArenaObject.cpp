@@ -1,18 +1,17 @@
+#include "core/Math.hpp"
 #include "arena/ArenaObject.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "arena/FloorTheme.hpp"
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/RunRandom.hpp"
 
 namespace arena {
 
 namespace {
-constexpr double kTau = 2 * std::numbers::pi;
 
 double collisionShare(int sides) {
   if (sides == 3) return 0.68;
@@ -23,7 +22,7 @@ double collisionShare(int sides) {
 void polygonPath(platform::Canvas2D& ctx, int sides, double radius) {
   ctx.beginPath();
   for (int i = 0; i < sides; ++i) {
-    const double a = static_cast<double>(i) / sides * kTau;
+    const double a = static_cast<double>(i) / sides * core::TAU;
     if (i == 0) ctx.moveTo(std::cos(a) * radius, std::sin(a) * radius);
     else ctx.lineTo(std::cos(a) * radius, std::sin(a) * radius);
   }
@@ -45,13 +44,13 @@ ArenaObject::ArenaObject(const ArenaObjectOptions& o)
   immovable = true;
 }
 
-bool ArenaObject::takeDamage(double amount, const frame::DamageMeta*) {
+bool ArenaObject::takeDamage(double amount, const core::DamageMeta*) {
   if (!destructible || dead) return false;
   hp -= amount;
   hitFlash = 0.1;
   if (hp > 0) return false;
   dead = true;
-  frame::events.emit(ev::ArenaObjectDestroyed{weak_from_this().lock()});
+  core::events.emit(core::ev::ArenaObjectDestroyed{weak_from_this().lock()});
   return true;
 }
 
@@ -104,15 +103,15 @@ ArenaObjectList generateArenaObjects(int floor, double arenaRadius) {
     const bool cache = entry >= obstacleCount;
     double radius = 30;
     if (!cache) {
-      const double rSize = frame::random();
+      const double rSize = core::random();
       radius = 38 + 30 * rSize;
     }
     bool found = false;
     double px = 0, py = 0;
     for (int attempt = 0; attempt < 30 && !found; ++attempt) {
-      const double r1 = frame::random();
-      const double r2 = frame::random();
-      const double angle = kTau * r1;
+      const double r1 = core::random();
+      const double r2 = core::random();
+      const double angle = core::TAU * r1;
       const double distance = 300 + r2 * std::max(120.0, arenaRadius - 520);
       const double cx = std::cos(angle) * distance, cy = std::sin(angle) * distance;
       found = std::all_of(placed.begin(), placed.end(), [&](const std::shared_ptr<ArenaObject>& o) {
@@ -130,11 +129,11 @@ ArenaObjectList generateArenaObjects(int floor, double arenaRadius) {
     if (cache) {
       o.sides = 6;
     } else {
-      const double rShape = frame::random();
+      const double rShape = core::random();
       o.sides = SHAPES[std::min(4, static_cast<int>(std::floor(5 * rShape)))];
     }
-    const double rTurn = frame::random();
-    o.rotation = kTau * rTurn;
+    const double rTurn = core::random();
+    o.rotation = core::TAU * rTurn;
     o.destructible = cache;
     o.hp = cache ? 80 + 14.0 * floor : 0;
     placed.push_back(std::make_shared<ArenaObject>(o));

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "frame/CombatTarget.hpp"
+#include "core/CombatTarget.hpp"
 #include "platform/Canvas2D.hpp"
 
 namespace arena {
@@ -25,12 +25,12 @@ struct ArenaObjectOptions {
 // Side counts an obstacle may take; a cache always has six.
 inline constexpr int SHAPES[] = {3, 4, 5, 6, 8};
 
-class ArenaObject : public frame::CombatTarget, public std::enable_shared_from_this<ArenaObject> {
+class ArenaObject : public core::CombatTarget, public std::enable_shared_from_this<ArenaObject> {
  public:
   explicit ArenaObject(const ArenaObjectOptions& options);
 
   // Only a live cache takes damage; true for the hit that breaks it.
-  bool takeDamage(double amount, const frame::DamageMeta* meta = nullptr) override;
+  bool takeDamage(double amount, const core::DamageMeta* meta = nullptr) override;
   // World time.
   void update(double dt);
   void draw(platform::Canvas2D& ctx, const FloorTheme& theme) const;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/JsSemantics.hpp"
+#include "core/JsSemantics.hpp"
 #include "platform/Platform.hpp"
 
 namespace arena {
@@ -35,7 +35,7 @@ void Camera::applyTransform(platform::Canvas2D& ctx) const {
   const double r2 = random.next();
   const double ox = shake * (2 * r1 - 1);
   const double oy = shake * (2 * r2 - 1);
-  ctx.translate(js::round(width / 2 - x + ox), js::round(height / 2 - y + oy));
+  ctx.translate(core::js::round(width / 2 - x + ox), core::js::round(height / 2 - y + oy));
 }
 
 double Camera::offscreenRadius(double margin) const { return std::hypot(width, height) / 2 + margin; }

@@ -1,6 +1,6 @@
 #include "arena/FloorTheme.hpp"
 
-#include "frame/JsSemantics.hpp"
+#include "core/JsSemantics.hpp"
 
 namespace arena {
 
@@ -10,7 +10,7 @@ std::string hsl(int hue, int saturation, int lightness) {
 
 std::string hsla(int hue, int saturation, int lightness, double alpha) {
   return "hsla(" + std::to_string(hue) + ", " + std::to_string(saturation) + "%, " + std::to_string(lightness) +
-         "%, " + js::numberToString(alpha) + ")";
+         "%, " + core::js::numberToString(alpha) + ")";
 }
 
 std::string FloorTheme::gridNear(double alpha) const { return hsla(hue, 100, 68, alpha); }

@@ -1,13 +1,12 @@
+#include "core/Math.hpp"
 #include "arena/Ground.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace arena {
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 constexpr double kGridLightRadius = 450;
 constexpr double kPatternMargin = 180;
 constexpr double kPropCell = 360;
@@ -106,13 +105,13 @@ void Ground::drawFloorPattern(platform::Canvas2D& ctx, const GroundInput& in, do
         std::max({std::hypot(l, tp), std::hypot(r, tp), std::hypot(l, b), std::hypot(r, b)});
     for (double radius = 260; radius <= R && radius <= farthest; radius += 260) {
       ctx.beginPath();
-      ctx.arc(0, 0, radius, 0, 2 * kPi);
+      ctx.arc(0, 0, radius, 0, 2 * core::PI);
       ctx.stroke();
     }
     const int spokes = 2 * sides;
     ctx.beginPath();
     for (int i = 0; i < spokes; ++i) {
-      const double a = (static_cast<double>(i) / spokes) * 2 * kPi;
+      const double a = (static_cast<double>(i) / spokes) * 2 * core::PI;
       line(ctx, std::cos(a) * 90, std::sin(a) * 90, std::cos(a) * R, std::sin(a) * R);
     }
     ctx.stroke();
@@ -188,7 +187,7 @@ void Ground::drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, do
 
       ctx.save();
       ctx.translate(x, y);
-      ctx.rotate(2 * kPi * groundHash(gx, gy, f, 13));
+      ctx.rotate(2 * core::PI * groundHash(gx, gy, f, 13));
       ctx.setStrokeStyle(t.structureLine);
       ctx.setFillStyle(t.surfaceFill);
       ctx.setLineWidth(2);
@@ -201,7 +200,7 @@ void Ground::drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, do
         ctx.lineTo(0, 26);
         ctx.lineTo(32, 26);
         ctx.stroke();
-        for (const Point& n : {Point{-32, 0}, Point{0, 0}, Point{32, 26}}) {
+        for (const core::Vec2& n : {core::Vec2{-32, 0}, core::Vec2{0, 0}, core::Vec2{32, 26}}) {
           ctx.fillRect(n.x - 5, n.y - 5, 10, 10);
           ctx.strokeRect(n.x - 5, n.y - 5, 10, 10);
         }
@@ -217,15 +216,15 @@ void Ground::drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, do
         ctx.stroke();
       } else if (t.motif == "radial") {
         ctx.beginPath();
-        ctx.arc(0, 0, 26, 0, 2 * kPi);
+        ctx.arc(0, 0, 26, 0, 2 * core::PI);
         ctx.stroke();
         ctx.beginPath();
-        ctx.arc(0, 0, 8, 0, 2 * kPi);
+        ctx.arc(0, 0, 8, 0, 2 * core::PI);
         ctx.fill();
         ctx.stroke();
         ctx.beginPath();
         for (int k = 0; k < 4; ++k) {
-          const double a = k * kPi / 2;
+          const double a = k * core::PI / 2;
           line(ctx, std::cos(a) * 30, std::sin(a) * 30, std::cos(a) * 44, std::sin(a) * 44);
         }
         ctx.stroke();
@@ -309,7 +308,7 @@ void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, dou
   ctx.setStrokeStyle("rgba(255, 255, 255, 0.35)");
   Polygon inner = points;
   const double k = (R - 34) / R;
-  for (Point& p : inner) {
+  for (core::Vec2& p : inner) {
     p.x *= k;
     p.y *= k;
   }
@@ -328,8 +327,8 @@ void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, dou
   const bool gate = t.structure == "gate";
   const double markerEnd = t.structure == "reactor" ? 92 : 58;
   for (std::size_t i = 0; i < n; ++i) {
-    const Point& p = points[i];
-    const Point& next = points[(i + 1) % n];
+    const core::Vec2& p = points[i];
+    const core::Vec2& next = points[(i + 1) % n];
     const double len = std::hypot(p.x, p.y);
     const double ix = len > 0 ? -p.x / len : 0;
     const double iy = len > 0 ? -p.y / len : 0;
@@ -337,7 +336,7 @@ void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, dou
     // Corner beacon.
     ctx.save();
     ctx.translate(p.x, p.y);
-    ctx.rotate(std::atan2(p.y, p.x) + kPi / 4);
+    ctx.rotate(std::atan2(p.y, p.x) + core::PI / 4);
     ctx.setFillStyle("rgba(6, 10, 16, 0.94)");
     ctx.setStrokeStyle(t.accent2);
     ctx.setLineWidth(3);
@@ -356,7 +355,7 @@ void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, dou
     ctx.stroke();
 
     // Side marker.
-    const Point m{(p.x + next.x) / 2, (p.y + next.y) / 2};
+    const core::Vec2 m{(p.x + next.x) / 2, (p.y + next.y) / 2};
     const double mlen = std::hypot(m.x, m.y);
     const double mx = mlen > 0 ? -m.x / mlen : 0;
     const double my = mlen > 0 ? -m.y / mlen : 0;

@@ -1,16 +1,15 @@
+#include "core/Math.hpp"
 #include "arena/Renderer.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "effects/Effects.hpp"
-#include "frame/JsSemantics.hpp"
+#include "core/JsSemantics.hpp"
 
 namespace arena {
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 constexpr double kDefaultArmorCap = 0.6;
 }  // namespace
 
@@ -88,7 +87,7 @@ void Renderer::drawSynergyAuras(platform::Canvas2D& ctx, const RenderInput& in) 
     ctx.setLineDash({7, 11});
     ctx.setLineDashOffset(in.time * ring.speed * 16);
     ctx.beginPath();
-    ctx.arc(p.x, p.y, radius, 0, 2 * kPi);
+    ctx.arc(p.x, p.y, radius, 0, 2 * core::PI);
     ctx.stroke();
   }
   ctx.setLineDash({});
@@ -102,9 +101,9 @@ void Renderer::drawShieldRing(platform::Canvas2D& ctx, const RenderInput& in) co
   if (!(armor > 0.001)) return;
   const double cap = p.armorCap > 0 ? p.armorCap : kDefaultArmorCap;
   const double ratio = std::min(armor / cap, 1.0);
-  const int segments = 6 + static_cast<int>(js::round(14 * ratio));
+  const int segments = 6 + static_cast<int>(core::js::round(14 * ratio));
   const double radius = p.radius + 15;
-  const double span = 2 * kPi / segments;
+  const double span = 2 * core::PI / segments;
   const double gap = 0.18 * span;
   const double pulse = in.pulse;
 
@@ -179,11 +178,11 @@ void Renderer::drawJoystick(platform::Canvas2D& ctx, const RenderInput& in) cons
   ctx.setStrokeStyle("rgba(255,255,255,0.25)");
   ctx.setLineWidth(2);
   ctx.beginPath();
-  ctx.arc(j.originX, j.originY, j.radius, 0, 2 * kPi);
+  ctx.arc(j.originX, j.originY, j.radius, 0, 2 * core::PI);
   ctx.stroke();
   ctx.setFillStyle("rgba(255,255,255,0.35)");
   ctx.beginPath();
-  ctx.arc(j.originX + j.vectorX * j.radius, j.originY + j.vectorY * j.radius, 22, 0, 2 * kPi);
+  ctx.arc(j.originX + j.vectorX * j.radius, j.originY + j.vectorY * j.radius, 22, 0, 2 * core::PI);
   ctx.fill();
 }
 

@@ -1,18 +1,17 @@
+#include "core/Math.hpp"
 #include "effects/Effects.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "effects/FeedbackProfile.hpp"
-#include "frame/JsSemantics.hpp"
-#include "frame/RhythmClock.hpp"
+#include "core/JsSemantics.hpp"
+#include "audio/RhythmClock.hpp"
 #include "platform/Platform.hpp"
 
 namespace effects {
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 constexpr double kMergeWindow = 0.12;  // seconds
 constexpr double kMergeDistance = 34;  // px
 const char* const kNumberFontBeat = "800 20px 'Segoe UI', system-ui, sans-serif";
@@ -29,7 +28,7 @@ void removeExpired(std::vector<T>& list) {
 
 void star(platform::Canvas2D& ctx, int vertices, double outer, double inner, double start) {
   for (int i = 0; i < vertices; ++i) {
-    const double a = start + i * 2 * kPi / vertices;
+    const double a = start + i * 2 * core::PI / vertices;
     const double rad = i % 2 == 0 ? outer : inner;
     if (i == 0) ctx.moveTo(std::cos(a) * rad, std::sin(a) * rad);
     else ctx.lineTo(std::cos(a) * rad, std::sin(a) * rad);
@@ -39,43 +38,43 @@ void star(platform::Canvas2D& ctx, int vertices, double outer, double inner, dou
 }  // namespace
 
 Effects::Effects(EffectsHooks hooks) : hooks_(std::move(hooks)) {
-  auto& bus = frame::events;
-  subs_.add(bus.on<ev::EnemyHit>([this](const ev::EnemyHit& e) {
+  auto& bus = core::events;
+  subs_.add(bus.on<core::ev::EnemyHit>([this](const core::ev::EnemyHit& e) {
     spawnDamageText(e.x, e.y, e.amount, e.source, e.isElite, e.isBoss);
     spawnImpact(e.x, e.y, e.source, e.isElite, e.isBoss);
   }));
-  subs_.add(bus.on<ev::EnemyDied>([this](const ev::EnemyDied& e) {
+  subs_.add(bus.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
     if (!e.enemy || !hooks_.describeEnemy) return;
     if (auto subject = hooks_.describeEnemy(e.enemy)) spawnDeathBurst(*subject);
   }));
-  subs_.add(bus.on<ev::PlayerDamaged>([this](const ev::PlayerDamaged&) { damageVignette = DAMAGE_VIGNETTE_TIME; }));
-  subs_.add(bus.on<ev::MobsFused>([this](const ev::MobsFused& e) { spawnBurst(e.x, e.y, 14, "#ff3d6e", 140); }));
-  subs_.add(bus.on<ev::BomberExploded>([this](const ev::BomberExploded& e) { spawnBurst(e.x, e.y, 18, "#ff9f2a", 220); }));
-  subs_.add(bus.on<ev::DemolisherExploded>([this](const ev::DemolisherExploded& e) {
+  subs_.add(bus.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged&) { damageVignette = DAMAGE_VIGNETTE_TIME; }));
+  subs_.add(bus.on<core::ev::MobsFused>([this](const core::ev::MobsFused& e) { spawnBurst(e.x, e.y, 14, "#ff3d6e", 140); }));
+  subs_.add(bus.on<core::ev::BomberExploded>([this](const core::ev::BomberExploded& e) { spawnBurst(e.x, e.y, 18, "#ff9f2a", 220); }));
+  subs_.add(bus.on<core::ev::DemolisherExploded>([this](const core::ev::DemolisherExploded& e) {
     spawnBurst(e.x, e.y, 30, "#ff5f38", 300);
     spawnRelicWave(e.x, e.y, e.radius, "#ffb02e");
   }));
-  subs_.add(bus.on<ev::ArenaObjectDestroyed>([this](const ev::ArenaObjectDestroyed& e) {
+  subs_.add(bus.on<core::ev::ArenaObjectDestroyed>([this](const core::ev::ArenaObjectDestroyed& e) {
     if (!e.object || !hooks_.locateObject) return;
     if (auto p = hooks_.locateObject(e.object)) spawnBurst(p->x, p->y, 20, "#7ee0ff", 220);
   }));
-  subs_.add(bus.on<ev::PlayerDash>([this](const ev::PlayerDash& e) { spawnDashFlash(e.x, e.y, e.dirX, e.dirY); }));
-  subs_.add(bus.on<ev::ShieldImpact>([this](const ev::ShieldImpact& e) { spawnBurst(e.x, e.y, 7, "#a26dff", 120); }));
-  subs_.add(bus.on<ev::RelicEmberBurst>(
-      [this](const ev::RelicEmberBurst& e) { spawnRelicWave(e.x, e.y, e.radius, "#ff8b38"); }));
-  subs_.add(bus.on<ev::BossSpawned>(
-      [this](const ev::BossSpawned& e) { spawnBurst(e.x, e.y, 28, e.color.value_or("#ff5a4c"), 240); }));
-  subs_.add(bus.on<ev::BossEnraged>(
-      [this](const ev::BossEnraged& e) { spawnBurst(e.x, e.y, 24, e.color.value_or("#ff5f2e"), 260); }));
-  subs_.add(bus.on<ev::BossSplit>([this](const ev::BossSplit& e) { spawnBurst(e.x, e.y, 26, "#8aff5f", 280); }));
-  subs_.add(bus.on<ev::BossPrism>(
-      [this](const ev::BossPrism& e) { spawnBurst(e.x, e.y, 20, e.color.value_or("#62eaff"), 250); }));
-  subs_.add(bus.on<ev::BossCitadelOpen>(
-      [this](const ev::BossCitadelOpen& e) { spawnBurst(e.x, e.y, 24, e.color.value_or("#ffd866"), 230); }));
-  subs_.add(bus.on<ev::BossAnchors>(
-      [this](const ev::BossAnchors& e) { spawnBurst(e.x, e.y, 18, e.color.value_or("#c66cff"), 210); }));
-  subs_.add(bus.on<ev::FloorCleared>(
-      [this](const ev::FloorCleared& e) { spawnBurst(e.x, e.y, 34, e.color.value_or("#ffd866"), 300); }));
+  subs_.add(bus.on<core::ev::PlayerDash>([this](const core::ev::PlayerDash& e) { spawnDashFlash(e.x, e.y, e.dirX, e.dirY); }));
+  subs_.add(bus.on<core::ev::ShieldImpact>([this](const core::ev::ShieldImpact& e) { spawnBurst(e.x, e.y, 7, "#a26dff", 120); }));
+  subs_.add(bus.on<core::ev::RelicEmberBurst>(
+      [this](const core::ev::RelicEmberBurst& e) { spawnRelicWave(e.x, e.y, e.radius, "#ff8b38"); }));
+  subs_.add(bus.on<core::ev::BossSpawned>(
+      [this](const core::ev::BossSpawned& e) { spawnBurst(e.x, e.y, 28, e.color.value_or("#ff5a4c"), 240); }));
+  subs_.add(bus.on<core::ev::BossEnraged>(
+      [this](const core::ev::BossEnraged& e) { spawnBurst(e.x, e.y, 24, e.color.value_or("#ff5f2e"), 260); }));
+  subs_.add(bus.on<core::ev::BossSplit>([this](const core::ev::BossSplit& e) { spawnBurst(e.x, e.y, 26, "#8aff5f", 280); }));
+  subs_.add(bus.on<core::ev::BossPrism>(
+      [this](const core::ev::BossPrism& e) { spawnBurst(e.x, e.y, 20, e.color.value_or("#62eaff"), 250); }));
+  subs_.add(bus.on<core::ev::BossCitadelOpen>(
+      [this](const core::ev::BossCitadelOpen& e) { spawnBurst(e.x, e.y, 24, e.color.value_or("#ffd866"), 230); }));
+  subs_.add(bus.on<core::ev::BossAnchors>(
+      [this](const core::ev::BossAnchors& e) { spawnBurst(e.x, e.y, 18, e.color.value_or("#c66cff"), 210); }));
+  subs_.add(bus.on<core::ev::FloorCleared>(
+      [this](const core::ev::FloorCleared& e) { spawnBurst(e.x, e.y, 34, e.color.value_or("#ffd866"), 300); }));
 }
 
 Effects::~Effects() = default;
@@ -86,7 +85,7 @@ void Effects::spawnBurst(double x, double y, int count, const std::string& color
   if (particles.size() > MAX_LIVE_PARTICLES || count <= 0) return;
   for (int i = 0; i < count; ++i) {
     const double r1 = r();
-    const double angle = (static_cast<double>(i) / count) * 2 * kPi + 0.5 * r1;
+    const double angle = (static_cast<double>(i) / count) * 2 * core::PI + 0.5 * r1;
     const double r2 = r();
     const double speed = maxSpeed * (0.4 + 0.6 * r2);
     const double r3 = r();
@@ -126,7 +125,7 @@ void Effects::spawnDeathBurst(const DeathSubject& enemy) {
   const std::string color = ranked ? profile.color : enemy.color;
   for (int i = 0; i < count; ++i) {
     const double r1 = r();
-    const double angle = (static_cast<double>(i) / count) * 2 * kPi + 0.6 * r1;
+    const double angle = (static_cast<double>(i) / count) * 2 * core::PI + 0.6 * r1;
     const double r2 = r();
     const double speed = enemy.isBoss ? 130 + 180 * r2 : 60 + 120 * r2;
     const double r3 = r();
@@ -147,8 +146,8 @@ void Effects::spawnImpact(double x, double y, const std::string& source, bool is
 void Effects::spawnDamageText(double x, double y, double amount, const std::string& source, bool isElite,
                               bool isBoss) {
   if (texts.size() > MAX_TEXTS) texts.erase(texts.begin());
-  const bool onBeat = hooks_.isOnBeat ? hooks_.isOnBeat() : frame::rhythm.isOnBeat();
-  const auto value = static_cast<long long>(js::round(amount));
+  const bool onBeat = hooks_.isOnBeat ? hooks_.isOnBeat() : audio::rhythm.isOnBeat();
+  const auto value = static_cast<long long>(core::js::round(amount));
   for (DamageText& t : texts) {
     if (t.source != source || !(t.life > t.maxLife - kMergeWindow)) continue;
     if (std::hypot(t.x - x, t.y - y) >= kMergeDistance) continue;
@@ -232,16 +231,16 @@ void Effects::drawImpacts(platform::Canvas2D& ctx) const {
       star(ctx, 10, s, 0.46 * s, 0);
     } else if (src == "shield") {
       for (int i = 0; i < 6; ++i) {
-        const double a = kPi / 6 + i * kPi / 3;
+        const double a = core::PI / 6 + i * core::PI / 3;
         if (i == 0) ctx.moveTo(std::cos(a) * s, std::sin(a) * s);
         else ctx.lineTo(std::cos(a) * s, std::sin(a) * s);
       }
       ctx.closePath();
     } else if (src == "fire") {
-      ctx.arc(0, 0, 0.7 * s, 0.15 * kPi, 1.15 * kPi);
-      ctx.arc(0, 0.32 * s, 0.48 * s, 1.15 * kPi, 2.1 * kPi);
+      ctx.arc(0, 0, 0.7 * s, 0.15 * core::PI, 1.15 * core::PI);
+      ctx.arc(0, 0.32 * s, 0.48 * s, 1.15 * core::PI, 2.1 * core::PI);
     } else {
-      ctx.arc(0, 0, s, 0, 2 * kPi);
+      ctx.arc(0, 0, s, 0, 2 * core::PI);
     }
     ctx.stroke();
     ctx.restore();
@@ -259,12 +258,12 @@ void Effects::drawDeathMarks(platform::Canvas2D& ctx) const {
     ctx.setShadowBlur(22);
     ctx.setLineWidth(boss ? 5 : 3);
     ctx.translate(m.x, m.y);
-    const double turn = 0.65 * kPi * k;
+    const double turn = 0.65 * core::PI * k;
     ctx.rotate(turn);
     const double rad = m.radius * (0.35 + 0.65 * k);
     ctx.beginPath();
     for (int i = 0; i < m.sides; ++i) {
-      const double a = i * 2 * kPi / m.sides;
+      const double a = i * 2 * core::PI / m.sides;
       if (i == 0) ctx.moveTo(std::cos(a) * rad, std::sin(a) * rad);
       else ctx.lineTo(std::cos(a) * rad, std::sin(a) * rad);
     }
@@ -290,7 +289,7 @@ void Effects::drawWaves(platform::Canvas2D& ctx) const {
     ctx.setGlobalAlpha(0.9 * (1 - p));
     ctx.setLineWidth(5 - 3 * p);
     ctx.beginPath();
-    ctx.arc(w.x, w.y, w.radius * (0.25 + 0.75 * p), 0, 2 * kPi);
+    ctx.arc(w.x, w.y, w.radius * (0.25 + 0.75 * p), 0, 2 * core::PI);
     ctx.stroke();
     ctx.restore();
   }
@@ -347,7 +346,7 @@ void Effects::drawScreen(platform::Canvas2D& ctx, double width, double height) c
   const double alpha = std::min(damageVignette / DAMAGE_VIGNETTE_TIME, 1.0) * 0.2;
   ctx.save();
   ctx.setLineWidth(9);
-  ctx.setStrokeStyle("rgba(255, 65, 105, " + js::numberToString(alpha) + ")");
+  ctx.setStrokeStyle("rgba(255, 65, 105, " + core::js::numberToString(alpha) + ")");
   ctx.setShadowColor("#ff4169");
   ctx.setShadowBlur(28);
   ctx.strokeRect(4, 4, width - 8, height - 8);

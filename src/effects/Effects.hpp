@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "arena/Arena.hpp"
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
+#include "core/Math.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
 #include "platform/Canvas2D.hpp"
 
 namespace effects {
@@ -33,7 +33,7 @@ struct EffectsHooks {
   // The dead enemy's position, size, colour and rank; no death burst when empty or none.
   std::function<std::optional<DeathSubject>(const std::shared_ptr<enemies::Enemy>&)> describeEnemy;
   // Where a broken cache stood; no burst when empty or none.
-  std::function<std::optional<arena::Point>(const std::shared_ptr<arena::ArenaObject>&)> locateObject;
+  std::function<std::optional<core::Vec2>(const std::shared_ptr<arena::ArenaObject>&)> locateObject;
 };
 
 struct Particle {
@@ -116,7 +116,7 @@ class Effects {
   void drawTexts(platform::Canvas2D& ctx) const;
 
   EffectsHooks hooks_;
-  frame::Subscriptions subs_;
+  core::Subscriptions subs_;
 };
 
 }  // namespace effects

@@ -1,17 +1,16 @@
+#include "core/Math.hpp"
 #include "enemies/Enemy.hpp"
 
 #include <cmath>
-#include <numbers>
 
 #include "enemies/PlayerTarget.hpp"
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/RunRandom.hpp"
 
 namespace enemies {
 
 namespace {
-constexpr double kTau = 2 * std::numbers::pi;
 }
 
 Enemy::Enemy(const EnemyOptions& o)
@@ -24,15 +23,15 @@ Enemy::Enemy(const EnemyOptions& o)
   isElite = o.isElite;
   fireInterval = isElite ? 1.8 : 2.6;
   // A daily run replays this stream: five draws, always in this order.
-  const double rFire = frame::random();
+  const double rFire = core::random();
   fireTimer = 1 + rFire * 1.5;
-  const double rSpin = frame::random();
-  spin = rSpin * kTau;
-  const double rSeed = frame::random();
+  const double rSpin = core::random();
+  spin = rSpin * core::TAU;
+  const double rSeed = core::random();
   seedDropTimer = 0.8 + rSeed * 1.2;
-  const double rSniper = frame::random();
+  const double rSniper = core::random();
   sniperCooldown = 1.2 + rSniper * 1.5;
-  const double rSummon = frame::random();
+  const double rSummon = core::random();
   summonTimer = 3.5 + rSummon * 1.4;
 }
 
@@ -138,7 +137,7 @@ void Enemy::stepSniper(double dt, double dx, double dy, double d, double v, Enem
         o.lifetime = 3.5;
         shots->push_back(std::make_shared<EnemyProjectile>(o));
       }
-      const double r = frame::random();
+      const double r = core::random();
       sniperCooldown = 2.6 + r * 0.7;
     }
     return;
@@ -207,7 +206,7 @@ void Enemy::separateFrom(Enemy& other) {
 
 void Enemy::explode(PlayerTarget& player) {
   if (dead) return;
-  frame::events.emit(ev::BomberExploded{x, y});
+  core::events.emit(core::ev::BomberExploded{x, y});
   const double dx = player.x() - x, dy = player.y() - y;
   const double reach = explodeRadius + player.radius();
   if (dx * dx + dy * dy < reach * reach) player.applyIncomingDamage(explodeDamage);
@@ -217,12 +216,12 @@ void Enemy::explode(PlayerTarget& player) {
   emitDeath();
 }
 
-bool Enemy::takeDamage(double amount, const frame::DamageMeta* meta) {
+bool Enemy::takeDamage(double amount, const core::DamageMeta* meta) {
   if (dead) return false;
   amount *= 1 - guardianDamageReduction;
   hp -= amount;
   hitFlash = 0.08;
-  frame::events.emit(ev::EnemyHit{x, y, amount, meta ? meta->source : std::string("generic"), isElite, isBoss});
+  core::events.emit(core::ev::EnemyHit{x, y, amount, meta ? meta->source : std::string("generic"), isElite, isBoss});
   // A listener of the hit may already have finished this enemy off.
   if (dead || hp > 0) return false;
   dead = true;
@@ -230,6 +229,6 @@ bool Enemy::takeDamage(double amount, const frame::DamageMeta* meta) {
   return true;
 }
 
-void Enemy::emitDeath() { frame::events.emit(ev::EnemyDied{weak_from_this().lock()}); }
+void Enemy::emitDeath() { core::events.emit(core::ev::EnemyDied{weak_from_this().lock()}); }
 
 }  // namespace enemies

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "enemies/EnemyProjectile.hpp"
-#include "frame/CombatTarget.hpp"
+#include "core/CombatTarget.hpp"
 #include "platform/Canvas2D.hpp"
 
 namespace enemies {
@@ -36,7 +36,7 @@ struct DrawAudio {
   double impact = 0;
 };
 
-class Enemy : public frame::CombatTarget, public std::enable_shared_from_this<Enemy> {
+class Enemy : public core::CombatTarget, public std::enable_shared_from_this<Enemy> {
  public:
   // Makes exactly five run-random draws, always in the same order, whatever the kind.
   explicit Enemy(const EnemyOptions& options);
@@ -48,7 +48,7 @@ class Enemy : public frame::CombatTarget, public std::enable_shared_from_this<En
   virtual void updateAlly(double dt, EnemyList* allEnemies);
   void separateFrom(Enemy& other);
   void explode(PlayerTarget& player);
-  bool takeDamage(double amount, const frame::DamageMeta* meta = nullptr) override;
+  bool takeDamage(double amount, const core::DamageMeta* meta = nullptr) override;
 
   virtual void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {});
   void drawRoleSilhouette(platform::Canvas2D& ctx, double x, double y, double r, const std::string& color) const;

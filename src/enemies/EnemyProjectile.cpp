@@ -1,7 +1,7 @@
+#include "core/Math.hpp"
 #include "enemies/EnemyProjectile.hpp"
 
 #include <cmath>
-#include <numbers>
 
 #include "enemies/PlayerTarget.hpp"
 #include "platform/Platform.hpp"
@@ -18,7 +18,7 @@ EnemyProjectile::EnemyProjectile(const EnemyProjectileOptions& o)
       lifetime(o.lifetime),
       color(o.color),
       radius(o.radius),
-      pulse(platform::current().random.next() * 2 * std::numbers::pi) {}
+      pulse(platform::current().random.next() * 2 * core::PI) {}
 
 void EnemyProjectile::update(double dt) {
   x += dirX * speed * dt;
@@ -44,12 +44,12 @@ void EnemyProjectile::draw(platform::Canvas2D& ctx) {
   ctx.setShadowColor(color);
   ctx.setShadowBlur(12);
   ctx.beginPath();
-  ctx.arc(x, y, r, 0, 2 * std::numbers::pi);
+  ctx.arc(x, y, r, 0, 2 * core::PI);
   ctx.fill();
   ctx.setShadowBlur(0);
   ctx.setFillStyle("rgba(255,255,255,0.5)");
   ctx.beginPath();
-  ctx.arc(x - 2, y - 2, r * 0.35, 0, 2 * std::numbers::pi);
+  ctx.arc(x - 2, y - 2, r * 0.35, 0, 2 * core::PI);
   ctx.fill();
   ctx.restore();
 }

@@ -2,23 +2,21 @@
 // and state marks around it, moved by the music's bass attacks and treble.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
+#include "core/Math.hpp"
 #include "enemies/Enemy.hpp"
-#include "frame/JsSemantics.hpp"
+#include "core/JsSemantics.hpp"
 #include "platform/Platform.hpp"
 
 namespace enemies {
 
 namespace {
-constexpr double kPi = std::numbers::pi;
-constexpr double kTau = 2 * kPi;
 constexpr const char* kInk = "#0a0a0e";
 
 void circlePath(platform::Canvas2D& ctx, double x, double y, double r) {
   ctx.beginPath();
-  ctx.arc(x, y, r, 0, kTau);
+  ctx.arc(x, y, r, 0, core::TAU);
 }
 
 void dot(platform::Canvas2D& ctx, double x, double y, double r) {
@@ -28,14 +26,14 @@ void dot(platform::Canvas2D& ctx, double x, double y, double r) {
 
 std::string rgba(int r, int g, int b, double a) {
   return "rgba(" + std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ", " +
-         js::numberToString(a) + ")";
+         core::js::numberToString(a) + ")";
 }
 }  // namespace
 
 void tracePolygon(platform::Canvas2D& ctx, double x, double y, double radius, int sides, double rotation) {
   ctx.beginPath();
   for (int i = 0; i < sides; ++i) {
-    const double a = rotation + static_cast<double>(i) / sides * kTau;
+    const double a = rotation + static_cast<double>(i) / sides * core::TAU;
     const double px = x + std::cos(a) * radius, py = y + std::sin(a) * radius;
     if (i == 0) ctx.moveTo(px, py);
     else ctx.lineTo(px, py);
@@ -54,14 +52,14 @@ void Enemy::drawRoleSilhouette(platform::Canvas2D& ctx, double cx, double cy, do
   ctx.setShadowBlur(9);
   if (kind == "spitter") {
     for (int side : {-1, 1}) {
-      const double a = moveAngle + kPi + side * 0.55;
+      const double a = moveAngle + core::PI + side * 0.55;
       tracePolygon(ctx, cx + std::cos(a) * r, cy + std::sin(a) * r, r * 0.34, 3, a);
       ctx.fill();
       ctx.stroke();
     }
   } else if (kind == "bomber") {
     for (int i = 0; i < 4; ++i) {
-      const double a = spin * 0.25 + i * kPi / 2;
+      const double a = spin * 0.25 + i * core::PI / 2;
       tracePolygon(ctx, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9, r * 0.28, 3, a);
       ctx.fill();
       ctx.stroke();
@@ -137,7 +135,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   ctx.setShadowColor(body);
   ctx.setShadowBlur(hitFlash > 0 ? 26 : isElite ? 22 : 13);
   if (kind == "spitter") tracePolygon(ctx, cx, cy, r * 1.12, 5, spin * 0.5);
-  else if (kind == "bomber") tracePolygon(ctx, cx, cy, r * 1.15, 4, kPi / 4);
+  else if (kind == "bomber") tracePolygon(ctx, cx, cy, r * 1.15, 4, core::PI / 4);
   else if (kind == "demolisher") tracePolygon(ctx, cx, cy, r * 1.18, 8, spin * 0.22);
   else if (kind == "relay" || kind == "guardian") tracePolygon(ctx, cx, cy, r * 1.12, 6, spin * 0.35);
   else if (kind == "summoner") tracePolygon(ctx, cx, cy, r * 1.15, 5, spin * 0.45);
@@ -167,7 +165,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     ctx.setLineDash({});
     ctx.setFillStyle(kInk);
     for (int i = 0; i < 3; ++i) {
-      const double a = spin + i / 3.0 * kTau;
+      const double a = spin + i / 3.0 * core::TAU;
       tracePolygon(ctx, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9, r * 0.22, 4, a);
       ctx.fill();
     }
@@ -195,7 +193,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     }
     ctx.setFillStyle(kInk);
     for (int i = 0; i < 3; ++i) {
-      const double a = spin * 1.8 + i / 3.0 * kTau;
+      const double a = spin * 1.8 + i / 3.0 * core::TAU;
       dot(ctx, cx + std::cos(a) * r * 0.78, cy + std::sin(a) * r * 0.78, r * 0.15);
     }
     ctx.restore();
@@ -216,7 +214,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     ctx.save();
     ctx.setFillStyle("rgba(10, 10, 14, 0.75)");
     for (int i = 0; i < 4; ++i) {
-      const double a = spin * 1.4 + i / 4.0 * kTau;
+      const double a = spin * 1.4 + i / 4.0 * core::TAU;
       dot(ctx, cx + std::cos(a) * r * 0.62, cy + std::sin(a) * r * 0.62, r * 0.16);
     }
     ctx.restore();

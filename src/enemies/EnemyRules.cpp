@@ -1,25 +1,24 @@
+#include "core/Math.hpp"
 #include "enemies/EnemyRules.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 #include <unordered_map>
 
 #include "arena/Camera.hpp"
 #include "enemies/EnemySpawner.hpp"
 #include "enemies/PlayerTarget.hpp"
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
-#include "frame/JsSemantics.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/JsSemantics.hpp"
+#include "core/RunRandom.hpp"
 #include "platform/Platform.hpp"
 
 namespace enemies {
 
 namespace {
 
-constexpr double kTau = 2 * std::numbers::pi;
 
 bool hostileAlive(const Enemy& e) { return !e.dead && !e.isAlly; }
 
@@ -81,7 +80,7 @@ void updateEnemySupport(double dt, EnemyList& enemies, HazardList& hazards, cons
     if (!hostileAlive(*e) || e->kind != "seeder") continue;
     e->seedDropTimer -= dt;
     if (e->seedDropTimer > 0) continue;
-    const double r = frame::random();
+    const double r = core::random();
     e->seedDropTimer = 2.2 + r * 0.8;
     EnemyHazard pool;
     pool.x = e->x;
@@ -96,13 +95,13 @@ void updateEnemySupport(double dt, EnemyList& enemies, HazardList& hazards, cons
     if (!hostileAlive(*s) || s->kind != "summoner") continue;
     s->summonTimer -= dt;
     if (s->summonTimer > 0 || enemies.size() >= spawner.maxEnemies) continue;
-    const double r = frame::random();
+    const double r = core::random();
     s->summonTimer = 5.4 + r * 1.2;
     s->summonFlash = 0.55;
     const double minutes = spawner.effectiveTime(runTime) / 60;
     const std::size_t count = std::min<std::size_t>(3, spawner.maxEnemies - enemies.size());
     for (std::size_t k = 0; k < count; ++k) {
-      const double a = s->spin + static_cast<double>(k) / static_cast<double>(count) * kTau;
+      const double a = s->spin + static_cast<double>(k) / static_cast<double>(count) * core::TAU;
       enemies.push_back(spawner.makeWalker(s->x + std::cos(a) * 34, s->y + std::sin(a) * 34, minutes, 0.38));
     }
     if (burst) burst(s->x, s->y, 12, "#ff7b66", 165);
@@ -136,7 +135,7 @@ void drawEnemyHazards(platform::Canvas2D& ctx, const HazardList& hazards) {
     ctx.setShadowColor("#9cff3e");
     ctx.setShadowBlur(18);
     ctx.beginPath();
-    ctx.arc(pool.x, pool.y, pool.radius + pulse, 0, kTau);
+    ctx.arc(pool.x, pool.y, pool.radius + pulse, 0, core::TAU);
     ctx.fill();
     ctx.setShadowBlur(0);
     ctx.setGlobalAlpha(0.65 * life);
@@ -144,7 +143,7 @@ void drawEnemyHazards(platform::Canvas2D& ctx, const HazardList& hazards) {
     ctx.setLineWidth(2);
     ctx.setLineDash({8, 8});
     ctx.beginPath();
-    ctx.arc(pool.x, pool.y, pool.radius, 0, kTau);
+    ctx.arc(pool.x, pool.y, pool.radius, 0, core::TAU);
     ctx.stroke();
     ctx.restore();
   }
@@ -218,7 +217,7 @@ int tryFuseMobs(double dt, double& fusionTimer, EnemyList& enemies) {
     EnemyOptions o;
     o.x = sx / n;
     o.y = sy / n;
-    o.hp = js::round(hpSum * 0.9);
+    o.hp = core::js::round(hpSum * 0.9);
     o.speed = 62;
     o.contactDamage = 16;
     o.xpValue = xpSum;
@@ -226,7 +225,7 @@ int tryFuseMobs(double dt, double& fusionTimer, EnemyList& enemies) {
     o.color = "#ff3d6e";
     enemies.push_back(std::make_shared<Enemy>(o));
     ++fused;
-    frame::events.emit(ev::MobsFused{o.x, o.y});
+    core::events.emit(core::ev::MobsFused{o.x, o.y});
   }
   return fused;
 }
@@ -245,11 +244,11 @@ double killShake(const Enemy& enemy) {
 
 void explodeDemolisher(Enemy& demolisher, const EnemyList& enemies, PlayerTarget* player, arena::Camera* camera) {
   const double R = demolisher.demolisherRadius;
-  frame::events.emit(ev::DemolisherExploded{demolisher.x, demolisher.y, R});
+  core::events.emit(core::ev::DemolisherExploded{demolisher.x, demolisher.y, R});
   if (camera) camera->addShake(DEMOLISHER_SHAKE);
   if (player && std::hypot(player->x() - demolisher.x, player->y() - demolisher.y) <= R)
     player->applyIncomingDamage(demolisher.demolisherPlayerDamage);
-  frame::DamageMeta meta;
+  core::DamageMeta meta;
   meta.source = "explosive";
   // Taken before any hit: deaths and appends during the blast leave the walk alone.
   const EnemyList targets = enemies;

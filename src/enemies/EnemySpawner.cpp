@@ -1,20 +1,19 @@
+#include "core/Math.hpp"
 #include "enemies/EnemySpawner.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "arena/Camera.hpp"
 #include "enemies/PlayerTarget.hpp"
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
-#include "frame/RhythmClock.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "audio/RhythmClock.hpp"
+#include "core/RunRandom.hpp"
 
 namespace enemies {
 
 namespace {
-constexpr double kTau = 2 * std::numbers::pi;
 // Without a camera the spawns still land beyond a typical 800 x 600 view.
 constexpr double kFallbackHalfDiagonal = 500;
 }  // namespace
@@ -39,11 +38,11 @@ SpawnPos EnemySpawner::offscreenPos(const PlayerTarget& player, std::optional<do
   if (margin) {
     m = *margin;
   } else {
-    const double r = frame::random();
+    const double r = core::random();
     m = 60 + r * 120;
   }
-  const double rAngle = frame::random();
-  const double angle = rAngle * kTau;
+  const double rAngle = core::random();
+  const double angle = rAngle * core::TAU;
   const double dist = offscreenRadius(m);
   return {player.x() + std::cos(angle) * dist, player.y() + std::sin(angle) * dist};
 }
@@ -55,7 +54,7 @@ std::shared_ptr<Enemy> EnemySpawner::makeFromDef(const EnemyDef& def, double x, 
   o.y = y;
   o.hp = std::floor((def.hpBase + minutes * def.hpPerMinute) * hpMult * hpScale * campPressure.health);
   // The speed draw is made for every row, and always before the enemy's own five draws.
-  const double r = frame::random();
+  const double r = core::random();
   o.speed = def.speedBase + r * def.speedRandom + std::min(minutes * def.speedPerMinute, def.speedCap);
   o.contactDamage = def.contactDamage;
   o.xpValue = def.xpValue;
@@ -90,7 +89,7 @@ std::shared_ptr<Enemy> EnemySpawner::spawnOne(double runTime, const PlayerTarget
   if (forcedEnemyId) {
     if (const EnemyDef* forced = findEnemyDef(*forcedEnemyId)) return makeFromDef(*forced, pos.x, pos.y, minutes);
   }
-  const double roll = frame::random();
+  const double roll = core::random();
   double sum = 0;
   for (const char* id : STANDARD_ENEMY_ORDER) {
     const EnemyDef& def = *findStandardDef(id);
@@ -107,7 +106,7 @@ std::shared_ptr<Enemy> EnemySpawner::spawnElite(double runTime, const PlayerTarg
   std::size_t n = 0;
   for (const auto& def : ELITE_BESTIARY)
     if (floor >= def.appearsFloor) choices[n++] = &def;
-  const double r = frame::random();
+  const double r = core::random();
   const std::size_t pick = std::min(n - 1, static_cast<std::size_t>(std::floor(r * static_cast<double>(n))));
   return makeFromDef(*choices[pick], pos.x, pos.y, minutes);
 }
@@ -116,29 +115,29 @@ void EnemySpawner::spawnHorde(double runTime, const PlayerTarget& player, EnemyL
   const double minutes = effectiveTime(runTime) / 60;
   const double dist = offscreenRadius(40);
   const double px = player.x(), py = player.y();
-  const double shape = frame::random();
+  const double shape = core::random();
   if (shape < 0.5) {
     const int count = std::min(16 + static_cast<int>(std::floor(minutes * 2)), 26);
     if (minutes >= 2.2) {
-      const double rRelay = frame::random();
+      const double rRelay = core::random();
       if (rRelay < 0.35) {
-        const double rAngle = frame::random();
-        const double a = rAngle * kTau;
+        const double rAngle = core::random();
+        const double a = rAngle * core::TAU;
         enemies.push_back(makeRelay(px + std::cos(a) * dist, py + std::sin(a) * dist, minutes));
       }
     }
     for (int i = 0; i < count; ++i) {
-      const double a = static_cast<double>(i) / count * kTau;
+      const double a = static_cast<double>(i) / count * core::TAU;
       enemies.push_back(makeWalker(px + std::cos(a) * dist, py + std::sin(a) * dist, minutes, 0.75));
     }
     return;
   }
   const int count = 10 + static_cast<int>(std::floor(minutes * 2));
-  const double rAngle = frame::random();
-  const double a = rAngle * kTau;
-  const double side = a + std::numbers::pi / 2;
+  const double rAngle = core::random();
+  const double a = rAngle * core::TAU;
+  const double side = a + core::PI / 2;
   for (int i = 0; i < count; ++i) {
-    const double rShift = frame::random();
+    const double rShift = core::random();
     const double shift = (rShift - 0.5) * 80;
     const double along = dist + 45.0 * i;
     const double x = px + std::cos(a) * along + std::cos(side) * shift;
@@ -152,18 +151,18 @@ void EnemySpawner::update(double dt, double runTime, const PlayerTarget& player,
     // Marks move by a fixed step from the mark, not from the release, so a late beat never
     // shifts the schedule.
     if (!eliteArmed && runTime >= nextEliteAt) eliteArmed = true;
-    if (eliteArmed && frame::rhythm.isOnBeat()) {
+    if (eliteArmed && audio::rhythm.isOnBeat()) {
       eliteArmed = false;
       nextEliteAt += eliteInterval;
       enemies.push_back(spawnElite(runTime, player));
-      frame::events.emit<ev::EliteSpawned>();
+      core::events.emit<core::ev::EliteSpawned>();
     }
     if (!hordeArmed && runTime >= nextHordeAt) hordeArmed = true;
-    if (hordeArmed && frame::rhythm.isDownbeat()) {
+    if (hordeArmed && audio::rhythm.isDownbeat()) {
       hordeArmed = false;
       nextHordeAt += hordeInterval;
       spawnHorde(runTime, player, enemies);
-      frame::events.emit<ev::HordeSpawned>();
+      core::events.emit<core::ev::HordeSpawned>();
     }
   }
 
@@ -176,11 +175,11 @@ void EnemySpawner::update(double dt, double runTime, const PlayerTarget& player,
   int count = 1;
   if (eff > 60) {
     const double packChance = std::min((eff - 60) / 180, 0.6);
-    const double rPack = frame::random();
+    const double rPack = core::random();
     if (rPack < packChance) {
       count = 2;
       // The third member is only ever rolled for a pack of two.
-      const double rThird = frame::random();
+      const double rThird = core::random();
       if (rThird < 0.4) count = 3;
     }
   }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
-#include "frame/I18n.hpp"
-#include "frame/JsSemantics.hpp"
-#include "frame/RhythmClock.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "i18n/I18n.hpp"
+#include "core/JsSemantics.hpp"
+#include "audio/RhythmClock.hpp"
 #include "arena/Arena.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/RunRandom.hpp"
 #include "records/DailySeed.hpp"
 #include "weapons/Pistol.hpp"
 #include "ui/UIManager.hpp"
@@ -53,12 +53,12 @@ bool hasQueryParam(const std::string& search, std::string_view name) {
 GameManager::GameManager(platform::Element canvasElement)
     : canvas(canvasElement), ctx(platform::current().canvas.mainCanvas()), renderer(platform::current().canvas) {
   auto& p = platform::current();
-  input = std::make_unique<Input>(canvas);
+  input = std::make_unique<input::Input>(canvas);
   ui = std::make_unique<ui::UIManager>();
   sound = std::make_unique<audio::AudioManager>();
   music = std::make_unique<audio::MusicManager>();
   ui->bindJukebox(*music);
-  rhythm.bind(music.get());
+  audio::rhythm.bind(music.get());
 
   state = State::MENU;
   dailyMode = hasQueryParam(p.window.locationSearch(), "daily");
@@ -86,7 +86,7 @@ GameManager::GameManager(platform::Element canvasElement)
   frameRequest();
 }
 
-GameManager::~GameManager() { rhythm.bind(nullptr); }
+GameManager::~GameManager() { audio::rhythm.bind(nullptr); }
 
 void GameManager::frameRequest() {
   platform::current().timers.requestAnimationFrame([this](double now) { loop(now); });
@@ -94,17 +94,17 @@ void GameManager::frameRequest() {
 
 void GameManager::subscribePermanentListeners() {
   // The order fixes who hears a kill first; these are never removed.
-  events.on<ev::PlayerLevelUp>([](const ev::PlayerLevelUp&) {
+  core::events.on<core::ev::PlayerLevelUp>([](const core::ev::PlayerLevelUp&) {
     // the level-up card choice comes with the upgrade system
   });
-  events.on<ev::PlayerDied>([](const ev::PlayerDied&) {
+  core::events.on<core::ev::PlayerDied>([](const core::ev::PlayerDied&) {
     // the end of the run comes with the records
   });
-  events.on<ev::RunRestart>([this](const ev::RunRestart&) { showMenu(); });
-  events.on<ev::XpGained>([this](const ev::XpGained& e) {
+  core::events.on<core::ev::RunRestart>([this](const core::ev::RunRestart&) { showMenu(); });
+  core::events.on<core::ev::XpGained>([this](const core::ev::XpGained& e) {
     ui->setXP(e.current, e.required, xpSystem ? xpSystem->level : 1, hasFullHealthXpBonus());
   });
-  events.on<ev::EnemyDied>([this](const ev::EnemyDied& e) {
+  core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
     if (!e.enemy) return;
     enemies::countKill(*e.enemy, kills, eliteKills, bossKills);
     updateContractHud();
@@ -113,35 +113,35 @@ void GameManager::subscribePermanentListeners() {
     if (e.enemy->kind == "demolisher") enemies::explodeDemolisher(*e.enemy, enemies, playerLink.get(), &camera);
     // the Adrenaline charge comes with the powers
   });
-  events.on<ev::PlayerDamaged>([this](const ev::PlayerDamaged&) {
+  core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged&) {
     camera.addShake(0.45);
     powerEHitless = 0;
   });
   auto alert = [this](const enemies::EnemyAlert& a) {
-    ui->showToast(t(a.key, {}, a.fallback), a.durationMs, a.iconId);
+    ui->showToast(i18n::t(a.key, {}, a.fallback), a.durationMs, a.iconId);
     camera.addShake(a.shake);
   };
-  events.on<ev::EliteSpawned>([alert](const ev::EliteSpawned&) { alert(enemies::ELITE_ALERT); });
-  events.on<ev::HordeSpawned>([alert](const ev::HordeSpawned&) { alert(enemies::HORDE_ALERT); });
-  events.on<ev::BossEnraged>([alert](const ev::BossEnraged&) { alert(enemies::BOSS_ENRAGED_ALERT); });
-  events.on<ev::SynergyUnlocked>([this](const ev::SynergyUnlocked& e) {
+  core::events.on<core::ev::EliteSpawned>([alert](const core::ev::EliteSpawned&) { alert(enemies::ELITE_ALERT); });
+  core::events.on<core::ev::HordeSpawned>([alert](const core::ev::HordeSpawned&) { alert(enemies::HORDE_ALERT); });
+  core::events.on<core::ev::BossEnraged>([alert](const core::ev::BossEnraged&) { alert(enemies::BOSS_ENRAGED_ALERT); });
+  core::events.on<core::ev::SynergyUnlocked>([this](const core::ev::SynergyUnlocked& e) {
     std::string fallback = "SYNERGIE " + e.label;
-    ui->showToast(t("toast.synergy", {{"label", e.label}}, fallback), 2600,
+    ui->showToast(i18n::t("toast.synergy", {{"label", e.label}}, fallback), 2600,
                   e.iconId.empty() ? std::string("alert.synergy") : e.iconId);
     ui->showSynergyUnlock(e.icon, e.iconId, e.synergyName, e.desc);
     camera.addShake(0.16);
   });
-  events.on<ev::ShieldBulwark>([](const ev::ShieldBulwark&) {});
-  events.on<ev::BomberExploded>([this](const ev::BomberExploded&) { camera.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
-  events.on<ev::MineExploded>([](const ev::MineExploded&) {});
-  events.on<ev::BossImpact>([](const ev::BossImpact&) {});
-  events.on<ev::BossSpawned>([](const ev::BossSpawned&) {});
-  events.on<ev::MenuSection>([this](const ev::MenuSection& e) {
+  core::events.on<core::ev::ShieldBulwark>([](const core::ev::ShieldBulwark&) {});
+  core::events.on<core::ev::BomberExploded>([this](const core::ev::BomberExploded&) { camera.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
+  core::events.on<core::ev::MineExploded>([](const core::ev::MineExploded&) {});
+  core::events.on<core::ev::BossImpact>([](const core::ev::BossImpact&) {});
+  core::events.on<core::ev::BossSpawned>([](const core::ev::BossSpawned&) {});
+  core::events.on<core::ev::MenuSection>([this](const core::ev::MenuSection& e) {
     if (state != State::MENU || music->jukeboxActive()) return;
     music->play("menu", false, e.section);
   });
-  events.on<ev::PauseToggle>([this](const ev::PauseToggle&) { togglePause(); });
-  events.on<ev::RunAbandon>([this](const ev::RunAbandon&) {
+  core::events.on<core::ev::PauseToggle>([this](const core::ev::PauseToggle&) { togglePause(); });
+  core::events.on<core::ev::RunAbandon>([this](const core::ev::RunAbandon&) {
     ui->hidePause();
     music->setPaused(false);
   });
@@ -167,8 +167,8 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   if (xpSystem) xpSystem->dispose();
   if (effects) effects->dispose();
   playerName = name;
-  if (dailyMode && dailyDay) setRunRandom(records::seededRandom(records::dailySeed(*dailyDay)));
-  else setRunRandom();
+  if (dailyMode && dailyDay) core::setRunRandom(records::seededRandom(records::dailySeed(*dailyDay)));
+  else core::setRunRandom();
   equippedPowerId = powerId;
 
   // The weapons keep a reference to the player: they go first.
@@ -191,10 +191,10 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   arenaObjects.clear();
   fusionTimer = enemies::FUSION_INTERVAL;
   // The run's first draw.
-  double pick = random();
+  double pick = core::random();
   contract = records::displayContract(records::CONTRACTS[static_cast<std::size_t>(pick * records::CONTRACTS.size())]);
   contractRewarded = false;
-  rhythm.resetRun();
+  audio::rhythm.resetRun();
   thumpCooldown = 0;
   floorRecordToasted = false;
   bestsAtStart = records::Leaderboard::bests();
@@ -256,7 +256,7 @@ void GameManager::nextFloor() {
   arenaObjects = arena::generateArenaObjects(floor, arenaRadius());
 
   defeatedBossType.reset();
-  rhythm.resetCombo();
+  audio::rhythm.resetCombo();
 
   floorSpeedMult = 1;
   fogActive = false;
@@ -267,7 +267,7 @@ void GameManager::nextFloor() {
 
   theme = arena::themeForFloor(floor);
   const arena::Sector& sector = *theme.sector;
-  std::string sectorName = t(std::string("sector.") + sector.id, {}, sector.name);
+  std::string sectorName = i18n::t(std::string("sector.") + sector.id, {}, sector.name);
   auto& dom = platform::current().dom;
   dom.setStyle(dom.documentElement(), "--accent", theme.accent);
   music->play("run", true, sector.id);
@@ -279,15 +279,15 @@ void GameManager::nextFloor() {
 
   std::string toast;
   if (sector.start == floor) toast = sectorName + " · ";
-  toast += t("ui.floorLabel", {{"floor", floor}}, "ÉTAGE {floor}");
+  toast += i18n::t("ui.floorLabel", {{"floor", floor}}, "ÉTAGE {floor}");
   ui->showToast(toast, 3000);
 
   if (!floorRecordToasted && bestsAtStart.floor > 0 && floor > bestsAtStart.floor) {
     floorRecordToasted = true;
-    events.emit<ev::RecordBeaten>();
+    core::events.emit<core::ev::RecordBeaten>();
     platform::current().timers.setTimeout(3100, [this] {
       if (state == State::RUNNING)
-        ui->showToast(t("toast.floorRecord", {}, "NOUVEAU RECORD D'ÉTAGE !"), 2800, "alert.record");
+        ui->showToast(i18n::t("toast.floorRecord", {}, "NOUVEAU RECORD D'ÉTAGE !"), 2800, "alert.record");
     });
   }
 
@@ -302,9 +302,9 @@ effects::EffectsHooks GameManager::effectsHooks() {
     if (!e) return std::nullopt;
     return effects::DeathSubject{e->x, e->y, e->radius, e->color, e->isElite, e->isBoss};
   };
-  hooks.locateObject = [](const std::shared_ptr<arena::ArenaObject>& o) -> std::optional<arena::Point> {
+  hooks.locateObject = [](const std::shared_ptr<arena::ArenaObject>& o) -> std::optional<core::Vec2> {
     if (!o) return std::nullopt;
-    return arena::Point{o->x, o->y};
+    return core::Vec2{o->x, o->y};
   };
   return hooks;
 }
@@ -316,9 +316,9 @@ void GameManager::beginAscension() {
 void GameManager::completeFloor() {
   state = State::FLOORCLEAR;
   bool bossFloor = floor % 3 == 0;
-  events.emit(ev::FloorCleared{floor, player ? player->x : 0, player ? player->y : 0, theme.accent, bossFloor});
+  core::events.emit(core::ev::FloorCleared{floor, player ? player->x : 0, player ? player->y : 0, theme.accent, bossFloor});
   bool record = records::Leaderboard::submitFloorTime(floor, playerName, runTime);
-  if (record) events.emit<ev::RecordBeaten>();
+  if (record) core::events.emit<core::ev::RecordBeaten>();
   music->rampPlaybackRate(0.6, 500);
   ui->showFloorClear(floor, record, bossFloor);
   platform::current().timers.setTimeout(2600, [this, bossFloor] {
@@ -377,8 +377,8 @@ void GameManager::handleResize() {
   ctx.setSize(backW, backH);
   if (canvas) {
     auto& dom = platform::current().dom;
-    dom.setStyle(canvas, "width", js::numberToString(cssW) + "px");
-    dom.setStyle(canvas, "height", js::numberToString(cssH) + "px");
+    dom.setStyle(canvas, "width", core::js::numberToString(cssW) + "px");
+    dom.setStyle(canvas, "height", core::js::numberToString(cssH) + "px");
   }
   ctx.setTransform(r, 0, 0, r, 0, 0);
   camera.resize(cssW, cssH);
@@ -406,7 +406,7 @@ void GameManager::togglePause() {
     state = State::PAUSED;
     music->setPaused(true);
     ui->showPause();
-    events.emit<ev::GamePaused>();
+    core::events.emit<core::ev::GamePaused>();
   } else if (state == State::PAUSED) {
     state = State::RUNNING;
     music->setPaused(false);
@@ -552,7 +552,7 @@ void GameManager::update(double dt) {
   trace("objectiveHud");
 
   trace("combo");
-  ui->setCombo(rhythm.combo, rhythm.comboMultiplier());
+  ui->setCombo(audio::rhythm.combo, audio::rhythm.comboMultiplier());
 
   trace("completion");
 
@@ -571,7 +571,7 @@ void GameManager::updateBuffHud(double dt) {
   buffHudTimer -= dt;
   if (buffHudTimer > 0) return;
   buffHudTimer = 0.2;
-  std::vector<BuffEntry> rows;
+  std::vector<core::BuffEntry> rows;
   if (player) rows = player->passiveBuffs();
   ui->renderBuffs(rows);
 }
@@ -588,10 +588,10 @@ void GameManager::updateMusicTempo(double dt) {
   musicTempoState = candidate;
   tempoAnnounceCooldown = 5;
   if (candidate == "fast") {
-    ui->showToast(t("toast.tempoFast", {}, "Le rythme s'accélère !"), 2200, "alert.tempoFast");
+    ui->showToast(i18n::t("toast.tempoFast", {}, "Le rythme s'accélère !"), 2200, "alert.tempoFast");
     camera.addShake(0.15);
   } else if (candidate == "slow") {
-    ui->showToast(t("toast.tempoSlow", {}, "Accalmie..."), 2200, "alert.tempoSlow");
+    ui->showToast(i18n::t("toast.tempoSlow", {}, "Accalmie..."), 2200, "alert.tempoSlow");
   }
 }
 

@@ -13,7 +13,7 @@
 #include "arena/Renderer.hpp"
 #include "audio/AudioManager.hpp"
 #include "audio/MusicManager.hpp"
-#include "frame/Input.hpp"
+#include "input/Input.hpp"
 #include "arena/ArenaObject.hpp"
 #include "effects/Effects.hpp"
 #include "enemies/Enemy.hpp"
@@ -83,7 +83,7 @@ class GameManager {
   // ---- program-wide ----
   platform::Element canvas = 0;
   platform::Canvas2D& ctx;
-  std::unique_ptr<Input> input;
+  std::unique_ptr<input::Input> input;
   arena::Camera camera;
   std::unique_ptr<ui::UIManager> ui;
   std::unique_ptr<audio::AudioManager> sound;

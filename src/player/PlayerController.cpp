@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
-#include "frame/I18n.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "i18n/I18n.hpp"
 
 namespace player {
 
@@ -21,9 +21,9 @@ void tick(double& timer, double dt) {
 }
 }  // namespace
 
-PlayerController::PlayerController(frame::Input& in) : input(in) {
-  health.onDamaged = [](double hp, double maxHp) { frame::events.emit(ev::PlayerDamaged{hp, maxHp}); };
-  health.onDeath = [] { frame::events.emit<ev::PlayerDied>(); };
+PlayerController::PlayerController(input::Input& in) : input(in) {
+  health.onDamaged = [](double hp, double maxHp) { core::events.emit(core::ev::PlayerDamaged{hp, maxHp}); };
+  health.onDeath = [] { core::events.emit<core::ev::PlayerDied>(); };
 }
 
 void PlayerController::update(double dt) {
@@ -35,7 +35,7 @@ void PlayerController::update(double dt) {
 
   if (dashTimer <= 0) dashIsShieldCharge = false;
 
-  frame::Vec2 move = input.getMoveVector();
+  core::Vec2 move = input.getMoveVector();
   if (controlsInverted) move = {-move.x, -move.y};
   if (move.x != 0 || move.y != 0) {
     const double len = std::hypot(move.x, move.y);
@@ -54,7 +54,7 @@ void PlayerController::update(double dt) {
     shieldChargeHits.clear();
     shieldChargeProtected = false;
     if (!tank) health.grantInvincibility(dashDuration + kDashInvulnExtra);
-    frame::events.emit(ev::PlayerDash{x, y, dashDir.x, dashDir.y, tank});
+    core::events.emit(core::ev::PlayerDash{x, y, dashDir.x, dashDir.y, tank});
   }
 
   if (dashTimer > 0) {
@@ -159,18 +159,18 @@ bool PlayerController::registerShieldChargeHit(const std::shared_ptr<const void>
     shieldChargeProtected = true;
     passives.shieldBulwarkTimer = shieldChargeInvulnDuration;
     health.grantInvincibility(shieldChargeInvulnDuration);
-    frame::events.emit(ev::ShieldBulwark{x, y, shieldChargeInvulnDuration});
+    core::events.emit(core::ev::ShieldBulwark{x, y, shieldChargeInvulnDuration});
   }
   return true;
 }
 
-std::vector<frame::BuffEntry> PlayerController::passiveBuffs() const {
-  std::vector<frame::BuffEntry> out;
+std::vector<core::BuffEntry> PlayerController::passiveBuffs() const {
+  std::vector<core::BuffEntry> out;
   auto line = [&](const char* id, const char* icon) {
-    frame::BuffEntry b;
+    core::BuffEntry b;
     b.id = id;
     b.icon = icon;
-    b.name = frame::t(id);
+    b.name = i18n::t(id);
     out.push_back(std::move(b));
   };
   if (passives.brawlerSurrounded) line("passive.brawler", "👊");

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/Input.hpp"
-#include "frame/BuffEntry.hpp"
+#include "input/Input.hpp"
+#include "core/BuffEntry.hpp"
 #include "player/Health.hpp"
 
 namespace platform {
@@ -56,7 +56,7 @@ class PlayerController {
   static constexpr const char* DEFAULT_ACCENT = "#7ee0ff";
 
   // Keeps the input without owning it; the input outlives the player.
-  explicit PlayerController(frame::Input& input);
+  explicit PlayerController(input::Input& input);
   // The health callbacks and the weapons hold on to this object: it stays where it was built.
   PlayerController(const PlayerController&) = delete;
   PlayerController& operator=(const PlayerController&) = delete;
@@ -123,7 +123,7 @@ class PlayerController {
   // One enemy struck by the running charge; true when it was not yet struck by it.
   bool registerShieldChargeHit(const std::shared_ptr<const void>& enemy);
   // The HUD lines of the active passives.
-  std::vector<frame::BuffEntry> passiveBuffs() const;
+  std::vector<core::BuffEntry> passiveBuffs() const;
 
   // The dash indicator: the dash cannot be used now (for the tank, never).
   bool dashIndicatorCooling(double currentXP, double dashXpCost) const;
@@ -138,14 +138,14 @@ class PlayerController {
   static constexpr double kSurroundRadius = 140;
   static constexpr double kFocusRadius = 260;
 
-  frame::Input& input;
+  input::Input& input;
 
   // ---- position and movement ----
   double x = 0, y = 0;
   double radius = 14;
   double baseSpeed = 220;
   double groundSlowFactor = 1;
-  frame::Vec2 facing{1, 0};
+  core::Vec2 facing{1, 0};
   bool controlsInverted = false;
   std::string classId;  // empty until setClass
 
@@ -160,7 +160,7 @@ class PlayerController {
   double dashCooldown = 2;
   double dashTimer = 0;
   double dashCooldownTimer = 0;
-  frame::Vec2 dashDir{1, 0};
+  core::Vec2 dashDir{1, 0};
   bool dashIsShieldCharge = false;
   // Asked last, once everything else allows a dash: true when the dash was paid for. None
   // means free. The tank's charge never asks it.

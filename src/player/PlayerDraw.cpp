@@ -2,10 +2,10 @@
 // blink while a hit's invulnerability runs.
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <string>
 
-#include "frame/JsSemantics.hpp"
+#include "core/Math.hpp"
+#include "core/JsSemantics.hpp"
 #include "platform/Canvas2D.hpp"
 #include "player/PlayerController.hpp"
 
@@ -27,7 +27,7 @@ V operator*(double k, V a) { return {k * a.x, k * a.y}; }
 
 void circle(platform::Canvas2D& ctx, V c, double r) {
   ctx.beginPath();
-  ctx.arc(c.x, c.y, r, 0, 2 * std::numbers::pi);
+  ctx.arc(c.x, c.y, r, 0, 2 * core::PI);
 }
 void line(platform::Canvas2D& ctx, V a, V b) {
   ctx.beginPath();
@@ -45,7 +45,7 @@ void PlayerController::draw(platform::Canvas2D& ctx, double time, double pulse, 
   if (starActive) {
     double hue = std::fmod(time * 320, 360.0);
     if (hue < 0) hue += 360;
-    k = "hsl(" + js::numberToString(hue) + ", 100%, 65%)";
+    k = "hsl(" + core::js::numberToString(hue) + ", 100%, 65%)";
   }
 
   ctx.save();
@@ -142,7 +142,7 @@ void PlayerController::drawClassRig(platform::Canvas2D& ctx, std::string_view co
   } else {
     // Two coils opposite each other, turning whatever the facing.
     for (const int side : {-1, 1}) {
-      const double a = time * 2.5 + side * std::numbers::pi / 2;
+      const double a = time * 2.5 + side * core::PI / 2;
       const V c = P + 21 * V{std::cos(a), std::sin(a)};
       ctx.save();
       ctx.translate(c.x, c.y);

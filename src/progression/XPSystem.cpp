@@ -1,19 +1,19 @@
+#include "core/Math.hpp"
 #include "progression/XPSystem.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "enemies/Enemy.hpp"
 #include "enemies/PlayerTarget.hpp"
-#include "frame/Events.hpp"
-#include "frame/JsSemantics.hpp"
+#include "core/Events.hpp"
+#include "core/JsSemantics.hpp"
 #include "platform/Platform.hpp"
 
 namespace progression {
 
 namespace {
-long long toTenths(double xp) { return static_cast<long long>(js::round(xp * 10)); }
+long long toTenths(double xp) { return static_cast<long long>(core::js::round(xp * 10)); }
 }  // namespace
 
 XPCrystal::XPCrystal(double px, double py, double v)
@@ -22,10 +22,10 @@ XPCrystal::XPCrystal(double px, double py, double v)
       value(v),
       big(v >= 5),
       radius(v >= 5 ? 10 : 6),
-      wobble(platform::current().random.next() * 2 * std::numbers::pi) {}
+      wobble(platform::current().random.next() * 2 * core::PI) {}
 
 XPSystem::XPSystem(enemies::PlayerTarget* p) : player(p) {
-  subs_.add(frame::events.on<ev::EnemyDied>([this](const ev::EnemyDied& e) {
+  subs_.add(core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
     if (e.enemy && e.enemy->xpValue > 0) crystals.emplace_back(e.enemy->x, e.enemy->y, e.enemy->xpValue);
   }));
 }
@@ -62,7 +62,7 @@ void XPSystem::update(double dt) {
     if (crystals[i].dead) continue;
     if (!stepCrystal(crystals[i], dt)) continue;
     const double value = crystals[i].value;
-    frame::events.emit<ev::XpPickup>();
+    core::events.emit<core::ev::XpPickup>();
     // One level per frame: the card offer opens at once, the rest waits for the next frame.
     if (gainXP(value)) break;
   }
@@ -73,13 +73,13 @@ bool XPSystem::gainXP(double amount) {
   const bool fullHealth = player && player->hp() >= player->maxHp();
   const long long gained = toTenths(amount * xpMult * (fullHealth ? 1 + fullHealthBonus : 1));
   currentTenths += gained;
-  frame::events.emit(ev::XpGained{static_cast<double>(gained) / 10, currentXP(),
+  core::events.emit(core::ev::XpGained{static_cast<double>(gained) / 10, currentXP(),
                                   static_cast<double>(requiredXP()), fullHealth});
   const long long need = 10LL * requiredXP();
   if (currentTenths < need) return false;
   currentTenths -= need;
   level += 1;
-  frame::events.emit(ev::PlayerLevelUp{level});
+  core::events.emit(core::ev::PlayerLevelUp{level});
   return true;
 }
 
@@ -87,7 +87,7 @@ bool XPSystem::spend(double amount) {
   const long long cost = toTenths(amount);
   if (currentTenths < cost) return false;
   currentTenths -= cost;
-  frame::events.emit(ev::XpGained{-static_cast<double>(cost) / 10, currentXP(),
+  core::events.emit(core::ev::XpGained{-static_cast<double>(cost) / 10, currentXP(),
                                   static_cast<double>(requiredXP()), false});
   return true;
 }
@@ -99,7 +99,7 @@ void XPSystem::draw(platform::Canvas2D& ctx) const {
     const char* col = c.big ? "#7ee0ff" : "#4fffb8";
     ctx.save();
     ctx.translate(c.x, c.y + bob);
-    ctx.rotate(std::numbers::pi / 4);
+    ctx.rotate(core::PI / 4);
     double alpha = 1;
     if (c.lifetime < 3) alpha = 0.35 + 0.65 * static_cast<double>(static_cast<long long>(std::floor(std::max(0.0, c.lifetime) * 8)) % 2);
     ctx.setGlobalAlpha(alpha);

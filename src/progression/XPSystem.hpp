@@ -4,7 +4,7 @@
 // gauge is also the dash's currency. Runs on real time.
 #include <vector>
 
-#include "frame/EventBus.hpp"
+#include "core/EventBus.hpp"
 #include "platform/Canvas2D.hpp"
 
 namespace enemies {
@@ -59,7 +59,7 @@ class XPSystem {
  private:
   // One crystal's step; true when it was collected.
   bool stepCrystal(XPCrystal& c, double dt);
-  frame::Subscriptions subs_;
+  core::Subscriptions subs_;
 };
 
 }  // namespace progression

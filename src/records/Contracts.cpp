@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "frame/I18n.hpp"
+#include "i18n/I18n.hpp"
 
 namespace records {
 
 DisplayedContract displayContract(const ContractDef& c) {
   std::string base = "contract." + std::string(c.id);
-  return {c, frame::t(base + ".name"), frame::t(base + ".desc")};
+  return {c, i18n::t(base + ".name"), i18n::t(base + ".desc")};
 }
 
 int contractProgress(const ContractDef& c, const ContractStats& s) {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "frame/JsSemantics.hpp"
+#include "core/JsSemantics.hpp"
 #include "ui/UIManager.hpp"
 
 namespace ui {
@@ -17,7 +17,7 @@ constexpr std::string_view kFocusClass = "gamepad-focus";
 double sliderBound(platform::Dom& dom, platform::Element el, std::string_view name, double fallback) {
   auto text = dom.getAttribute(el, name);
   if (!text) return fallback;
-  double v = js::toNumber(*text);
+  double v = core::js::toNumber(*text);
   return std::isnan(v) || v == 0 ? fallback : v;
 }
 
@@ -62,11 +62,11 @@ void UIManager::moveGamepadFocus(std::string_view dir) {
     const double step = sliderBound(dom_, focused, "step", 1);
     const double min = sliderBound(dom_, focused, "min", 0);
     const double max = sliderBound(dom_, focused, "max", 100);
-    double value = js::toNumber(dom_.value(focused));
+    double value = core::js::toNumber(dom_.value(focused));
     if (std::isnan(value)) value = min;
     value += (dir == "right" ? 5 : -5) * step;
     value = std::min(max, std::max(min, value));
-    dom_.setValue(focused, js::numberToString(value));
+    dom_.setValue(focused, core::js::numberToString(value));
     dom_.dispatchInput(focused);  // its listeners run as for a drag; they may replace the list
     return;
   }

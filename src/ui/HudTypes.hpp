@@ -2,11 +2,11 @@
 // Records the game object hands to the interface.
 #include <string>
 
-#include "frame/BuffEntry.hpp"
+#include "core/BuffEntry.hpp"
 
 namespace ui {
 
-using frame::BuffEntry;
+using core::BuffEntry;
 
 struct PowerChargeInfo {
   bool aReady = false;

@@ -1,8 +1,8 @@
 #include "ui/UIManager.hpp"
 
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
-#include "frame/JsSemantics.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/JsSemantics.hpp"
 #include "platform/Platform.hpp"
 #include "ui/Icons.hpp"
 
@@ -128,8 +128,8 @@ UIManager::UIManager()
   wireControls();
 
   // 7: the health bar follows the player's hits and heals for the page's life.
-  frame::events.on<ev::PlayerDamaged>([this](const ev::PlayerDamaged& e) { setHP(e.hp, e.maxHp); });
-  frame::events.on<ev::PlayerHealed>([this](const ev::PlayerHealed& e) { setHP(e.hp, e.maxHp); });
+  core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged& e) { setHP(e.hp, e.maxHp); });
+  core::events.on<core::ev::PlayerHealed>([this](const core::ev::PlayerHealed& e) { setHP(e.hp, e.maxHp); });
 
   // 8: the options console shows whether the page is in full screen.
   window_.addEventListener("fullscreenchange", [this](DomEvent&) { renderOptions(); });
@@ -162,10 +162,10 @@ void UIManager::wireControls() {
   listen(godCloseBtn, "click", [this](DomEvent&) { hideGodPanel(); });
   listen(buffsEl, "click", [this](DomEvent& e) { handleBuffsClick(e.target); });
 
-  listen(restartBtn, "click", [](DomEvent&) { frame::events.emit<ev::RunRestart>(); });
-  listen(pauseBtn, "click", [](DomEvent&) { frame::events.emit<ev::PauseToggle>(); });
-  listen(resumeBtn, "click", [](DomEvent&) { frame::events.emit<ev::PauseToggle>(); });
-  listen(abandonBtn, "click", [](DomEvent&) { frame::events.emit<ev::RunAbandon>(); });
+  listen(restartBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunRestart>(); });
+  listen(pauseBtn, "click", [](DomEvent&) { core::events.emit<core::ev::PauseToggle>(); });
+  listen(resumeBtn, "click", [](DomEvent&) { core::events.emit<core::ev::PauseToggle>(); });
+  listen(abandonBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunAbandon>(); });
   listen(helpBtn, "click", [this](DomEvent&) { showHelp("menu"); });
   listen(pauseHelpBtn, "click", [this](DomEvent&) { showHelp("pause"); });
   listen(helpBackBtn, "click", [this](DomEvent&) { hideHelp(); });
@@ -173,23 +173,23 @@ void UIManager::wireControls() {
   listen(pauseOptionsBtn, "click", [this](DomEvent&) { showOptions("pause"); });
   listen(optionsBackBtn, "click", [this](DomEvent&) { hideOptions(); });
   listen(musicVolume, "input", [this](DomEvent&) {
-    frame::SettingsPatch patch;
-    patch.musicVolume = js::toNumber(dom_.value(musicVolume)) / 100;
+    core::SettingsPatch patch;
+    patch.musicVolume = core::js::toNumber(dom_.value(musicVolume)) / 100;
     updateSettings(patch);
   });
   listen(sfxVolume, "input", [this](DomEvent&) {
-    frame::SettingsPatch patch;
-    patch.sfxVolume = js::toNumber(dom_.value(sfxVolume)) / 100;
+    core::SettingsPatch patch;
+    patch.sfxVolume = core::js::toNumber(dom_.value(sfxVolume)) / 100;
     updateSettings(patch);
   });
   listen(fullscreenBtn, "click", [this](DomEvent&) { toggleFullscreen(); });
   listen(langFrBtn, "click", [this](DomEvent&) {
-    frame::SettingsPatch patch;
+    core::SettingsPatch patch;
     patch.language = "fr";
     updateSettings(patch);
   });
   listen(langEnBtn, "click", [this](DomEvent&) {
-    frame::SettingsPatch patch;
+    core::SettingsPatch patch;
     patch.language = "en";
     updateSettings(patch);
   });
@@ -213,19 +213,19 @@ void UIManager::setAttr(Element el, std::string_view name, std::string_view valu
   if (el) dom_.setAttribute(el, name, value);
 }
 
-std::string UIManager::t(std::string_view key, frame::TextVars vars) const {
+std::string UIManager::t(std::string_view key, i18n::TextVars vars) const {
   std::string full = "ui.";
   full += key;
-  return frame::t(full, vars);
+  return i18n::t(full, vars);
 }
 
-void UIManager::updateSettings(const frame::SettingsPatch& patch) {
-  frame::Settings::update(patch);
+void UIManager::updateSettings(const core::SettingsPatch& patch) {
+  core::Settings::update(patch);
   applyLanguage();
 }
 
 void UIManager::applyLanguage() {
-  const bool english = frame::currentLanguage() == "en";
+  const bool english = i18n::currentLanguage() == "en";
 
   // 1. title menu
   setText(menuTitle, t("title") + " — " + t("titleTagline"));

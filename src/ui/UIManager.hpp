@@ -13,9 +13,9 @@
 
 #include <functional>
 
-#include "frame/I18n.hpp"
+#include "i18n/I18n.hpp"
 #include "ui/HudTypes.hpp"
-#include "frame/Settings.hpp"
+#include "core/Settings.hpp"
 #include "platform/Dom.hpp"
 #include "platform/SafeHtml.hpp"
 #include "platform/Timers.hpp"
@@ -47,11 +47,11 @@ class UIManager {
 
   // ---- language -------------------------------------------------------------------------
   // The interface's lookup: "ui." + key, no fallback, so a missing label shows its whole key.
-  std::string t(std::string_view key, frame::TextVars vars = {}) const;
+  std::string t(std::string_view key, i18n::TextVars vars = {}) const;
   // Re-texts every fixed label in the current language and re-renders the text panels.
   void applyLanguage();
   // Stores the patch (which raises settings:changed) and then re-texts the page.
-  void updateSettings(const frame::SettingsPatch& patch);
+  void updateSettings(const core::SettingsPatch& patch);
   static std::string escapeHtml(std::string_view value) { return platform::escapeHtml(value); }
 
   // ---- icons ----------------------------------------------------------------------------

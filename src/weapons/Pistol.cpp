@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
 #include "player/PlayerController.hpp"
 
 namespace weapons {
@@ -28,8 +28,8 @@ void Pistol::update(double dt, const TargetList& targets, ProjectileList& projec
   fireAt(*target, projectiles);
 }
 
-std::shared_ptr<frame::CombatTarget> Pistol::findNearestEnemy(const TargetList& targets) const {
-  std::shared_ptr<frame::CombatTarget> best;
+std::shared_ptr<core::CombatTarget> Pistol::findNearestEnemy(const TargetList& targets) const {
+  std::shared_ptr<core::CombatTarget> best;
   int bestPriority = -1;
   double bestD2 = 0;
   const double range2 = range * range;
@@ -48,8 +48,8 @@ std::shared_ptr<frame::CombatTarget> Pistol::findNearestEnemy(const TargetList& 
   return best;
 }
 
-void Pistol::fireAt(const frame::CombatTarget& target, ProjectileList& projectiles) {
-  frame::events.emit<ev::WeaponFired>();
+void Pistol::fireAt(const core::CombatTarget& target, ProjectileList& projectiles) {
+  core::events.emit<core::ev::WeaponFired>();
   const double base = std::atan2(target.y - player_.y, target.x - player_.x);
   for (int i = 0; i < projectileCount; ++i) {
     const double angle = base + (i - (projectileCount - 1) / 2.0) * spreadAngle;

@@ -19,9 +19,9 @@ class Pistol : public Weapon {
   void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
   // The target the pistol would shoot now: within range, threats first when asked, then
   // enemies before caches, then the nearest, then the earlier in the list.
-  std::shared_ptr<frame::CombatTarget> findNearestEnemy(const TargetList& targets) const;
+  std::shared_ptr<core::CombatTarget> findNearestEnemy(const TargetList& targets) const;
   // One volley at the target's present centre.
-  void fireAt(const frame::CombatTarget& target, ProjectileList& projectiles);
+  void fireAt(const core::CombatTarget& target, ProjectileList& projectiles);
 
   double currentDamage() const;
   double currentInterval() const;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "frame/RhythmClock.hpp"
-#include "frame/RunRandom.hpp"
+#include "audio/RhythmClock.hpp"
+#include "core/RunRandom.hpp"
 #include "platform/Canvas2D.hpp"
 
 namespace weapons {
@@ -20,7 +20,7 @@ void Projectile::update(double dt) {
   if (lifetime <= 0) dead = true;
 }
 
-std::shared_ptr<frame::CombatTarget> Projectile::checkHit(const TargetList& targets) {
+std::shared_ptr<core::CombatTarget> Projectile::checkHit(const TargetList& targets) {
   if (dead) return nullptr;
   for (const auto& t : targets) {
     if (!t || t->dead) continue;
@@ -31,14 +31,14 @@ std::shared_ptr<frame::CombatTarget> Projectile::checkHit(const TargetList& targ
     // seeded sequence.
     bool critical = false;
     if (critChance > 0) {
-      const double roll = frame::random();
+      const double roll = core::random();
       critical = roll < critChance;
     }
-    const double beat = frame::rhythm.damageMultiplier();
-    const frame::DamageMeta meta{"pistol"};
+    const double beat = audio::rhythm.damageMultiplier();
+    const core::DamageMeta meta{"pistol"};
     dead = true;
     // Keep the target alive through its own death handling.
-    std::shared_ptr<frame::CombatTarget> struck = t;
+    std::shared_ptr<core::CombatTarget> struck = t;
     struck->takeDamage(damage * beat * (critical ? 2 : 1), &meta);
     return struck;
   }

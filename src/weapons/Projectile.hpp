@@ -27,7 +27,7 @@ class Projectile {
   void update(double dt);
   // Strikes the first live target in list order that overlaps the bullet where it is now;
   // returns it, or none.
-  std::shared_ptr<frame::CombatTarget> checkHit(const TargetList& targets);
+  std::shared_ptr<core::CombatTarget> checkHit(const TargetList& targets);
   void draw(platform::Canvas2D& ctx) const;
 
   double x, y;

@@ -9,7 +9,7 @@
 //    in the first frame it can;
 //  - when it acts the countdown is set to the full period (no catch-up), so it acts at most
 //    once per frame;
-//  - it calls frame::rhythm.damageMultiplier() exactly once per attack event, when the damage
+//  - it calls audio::rhythm.damageMultiplier() exactly once per attack event, when the damage
 //    is dealt, since every call moves the on-beat combo.
 //
 // Upgrades, synergies and relics find a weapon by its concrete type (findWeapon below) and
@@ -17,7 +17,7 @@
 #include <memory>
 #include <vector>
 
-#include "frame/CombatTarget.hpp"
+#include "core/CombatTarget.hpp"
 
 namespace platform {
 class Canvas2D;
@@ -29,7 +29,7 @@ class Projectile;
 
 // The frame's combat targets: enemies then destructible caches. Targets killed earlier in
 // the frame stay in it with `dead` set; every weapon skips them.
-using TargetList = std::vector<std::shared_ptr<frame::CombatTarget>>;
+using TargetList = std::vector<std::shared_ptr<core::CombatTarget>>;
 // The game object's list of the player's shots; only the pistol adds to it.
 using ProjectileList = std::vector<std::shared_ptr<Projectile>>;
 

@@ -1,7 +1,7 @@
 #include "support/FakePlatform.hpp"
 
-#include "frame/EventBus.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/EventBus.hpp"
+#include "core/RunRandom.hpp"
 #include "i18n/Dict.hpp"
 
 namespace fakes {
@@ -129,15 +129,15 @@ void ScriptedHttp::answer(const platform::HttpResponse& response) {
 
 FakePlatform::FakePlatform()
     : bundle{canvas, dom, window, storage, clock, timers, gamepads, http, random} {
-  frame::events.clear();
-  frame::setRunRandom(nullptr);
+  core::events.clear();
+  core::setRunRandom(nullptr);
   i18n::setDict(nullptr);
   platform::install(&bundle);
 }
 
 FakePlatform::~FakePlatform() {
-  frame::events.clear();
-  frame::setRunRandom(nullptr);
+  core::events.clear();
+  core::setRunRandom(nullptr);
   i18n::setDict(nullptr);
   platform::install(nullptr);
 }

@@ -1,6 +1,6 @@
 #include <map>
 
-#include "frame/JsSemantics.hpp"
+#include "core/JsSemantics.hpp"
 #include "platform/web/WebPlatform.hpp"
 #include "platform/web/glue.hpp"
 
@@ -14,9 +14,9 @@ int g_next = 1;
 void WebHttp::request(platform::HttpRequest request, std::function<void(const platform::HttpResponse&)> done) {
   int id = g_next++;
   g_pending[id] = std::move(done);
-  js::Json headers = js::Json::object();
+  core::js::Json headers = core::js::Json::object();
   for (const auto& [k, v] : request.headers) headers[k] = v;
-  kl_http_request(id, request.method.c_str(), request.url.c_str(), js::stringify(headers).c_str(),
+  kl_http_request(id, request.method.c_str(), request.url.c_str(), core::js::stringify(headers).c_str(),
                   request.body.c_str(), request.timeoutMs);
 }
 

@@ -1,7 +1,7 @@
 // Page events and gamepads coming into C++.
 #include <map>
 
-#include "frame/JsSemantics.hpp"
+#include "core/JsSemantics.hpp"
 #include "platform/web/WebPlatform.hpp"
 #include "platform/web/glue.hpp"
 
@@ -11,7 +11,7 @@ namespace {
 std::map<int, platform::DomListener> g_listeners;
 int g_next = 1;
 
-std::vector<platform::TouchPoint> touches(const js::Json& list) {
+std::vector<platform::TouchPoint> touches(const core::js::Json& list) {
   std::vector<platform::TouchPoint> out;
   if (!list.is_array()) return out;
   for (const auto& t : list)
@@ -20,7 +20,7 @@ std::vector<platform::TouchPoint> touches(const js::Json& list) {
 }
 
 template <class T>
-T field(const js::Json& j, const char* name, T fallback) {
+T field(const core::js::Json& j, const char* name, T fallback) {
   auto it = j.find(name);
   if (it == j.end() || it->is_null()) return fallback;
   if constexpr (std::is_same_v<T, std::string>) return it->is_string() ? it->template get<std::string>() : fallback;
@@ -41,7 +41,7 @@ std::vector<platform::GamepadState> WebGamepads::poll() {
   std::vector<platform::GamepadState> out;
   auto text = webglue::takeString(kl_gamepads_poll());
   if (!text) return out;
-  auto parsed = js::parseJson(*text);
+  auto parsed = core::js::parseJson(*text);
   if (!parsed || !parsed->is_array()) return out;
   for (const auto& p : *parsed) {
     platform::GamepadState s;
@@ -66,8 +66,8 @@ extern "C" int kl_dispatch_event(int listenerId, const char* eventJson) {
   auto it = g_listeners.find(listenerId);
   if (it == g_listeners.end()) return 0;
   platform::DomEvent ev;
-  if (auto parsed = js::parseJson(eventJson); parsed && parsed->is_object()) {
-    const js::Json& j = *parsed;
+  if (auto parsed = core::js::parseJson(eventJson); parsed && parsed->is_object()) {
+    const core::js::Json& j = *parsed;
     ev.type = field(j, "type", std::string());
     ev.target = field(j, "target", 0);
     ev.code = field(j, "code", std::string());

@@ -1,4 +1,4 @@
-#include "frame/JsSemantics.hpp"
+#include "core/JsSemantics.hpp"
 #include "platform/web/WebPlatform.hpp"
 #include "platform/web/glue.hpp"
 
@@ -18,7 +18,7 @@ std::vector<std::string> WebStorage::keys() {
   std::vector<std::string> out;
   auto text = webglue::takeString(kl_storage_keys());
   if (!text) return out;
-  auto parsed = js::parseJson(*text);
+  auto parsed = core::js::parseJson(*text);
   if (!parsed || !parsed->is_array()) return out;
   for (const auto& k : *parsed)
     if (k.is_string()) out.push_back(k.get<std::string>());

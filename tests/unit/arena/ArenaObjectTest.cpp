@@ -1,3 +1,4 @@
+#include "core/Math.hpp"
 #include "arena/ArenaObject.hpp"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,9 @@
 #include <numbers>
 #include <vector>
 
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/RunRandom.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -19,9 +20,8 @@ namespace {
 using arena::ArenaObject;
 using arena::ArenaObjectOptions;
 
-constexpr double kPi = std::numbers::pi;
 
-frame::RandomSource seeded(std::uint32_t seed) {
+core::RandomSource seeded(std::uint32_t seed) {
   return [state = seed]() mutable {
     state = state * 1664525u + 1013904223u;
     return static_cast<double>(state) / 4294967296.0;
@@ -45,7 +45,7 @@ TEST_F(ArenaObjectTest, FloorsGetTheirCountsCacheHitPointsAndSpacing) {
   };
   const Case cases[] = {{1, 6, 1, 94}, {2, 6, 2, 108}, {3, 7, 2, 122}, {18, 12, 2, 332}};
   for (const auto& c : cases) {
-    frame::setRunRandom(seeded(7));
+    core::setRunRandom(seeded(7));
     const double arenaRadius = 1750;
     auto objects = arena::generateArenaObjects(c.floor, arenaRadius);
     std::size_t obstacles = 0, caches = 0;
@@ -83,7 +83,7 @@ TEST_F(ArenaObjectTest, PlacementDrawsInItsOrderAndReplaysFromTheSameSeed) {
                             0,   0, 0, 0.5, 0,  // radius 38, a try that collides, then (-300, 0)
                             0.99, 0.25};       // an octagon, a quarter turn
   int draws = 0;
-  frame::setRunRandom([&] {
+  core::setRunRandom([&] {
     ++draws;
     if (script.empty()) return 0.0;  // every later try collides at (300, 0)
     double v = script.front();
@@ -94,17 +94,17 @@ TEST_F(ArenaObjectTest, PlacementDrawsInItsOrderAndReplaysFromTheSameSeed) {
   ASSERT_EQ(objects.size(), 2u);
   EXPECT_EQ(objects[0]->x, 300);
   EXPECT_EQ(objects[0]->sides, 3);
-  EXPECT_DOUBLE_EQ(objects[0]->rotation, kPi);
+  EXPECT_DOUBLE_EQ(objects[0]->rotation, core::PI);
   EXPECT_DOUBLE_EQ(objects[0]->collisionRadius, 38 * 0.68);
   EXPECT_DOUBLE_EQ(objects[1]->x, -300);
   EXPECT_EQ(objects[1]->sides, 8);
-  EXPECT_DOUBLE_EQ(objects[1]->rotation, kPi / 2);
+  EXPECT_DOUBLE_EQ(objects[1]->rotation, core::PI / 2);
   // two placed (5 and 7 draws), four obstacles and the cache dropped after 30 tries each
   EXPECT_EQ(draws, 5 + 7 + 4 * (1 + 60) + 60);
 
-  frame::setRunRandom(seeded(42));
+  core::setRunRandom(seeded(42));
   auto a = arena::generateArenaObjects(5, 1400);
-  frame::setRunRandom(seeded(42));
+  core::setRunRandom(seeded(42));
   auto b = arena::generateArenaObjects(5, 1400);
   ASSERT_EQ(a.size(), b.size());
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -118,7 +118,7 @@ TEST_F(ArenaObjectTest, PlacementDrawsInItsOrderAndReplaysFromTheSameSeed) {
 
 TEST_F(ArenaObjectTest, CacheBreaksOnceAndObstaclesIgnoreHits) {
   std::vector<std::shared_ptr<ArenaObject>> destroyed;
-  frame::events.on<ev::ArenaObjectDestroyed>([&](const ev::ArenaObjectDestroyed& e) { destroyed.push_back(e.object); });
+  core::events.on<core::ev::ArenaObjectDestroyed>([&](const core::ev::ArenaObjectDestroyed& e) { destroyed.push_back(e.object); });
   auto cache = std::make_shared<ArenaObject>(ArenaObjectOptions{0, 0, 30, 6, 0, true, 94});
   EXPECT_FALSE(cache->takeDamage(50));
   EXPECT_EQ(cache->hitFlash, 0.1);

@@ -1,20 +1,20 @@
+#include "core/Math.hpp"
 #include "arena/Arena.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-using arena::Point;
+using core::Vec2;
 using arena::Polygon;
 
 double shoelace(const Polygon& p) {
   double a = 0;
   for (std::size_t i = 0; i < p.size(); ++i) {
-    const Point& u = p[i];
-    const Point& v = p[(i + 1) % p.size()];
+    const core::Vec2& u = p[i];
+    const core::Vec2& v = p[(i + 1) % p.size()];
     a += u.x * v.y - v.x * u.y;
   }
   return std::abs(a) / 2;
@@ -23,7 +23,7 @@ double shoelace(const Polygon& p) {
 TEST(ArenaGeometry, EveryFloorHasItsShapeAndTheReferenceArea) {
   const int expected[] = {6, 4, 8, 3, 5, 12, 6, 4};
   EXPECT_NEAR(arena::arenaRadius(6), 1750, 1e-9);
-  EXPECT_NEAR(arena::arenaArea(), 3 * 1750.0 * 1750.0 * std::sin(std::numbers::pi / 3), 1e-6);
+  EXPECT_NEAR(arena::arenaArea(), 3 * 1750.0 * 1750.0 * std::sin(core::PI / 3), 1e-6);
   for (int floor = 1; floor <= 8; ++floor) {
     SCOPED_TRACE(floor);
     const int sides = arena::arenaSides(floor);
@@ -46,8 +46,8 @@ TEST(ArenaGeometry, EveryFloorHasItsShapeAndTheReferenceArea) {
 
 TEST(ArenaGeometry, InsideTestCountsTheBoundaryAsInside) {
   const Polygon hex = arena::arenaPoints(1);  // circumradius 1750
-  const double apothem = 1750 * std::cos(std::numbers::pi / 6);
-  const Point mid{(hex[0].x + hex[1].x) / 2, (hex[0].y + hex[1].y) / 2};
+  const double apothem = 1750 * std::cos(core::PI / 6);
+  const core::Vec2 mid{(hex[0].x + hex[1].x) / 2, (hex[0].y + hex[1].y) / 2};
   struct Case {
     double x, y;
     bool inside;
@@ -71,10 +71,10 @@ TEST(ArenaGeometry, InsideTestCountsTheBoundaryAsInside) {
 
 TEST(ArenaGeometry, NearestBoundaryPointAndNormal) {
   const Polygon hex = arena::arenaPoints(1);
-  const double apothem = 1750 * std::cos(std::numbers::pi / 6);
-  const Point mid{(hex[0].x + hex[1].x) / 2, (hex[0].y + hex[1].y) / 2};
+  const double apothem = 1750 * std::cos(core::PI / 6);
+  const core::Vec2 mid{(hex[0].x + hex[1].x) / 2, (hex[0].y + hex[1].y) / 2};
   struct Case {
-    Point from, nearest;
+    core::Vec2 from, nearest;
   } cases[] = {
       {{3000, 0}, {apothem, 0}},             // beyond the middle of the right side
       {{100, 0}, {apothem, 0}},              // from inside, still the boundary
@@ -84,23 +84,23 @@ TEST(ArenaGeometry, NearestBoundaryPointAndNormal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y);
-    const Point p = arena::closestPointOnArena(c.from.x, c.from.y, hex);
+    const core::Vec2 p = arena::closestPointOnArena(c.from.x, c.from.y, hex);
     EXPECT_NEAR(p.x, c.nearest.x, 1e-6);
     EXPECT_NEAR(p.y, c.nearest.y, 1e-6);
   }
 
-  const Point n = arena::arenaSurfaceNormal(mid.x, mid.y, hex);
+  const core::Vec2 n = arena::arenaSurfaceNormal(mid.x, mid.y, hex);
   EXPECT_NEAR(n.x, 0.5, 1e-9);
   EXPECT_NEAR(n.y, -std::sqrt(3.0) / 2, 1e-9);
-  const Point left = arena::arenaSurfaceNormal(-50, 10, hex);  // nearest the left side, seen from inside
+  const core::Vec2 left = arena::arenaSurfaceNormal(-50, 10, hex);  // nearest the left side, seen from inside
   EXPECT_NEAR(left.x, -1, 1e-9);
   EXPECT_NEAR(left.y, 0, 1e-9);
 
   // An empty list has no boundary: the centre and no direction.
-  const Point c = arena::closestPointOnArena(40, 40, {});
+  const core::Vec2 c = arena::closestPointOnArena(40, 40, {});
   EXPECT_EQ(c.x, 0);
   EXPECT_EQ(c.y, 0);
-  const Point z = arena::arenaSurfaceNormal(40, 40, {});
+  const core::Vec2 z = arena::arenaSurfaceNormal(40, 40, {});
   EXPECT_EQ(z.x, 0);
   EXPECT_EQ(z.y, 0);
 }
@@ -109,7 +109,7 @@ TEST(ArenaGeometry, AZeroRadiusPolygonCollapsesOntoTheCentre) {
   const Polygon dot = arena::arenaPoints(1, 0);
   EXPECT_TRUE(arena::pointInPolygon(0, 0, dot));
   EXPECT_FALSE(arena::pointInPolygon(1, 0, dot));
-  const Point p = arena::closestPointOnArena(300, -200, dot);
+  const core::Vec2 p = arena::closestPointOnArena(300, -200, dot);
   EXPECT_EQ(p.x, 0);
   EXPECT_EQ(p.y, 0);
 }
@@ -121,7 +121,7 @@ struct Body {
 TEST(ArenaContainment, APlayerOutsideIsSetOnTheWallAndItsDashEnds) {
   Body b{5000, 0, 14, 0.1};
   EXPECT_TRUE(arena::keepPlayerInArena(&b, 1));
-  const double shrunkApothem = (1750 - 17) * std::cos(std::numbers::pi / 6);
+  const double shrunkApothem = (1750 - 17) * std::cos(core::PI / 6);
   EXPECT_NEAR(b.x, shrunkApothem, 1e-6);
   EXPECT_NEAR(b.y, 0, 1e-6);
   EXPECT_EQ(b.dashTimer, 0);
@@ -141,7 +141,7 @@ TEST(ArenaContainment, APlayerOutsideIsSetOnTheWallAndItsDashEnds) {
 
 TEST(ArenaContainment, OnTheTriangleTheCentreComesWithin8Point5PxOfASide) {
   const double R = arena::arenaRadius(3);
-  const double apothem = R * std::cos(std::numbers::pi / 3);  // the bottom side lies at y = apothem
+  const double apothem = R * std::cos(core::PI / 3);  // the bottom side lies at y = apothem
   Body b{0, apothem + 200, 14, 0};
   arena::keepPlayerInArena(&b, 4);
   EXPECT_NEAR(apothem - b.y, 8.5, 1e-6);

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "effects/FeedbackProfile.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/RunRandom.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
 
 using effects::DeathSubject;
 using effects::Effects;
-using frame::events;
+using core::events;
 
 class EffectsTest : public ::testing::Test {
  protected:
@@ -64,7 +64,7 @@ TEST_F(EffectsTest, ABurstIsRefusedWholeAboveTheParticleCap) {
 
 TEST_F(EffectsTest, BurstsScatterFromThePlatformSourceOnly) {
   int runDraws = 0;
-  frame::setRunRandom([&] {
+  core::setRunRandom([&] {
     ++runDraws;
     return 0.5;
   });
@@ -84,7 +84,7 @@ TEST_F(EffectsTest, BurstsScatterFromThePlatformSourceOnly) {
   EXPECT_NEAR(fx->particles[1].vy, 40 * 0.6, 1e-9);
   fx->update(0.3);
   EXPECT_TRUE(fx->particles.empty());
-  frame::setRunRandom();
+  core::setRunRandom();
 }
 
 TEST_F(EffectsTest, DeathBurstsBySize) {
@@ -173,33 +173,33 @@ TEST_F(EffectsTest, CapsDropTheOldest) {
 }
 
 TEST_F(EffectsTest, TheBusDrivesTheEffectsUntilDisposed) {
-  events.emit(ev::EnemyHit{10, 20, 7, "tesla", false, false});
+  events.emit(core::ev::EnemyHit{10, 20, 7, "tesla", false, false});
   ASSERT_EQ(fx->texts.size(), 1u);
   ASSERT_EQ(fx->impacts.size(), 1u);
   EXPECT_EQ(fx->impacts[0].color, "#7ee0ff");
 
-  events.emit(ev::BossSpawned{nullptr, 0, 0, "Colosse", std::nullopt});
+  events.emit(core::ev::BossSpawned{nullptr, 0, 0, "Colosse", std::nullopt});
   ASSERT_EQ(fx->particles.size(), 28u);
   EXPECT_EQ(fx->particles[0].color, "#ff5a4c");
-  events.emit(ev::FloorCleared{3, 0, 0, std::string("hsl(1, 100%, 68%)"), false});
+  events.emit(core::ev::FloorCleared{3, 0, 0, std::string("hsl(1, 100%, 68%)"), false});
   EXPECT_EQ(fx->particles.back().color, "hsl(1, 100%, 68%)");
 
-  events.emit(ev::DemolisherExploded{0, 0, 145});
+  events.emit(core::ev::DemolisherExploded{0, 0, 145});
   ASSERT_EQ(fx->relicWaves.size(), 1u);
   EXPECT_EQ(fx->relicWaves[0].radius, 145);
   EXPECT_EQ(fx->relicWaves[0].color, "#ffb02e");
 
   // The hurt frame is set, never added.
-  events.emit(ev::PlayerDamaged{50, 100});
+  events.emit(core::ev::PlayerDamaged{50, 100});
   fx->update(0.2);
-  events.emit(ev::PlayerDamaged{40, 100});
+  events.emit(core::ev::PlayerDamaged{40, 100});
   EXPECT_EQ(fx->damageVignette, 0.24);
 
   fx->dispose();
   const std::size_t particles = fx->particles.size();
   const std::size_t numbers = fx->texts.size();
-  events.emit(ev::BossSplit{0, 0});
-  events.emit(ev::EnemyHit{10, 20, 7, "tesla", false, false});
+  events.emit(core::ev::BossSplit{0, 0});
+  events.emit(core::ev::EnemyHit{10, 20, 7, "tesla", false, false});
   EXPECT_EQ(fx->particles.size(), particles);
   EXPECT_EQ(fx->texts.size(), numbers);
   EXPECT_TRUE(fx->impacts.empty());
@@ -217,16 +217,16 @@ TEST_F(EffectsTest, DeathsAndBrokenCachesAreReadThroughTheHooks) {
     if (e != enemy) return std::nullopt;
     return DeathSubject{30, 40, 20, "#00ff00", true, false};
   };
-  hooks.locateObject = [&](const std::shared_ptr<arena::ArenaObject>&) { return arena::Point{-5, 6}; };
+  hooks.locateObject = [&](const std::shared_ptr<arena::ArenaObject>&) { return core::Vec2{-5, 6}; };
   fx = std::make_unique<Effects>(hooks);
 
-  events.emit(ev::EnemyDied{enemy});
+  events.emit(core::ev::EnemyDied{enemy});
   ASSERT_EQ(fx->deathMarks.size(), 1u);
   EXPECT_EQ(fx->deathMarks[0].x, 30);
-  events.emit(ev::EnemyDied{nullptr});
+  events.emit(core::ev::EnemyDied{nullptr});
   EXPECT_EQ(fx->particles.size(), 20u);
 
-  events.emit(ev::ArenaObjectDestroyed{cache});
+  events.emit(core::ev::ArenaObjectDestroyed{cache});
   EXPECT_EQ(fx->particles.size(), 40u);
   EXPECT_EQ(fx->particles.back().x, -5);
   EXPECT_EQ(fx->particles.back().color, "#7ee0ff");

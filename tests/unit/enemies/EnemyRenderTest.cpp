@@ -8,7 +8,7 @@
 
 #include "enemies/Enemy.hpp"
 #include "enemies/EnemyRules.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/RunRandom.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -20,7 +20,7 @@ class EnemyRenderTest : public ::testing::Test {
   fakes::FakePlatform platform;
   platform::Canvas2D& ctx = platform.canvas.mainCanvas();
 
-  EnemyRenderTest() { frame::setRunRandom([] { return 0.25; }); }
+  EnemyRenderTest() { core::setRunRandom([] { return 0.25; }); }
 
   std::shared_ptr<enemies::Enemy> make(const std::string& kind, double radius, double x = 100, double y = 50) {
     enemies::EnemyOptions o;

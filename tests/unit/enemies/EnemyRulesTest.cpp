@@ -10,9 +10,9 @@
 
 #include "arena/Camera.hpp"
 #include "enemies/EnemySpawner.hpp"
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/RunRandom.hpp"
 #include "support/FakePlatform.hpp"
 #include "unit/enemies/TestPlayer.hpp"
 
@@ -32,9 +32,9 @@ class EnemyRulesTest : public ::testing::Test {
   std::vector<std::string> log;
 
   EnemyRulesTest() {
-    frame::setRunRandom([] { return 0.5; });
+    core::setRunRandom([] { return 0.5; });
     for (const char* name : {"enemy:died", "mobs:fused", "demolisher:exploded"})
-      frame::events.on(name, [this, name] { log.emplace_back(name); });
+      core::events.on(name, [this, name] { log.emplace_back(name); });
   }
 
   std::shared_ptr<Enemy> add(const std::string& kind, double x, double y = 0, double radius = 13, double hp = 20) {
@@ -75,7 +75,7 @@ TEST_F(EnemyRulesTest, GuardianShieldsCapAndRelayBuffsSkipTheirOwnKind) {
   EXPECT_FALSE(ally->relayBuffed);
 
   double amount = 0;
-  frame::events.on<ev::EnemyHit>([&](const ev::EnemyHit& e) { amount = e.amount; });
+  core::events.on<core::ev::EnemyHit>([&](const core::ev::EnemyHit& e) { amount = e.amount; });
   shielded->takeDamage(100);
   EXPECT_DOUBLE_EQ(amount, 65);
 
@@ -258,12 +258,12 @@ TEST_F(EnemyRulesTest, KillCountsAndShakes) {
 
 TEST_F(EnemyRulesTest, DemolisherBlastChainsBeforeTheFirstFinishes) {
   // The game's listener: a demolisher's death sets off its blast.
-  frame::events.on<ev::EnemyDied>([&](const ev::EnemyDied& e) {
+  core::events.on<core::ev::EnemyDied>([&](const core::ev::EnemyDied& e) {
     if (e.enemy && e.enemy->kind == "demolisher") enemies::explodeDemolisher(*e.enemy, list, &player, &camera);
   });
   std::vector<double> hitX;
   std::vector<std::string> sources;
-  frame::events.on<ev::EnemyHit>([&](const ev::EnemyHit& e) {
+  core::events.on<core::ev::EnemyHit>([&](const core::ev::EnemyHit& e) {
     hitX.push_back(e.x);
     sources.push_back(e.source);
   });

@@ -11,10 +11,10 @@
 
 #include "arena/Camera.hpp"
 #include "enemies/Bestiary.hpp"
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
-#include "frame/RhythmClock.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "audio/RhythmClock.hpp"
+#include "core/RunRandom.hpp"
 #include "support/FakePlatform.hpp"
 #include "unit/enemies/TestPlayer.hpp"
 
@@ -34,7 +34,7 @@ class SpawnerTest : public ::testing::Test {
 
   SpawnerTest() {
     camera.resize(800, 600);  // offscreenRadius(m) = 500 + m
-    frame::setRunRandom([this] {
+    core::setRunRandom([this] {
       ++draws;
       if (script.empty()) return 0.5;
       double v = script.front();
@@ -168,13 +168,13 @@ TEST_F(SpawnerTest, ElitesAndHordesKeepTheirMarksAndWaitForBeatAndBar) {
   std::vector<double> elites, hordes;
   std::vector<bool> eliteOnBeat, hordeOnBar;
   double runTime = 0;
-  frame::events.on<ev::EliteSpawned>([&](const ev::EliteSpawned&) {
+  core::events.on<core::ev::EliteSpawned>([&](const core::ev::EliteSpawned&) {
     elites.push_back(runTime);
-    eliteOnBeat.push_back(frame::rhythm.isOnBeat());
+    eliteOnBeat.push_back(audio::rhythm.isOnBeat());
   });
-  frame::events.on<ev::HordeSpawned>([&](const ev::HordeSpawned&) {
+  core::events.on<core::ev::HordeSpawned>([&](const core::ev::HordeSpawned&) {
     hordes.push_back(runTime);
-    hordeOnBar.push_back(frame::rhythm.isDownbeat());
+    hordeOnBar.push_back(audio::rhythm.isDownbeat());
   });
   platform.clock.nowMs = 1234;  // marks fall between beats
   const double dt = 1.0 / 60;
@@ -253,7 +253,7 @@ TEST_F(SpawnerTest, HordeRingsAndColumnsAtMinuteSix) {
 
 TEST_F(SpawnerTest, ForcedIdReplacesTheRollWithoutAnnouncement) {
   int announced = 0;
-  frame::events.on("elite:spawned", [&] { ++announced; });
+  core::events.on("elite:spawned", [&] { ++announced; });
   EnemySpawner s(&camera, 1);
   s.forcedEnemyId = "guardian";
   auto e = s.spawnOne(0, player);

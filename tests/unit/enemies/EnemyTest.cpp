@@ -1,3 +1,4 @@
+#include "core/Math.hpp"
 #include "enemies/Enemy.hpp"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,9 @@
 #include <vector>
 
 #include "enemies/EnemyProjectile.hpp"
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/RunRandom.hpp"
 #include "support/FakePlatform.hpp"
 #include "unit/enemies/TestPlayer.hpp"
 
@@ -23,7 +24,6 @@ using enemies::EnemyList;
 using enemies::EnemyOptions;
 using enemies::EnemyProjectileList;
 using testing_support::TestPlayer;
-constexpr double kPi = std::numbers::pi;
 
 class EnemyTest : public ::testing::Test {
  protected:
@@ -31,19 +31,19 @@ class EnemyTest : public ::testing::Test {
   TestPlayer player;
   EnemyProjectileList shots;
   std::vector<std::string> log;
-  std::vector<ev::EnemyHit> hitEvents;
+  std::vector<core::ev::EnemyHit> hitEvents;
   std::vector<std::shared_ptr<Enemy>> deaths;
   int draws = 0;
 
   EnemyTest() {
-    frame::setRunRandom([this] {
+    core::setRunRandom([this] {
       ++draws;
       return 0.5;
     });
     for (const char* name : {"bomber:exploded", "enemy:died", "enemy:hit"})
-      frame::events.on(name, [this, name] { log.emplace_back(name); });
-    frame::events.on<ev::EnemyHit>([this](const ev::EnemyHit& e) { hitEvents.push_back(e); });
-    frame::events.on<ev::EnemyDied>([this](const ev::EnemyDied& e) { deaths.push_back(e.enemy); });
+      core::events.on(name, [this, name] { log.emplace_back(name); });
+    core::events.on<core::ev::EnemyHit>([this](const core::ev::EnemyHit& e) { hitEvents.push_back(e); });
+    core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) { deaths.push_back(e.enemy); });
   }
 
   std::shared_ptr<Enemy> make(const std::string& kind, double x, double y = 0, bool elite = false) {
@@ -60,7 +60,7 @@ class EnemyTest : public ::testing::Test {
 
 TEST_F(EnemyTest, ConstructorMakesFiveDrawsInOrder) {
   std::deque<double> values{0.1, 0.2, 0.3, 0.4, 0.5, 0.9};
-  frame::setRunRandom([&] {
+  core::setRunRandom([&] {
     double v = values.front();
     values.pop_front();
     return v;
@@ -68,7 +68,7 @@ TEST_F(EnemyTest, ConstructorMakesFiveDrawsInOrder) {
   Enemy e(EnemyOptions{});
   EXPECT_EQ(values.size(), 1u);
   EXPECT_DOUBLE_EQ(e.fireTimer, 1 + 0.1 * 1.5);
-  EXPECT_DOUBLE_EQ(e.spin, 0.2 * 2 * kPi);
+  EXPECT_DOUBLE_EQ(e.spin, 0.2 * 2 * core::PI);
   EXPECT_DOUBLE_EQ(e.seedDropTimer, 0.8 + 0.3 * 1.2);
   EXPECT_DOUBLE_EQ(e.sniperCooldown, 1.2 + 0.4 * 1.5);
   EXPECT_DOUBLE_EQ(e.summonTimer, 3.5 + 0.5 * 1.4);
@@ -103,7 +103,7 @@ TEST_F(EnemyTest, EachKindMovesByItsBand) {
     e->update(0.1, player, &shots);
     EXPECT_NEAR(e->x - c.d, c.dx, 1e-9) << c.kind << " at " << c.d;
     EXPECT_NEAR(e->y, c.dy, 1e-9) << c.kind << " at " << c.d;
-    EXPECT_NEAR(e->moveAngle, kPi, 1e-12) << c.kind;
+    EXPECT_NEAR(e->moveAngle, core::PI, 1e-12) << c.kind;
   }
 }
 
@@ -137,9 +137,9 @@ TEST_F(EnemyTest, EliteSpitterFiresAFanAtThePlayerAndHoldsItsTimerOutOfRange) {
   e->fireTimer = 0.05;
   e->update(0.1, player, &shots);
   ASSERT_EQ(shots.size(), 3u);
-  const double expected[] = {kPi - 0.28, kPi, kPi + 0.28};
+  const double expected[] = {core::PI - 0.28, core::PI, core::PI + 0.28};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(std::atan2(shots[i]->dirY, shots[i]->dirX), std::remainder(expected[i], 2 * kPi), 1e-9);
+    EXPECT_NEAR(std::atan2(shots[i]->dirY, shots[i]->dirX), std::remainder(expected[i], 2 * core::PI), 1e-9);
     EXPECT_EQ(shots[i]->speed, 150);
     EXPECT_EQ(shots[i]->damage, 8);
     EXPECT_EQ(shots[i]->lifetime, 3.2);
@@ -197,7 +197,7 @@ TEST_F(EnemyTest, SniperFiresAlongTheAimFixedAtItsStart) {
   e->sniperCooldown = 0.05;
   e->update(0.1, player, &shots);
   EXPECT_EQ(e->sniperAimTimer, 0.85);
-  EXPECT_NEAR(e->sniperAngle, kPi, 1e-12);
+  EXPECT_NEAR(e->sniperAngle, core::PI, 1e-12);
   EXPECT_EQ(e->x, 500);
   player.py = 300;  // the player moves; the aim does not follow
   for (int i = 0; i < 8; ++i) e->update(0.1, player, &shots);
@@ -256,7 +256,7 @@ TEST_F(EnemyTest, AllyHuntsTheNearestHostileAndVanishesSilently) {
 TEST_F(EnemyTest, TakeDamageReducesAnnouncesAndKillsOnce) {
   auto e = make("chaser", 0);
   e->guardianDamageReduction = 0.35;
-  frame::DamageMeta meta;
+  core::DamageMeta meta;
   meta.source = "pistol";
   EXPECT_FALSE(e->takeDamage(10, &meta));
   ASSERT_EQ(hitEvents.size(), 1u);
@@ -313,7 +313,7 @@ TEST_F(EnemyTest, ShotFliesExpiresAndIsSpentOnTheInvulnerablePlayer) {
   o.lifetime = 1;
   enemies::EnemyProjectile shot(o);
   EXPECT_GE(shot.pulse, 0);
-  EXPECT_LT(shot.pulse, 2 * kPi);
+  EXPECT_LT(shot.pulse, 2 * core::PI);
   EXPECT_EQ(draws, 0);  // the phase never touches the run's stream
   shot.update(0.5);
   EXPECT_DOUBLE_EQ(shot.x, 25);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -82,7 +82,7 @@ TEST_F(GameManagerTest, UpdateRunsItsStepsInOrder) {
 TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
   game->state = State::RUNNING;
   int paused = 0;
-  frame::events.on<ev::GamePaused>([&](const ev::GamePaused&) { ++paused; });
+  core::events.on<core::ev::GamePaused>([&](const core::ev::GamePaused&) { ++paused; });
   platform.window.key("keydown", "Escape", "Escape");
   EXPECT_EQ(game->state, State::PAUSED);
   EXPECT_EQ(paused, 1);
@@ -161,17 +161,17 @@ TEST_F(GameManagerTest, PermanentListenersAreSubscribedOnce) {
                          "menu:section",   "pause:toggle",   "run:abandon"};
   std::vector<std::size_t> counts;
   for (auto n : names) {
-    EXPECT_GE(frame::events.listenerCount(n), 1u) << n;
-    counts.push_back(frame::events.listenerCount(n));
+    EXPECT_GE(core::events.listenerCount(n), 1u) << n;
+    counts.push_back(core::events.listenerCount(n));
   }
-  for (int i = 0; i < 3; ++i) frame::events.emit<ev::RunRestart>();
-  for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(frame::events.listenerCount(names[i]), counts[i]);
+  for (int i = 0; i < 3; ++i) core::events.emit<core::ev::RunRestart>();
+  for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(core::events.listenerCount(names[i]), counts[i]);
   EXPECT_EQ(game->state, State::MENU);
 }
 
 TEST_F(GameManagerTest, PauseToggleFromTheBusAndTheGamepad) {
   game->state = State::RUNNING;
-  frame::events.emit<ev::PauseToggle>();
+  core::events.emit<core::ev::PauseToggle>();
   EXPECT_EQ(game->state, State::PAUSED);
   platform::GamepadState pad;
   pad.connected = true;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
 #include "frame/GameManager.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/RunRandom.hpp"
 #include "records/DailySeed.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
@@ -65,7 +65,7 @@ TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer)
   auto game = makeGame();
   game->startRun("bare", "p", "bulletTime");
   std::vector<int> cleared;
-  frame::events.on<ev::FloorCleared>([&](const ev::FloorCleared& e) { cleared.push_back(e.floor * 10 + e.boss); });
+  core::events.on<core::ev::FloorCleared>([&](const core::ev::FloorCleared& e) { cleared.push_back(e.floor * 10 + e.boss); });
   game->completeFloor();
   platform.timers.advance(2599);
   game->pickRisk("climb");  // a pick outside the choice does nothing
@@ -91,7 +91,7 @@ TEST_F(RunLifecycleTest, ADailyRunIsTheBladeWithBulletTimeAndReplaysItsDraws) {
   auto record = [&] {
     game->startRun("gunner", "p", "magnet");
     std::vector<double> draws{static_cast<double>(game->contract->def.target)};
-    for (int i = 0; i < 8; ++i) draws.push_back(frame::random());
+    for (int i = 0; i < 8; ++i) draws.push_back(core::random());
     return draws;
   };
   auto first = record();
@@ -106,7 +106,7 @@ TEST_F(RunLifecycleTest, ADailyRunIsTheBladeWithBulletTimeAndReplaysItsDraws) {
 }
 
 TEST_F(RunLifecycleTest, ANormalRunRestoresThePlatformGenerator) {
-  frame::setRunRandom([] { return 0.99; });
+  core::setRunRandom([] { return 0.99; });
   auto game = makeGame();
   game->startRun("bare", "p", "bulletTime");
   EXPECT_EQ(game->contract->def.id, "climber");  // the platform's 0.5, not the old source's 0.99

@@ -5,22 +5,22 @@
 #include <set>
 #include <sstream>
 
-#include "frame/I18n.hpp"
-#include "frame/JsSemantics.hpp"
-#include "frame/Settings.hpp"
+#include "i18n/I18n.hpp"
+#include "core/JsSemantics.hpp"
+#include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
 #include "i18n/TextTables.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
 
-js::Json readTable(const std::string& file) {
+core::js::Json readTable(const std::string& file) {
   std::ifstream in(std::string(KL_SOURCE_DIR) + "/src/i18n/data/" + file, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
-  auto parsed = js::parseJson(ss.str());
+  auto parsed = core::js::parseJson(ss.str());
   EXPECT_TRUE(parsed && parsed->is_object()) << file;
-  return parsed ? *parsed : js::Json::object();
+  return parsed ? *parsed : core::js::Json::object();
 }
 
 std::multiset<std::string> placeholders(const std::string& text) {
@@ -68,7 +68,7 @@ TEST(TextTables, EveryKeyHasBothLanguagesAndTheSamePlaceholders) {
 
 TEST(TextTables, LookupsReadTheGameTables) {
   fakes::FakePlatform platform;
-  using frame::t;
+  using i18n::t;
   EXPECT_EQ(t("ui.floorLabel", {{"floor", 7}}), "ÉTAGE 7");
   EXPECT_EQ(t("upgrade.fireRate.desc"), "Cadence de tir +15 % (plafond ×2,5)");
   EXPECT_EQ(t("classUpgrade.tank.armorRare", {}, ""), "Mur d'acier");
@@ -79,7 +79,7 @@ TEST(TextTables, LookupsReadTheGameTables) {
   EXPECT_EQ(t("sector.tower-core"), "Cœur de la Tour");
   EXPECT_EQ(t("archive.sector-tower-heart.title"), "Cœur de la Tour");
 
-  frame::Settings::update({.language = "en"});
+  core::Settings::update({.language = "en"});
   EXPECT_EQ(t("ui.floorLabel", {{"floor", 7}}), "FLOOR 7");
   EXPECT_EQ(t("upgrade.fireRate.desc"), "Fire rate +15% (cap ×2.5)");
   EXPECT_EQ(t("classUpgrade.tank.armorRare", {}, ""), "Steel Wall");

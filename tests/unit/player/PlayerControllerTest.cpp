@@ -1,16 +1,16 @@
+#include "core/Math.hpp"
 #include "player/PlayerController.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <vector>
 
 #include "arena/Arena.hpp"
-#include "frame/CombatTarget.hpp"
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
+#include "core/CombatTarget.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
 #include "i18n/Dict.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -18,32 +18,32 @@ namespace {
 
 using player::PlayerController;
 
-struct Target : frame::CombatTarget {
+struct Target : core::CombatTarget {
   Target(double px, double py, bool ally = false) {
     x = px;
     y = py;
     isAlly = ally;
   }
-  bool takeDamage(double, const frame::DamageMeta*) override { return false; }
+  bool takeDamage(double, const core::DamageMeta*) override { return false; }
 };
 
 class PlayerTest : public ::testing::Test {
  protected:
   PlayerTest() {
-    frame::events.on<ev::PlayerDamaged>([this](const ev::PlayerDamaged& e) { damaged.push_back(e); });
-    frame::events.on<ev::PlayerDash>([this](const ev::PlayerDash& e) { dashes.push_back(e); });
-    frame::events.on<ev::ShieldBulwark>([this](const ev::ShieldBulwark& e) { bulwarks.push_back(e); });
-    frame::events.on("player:died", [this] { ++deaths; });
+    core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged& e) { damaged.push_back(e); });
+    core::events.on<core::ev::PlayerDash>([this](const core::ev::PlayerDash& e) { dashes.push_back(e); });
+    core::events.on<core::ev::ShieldBulwark>([this](const core::ev::ShieldBulwark& e) { bulwarks.push_back(e); });
+    core::events.on("player:died", [this] { ++deaths; });
   }
   void steer(double angle) { input.joyVector = {std::cos(angle), std::sin(angle)}; }
   void dash() { input.dashRequested = true; }
 
   fakes::FakePlatform platform;
-  frame::Input input{0};
+  input::Input input{0};
   PlayerController p{input};
-  std::vector<ev::PlayerDamaged> damaged;
-  std::vector<ev::PlayerDash> dashes;
-  std::vector<ev::ShieldBulwark> bulwarks;
+  std::vector<core::ev::PlayerDamaged> damaged;
+  std::vector<core::ev::PlayerDash> dashes;
+  std::vector<core::ev::ShieldBulwark> bulwarks;
   int deaths = 0;
 };
 
@@ -67,7 +67,7 @@ TEST_F(PlayerTest, WalksAtItsSpeedAndInvertedControlsTurnItAround) {
   p.groundSlowFactor = 0.72;
   p.update(1);
   EXPECT_NEAR(p.x, -0.5 * 220 * 1.2 * 0.72, 1e-9);
-  EXPECT_EQ(p.facing, (frame::Vec2{-1, 0}));
+  EXPECT_EQ(p.facing, (core::Vec2{-1, 0}));
 }
 
 TEST_F(PlayerTest, ArenaClampHoldsThePlayerInsideEveryPolygon) {
@@ -76,9 +76,9 @@ TEST_F(PlayerTest, ArenaClampHoldsThePlayerInsideEveryPolygon) {
     const double inner = arena::arenaRadius(sides) - 17;
     const arena::Polygon shrunk = arena::arenaPoints(floor, inner);
     // Toward the first vertex (straight up), then toward the middle of the first side.
-    const double toVertex = -std::numbers::pi / 2;
-    const double toSide = toVertex + std::numbers::pi / sides;
-    for (const auto& [angle, reach] : {std::pair{toVertex, inner}, std::pair{toSide, inner * std::cos(std::numbers::pi / sides)}}) {
+    const double toVertex = -core::PI / 2;
+    const double toSide = toVertex + core::PI / sides;
+    for (const auto& [angle, reach] : {std::pair{toVertex, inner}, std::pair{toSide, inner * std::cos(core::PI / sides)}}) {
       SCOPED_TRACE(testing::Message() << "floor " << floor << " angle " << angle);
       p.x = p.y = 0;
       steer(angle);
@@ -87,7 +87,7 @@ TEST_F(PlayerTest, ArenaClampHoldsThePlayerInsideEveryPolygon) {
         arena::keepPlayerInArena(&p, floor);
         // Inside, or on the wall up to rounding (a corner point rebuilt from its side may
         // land a hair outside).
-        const arena::Point wall = arena::closestPointOnArena(p.x, p.y, shrunk);
+        const core::Vec2 wall = arena::closestPointOnArena(p.x, p.y, shrunk);
         ASSERT_TRUE(arena::pointInPolygon(p.x, p.y, shrunk) || std::hypot(p.x - wall.x, p.y - wall.y) < 1e-9);
       }
       EXPECT_NEAR(std::hypot(p.x, p.y), reach, 1e-6);
@@ -122,7 +122,7 @@ TEST_F(PlayerTest, DashGoesAlongTheFacingWithItsWindowAndCooldown) {
   while (p.isDashing()) p.update(0.05);
   EXPECT_NEAR(p.x, 4 * 0.05 * 750, 1e-9);  // every step that began with time left moves a full step
   EXPECT_NEAR(p.y, 0, 1e-9);
-  EXPECT_EQ(p.facing, (frame::Vec2{0, 1}));
+  EXPECT_EQ(p.facing, (core::Vec2{0, 1}));
   // The window outlasts the movement by 0.05 s.
   EXPECT_TRUE(p.health.isInvincible());
   input.keys.clear();
@@ -325,7 +325,7 @@ TEST_F(PlayerTest, PassivesFollowTheEnemiesAroundAndShowTheirLines) {
   i18n::Dict d;
   d.fr = {{"passive.brawler", "Dos au mur"}, {"passive.focus", "Ligne dégagée"}, {"passive.shield", "Rempart actif"}};
   i18n::setDict(&d);
-  std::vector<std::shared_ptr<frame::CombatTarget>> enemies = {
+  std::vector<std::shared_ptr<core::CombatTarget>> enemies = {
       std::make_shared<Target>(140, 0), std::make_shared<Target>(-140, 0), std::make_shared<Target>(0, 140),
       std::make_shared<Target>(0, -140), std::make_shared<Target>(10, 0, true)};
   p.setClass("bare");
@@ -336,14 +336,14 @@ TEST_F(PlayerTest, PassivesFollowTheEnemiesAroundAndShowTheirLines) {
   EXPECT_FALSE(p.passives.brawlerSurrounded);
 
   p.setClass("gunner");
-  p.updateClassPassives(std::vector<std::shared_ptr<frame::CombatTarget>>{});
+  p.updateClassPassives(std::vector<std::shared_ptr<core::CombatTarget>>{});
   EXPECT_TRUE(p.passives.focus);
   auto buffs = p.passiveBuffs();
   ASSERT_EQ(buffs.size(), 1u);
   EXPECT_EQ(buffs[0].id, "passive.focus");
   EXPECT_EQ(buffs[0].icon, "🔫");
   EXPECT_EQ(buffs[0].name, "Ligne dégagée");
-  p.updateClassPassives(std::vector<std::shared_ptr<frame::CombatTarget>>{std::make_shared<Target>(0, 260)});
+  p.updateClassPassives(std::vector<std::shared_ptr<core::CombatTarget>>{std::make_shared<Target>(0, 260)});
   EXPECT_FALSE(p.passives.focus);
 
   // The axe's surge: restarted without the upgrade, extended and capped with it.
@@ -364,7 +364,7 @@ TEST_F(PlayerTest, PassivesFollowTheEnemiesAroundAndShowTheirLines) {
 }
 
 TEST_F(PlayerTest, ChargeThroughThreeEnemiesEarnsOneBulwark) {
-  std::vector<std::shared_ptr<frame::CombatTarget>> foes;
+  std::vector<std::shared_ptr<core::CombatTarget>> foes;
   for (int i = 0; i < 4; ++i) foes.push_back(std::make_shared<Target>(0, 0));
   p.setClass("tank");
   EXPECT_FALSE(p.registerShieldChargeHit(foes[0]));  // no charge runs

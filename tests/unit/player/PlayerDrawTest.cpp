@@ -26,7 +26,7 @@ class PlayerDrawTest : public ::testing::Test {
   }
 
   fakes::FakePlatform platform;
-  frame::Input input{0};
+  input::Input input{0};
   player::PlayerController p{input};
 };
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "enemies/Enemy.hpp"
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/RunRandom.hpp"
 #include "support/FakePlatform.hpp"
 #include "unit/enemies/TestPlayer.hpp"
 
@@ -22,19 +22,19 @@ class XPSystemTest : public ::testing::Test {
  protected:
   fakes::FakePlatform platform;
   TestPlayer player;
-  std::vector<ev::XpGained> gains;
+  std::vector<core::ev::XpGained> gains;
   std::vector<int> levels;
   int pickups = 0;
   int runDraws = 0;
 
   XPSystemTest() {
-    frame::setRunRandom([this] {
+    core::setRunRandom([this] {
       ++runDraws;
       return 0.5;
     });
-    frame::events.on<ev::XpGained>([this](const ev::XpGained& e) { gains.push_back(e); });
-    frame::events.on<ev::PlayerLevelUp>([this](const ev::PlayerLevelUp& e) { levels.push_back(e.level); });
-    frame::events.on("xp:pickup", [this] { ++pickups; });
+    core::events.on<core::ev::XpGained>([this](const core::ev::XpGained& e) { gains.push_back(e); });
+    core::events.on<core::ev::PlayerLevelUp>([this](const core::ev::PlayerLevelUp& e) { levels.push_back(e.level); });
+    core::events.on("xp:pickup", [this] { ++pickups; });
     player.health = 50;  // below full unless a test says otherwise
   }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/Settings.hpp"
+#include "core/Settings.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -92,20 +92,20 @@ TEST_F(GamepadFocusTest, LeftAndRightStepTheFocusedSliderByFiveSteps) {
   dom().setValue(ui.musicVolume, "98");
   ui.moveGamepadFocus("right");
   EXPECT_EQ(dom().value(ui.musicVolume), "100");
-  EXPECT_DOUBLE_EQ(frame::Settings::load().musicVolume, 1.0);  // its input listener stored it
+  EXPECT_DOUBLE_EQ(core::Settings::load().musicVolume, 1.0);  // its input listener stored it
   EXPECT_EQ(ui.gamepadIndex, 0);                              // the focus stays on the slider
 
   dom().setValue(ui.musicVolume, "3");
   ui.moveGamepadFocus("left");
   EXPECT_EQ(dom().value(ui.musicVolume), "0");
-  EXPECT_DOUBLE_EQ(frame::Settings::load().musicVolume, 0.0);
+  EXPECT_DOUBLE_EQ(core::Settings::load().musicVolume, 0.0);
 
   ui.moveGamepadFocus("down");  // up and down leave the slider
   EXPECT_EQ(ui.gamepadIndex, 1);
   dom().setValue(ui.sfxVolume, "50");
   ui.moveGamepadFocus("left");
   EXPECT_EQ(dom().value(ui.sfxVolume), "45");
-  EXPECT_DOUBLE_EQ(frame::Settings::load().sfxVolume, 0.45);
+  EXPECT_DOUBLE_EQ(core::Settings::load().sfxVolume, 0.45);
   ui.moveGamepadFocus("up");
   EXPECT_EQ(ui.gamepadIndex, 0);
 }

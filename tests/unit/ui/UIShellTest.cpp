@@ -6,13 +6,13 @@
 #include <map>
 #include <set>
 
-#include "frame/EventBus.hpp"
-#include "frame/JsSemantics.hpp"
-#include "frame/Settings.hpp"
+#include "core/EventBus.hpp"
+#include "core/JsSemantics.hpp"
+#include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
-#include "frame/Events.hpp"
+#include "core/Events.hpp"
 
 namespace {
 
@@ -123,9 +123,9 @@ TEST_F(UIShellTest, PageHeadAndManifest) {
   EXPECT_EQ(links["stylesheet"], "src/style.css");
   EXPECT_EQ(title, "KESTRALUME");
 
-  auto manifest = js::parseJson(uitest::readSourceFile("manifest.json"));
+  auto manifest = core::js::parseJson(uitest::readSourceFile("manifest.json"));
   ASSERT_TRUE(manifest);
-  auto expected = js::parseJson(R"({"name":"KESTRALUME","short_name":"KESTRALUME","display":"fullscreen",
+  auto expected = core::js::parseJson(R"({"name":"KESTRALUME","short_name":"KESTRALUME","display":"fullscreen",
     "orientation":"portrait","background_color":"#0d0d10","theme_color":"#0d0d10","start_url":".",
     "icons":[{"src":"icon-180.png","sizes":"180x180","type":"image/png"},
              {"src":"icon-512.png","sizes":"512x512","type":"image/png"}]})");
@@ -218,7 +218,7 @@ TEST_F(UIShellTest, ApplyLanguageRewritesTheLabelsInBothLanguages) {
 
   check(false);
   dom().click(ui.langEnBtn);
-  EXPECT_EQ(frame::Settings::load().language, "en");
+  EXPECT_EQ(core::Settings::load().language, "en");
   ASSERT_FALSE(platform.window.customEvents.empty());
   EXPECT_EQ(platform.window.customEvents.back().type, "settings:changed");
   check(true);
@@ -241,7 +241,7 @@ TEST_F(UIShellTest, NoLabelShowsAKeyInEitherLanguage) {
     }
   };
   scan("fr");
-  frame::Settings::update({.language = "en"});
+  core::Settings::update({.language = "en"});
   ui.applyLanguage();
   scan("en");
 }
@@ -253,7 +253,7 @@ TEST_F(UIShellTest, TheInterfaceLookupHasNoFallback) {
   EXPECT_EQ(ui.t("playClass", {{"name", "Rempart"}}), "JOUER");
   EXPECT_EQ(ui.t("combo", {{"combo", 5}, {"bonus", 30}}), "♪ COMBO ×5 · dégâts +30 %");
   EXPECT_EQ(ui.t("noSuchLabel"), "ui.noSuchLabel");
-  frame::Settings::update({.language = "en"});
+  core::Settings::update({.language = "en"});
   EXPECT_EQ(ui.t("floorLabel", {{"floor", 7}}), "FLOOR 7");
 
   // A label missing from the tables shows its whole key on the page.
@@ -271,7 +271,7 @@ TEST_F(UIShellTest, ArmedResetAndCollapsedJukeboxKeepTheirStateThroughASettingsC
   dom().addClass(ui.jukebox, "collapsed");
   dom().setValue(ui.musicVolume, "40");
   dom().dispatchInput(ui.musicVolume);
-  EXPECT_DOUBLE_EQ(frame::Settings::load().musicVolume, 0.4);
+  EXPECT_DOUBLE_EQ(core::Settings::load().musicVolume, 0.4);
   EXPECT_EQ(text(ui.resetSaveBtn), "CONFIRMER");
   EXPECT_EQ(attr(ui.jukeboxCollapseBtn, "aria-label"), "Déployer le jukebox");
 
@@ -282,7 +282,7 @@ TEST_F(UIShellTest, ArmedResetAndCollapsedJukeboxKeepTheirStateThroughASettingsC
   platform.clock.nowMs = 4000;  // the confirmation window has closed
   dom().setValue(ui.sfxVolume, "25");
   dom().dispatchInput(ui.sfxVolume);
-  EXPECT_DOUBLE_EQ(frame::Settings::load().sfxVolume, 0.25);
+  EXPECT_DOUBLE_EQ(core::Settings::load().sfxVolume, 0.25);
   EXPECT_EQ(text(ui.resetSaveBtn), "RESET");
 
   // The choice screen's hint comes back to the second-power text on every settings change.
@@ -294,9 +294,9 @@ TEST_F(UIShellTest, ArmedResetAndCollapsedJukeboxKeepTheirStateThroughASettingsC
 TEST_F(UIShellTest, FixedButtonsEmitTheirBusEvents) {
   UIManager ui;
   std::vector<std::string> heard;
-  frame::events.on<ev::RunRestart>([&](const ev::RunRestart&) { heard.push_back("restart"); });
-  frame::events.on<ev::PauseToggle>([&](const ev::PauseToggle&) { heard.push_back("pause"); });
-  frame::events.on<ev::RunAbandon>([&](const ev::RunAbandon&) { heard.push_back("abandon"); });
+  core::events.on<core::ev::RunRestart>([&](const core::ev::RunRestart&) { heard.push_back("restart"); });
+  core::events.on<core::ev::PauseToggle>([&](const core::ev::PauseToggle&) { heard.push_back("pause"); });
+  core::events.on<core::ev::RunAbandon>([&](const core::ev::RunAbandon&) { heard.push_back("abandon"); });
   dom().click(ui.restartBtn);
   dom().click(ui.pauseBtn);
   dom().click(ui.resumeBtn);

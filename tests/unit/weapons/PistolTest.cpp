@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
-#include "frame/RhythmClock.hpp"
-#include "frame/RunRandom.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "audio/RhythmClock.hpp"
+#include "core/RunRandom.hpp"
 #include "player/PlayerController.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -18,13 +18,13 @@ namespace {
 using weapons::Pistol;
 using weapons::Projectile;
 
-struct Dummy : frame::CombatTarget {
+struct Dummy : core::CombatTarget {
   Dummy(double px, double py, double r = 10) {
     x = px;
     y = py;
     radius = r;
   }
-  bool takeDamage(double amount, const frame::DamageMeta* meta) override {
+  bool takeDamage(double amount, const core::DamageMeta* meta) override {
     hits.push_back({amount, meta ? meta->source : "generic"});
     return false;
   }
@@ -40,15 +40,15 @@ std::shared_ptr<Dummy> at(double x, double y) { return std::make_shared<Dummy>(x
 class PistolTest : public ::testing::Test {
  protected:
   PistolTest() {
-    frame::rhythm.bind(nullptr);
-    frame::rhythm.resetRun();
-    frame::events.on("weapon:fired", [this] { ++fired; });
+    audio::rhythm.bind(nullptr);
+    audio::rhythm.resetRun();
+    core::events.on("weapon:fired", [this] { ++fired; });
   }
   // Half a beat in: off the beat, so the beat multiplier is 1.
   void offBeat() { platform.clock.nowMs = 60000.0 / 128 / 2; }
 
   fakes::FakePlatform platform;
-  frame::Input input{0};
+  input::Input input{0};
   player::PlayerController player{input};
   Pistol pistol{player};
   weapons::TargetList targets;
@@ -186,15 +186,15 @@ TEST_F(PistolTest, BulletStrikesTheFirstOverlappingTargetOnceWithTheBeatOfImpact
   near->dead = false;
   Projectile onBeat({21, 0, 1, 0, 0, 10, 1, 0});
   onBeat.checkHit(targets);
-  EXPECT_EQ(frame::rhythm.combo, 1);
-  EXPECT_NEAR(far->hits.back().amount, 10 * frame::rhythm.comboMultiplier(), 1e-12);
+  EXPECT_EQ(audio::rhythm.combo, 1);
+  EXPECT_NEAR(far->hits.back().amount, 10 * audio::rhythm.comboMultiplier(), 1e-12);
 }
 
 TEST_F(PistolTest, CriticalRollsOnlyWithAChanceAndOncePerImpact) {
   offBeat();
   std::vector<double> rolls = {0.1, 0.9};
   int draws = 0;
-  frame::setRunRandom([&] { return rolls[draws++ % rolls.size()]; });
+  core::setRunRandom([&] { return rolls[draws++ % rolls.size()]; });
   const auto foe = at(0, 0);
   targets = {foe};
 

@@ -1,14 +1,14 @@
-#include "frame/I18n.hpp"
+#include "i18n/I18n.hpp"
 
 #include <gtest/gtest.h>
 
-#include "frame/Settings.hpp"
+#include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
 
-using frame::t;
+using i18n::t;
 
 class I18nTest : public ::testing::Test {
  protected:
@@ -21,10 +21,10 @@ class I18nTest : public ::testing::Test {
 };
 
 TEST_F(I18nTest, LooksUpTheCurrentLanguageThenFrenchThenTheFallback) {
-  EXPECT_EQ(frame::currentLanguage(), "fr");
+  EXPECT_EQ(i18n::currentLanguage(), "fr");
   EXPECT_EQ(t("ui.floorLabel", {{"floor", 3}}), "Étage 3");
-  frame::Settings::update({.language = "en"});
-  EXPECT_EQ(frame::currentLanguage(), "en");
+  core::Settings::update({.language = "en"});
+  EXPECT_EQ(i18n::currentLanguage(), "en");
   EXPECT_EQ(t("ui.floorLabel", {{"floor", 3}}), "Floor 3");
   EXPECT_EQ(t("ui.onlyFr"), "Seulement");
   EXPECT_EQ(t("ui.missing"), "ui.missing");
@@ -37,7 +37,7 @@ TEST_F(I18nTest, LooksUpTheCurrentLanguageThenFrenchThenTheFallback) {
 TEST_F(I18nTest, FillsPlaceholdersLeftToRight) {
   struct Case {
     const char* tmpl;
-    frame::TextVars vars;
+    i18n::TextVars vars;
     const char* expected;
   };
   const Case cases[] = {
@@ -51,7 +51,7 @@ TEST_F(I18nTest, FillsPlaceholdersLeftToRight) {
       {"{n", {{"n", "v"}}, "{n"},
       {"{n}", {{"n", "{n}"}}, "{n}"},  // a value is not filled again
   };
-  for (const auto& c : cases) EXPECT_EQ(frame::fillPlaceholders(c.tmpl, c.vars), c.expected) << c.tmpl;
+  for (const auto& c : cases) EXPECT_EQ(i18n::fillPlaceholders(c.tmpl, c.vars), c.expected) << c.tmpl;
 }
 
 TEST_F(I18nTest, ReadsTheLanguageAtEveryCall) {

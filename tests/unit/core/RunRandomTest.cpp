@@ -1,4 +1,4 @@
-#include "frame/RunRandom.hpp"
+#include "core/RunRandom.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@ namespace {
 TEST(RunRandom, UsesThePlatformUntilASourceIsInstalledAndAfterItIsRemoved) {
   fakes::FakePlatform platform;
   platform.random.values = {0.1, 0.2};
-  EXPECT_EQ(frame::random(), 0.1);
+  EXPECT_EQ(core::random(), 0.1);
   int calls = 0;
-  frame::setRunRandom([&] { return ++calls / 10.0; });
-  EXPECT_EQ(frame::random(), 0.1);
-  EXPECT_EQ(frame::random(), 0.2);
+  core::setRunRandom([&] { return ++calls / 10.0; });
+  EXPECT_EQ(core::random(), 0.1);
+  EXPECT_EQ(core::random(), 0.2);
   EXPECT_EQ(platform.random.draws, 1u);
-  frame::setRunRandom();
-  EXPECT_EQ(frame::random(), 0.2);
+  core::setRunRandom();
+  EXPECT_EQ(core::random(), 0.2);
   EXPECT_EQ(calls, 2);
 }
 

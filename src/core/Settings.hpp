@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace frame {
+namespace core {
 
 struct SettingsRecord {
   double musicVolume = 0.55;
@@ -38,4 +38,4 @@ class Settings {
   static std::string toJson(const SettingsRecord& record);
 };
 
-}  // namespace frame
+}  // namespace core

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace frame {
+namespace core {
 
 struct BuffEntry {
   std::optional<std::string> id;  // picture id in the atlases; relic rows have none
@@ -14,4 +14,4 @@ struct BuffEntry {
   bool isNew = false;
 };
 
-}  // namespace frame
+}  // namespace core

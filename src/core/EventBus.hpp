@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace frame {
+namespace core {
 
 using Unsubscribe = std::function<void()>;
 
@@ -82,4 +82,4 @@ class Subscriptions {
 
 extern EventBus events;
 
-}  // namespace frame
+}  // namespace core

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace js {
+namespace core::js {
 
 using Json = nlohmann::ordered_json;
 
@@ -32,4 +32,4 @@ std::optional<Json> parseJson(std::string_view text);
 // (a double that is not finite is written as null).
 std::string stringify(const Json& value);
 
-}  // namespace js
+}  // namespace core::js

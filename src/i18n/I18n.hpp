@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace frame {
+namespace i18n {
 
 // A placeholder value: text, a number, or null (the placeholder then stays as written).
 struct TextValue {
@@ -37,4 +37,4 @@ std::string t(std::string_view key, TextVars vars = {}, std::optional<std::strin
 // Fills "{name}" placeholders; a name with no (or a null) value stays as written.
 std::string fillPlaceholders(std::string_view tmpl, TextVars vars);
 
-}  // namespace frame
+}  // namespace i18n

@@ -2,7 +2,7 @@
 // What the player's weapons hit: enemies, bosses, anchor beacons and destructible caches.
 #include <string>
 
-namespace frame {
+namespace core {
 
 // The record of one hit.
 struct DamageMeta {
@@ -31,4 +31,4 @@ class CombatTarget {
   double vortexSlowFactor = 1;
 };
 
-}  // namespace frame
+}  // namespace core

@@ -5,7 +5,7 @@ namespace audio {
 class MusicManager;
 }
 
-namespace frame {
+namespace audio {
 
 class RhythmClock {
  public:
@@ -42,4 +42,4 @@ class RhythmClock {
 
 extern RhythmClock rhythm;
 
-}  // namespace frame
+}  // namespace audio

@@ -1,4 +1,4 @@
-#include "frame/Input.hpp"
+#include "input/Input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using frame::Input;
-using frame::Vec2;
+using input::Input;
+using core::Vec2;
 
 class InputTest : public ::testing::Test {
  protected:

@@ -1,14 +1,14 @@
-#include "frame/I18n.hpp"
+#include "i18n/I18n.hpp"
 
-#include "frame/JsSemantics.hpp"
-#include "frame/Settings.hpp"
+#include "core/JsSemantics.hpp"
+#include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
 
-namespace frame {
+namespace i18n {
 
-TextValue::TextValue(double v) : isNull(false), text(js::numberToString(v)) {}
+TextValue::TextValue(double v) : isNull(false), text(core::js::numberToString(v)) {}
 
-std::string currentLanguage() { return Settings::load().language; }
+std::string currentLanguage() { return core::Settings::load().language; }
 
 namespace {
 bool isNameChar(char c) {
@@ -49,4 +49,4 @@ std::string t(std::string_view key, TextVars vars, std::optional<std::string_vie
   return fillPlaceholders(fallback ? *fallback : key, vars);
 }
 
-}  // namespace frame
+}  // namespace i18n

@@ -1,13 +1,13 @@
-#include "frame/Settings.hpp"
+#include "core/Settings.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "frame/JsSemantics.hpp"
+#include "core/JsSemantics.hpp"
 #include "platform/Platform.hpp"
 
-namespace frame {
+namespace core {
 
 namespace {
 
@@ -72,4 +72,4 @@ bool Settings::resetSave() {
   return ok;
 }
 
-}  // namespace frame
+}  // namespace core

@@ -1,11 +1,11 @@
-#include "frame/JsSemantics.hpp"
+#include "core/JsSemantics.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-namespace js {
+namespace core::js {
 
 namespace {
 
@@ -256,4 +256,4 @@ std::string stringify(const Json& value) {
   return out;
 }
 
-}  // namespace js
+}  // namespace core::js

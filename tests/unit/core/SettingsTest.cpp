@@ -1,14 +1,14 @@
-#include "frame/Settings.hpp"
+#include "core/Settings.hpp"
 
 #include <gtest/gtest.h>
 
-#include "frame/JsSemantics.hpp"
+#include "core/JsSemantics.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
 
-using frame::Settings;
-using frame::SettingsRecord;
+using core::Settings;
+using core::SettingsRecord;
 
 class SettingsTest : public ::testing::Test {
  protected:

@@ -3,7 +3,7 @@
 // install a seeded generator and replay. Cosmetic scatter uses the platform's generator.
 #include <functional>
 
-namespace frame {
+namespace core {
 
 using RandomSource = std::function<double()>;
 
@@ -12,4 +12,4 @@ double random();
 // Installs a generator, or with none restores the platform's own.
 void setRunRandom(RandomSource next = nullptr);
 
-}  // namespace frame
+}  // namespace core

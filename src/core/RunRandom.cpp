@@ -1,8 +1,8 @@
-#include "frame/RunRandom.hpp"
+#include "core/RunRandom.hpp"
 
 #include "platform/Platform.hpp"
 
-namespace frame {
+namespace core {
 
 namespace {
 RandomSource g_source;
@@ -15,4 +15,4 @@ double random() {
 
 void setRunRandom(RandomSource next) { g_source = std::move(next); }
 
-}  // namespace frame
+}  // namespace core

@@ -13,7 +13,7 @@ namespace arena {
 class ArenaObject;
 }  // namespace arena
 
-namespace ev {
+namespace core::ev {
 
 struct ArenaObjectDestroyed {
   static constexpr const char* name = "arena-object:destroyed";
@@ -210,4 +210,4 @@ struct ZoneEliminated {
   static constexpr const char* name = "zone:eliminated";
 };
 
-}  // namespace ev
+}  // namespace core::ev

@@ -1,8 +1,8 @@
-#include "frame/EventBus.hpp"
+#include "core/EventBus.hpp"
 
 #include <algorithm>
 
-namespace frame {
+namespace core {
 
 EventBus events;
 
@@ -73,4 +73,4 @@ void Subscriptions::release() {
   for (auto& u : list) u();
 }
 
-}  // namespace frame
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "frame/JsSemantics.hpp"
+#include "core/JsSemantics.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST(JsSemantics, NumberTextsReadBackAsTheSameDouble) {
       {std::nan(""), "NaN"},
       {2.0 / 3.0, "0.6666666666666666"},
   };
-  for (const auto& c : cases) EXPECT_EQ(js::numberToString(c.value), c.text) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(core::js::numberToString(c.value), c.text) << c.text;
 }
 
 TEST(JsSemantics, RoundGoesHalfUp) {
@@ -39,9 +39,9 @@ TEST(JsSemantics, RoundGoesHalfUp) {
     double in, out;
   };
   const Case cases[] = {{2.5, 3}, {-2.5, -2}, {0.49999999999999994, 0}, {-0.5, -0.0}, {1.4, 1}, {-1.6, -2}, {7, 7}};
-  for (const auto& c : cases) EXPECT_EQ(js::round(c.in), c.out) << c.in;
-  EXPECT_TRUE(std::signbit(js::round(-0.4)));
-  EXPECT_TRUE(std::isnan(js::round(std::nan(""))));
+  for (const auto& c : cases) EXPECT_EQ(core::js::round(c.in), c.out) << c.in;
+  EXPECT_TRUE(std::signbit(core::js::round(-0.4)));
+  EXPECT_TRUE(std::isnan(core::js::round(std::nan(""))));
 }
 
 TEST(JsSemantics, NumberOfTextFollowsJavaScript) {
@@ -53,15 +53,15 @@ TEST(JsSemantics, NumberOfTextFollowsJavaScript) {
                         {"5.", 5},    {"-2e3", -2000}, {"+1", 1},     {"0x1f", 31},      {"0b101", 5},
                         {"0o17", 15}, {"Infinity", INFINITY},        {"-Infinity", -INFINITY},
                         {"\n\t7\r", 7}, {"\xC2\xA0" "8", 8}, {"007", 7}};
-  for (const auto& c : cases) EXPECT_EQ(js::toNumber(std::string_view(c.in)), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(core::js::toNumber(std::string_view(c.in)), c.out) << c.in;
   for (const char* bad : {"abc", "1,5", "1e", "e5", "inf", "nan", "0x", "-0x10", "1 2", "12px", "infinity", "."})
-    EXPECT_TRUE(std::isnan(js::toNumber(std::string_view(bad)))) << bad;
+    EXPECT_TRUE(std::isnan(core::js::toNumber(std::string_view(bad)))) << bad;
 }
 
 TEST(JsSemantics, NumberOfStoredJsonValues) {
   auto num = [](const char* text) {
-    auto v = js::parseJson(text);
-    return js::toNumber(&*v);
+    auto v = core::js::parseJson(text);
+    return core::js::toNumber(&*v);
   };
   EXPECT_EQ(num("null"), 0);
   EXPECT_EQ(num("true"), 1);
@@ -71,29 +71,29 @@ TEST(JsSemantics, NumberOfStoredJsonValues) {
   EXPECT_EQ(num("[\"3\"]"), 3);
   EXPECT_TRUE(std::isnan(num("[1,2]")));
   EXPECT_TRUE(std::isnan(num("{}")));
-  EXPECT_TRUE(std::isnan(js::toNumber(nullptr)));
+  EXPECT_TRUE(std::isnan(core::js::toNumber(nullptr)));
 }
 
 TEST(JsSemantics, JsonReadNeverThrows) {
   for (const char* bad : {"", "{", "{'a':1}", "[1,]", "nul", "{\"a\":1}x", "\xff"})
-    EXPECT_FALSE(js::parseJson(bad)) << bad;
-  ASSERT_TRUE(js::parseJson(" {\"a\": [1, 2.5, \"x\"]} "));
-  EXPECT_TRUE(js::parseJson("null")->is_null());
+    EXPECT_FALSE(core::js::parseJson(bad)) << bad;
+  ASSERT_TRUE(core::js::parseJson(" {\"a\": [1, 2.5, \"x\"]} "));
+  EXPECT_TRUE(core::js::parseJson("null")->is_null());
 }
 
 TEST(JsSemantics, JsonWriteKeepsMemberOrderAndJavaScriptNumbers) {
-  js::Json j = js::Json::object();
+  core::js::Json j = core::js::Json::object();
   j["zeta"] = 1.0;
   j["alpha"] = 0.1 + 0.2;
   j["name"] = "a\"b\\c\n\x01é";
-  j["list"] = js::Json::array({1, 2.5, nullptr, true});
+  j["list"] = core::js::Json::array({1, 2.5, nullptr, true});
   j["bad"] = std::nan("");
   j["nested"] = {{"b", 1}};
-  EXPECT_EQ(js::stringify(j),
+  EXPECT_EQ(core::js::stringify(j),
             R"({"zeta":1,"alpha":0.30000000000000004,"name":"a\"b\\c\n\u0001é","list":[1,2.5,null,true],"bad":null,"nested":{"b":1}})");
   // a read keeps the order it found
-  auto back = js::parseJson(R"({"b":2,"a":1})");
-  EXPECT_EQ(js::stringify(*back), R"({"b":2,"a":1})");
+  auto back = core::js::parseJson(R"({"b":2,"a":1})");
+  EXPECT_EQ(core::js::stringify(*back), R"({"b":2,"a":1})");
 }
 
 }  // namespace

@@ -6,15 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/Math.hpp"
 #include "platform/DomEvent.hpp"
 
-namespace frame {
+namespace input {
 
-struct Vec2 {
-  double x = 0;
-  double y = 0;
-  bool operator==(const Vec2&) const = default;
-};
+using core::Vec2;
 
 struct JoystickState {
   Vec2 origin;
@@ -77,4 +74,4 @@ class Input {
   void onTouchEnd(platform::DomEvent& e);
 };
 
-}  // namespace frame
+}  // namespace input

@@ -1,4 +1,4 @@
-#include "frame/Input.hpp"
+#include "input/Input.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 
 #include "platform/Platform.hpp"
 
-namespace frame {
+namespace input {
 
 namespace {
 
@@ -229,4 +229,4 @@ std::optional<JoystickState> Input::getJoystickState() const {
   return JoystickState{joyOrigin, joyVector, joyRadius};
 }
 
-}  // namespace frame
+}  // namespace input

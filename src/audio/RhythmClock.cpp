@@ -1,14 +1,14 @@
-#include "frame/RhythmClock.hpp"
+#include "audio/RhythmClock.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "audio/MusicManager.hpp"
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
 #include "platform/Platform.hpp"
 
-namespace frame {
+namespace audio {
 
 RhythmClock rhythm;
 
@@ -57,8 +57,8 @@ double RhythmClock::damageMultiplier() {
   }
   ++combo;
   bestCombo = std::max(bestCombo, combo);
-  if (combo % 5 == 0) events.emit(ev::RhythmCombo{combo});
+  if (combo % 5 == 0) core::events.emit(core::ev::RhythmCombo{combo});
   return comboMultiplier();
 }
 
-}  // namespace frame
+}  // namespace audio

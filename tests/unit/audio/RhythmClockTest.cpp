@@ -1,14 +1,14 @@
-#include "frame/RhythmClock.hpp"
+#include "audio/RhythmClock.hpp"
 
 #include <gtest/gtest.h>
 
-#include "frame/EventBus.hpp"
-#include "frame/Events.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
 
-using frame::rhythm;
+using audio::rhythm;
 
 class RhythmClockTest : public ::testing::Test {
  protected:
@@ -52,7 +52,7 @@ TEST_F(RhythmClockTest, TimeToTheComingBeats) {
 
 TEST_F(RhythmClockTest, OnBeatStrikesBuildTheComboAndAnOffBeatOneResetsIt) {
   std::vector<int> announced;
-  frame::events.on<ev::RhythmCombo>([&](const ev::RhythmCombo& e) { announced.push_back(e.combo); });
+  core::events.on<core::ev::RhythmCombo>([&](const core::ev::RhythmCombo& e) { announced.push_back(e.combo); });
   EXPECT_DOUBLE_EQ(rhythm.comboMultiplier(), 1.2);
   at(beat * 8);
   std::vector<double> values;

@@ -1,4 +1,4 @@
-#include "frame/EventBus.hpp"
+#include "core/EventBus.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct Pong {
   static constexpr const char* name = "test:pong";
 };
 
-using frame::events;
+using core::events;
 
 class EventBusTest : public ::testing::Test {
  protected:
@@ -40,7 +40,7 @@ TEST_F(EventBusTest, AnEventWithoutPayloadDeliversAnEmptyRecord) {
 }
 
 TEST_F(EventBusTest, RemovingALaterListenerDuringEmissionSkipsIt) {
-  frame::Unsubscribe second;
+  core::Unsubscribe second;
   events.on<Ping>([&](const Ping&) {
     log.push_back("first");
     second();
@@ -52,7 +52,7 @@ TEST_F(EventBusTest, RemovingALaterListenerDuringEmissionSkipsIt) {
 }
 
 TEST_F(EventBusTest, RemovingAListenerThatAlreadyRanChangesNothing) {
-  frame::Unsubscribe first;
+  core::Unsubscribe first;
   first = events.on<Ping>([&](const Ping&) { log.push_back("first"); });
   events.on<Ping>([&](const Ping&) {
     log.push_back("second");
@@ -106,14 +106,14 @@ TEST_F(EventBusTest, AFailingListenerStopsTheEmissionAndReachesTheEmitter) {
   EXPECT_THROW(events.emit(Ping{}), std::runtime_error);
   EXPECT_TRUE(log.empty());
   // the bus is still usable afterwards
-  frame::Unsubscribe u = events.on<Ping>([&](const Ping&) { log.push_back("later"); });
+  core::Unsubscribe u = events.on<Ping>([&](const Ping&) { log.push_back("later"); });
   u();
   EXPECT_EQ(events.listenerCount(Ping::name), 2u);
 }
 
 TEST_F(EventBusTest, SubscriptionsReleaseTogether) {
   {
-    frame::Subscriptions subs;
+    core::Subscriptions subs;
     subs.add(events.on<Ping>([&](const Ping&) { log.push_back("x"); }));
     subs.add(events.on("test:pong", [&] { log.push_back("y"); }));
     subs.release();
