@@ -14,8 +14,8 @@
 #include "AnalyserModel.hpp"
 #include "Catalogue.hpp"
 #include "Dsp.hpp"
-#include "Parallel.hpp"
 #include "Render.hpp"
+#include "ThreadPool.hpp"
 
 namespace {
 
@@ -161,7 +161,9 @@ class MusicAnalysis : public ::testing::TestWithParam<int> {
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::mutex lock;
-    runParallel(wanted, workerCount(), [&](int r) {
+    tools::common::ThreadPool pool;
+    pool.run(wanted.size(), [&](size_t i) {
+      const int r = wanted[i];
       Findings f = study(r);
       std::lock_guard<std::mutex> guard(lock);
       results()[r] = std::move(f);

@@ -16,18 +16,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <atomic>
 #include <functional>
-#include <thread>
 #include <iostream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "ThreadPool.hpp"
 
 namespace fs = std::filesystem;
 
@@ -294,29 +293,6 @@ struct Dirs {
 // ---------------------------------------------------------------------------------------------
 // Atlases.
 
-// Runs the tasks on every core; the first failure is rethrown once all have stopped.
-void runAll(std::vector<std::function<void()>>& tasks) {
-  std::atomic<size_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  auto worker = [&] {
-    for (size_t i; (i = next++) < tasks.size();) {
-      try {
-        tasks[i]();
-      } catch (...) {
-        std::lock_guard<std::mutex> hold(failureLock);
-        if (!failure) failure = std::current_exception();
-      }
-    }
-  };
-  const unsigned n = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
-  std::vector<std::thread> threads;
-  for (unsigned i = 1; i < n; ++i) threads.emplace_back(worker);
-  worker();
-  for (auto& t : threads) t.join();
-  if (failure) std::rethrow_exception(failure);
-}
-
 // The cell files of an atlas, in cell order (empty path for an empty cell), after checking that
 // the folder and the list agree.
 std::vector<fs::path> atlasCells(const Atlas& atlas, const Dirs& dirs) {
@@ -552,7 +528,7 @@ int run(int argc, char** argv) {
   const Dirs dirs{args["--art"], args["--page"], args["--host"]};
   const ImageList list = readList(args["--list"]);
 
-  // Every cell and picture is independent: render them on all cores, then write in order.
+  // Every cell and picture is independent: render them on every CPU we may use, then write in order.
   std::vector<std::function<void()>> tasks;
   std::vector<std::vector<Surface>> cellSurfaces(list.atlases.size());
   for (size_t a = 0; a < list.atlases.size(); ++a) {
@@ -568,7 +544,8 @@ int run(int argc, char** argv) {
       Surface s = renderSvg(dirs.art / p.source, p.width, p.height);
       slot = p.kind == "opaque" ? flatten(s.get()) : std::move(s);
     });
-  runAll(tasks);
+  tools::common::ThreadPool pool;
+  pool.run(tasks.size(), [&](size_t i) { tasks[i](); });
 
   std::vector<Surface> atlases;
   for (size_t i = 0; i < list.atlases.size(); ++i) {

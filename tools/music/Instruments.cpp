@@ -245,20 +245,23 @@ void renderRide(Sink& out, int64_t start, float vel, uint64_t seed) {
   }
 }
 
-void renderTom(Sink& out, int64_t start, float vel, float hz, float decay) {
-  const int64_t full = toSample(decay * 6.0f);
+void renderPitchedDrum(const PitchedDrumSpec& d, Sink& out, int64_t start, float vel) {
+  const int64_t full = toSample(d.decay * 6.0f);
   const int64_t len = clampLength(out, start, full);
   if (len <= 0) return;
-  const float pc = decayCoef(0.04f), dc = decayCoef(decay);
-  const int64_t attack = toSample(0.0005);
+  const float pc = decayCoef(d.sweepTau), dc = decayCoef(d.decay);
+  const int64_t attack = toSample(d.attack);
+  const float fade = static_cast<float>(d.fade);
   float pe = 1.0f, env = 1.0f, phase = 0.0f;
   for (int64_t i = 0; i < len; ++i) {
-    phase += hz * (1.0f + 0.7f * pe) / kRate;
+    phase += d.hz * (1.0f + d.sweep * pe) / kRate;
     pe *= pc;
     float a = i < attack ? static_cast<float>(i) / attack : env;
     if (i >= attack) env *= dc;
-    if (full - i < 200) a *= static_cast<float>(full - i) / 200.0f;
-    out.addMono(start + i, softClip(fastSin(phase) * 1.5f) * a * vel);
+    if (full - i < d.fade) a *= static_cast<float>(full - i) / fade;
+    float v = fastSin(phase);
+    if (d.clip > 0.0f) v = softClip(v * d.clip);
+    out.addMono(start + i, v * a * vel);
   }
 }
 
@@ -309,24 +312,6 @@ void renderSwell(Sink& out, int64_t start, int64_t len0, float vel, uint64_t see
       if (len0 - j < fade) g *= static_cast<float>(len0 - j) / fade;
       out.add(start + j, ll.lp(hl.high(rng.bipolar())) * g, lr.lp(hr.high(rng.bipolar())) * g);
     }
-  }
-}
-
-void renderImpact(Sink& out, int64_t start, float vel, float hz) {
-  const float decay = 0.45f;
-  const int64_t full = toSample(decay * 6.0f);
-  const int64_t len = clampLength(out, start, full);
-  if (len <= 0) return;
-  const float pc = decayCoef(0.12f), dc = decayCoef(decay);
-  const int64_t attack = toSample(0.002);
-  float pe = 1.0f, env = 1.0f, phase = 0.0f;
-  for (int64_t i = 0; i < len; ++i) {
-    phase += hz * (1.0f + 1.0f * pe) / kRate;
-    pe *= pc;
-    float a = i < attack ? static_cast<float>(i) / attack : env;
-    if (i >= attack) env *= dc;
-    if (full - i < 400) a *= static_cast<float>(full - i) / 400.0f;
-    out.addMono(start + i, fastSin(phase) * a * vel);
   }
 }
 

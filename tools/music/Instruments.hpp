@@ -125,6 +125,18 @@ struct HatSpec {
   float gain = 0.12f;
 };
 
+// A sine that falls onto its pitch and rings down, through a soft clipper or clean: the toms,
+// and the low boom under a drop.
+struct PitchedDrumSpec {
+  float hz = 90.0f;        // resting pitch
+  float decay = 0.25f;     // ring time constant
+  float sweep = 0.7f;      // extra pitch at the hit, as a fraction of hz
+  float sweepTau = 0.04f;  // time constant of the fall
+  double attack = 0.0005;  // seconds
+  int fade = 200;          // samples faded out at the end
+  float clip = 1.5f;       // level into the soft clipper; 0 keeps the sine clean
+};
+
 struct SynthSpec {
   int unison = 1;
   float detune = 0.0f;  // cents between outermost unison voices
@@ -184,13 +196,11 @@ void renderClap(const ClapSpec& c, Sink& out, int64_t start, float vel, uint64_t
 void renderHat(const HatSpec& h, Sink& out, int64_t start, float vel, uint64_t seed);
 void renderCrash(Sink& out, int64_t start, float vel, float decay, uint64_t seed);
 void renderRide(Sink& out, int64_t start, float vel, uint64_t seed);
-void renderTom(Sink& out, int64_t start, float vel, float hz, float decay);
+void renderPitchedDrum(const PitchedDrumSpec& d, Sink& out, int64_t start, float vel);
 // Band-passed noise rising in pitch and level over [start, start + len).
 void renderRiser(Sink& out, int64_t start, int64_t len, float fromHz, float toHz, float vel, uint64_t seed);
 // Reversed-cymbal swell that ends exactly at start + len.
 void renderSwell(Sink& out, int64_t start, int64_t len, float vel, uint64_t seed);
-// Low boom under a section's first downbeat.
-void renderImpact(Sink& out, int64_t start, float vel, float hz);
 void renderSynth(const SynthSpec& s, Sink& out, const Note& n, uint64_t seed);
 // Several tones a fixed number of semitones from the note's pitch, sharing one filter and
 // envelope (the sine, sub, FM and noise sources follow the note's pitch alone).

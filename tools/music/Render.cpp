@@ -187,7 +187,7 @@ void renderDrumPart(const Song& song, const Timeline& tl, Buses& buses, const Dr
           renderRide(rec, 0, 1.0f, seed);
           break;
         case DrumPart::Kind::Tom:
-          renderTom(rec, 0, 1.0f, part.tomHz, part.tomDecay);
+          renderPitchedDrum(part.tom, rec, 0, 1.0f);
           break;
       }
     }));
@@ -585,6 +585,10 @@ void renderMelody(const Song& song, const Timeline& tl, Buses& buses, const Melo
 
 // ---- effects and mix ----
 
+// The low boom under a drop's first downbeat: long, clean, falling an octave onto its pitch.
+constexpr PitchedDrumSpec DROP_IMPACT{
+    .hz = 42.0f, .decay = 0.45f, .sweep = 1.0f, .sweepTau = 0.12f, .attack = 0.002, .fade = 400, .clip = 0.0f};
+
 void renderFx(const Song& song, const Timeline& tl, Buses& buses) {
   Sink drums(buses, Route{Bus::Drums, 1.0f, 0.0f, 0.25f, 0.0f, 0.0f});
   Sink music(buses, Route{Bus::Music, 1.0f, 0.0f, 0.2f, 0.0f, 0.0f});
@@ -602,7 +606,7 @@ void renderFx(const Song& song, const Timeline& tl, Buses& buses) {
       // the swell stops just short of the drop: the breath before it lets the kick hit clean
       const int64_t gap = toSample(0.045);
       if (song.swell > 0.0f) renderSwell(music, at - barLen, barLen - gap, song.swell, mix(song.seed, 110 + i));
-      if (song.impact > 0.0f) renderImpact(drums, at, song.impact, 42.0f);
+      if (song.impact > 0.0f) renderPitchedDrum(DROP_IMPACT, drums, at, song.impact);
     }
   }
   // the tail leads back to the opening downbeat

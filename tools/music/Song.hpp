@@ -29,8 +29,7 @@ struct DrumPart {
   enum class Kind { Hat, Clap, Ride, Tom, Shaker } kind = Kind::Hat;
   HatSpec hat;
   ClapSpec clap;
-  float tomHz = 90.0f;
-  float tomDecay = 0.25f;
+  PitchedDrumSpec tom;
   std::string pattern;
   std::string on;
   Route route{Bus::Drums, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};

@@ -9,8 +9,8 @@
 
 #include "Catalogue.hpp"
 #include "Mp3.hpp"
-#include "Parallel.hpp"
 #include "Render.hpp"
+#include "ThreadPool.hpp"
 
 namespace fs = std::filesystem;
 using namespace musicgen;
@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](int a, int b) { return songs[a].duration > songs[b].duration; });
     std::vector<std::vector<unsigned char>> encoded(songs.size());
-    const int threads = workerCount();
-    runParallel(order, threads, [&](int r) {
+    tools::common::ThreadPool pool;
+    pool.run(order.size(), [&](size_t i) {
+      const int r = order[i];
       Pcm pcm = renderSong(songs[r]);
       Mp3Tags tags;
       tags.title = recordingTitle(r);
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     for (const auto& row : catalogue()) writeFile(dir / row.file, encoded[row.recording]);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("music: %zu tracks (%zu recordings) composed in %.1f s on %d threads\n", catalogue().size(),
-                songs.size(), seconds, threads);
+                songs.size(), seconds, pool.size());
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "music: " << e.what() << "\n";
