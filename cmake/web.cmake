@@ -7,6 +7,26 @@ file(MAKE_DIRECTORY ${KL_THIRDPARTY})
 file(CREATE_LINK /usr/include/nlohmann ${KL_THIRDPARTY}/nlohmann SYMBOLIC)
 
 set(KL_WEB_COMPILE -O2 -Wall -Wextra)
+
+# The browser side of src/platform/web, one library per concern over the shared helpers of
+# pre.js. Every module links them all; KL_WEB_JS_FILES is what a relink depends on.
+set(KL_WEB_JS_DIR ${KL_ROOT}/src/platform/web/js)
+set(KL_WEB_JS_PRE ${KL_WEB_JS_DIR}/pre.js)
+set(KL_WEB_JS_LIBRARIES
+  ${KL_WEB_JS_DIR}/canvas.js
+  ${KL_WEB_JS_DIR}/dom.js
+  ${KL_WEB_JS_DIR}/window.js
+  ${KL_WEB_JS_DIR}/input.js
+  ${KL_WEB_JS_DIR}/timers.js
+  ${KL_WEB_JS_DIR}/storage.js
+  ${KL_WEB_JS_DIR}/http.js)
+set(KL_WEB_JS_FILES ${KL_WEB_JS_PRE} ${KL_WEB_JS_LIBRARIES})
+# SHELL: keeps each flag with its file; link options are de-duplicated token by token.
+set(KL_WEB_JS_FLAGS "SHELL:--pre-js ${KL_WEB_JS_PRE}")
+foreach(lib ${KL_WEB_JS_LIBRARIES})
+  list(APPEND KL_WEB_JS_FLAGS "SHELL:--js-library ${lib}")
+endforeach()
+
 set(KL_WEB_LINK
   -O2
   -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createGame
@@ -16,8 +36,7 @@ set(KL_WEB_LINK
   -sTOTAL_STACK=1048576
   "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_kl_dispatch_event','_kl_fire_timer','_kl_fire_frame','_kl_http_done','_kl_dev_available','_kl_game_state','_kl_game_floor','_kl_game_start_run','_kl_game_kills','_kl_game_player_x']"
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','stringToUTF8','lengthBytesUTF8','ccall']"
-  --js-library ${KL_ROOT}/src/platform/web/glue.js
-  --pre-js ${KL_ROOT}/src/platform/web/glue-pre.js)
+  ${KL_WEB_JS_FLAGS})
 
 # The entry (main) goes into the shipped module alone; test modules bring their own.
 list(FILTER KL_WEB_SOURCES EXCLUDE REGEX "/platform/web/entry/")
@@ -33,7 +52,7 @@ target_link_options(game PRIVATE ${KL_WEB_LINK})
 set_target_properties(game PROPERTIES
   SUFFIX ".js"
   RUNTIME_OUTPUT_DIRECTORY ${KL_PAGE_DIR}/src
-  LINK_DEPENDS "${KL_ROOT}/src/platform/web/glue.js;${KL_ROOT}/src/platform/web/glue-pre.js")
+  LINK_DEPENDS "${KL_WEB_JS_FILES}")
 
 # The page's own files, copied as they stand.
 set(KL_PAGE_FILES index.html src/main.js src/style.css)

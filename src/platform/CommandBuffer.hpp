@@ -1,7 +1,9 @@
 #pragma once
 // The frame's drawing calls, encoded as numbers so the page can replay them in one pass.
 // Strings (colours, fonts, texts) are interned per frame and shipped with the buffer.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +31,74 @@ enum class CanvasOp : std::uint8_t {
   Resize,      // canvas id, w, h
   Count
 };
+
+// Every opcode with its enumerator's name, in order. The page's replay marks each of its cases
+// with these names, and a unit test holds it to them.
+struct CanvasOpName {
+  CanvasOp op;
+  std::string_view name;
+};
+inline constexpr CanvasOpName CANVAS_OP_NAMES[] = {
+    {CanvasOp::Target, "Target"},
+    {CanvasOp::Save, "Save"},
+    {CanvasOp::Restore, "Restore"},
+    {CanvasOp::SetTransform, "SetTransform"},
+    {CanvasOp::Transform, "Transform"},
+    {CanvasOp::Translate, "Translate"},
+    {CanvasOp::Rotate, "Rotate"},
+    {CanvasOp::Scale, "Scale"},
+    {CanvasOp::FillStyle, "FillStyle"},
+    {CanvasOp::StrokeStyle, "StrokeStyle"},
+    {CanvasOp::FillGradient, "FillGradient"},
+    {CanvasOp::StrokeGradient, "StrokeGradient"},
+    {CanvasOp::LineWidth, "LineWidth"},
+    {CanvasOp::LineCap, "LineCap"},
+    {CanvasOp::LineJoin, "LineJoin"},
+    {CanvasOp::LineDash, "LineDash"},
+    {CanvasOp::LineDashOffset, "LineDashOffset"},
+    {CanvasOp::MiterLimit, "MiterLimit"},
+    {CanvasOp::GlobalAlpha, "GlobalAlpha"},
+    {CanvasOp::CompositeOp, "CompositeOp"},
+    {CanvasOp::ShadowBlur, "ShadowBlur"},
+    {CanvasOp::ShadowColor, "ShadowColor"},
+    {CanvasOp::ShadowOffset, "ShadowOffset"},
+    {CanvasOp::Font, "Font"},
+    {CanvasOp::TextAlign, "TextAlign"},
+    {CanvasOp::TextBaseline, "TextBaseline"},
+    {CanvasOp::ImageSmoothing, "ImageSmoothing"},
+    {CanvasOp::ImageSmoothingQuality, "ImageSmoothingQuality"},
+    {CanvasOp::BeginPath, "BeginPath"},
+    {CanvasOp::ClosePath, "ClosePath"},
+    {CanvasOp::MoveTo, "MoveTo"},
+    {CanvasOp::LineTo, "LineTo"},
+    {CanvasOp::Arc, "Arc"},
+    {CanvasOp::Ellipse, "Ellipse"},
+    {CanvasOp::QuadraticCurveTo, "QuadraticCurveTo"},
+    {CanvasOp::BezierCurveTo, "BezierCurveTo"},
+    {CanvasOp::Rect, "Rect"},
+    {CanvasOp::RoundRect, "RoundRect"},
+    {CanvasOp::Fill, "Fill"},
+    {CanvasOp::Stroke, "Stroke"},
+    {CanvasOp::Clip, "Clip"},
+    {CanvasOp::FillRect, "FillRect"},
+    {CanvasOp::StrokeRect, "StrokeRect"},
+    {CanvasOp::ClearRect, "ClearRect"},
+    {CanvasOp::FillText, "FillText"},
+    {CanvasOp::StrokeText, "StrokeText"},
+    {CanvasOp::LinearGradient, "LinearGradient"},
+    {CanvasOp::RadialGradient, "RadialGradient"},
+    {CanvasOp::ColorStop, "ColorStop"},
+    {CanvasOp::DrawCanvas, "DrawCanvas"},
+    {CanvasOp::Resize, "Resize"},
+};
+
+constexpr bool canvasOpNamesCoverEveryOp() {
+  if (std::size(CANVAS_OP_NAMES) != static_cast<std::size_t>(CanvasOp::Count) - 1) return false;
+  for (std::size_t i = 0; i < std::size(CANVAS_OP_NAMES); ++i)
+    if (static_cast<std::size_t>(CANVAS_OP_NAMES[i].op) != i + 1) return false;
+  return true;
+}
+static_assert(canvasOpNamesCoverEveryOp(), "CANVAS_OP_NAMES must list every CanvasOp, in order");
 
 // Number of numeric arguments that follow each opcode; LineDash is variable (count first).
 int canvasOpArity(CanvasOp op);

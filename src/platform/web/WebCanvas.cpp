@@ -1,7 +1,7 @@
 #include <string>
 
+#include "platform/web/WebCanvasGlue.hpp"
 #include "platform/web/WebPlatform.hpp"
-#include "platform/web/glue.hpp"
 
 namespace webplatform {
 

@@ -1,17 +1,7 @@
-#include <cstdlib>
-#include <map>
-
+#include "platform/web/GlueString.hpp"
+#include "platform/web/WebDomGlue.hpp"
+#include "platform/web/WebInputGlue.hpp"
 #include "platform/web/WebPlatform.hpp"
-#include "platform/web/glue.hpp"
-
-namespace webglue {
-std::optional<std::string> takeString(char* p) {
-  if (!p) return std::nullopt;
-  std::string s(p);
-  std::free(p);
-  return s;
-}
-}  // namespace webglue
 
 namespace webplatform {
 
@@ -24,8 +14,8 @@ std::string z(std::string_view s) { return std::string(s); }
 
 Element WebDom::getElementById(std::string_view id) { return kl_dom_by_id(z(id).c_str()); }
 Element WebDom::createElement(std::string_view tag) { return kl_dom_create(z(tag).c_str()); }
-Element WebDom::body() { return kl_dom_special(0); }
-Element WebDom::documentElement() { return kl_dom_special(1); }
+Element WebDom::body() { return kl_dom_body(); }
+Element WebDom::documentElement() { return kl_dom_document_element(); }
 
 std::vector<Element> WebDom::querySelectorAll(Element root, std::string_view selector) {
   int n = kl_dom_query(root, z(selector).c_str());
@@ -48,10 +38,10 @@ void WebDom::removeAttribute(Element el, std::string_view name) { kl_dom_remove_
 std::optional<std::string> WebDom::getAttribute(Element el, std::string_view name) {
   return takeString(kl_dom_get_attr(el, z(name).c_str()));
 }
-void WebDom::addClass(Element el, std::string_view cls) { kl_dom_class(el, z(cls).c_str(), 0); }
-void WebDom::removeClass(Element el, std::string_view cls) { kl_dom_class(el, z(cls).c_str(), 1); }
-void WebDom::toggleClass(Element el, std::string_view cls, bool on) { kl_dom_class(el, z(cls).c_str(), on ? 2 : 3); }
-bool WebDom::hasClass(Element el, std::string_view cls) { return kl_dom_class(el, z(cls).c_str(), 4) != 0; }
+void WebDom::addClass(Element el, std::string_view cls) { kl_dom_class_add(el, z(cls).c_str()); }
+void WebDom::removeClass(Element el, std::string_view cls) { kl_dom_class_remove(el, z(cls).c_str()); }
+void WebDom::toggleClass(Element el, std::string_view cls, bool on) { kl_dom_class_toggle(el, z(cls).c_str(), on ? 1 : 0); }
+bool WebDom::hasClass(Element el, std::string_view cls) { return kl_dom_class_contains(el, z(cls).c_str()) != 0; }
 void WebDom::setStyle(Element el, std::string_view property, std::string_view value) {
   kl_dom_set_style(el, z(property).c_str(), z(value).c_str());
 }
@@ -62,12 +52,12 @@ void WebDom::setDisabled(Element el, bool disabled) { kl_dom_set_disabled(el, di
 platform::ListenerId WebDom::addEventListener(Element el, std::string_view type, platform::DomListener listener,
                                               platform::ListenerOptions options) {
   platform::ListenerId id = registerListener(std::move(listener));
-  kl_dom_listen(el, z(type).c_str(), id, options.passive, options.capture);
+  kl_event_listen(el, z(type).c_str(), id, options.passive, options.capture);
   return id;
 }
 
 void WebDom::removeEventListener(platform::ListenerId id) {
-  kl_dom_unlisten(id);
+  kl_event_unlisten(id);
   unregisterListener(id);
 }
 
@@ -86,6 +76,6 @@ platform::ElementRect WebDom::boundingRect(Element el) {
 bool WebDom::matchMedia(std::string_view query) { return kl_dom_match_media(z(query).c_str()) != 0; }
 void WebDom::requestFullscreen(Element el) { kl_dom_fullscreen(el); }
 void WebDom::exitFullscreen() { kl_dom_exit_fullscreen(); }
-bool WebDom::isFullscreen() { return kl_window_metric(8) != 0; }
+bool WebDom::isFullscreen() { return kl_dom_is_fullscreen() != 0; }
 
 }  // namespace webplatform

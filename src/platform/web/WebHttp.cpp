@@ -1,8 +1,8 @@
 #include <map>
 
 #include "core/JsSemantics.hpp"
+#include "platform/web/WebHttpGlue.hpp"
 #include "platform/web/WebPlatform.hpp"
-#include "platform/web/glue.hpp"
 
 namespace webplatform {
 

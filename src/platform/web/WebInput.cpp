@@ -2,8 +2,9 @@
 #include <map>
 
 #include "core/JsSemantics.hpp"
+#include "platform/web/GlueString.hpp"
+#include "platform/web/WebInputGlue.hpp"
 #include "platform/web/WebPlatform.hpp"
-#include "platform/web/glue.hpp"
 
 namespace webplatform {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The platform interfaces on the browser, through glue.js.
+// The platform interfaces on the browser, through the libraries in js/.
 #include <functional>
 #include <map>
 #include <memory>
@@ -122,7 +122,7 @@ class WebRandom : public platform::Random {
 // The page's platform, built once on first use.
 platform::Platform& webPlatform();
 
-// Registry of listeners that the glue calls back by id (shared by the document and the window).
+// Registry of listeners that js/input.js calls back by id (shared by the document and the window).
 platform::ListenerId registerListener(platform::DomListener listener);
 void unregisterListener(platform::ListenerId id);
 

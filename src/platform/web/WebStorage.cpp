@@ -1,6 +1,7 @@
 #include "core/JsSemantics.hpp"
+#include "platform/web/GlueString.hpp"
 #include "platform/web/WebPlatform.hpp"
-#include "platform/web/glue.hpp"
+#include "platform/web/WebStorageGlue.hpp"
 
 namespace webplatform {
 

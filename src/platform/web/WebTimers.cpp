@@ -1,7 +1,7 @@
 #include <map>
 
 #include "platform/web/WebPlatform.hpp"
-#include "platform/web/glue.hpp"
+#include "platform/web/WebTimersGlue.hpp"
 
 namespace webplatform {
 
@@ -22,19 +22,19 @@ double WebRandom::next() { return kl_math_random(); }
 platform::TimerId WebTimers::setTimeout(double ms, std::function<void()> callback) {
   int id = g_next++;
   g_timers[id] = Timer{std::move(callback), false};
-  kl_timer_start(id, ms, 0);
+  kl_timer_timeout(id, ms);
   return id;
 }
 
 void WebTimers::clearTimeout(platform::TimerId id) {
-  kl_timer_stop(id);
+  kl_timer_cancel(id);
   g_timers.erase(id);
 }
 
 platform::TimerId WebTimers::setInterval(double ms, std::function<void()> callback) {
   int id = g_next++;
   g_timers[id] = Timer{std::move(callback), true};
-  kl_timer_start(id, ms, 1);
+  kl_timer_interval(id, ms);
   return id;
 }
 
@@ -48,7 +48,7 @@ platform::TimerId WebTimers::requestAnimationFrame(std::function<void(double)> c
 }
 
 void WebTimers::cancelAnimationFrame(platform::TimerId id) {
-  kl_timer_stop(id);
+  kl_timer_cancel(id);
   g_frames.erase(id);
 }
 

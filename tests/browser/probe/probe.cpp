@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/Math.hpp"
 #include "platform/web/WebPlatform.hpp"
 
 namespace {
@@ -41,8 +42,8 @@ extern "C" void probe_draw() {
   c.setFillStyle("#000000");
   c.fillRect(150, 0, 50, 100);
   c.beginPath();
-  c.arc(175, 50, 20, 0, 2 * M_PI);
-  c.arc(175, 50, 10, 0, 2 * M_PI);
+  c.arc(175, 50, 20, 0, core::TAU);
+  c.arc(175, 50, 10, 0, core::TAU);
   c.setFillStyle("#ffff00");
   c.fill(platform::FillRule::EvenOdd);
   // text and a dashed stroke, to see these calls replay without error

@@ -1,0 +1,12 @@
+#pragma once
+// The functions of js/canvas.js.
+
+extern "C" {
+// Binds the page's canvas with that element id and writes its width and height; -1 when missing.
+int kl_canvas_bind(const char* id, int* size);
+int kl_canvas_create(int w, int h);
+void kl_canvas_release(int id);
+double kl_canvas_measure(const char* font, const char* text);
+// One frame of platform::CommandBuffer: its numbers, and its strings joined by '\0'.
+void kl_canvas_replay(const double* data, int count, const char* strings, int stringsLen);
+}

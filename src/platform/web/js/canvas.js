@@ -1,0 +1,155 @@
+// Canvases: the page's own and offscreen ones, text measuring and the replay of a frame's
+// drawing calls (platform::CommandBuffer).
+mergeInto(LibraryManager.library, {
+  $KLCanvas: {
+    canvases: [],
+    ctxs: [],
+    // Gradients live for one frame, by the index the frame gave them.
+    gradients: [],
+    measureCtx: null,
+    decoder: null,
+  },
+  $KLCanvas__postset: 'KLCanvas.decoder = new TextDecoder();',
+  kl_canvas_bind__deps: ['$KLCanvas'],
+  kl_canvas_bind: function (idPtr, sizePtr) {
+    const canvas = document.getElementById(KL.str(idPtr));
+    if (!canvas) return -1;
+    const id = KLCanvas.canvases.length;
+    KLCanvas.canvases.push(canvas);
+    KLCanvas.ctxs.push(canvas.getContext('2d'));
+    HEAP32[sizePtr >> 2] = canvas.width;
+    HEAP32[(sizePtr >> 2) + 1] = canvas.height;
+    return id;
+  },
+  kl_canvas_create__deps: ['$KLCanvas'],
+  kl_canvas_create: function (w, h) {
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    let id = KLCanvas.canvases.indexOf(null);
+    if (id < 0) id = KLCanvas.canvases.length;
+    KLCanvas.canvases[id] = canvas;
+    KLCanvas.ctxs[id] = canvas.getContext('2d');
+    return id;
+  },
+  kl_canvas_release__deps: ['$KLCanvas'],
+  kl_canvas_release: function (id) {
+    if (id > 0 && id < KLCanvas.canvases.length) {
+      KLCanvas.canvases[id] = null;
+      KLCanvas.ctxs[id] = null;
+    }
+  },
+  kl_canvas_measure__deps: ['$KLCanvas'],
+  kl_canvas_measure: function (fontPtr, textPtr) {
+    if (!KLCanvas.measureCtx) KLCanvas.measureCtx = document.createElement('canvas').getContext('2d');
+    KLCanvas.measureCtx.font = KL.str(fontPtr);
+    return KLCanvas.measureCtx.measureText(KL.str(textPtr)).width;
+  },
+  // Replays one frame of drawing calls. Each case names its platform::CanvasOp; a unit test
+  // holds the numbers to the enum.
+  kl_canvas_replay__deps: ['$KLCanvas'],
+  kl_canvas_replay: function (dataPtr, count, strPtr, strLen) {
+    const d = HEAPF64.subarray(dataPtr >> 3, (dataPtr >> 3) + count);
+    const s = strLen > 0 ? KLCanvas.decoder.decode(HEAPU8.subarray(strPtr, strPtr + strLen)).split('\0') : [];
+    const g = KLCanvas.gradients;
+    let ctx = KLCanvas.ctxs[0];
+    let i = 0;
+    while (i < count) {
+      switch (d[i++]) {
+        case 1 /* Target */: ctx = KLCanvas.ctxs[d[i++]]; break;
+        case 2 /* Save */: ctx.save(); break;
+        case 3 /* Restore */: ctx.restore(); break;
+        case 4 /* SetTransform */: ctx.setTransform(d[i], d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5]); i += 6; break;
+        case 5 /* Transform */: ctx.transform(d[i], d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5]); i += 6; break;
+        case 6 /* Translate */: ctx.translate(d[i], d[i + 1]); i += 2; break;
+        case 7 /* Rotate */: ctx.rotate(d[i++]); break;
+        case 8 /* Scale */: ctx.scale(d[i], d[i + 1]); i += 2; break;
+        case 9 /* FillStyle */: ctx.fillStyle = s[d[i++]]; break;
+        case 10 /* StrokeStyle */: ctx.strokeStyle = s[d[i++]]; break;
+        case 11 /* FillGradient */: ctx.fillStyle = g[d[i++]]; break;
+        case 12 /* StrokeGradient */: ctx.strokeStyle = g[d[i++]]; break;
+        case 13 /* LineWidth */: ctx.lineWidth = d[i++]; break;
+        case 14 /* LineCap */: ctx.lineCap = s[d[i++]]; break;
+        case 15 /* LineJoin */: ctx.lineJoin = s[d[i++]]; break;
+        case 16 /* LineDash */: {
+          const n = d[i++];
+          ctx.setLineDash(Array.from(d.subarray(i, i + n)));
+          i += n;
+          break;
+        }
+        case 17 /* LineDashOffset */: ctx.lineDashOffset = d[i++]; break;
+        case 18 /* MiterLimit */: ctx.miterLimit = d[i++]; break;
+        case 19 /* GlobalAlpha */: ctx.globalAlpha = d[i++]; break;
+        case 20 /* CompositeOp */: ctx.globalCompositeOperation = s[d[i++]]; break;
+        case 21 /* ShadowBlur */: ctx.shadowBlur = d[i++]; break;
+        case 22 /* ShadowColor */: ctx.shadowColor = s[d[i++]]; break;
+        case 23 /* ShadowOffset */: ctx.shadowOffsetX = d[i]; ctx.shadowOffsetY = d[i + 1]; i += 2; break;
+        case 24 /* Font */: ctx.font = s[d[i++]]; break;
+        case 25 /* TextAlign */: ctx.textAlign = s[d[i++]]; break;
+        case 26 /* TextBaseline */: ctx.textBaseline = s[d[i++]]; break;
+        case 27 /* ImageSmoothing */: ctx.imageSmoothingEnabled = d[i++] !== 0; break;
+        case 28 /* ImageSmoothingQuality */: ctx.imageSmoothingQuality = s[d[i++]]; break;
+        case 29 /* BeginPath */: ctx.beginPath(); break;
+        case 30 /* ClosePath */: ctx.closePath(); break;
+        case 31 /* MoveTo */: ctx.moveTo(d[i], d[i + 1]); i += 2; break;
+        case 32 /* LineTo */: ctx.lineTo(d[i], d[i + 1]); i += 2; break;
+        case 33 /* Arc */: ctx.arc(d[i], d[i + 1], Math.max(0, d[i + 2]), d[i + 3], d[i + 4], d[i + 5] !== 0); i += 6; break;
+        case 34 /* Ellipse */:
+          ctx.ellipse(d[i], d[i + 1], Math.max(0, d[i + 2]), Math.max(0, d[i + 3]), d[i + 4], d[i + 5], d[i + 6], d[i + 7] !== 0);
+          i += 8;
+          break;
+        case 35 /* QuadraticCurveTo */: ctx.quadraticCurveTo(d[i], d[i + 1], d[i + 2], d[i + 3]); i += 4; break;
+        case 36 /* BezierCurveTo */: ctx.bezierCurveTo(d[i], d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5]); i += 6; break;
+        case 37 /* Rect */: ctx.rect(d[i], d[i + 1], d[i + 2], d[i + 3]); i += 4; break;
+        case 38 /* RoundRect */:
+          if (ctx.roundRect) ctx.roundRect(d[i], d[i + 1], d[i + 2], d[i + 3], Math.max(0, d[i + 4]));
+          else ctx.rect(d[i], d[i + 1], d[i + 2], d[i + 3]);
+          i += 5;
+          break;
+        case 39 /* Fill */: ctx.fill(d[i++] ? 'evenodd' : 'nonzero'); break;
+        case 40 /* Stroke */: ctx.stroke(); break;
+        case 41 /* Clip */: ctx.clip(d[i++] ? 'evenodd' : 'nonzero'); break;
+        case 42 /* FillRect */: ctx.fillRect(d[i], d[i + 1], d[i + 2], d[i + 3]); i += 4; break;
+        case 43 /* StrokeRect */: ctx.strokeRect(d[i], d[i + 1], d[i + 2], d[i + 3]); i += 4; break;
+        case 44 /* ClearRect */: ctx.clearRect(d[i], d[i + 1], d[i + 2], d[i + 3]); i += 4; break;
+        case 45 /* FillText */:
+          if (d[i + 3] > 0) ctx.fillText(s[d[i]], d[i + 1], d[i + 2], d[i + 3]);
+          else ctx.fillText(s[d[i]], d[i + 1], d[i + 2]);
+          i += 4;
+          break;
+        case 46 /* StrokeText */:
+          if (d[i + 3] > 0) ctx.strokeText(s[d[i]], d[i + 1], d[i + 2], d[i + 3]);
+          else ctx.strokeText(s[d[i]], d[i + 1], d[i + 2]);
+          i += 4;
+          break;
+        case 47 /* LinearGradient */: g[d[i]] = ctx.createLinearGradient(d[i + 1], d[i + 2], d[i + 3], d[i + 4]); i += 5; break;
+        case 48 /* RadialGradient */:
+          g[d[i]] = ctx.createRadialGradient(d[i + 1], d[i + 2], Math.max(0, d[i + 3]), d[i + 4], d[i + 5], Math.max(0, d[i + 6]));
+          i += 7;
+          break;
+        case 49 /* ColorStop */: {
+          const off = Math.min(1, Math.max(0, d[i + 1]));
+          try { g[d[i]].addColorStop(off, s[d[i + 2]]); } catch (e) { /* an unparsable colour is ignored, as drawing goes on */ }
+          i += 3;
+          break;
+        }
+        case 50 /* DrawCanvas */: {
+          const src = KLCanvas.canvases[d[i]];
+          if (src && src.width > 0 && src.height > 0 && d[i + 3] > 0 && d[i + 4] > 0)
+            ctx.drawImage(src, d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5], d[i + 6], d[i + 7], d[i + 8]);
+          i += 9;
+          break;
+        }
+        case 51 /* Resize */: {
+          const c = KLCanvas.canvases[d[i]];
+          if (c) { c.width = d[i + 1]; c.height = d[i + 2]; }
+          i += 3;
+          break;
+        }
+        default:
+          throw new Error('canvas replay: bad opcode ' + d[i - 1] + ' at ' + (i - 1));
+      }
+    }
+    KLCanvas.gradients = [];
+  },
+});
