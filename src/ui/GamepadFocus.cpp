@@ -84,27 +84,4 @@ bool UIManager::activateGamepadFocus() {
   return true;
 }
 
-void UIManager::showMenuFocus() {
-  std::vector<Element> items;
-  if (godToggleBtn && !dom_.hasClass(godToggleBtn, "hidden")) items.push_back(godToggleBtn);
-  const int cardsStart = static_cast<int>(items.size());
-  std::vector<Element> cards = classCards ? dom_.querySelectorAll(classCards, ".class-card") : std::vector<Element>{};
-  int defaultIndex = cardsStart;
-  for (std::size_t i = 0; i < cards.size(); ++i) {
-    if (menuSelectedClassId && dom_.getAttribute(cards[i], "data-class-id") == *menuSelectedClassId) {
-      defaultIndex = cardsStart + static_cast<int>(i);
-      break;
-    }
-  }
-  items.insert(items.end(), cards.begin(), cards.end());
-  for (Element el : {startRunBtn, dailyAscensionBtn, dailyInfoBtn, helpBtn, optionsBtn, lbToggle, archivesBtn,
-                     jukeboxPrevBtn, jukeboxPlayBtn, jukeboxNextBtn})
-    items.push_back(el);
-  if (jukeboxTrackList) {
-    auto tracks = dom_.querySelectorAll(jukeboxTrackList, "button");
-    items.insert(items.end(), tracks.begin(), tracks.end());
-  }
-  setGamepadItems(items, defaultIndex);
-}
-
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/UIManager.hpp"
 
+#include <type_traits>
+
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
@@ -12,115 +14,16 @@ using platform::DomEvent;
 using platform::SafeHtml;
 
 namespace {
-using M = UIManager;
 constexpr std::string_view kWordmarkFr = "assets/menu/kestralume-wordmark-fr-v1.png";
 constexpr std::string_view kWordmarkEn = "assets/menu/kestralume-wordmark-en-v1.png";
 }  // namespace
-
-std::span<const UIManager::IdBinding> UIManager::idBindings() {
-  static const IdBinding table[] = {
-      // HUD
-      {"hud", &M::hud}, {"hp-bar", &M::hpBar}, {"hp-label", &M::hpLabel}, {"xp-bar", &M::xpBar},
-      {"level-label", &M::levelLabel}, {"timer", &M::timerLabel}, {"floor-label", &M::floorLabel},
-      {"objective-label", &M::objectiveLabel}, {"contract-label", &M::contractLabel}, {"dash-btn", &M::dashBtn},
-      {"buffs", &M::buffsEl}, {"power-a-btn", &M::powerABtn}, {"power-e-btn", &M::powerEBtn},
-      {"power-a-slot", &M::powerASlot}, {"power-e-slot", &M::powerESlot}, {"power-a-bar", &M::powerABar},
-      {"power-e-bar", &M::powerEBar}, {"combo-label", &M::comboLabel}, {"pause-btn", &M::pauseBtn},
-      {"live-rank", &M::liveRank}, {"lr-rank", &M::lrRank}, {"lr-rank-label", &M::lrRankLabel},
-      {"lr-best", &M::lrBest}, {"lr-record-label", &M::lrRecordLabel}, {"lr-floor", &M::lrFloor},
-      {"lr-floor-label", &M::lrFloorLabel}, {"lr-floor-best", &M::lrFloorBest}, {"lr-floor-time", &M::lrFloorTime},
-      {"lr-time-label", &M::lrTimeLabel}, {"boss-bar-wrap", &M::bossBarWrap}, {"boss-bar", &M::bossBar},
-      {"boss-name", &M::bossName},
-      // toast and centre banner
-      {"toast", &M::toast}, {"synergy-unlock", &M::synergyUnlock}, {"synergy-unlock-icon", &M::synergyUnlockIcon},
-      {"synergy-unlock-kicker", &M::synergyUnlockKicker}, {"synergy-unlock-name", &M::synergyUnlockName},
-      {"synergy-unlock-desc", &M::synergyUnlockDesc},
-      // title menu
-      {"menu-screen", &M::menuScreen}, {"menu-wordmark", &M::menuWordmark}, {"class-cards", &M::classCards},
-      {"player-name", &M::nameInput}, {"player-name-label", &M::nameInputLabel},
-      {"class-select-title", &M::classSelectTitle}, {"selected-class-image", &M::selectedClassImage},
-      {"selected-class-name", &M::selectedClassName}, {"selected-class-desc", &M::selectedClassDesc},
-      {"start-run-btn", &M::startRunBtn}, {"start-run-label", &M::startRunLabel}, {"help-btn", &M::helpBtn},
-      {"options-btn", &M::optionsBtn}, {"lb-toggle", &M::lbToggle}, {"archives-btn", &M::archivesBtn},
-      {"god-toggle-btn", &M::godToggleBtn},
-      // profile, league and daily popover
-      {"league-panel", &M::leaguePanel}, {"league-glyph", &M::leagueGlyph}, {"league-name", &M::leagueName},
-      {"league-detail", &M::leagueDetail}, {"league-progress", &M::leagueProgress},
-      {"player-profile-name", &M::playerProfileName}, {"daily-ascension-btn", &M::dailyAscensionBtn},
-      {"daily-info-btn", &M::dailyInfoBtn}, {"daily-summary", &M::dailySummary},
-      // drawers
-      {"lb-panel", &M::lbPanel}, {"archives-panel", &M::archivesPanel},
-      // jukebox
-      {"menu-jukebox", &M::jukebox}, {"jukebox-title", &M::jukeboxTitle},
-      {"jukebox-availability", &M::jukeboxAvailability}, {"jukebox-collapse-btn", &M::jukeboxCollapseBtn},
-      {"jukebox-now-label", &M::jukeboxNowLabel}, {"jukebox-track-title", &M::jukeboxTrackTitle},
-      {"jukebox-track-tag", &M::jukeboxTrackTag}, {"jukebox-spectrum", &M::jukeboxSpectrum},
-      {"jukebox-seek", &M::jukeboxSeek}, {"jukebox-elapsed", &M::jukeboxElapsed},
-      {"jukebox-duration", &M::jukeboxDuration}, {"jukebox-prev-btn", &M::jukeboxPrevBtn},
-      {"jukebox-play-btn", &M::jukeboxPlayBtn}, {"jukebox-next-btn", &M::jukeboxNextBtn},
-      {"jukebox-list-label", &M::jukeboxListLabel}, {"jukebox-counter", &M::jukeboxCounter},
-      {"jukebox-track-list", &M::jukeboxTrackList},
-      // help console
-      {"help-screen", &M::helpScreen}, {"help-title", &M::helpTitle}, {"help-signal", &M::helpSignal},
-      {"help-subtitle", &M::helpSubtitle}, {"help-panel", &M::helpPanel}, {"help-back-btn", &M::helpBackBtn},
-      // choice screen
-      {"power-select-screen", &M::powerSelectScreen}, {"base-power-label", &M::powerBaseLabel},
-      {"base-power-name", &M::powerBaseName}, {"base-power-status", &M::powerBaseStatus},
-      {"base-power-desc", &M::powerBaseDesc}, {"base-power-icon", &M::powerBaseIcon},
-      {"secondary-power-label", &M::powerSecondaryLabel}, {"secondary-power-prompt", &M::powerSecondaryPrompt},
-      {"secondary-power-recharge", &M::powerSecondaryRecharge}, {"power-select-controls", &M::powerSelectControls},
-      {"power-cards", &M::powerCards},
-      // level-up, floor transition, game over, pause
-      {"levelup-screen", &M::levelupScreen}, {"upgrade-cards", &M::upgradeCards},
-      {"floorclear-screen", &M::floorclearScreen}, {"floorclear-title", &M::floorclearTitle},
-      {"floorclear-record", &M::floorclearRecord}, {"gameover-screen", &M::gameoverScreen},
-      {"run-stats", &M::runStats}, {"death-leaderboard", &M::deathLeaderboard}, {"restart-btn", &M::restartBtn},
-      {"pause-screen", &M::pauseScreen}, {"resume-btn", &M::resumeBtn}, {"pause-help-btn", &M::pauseHelpBtn},
-      {"pause-options-btn", &M::pauseOptionsBtn}, {"abandon-btn", &M::abandonBtn},
-      // options console
-      {"options-screen", &M::optionsScreen}, {"options-title", &M::optionsTitle},
-      {"options-signal", &M::optionsSignal}, {"music-volume", &M::musicVolume},
-      {"music-volume-value", &M::musicVolumeValue}, {"music-volume-label", &M::musicVolumeLabel},
-      {"sfx-volume", &M::sfxVolume}, {"sfx-volume-value", &M::sfxVolumeValue},
-      {"sfx-volume-label", &M::sfxVolumeLabel}, {"fullscreen-label", &M::fullscreenLabel},
-      {"fullscreen-btn", &M::fullscreenBtn}, {"language-label", &M::languageLabel}, {"lang-fr-btn", &M::langFrBtn},
-      {"lang-en-btn", &M::langEnBtn}, {"reset-save-label", &M::resetSaveLabel},
-      {"reset-save-btn", &M::resetSaveBtn}, {"options-back-btn", &M::optionsBackBtn},
-      // developer panel
-      {"god-panel", &M::godPanel}, {"god-obj-cards", &M::godObjCards}, {"god-close-btn", &M::godCloseBtn},
-  };
-  return table;
-}
-
-std::span<const UIManager::SelectorBinding> UIManager::selectorBindings() {
-  static const SelectorBinding table[] = {
-      {&M::powerABtn, ".power-icon", &M::powerABtnIcon},
-      {&M::powerEBtn, ".power-icon", &M::powerEBtnIcon},
-      {&M::menuScreen, "h1", &M::menuTitle},
-      {&M::menuScreen, ".subtitle", &M::menuSubtitle},
-      {&M::powerSelectScreen, "h2", &M::powerSelectTitle},
-      {&M::powerSelectScreen, ".subtitle", &M::powerSelectSubtitle},
-      {&M::levelupScreen, "h2", &M::levelupTitle},
-      {&M::levelupScreen, ".subtitle", &M::levelupSubtitle},
-      {&M::floorclearScreen, ".subtitle", &M::floorclearSubtitle},
-      {&M::pauseScreen, "h2", &M::pauseTitle},
-      {&M::pauseScreen, ".subtitle", &M::pauseSubtitle},
-      {&M::gameoverScreen, "h2", &M::gameoverTitle},
-      {&M::helpBtn, "span", &M::helpBtnLabel_},
-      {&M::optionsBtn, "span", &M::optionsBtnLabel_},
-      {&M::lbToggle, "span", &M::lbToggleLabel_},
-      {&M::helpBackBtn, ".utility-close-label", &M::helpBackLabel_},
-      {&M::optionsBackBtn, ".utility-close-label", &M::optionsBackLabel_},
-  };
-  return table;
-}
 
 UIManager::UIManager()
     : dom_(platform::current().dom), window_(platform::current().window), clock_(platform::current().clock) {
   // 1-4: every element, the Adrenaline pictures of the touch button and the choice screen.
   bindElements();
-  if (powerABtnIcon) dom_.setInnerHtml(powerABtnIcon, iconHtml("power.adrenaline", "⭐", "game-picto--power"));
-  if (powerBaseIcon) dom_.setInnerHtml(powerBaseIcon, iconHtml("power.adrenaline", "⭐"));
+  if (hud.powerABtnIcon) dom_.setInnerHtml(hud.powerABtnIcon, iconHtml("power.adrenaline", "⭐", "game-picto--power"));
+  if (choice.powerBaseIcon) dom_.setInnerHtml(choice.powerBaseIcon, iconHtml("power.adrenaline", "⭐"));
 
   // 5-6: the fixed controls; the focus list starts empty.
   gamepadItems.clear();
@@ -145,13 +48,22 @@ UIManager::UIManager()
 }
 
 void UIManager::bindElements() {
-  for (const IdBinding& b : idBindings()) this->*b.member = dom_.getElementById(b.id);
-  for (const SelectorBinding& b : selectorBindings()) {
-    Element parent = this->*b.parent;
-    if (!parent) continue;
-    auto found = dom_.querySelectorAll(parent, b.selector);
-    this->*b.member = found.empty() ? 0 : found.front();
-  }
+  // Every id first: a selector looks inside an element of its own group.
+  forEachGroup([this](auto& group) {
+    using Group = std::remove_cvref_t<decltype(group)>;
+    for (const IdBinding<Group>& b : Group::idBindings()) group.*b.member = dom_.getElementById(b.id);
+  });
+  forEachGroup([this](auto& group) {
+    using Group = std::remove_cvref_t<decltype(group)>;
+    if constexpr (HasSelectorBindings<Group>) {
+      for (const SelectorBinding<Group>& b : Group::selectorBindings()) {
+        Element parent = group.*b.parent;
+        if (!parent) continue;
+        auto found = dom_.querySelectorAll(parent, b.selector);
+        group.*b.member = found.empty() ? 0 : found.front();
+      }
+    }
+  });
 }
 
 void UIManager::listen(Element el, std::string_view type, platform::DomListener listener) {
@@ -159,46 +71,46 @@ void UIManager::listen(Element el, std::string_view type, platform::DomListener 
 }
 
 void UIManager::wireControls() {
-  listen(godCloseBtn, "click", [this](DomEvent&) { hideGodPanel(); });
-  listen(buffsEl, "click", [this](DomEvent& e) { handleBuffsClick(e.target); });
+  listen(devPanel.closeBtn, "click", [this](DomEvent&) { hideGodPanel(); });
+  listen(hud.buffs, "click", [this](DomEvent& e) { handleBuffsClick(e.target); });
 
-  listen(restartBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunRestart>(); });
-  listen(pauseBtn, "click", [](DomEvent&) { core::events.emit<core::ev::PauseToggle>(); });
-  listen(resumeBtn, "click", [](DomEvent&) { core::events.emit<core::ev::PauseToggle>(); });
-  listen(abandonBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunAbandon>(); });
-  listen(helpBtn, "click", [this](DomEvent&) { showHelp("menu"); });
-  listen(pauseHelpBtn, "click", [this](DomEvent&) { showHelp("pause"); });
-  listen(helpBackBtn, "click", [this](DomEvent&) { hideHelp(); });
-  listen(optionsBtn, "click", [this](DomEvent&) { showOptions("menu"); });
-  listen(pauseOptionsBtn, "click", [this](DomEvent&) { showOptions("pause"); });
-  listen(optionsBackBtn, "click", [this](DomEvent&) { hideOptions(); });
-  listen(musicVolume, "input", [this](DomEvent&) {
+  listen(gameOver.restartBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunRestart>(); });
+  listen(hud.pauseBtn, "click", [](DomEvent&) { core::events.emit<core::ev::PauseToggle>(); });
+  listen(pause.resumeBtn, "click", [](DomEvent&) { core::events.emit<core::ev::PauseToggle>(); });
+  listen(pause.abandonBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunAbandon>(); });
+  listen(menu.helpBtn, "click", [this](DomEvent&) { showHelp("menu"); });
+  listen(pause.helpBtn, "click", [this](DomEvent&) { showHelp("pause"); });
+  listen(help.backBtn, "click", [this](DomEvent&) { hideHelp(); });
+  listen(menu.optionsBtn, "click", [this](DomEvent&) { showOptions("menu"); });
+  listen(pause.optionsBtn, "click", [this](DomEvent&) { showOptions("pause"); });
+  listen(options.backBtn, "click", [this](DomEvent&) { hideOptions(); });
+  listen(options.musicVolume, "input", [this](DomEvent&) {
     core::SettingsPatch patch;
-    patch.musicVolume = core::js::toNumber(dom_.value(musicVolume)) / 100;
+    patch.musicVolume = core::js::toNumber(dom_.value(options.musicVolume)) / 100;
     updateSettings(patch);
   });
-  listen(sfxVolume, "input", [this](DomEvent&) {
+  listen(options.sfxVolume, "input", [this](DomEvent&) {
     core::SettingsPatch patch;
-    patch.sfxVolume = core::js::toNumber(dom_.value(sfxVolume)) / 100;
+    patch.sfxVolume = core::js::toNumber(dom_.value(options.sfxVolume)) / 100;
     updateSettings(patch);
   });
-  listen(fullscreenBtn, "click", [this](DomEvent&) { toggleFullscreen(); });
-  listen(langFrBtn, "click", [this](DomEvent&) {
+  listen(options.fullscreenBtn, "click", [this](DomEvent&) { toggleFullscreen(); });
+  listen(options.langFrBtn, "click", [this](DomEvent&) {
     core::SettingsPatch patch;
     patch.language = "fr";
     updateSettings(patch);
   });
-  listen(langEnBtn, "click", [this](DomEvent&) {
+  listen(options.langEnBtn, "click", [this](DomEvent&) {
     core::SettingsPatch patch;
     patch.language = "en";
     updateSettings(patch);
   });
-  listen(resetSaveBtn, "click", [this](DomEvent&) { confirmResetSave(); });
-  listen(archivesBtn, "click", [this](DomEvent&) { toggleArchives(); });
-  listen(lbToggle, "click", [this](DomEvent&) { toggleLeaderboard(); });
-  listen(startRunBtn, "click", [this](DomEvent&) { startSelectedClass(); });
-  listen(nameInput, "input", [this](DomEvent&) { renderPlayerProfileName(); });
-  listen(dailyInfoBtn, "click", [this](DomEvent& e) {
+  listen(options.resetSaveBtn, "click", [this](DomEvent&) { confirmResetSave(); });
+  listen(menu.archivesBtn, "click", [this](DomEvent&) { toggleArchives(); });
+  listen(menu.lbToggle, "click", [this](DomEvent&) { toggleLeaderboard(); });
+  listen(menu.startRunBtn, "click", [this](DomEvent&) { startSelectedClass(); });
+  listen(menu.nameInput, "input", [this](DomEvent&) { renderPlayerProfileName(); });
+  listen(profile.dailyInfoBtn, "click", [this](DomEvent& e) {
     e.stopPropagation = true;  // the page's own click handler would close it again at once
     toggleDailyPopover();
   });
@@ -228,85 +140,85 @@ void UIManager::applyLanguage() {
   const bool english = i18n::currentLanguage() == "en";
 
   // 1. title menu
-  setText(menuTitle, t("title") + " — " + t("titleTagline"));
-  setAttr(menuWordmark, "src", english ? kWordmarkEn : kWordmarkFr);
-  setText(menuSubtitle, t("subtitle"));
-  setAttr(nameInput, "placeholder", t("playerName"));
-  setText(nameInputLabel, t("playerNameLabel"));
-  setText(classSelectTitle, t("selectedClass"));
-  setAttr(dailyInfoBtn, "aria-label", t("dailyInfoLabel"));
+  setText(menu.title, t("title") + " — " + t("titleTagline"));
+  setAttr(menu.wordmark, "src", english ? kWordmarkEn : kWordmarkFr);
+  setText(menu.subtitle, t("subtitle"));
+  setAttr(menu.nameInput, "placeholder", t("playerName"));
+  setText(menu.nameInputLabel, t("playerNameLabel"));
+  setText(menu.classSelectTitle, t("selectedClass"));
+  setAttr(profile.dailyInfoBtn, "aria-label", t("dailyInfoLabel"));
 
   // 2. live rank panel
-  setText(lrRankLabel, t("liveRank"));
-  setText(lrRecordLabel, t("record"));
-  setText(lrFloorLabel, t("floor"));
-  setText(lrTimeLabel, t("chrono"));
+  setText(hud.lrRankLabel, t("liveRank"));
+  setText(hud.lrRecordLabel, t("record"));
+  setText(hud.lrFloorLabel, t("floor"));
+  setText(hud.lrTimeLabel, t("chrono"));
 
   // 3. menu footer
-  setText(helpBtnLabel_, t("help"));
-  setText(optionsBtnLabel_, t("options"));
-  setText(lbToggleLabel_, t("leaderboard"));
+  setText(menu.helpBtnLabel, t("help"));
+  setText(menu.optionsBtnLabel, t("options"));
+  setText(menu.lbToggleLabel, t("leaderboard"));
 
   // 4. help console
-  setText(helpTitle, t("helpTitle"));
-  setText(helpSignal, "// " + t("helpSignal"));
-  setText(helpSubtitle, t("helpSubtitle"));
-  setAttr(helpBackBtn, "aria-label", t("closeHelp"));
-  setAttr(helpBackBtn, "title", t("closeHelp"));
-  setText(helpBackLabel_, t("back"));
+  setText(help.title, t("helpTitle"));
+  setText(help.signal, "// " + t("helpSignal"));
+  setText(help.subtitle, t("helpSubtitle"));
+  setAttr(help.backBtn, "aria-label", t("closeHelp"));
+  setAttr(help.backBtn, "title", t("closeHelp"));
+  setText(help.backLabel, t("back"));
 
   // 5. choice screen: the second-power texts, whatever mode it is in
-  setText(powerSelectTitle, t("powerTitle"));
-  setText(powerSelectSubtitle, t("powerSubtitle"));
-  setText(powerBaseLabel, t("powerBaseLabel"));
-  setText(powerBaseName, t("powerBaseName"));
-  setText(powerBaseStatus, t("powerBaseStatus"));
-  setText(powerBaseDesc, t("powerBaseDesc"));
-  setText(powerSecondaryLabel, t("powerSecondaryLabel"));
-  setText(powerSecondaryPrompt, t("powerSecondaryPrompt"));
-  setText(powerSecondaryRecharge, t("powerSecondaryRecharge"));
-  setText(powerSelectControls, t("powerSelectControls"));
+  setText(choice.title, t("powerTitle"));
+  setText(choice.subtitle, t("powerSubtitle"));
+  setText(choice.powerBaseLabel, t("powerBaseLabel"));
+  setText(choice.powerBaseName, t("powerBaseName"));
+  setText(choice.powerBaseStatus, t("powerBaseStatus"));
+  setText(choice.powerBaseDesc, t("powerBaseDesc"));
+  setText(choice.powerSecondaryLabel, t("powerSecondaryLabel"));
+  setText(choice.powerSecondaryPrompt, t("powerSecondaryPrompt"));
+  setText(choice.powerSecondaryRecharge, t("powerSecondaryRecharge"));
+  setText(choice.controls, t("powerSelectControls"));
 
   // 6. level-up, floor transition
-  setText(levelupTitle, t("levelTitle"));
-  setText(levelupSubtitle, t("levelSubtitle"));
-  setText(floorclearSubtitle, t("floorSubtitle"));
+  setText(levelUp.title, t("levelTitle"));
+  setText(levelUp.subtitle, t("levelSubtitle"));
+  setText(floorClear.subtitle, t("floorSubtitle"));
 
   // 7. pause, game over
-  setText(pauseTitle, t("pauseTitle"));
-  setText(pauseSubtitle, t("pauseSubtitle"));
-  setText(resumeBtn, t("resume"));
-  setText(pauseHelpBtn, t("help"));
-  setText(pauseOptionsBtn, t("options"));
-  setText(abandonBtn, t("abandon"));
-  setText(gameoverTitle, t("gameover"));
-  setText(restartBtn, t("replay"));
+  setText(pause.title, t("pauseTitle"));
+  setText(pause.subtitle, t("pauseSubtitle"));
+  setText(pause.resumeBtn, t("resume"));
+  setText(pause.helpBtn, t("help"));
+  setText(pause.optionsBtn, t("options"));
+  setText(pause.abandonBtn, t("abandon"));
+  setText(gameOver.title, t("gameover"));
+  setText(gameOver.restartBtn, t("replay"));
 
   // 8. options console
-  setText(optionsTitle, t("options"));
-  setText(optionsSignal, "// " + t("optionsSignal"));
-  setAttr(optionsBackBtn, "aria-label", t("closeOptions"));
-  setAttr(optionsBackBtn, "title", t("closeOptions"));
-  setText(optionsBackLabel_, t("back"));
-  setText(musicVolumeLabel, t("musicVolume"));
+  setText(options.title, t("options"));
+  setText(options.signal, "// " + t("optionsSignal"));
+  setAttr(options.backBtn, "aria-label", t("closeOptions"));
+  setAttr(options.backBtn, "title", t("closeOptions"));
+  setText(options.backLabel, t("back"));
+  setText(options.musicVolumeLabel, t("musicVolume"));
 
   // 9. jukebox panel
-  if (jukeboxTitle)
-    dom_.setInnerHtml(jukeboxTitle, SafeHtml::fill("{} <span>// {}</span>", {t("jukeboxTitle"), t("jukeboxArchive")}));
-  setText(jukeboxAvailability, t("jukeboxAvailable", {{"count", static_cast<double>(jukeboxAvailableCount())}}));
-  setText(jukeboxNowLabel, t("jukeboxNow"));
-  setText(jukeboxListLabel, t("jukeboxList"));
-  if (jukeboxCollapseBtn) {
-    bool collapsed = jukebox && dom_.hasClass(jukebox, "collapsed");
-    setAttr(jukeboxCollapseBtn, "aria-label", t(collapsed ? "jukeboxExpand" : "jukeboxCollapse"));
+  if (jukebox.title)
+    dom_.setInnerHtml(jukebox.title, SafeHtml::fill("{} <span>// {}</span>", {t("jukeboxTitle"), t("jukeboxArchive")}));
+  setText(jukebox.availability, t("jukeboxAvailable", {{"count", static_cast<double>(jukeboxAvailableCount())}}));
+  setText(jukebox.nowLabel, t("jukeboxNow"));
+  setText(jukebox.listLabel, t("jukeboxList"));
+  if (jukebox.collapseBtn) {
+    bool collapsed = jukebox.panel && dom_.hasClass(jukebox.panel, "collapsed");
+    setAttr(jukebox.collapseBtn, "aria-label", t(collapsed ? "jukeboxExpand" : "jukeboxCollapse"));
   }
 
   // 10. options console again
-  setText(sfxVolumeLabel, t("sfxVolume"));
-  setText(fullscreenLabel, t("fullscreen"));
-  setText(languageLabel, t("language"));
-  setText(resetSaveLabel, t("resetSave"));
-  setText(resetSaveBtn, t(clock_.now() < resetConfirmUntil ? "confirmReset" : "reset"));
+  setText(options.sfxVolumeLabel, t("sfxVolume"));
+  setText(options.fullscreenLabel, t("fullscreen"));
+  setText(options.languageLabel, t("language"));
+  setText(options.resetSaveLabel, t("resetSave"));
+  setText(options.resetSaveBtn, t(clock_.now() < resetConfirmUntil ? "confirmReset" : "reset"));
 
   // 11. panels whose markup holds texts
   renderSelectedClass();
@@ -314,6 +226,18 @@ void UIManager::applyLanguage() {
   refreshLeague();
   renderHelp();
   renderOptions();
+}
+
+void UIManager::setAccent(std::string_view color) { dom_.setStyle(dom_.documentElement(), "--accent", color); }
+
+bool UIManager::isConsoleShowing(Element el) const { return el && !dom_.hasClass(el, "hidden"); }
+
+bool UIManager::closeTopConsole() {
+  if (isConsoleShowing(help.screen)) hideHelp();
+  else if (isConsoleShowing(options.screen)) hideOptions();
+  else if (isConsoleShowing(devPanel.panel)) hideGodPanel();
+  else return false;
+  return true;
 }
 
 SafeHtml UIManager::iconHtml(std::string_view id, std::string_view fallback, std::string_view className) const {

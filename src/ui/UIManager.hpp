@@ -2,9 +2,11 @@
 // The interface object: owns every element of the page's fixed markup (HUD, announcements,
 // screens, menus, drawers, consoles), looks its labels up and switches the language.
 //
-// Every element is bound once, in the constructor, to the member named after its id
-// (`hpBar` for "hp-bar"). Markup only ever goes through platform::SafeHtml, so text from
-// storage or the score service can never become elements.
+// Every element is bound once, in the constructor, to a member of its screen's group
+// (`hud.hpBar` for "hp-bar"). Each group's file (HudScreen.cpp, MenuScreen.cpp, ...) holds its
+// binding table and its screen's operations; UIManager.cpp is the shell around them. Markup
+// only ever goes through platform::SafeHtml, so text from storage or the score service can
+// never become elements.
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +21,20 @@
 #include "platform/Dom.hpp"
 #include "platform/SafeHtml.hpp"
 #include "platform/Timers.hpp"
+#include "ui/ChoiceScreen.hpp"
+#include "ui/DevPanelScreen.hpp"
+#include "ui/DrawerScreen.hpp"
+#include "ui/FloorClearScreen.hpp"
+#include "ui/GameOverScreen.hpp"
+#include "ui/HelpScreen.hpp"
+#include "ui/HudScreen.hpp"
+#include "ui/JukeboxScreen.hpp"
+#include "ui/LevelUpScreen.hpp"
+#include "ui/MenuScreen.hpp"
+#include "ui/OptionsScreen.hpp"
+#include "ui/PauseScreen.hpp"
+#include "ui/ProfileScreen.hpp"
+#include "ui/ToastScreen.hpp"
 
 namespace audio {
 class MusicManager;
@@ -145,71 +161,49 @@ class UIManager {
   double resetConfirmUntil = 0;  // page clock, ms; 0 while the reset is not armed
   std::optional<std::string> menuSelectedClassId;
 
-  // ---- bound elements -------------------------------------------------------------------
-  // HUD
-  Element hud = 0, hpBar = 0, hpLabel = 0, xpBar = 0, levelLabel = 0, timerLabel = 0, floorLabel = 0;
-  Element objectiveLabel = 0, contractLabel = 0, dashBtn = 0, buffsEl = 0;
-  Element powerABtn = 0, powerEBtn = 0, powerASlot = 0, powerESlot = 0, powerABar = 0, powerEBar = 0;
-  Element powerABtnIcon = 0, powerEBtnIcon = 0, comboLabel = 0, pauseBtn = 0;
-  Element liveRank = 0, lrRank = 0, lrRankLabel = 0, lrBest = 0, lrRecordLabel = 0, lrFloor = 0;
-  Element lrFloorLabel = 0, lrFloorBest = 0, lrFloorTime = 0, lrTimeLabel = 0;
-  Element bossBarWrap = 0, bossBar = 0, bossName = 0;
-  // toast and centre banner
-  Element toast = 0, synergyUnlock = 0, synergyUnlockIcon = 0, synergyUnlockKicker = 0;
-  Element synergyUnlockName = 0, synergyUnlockDesc = 0;
-  // title menu
-  Element menuScreen = 0, menuTitle = 0, menuWordmark = 0, menuSubtitle = 0, classCards = 0;
-  Element nameInput = 0, nameInputLabel = 0, classSelectTitle = 0, selectedClassImage = 0;
-  Element selectedClassName = 0, selectedClassDesc = 0, startRunBtn = 0, startRunLabel = 0;
-  Element helpBtn = 0, optionsBtn = 0, lbToggle = 0, archivesBtn = 0, godToggleBtn = 0;
-  // profile, league and daily popover
-  Element leaguePanel = 0, leagueGlyph = 0, leagueName = 0, leagueDetail = 0, leagueProgress = 0;
-  Element playerProfileName = 0, dailyAscensionBtn = 0, dailyInfoBtn = 0, dailySummary = 0;
-  // drawers
-  Element lbPanel = 0, archivesPanel = 0;
-  // jukebox
-  Element jukebox = 0, jukeboxTitle = 0, jukeboxAvailability = 0, jukeboxCollapseBtn = 0;
-  Element jukeboxNowLabel = 0, jukeboxTrackTitle = 0, jukeboxTrackTag = 0, jukeboxSpectrum = 0;
-  Element jukeboxSeek = 0, jukeboxElapsed = 0, jukeboxDuration = 0, jukeboxPrevBtn = 0;
-  Element jukeboxPlayBtn = 0, jukeboxNextBtn = 0, jukeboxListLabel = 0, jukeboxCounter = 0;
-  Element jukeboxTrackList = 0;
-  // help console
-  Element helpScreen = 0, helpTitle = 0, helpSignal = 0, helpSubtitle = 0, helpPanel = 0, helpBackBtn = 0;
-  // options console
-  Element optionsScreen = 0, optionsTitle = 0, optionsSignal = 0;
-  Element musicVolume = 0, musicVolumeValue = 0, musicVolumeLabel = 0;
-  Element sfxVolume = 0, sfxVolumeValue = 0, sfxVolumeLabel = 0;
-  Element fullscreenLabel = 0, fullscreenBtn = 0, languageLabel = 0, langFrBtn = 0, langEnBtn = 0;
-  Element resetSaveLabel = 0, resetSaveBtn = 0, optionsBackBtn = 0;
-  // choice screen (second power, relics, routes)
-  Element powerSelectScreen = 0, powerSelectTitle = 0, powerSelectSubtitle = 0;
-  Element powerBaseLabel = 0, powerBaseName = 0, powerBaseStatus = 0, powerBaseDesc = 0, powerBaseIcon = 0;
-  Element powerSecondaryLabel = 0, powerSecondaryPrompt = 0, powerSecondaryRecharge = 0;
-  Element powerSelectControls = 0, powerCards = 0;
-  // level-up
-  Element levelupScreen = 0, levelupTitle = 0, levelupSubtitle = 0, upgradeCards = 0;
-  // floor transition
-  Element floorclearScreen = 0, floorclearTitle = 0, floorclearSubtitle = 0, floorclearRecord = 0;
-  // pause
-  Element pauseScreen = 0, pauseTitle = 0, pauseSubtitle = 0;
-  Element resumeBtn = 0, pauseHelpBtn = 0, pauseOptionsBtn = 0, abandonBtn = 0;
-  // game over
-  Element gameoverScreen = 0, gameoverTitle = 0, runStats = 0, deathLeaderboard = 0, restartBtn = 0;
-  // developer panel
-  Element godPanel = 0, godObjCards = 0, godCloseBtn = 0;
+  // ---- page state the game object asks for ----------------------------------------------
+  // The floor's accent colour, as the CSS variable --accent on the document element.
+  void setAccent(std::string_view color);
+  // A console (or any element) is showing while it does not have the class "hidden".
+  bool isConsoleShowing(Element el) const;
+  // Closes the help console, the options console or the developer panel, the first one
+  // showing; false when none is.
+  bool closeTopConsole();
 
-  // The binding tables, in binding order (tests check them against the page).
-  struct IdBinding {
-    std::string_view id;
-    Element UIManager::*member;
-  };
-  struct SelectorBinding {
-    Element UIManager::*parent;
-    std::string_view selector;  // the first match inside the parent
-    Element UIManager::*member;
-  };
-  static std::span<const IdBinding> idBindings();
-  static std::span<const SelectorBinding> selectorBindings();
+  // ---- bound elements, one group per screen, in binding order ------------------------------
+  HudElements hud;
+  ToastElements toasts;
+  MenuElements menu;
+  ProfileElements profile;
+  DrawerElements drawers;
+  JukeboxElements jukebox;
+  HelpElements help;
+  ChoiceElements choice;
+  LevelUpElements levelUp;
+  FloorClearElements floorClear;
+  GameOverElements gameOver;
+  PauseElements pause;
+  OptionsElements options;
+  DevPanelElements devPanel;
+
+  // Calls f on each group in binding order (the binding pass and the page tests walk them).
+  template <class F>
+  void forEachGroup(F&& f) {
+    f(hud);
+    f(toasts);
+    f(menu);
+    f(profile);
+    f(drawers);
+    f(jukebox);
+    f(help);
+    f(choice);
+    f(levelUp);
+    f(floorClear);
+    f(gameOver);
+    f(pause);
+    f(options);
+    f(devPanel);
+  }
 
  private:
   void bindElements();
@@ -221,10 +215,6 @@ class UIManager {
   platform::Dom& dom_;
   platform::Window& window_;
   platform::Clock& clock_;
-
-  // Labels inside buttons that the language pass rewrites (not members of their own).
-  Element helpBtnLabel_ = 0, optionsBtnLabel_ = 0, lbToggleLabel_ = 0;
-  Element helpBackLabel_ = 0, optionsBackLabel_ = 0;
 };
 
 }  // namespace ui

@@ -31,10 +31,10 @@ class GamepadFocusTest : public ::testing::Test {
 };
 
 TEST_F(GamepadFocusTest, MovesWrapAroundBothWays) {
-  ui.setGamepadItems({ui.resumeBtn, ui.pauseHelpBtn, ui.pauseOptionsBtn, ui.abandonBtn});
+  ui.setGamepadItems({ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.optionsBtn, ui.pause.abandonBtn});
   EXPECT_EQ(ui.gamepadIndex, 0);
   EXPECT_EQ(focusedIndex(ui), 0);
-  EXPECT_TRUE(dom().el(ui.resumeBtn).scrolledIntoView);
+  EXPECT_TRUE(dom().el(ui.pause.resumeBtn).scrolledIntoView);
 
   ui.moveGamepadFocus("up");  // first -> last
   EXPECT_EQ(ui.gamepadIndex, 3);
@@ -51,20 +51,20 @@ TEST_F(GamepadFocusTest, MovesWrapAroundBothWays) {
 }
 
 TEST_F(GamepadFocusTest, DropsMissingAndDisabledEntriesAndClampsTheDefault) {
-  dom().setAttribute(ui.pauseHelpBtn, "disabled", "");
-  ui.setGamepadItems({0, ui.resumeBtn, ui.pauseHelpBtn, 0, ui.abandonBtn}, 7);
-  EXPECT_EQ(ui.gamepadItems, (std::vector<Element>{ui.resumeBtn, ui.abandonBtn}));
+  dom().setAttribute(ui.pause.helpBtn, "disabled", "");
+  ui.setGamepadItems({0, ui.pause.resumeBtn, ui.pause.helpBtn, 0, ui.pause.abandonBtn}, 7);
+  EXPECT_EQ(ui.gamepadItems, (std::vector<Element>{ui.pause.resumeBtn, ui.pause.abandonBtn}));
   EXPECT_EQ(ui.gamepadIndex, 1);
-  EXPECT_TRUE(focused(ui.abandonBtn));
+  EXPECT_TRUE(focused(ui.pause.abandonBtn));
 
-  ui.setGamepadItems({ui.restartBtn}, -3);  // replacing the list takes the old focus away
-  EXPECT_FALSE(focused(ui.abandonBtn));
+  ui.setGamepadItems({ui.gameOver.restartBtn}, -3);  // replacing the list takes the old focus away
+  EXPECT_FALSE(focused(ui.pause.abandonBtn));
   EXPECT_EQ(ui.gamepadIndex, 0);
 
   ui.setGamepadItems({0, 0});
   EXPECT_TRUE(ui.gamepadItems.empty());
   EXPECT_EQ(ui.gamepadIndex, -1);
-  EXPECT_FALSE(focused(ui.restartBtn));
+  EXPECT_FALSE(focused(ui.gameOver.restartBtn));
 }
 
 TEST_F(GamepadFocusTest, ConfirmClicksTheFocusedElement) {
@@ -73,38 +73,38 @@ TEST_F(GamepadFocusTest, ConfirmClicksTheFocusedElement) {
   EXPECT_EQ(ui.gamepadIndex, -1);
 
   int clicks = 0;
-  dom().addEventListener(ui.abandonBtn, "click", [&](platform::DomEvent&) { ++clicks; }, {});
-  ui.setGamepadItems({ui.resumeBtn, ui.abandonBtn}, 1);
+  dom().addEventListener(ui.pause.abandonBtn, "click", [&](platform::DomEvent&) { ++clicks; }, {});
+  ui.setGamepadItems({ui.pause.resumeBtn, ui.pause.abandonBtn}, 1);
   EXPECT_TRUE(ui.activateGamepadFocus());
   EXPECT_EQ(clicks, 1);
 
   // A click handler that replaces the list (as a screen change does) is safe.
-  dom().addEventListener(ui.resumeBtn, "click", [&](platform::DomEvent&) { ui.clearGamepadFocus(); }, {});
-  ui.setGamepadItems({ui.resumeBtn, ui.abandonBtn});
+  dom().addEventListener(ui.pause.resumeBtn, "click", [&](platform::DomEvent&) { ui.clearGamepadFocus(); }, {});
+  ui.setGamepadItems({ui.pause.resumeBtn, ui.pause.abandonBtn});
   EXPECT_TRUE(ui.activateGamepadFocus());
   EXPECT_TRUE(ui.gamepadItems.empty());
-  EXPECT_FALSE(focused(ui.resumeBtn));
+  EXPECT_FALSE(focused(ui.pause.resumeBtn));
 }
 
 TEST_F(GamepadFocusTest, LeftAndRightStepTheFocusedSliderByFiveSteps) {
-  ui.setGamepadItems({ui.musicVolume, ui.sfxVolume, ui.fullscreenBtn, ui.langFrBtn, ui.langEnBtn, ui.resetSaveBtn,
-                      ui.optionsBackBtn});
-  dom().setValue(ui.musicVolume, "98");
+  ui.setGamepadItems({ui.options.musicVolume, ui.options.sfxVolume, ui.options.fullscreenBtn, ui.options.langFrBtn,
+                      ui.options.langEnBtn, ui.options.resetSaveBtn, ui.options.backBtn});
+  dom().setValue(ui.options.musicVolume, "98");
   ui.moveGamepadFocus("right");
-  EXPECT_EQ(dom().value(ui.musicVolume), "100");
+  EXPECT_EQ(dom().value(ui.options.musicVolume), "100");
   EXPECT_DOUBLE_EQ(core::Settings::load().musicVolume, 1.0);  // its input listener stored it
   EXPECT_EQ(ui.gamepadIndex, 0);                              // the focus stays on the slider
 
-  dom().setValue(ui.musicVolume, "3");
+  dom().setValue(ui.options.musicVolume, "3");
   ui.moveGamepadFocus("left");
-  EXPECT_EQ(dom().value(ui.musicVolume), "0");
+  EXPECT_EQ(dom().value(ui.options.musicVolume), "0");
   EXPECT_DOUBLE_EQ(core::Settings::load().musicVolume, 0.0);
 
   ui.moveGamepadFocus("down");  // up and down leave the slider
   EXPECT_EQ(ui.gamepadIndex, 1);
-  dom().setValue(ui.sfxVolume, "50");
+  dom().setValue(ui.options.sfxVolume, "50");
   ui.moveGamepadFocus("left");
-  EXPECT_EQ(dom().value(ui.sfxVolume), "45");
+  EXPECT_EQ(dom().value(ui.options.sfxVolume), "45");
   EXPECT_DOUBLE_EQ(core::Settings::load().sfxVolume, 0.45);
   ui.moveGamepadFocus("up");
   EXPECT_EQ(ui.gamepadIndex, 0);
@@ -132,7 +132,7 @@ TEST_F(GamepadFocusTest, SliderBoundsDefaultWhenMissingZeroOrNotANumber) {
     dom().setValue(slider, c.value);
     int inputs = 0;
     dom().addEventListener(slider, "input", [&](platform::DomEvent&) { ++inputs; }, {});
-    ui.setGamepadItems({slider, ui.resumeBtn});
+    ui.setGamepadItems({slider, ui.pause.resumeBtn});
     ui.moveGamepadFocus(c.dir);
     EXPECT_EQ(dom().value(slider), c.expected) << c.value << " " << c.dir;
     EXPECT_EQ(inputs, 1);
@@ -142,25 +142,26 @@ TEST_F(GamepadFocusTest, SliderBoundsDefaultWhenMissingZeroOrNotANumber) {
 TEST_F(GamepadFocusTest, MenuListStartsOnTheSelectedClassCard) {
   std::vector<Element> cards;
   for (const char* id : {"bare", "blade", "gunner"}) {
-    Element card = dom().add("", "button", ui.classCards);
+    Element card = dom().add("", "button", ui.menu.classCards);
     dom().addClass(card, "class-card");
     dom().setAttribute(card, "data-class-id", id);
     cards.push_back(card);
   }
-  Element track = dom().add("", "button", ui.jukeboxTrackList);
+  Element track = dom().add("", "button", ui.jukebox.trackList);
   ui.menuSelectedClassId = "gunner";
 
   ui.showMenuFocus();  // developer toggle hidden: the cards come first
   std::vector<Element> expected = cards;
-  for (Element e : {ui.startRunBtn, ui.dailyAscensionBtn, ui.dailyInfoBtn, ui.helpBtn, ui.optionsBtn, ui.lbToggle,
-                    ui.archivesBtn, ui.jukeboxPrevBtn, ui.jukeboxPlayBtn, ui.jukeboxNextBtn, track})
+  for (Element e : {ui.menu.startRunBtn, ui.profile.dailyAscensionBtn, ui.profile.dailyInfoBtn, ui.menu.helpBtn,
+                    ui.menu.optionsBtn, ui.menu.lbToggle, ui.menu.archivesBtn, ui.jukebox.prevBtn, ui.jukebox.playBtn,
+                    ui.jukebox.nextBtn, track})
     expected.push_back(e);
   EXPECT_EQ(ui.gamepadItems, expected);
   EXPECT_EQ(ui.gamepadIndex, 2);
 
-  dom().removeClass(ui.godToggleBtn, "hidden");  // developer mode available: the toggle leads
+  dom().removeClass(ui.menu.godToggleBtn, "hidden");  // developer mode available: the toggle leads
   ui.showMenuFocus();
-  EXPECT_EQ(ui.gamepadItems.front(), ui.godToggleBtn);
+  EXPECT_EQ(ui.gamepadItems.front(), ui.menu.godToggleBtn);
   EXPECT_EQ(ui.gamepadIndex, 3);
   EXPECT_TRUE(focused(cards[2]));
 
@@ -168,7 +169,7 @@ TEST_F(GamepadFocusTest, MenuListStartsOnTheSelectedClassCard) {
   ui.showMenuFocus();
   EXPECT_EQ(ui.gamepadIndex, 1);
   ui.menuSelectedClassId.reset();
-  dom().addClass(ui.godToggleBtn, "hidden");
+  dom().addClass(ui.menu.godToggleBtn, "hidden");
   ui.showMenuFocus();
   EXPECT_EQ(ui.gamepadIndex, 0);
   EXPECT_TRUE(focused(cards[0]));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <type_traits>
 
 #include "core/EventBus.hpp"
 #include "core/JsSemantics.hpp"
@@ -38,13 +39,23 @@ TEST_F(UIShellTest, EveryBoundElementExistsInThePage) {
   flat.addIdsFromHtml(uitest::readSourceFile("index.html"));
 
   UIManager ui;
-  for (const auto& b : UIManager::idBindings()) {
-    Element bound = ui.*b.member;
-    EXPECT_NE(bound, 0) << b.id;
-    EXPECT_EQ(bound, dom().getElementById(b.id)) << b.id;
-    EXPECT_NE(flat.getElementById(b.id), 0) << b.id;
-  }
-  for (const auto& b : UIManager::selectorBindings()) EXPECT_NE(ui.*b.member, 0) << b.selector;
+  std::set<std::string> ids;
+  ui.forEachGroup([&](auto& group) {
+    using Group = std::remove_cvref_t<decltype(group)>;
+    for (const auto& b : Group::idBindings()) {
+      Element bound = group.*b.member;
+      EXPECT_NE(bound, 0) << b.id;
+      EXPECT_EQ(bound, dom().getElementById(b.id)) << b.id;
+      EXPECT_NE(flat.getElementById(b.id), 0) << b.id;
+      EXPECT_TRUE(ids.insert(std::string(b.id)).second) << b.id << " is bound twice";
+    }
+    if constexpr (ui::HasSelectorBindings<Group>) {
+      for (const auto& b : Group::selectorBindings()) {
+        EXPECT_NE(group.*b.member, 0) << b.selector;
+        EXPECT_NE(group.*b.parent, 0) << b.selector;
+      }
+    }
+  });
 }
 
 TEST_F(UIShellTest, PageIdsAreUniqueAndScreensStartAsTheMenuAlone) {
@@ -134,10 +145,10 @@ TEST_F(UIShellTest, PageHeadAndManifest) {
 
 TEST_F(UIShellTest, WritesTheAdrenalinePicturesOnce) {
   UIManager ui;
-  EXPECT_EQ(el(ui.powerABtnIcon).html, ui.iconHtml("power.adrenaline", "⭐", "game-picto--power").str());
-  EXPECT_EQ(el(ui.powerBaseIcon).html, ui.iconHtml("power.adrenaline", "⭐").str());
-  EXPECT_NE(el(ui.powerBaseIcon).html.find("game-picto--gameplay"), std::string::npos);
-  EXPECT_EQ(el(ui.powerEBtnIcon).html, "");
+  EXPECT_EQ(el(ui.hud.powerABtnIcon).html, ui.iconHtml("power.adrenaline", "⭐", "game-picto--power").str());
+  EXPECT_EQ(el(ui.choice.powerBaseIcon).html, ui.iconHtml("power.adrenaline", "⭐").str());
+  EXPECT_NE(el(ui.choice.powerBaseIcon).html.find("game-picto--gameplay"), std::string::npos);
+  EXPECT_EQ(el(ui.hud.powerEBtnIcon).html, "");
 }
 
 // What a reader sees in French and in English after each language pass.
@@ -150,11 +161,12 @@ struct Label {
 
 TEST_F(UIShellTest, ApplyLanguageRewritesTheLabelsInBothLanguages) {
   UIManager ui;
-  auto txt = [](Element UIManager::*m) {
-    return [m](UIShellTest& f, UIManager& u) { return f.text(u.*m); };
+  // The handles stay as bound, so each reader keeps its element.
+  auto txt = [](Element e) {
+    return [e](UIShellTest& f, UIManager&) { return f.text(e); };
   };
-  auto at = [](Element UIManager::*m, const char* name) {
-    return [m, name](UIShellTest& f, UIManager& u) { return f.attr(u.*m, name); };
+  auto at = [](Element e, const char* name) {
+    return [e, name](UIShellTest& f, UIManager&) { return f.attr(e, name); };
   };
   auto child = [](const char* id, const char* sel) {
     return [id, sel](UIShellTest& f, UIManager&) {
@@ -162,68 +174,68 @@ TEST_F(UIShellTest, ApplyLanguageRewritesTheLabelsInBothLanguages) {
     };
   };
   const std::vector<Label> labels = {
-      {"menu title", txt(&UIManager::menuTitle), "KESTRALUME — Le dernier signal", "KESTRALUME — The last signal"},
-      {"wordmark", at(&UIManager::menuWordmark, "src"), "assets/menu/kestralume-wordmark-fr-v1.png",
+      {"menu title", txt(ui.menu.title), "KESTRALUME — Le dernier signal", "KESTRALUME — The last signal"},
+      {"wordmark", at(ui.menu.wordmark, "src"), "assets/menu/kestralume-wordmark-fr-v1.png",
        "assets/menu/kestralume-wordmark-en-v1.png"},
-      {"menu subtitle", txt(&UIManager::menuSubtitle), "Montez. Survivez. Recommencez.", "Climb. Survive. Begin again."},
-      {"name placeholder", at(&UIManager::nameInput, "placeholder"), "Votre nom", "Your name"},
-      {"name label", txt(&UIManager::nameInputLabel), "VOTRE NOM", "YOUR NAME"},
-      {"selected class", txt(&UIManager::classSelectTitle), "CLASSE SÉLECTIONNÉE", "SELECTED CLASS"},
-      {"daily info", at(&UIManager::dailyInfoBtn, "aria-label"), "Afficher les règles de l'Ascension du jour",
+      {"menu subtitle", txt(ui.menu.subtitle), "Montez. Survivez. Recommencez.", "Climb. Survive. Begin again."},
+      {"name placeholder", at(ui.menu.nameInput, "placeholder"), "Votre nom", "Your name"},
+      {"name label", txt(ui.menu.nameInputLabel), "VOTRE NOM", "YOUR NAME"},
+      {"selected class", txt(ui.menu.classSelectTitle), "CLASSE SÉLECTIONNÉE", "SELECTED CLASS"},
+      {"daily info", at(ui.profile.dailyInfoBtn, "aria-label"), "Afficher les règles de l'Ascension du jour",
        "Show Daily Ascension rules"},
-      {"live rank", txt(&UIManager::lrRankLabel), "RANG", "RANK"},
-      {"record", txt(&UIManager::lrRecordLabel), "Record", "Record"},
-      {"floor", txt(&UIManager::lrFloorLabel), "étage", "floor"},
-      {"chrono", txt(&UIManager::lrTimeLabel), "Chrono", "Time"},
+      {"live rank", txt(ui.hud.lrRankLabel), "RANG", "RANK"},
+      {"record", txt(ui.hud.lrRecordLabel), "Record", "Record"},
+      {"floor", txt(ui.hud.lrFloorLabel), "étage", "floor"},
+      {"chrono", txt(ui.hud.lrTimeLabel), "Chrono", "Time"},
       {"help footer", child("help-btn", "span"), "AIDE", "HELP"},
       {"options footer", child("options-btn", "span"), "OPTIONS", "OPTIONS"},
       {"leaderboard footer", child("lb-toggle", "span"), "CLASSEMENT", "LEADERBOARD"},
       {"archives footer", child("archives-btn", "span"), "ARCHIVES", "ARCHIVES"},
       {"daily link", child("daily-ascension-btn", "span"), "ASCENSION DU JOUR", "ASCENSION DU JOUR"},
-      {"help title", txt(&UIManager::helpTitle), "AIDE RAPIDE", "QUICK HELP"},
-      {"help signal", txt(&UIManager::helpSignal), "// PROTOCOLES DE SURVIE", "// SURVIVAL PROTOCOLS"},
-      {"help close", at(&UIManager::helpBackBtn, "aria-label"), "Fermer l'aide", "Close help"},
-      {"help close title", at(&UIManager::helpBackBtn, "title"), "Fermer l'aide", "Close help"},
+      {"help title", txt(ui.help.title), "AIDE RAPIDE", "QUICK HELP"},
+      {"help signal", txt(ui.help.signal), "// PROTOCOLES DE SURVIE", "// SURVIVAL PROTOCOLS"},
+      {"help close", at(ui.help.backBtn, "aria-label"), "Fermer l'aide", "Close help"},
+      {"help close title", at(ui.help.backBtn, "title"), "Fermer l'aide", "Close help"},
       {"help close label", child("help-back-btn", ".utility-close-label"), "RETOUR", "BACK"},
-      {"power title", txt(&UIManager::powerSelectTitle), "COMPLÉTEZ VOTRE ARSENAL", "COMPLETE YOUR ARSENAL"},
-      {"power base", txt(&UIManager::powerBaseName), "ADRÉNALINE", "ADRENALINE"},
-      {"power hint", txt(&UIManager::powerSelectControls), "ENTRÉE · SÉLECTIONNER", "ENTER · SELECT"},
-      {"level title", txt(&UIManager::levelupTitle), "NIVEAU SUPÉRIEUR", "LEVEL UP"},
-      {"floor subtitle", txt(&UIManager::floorclearSubtitle), "Montée vers l'étage suivant...",
+      {"power title", txt(ui.choice.title), "COMPLÉTEZ VOTRE ARSENAL", "COMPLETE YOUR ARSENAL"},
+      {"power base", txt(ui.choice.powerBaseName), "ADRÉNALINE", "ADRENALINE"},
+      {"power hint", txt(ui.choice.controls), "ENTRÉE · SÉLECTIONNER", "ENTER · SELECT"},
+      {"level title", txt(ui.levelUp.title), "NIVEAU SUPÉRIEUR", "LEVEL UP"},
+      {"floor subtitle", txt(ui.floorClear.subtitle), "Montée vers l'étage suivant...",
        "Climbing to the next floor..."},
-      {"pause title", txt(&UIManager::pauseTitle), "PAUSE", "PAUSE"},
-      {"resume", txt(&UIManager::resumeBtn), "REPRENDRE", "RESUME"},
-      {"pause help", txt(&UIManager::pauseHelpBtn), "AIDE", "HELP"},
-      {"abandon", txt(&UIManager::abandonBtn), "ABANDONNER LA RUN", "ABANDON RUN"},
-      {"game over", txt(&UIManager::gameoverTitle), "VOUS ÊTES MORT", "YOU DIED"},
-      {"replay", txt(&UIManager::restartBtn), "REJOUER", "PLAY AGAIN"},
-      {"options signal", txt(&UIManager::optionsSignal), "// CONFIGURATION SYSTÈME", "// SYSTEM CONFIGURATION"},
-      {"options close", at(&UIManager::optionsBackBtn, "aria-label"), "Fermer les options", "Close options"},
-      {"music", txt(&UIManager::musicVolumeLabel), "Volume musique", "Music volume"},
-      {"sfx", txt(&UIManager::sfxVolumeLabel), "Volume SFX", "SFX volume"},
-      {"fullscreen", txt(&UIManager::fullscreenLabel), "Plein écran", "Fullscreen"},
-      {"language", txt(&UIManager::languageLabel), "Langue", "Language"},
-      {"reset label", txt(&UIManager::resetSaveLabel), "Reset sauvegarde", "Reset save"},
-      {"reset button", txt(&UIManager::resetSaveBtn), "RESET", "RESET"},
-      {"jukebox title", [](UIShellTest& f, UIManager& u) { return f.el(u.jukeboxTitle).html; },
+      {"pause title", txt(ui.pause.title), "PAUSE", "PAUSE"},
+      {"resume", txt(ui.pause.resumeBtn), "REPRENDRE", "RESUME"},
+      {"pause help", txt(ui.pause.helpBtn), "AIDE", "HELP"},
+      {"abandon", txt(ui.pause.abandonBtn), "ABANDONNER LA RUN", "ABANDON RUN"},
+      {"game over", txt(ui.gameOver.title), "VOUS ÊTES MORT", "YOU DIED"},
+      {"replay", txt(ui.gameOver.restartBtn), "REJOUER", "PLAY AGAIN"},
+      {"options signal", txt(ui.options.signal), "// CONFIGURATION SYSTÈME", "// SYSTEM CONFIGURATION"},
+      {"options close", at(ui.options.backBtn, "aria-label"), "Fermer les options", "Close options"},
+      {"music", txt(ui.options.musicVolumeLabel), "Volume musique", "Music volume"},
+      {"sfx", txt(ui.options.sfxVolumeLabel), "Volume SFX", "SFX volume"},
+      {"fullscreen", txt(ui.options.fullscreenLabel), "Plein écran", "Fullscreen"},
+      {"language", txt(ui.options.languageLabel), "Langue", "Language"},
+      {"reset label", txt(ui.options.resetSaveLabel), "Reset sauvegarde", "Reset save"},
+      {"reset button", txt(ui.options.resetSaveBtn), "RESET", "RESET"},
+      {"jukebox title", [](UIShellTest& f, UIManager& u) { return f.el(u.jukebox.title).html; },
        "JUKEBOX <span>// ARCHIVES SONORES</span>", "JUKEBOX <span>// AUDIO ARCHIVES</span>"},
-      {"jukebox count", txt(&UIManager::jukeboxAvailability), "3 PISTES DISPONIBLES", "3 TRACKS AVAILABLE"},
-      {"jukebox now", txt(&UIManager::jukeboxNowLabel), "LECTURE EN COURS", "NOW PLAYING"},
-      {"jukebox list", txt(&UIManager::jukeboxListLabel), "LISTE DE LECTURE", "PLAYLIST"},
-      {"jukebox collapse", at(&UIManager::jukeboxCollapseBtn, "aria-label"), "Réduire le jukebox", "Collapse jukebox"},
+      {"jukebox count", txt(ui.jukebox.availability), "3 PISTES DISPONIBLES", "3 TRACKS AVAILABLE"},
+      {"jukebox now", txt(ui.jukebox.nowLabel), "LECTURE EN COURS", "NOW PLAYING"},
+      {"jukebox list", txt(ui.jukebox.listLabel), "LISTE DE LECTURE", "PLAYLIST"},
+      {"jukebox collapse", at(ui.jukebox.collapseBtn, "aria-label"), "Réduire le jukebox", "Collapse jukebox"},
   };
   auto check = [&](bool english) {
     for (const auto& l : labels) EXPECT_EQ(l.read(*this, ui), english ? l.en : l.fr) << l.what;
   };
 
   check(false);
-  dom().click(ui.langEnBtn);
+  dom().click(ui.options.langEnBtn);
   EXPECT_EQ(core::Settings::load().language, "en");
   ASSERT_FALSE(platform.window.customEvents.empty());
   EXPECT_EQ(platform.window.customEvents.back().type, "settings:changed");
   check(true);
   EXPECT_EQ(attr(dom().documentElement(), "lang"), "fr");  // the page's language attribute never changes
-  dom().click(ui.langFrBtn);
+  dom().click(ui.options.langFrBtn);
   check(false);
 }
 
@@ -260,35 +272,35 @@ TEST_F(UIShellTest, TheInterfaceLookupHasNoFallback) {
   i18n::Dict partial{{{"ui.resume", "REPRENDRE"}}, {}};
   i18n::setDict(&partial);
   ui.applyLanguage();
-  EXPECT_EQ(text(ui.resumeBtn), "REPRENDRE");  // English missing: the French text
-  EXPECT_EQ(text(ui.pauseTitle), "ui.pauseTitle");
+  EXPECT_EQ(text(ui.pause.resumeBtn), "REPRENDRE");  // English missing: the French text
+  EXPECT_EQ(text(ui.pause.title), "ui.pauseTitle");
 }
 
 TEST_F(UIShellTest, ArmedResetAndCollapsedJukeboxKeepTheirStateThroughASettingsChange) {
   UIManager ui;
   platform.clock.nowMs = 1000;
   ui.resetConfirmUntil = 4000;
-  dom().addClass(ui.jukebox, "collapsed");
-  dom().setValue(ui.musicVolume, "40");
-  dom().dispatchInput(ui.musicVolume);
+  dom().addClass(ui.jukebox.panel, "collapsed");
+  dom().setValue(ui.options.musicVolume, "40");
+  dom().dispatchInput(ui.options.musicVolume);
   EXPECT_DOUBLE_EQ(core::Settings::load().musicVolume, 0.4);
-  EXPECT_EQ(text(ui.resetSaveBtn), "CONFIRMER");
-  EXPECT_EQ(attr(ui.jukeboxCollapseBtn, "aria-label"), "Déployer le jukebox");
+  EXPECT_EQ(text(ui.options.resetSaveBtn), "CONFIRMER");
+  EXPECT_EQ(attr(ui.jukebox.collapseBtn, "aria-label"), "Déployer le jukebox");
 
-  dom().click(ui.langEnBtn);
-  EXPECT_EQ(text(ui.resetSaveBtn), "CONFIRM");
-  EXPECT_EQ(attr(ui.jukeboxCollapseBtn, "aria-label"), "Expand jukebox");
+  dom().click(ui.options.langEnBtn);
+  EXPECT_EQ(text(ui.options.resetSaveBtn), "CONFIRM");
+  EXPECT_EQ(attr(ui.jukebox.collapseBtn, "aria-label"), "Expand jukebox");
 
   platform.clock.nowMs = 4000;  // the confirmation window has closed
-  dom().setValue(ui.sfxVolume, "25");
-  dom().dispatchInput(ui.sfxVolume);
+  dom().setValue(ui.options.sfxVolume, "25");
+  dom().dispatchInput(ui.options.sfxVolume);
   EXPECT_DOUBLE_EQ(core::Settings::load().sfxVolume, 0.25);
-  EXPECT_EQ(text(ui.resetSaveBtn), "RESET");
+  EXPECT_EQ(text(ui.options.resetSaveBtn), "RESET");
 
   // The choice screen's hint comes back to the second-power text on every settings change.
-  dom().setTextContent(ui.powerSelectControls, "ENTER · CHOOSE");
-  dom().click(ui.langEnBtn);
-  EXPECT_EQ(text(ui.powerSelectControls), "ENTER · SELECT");
+  dom().setTextContent(ui.choice.controls, "ENTER · CHOOSE");
+  dom().click(ui.options.langEnBtn);
+  EXPECT_EQ(text(ui.choice.controls), "ENTER · SELECT");
 }
 
 TEST_F(UIShellTest, FixedButtonsEmitTheirBusEvents) {
@@ -297,22 +309,59 @@ TEST_F(UIShellTest, FixedButtonsEmitTheirBusEvents) {
   core::events.on<core::ev::RunRestart>([&](const core::ev::RunRestart&) { heard.push_back("restart"); });
   core::events.on<core::ev::PauseToggle>([&](const core::ev::PauseToggle&) { heard.push_back("pause"); });
   core::events.on<core::ev::RunAbandon>([&](const core::ev::RunAbandon&) { heard.push_back("abandon"); });
-  dom().click(ui.restartBtn);
-  dom().click(ui.pauseBtn);
-  dom().click(ui.resumeBtn);
-  dom().click(ui.abandonBtn);
+  dom().click(ui.gameOver.restartBtn);
+  dom().click(ui.hud.pauseBtn);
+  dom().click(ui.pause.resumeBtn);
+  dom().click(ui.pause.abandonBtn);
   EXPECT_EQ(heard, (std::vector<std::string>{"restart", "pause", "pause", "abandon"}));
 
   // Each fixed control is wired once; the info button keeps its click from the page's handler.
-  for (Element e : {ui.restartBtn, ui.helpBtn, ui.pauseHelpBtn, ui.optionsBtn, ui.langFrBtn, ui.langEnBtn,
-                    ui.resetSaveBtn, ui.archivesBtn, ui.lbToggle, ui.startRunBtn, ui.godCloseBtn, ui.buffsEl})
+  for (Element e : {ui.gameOver.restartBtn, ui.menu.helpBtn, ui.pause.helpBtn, ui.menu.optionsBtn, ui.options.langFrBtn,
+                    ui.options.langEnBtn, ui.options.resetSaveBtn, ui.menu.archivesBtn, ui.menu.lbToggle,
+                    ui.menu.startRunBtn, ui.devPanel.closeBtn, ui.hud.buffs})
     EXPECT_EQ(dom().listenerCount(e, "click"), 1) << el(e).id;
-  for (Element e : {ui.musicVolume, ui.sfxVolume, ui.nameInput}) EXPECT_EQ(dom().listenerCount(e, "input"), 1);
+  for (Element e : {ui.options.musicVolume, ui.options.sfxVolume, ui.menu.nameInput})
+    EXPECT_EQ(dom().listenerCount(e, "input"), 1);
   EXPECT_EQ(dom().listenerCount(dom().documentElement(), "click"), 1);
   platform::DomEvent click;
   click.type = "click";
-  EXPECT_TRUE(dom().fire(ui.dailyInfoBtn, click).stopPropagation);
+  EXPECT_TRUE(dom().fire(ui.profile.dailyInfoBtn, click).stopPropagation);
   EXPECT_EQ(platform.window.listenerCount("fullscreenchange"), 1);
+}
+
+TEST_F(UIShellTest, SetAccentWritesTheCssVariableOnTheDocumentElement) {
+  UIManager ui;
+  ui.setAccent("hsl(196, 100%, 68%)");
+  EXPECT_EQ(el(dom().documentElement()).style.at("--accent"), "hsl(196, 100%, 68%)");
+  ui.setAccent("hsl(64, 100%, 68%)");  // the next floor's colour replaces it
+  EXPECT_EQ(el(dom().documentElement()).style.at("--accent"), "hsl(64, 100%, 68%)");
+  EXPECT_EQ(el(dom().body()).style.count("--accent"), 0u);
+}
+
+TEST_F(UIShellTest, AConsoleShowsWhileItIsNotHidden) {
+  UIManager ui;
+  EXPECT_FALSE(ui.isConsoleShowing(ui.help.screen));  // the page starts with them hidden
+  EXPECT_FALSE(ui.isConsoleShowing(ui.devPanel.panel));
+  EXPECT_TRUE(ui.isConsoleShowing(ui.menu.screen));
+  dom().removeClass(ui.help.screen, "hidden");
+  EXPECT_TRUE(ui.isConsoleShowing(ui.help.screen));
+  EXPECT_FALSE(ui.isConsoleShowing(0));  // an element the page lacks never shows
+}
+
+TEST_F(UIShellTest, CloseTopConsoleAnswersWhetherAConsoleWasShowing) {
+  struct Case {
+    bool help, options, devPanel;
+  };
+  const Case cases[] = {{false, false, false}, {true, false, false}, {false, true, false}, {false, false, true},
+                        {true, true, true},    {false, true, true}};
+  UIManager ui;
+  dom().removeClass(ui.pause.screen, "hidden");  // the other overlays are no consoles
+  for (const auto& c : cases) {
+    dom().toggleClass(ui.help.screen, "hidden", !c.help);
+    dom().toggleClass(ui.options.screen, "hidden", !c.options);
+    dom().toggleClass(ui.devPanel.panel, "hidden", !c.devPanel);
+    EXPECT_EQ(ui.closeTopConsole(), c.help || c.options || c.devPanel) << c.help << c.options << c.devPanel;
+  }
 }
 
 TEST(EscapeHtml, ReplacesTheFiveMarkupCharactersInOnePass) {

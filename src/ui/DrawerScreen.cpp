@@ -1,0 +1,27 @@
+// The menu's drawers: the leaderboard and the archives.
+#include "ui/DrawerScreen.hpp"
+
+#include "ui/UIManager.hpp"
+
+namespace ui {
+
+namespace {
+using E = DrawerElements;
+}  // namespace
+
+std::span<const IdBinding<DrawerElements>> DrawerElements::idBindings() {
+  static const IdBinding<DrawerElements> table[] = {
+      {"lb-panel", &E::lbPanel}, {"archives-panel", &E::archivesPanel},
+  };
+  return table;
+}
+
+void UIManager::toggleArchives() {
+  // the drawers fills this
+}
+
+void UIManager::toggleLeaderboard() {
+  // the drawers fills this
+}
+
+}  // namespace ui

@@ -1,0 +1,36 @@
+// The pause screen.
+#include "ui/PauseScreen.hpp"
+
+#include "ui/UIManager.hpp"
+
+namespace ui {
+
+namespace {
+using E = PauseElements;
+}  // namespace
+
+std::span<const IdBinding<PauseElements>> PauseElements::idBindings() {
+  static const IdBinding<PauseElements> table[] = {
+      {"pause-screen", &E::screen}, {"resume-btn", &E::resumeBtn}, {"pause-help-btn", &E::helpBtn},
+      {"pause-options-btn", &E::optionsBtn}, {"abandon-btn", &E::abandonBtn},
+  };
+  return table;
+}
+
+std::span<const SelectorBinding<PauseElements>> PauseElements::selectorBindings() {
+  static const SelectorBinding<PauseElements> table[] = {
+      {&E::screen, "h2", &E::title},
+      {&E::screen, ".subtitle", &E::subtitle},
+  };
+  return table;
+}
+
+void UIManager::showPause() {
+  // the pause screen fills this
+}
+
+void UIManager::hidePause() {
+  // the pause screen fills this
+}
+
+}  // namespace ui
