@@ -21,12 +21,7 @@ double collisionShare(int sides) {
 
 void polygonPath(platform::Canvas2D& ctx, int sides, double radius) {
   ctx.beginPath();
-  for (int i = 0; i < sides; ++i) {
-    const double a = static_cast<double>(i) / sides * core::TAU;
-    if (i == 0) ctx.moveTo(std::cos(a) * radius, std::sin(a) * radius);
-    else ctx.lineTo(std::cos(a) * radius, std::sin(a) * radius);
-  }
-  ctx.closePath();
+  ctx.regularPolygon(0, 0, radius, sides, 0);
 }
 }  // namespace
 

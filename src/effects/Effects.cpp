@@ -230,12 +230,7 @@ void Effects::drawImpacts(platform::Canvas2D& ctx) const {
     } else if (src == "explosive") {
       star(ctx, 10, s, 0.46 * s, 0);
     } else if (src == "shield") {
-      for (int i = 0; i < 6; ++i) {
-        const double a = core::PI / 6 + i * core::PI / 3;
-        if (i == 0) ctx.moveTo(std::cos(a) * s, std::sin(a) * s);
-        else ctx.lineTo(std::cos(a) * s, std::sin(a) * s);
-      }
-      ctx.closePath();
+      ctx.regularPolygon(0, 0, s, 6, core::PI / 6);  // flat top and bottom
     } else if (src == "fire") {
       ctx.arc(0, 0, 0.7 * s, 0.15 * core::PI, 1.15 * core::PI);
       ctx.arc(0, 0.32 * s, 0.48 * s, 1.15 * core::PI, 2.1 * core::PI);
@@ -262,12 +257,7 @@ void Effects::drawDeathMarks(platform::Canvas2D& ctx) const {
     ctx.rotate(turn);
     const double rad = m.radius * (0.35 + 0.65 * k);
     ctx.beginPath();
-    for (int i = 0; i < m.sides; ++i) {
-      const double a = i * 2 * core::PI / m.sides;
-      if (i == 0) ctx.moveTo(std::cos(a) * rad, std::sin(a) * rad);
-      else ctx.lineTo(std::cos(a) * rad, std::sin(a) * rad);
-    }
-    ctx.closePath();
+    ctx.regularPolygon(0, 0, rad, m.sides);
     ctx.stroke();
     ctx.rotate(-turn);
     ctx.setFillStyle(m.color);

@@ -3,15 +3,13 @@
 
 #include <cmath>
 
+#include "enemies/EnemyKinds.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/RunRandom.hpp"
 
 namespace enemies {
-
-namespace {
-}
 
 Enemy::Enemy(const EnemyOptions& o)
     : color(o.color), kind(o.kind), speed(o.speed), contactDamage(o.contactDamage), xpValue(o.xpValue) {
@@ -21,18 +19,18 @@ Enemy::Enemy(const EnemyOptions& o)
   hp = o.hp;
   maxHp = o.hp;
   isElite = o.isElite;
-  fireInterval = isElite ? 1.8 : 2.6;
+  spitter.fireInterval = isElite ? 1.8 : 2.6;
   // A daily run replays this stream: five draws, always in this order.
   const double rFire = core::random();
-  fireTimer = 1 + rFire * 1.5;
+  spitter.fireTimer = 1 + rFire * 1.5;
   const double rSpin = core::random();
   spin = rSpin * core::TAU;
   const double rSeed = core::random();
-  seedDropTimer = 0.8 + rSeed * 1.2;
+  seeder.dropTimer = 0.8 + rSeed * 1.2;
   const double rSniper = core::random();
-  sniperCooldown = 1.2 + rSniper * 1.5;
+  sniper.cooldown = 1.2 + rSniper * 1.5;
   const double rSummon = core::random();
-  summonTimer = 3.5 + rSummon * 1.4;
+  summoner.timer = 3.5 + rSummon * 1.4;
 }
 
 void Enemy::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult,
@@ -41,7 +39,7 @@ void Enemy::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, 
   if (dead) return;
 
   if (hitFlash > 0) hitFlash -= dt;
-  if (summonFlash > 0) summonFlash -= dt;
+  if (summoner.flash > 0) summoner.flash -= dt;
   if (vortexSlowTimer > 0) vortexSlowTimer -= dt;
   else vortexSlowFactor = 1;
   spin += 1.2 * dt;
@@ -56,63 +54,33 @@ void Enemy::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, 
   const double d = std::hypot(dx, dy);
   const bool canMove = d > 1;
   if (canMove) moveAngle = std::atan2(dy, dx);
-  const double ux = canMove ? dx / d : 0, uy = canMove ? dy / d : 0;
-  auto approach = [&](double k) {
-    if (!canMove) return;
-    x += ux * v * k * dt;
-    y += uy * v * k * dt;
-  };
-  auto retreat = [&](double k) { approach(-k); };
-  auto circle = [&](double k, double side) {
-    if (!canMove) return;
-    x += -uy * v * k * side * dt;
-    y += ux * v * k * side * dt;
-  };
-
-  if (kind == "spitter") {
-    if (d > preferredRange) approach(1);
-    fireTimer -= dt;
-    if (fireTimer <= 0 && d < 420) {
-      fireTimer = fireInterval;
-      spit(dx, dy, shots);
-    }
-  } else if (kind == "bomber") {
-    if (arming) {
-      armTimer -= dt;
-      if (armTimer <= 0) explode(player);
-    } else if (d < 60) {
-      arming = true;
-    } else {
-      approach(1);
-    }
-  } else if (kind == "relay") {
-    if (d > 275) approach(0.88);
-    else if (d < 175) retreat(0.65);
-    else circle(0.38, std::sin(1.7 * spin) > 0 ? 1 : -1);
-  } else if (kind == "guardian" || kind == "summoner") {
-    const double desired = kind == "guardian" ? 195 : 280;
-    if (d > desired + 45) approach(0.78);
-    else if (d < desired - 50) retreat(0.5);
-  } else if (kind == "seeder") {
-    const double side = std::sin(2.1 * spin) > 0 ? 1 : -1;
-    if (d > 170) approach(0.78);
-    circle(0.46, side);
-  } else if (kind == "sniper") {
-    stepSniper(dt, dx, dy, d, v, shots);
-  } else {
-    approach(1);
-  }
+  const Pursuit p{*this, player, shots, dt, v, dx, dy, d, canMove, canMove ? dx / d : 0, canMove ? dy / d : 0};
+  kindRow(kind).step(*this, p);
 }
 
-void Enemy::spit(double dx, double dy, EnemyProjectileList* shots) {
+void Pursuit::approach(double k) const {
+  if (!canMove) return;
+  self.x += ux * v * k * dt;
+  self.y += uy * v * k * dt;
+}
+
+void Pursuit::circle(double k, double side) const {
+  if (!canMove) return;
+  self.x += -uy * v * k * side * dt;
+  self.y += ux * v * k * side * dt;
+}
+
+namespace {
+
+void spit(Enemy& e, double dx, double dy, EnemyProjectileList* shots) {
   if (!shots) return;
-  const int n = isElite ? 3 : 1;
+  const int n = e.isElite ? 3 : 1;
   const double base = std::atan2(dy, dx);
   for (int i = 0; i < n; ++i) {
     const double a = base + (i - (n - 1) / 2.0) * 0.28;
     EnemyProjectileOptions o;
-    o.x = x;
-    o.y = y;
+    o.x = e.x;
+    o.y = e.y;
     o.dirX = std::cos(a);
     o.dirY = std::sin(a);
     o.speed = 150;
@@ -122,37 +90,91 @@ void Enemy::spit(double dx, double dy, EnemyProjectileList* shots) {
   }
 }
 
-void Enemy::stepSniper(double dt, double dx, double dy, double d, double v, EnemyProjectileList* shots) {
-  if (sniperAimTimer > 0) {
-    sniperAimTimer -= dt;
-    if (sniperAimTimer <= 0) {
-      if (shots) {
+// Guardians and summoners keep a band around the player and never circle.
+void holdDistance(const Pursuit& p, double desired) {
+  if (p.d > desired + 45) p.approach(0.78);
+  else if (p.d < desired - 50) p.retreat(0.5);
+}
+
+}  // namespace
+
+namespace kinds {
+
+void stepChaser(Enemy&, const Pursuit& p) { p.approach(1); }
+
+void stepSpitter(Enemy& e, const Pursuit& p) {
+  SpitterState& s = e.spitter;
+  if (p.d > s.preferredRange) p.approach(1);
+  s.fireTimer -= p.dt;
+  if (s.fireTimer <= 0 && p.d < 420) {
+    s.fireTimer = s.fireInterval;
+    spit(e, p.dx, p.dy, p.shots);
+  }
+}
+
+void stepBomber(Enemy& e, const Pursuit& p) {
+  BomberState& b = e.bomber;
+  if (b.arming) {
+    b.armTimer -= p.dt;
+    if (b.armTimer <= 0) e.explode(p.player);
+  } else if (p.d < 60) {
+    b.arming = true;
+  } else {
+    p.approach(1);
+  }
+}
+
+void stepRelay(Enemy& e, const Pursuit& p) {
+  if (p.d > 275) p.approach(0.88);
+  else if (p.d < 175) p.retreat(0.65);
+  else p.circle(0.38, std::sin(1.7 * e.spin) > 0 ? 1 : -1);
+}
+
+void stepGuardian(Enemy&, const Pursuit& p) { holdDistance(p, 195); }
+
+void stepSummoner(Enemy&, const Pursuit& p) { holdDistance(p, 280); }
+
+void stepSeeder(Enemy& e, const Pursuit& p) {
+  const double side = std::sin(2.1 * e.spin) > 0 ? 1 : -1;
+  if (p.d > 170) p.approach(0.78);
+  p.circle(0.46, side);
+}
+
+void stepSniper(Enemy& e, const Pursuit& p) {
+  SniperState& s = e.sniper;
+  const double dt = p.dt, dx = p.dx, dy = p.dy, d = p.d, v = p.v;
+  if (s.aimTimer > 0) {
+    s.aimTimer -= dt;
+    if (s.aimTimer <= 0) {
+      if (p.shots) {
         EnemyProjectileOptions o;
-        o.x = x + std::cos(sniperAngle) * radius;
-        o.y = y + std::sin(sniperAngle) * radius;
-        o.dirX = std::cos(sniperAngle);
-        o.dirY = std::sin(sniperAngle);
+        o.x = e.x + std::cos(s.angle) * e.radius;
+        o.y = e.y + std::sin(s.angle) * e.radius;
+        o.dirX = std::cos(s.angle);
+        o.dirY = std::sin(s.angle);
         o.speed = 520;
         o.damage = 12;
         o.lifetime = 3.5;
-        shots->push_back(std::make_shared<EnemyProjectile>(o));
+        p.shots->push_back(std::make_shared<EnemyProjectile>(o));
       }
       const double r = core::random();
-      sniperCooldown = 2.6 + r * 0.7;
+      s.cooldown = 2.6 + r * 0.7;
     }
     return;
   }
-  sniperCooldown -= dt;
-  if (sniperCooldown <= 0 && d > 1 && d < 680) {
-    sniperAimTimer = 0.85;
-    sniperAngle = std::atan2(dy, dx);
+  s.cooldown -= dt;
+  if (s.cooldown <= 0 && d > 1 && d < 680) {
+    s.aimTimer = 0.85;
+    s.angle = std::atan2(dy, dx);
     return;
   }
   if (d <= 1) return;
   const double k = d > 480 ? 1 : d < 360 ? -1 : 0;
-  x += dx / d * v * k * dt;
-  y += dy / d * v * k * dt;
+  e.x += dx / d * v * k * dt;
+  e.y += dy / d * v * k * dt;
 }
+
+}  // namespace kinds
 
 void Enemy::updateAlly(double dt, EnemyList* allEnemies) {
   allyTimer -= dt;
@@ -208,8 +230,8 @@ void Enemy::explode(PlayerTarget& player) {
   if (dead) return;
   core::events.emit(core::ev::BomberExploded{x, y});
   const double dx = player.x() - x, dy = player.y() - y;
-  const double reach = explodeRadius + player.radius();
-  if (dx * dx + dy * dy < reach * reach) player.applyIncomingDamage(explodeDamage);
+  const double reach = bomber.explodeRadius + player.radius();
+  if (dx * dx + dy * dy < reach * reach) player.applyIncomingDamage(bomber.explodeDamage);
   // Listeners of the player's hit run first; never announce the same death twice.
   if (dead) return;
   dead = true;

@@ -1,11 +1,13 @@
 #pragma once
 // The one class of every hostile on a floor: standard enemies and elites, summoned walkers,
-// fused brutes, boss minions, and the base of every boss. Its `kind` selects its behaviour.
+// fused brutes, boss minions, and the base of every boss. Its `kind` picks its row in the
+// kind table (EnemyKinds.hpp), which holds its step, its look and its part in the rules.
 // An enemy never leaves its list by itself: it sets `dead` and the list's owner filters it.
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "enemies/EnemyKind.hpp"
 #include "enemies/EnemyProjectile.hpp"
 #include "core/CombatTarget.hpp"
 #include "platform/Canvas2D.hpp"
@@ -27,7 +29,43 @@ struct EnemyOptions {
   double radius = 13;
   std::string color = "#ff2e6e";
   bool isElite = false;
-  std::string kind = "chaser";
+  EnemyKind kind = EnemyKind::Chaser;
+};
+
+// State that only one kind uses; every enemy carries it so that the constructor's draws stay
+// the same whatever the kind.
+struct SpitterState {
+  double preferredRange = 260;
+  double fireInterval = 2.6;
+  double fireTimer = 0;
+};
+
+struct BomberState {
+  bool arming = false;
+  double armTimer = 0.7;
+  double explodeRadius = 95;
+  double explodeDamage = 22;
+};
+
+struct SniperState {
+  double cooldown = 0;
+  double aimTimer = 0;
+  double angle = 0;  // fixed when the aim starts
+};
+
+struct SeederState {
+  double dropTimer = 0;
+};
+
+struct SummonerState {
+  double timer = 0;
+  double flash = 0;  // the call's ring
+};
+
+struct DemolisherState {
+  double radius = 145;
+  double playerDamage = 26;
+  double enemyDamage = 90;
 };
 
 // This frame's music as the drawing reads it; both 0 in silence.
@@ -55,7 +93,7 @@ class Enemy : public core::CombatTarget, public std::enable_shared_from_this<Ene
 
   // Body
   std::string color;
-  std::string kind;
+  EnemyKind kind;
   double speed;
   double contactDamage;
   double xpValue;
@@ -67,30 +105,14 @@ class Enemy : public core::CombatTarget, public std::enable_shared_from_this<Ene
   double hitFlash = 0;
   double moveAngle = 0;
   double spin = 0;
-  double summonFlash = 0;
 
-  // Spitter
-  double preferredRange = 260;
-  double fireInterval;
-  double fireTimer;
-
-  // Bomber
-  bool arming = false;
-  double armTimer = 0.7;
-  double explodeRadius = 95;
-  double explodeDamage = 22;
-
-  // Seeder, sniper, summoner
-  double seedDropTimer;
-  double sniperCooldown;
-  double sniperAimTimer = 0;
-  double sniperAngle = 0;
-  double summonTimer;
-
-  // Demolisher
-  double demolisherRadius = 145;
-  double demolisherPlayerDamage = 26;
-  double demolisherEnemyDamage = 90;
+  // Per kind
+  SpitterState spitter;
+  BomberState bomber;
+  SniperState sniper;
+  SeederState seeder;
+  SummonerState summoner;
+  DemolisherState demolisher;
 
   // Support auras, rewritten every frame
   bool relayBuffed = false;
@@ -111,12 +133,7 @@ class Enemy : public core::CombatTarget, public std::enable_shared_from_this<Ene
   double allyDamage = 30;
 
  protected:
-  void spit(double dx, double dy, EnemyProjectileList* shots);
-  void stepSniper(double dt, double dx, double dy, double d, double v, EnemyProjectileList* shots);
   void emitDeath();
 };
-
-// Begins a new path and traces a closed regular polygon; vertex i at rotation + i / sides turns.
-void tracePolygon(platform::Canvas2D& ctx, double x, double y, double radius, int sides, double rotation = 0);
 
 }  // namespace enemies

@@ -6,6 +6,7 @@
 
 #include "core/Math.hpp"
 #include "enemies/Enemy.hpp"
+#include "enemies/EnemyKinds.hpp"
 #include "core/JsSemantics.hpp"
 #include "platform/Platform.hpp"
 
@@ -19,6 +20,11 @@ void circlePath(platform::Canvas2D& ctx, double x, double y, double r) {
   ctx.arc(x, y, r, 0, core::TAU);
 }
 
+void polygonPath(platform::Canvas2D& ctx, double x, double y, double r, int sides, double rotation) {
+  ctx.beginPath();
+  ctx.regularPolygon(x, y, r, sides, rotation);
+}
+
 void dot(platform::Canvas2D& ctx, double x, double y, double r) {
   circlePath(ctx, x, y, r);
   ctx.fill();
@@ -30,52 +36,17 @@ std::string rgba(int r, int g, int b, double a) {
 }
 }  // namespace
 
-void tracePolygon(platform::Canvas2D& ctx, double x, double y, double radius, int sides, double rotation) {
-  ctx.beginPath();
-  for (int i = 0; i < sides; ++i) {
-    const double a = rotation + static_cast<double>(i) / sides * core::TAU;
-    const double px = x + std::cos(a) * radius, py = y + std::sin(a) * radius;
-    if (i == 0) ctx.moveTo(px, py);
-    else ctx.lineTo(px, py);
-  }
-  ctx.closePath();
-}
-
 void Enemy::drawRoleSilhouette(platform::Canvas2D& ctx, double cx, double cy, double r,
                                const std::string& col) const {
-  if (kind != "spitter" && kind != "bomber" && kind != "sniper" && kind != "seeder") return;
+  const UnderlayFn underlay = kindRow(kind).underlay;
+  if (!underlay) return;
   ctx.save();
   ctx.setStrokeStyle(col);
   ctx.setLineWidth(std::max(2.0, r * 0.12));
   ctx.setFillStyle("rgba(8, 10, 16, 0.88)");
   ctx.setShadowColor(col);
   ctx.setShadowBlur(9);
-  if (kind == "spitter") {
-    for (int side : {-1, 1}) {
-      const double a = moveAngle + core::PI + side * 0.55;
-      tracePolygon(ctx, cx + std::cos(a) * r, cy + std::sin(a) * r, r * 0.34, 3, a);
-      ctx.fill();
-      ctx.stroke();
-    }
-  } else if (kind == "bomber") {
-    for (int i = 0; i < 4; ++i) {
-      const double a = spin * 0.25 + i * core::PI / 2;
-      tracePolygon(ctx, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9, r * 0.28, 3, a);
-      ctx.fill();
-      ctx.stroke();
-    }
-  } else if (kind == "sniper") {
-    ctx.setLineWidth(r * 0.38);
-    ctx.setLineCap("square");
-    ctx.beginPath();
-    ctx.moveTo(cx, cy);
-    ctx.lineTo(cx - std::cos(moveAngle) * r * 1.35, cy - std::sin(moveAngle) * r * 1.35);
-    ctx.stroke();
-  } else {
-    ctx.setLineDash({3, 5});
-    circlePath(ctx, cx, cy, r * 1.35);
-    ctx.stroke();
-  }
+  underlay(*this, ctx, cx, cy, r);
   ctx.restore();
 }
 
@@ -101,7 +72,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     ctx.setGlobalAlpha(0.45);
     ctx.setStrokeStyle(color);
     ctx.setLineWidth(3);
-    tracePolygon(ctx, cx, cy, r + 7, 6, spin * 0.4);
+    polygonPath(ctx, cx, cy, r + 7, 6, spin * 0.4);
     ctx.stroke();
     ctx.restore();
   }
@@ -112,19 +83,19 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     ctx.setGlobalAlpha(0.65);
     ctx.setStrokeStyle("rgba(190, 123, 255, 0.72)");
     ctx.setLineWidth(2);
-    tracePolygon(ctx, cx, cy, r + 5, 6, -spin * 0.5);
+    polygonPath(ctx, cx, cy, r + 5, 6, -spin * 0.5);
     ctx.stroke();
     ctx.restore();
   }
 
   // 5. Body colour; an arming bomber blinks and shows its true blast reach.
   std::string body = color;
-  if (arming) {
+  if (bomber.arming) {
     body = static_cast<long long>(std::floor(t / 80)) % 2 == 0 ? "#ffffff" : "#ff9f2a";
     ctx.save();
     ctx.setStrokeStyle("rgba(255, 159, 42, 0.4)");
     ctx.setLineWidth(2);
-    circlePath(ctx, cx, cy, explodeRadius);
+    circlePath(ctx, cx, cy, bomber.explodeRadius);
     ctx.stroke();
     ctx.restore();
   }
@@ -134,19 +105,8 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   ctx.setFillStyle(hitFlash > 0 ? std::string("#ffffff") : body);
   ctx.setShadowColor(body);
   ctx.setShadowBlur(hitFlash > 0 ? 26 : isElite ? 22 : 13);
-  if (kind == "spitter") tracePolygon(ctx, cx, cy, r * 1.12, 5, spin * 0.5);
-  else if (kind == "bomber") tracePolygon(ctx, cx, cy, r * 1.15, 4, core::PI / 4);
-  else if (kind == "demolisher") tracePolygon(ctx, cx, cy, r * 1.18, 8, spin * 0.22);
-  else if (kind == "relay" || kind == "guardian") tracePolygon(ctx, cx, cy, r * 1.12, 6, spin * 0.35);
-  else if (kind == "summoner") tracePolygon(ctx, cx, cy, r * 1.15, 5, spin * 0.45);
-  else if (kind == "seeder") tracePolygon(ctx, cx, cy, r * 1.12, 4, spin * 0.6);
-  else if (kind == "sniper") tracePolygon(ctx, cx, cy, r * 1.18, 3, moveAngle);
-  else if (radius <= 10) tracePolygon(ctx, cx, cy, r * 1.25, 3, moveAngle);
-  else {
-    const double h = r * 0.92;
-    ctx.beginPath();
-    ctx.rect(cx - h, cy - h, 2 * h, 2 * h);
-  }
+  const EnemyKindRow& row = kindRow(kind);
+  row.traceBody(*this, row.body, ctx, cx, cy, r);
   ctx.fill();
   ctx.setShadowBlur(0);
   ctx.setStrokeStyle("rgba(10, 10, 14, 0.75)");
@@ -154,50 +114,8 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   ctx.stroke();
   ctx.restore();
 
-  // 7-13. Kind marks.
-  if (kind == "relay") {
-    ctx.save();
-    ctx.setLineDash({8, 7});
-    ctx.setStrokeStyle("rgba(190, 123, 255, 0.42)");
-    ctx.setLineWidth(2);
-    circlePath(ctx, cx, cy, r * 4.8 + std::sin(t / 220) * 4);
-    ctx.stroke();
-    ctx.setLineDash({});
-    ctx.setFillStyle(kInk);
-    for (int i = 0; i < 3; ++i) {
-      const double a = spin + i / 3.0 * core::TAU;
-      tracePolygon(ctx, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9, r * 0.22, 4, a);
-      ctx.fill();
-    }
-    ctx.restore();
-  } else if (kind == "guardian") {
-    ctx.save();
-    ctx.setStrokeStyle("rgba(98, 168, 255, 0.55)");
-    ctx.setLineWidth(3);
-    ctx.setShadowColor("#62a8ff");
-    ctx.setShadowBlur(16);
-    circlePath(ctx, cx, cy, r * 5.2 + std::sin(t / 180) * 4);
-    ctx.stroke();
-    ctx.restore();
-  } else if (kind == "summoner") {
-    ctx.save();
-    if (summonFlash > 0) {
-      ctx.save();
-      ctx.setStrokeStyle(rgba(255, 123, 102, summonFlash / 0.55));
-      ctx.setLineWidth(4);
-      ctx.setShadowColor("#ff7b66");
-      ctx.setShadowBlur(20);
-      circlePath(ctx, cx, cy, r * (1.5 + (0.55 - summonFlash) * 4));
-      ctx.stroke();
-      ctx.restore();
-    }
-    ctx.setFillStyle(kInk);
-    for (int i = 0; i < 3; ++i) {
-      const double a = spin * 1.8 + i / 3.0 * core::TAU;
-      dot(ctx, cx + std::cos(a) * r * 0.78, cy + std::sin(a) * r * 0.78, r * 0.15);
-    }
-    ctx.restore();
-  }
+  // 7-13. Kind marks, and the shield ring between them.
+  if (row.marksUnderShield) row.marksUnderShield(*this, ctx, cx, cy, r, t);
 
   if (guardianShielded) {
     ctx.save();
@@ -210,46 +128,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     ctx.restore();
   }
 
-  if (kind == "seeder") {
-    ctx.save();
-    ctx.setFillStyle("rgba(10, 10, 14, 0.75)");
-    for (int i = 0; i < 4; ++i) {
-      const double a = spin * 1.4 + i / 4.0 * core::TAU;
-      dot(ctx, cx + std::cos(a) * r * 0.62, cy + std::sin(a) * r * 0.62, r * 0.16);
-    }
-    ctx.restore();
-  } else if (kind == "demolisher") {
-    const double p = 0.5 + std::sin(t / 120) * 0.5;
-    ctx.save();
-    ctx.setLineDash({8, 7});
-    ctx.setStrokeStyle("#ffb02e");
-    ctx.setLineWidth(3);
-    ctx.setGlobalAlpha(0.35 + p * 0.3);
-    circlePath(ctx, cx, cy, r + 8 + p * 5);
-    ctx.stroke();
-    ctx.restore();
-  } else if (kind == "sniper") {
-    if (sniperAimTimer > 0) {
-      ctx.save();
-      ctx.setStrokeStyle(rgba(255, 107, 214, 0.25 + (1 - sniperAimTimer / 0.85) * 0.45));
-      ctx.setLineWidth(3);
-      ctx.setShadowColor("#ff6bd6");
-      ctx.setShadowBlur(14);
-      ctx.beginPath();
-      ctx.moveTo(cx, cy);
-      ctx.lineTo(cx + std::cos(sniperAngle) * 760, cy + std::sin(sniperAngle) * 760);
-      ctx.stroke();
-      ctx.restore();
-    }
-    ctx.save();
-    ctx.setStrokeStyle(kInk);
-    ctx.setLineWidth(std::max(2.0, r * 0.12));
-    ctx.beginPath();
-    ctx.moveTo(cx - std::cos(moveAngle) * r * 0.45, cy - std::sin(moveAngle) * r * 0.45);
-    ctx.lineTo(cx + std::cos(moveAngle) * r * 0.55, cy + std::sin(moveAngle) * r * 0.55);
-    ctx.stroke();
-    ctx.restore();
-  }
+  if (row.marksOverShield) row.marksOverShield(*this, ctx, cx, cy, r, t);
 
   // 14. Face.
   ctx.save();
@@ -298,5 +177,157 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     ctx.restore();
   }
 }
+
+namespace kinds {
+
+void tracePolygonBody(const Enemy& e, const BodyShape& shape, platform::Canvas2D& ctx, double cx, double cy,
+                      double r) {
+  const double rotation = shape.facing == Facing::Spin      ? e.spin * shape.turn
+                          : shape.facing == Facing::Heading ? e.moveAngle
+                                                            : shape.turn;
+  polygonPath(ctx, cx, cy, r * shape.scale, shape.sides, rotation);
+}
+
+void traceChaserBody(const Enemy& e, const BodyShape& shape, platform::Canvas2D& ctx, double cx, double cy,
+                     double r) {
+  // The table's radius tells a sprinter from a walker or a brute.
+  if (e.radius <= 10) {
+    tracePolygonBody(e, shape, ctx, cx, cy, r);
+    return;
+  }
+  const double h = r * 0.92;
+  ctx.beginPath();
+  ctx.rect(cx - h, cy - h, 2 * h, 2 * h);
+}
+
+void spitterUnderlay(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r) {
+  for (int side : {-1, 1}) {
+    const double a = e.moveAngle + core::PI + side * 0.55;
+    polygonPath(ctx, cx + std::cos(a) * r, cy + std::sin(a) * r, r * 0.34, 3, a);
+    ctx.fill();
+    ctx.stroke();
+  }
+}
+
+void bomberUnderlay(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r) {
+  for (int i = 0; i < 4; ++i) {
+    const double a = e.spin * 0.25 + i * core::PI / 2;
+    polygonPath(ctx, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9, r * 0.28, 3, a);
+    ctx.fill();
+    ctx.stroke();
+  }
+}
+
+void sniperUnderlay(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r) {
+  ctx.setLineWidth(r * 0.38);
+  ctx.setLineCap("square");
+  ctx.beginPath();
+  ctx.moveTo(cx, cy);
+  ctx.lineTo(cx - std::cos(e.moveAngle) * r * 1.35, cy - std::sin(e.moveAngle) * r * 1.35);
+  ctx.stroke();
+}
+
+void seederUnderlay(const Enemy&, platform::Canvas2D& ctx, double cx, double cy, double r) {
+  ctx.setLineDash({3, 5});
+  circlePath(ctx, cx, cy, r * 1.35);
+  ctx.stroke();
+}
+
+void relayMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r, double t) {
+  ctx.save();
+  ctx.setLineDash({8, 7});
+  ctx.setStrokeStyle("rgba(190, 123, 255, 0.42)");
+  ctx.setLineWidth(2);
+  circlePath(ctx, cx, cy, r * 4.8 + std::sin(t / 220) * 4);
+  ctx.stroke();
+  ctx.setLineDash({});
+  ctx.setFillStyle(kInk);
+  for (int i = 0; i < 3; ++i) {
+    const double a = e.spin + i / 3.0 * core::TAU;
+    polygonPath(ctx, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9, r * 0.22, 4, a);
+    ctx.fill();
+  }
+  ctx.restore();
+}
+
+void guardianMarks(const Enemy&, platform::Canvas2D& ctx, double cx, double cy, double r, double t) {
+  ctx.save();
+  ctx.setStrokeStyle("rgba(98, 168, 255, 0.55)");
+  ctx.setLineWidth(3);
+  ctx.setShadowColor("#62a8ff");
+  ctx.setShadowBlur(16);
+  circlePath(ctx, cx, cy, r * 5.2 + std::sin(t / 180) * 4);
+  ctx.stroke();
+  ctx.restore();
+}
+
+void summonerMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r, double) {
+  const double flash = e.summoner.flash;
+  ctx.save();
+  if (flash > 0) {
+    ctx.save();
+    ctx.setStrokeStyle(rgba(255, 123, 102, flash / 0.55));
+    ctx.setLineWidth(4);
+    ctx.setShadowColor("#ff7b66");
+    ctx.setShadowBlur(20);
+    circlePath(ctx, cx, cy, r * (1.5 + (0.55 - flash) * 4));
+    ctx.stroke();
+    ctx.restore();
+  }
+  ctx.setFillStyle(kInk);
+  for (int i = 0; i < 3; ++i) {
+    const double a = e.spin * 1.8 + i / 3.0 * core::TAU;
+    dot(ctx, cx + std::cos(a) * r * 0.78, cy + std::sin(a) * r * 0.78, r * 0.15);
+  }
+  ctx.restore();
+}
+
+void seederMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r, double) {
+  ctx.save();
+  ctx.setFillStyle("rgba(10, 10, 14, 0.75)");
+  for (int i = 0; i < 4; ++i) {
+    const double a = e.spin * 1.4 + i / 4.0 * core::TAU;
+    dot(ctx, cx + std::cos(a) * r * 0.62, cy + std::sin(a) * r * 0.62, r * 0.16);
+  }
+  ctx.restore();
+}
+
+void demolisherMarks(const Enemy&, platform::Canvas2D& ctx, double cx, double cy, double r, double t) {
+  const double p = 0.5 + std::sin(t / 120) * 0.5;
+  ctx.save();
+  ctx.setLineDash({8, 7});
+  ctx.setStrokeStyle("#ffb02e");
+  ctx.setLineWidth(3);
+  ctx.setGlobalAlpha(0.35 + p * 0.3);
+  circlePath(ctx, cx, cy, r + 8 + p * 5);
+  ctx.stroke();
+  ctx.restore();
+}
+
+void sniperMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r, double) {
+  const SniperState& s = e.sniper;
+  if (s.aimTimer > 0) {
+    ctx.save();
+    ctx.setStrokeStyle(rgba(255, 107, 214, 0.25 + (1 - s.aimTimer / 0.85) * 0.45));
+    ctx.setLineWidth(3);
+    ctx.setShadowColor("#ff6bd6");
+    ctx.setShadowBlur(14);
+    ctx.beginPath();
+    ctx.moveTo(cx, cy);
+    ctx.lineTo(cx + std::cos(s.angle) * 760, cy + std::sin(s.angle) * 760);
+    ctx.stroke();
+    ctx.restore();
+  }
+  ctx.save();
+  ctx.setStrokeStyle(kInk);
+  ctx.setLineWidth(std::max(2.0, r * 0.12));
+  ctx.beginPath();
+  ctx.moveTo(cx - std::cos(e.moveAngle) * r * 0.45, cy - std::sin(e.moveAngle) * r * 0.45);
+  ctx.lineTo(cx + std::cos(e.moveAngle) * r * 0.55, cy + std::sin(e.moveAngle) * r * 0.55);
+  ctx.stroke();
+  ctx.restore();
+}
+
+}  // namespace kinds
 
 }  // namespace enemies

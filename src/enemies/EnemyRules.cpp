@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "arena/Camera.hpp"
+#include "enemies/EnemyKinds.hpp"
 #include "enemies/EnemySpawner.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "core/EventBus.hpp"
@@ -19,8 +20,9 @@ namespace enemies {
 
 namespace {
 
-
 bool hostileAlive(const Enemy& e) { return !e.dead && !e.isAlly; }
+
+const KindRoles& roles(const Enemy& e) { return kindRow(e.kind).roles; }
 
 double dist2(const Enemy& a, const Enemy& b) {
   const double dx = a.x - b.x, dy = a.y - b.y;
@@ -45,7 +47,7 @@ void updateEnemySupport(double dt, EnemyList& enemies, HazardList& hazards, cons
                         double runTime, const BurstFn& burst) {
   std::vector<Enemy*> relays;
   for (const auto& e : enemies)
-    if (hostileAlive(*e) && e->kind == "relay") relays.push_back(e.get());
+    if (hostileAlive(*e) && roles(*e).relayAura) relays.push_back(e.get());
 
   for (const auto& e : enemies) {
     e->relayBuffed = false;
@@ -56,9 +58,9 @@ void updateEnemySupport(double dt, EnemyList& enemies, HazardList& hazards, cons
   }
 
   for (const auto& g : enemies) {
-    if (!hostileAlive(*g) || g->kind != "guardian") continue;
+    if (!hostileAlive(*g) || !roles(*g).guardianAura) continue;
     for (const auto& e : enemies) {
-      if (e == g || !hostileAlive(*e) || e->isBoss || e->kind == "guardian") continue;
+      if (e == g || !hostileAlive(*e) || e->isBoss || roles(*e).guardianAura) continue;
       if (dist2(*g, *e) > 185.0 * 185.0) continue;
       e->guardianShielded = true;
       e->guardianDamageReduction = std::max(e->guardianDamageReduction, 0.35);
@@ -67,7 +69,7 @@ void updateEnemySupport(double dt, EnemyList& enemies, HazardList& hazards, cons
 
   for (Enemy* relay : relays) {
     for (const auto& e : enemies) {
-      if (e.get() == relay || !hostileAlive(*e) || e->kind == "relay") continue;
+      if (e.get() == relay || !hostileAlive(*e) || roles(*e).relayAura) continue;
       if (e->isBoss && !e->acceptsRelaySupport) continue;
       if (dist2(*relay, *e) > 150.0 * 150.0) continue;
       e->relayBuffed = true;
@@ -77,11 +79,11 @@ void updateEnemySupport(double dt, EnemyList& enemies, HazardList& hazards, cons
   }
 
   for (const auto& e : enemies) {
-    if (!hostileAlive(*e) || e->kind != "seeder") continue;
-    e->seedDropTimer -= dt;
-    if (e->seedDropTimer > 0) continue;
+    if (!hostileAlive(*e) || !roles(*e).dropsPools) continue;
+    e->seeder.dropTimer -= dt;
+    if (e->seeder.dropTimer > 0) continue;
     const double r = core::random();
-    e->seedDropTimer = 2.2 + r * 0.8;
+    e->seeder.dropTimer = 2.2 + r * 0.8;
     EnemyHazard pool;
     pool.x = e->x;
     pool.y = e->y;
@@ -92,12 +94,12 @@ void updateEnemySupport(double dt, EnemyList& enemies, HazardList& hazards, cons
   // Walkers are appended to the list being walked; they are no summoners.
   for (std::size_t i = 0; i < enemies.size(); ++i) {
     const std::shared_ptr<Enemy> s = enemies[i];
-    if (!hostileAlive(*s) || s->kind != "summoner") continue;
-    s->summonTimer -= dt;
-    if (s->summonTimer > 0 || enemies.size() >= spawner.maxEnemies) continue;
+    if (!hostileAlive(*s) || !roles(*s).summons) continue;
+    s->summoner.timer -= dt;
+    if (s->summoner.timer > 0 || enemies.size() >= spawner.maxEnemies) continue;
     const double r = core::random();
-    s->summonTimer = 5.4 + r * 1.2;
-    s->summonFlash = 0.55;
+    s->summoner.timer = 5.4 + r * 1.2;
+    s->summoner.flash = 0.55;
     const double minutes = spawner.effectiveTime(runTime) / 60;
     const std::size_t count = std::min<std::size_t>(3, spawner.maxEnemies - enemies.size());
     for (std::size_t k = 0; k < count; ++k) {
@@ -194,7 +196,7 @@ int tryFuseMobs(double dt, double& fusionTimer, EnemyList& enemies) {
   std::unordered_map<std::int64_t, std::size_t> cellSlot;
   std::vector<std::vector<std::shared_ptr<Enemy>>> cells;  // in the order first filled
   for (const auto& e : enemies) {
-    if (e->dead || e->kind != "chaser" || e->isElite || e->isBoss || e->isAlly || e->radius > 14) continue;
+    if (e->dead || !roles(*e).fuses || e->isElite || e->isBoss || e->isAlly || e->radius > 14) continue;
     const std::int64_t key = cellKey(cellIndex(e->x, kCell), cellIndex(e->y, kCell));
     auto [it, fresh] = cellSlot.try_emplace(key, cells.size());
     if (fresh) cells.emplace_back();
@@ -243,11 +245,12 @@ double killShake(const Enemy& enemy) {
 }
 
 void explodeDemolisher(Enemy& demolisher, const EnemyList& enemies, PlayerTarget* player, arena::Camera* camera) {
-  const double R = demolisher.demolisherRadius;
+  const DemolisherState& blast = demolisher.demolisher;
+  const double R = blast.radius;
   core::events.emit(core::ev::DemolisherExploded{demolisher.x, demolisher.y, R});
   if (camera) camera->addShake(DEMOLISHER_SHAKE);
   if (player && std::hypot(player->x() - demolisher.x, player->y() - demolisher.y) <= R)
-    player->applyIncomingDamage(demolisher.demolisherPlayerDamage);
+    player->applyIncomingDamage(blast.playerDamage);
   core::DamageMeta meta;
   meta.source = "explosive";
   // Taken before any hit: deaths and appends during the blast leave the walk alone.
@@ -255,7 +258,7 @@ void explodeDemolisher(Enemy& demolisher, const EnemyList& enemies, PlayerTarget
   for (const auto& e : targets) {
     if (e.get() == &demolisher || e->dead || e->isAlly || e->isBoss) continue;
     if (std::hypot(e->x - demolisher.x, e->y - demolisher.y) > R) continue;
-    e->takeDamage(demolisher.demolisherEnemyDamage, &meta);
+    e->takeDamage(blast.enemyDamage, &meta);
   }
 }
 

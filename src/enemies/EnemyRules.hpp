@@ -76,9 +76,9 @@ struct EnemyAlert {
   const char* iconId;
   double shake;
 };
-inline constexpr EnemyAlert ELITE_ALERT{"toast.eliteIncoming", "Élite en approche", 2200, "alert.elite", 0.3};
-inline constexpr EnemyAlert HORDE_ALERT{"toast.horde", "HORDE !", 2200, "alert.horde", 0.25};
-inline constexpr EnemyAlert BOSS_ENRAGED_ALERT{"toast.bossEnraged", "LE COLOSSE S'ENRAGE", 2600, "alert.bossEnraged", 0.5};
+inline constexpr EnemyAlert ELITE_ALERT{"toast.eliteIncoming", "⚠️ Élite en approche", 2200, "alert.elite", 0.3};
+inline constexpr EnemyAlert HORDE_ALERT{"toast.horde", "☠️ HORDE !", 2200, "alert.horde", 0.25};
+inline constexpr EnemyAlert BOSS_ENRAGED_ALERT{"toast.bossEnraged", "🔥 LE COLOSSE S'ENRAGE", 2600, "alert.bossEnraged", 0.5};
 inline constexpr double BOMBER_EXPLODED_SHAKE = 0.2;
 inline constexpr double DEMOLISHER_SHAKE = 0.34;
 

@@ -1,5 +1,9 @@
 #include "platform/Canvas2D.hpp"
 
+#include "core/Math.hpp"
+
+#include <cmath>
+
 namespace platform {
 
 Canvas2D::Canvas2D(CanvasBackend& backend, int id, int width, int height)
@@ -13,6 +17,16 @@ void Canvas2D::select() {
     buf_.op(CanvasOp::Target);
     buf_.num(id_);
   }
+}
+
+void Canvas2D::regularPolygon(double cx, double cy, double radius, int sides, double rotation) {
+  for (int i = 0; i < sides; ++i) {
+    const double a = rotation + i * core::TAU / sides;
+    const double x = cx + std::cos(a) * radius, y = cy + std::sin(a) * radius;
+    if (i == 0) moveTo(x, y);
+    else lineTo(x, y);
+  }
+  closePath();
 }
 
 void Canvas2D::save() {

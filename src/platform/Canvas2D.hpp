@@ -81,6 +81,9 @@ class Canvas2D {
   }
   void rect(double x, double y, double w, double h) { op(CanvasOp::Rect, {x, y, w, h}); }
   void roundRect(double x, double y, double w, double h, double radius) { op(CanvasOp::RoundRect, {x, y, w, h, radius}); }
+  // Adds a closed regular polygon around (cx, cy) to the current path: vertex i at angle
+  // rotation + i * TAU / sides, from a moveTo on the first vertex. Begins no new path.
+  void regularPolygon(double cx, double cy, double radius, int sides, double rotation = 0);
   void fill(FillRule rule = FillRule::NonZero) { op(CanvasOp::Fill, {double(rule)}); }
   void stroke() { op(CanvasOp::Stroke); }
   void clip(FillRule rule = FillRule::NonZero) { op(CanvasOp::Clip, {double(rule)}); }

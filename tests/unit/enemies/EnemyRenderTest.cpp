@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Math.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/EnemyRules.hpp"
 #include "core/RunRandom.hpp"
@@ -13,6 +14,7 @@
 
 namespace {
 
+using enemies::EnemyKind;
 using fakes::CanvasCall;
 
 class EnemyRenderTest : public ::testing::Test {
@@ -22,7 +24,7 @@ class EnemyRenderTest : public ::testing::Test {
 
   EnemyRenderTest() { core::setRunRandom([] { return 0.25; }); }
 
-  std::shared_ptr<enemies::Enemy> make(const std::string& kind, double radius, double x = 100, double y = 50) {
+  std::shared_ptr<enemies::Enemy> make(EnemyKind kind, double radius, double x = 100, double y = 50) {
     enemies::EnemyOptions o;
     o.kind = kind;
     o.radius = radius;
@@ -49,27 +51,16 @@ class EnemyRenderTest : public ::testing::Test {
   }
 };
 
-TEST_F(EnemyRenderTest, TracePolygonStartsOnPlusXAndCloses) {
-  platform.canvas.flush();
-  enemies::tracePolygon(ctx, 10, 20, 5, 4);
-  auto calls = platform.canvas.pending();
-  EXPECT_EQ(fakes::names(calls),
-            (std::vector<std::string>{"beginPath", "moveTo", "lineTo", "lineTo", "lineTo", "closePath"}));
-  EXPECT_DOUBLE_EQ(calls[1].numbers[0], 15);
-  EXPECT_DOUBLE_EQ(calls[1].numbers[1], 20);
-  EXPECT_NEAR(calls[2].numbers[0], 10, 1e-12);
-  EXPECT_DOUBLE_EQ(calls[2].numbers[1], 25);
-}
-
 TEST_F(EnemyRenderTest, ShapeFollowsKindAndTableRadius) {
   struct Case {
-    const char* kind;
+    EnemyKind kind;
     double radius;
     std::size_t vertices;  // 0: an axis-parallel square
   };
-  const Case cases[] = {{"chaser", 13, 0},   {"chaser", 10, 3},   {"chaser", 20, 0},  {"spitter", 12, 5},
-                        {"bomber", 11, 4},   {"demolisher", 22, 8}, {"relay", 15, 6}, {"guardian", 23, 6},
-                        {"summoner", 21, 5}, {"seeder", 13, 4},   {"sniper", 14, 3}};
+  const Case cases[] = {{EnemyKind::Chaser, 13, 0},     {EnemyKind::Chaser, 10, 3},   {EnemyKind::Chaser, 20, 0},
+                        {EnemyKind::Spitter, 12, 5},    {EnemyKind::Bomber, 11, 4},   {EnemyKind::Demolisher, 22, 8},
+                        {EnemyKind::Relay, 15, 6},      {EnemyKind::Guardian, 23, 6}, {EnemyKind::Summoner, 21, 5},
+                        {EnemyKind::Seeder, 13, 4},     {EnemyKind::Sniper, 14, 3}};
   for (const auto& c : cases) {
     auto e = make(c.kind, c.radius);
     auto path = body(drawn(*e, {0, 1}));  // a strong attack changes the size, never the shape
@@ -82,8 +73,36 @@ TEST_F(EnemyRenderTest, ShapeFollowsKindAndTableRadius) {
   }
 }
 
+// A polygon body is a path of its own, closed, its first vertex where the kind faces.
+TEST_F(EnemyRenderTest, PolygonBodyStartsWhereItsKindFaces) {
+  struct Case {
+    EnemyKind kind;
+    double scale;
+    double angle;  // with spin 0.4 and heading 1
+  };
+  const Case cases[] = {{EnemyKind::Bomber, 1.15, core::PI / 4}, {EnemyKind::Sniper, 1.18, 1},
+                        {EnemyKind::Spitter, 1.12, 0.4 * 0.5},   {EnemyKind::Relay, 1.12, 0.4 * 0.35},
+                        {EnemyKind::Chaser, 1.25, 1}};
+  for (const auto& c : cases) {
+    auto e = make(c.kind, 10);
+    e->spin = 0.4;
+    e->moveAngle = 1;
+    auto calls = drawn(*e);
+    auto glow = std::find_if(calls.begin(), calls.end(),
+                             [](const CanvasCall& k) { return k.name == "shadowBlur" && k.numbers[0] == 13; });
+    ASSERT_NE(glow, calls.end()) << c.kind;
+    auto open = std::find_if(glow, calls.end(), [](const CanvasCall& k) { return k.name == "beginPath"; });
+    ASSERT_LT(open + 2, calls.end()) << c.kind;
+    EXPECT_EQ((open + 1)->name, "moveTo") << c.kind;
+    EXPECT_NEAR((open + 1)->numbers[0], 100 + std::cos(c.angle) * 10 * c.scale, 1e-9) << c.kind;
+    EXPECT_NEAR((open + 1)->numbers[1], 50 + std::sin(c.angle) * 10 * c.scale, 1e-9) << c.kind;
+    auto fill = std::find_if(open, calls.end(), [](const CanvasCall& k) { return k.name == "fill"; });
+    EXPECT_EQ((fill - 1)->name, "closePath") << c.kind;
+  }
+}
+
 TEST_F(EnemyRenderTest, MusicAndHitsScaleTheDrawingButNeverMoveTheEnemy) {
-  auto walker = make("chaser", 13);
+  auto walker = make(EnemyKind::Chaser, 13);
   auto silent = body(drawn(*walker));
   const double h = 13 * 0.92;
   EXPECT_EQ(silent[0].numbers, (std::vector<double>{100 - h, 50 - h, 2 * h, 2 * h}));
@@ -103,7 +122,7 @@ TEST_F(EnemyRenderTest, MusicAndHitsScaleTheDrawingButNeverMoveTheEnemy) {
 }
 
 TEST_F(EnemyRenderTest, HealthBarOnlyWhenHurtAndArmingBlastKeepsItsTrueRadius) {
-  auto e = make("chaser", 13);
+  auto e = make(EnemyKind::Chaser, 13);
   auto isBar = [](const CanvasCall& c) { return c.name == "fillStyle" && c.text == "#ff6b52"; };
   auto full = drawn(*e);
   EXPECT_FALSE(std::any_of(full.begin(), full.end(), isBar));
@@ -114,8 +133,8 @@ TEST_F(EnemyRenderTest, HealthBarOnlyWhenHurtAndArmingBlastKeepsItsTrueRadius) {
   EXPECT_EQ((bar + 1)->name, "fillRect");
   EXPECT_EQ((bar + 1)->numbers[2], 0);
 
-  auto bomber = make("bomber", 11);
-  bomber->arming = true;
+  auto bomber = make(EnemyKind::Bomber, 11);
+  bomber->bomber.arming = true;
   auto calls = drawn(*bomber, {0, 1});
   EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
                           [](const CanvasCall& c) { return c.name == "arc" && c.numbers[2] == 95; }));

@@ -19,6 +19,7 @@
 namespace {
 
 using enemies::Enemy;
+using enemies::EnemyKind;
 using enemies::EnemyList;
 using testing_support::TestPlayer;
 
@@ -37,7 +38,7 @@ class EnemyRulesTest : public ::testing::Test {
       core::events.on(name, [this, name] { log.emplace_back(name); });
   }
 
-  std::shared_ptr<Enemy> add(const std::string& kind, double x, double y = 0, double radius = 13, double hp = 20) {
+  std::shared_ptr<Enemy> add(EnemyKind kind, double x, double y = 0, double radius = 13, double hp = 20) {
     enemies::EnemyOptions o;
     o.x = x;
     o.y = y;
@@ -52,16 +53,16 @@ class EnemyRulesTest : public ::testing::Test {
 
 TEST_F(EnemyRulesTest, GuardianShieldsCapAndRelayBuffsSkipTheirOwnKind) {
   enemies::EnemySpawner spawner(&camera, 1);
-  auto g1 = add("guardian", 0), g2 = add("guardian", 100);
-  auto shielded = add("chaser", 50);
-  auto relay1 = add("relay", 1000), relay2 = add("relay", 1100);
-  auto buffed = add("chaser", 1050);
-  auto plainBoss = add("chaser", 1060);
+  auto g1 = add(EnemyKind::Guardian, 0), g2 = add(EnemyKind::Guardian, 100);
+  auto shielded = add(EnemyKind::Chaser, 50);
+  auto relay1 = add(EnemyKind::Relay, 1000), relay2 = add(EnemyKind::Relay, 1100);
+  auto buffed = add(EnemyKind::Chaser, 1050);
+  auto plainBoss = add(EnemyKind::Chaser, 1060);
   plainBoss->isBoss = true;
-  auto hive = add("chaser", 1070);
+  auto hive = add(EnemyKind::Chaser, 1070);
   hive->isBoss = true;
   hive->acceptsRelaySupport = true;
-  auto ally = add("chaser", 1040);
+  auto ally = add(EnemyKind::Chaser, 1040);
   ally->isAlly = true;
 
   enemies::updateEnemySupport(0.01, list, hazards, spawner, 0);
@@ -91,10 +92,10 @@ TEST_F(EnemyRulesTest, GuardianShieldsCapAndRelayBuffsSkipTheirOwnKind) {
 
 TEST_F(EnemyRulesTest, SeedersDropPoolsAndTheNineteenthPushesOutTheOldest) {
   enemies::EnemySpawner spawner(&camera, 1);
-  auto seeder = add("seeder", 0);
+  auto seeder = add(EnemyKind::Seeder, 0);
   for (int i = 0; i < 19; ++i) {
     seeder->x = i;
-    seeder->seedDropTimer = 0;
+    seeder->seeder.dropTimer = 0;
     enemies::updateEnemySupport(0.01, list, hazards, spawner, 0);
   }
   ASSERT_EQ(hazards.size(), 18u);
@@ -102,15 +103,15 @@ TEST_F(EnemyRulesTest, SeedersDropPoolsAndTheNineteenthPushesOutTheOldest) {
   EXPECT_EQ(hazards.back().x, 18);
   EXPECT_EQ(hazards.back().radius, 58);
   EXPECT_EQ(hazards.back().timer, 5.5);
-  EXPECT_DOUBLE_EQ(seeder->seedDropTimer, 2.2 + 0.5 * 0.8);
+  EXPECT_DOUBLE_EQ(seeder->seeder.dropTimer, 2.2 + 0.5 * 0.8);
 }
 
 TEST_F(EnemyRulesTest, SummonerCallsWalkersIntoTheFreePlacesUnderTheCap) {
   enemies::EnemySpawner spawner(&camera, 1);
   spawner.maxEnemies = 3;
-  auto summoner = add("summoner", 100, 0, 21);
+  auto summoner = add(EnemyKind::Summoner, 100, 0, 21);
   summoner->spin = 0;
-  summoner->summonTimer = 0.005;
+  summoner->summoner.timer = 0.005;
   int bursts = 0;
   enemies::BurstFn burst = [&](double x, double, int count, const std::string& color, double speed) {
     ++bursts;
@@ -125,15 +126,15 @@ TEST_F(EnemyRulesTest, SummonerCallsWalkersIntoTheFreePlacesUnderTheCap) {
   EXPECT_NEAR(list[2]->x, 66, 1e-9);
   EXPECT_NEAR(list[2]->y, 0, 1e-9);
   EXPECT_EQ(list[1]->hp, std::floor(20 * 0.38));
-  EXPECT_EQ(summoner->summonFlash, 0.55);
-  EXPECT_DOUBLE_EQ(summoner->summonTimer, 5.4 + 0.5 * 1.2);
+  EXPECT_EQ(summoner->summoner.flash, 0.55);
+  EXPECT_DOUBLE_EQ(summoner->summoner.timer, 5.4 + 0.5 * 1.2);
   EXPECT_EQ(bursts, 1);
 
   // Held by the cap, the timer goes on falling.
-  summoner->summonTimer = 0.005;
+  summoner->summoner.timer = 0.005;
   enemies::updateEnemySupport(0.01, list, hazards, spawner, 0, burst);
   EXPECT_EQ(list.size(), 3u);
-  EXPECT_LT(summoner->summonTimer, 0);
+  EXPECT_LT(summoner->summoner.timer, 0);
 }
 
 TEST_F(EnemyRulesTest, OverlappingPoolsEachStingOnTheirOwnTick) {
@@ -154,9 +155,9 @@ TEST_F(EnemyRulesTest, OverlappingPoolsEachStingOnTheirOwnTick) {
 }
 
 TEST_F(EnemyRulesTest, SeparationPushesOnlyPairsInTouchingCells) {
-  auto a = add("chaser", 0, 0, 14), b = add("chaser", 20, 0, 14);
-  auto farA = add("chaser", 0, 500, 40), farB = add("chaser", 70, 500, 40);  // cells 0 and 2
-  auto nearA = add("chaser", 0, 1000, 40), nearB = add("chaser", 60, 1000, 40);
+  auto a = add(EnemyKind::Chaser, 0, 0, 14), b = add(EnemyKind::Chaser, 20, 0, 14);
+  auto farA = add(EnemyKind::Chaser, 0, 500, 40), farB = add(EnemyKind::Chaser, 70, 500, 40);  // cells 0 and 2
+  auto nearA = add(EnemyKind::Chaser, 0, 1000, 40), nearB = add(EnemyKind::Chaser, 60, 1000, 40);
   nearB->dead = true;  // the dead still push and are pushed
   enemies::resolveEnemySeparation(list);
   EXPECT_DOUBLE_EQ(a->x, -4);
@@ -168,14 +169,14 @@ TEST_F(EnemyRulesTest, SeparationPushesOnlyPairsInTouchingCells) {
 }
 
 TEST_F(EnemyRulesTest, ContactTouchesInListOrderThroughTheWindowAndStopsOnDeath) {
-  auto crowd1 = add("chaser", 20);
-  auto crowd2 = add("chaser", -20);
-  auto edge = add("chaser", 27);  // 13 + 14: not inside
-  auto beacon = add("anchor", 0);
+  auto crowd1 = add(EnemyKind::Chaser, 20);
+  auto crowd2 = add(EnemyKind::Chaser, -20);
+  auto edge = add(EnemyKind::Chaser, 27);  // 13 + 14: not inside
+  auto beacon = add(EnemyKind::Chaser, 0);
   beacon->isAnchor = true;
-  auto ally = add("chaser", 0);
+  auto ally = add(EnemyKind::Chaser, 0);
   ally->isAlly = true;
-  auto corpse = add("chaser", 0);
+  auto corpse = add(EnemyKind::Chaser, 0);
   corpse->dead = true;
   crowd2->campDamageMult = 1.5;
   crowd2->relayBuffed = true;
@@ -194,14 +195,14 @@ TEST_F(EnemyRulesTest, ContactTouchesInListOrderThroughTheWindowAndStopsOnDeath)
 }
 
 TEST_F(EnemyRulesTest, FiveSmallChasersInACellFuseSilentlyIntoOneBrute) {
-  for (int i = 0; i < 4; ++i) add("chaser", 1 + i * 5, 1);
-  add("chaser", 40, 40, 10, 8);  // a sprinter joins the walkers
-  auto elite = add("chaser", 10, 10);
+  for (int i = 0; i < 4; ++i) add(EnemyKind::Chaser, 1 + i * 5, 1);
+  add(EnemyKind::Chaser, 40, 40, 10, 8);  // a sprinter joins the walkers
+  auto elite = add(EnemyKind::Chaser, 10, 10);
   elite->isElite = true;
-  auto big = add("chaser", 12, 12, 20);
-  auto corpse = add("chaser", 14, 14);
+  auto big = add(EnemyKind::Chaser, 12, 12, 20);
+  auto corpse = add(EnemyKind::Chaser, 14, 14);
   corpse->dead = true;
-  for (int i = 0; i < 4; ++i) add("chaser", 100 + i * 5, 1);  // four stay as they are
+  for (int i = 0; i < 4; ++i) add(EnemyKind::Chaser, 100 + i * 5, 1);  // four stay as they are
 
   double timer = enemies::FUSION_INTERVAL;
   EXPECT_EQ(enemies::tryFuseMobs(1.0, timer, list), 0);
@@ -215,7 +216,7 @@ TEST_F(EnemyRulesTest, FiveSmallChasersInACellFuseSilentlyIntoOneBrute) {
   EXPECT_EQ(brute->speed, 62);
   EXPECT_EQ(brute->contactDamage, 16);
   EXPECT_EQ(brute->color, "#ff3d6e");
-  EXPECT_EQ(brute->kind, "chaser");
+  EXPECT_EQ(brute->kind, EnemyKind::Chaser);
   EXPECT_FALSE(brute->isElite);
   EXPECT_DOUBLE_EQ(brute->x, (1 + 6 + 11 + 16 + 40) / 5.0);
   int deadCount = 0;
@@ -226,9 +227,9 @@ TEST_F(EnemyRulesTest, FiveSmallChasersInACellFuseSilentlyIntoOneBrute) {
 
 TEST_F(EnemyRulesTest, AtMostThreeBrutesPerPassAndFiveOverTwoCellsStay) {
   for (int cell = 0; cell < 8; ++cell)
-    for (int i = 0; i < 5; ++i) add("chaser", cell * 460 + i, 0);
-  for (int i = 0; i < 3; ++i) add("chaser", 9000 + i, 0);  // 3 + 2 across the cell edge at 9016
-  for (int i = 0; i < 2; ++i) add("chaser", 9020 + i, 0);
+    for (int i = 0; i < 5; ++i) add(EnemyKind::Chaser, cell * 460 + i, 0);
+  for (int i = 0; i < 3; ++i) add(EnemyKind::Chaser, 9000 + i, 0);  // 3 + 2 across the cell edge at 9016
+  for (int i = 0; i < 2; ++i) add(EnemyKind::Chaser, 9020 + i, 0);
   double timer = 0;
   EXPECT_EQ(enemies::tryFuseMobs(0.01, timer, list), 3);
   timer = 0;
@@ -241,11 +242,11 @@ TEST_F(EnemyRulesTest, AtMostThreeBrutesPerPassAndFiveOverTwoCellsStay) {
 
 TEST_F(EnemyRulesTest, KillCountsAndShakes) {
   int kills = 0, eliteKills = 0, bossKills = 0;
-  auto walker = add("chaser", 0);
-  auto eliteAlly = add("chaser", 0);
+  auto walker = add(EnemyKind::Chaser, 0);
+  auto eliteAlly = add(EnemyKind::Chaser, 0);
   eliteAlly->isElite = true;
   eliteAlly->isAlly = true;
-  auto boss = add("chaser", 0);
+  auto boss = add(EnemyKind::Chaser, 0);
   boss->isBoss = true;
   for (const auto& e : list) enemies::countKill(*e, kills, eliteKills, bossKills);
   EXPECT_EQ(kills, 3);
@@ -259,7 +260,7 @@ TEST_F(EnemyRulesTest, KillCountsAndShakes) {
 TEST_F(EnemyRulesTest, DemolisherBlastChainsBeforeTheFirstFinishes) {
   // The game's listener: a demolisher's death sets off its blast.
   core::events.on<core::ev::EnemyDied>([&](const core::ev::EnemyDied& e) {
-    if (e.enemy && e.enemy->kind == "demolisher") enemies::explodeDemolisher(*e.enemy, list, &player, &camera);
+    if (e.enemy && e.enemy->kind == EnemyKind::Demolisher) enemies::explodeDemolisher(*e.enemy, list, &player, &camera);
   });
   std::vector<double> hitX;
   std::vector<std::string> sources;
@@ -267,14 +268,14 @@ TEST_F(EnemyRulesTest, DemolisherBlastChainsBeforeTheFirstFinishes) {
     hitX.push_back(e.x);
     sources.push_back(e.source);
   });
-  auto first = add("demolisher", 0, 0, 22, 10);
-  auto second = add("demolisher", 100, 0, 22, 50);
-  auto sturdy = add("chaser", 140, 0, 13, 1000);  // in reach of both blasts
-  auto boss = add("chaser", 10);
+  auto first = add(EnemyKind::Demolisher, 0, 0, 22, 10);
+  auto second = add(EnemyKind::Demolisher, 100, 0, 22, 50);
+  auto sturdy = add(EnemyKind::Chaser, 140, 0, 13, 1000);  // in reach of both blasts
+  auto boss = add(EnemyKind::Chaser, 10);
   boss->isBoss = true;
-  auto ally = add("chaser", 10);
+  auto ally = add(EnemyKind::Chaser, 10);
   ally->isAlly = true;
-  auto outside = add("chaser", -150);
+  auto outside = add(EnemyKind::Chaser, -150);
   player.px = 145;  // on the first blast's bound; the radius does not count
 
   first->takeDamage(10);
@@ -292,7 +293,7 @@ TEST_F(EnemyRulesTest, DemolisherBlastChainsBeforeTheFirstFinishes) {
   // At 150 px the player is spared.
   TestPlayer away;
   away.px = 150;
-  auto lone = add("demolisher", 0);
+  auto lone = add(EnemyKind::Demolisher, 0);
   lone->dead = true;
   enemies::explodeDemolisher(*lone, list, &away, &camera);
   EXPECT_TRUE(away.hits.empty());

@@ -20,6 +20,7 @@
 
 namespace {
 
+using enemies::EnemyKind;
 using enemies::EnemyList;
 using enemies::EnemySpawner;
 using testing_support::TestPlayer;
@@ -101,7 +102,7 @@ TEST_F(SpawnerTest, FactoryDrawsSpeedFirstAndCopiesTheCampPressure) {
   auto e = s.makeWalker(0, 0, 0);
   EXPECT_EQ(draws, 6);
   EXPECT_DOUBLE_EQ(e->speed, 70 + 0.25 * 20);
-  EXPECT_DOUBLE_EQ(e->fireTimer, 1 + 0.1 * 1.5);
+  EXPECT_DOUBLE_EQ(e->spitter.fireTimer, 1 + 0.1 * 1.5);
   EXPECT_EQ(e->hp, 30);
   EXPECT_EQ(e->campTier, 2);
   EXPECT_TRUE(e->campRage);
@@ -234,7 +235,7 @@ TEST_F(SpawnerTest, HordeRingsAndColumnsAtMinuteSix) {
   script = {0.1, 0.1, 0.25};  // ring, with a relay, at a quarter turn
   s.spawnHorde(360, player, ring);
   ASSERT_EQ(ring.size(), 27u);
-  EXPECT_EQ(ring[0]->kind, "relay");
+  EXPECT_EQ(ring[0]->kind, EnemyKind::Relay);
   EXPECT_EQ(ring[0]->hp, std::floor(30 + 6 * 9));
   EXPECT_NEAR(ring[0]->y, 540, 1e-9);
   EXPECT_NEAR(ring[1]->x, 540, 1e-9);  // the first walker straight to the right
@@ -257,10 +258,10 @@ TEST_F(SpawnerTest, ForcedIdReplacesTheRollWithoutAnnouncement) {
   EnemySpawner s(&camera, 1);
   s.forcedEnemyId = "guardian";
   auto e = s.spawnOne(0, player);
-  EXPECT_EQ(e->kind, "guardian");
+  EXPECT_EQ(e->kind, EnemyKind::Guardian);
   EXPECT_TRUE(e->isElite);
   s.forcedEnemyId = "nobody";
-  EXPECT_EQ(s.spawnOne(0, player)->kind, "chaser");
+  EXPECT_EQ(s.spawnOne(0, player)->kind, EnemyKind::Chaser);
   EXPECT_EQ(announced, 0);
 }
 

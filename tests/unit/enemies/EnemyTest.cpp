@@ -20,6 +20,7 @@
 namespace {
 
 using enemies::Enemy;
+using enemies::EnemyKind;
 using enemies::EnemyList;
 using enemies::EnemyOptions;
 using enemies::EnemyProjectileList;
@@ -46,7 +47,7 @@ class EnemyTest : public ::testing::Test {
     core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) { deaths.push_back(e.enemy); });
   }
 
-  std::shared_ptr<Enemy> make(const std::string& kind, double x, double y = 0, bool elite = false) {
+  std::shared_ptr<Enemy> make(EnemyKind kind, double x, double y = 0, bool elite = false) {
     EnemyOptions o;
     o.x = x;
     o.y = y;
@@ -67,13 +68,13 @@ TEST_F(EnemyTest, ConstructorMakesFiveDrawsInOrder) {
   });
   Enemy e(EnemyOptions{});
   EXPECT_EQ(values.size(), 1u);
-  EXPECT_DOUBLE_EQ(e.fireTimer, 1 + 0.1 * 1.5);
+  EXPECT_DOUBLE_EQ(e.spitter.fireTimer, 1 + 0.1 * 1.5);
   EXPECT_DOUBLE_EQ(e.spin, 0.2 * 2 * core::PI);
-  EXPECT_DOUBLE_EQ(e.seedDropTimer, 0.8 + 0.3 * 1.2);
-  EXPECT_DOUBLE_EQ(e.sniperCooldown, 1.2 + 0.4 * 1.5);
-  EXPECT_DOUBLE_EQ(e.summonTimer, 3.5 + 0.5 * 1.4);
+  EXPECT_DOUBLE_EQ(e.seeder.dropTimer, 0.8 + 0.3 * 1.2);
+  EXPECT_DOUBLE_EQ(e.sniper.cooldown, 1.2 + 0.4 * 1.5);
+  EXPECT_DOUBLE_EQ(e.summoner.timer, 3.5 + 0.5 * 1.4);
   EXPECT_EQ(e.maxHp, 20);
-  EXPECT_EQ(e.fireInterval, 2.6);
+  EXPECT_EQ(e.spitter.fireInterval, 2.6);
   EXPECT_FALSE(e.isArenaObject || e.immovable || e.isAlly || e.isBoss);
   EXPECT_EQ(e.vortexSlowFactor, 1);
 }
@@ -82,24 +83,24 @@ TEST_F(EnemyTest, ConstructorMakesFiveDrawsInOrder) {
 // 10 px times the kind's factor. dx < 0 moves toward the player; dy is the circling.
 TEST_F(EnemyTest, EachKindMovesByItsBand) {
   struct Case {
-    const char* kind;
+    EnemyKind kind;
     double d;
     double dx, dy;
   };
   const Case cases[] = {
-      {"chaser", 300, -10, 0},    {"demolisher", 300, -10, 0}, {"bomber", 300, -10, 0},
-      {"spitter", 300, -10, 0},   {"spitter", 200, 0, 0},  // holds, never retreats
-      {"relay", 300, -8.8, 0},    {"relay", 150, 6.5, 0},      {"relay", 200, 0, -3.8},
-      {"guardian", 300, -7.8, 0}, {"guardian", 100, 5, 0},     {"guardian", 200, 0, 0},
-      {"summoner", 400, -7.8, 0}, {"summoner", 200, 5, 0},     {"summoner", 280, 0, 0},
-      {"seeder", 300, -7.8, -4.6}, {"seeder", 100, 0, -4.6},
-      {"sniper", 600, -10, 0},    {"sniper", 300, 10, 0},      {"sniper", 400, 0, 0},
+      {EnemyKind::Chaser, 300, -10, 0},     {EnemyKind::Demolisher, 300, -10, 0}, {EnemyKind::Bomber, 300, -10, 0},
+      {EnemyKind::Spitter, 300, -10, 0},    {EnemyKind::Spitter, 200, 0, 0},  // holds, never retreats
+      {EnemyKind::Relay, 300, -8.8, 0},     {EnemyKind::Relay, 150, 6.5, 0},      {EnemyKind::Relay, 200, 0, -3.8},
+      {EnemyKind::Guardian, 300, -7.8, 0},  {EnemyKind::Guardian, 100, 5, 0},     {EnemyKind::Guardian, 200, 0, 0},
+      {EnemyKind::Summoner, 400, -7.8, 0},  {EnemyKind::Summoner, 200, 5, 0},     {EnemyKind::Summoner, 280, 0, 0},
+      {EnemyKind::Seeder, 300, -7.8, -4.6}, {EnemyKind::Seeder, 100, 0, -4.6},
+      {EnemyKind::Sniper, 600, -10, 0},     {EnemyKind::Sniper, 300, 10, 0},      {EnemyKind::Sniper, 400, 0, 0},
   };
   for (const auto& c : cases) {
     auto e = make(c.kind, c.d);
     e->spin = 0.5;             // sin(1.7 x 0.62) and sin(2.1 x 0.62) > 0: side +1
-    e->sniperCooldown = 100;   // keep the sniper from aiming
-    e->fireTimer = 100;
+    e->sniper.cooldown = 100;  // keep the sniper from aiming
+    e->spitter.fireTimer = 100;
     e->update(0.1, player, &shots);
     EXPECT_NEAR(e->x - c.d, c.dx, 1e-9) << c.kind << " at " << c.d;
     EXPECT_NEAR(e->y, c.dy, 1e-9) << c.kind << " at " << c.d;
@@ -108,7 +109,7 @@ TEST_F(EnemyTest, EachKindMovesByItsBand) {
 }
 
 TEST_F(EnemyTest, SpeedFactorsMultiply) {
-  auto e = make("chaser", 300);
+  auto e = make(EnemyKind::Chaser, 300);
   e->vortexSlowTimer = 1;
   e->vortexSlowFactor = 0.5;
   e->campSpeedMult = 1.2;
@@ -125,7 +126,7 @@ TEST_F(EnemyTest, SpeedFactorsMultiply) {
 }
 
 TEST_F(EnemyTest, NoKindMovesWithThePlayerOnTop) {
-  auto e = make("chaser", 0.5);
+  auto e = make(EnemyKind::Chaser, 0.5);
   e->moveAngle = 1.0;
   e->update(0.1, player, &shots);
   EXPECT_EQ(e->x, 0.5);
@@ -133,8 +134,8 @@ TEST_F(EnemyTest, NoKindMovesWithThePlayerOnTop) {
 }
 
 TEST_F(EnemyTest, EliteSpitterFiresAFanAtThePlayerAndHoldsItsTimerOutOfRange) {
-  auto e = make("spitter", 300, 0, true);
-  e->fireTimer = 0.05;
+  auto e = make(EnemyKind::Spitter, 300, 0, true);
+  e->spitter.fireTimer = 0.05;
   e->update(0.1, player, &shots);
   ASSERT_EQ(shots.size(), 3u);
   const double expected[] = {core::PI - 0.28, core::PI, core::PI + 0.28};
@@ -146,27 +147,27 @@ TEST_F(EnemyTest, EliteSpitterFiresAFanAtThePlayerAndHoldsItsTimerOutOfRange) {
     EXPECT_EQ(shots[i]->color, "#8aff2e");
     EXPECT_EQ(shots[i]->radius, 6);
   }
-  EXPECT_EQ(e->fireTimer, 1.8);
+  EXPECT_EQ(e->spitter.fireTimer, 1.8);
 
   // Out of range the timer keeps falling, so the shot comes the moment it is in range.
   shots.clear();
-  auto far = make("spitter", 1000);
-  far->fireTimer = 0.1;
+  auto far = make(EnemyKind::Spitter, 1000);
+  far->spitter.fireTimer = 0.1;
   for (int i = 0; i < 5; ++i) far->update(0.1, player, &shots);
   EXPECT_TRUE(shots.empty());
-  EXPECT_LT(far->fireTimer, 0);
+  EXPECT_LT(far->spitter.fireTimer, 0);
   far->x = 400;
   far->update(0.01, player, &shots);
   EXPECT_EQ(shots.size(), 1u);
   // Without a shot list nothing is fired and nothing breaks.
-  far->fireTimer = 0;
+  far->spitter.fireTimer = 0;
   far->update(0.01, player, nullptr);
 }
 
 TEST_F(EnemyTest, BomberArmsThenExplodesWherePlayerIs) {
-  auto e = make("bomber", 59);
+  auto e = make(EnemyKind::Bomber, 59);
   e->update(0.01, player, &shots);
-  EXPECT_TRUE(e->arming);
+  EXPECT_TRUE(e->bomber.arming);
   EXPECT_EQ(e->x, 59);  // no move in the arming step
   player.px = 200;      // walks away: arming is never cancelled
   for (int i = 0; i < 6; ++i) e->update(0.1, player, &shots);
@@ -181,10 +182,10 @@ TEST_F(EnemyTest, BomberArmsThenExplodesWherePlayerIs) {
 
   // Strictly inside 95 + the player's radius hurts, the bound itself does not.
   player.px = 0;
-  auto onBound = make("bomber", 109);
+  auto onBound = make(EnemyKind::Bomber, 109);
   onBound->explode(player);
   EXPECT_TRUE(player.hits.empty());
-  auto inside = make("bomber", 108);
+  auto inside = make(EnemyKind::Bomber, 108);
   inside->explode(player);
   EXPECT_EQ(player.hits, std::vector<double>{22});
   log.clear();
@@ -193,11 +194,11 @@ TEST_F(EnemyTest, BomberArmsThenExplodesWherePlayerIs) {
 }
 
 TEST_F(EnemyTest, SniperFiresAlongTheAimFixedAtItsStart) {
-  auto e = make("sniper", 500);
-  e->sniperCooldown = 0.05;
+  auto e = make(EnemyKind::Sniper, 500);
+  e->sniper.cooldown = 0.05;
   e->update(0.1, player, &shots);
-  EXPECT_EQ(e->sniperAimTimer, 0.85);
-  EXPECT_NEAR(e->sniperAngle, core::PI, 1e-12);
+  EXPECT_EQ(e->sniper.aimTimer, 0.85);
+  EXPECT_NEAR(e->sniper.angle, core::PI, 1e-12);
   EXPECT_EQ(e->x, 500);
   player.py = 300;  // the player moves; the aim does not follow
   for (int i = 0; i < 8; ++i) e->update(0.1, player, &shots);
@@ -211,21 +212,21 @@ TEST_F(EnemyTest, SniperFiresAlongTheAimFixedAtItsStart) {
   EXPECT_EQ(shots[0]->speed, 520);
   EXPECT_EQ(shots[0]->damage, 12);
   EXPECT_EQ(shots[0]->lifetime, 3.5);
-  EXPECT_DOUBLE_EQ(e->sniperCooldown, 2.6 + 0.5 * 0.7);
+  EXPECT_DOUBLE_EQ(e->sniper.cooldown, 2.6 + 0.5 * 0.7);
 }
 
 TEST_F(EnemyTest, AllyHuntsTheNearestHostileAndVanishesSilently) {
-  auto ally = make("spitter", 0, 0, true);
+  auto ally = make(EnemyKind::Spitter, 0, 0, true);
   ally->isAlly = true;
   ally->allyTimer = 20;
-  ally->fireTimer = 0;
-  auto nearDead = make("chaser", 20);
+  ally->spitter.fireTimer = 0;
+  auto nearDead = make(EnemyKind::Chaser, 20);
   nearDead->dead = true;
-  auto otherAlly = make("chaser", 25);
+  auto otherAlly = make(EnemyKind::Chaser, 25);
   otherAlly->isAlly = true;
-  auto target = make("chaser", 100);
+  auto target = make(EnemyKind::Chaser, 100);
   target->hp = 100;
-  auto farther = make("chaser", -200);
+  auto farther = make(EnemyKind::Chaser, -200);
   EnemyList all{ally, nearDead, otherAlly, farther, target};
 
   ally->update(0.1, player, &shots, 2.0, &all);
@@ -254,7 +255,7 @@ TEST_F(EnemyTest, AllyHuntsTheNearestHostileAndVanishesSilently) {
 }
 
 TEST_F(EnemyTest, TakeDamageReducesAnnouncesAndKillsOnce) {
-  auto e = make("chaser", 0);
+  auto e = make(EnemyKind::Chaser, 0);
   e->guardianDamageReduction = 0.35;
   core::DamageMeta meta;
   meta.source = "pistol";
@@ -275,8 +276,8 @@ TEST_F(EnemyTest, TakeDamageReducesAnnouncesAndKillsOnce) {
 }
 
 TEST_F(EnemyTest, ADeadEnemyTakesNoStep) {
-  auto e = make("spitter", 300);
-  e->fireTimer = 0;
+  auto e = make(EnemyKind::Spitter, 300);
+  e->spitter.fireTimer = 0;
   e->dead = true;
   e->update(0.1, player, &shots);
   EXPECT_EQ(e->x, 300);
@@ -291,14 +292,14 @@ TEST_F(EnemyTest, SeparationSharesThePushUnlessABossIsInvolved) {
   // a at 0, b at 20, radii 14 + 14: overlap 8.
   const Case cases[] = {{false, false, -4, 24}, {true, false, 0, 28}, {false, true, -8, 20}, {true, true, -4, 24}};
   for (const auto& c : cases) {
-    auto a = make("chaser", 0), b = make("chaser", 20);
+    auto a = make(EnemyKind::Chaser, 0), b = make(EnemyKind::Chaser, 20);
     a->isBoss = c.aBoss;
     b->isBoss = c.bBoss;
     a->separateFrom(*b);
     EXPECT_DOUBLE_EQ(a->x, c.ax);
     EXPECT_DOUBLE_EQ(b->x, c.bx);
   }
-  auto a = make("chaser", 5), b = make("chaser", 5);
+  auto a = make(EnemyKind::Chaser, 5), b = make(EnemyKind::Chaser, 5);
   a->separateFrom(*b);
   EXPECT_EQ(a->x, 5);
   EXPECT_EQ(b->x, 5);

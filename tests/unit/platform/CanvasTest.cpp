@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include "core/Math.hpp"
+
 #include "support/FakeCanvas.hpp"
 
 namespace {
@@ -87,6 +90,29 @@ TEST(Canvas, MeasureTextFollowsTheFontThroughSaveAndRestore) {
   EXPECT_EQ(c.measureText("abcd"), 20);
   EXPECT_EQ(c.width(), 100);
   EXPECT_EQ(backend.pending().back().numbers, (std::vector<double>{0, 100, 50}));
+}
+
+TEST(Canvas, RegularPolygonAddsAClosedOutlineFromItsRotation) {
+  FakeCanvasBackend backend;
+  auto& c = backend.mainCanvas();
+  c.regularPolygon(10, 20, 5, 4);
+  auto calls = backend.pending();
+  // It adds to the current path: the caller begins one when it wants a new one.
+  EXPECT_EQ(fakes::names(calls), (std::vector<std::string>{"moveTo", "lineTo", "lineTo", "lineTo", "closePath"}));
+  EXPECT_DOUBLE_EQ(calls[0].numbers[0], 15);  // no rotation: the first vertex on +x
+  EXPECT_DOUBLE_EQ(calls[0].numbers[1], 20);
+  EXPECT_NEAR(calls[1].numbers[0], 10, 1e-12);  // then a quarter turn clockwise on screen
+  EXPECT_DOUBLE_EQ(calls[1].numbers[1], 25);
+  EXPECT_NEAR(calls[3].numbers[1], 15, 1e-12);
+
+  c.flush();
+  c.regularPolygon(0, 0, 2, 6, core::PI / 6);
+  calls = backend.pending();
+  ASSERT_EQ(calls.size(), 7u);
+  EXPECT_DOUBLE_EQ(calls[0].numbers[0], std::sqrt(3.0));
+  EXPECT_DOUBLE_EQ(calls[0].numbers[1], 1);
+  EXPECT_NEAR(calls[1].numbers[0], 0, 1e-12);
+  EXPECT_DOUBLE_EQ(calls[1].numbers[1], 2);
 }
 
 }  // namespace
