@@ -5,6 +5,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/setup.sh
+
+echo "== formatting"
+scripts/check-format.sh
+
 scripts/build.sh
 
 echo "== native tests"

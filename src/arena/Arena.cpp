@@ -5,17 +5,17 @@
 
 namespace arena {
 
-namespace {
-}
-
 double arenaArea() {
   return (ARENA_REFERENCE_SIDES / 2.0) * ARENA_REFERENCE_RADIUS * ARENA_REFERENCE_RADIUS *
          std::sin(2 * core::PI / ARENA_REFERENCE_SIDES);
 }
 
 int arenaSides(int floor) {
-  const int f = floor < 1 ? 1 : floor;
-  return ARENA_SHAPES[(f - 1) % 6];
+  return ARENA_SHAPES[(clampFloor(floor) - 1) % 6];
+}
+
+Polygon playerBoundary(int floor, double playerRadius) {
+  return arenaPoints(floor, arenaRadius(arenaSides(floor)) - playerRadius - PLAYER_WALL_MARGIN);
 }
 
 double arenaRadius(int sides) {

@@ -16,7 +16,10 @@ inline constexpr int ARENA_SHAPES[6] = {6, 4, 8, 3, 5, 12};
 // (6 / 2) x 1750^2 x sin(2 pi / 6)
 double arenaArea();
 
-// Side count of a floor's arena; floor 0 (before the first floor) counts as floor 1.
+// Floor 0 (before the first floor) and below count as floor 1 wherever a floor shapes the world.
+inline int clampFloor(int floor) { return floor < 1 ? 1 : floor; }
+
+// Side count of a floor's arena.
 int arenaSides(int floor);
 // Circumradius of the regular polygon of `sides` sides that has the reference area.
 double arenaRadius(int sides);
@@ -36,15 +39,18 @@ core::Vec2 arenaSurfaceNormal(double x, double y, const Polygon& points);
 // Margin kept between the player's centre and the arena's circumradius, beyond its body.
 inline constexpr double PLAYER_WALL_MARGIN = 3;
 
-// Holds a player (anything with x, y, radius and dashTimer) inside the floor's arena. A player
-// put back on the wall stops its dash there. Returns true when the player was moved.
+// The polygon the player's centre must stay in: the arena pulled in by the player's body and
+// the wall margin.
+Polygon playerBoundary(int floor, double playerRadius);
+
+// Holds a player (anything with x, y, radius and dashTimer) inside `boundary`, its
+// playerBoundary. A player put back on the wall stops its dash there. Returns true when the
+// player was moved.
 template <class Player>
-bool keepPlayerInArena(Player* player, int floor) {
+bool keepPlayerInArena(Player* player, const Polygon& boundary) {
   if (!player) return false;
-  const Polygon shrunk =
-      arenaPoints(floor, arenaRadius(arenaSides(floor)) - player->radius - PLAYER_WALL_MARGIN);
-  if (pointInPolygon(player->x, player->y, shrunk)) return false;
-  const core::Vec2 p = closestPointOnArena(player->x, player->y, shrunk);
+  if (pointInPolygon(player->x, player->y, boundary)) return false;
+  const core::Vec2 p = closestPointOnArena(player->x, player->y, boundary);
   player->x = p.x;
   player->y = p.y;
   if (player->dashTimer > 0) player->dashTimer = 0;

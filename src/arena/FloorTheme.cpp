@@ -1,5 +1,6 @@
 #include "arena/FloorTheme.hpp"
 
+#include "arena/Arena.hpp"
 #include "core/JsSemantics.hpp"
 
 namespace arena {
@@ -24,7 +25,7 @@ const Sector& sectorForFloor(int floor) {
 }
 
 FloorTheme themeForFloor(int floor) {
-  if (floor < 1) floor = 1;
+  floor = clampFloor(floor);
   const Sector& sector = sectorForFloor(floor);
   const int h = (sector.hue + ((floor - sector.start) % 5) * 7) % 360;
   const int h60 = (h + 60) % 360;

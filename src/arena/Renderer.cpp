@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "arena/Arena.hpp"
 #include "effects/Effects.hpp"
 #include "core/JsSemantics.hpp"
 
@@ -42,7 +43,7 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   cam.applyTransform(ctx);
   const double px = in.player ? in.player->x : cam.x;
   const double py = in.player ? in.player->y : cam.y;
-  ground_.drawGround(ctx, GroundInput{cam, theme, in.floor < 1 ? 1 : in.floor, px, py, in.impact});
+  ground_.drawGround(ctx, GroundInput{cam, theme, clampFloor(in.floor), px, py, in.impact});
   const WorldLayers& l = in.layers;
   auto layer = [&](const Layer& fn) {
     if (fn) fn(ctx, frame);

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "arena/Camera.hpp"
-#include "arena/FloorTheme.hpp"
+#include "arena/FloorPlan.hpp"
 #include "arena/Renderer.hpp"
 #include "audio/AudioManager.hpp"
 #include "audio/MusicManager.hpp"
+#include "audio/TempoRule.hpp"
+#include "frame/RunState.hpp"
 #include "input/Input.hpp"
 #include "arena/ArenaObject.hpp"
 #include "effects/Effects.hpp"
@@ -24,8 +26,6 @@
 #include "platform/Platform.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/XPSystem.hpp"
-#include "records/Contracts.hpp"
-#include "records/Leaderboard.hpp"
 #include "weapons/Projectile.hpp"
 #include "weapons/Weapon.hpp"
 
@@ -56,17 +56,20 @@ class GameManager {
   GameManager(const GameManager&) = delete;
   GameManager& operator=(const GameManager&) = delete;
 
+  // ---- frame and update (GameManagerLoop.cpp) ----
   void loop(double now);
   void update(double dt);
+  void render(double t);
+  void updateBuffHud(double dt);
+  void updateMusicTempo(double dt);
+  bool hasFullHealthXpBonus() const;
+
+  // ---- pause, resize, input routing (GameManager.cpp) ----
   void togglePause();
   void handleResize();
   void handleGamepadInput();
-  bool hasFullHealthXpBonus() const;
-  void updateBuffHud(double dt);
-  void updateMusicTempo(double dt);
-  void render(double t);
 
-  // ---- run and floor lifecycle ----
+  // ---- run and floor lifecycle (GameManagerRun.cpp) ----
   void showMenu();
   void startRun(std::string_view classId, std::string_view name, std::string_view powerId);
   void nextFloor();
@@ -78,7 +81,7 @@ class GameManager {
   void enterLevelUp();
   // The pick of the risk choice: "climb", "rest" or "scavenge".
   void pickRisk(std::string_view id);
-  double arenaRadius() const;
+  double arenaRadius() const { return plan.radius; }
 
   // ---- program-wide ----
   platform::Element canvas = 0;
@@ -93,64 +96,37 @@ class GameManager {
   std::optional<std::string> dailyDay;
   double lastFrame = 0;
   double dashXpCost = 2;
-  arena::FloorTheme theme;
+  // this frame's read of the music
   double pulse = 0;
   std::optional<audio::MusicBands> bands;
   std::optional<double> impact;
   std::optional<double> energyRatio;
-  double timeScale = 1;
-  int powerAKills = 0, powerAKillsNeeded = 20;
-  double powerEHitless = 0, powerEHitlessNeeded = 12;
-  bool powerEActive = false;
-  double powerETimer = 0;
+  audio::TempoRule tempo;
   // The render pipeline; it owns the two bloom buffers.
   arena::Renderer renderer;
   // The view's device pixel ratio as last sized (capped).
   double pixelRatio = 1;
 
   // ---- run ----
-  std::string playerName;
-  std::string equippedPowerId;
+  RunState run;
+  double timeScale = 1;
   std::unique_ptr<player::PlayerController> player;
   weapons::WeaponList weapons;
   std::unique_ptr<effects::Effects> effects;
   std::unique_ptr<progression::XPSystem> xpSystem;
   // The run's player as the enemies and crystals see it.
   std::unique_ptr<enemies::PlayerTarget> playerLink;
-  double fusionTimer = enemies::FUSION_INTERVAL;
-  std::optional<records::DisplayedContract> contract;
-  bool contractRewarded = false;
-  bool relicEmberCore = false;
-  bool floorRecordToasted = false;
-  records::Bests bestsAtStart;
-  double liveRankTimer = 0;
-  double lastLiveRank = 0;
-  int powerAUsesThisFloor = 0, powerEUsesThisFloor = 0;
-  double totalTime = 0;
-  int kills = 0, eliteKills = 0, bossKills = 0;
-  double thumpCooldown = 0;
-  double buffHudTimer = 0;
-  double musicSpeedMult = 1;
-  std::string musicTempoState = "normal";
-  double tempoAnnounceCooldown = 3;
 
   // ---- floor ----
-  int floor = 0;
-  double runTime = 0;
+  FloorState floorState;
+  // What the floor number decides: arena shape and size, theme, boss floor.
+  arena::FloorPlan plan = arena::FloorPlan::forFloor(0);
   weapons::ProjectileList projectiles;
   enemies::EnemyList enemies;
   enemies::EnemyProjectileList enemyProjectiles;
   enemies::HazardList enemyHazards;
   arena::ArenaObjectList arenaObjects;
   std::unique_ptr<enemies::EnemySpawner> spawner;
-  // The rule that the risk choice forces on the next floor, by id.
-  std::optional<std::string> pendingFloorModifier;
-  std::optional<std::string> floorModifier;
-  // The boss-type id of the boss beaten on this floor, for the relic offer.
-  std::optional<std::string> defeatedBossType;
-  bool riskChoiceOpen = false;
-  double floorSpeedMult = 1;
-  bool fogActive = false;
 
   // Tests read the update's steps back in order through this hook.
   std::function<void(std::string_view step)> traceStep;
@@ -161,10 +137,6 @@ class GameManager {
   }
   void subscribePermanentListeners();
   void onKeyDown(platform::DomEvent& e);
-  bool consoleShowing(platform::Element el) const;
-  // Closes the help console, the options console or the developer panel, the first one
-  // showing; false when none is.
-  bool closeTopConsole();
   void frameRequest();
   effects::EffectsHooks effectsHooks();
   arena::WorldLayers makeWorldLayers();

@@ -1,5 +1,6 @@
 #include "core/Math.hpp"
 #include "arena/Arena.hpp"
+#include "arena/FloorPlan.hpp"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ struct Body {
 
 TEST(ArenaContainment, APlayerOutsideIsSetOnTheWallAndItsDashEnds) {
   Body b{5000, 0, 14, 0.1};
-  EXPECT_TRUE(arena::keepPlayerInArena(&b, 1));
+  EXPECT_TRUE(arena::keepPlayerInArena(&b, arena::playerBoundary(1, b.radius)));
   const double shrunkApothem = (1750 - 17) * std::cos(core::PI / 6);
   EXPECT_NEAR(b.x, shrunkApothem, 1e-6);
   EXPECT_NEAR(b.y, 0, 1e-6);
@@ -128,23 +129,39 @@ TEST(ArenaContainment, APlayerOutsideIsSetOnTheWallAndItsDashEnds) {
 
   // Past a corner: onto the shrunk corner, 17 px from the real one.
   Body corner{0, -9000, 14, 0};
-  arena::keepPlayerInArena(&corner, 1);
+  arena::keepPlayerInArena(&corner, arena::playerBoundary(1, corner.radius));
   EXPECT_NEAR(corner.y, -(1750 - 17), 1e-6);
 
   Body inside{100, 100, 14, 0.2};
-  EXPECT_FALSE(arena::keepPlayerInArena(&inside, 1));
+  EXPECT_FALSE(arena::keepPlayerInArena(&inside, arena::playerBoundary(1, inside.radius)));
   EXPECT_EQ(inside.x, 100);
   EXPECT_EQ(inside.dashTimer, 0.2);
 
-  EXPECT_FALSE(arena::keepPlayerInArena<Body>(nullptr, 1));
+  EXPECT_FALSE(arena::keepPlayerInArena<Body>(nullptr, arena::playerBoundary(1, 14)));
 }
 
 TEST(ArenaContainment, OnTheTriangleTheCentreComesWithin8Point5PxOfASide) {
   const double R = arena::arenaRadius(3);
   const double apothem = R * std::cos(core::PI / 3);  // the bottom side lies at y = apothem
   Body b{0, apothem + 200, 14, 0};
-  arena::keepPlayerInArena(&b, 4);
+  arena::keepPlayerInArena(&b, arena::playerBoundary(4, b.radius));
   EXPECT_NEAR(apothem - b.y, 8.5, 1e-6);
+}
+
+TEST(FloorPlan, WorksOutTheFloorOnceWithFloorsBelowOneAsFloorOne) {
+  const arena::FloorPlan zero = arena::FloorPlan::forFloor(0);
+  EXPECT_EQ(zero.floor, 1);
+  EXPECT_EQ(zero.sides, 6);
+  EXPECT_EQ(zero.polygon.size(), 6u);
+  EXPECT_EQ(zero.theme.accent, arena::themeForFloor(1).accent);
+  const arena::FloorPlan third = arena::FloorPlan::forFloor(3);
+  EXPECT_EQ(third.sides, 8);
+  EXPECT_DOUBLE_EQ(third.radius, arena::arenaRadius(8));
+  EXPECT_TRUE(third.bossFloor);
+  EXPECT_FALSE(arena::FloorPlan::forFloor(4).bossFloor);
+  // the player's boundary follows a change of body size
+  EXPECT_EQ(third.playerBoundary(14), arena::playerBoundary(3, 14));
+  EXPECT_EQ(third.playerBoundary(30), arena::playerBoundary(3, 30));
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ TEST_F(GameManagerTest, OnlyRunningUpdatesAndEveryStateButTheMenuDraws) {
                         {State::FLOORCLEAR, false, true}, {State::GAMEOVER, false, true}};
   for (const auto& c : cases) {
     game->state = c.state;
-    double before = game->runTime;
+    double before = game->floorState.runTime;
     frame(20);
-    EXPECT_EQ(game->runTime > before, c.updates) << c.state;
+    EXPECT_EQ(game->floorState.runTime > before, c.updates) << c.state;
     EXPECT_EQ(drewWorld(), c.draws) << c.state;
   }
 }
@@ -60,13 +60,13 @@ TEST_F(GameManagerTest, OnlyRunningUpdatesAndEveryStateButTheMenuDraws) {
 TEST_F(GameManagerTest, FrameTimeIsCappedAndMeasuredFromConstruction) {
   game->state = State::RUNNING;
   frame(16);  // the first step counts from the moment of construction
-  EXPECT_NEAR(game->runTime, 0.016, 1e-9);
+  EXPECT_NEAR(game->floorState.runTime, 0.016, 1e-9);
   frame(900);  // a stall advances at most 0.05 s
-  EXPECT_NEAR(game->runTime, 0.066, 1e-9);
+  EXPECT_NEAR(game->floorState.runTime, 0.066, 1e-9);
   // a timestamp before the last reading counts as no time
   game->lastFrame = platform.clock.nowMs + 40;
   frame(16);
-  EXPECT_NEAR(game->runTime, 0.066, 1e-9);
+  EXPECT_NEAR(game->floorState.runTime, 0.066, 1e-9);
 }
 
 TEST_F(GameManagerTest, UpdateRunsItsStepsInOrder) {
@@ -89,9 +89,9 @@ TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
   platform.timers.advance(5000);  // a long pause...
   platform.window.key("keydown", "Escape", "Escape");
   EXPECT_EQ(game->state, State::RUNNING);
-  double before = game->runTime;
+  double before = game->floorState.runTime;
   frame(10);  // ...then the first step is measured from the moment of resuming
-  EXPECT_NEAR(game->runTime - before, 0.010, 1e-9);
+  EXPECT_NEAR(game->floorState.runTime - before, 0.010, 1e-9);
 
   platform.window.fire({.type = "blur"});
   EXPECT_EQ(game->state, State::PAUSED);
@@ -107,7 +107,7 @@ TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
 
 TEST_F(GameManagerTest, EscapeClosesAnOpenConsoleBeforePausing) {
   game->state = State::PAUSED;
-  platform.dom.removeClass(game->ui->helpScreen, "hidden");
+  platform.dom.removeClass(game->ui->help.screen, "hidden");
   platform.window.key("keydown", "Escape", "Escape");
   EXPECT_EQ(game->state, State::PAUSED);
 }
@@ -182,30 +182,14 @@ TEST_F(GameManagerTest, PauseToggleFromTheBusAndTheGamepad) {
   EXPECT_EQ(game->state, State::RUNNING);
 }
 
-TEST_F(GameManagerTest, TempoRuleClampsTheSpeedAndSpacesItsAnnouncements) {
+TEST_F(GameManagerTest, AFasterPaceShakesTheCamera) {
   game->state = State::RUNNING;
-  struct Case {
-    double ratio, mult;
-  };
-  for (auto c : {Case{1.5, 1.25}, Case{0.7, 0.85}, Case{1.1, 1.06}}) {
-    game->energyRatio = c.ratio;
-    game->updateMusicTempo(0);
-    EXPECT_NEAR(game->musicSpeedMult, c.mult, 1e-12) << c.ratio;
-  }
-  game->tempoAnnounceCooldown = 3;
+  game->tempo.tempoAnnounceCooldown = 0;
+  game->camera.trauma = 0;
   game->energyRatio = 1.5;
-  game->updateMusicTempo(2.9);
-  EXPECT_EQ(game->musicTempoState, "normal");  // not before 3 s into the run
-  game->updateMusicTempo(0.2);
-  EXPECT_EQ(game->musicTempoState, "fast");
-  game->energyRatio = 0.5;
-  game->updateMusicTempo(4.9);
-  EXPECT_EQ(game->musicTempoState, "fast");  // announcements at least 5 s apart
-  game->updateMusicTempo(0.2);
-  EXPECT_EQ(game->musicTempoState, "slow");
-  game->energyRatio = 1.1;  // between bands: the state stays
-  game->updateMusicTempo(10);
-  EXPECT_EQ(game->musicTempoState, "slow");
+  game->updateMusicTempo(0.1);
+  EXPECT_EQ(game->tempo.musicTempoState, "fast");
+  EXPECT_NEAR(game->camera.trauma, 0.15, 1e-12);
 }
 
 TEST_F(GameManagerTest, TheDailyFlagComesFromThePageAddress) {

@@ -28,14 +28,14 @@ TEST_F(RunLifecycleTest, ARunStartsOnFloorOneWithItsContractAsTheFirstDraw) {
   platform.random.values = {0.6, 0.1};
   game->startRun("gunner", "Ada", "magnet");
   EXPECT_EQ(game->state, State::RUNNING);
-  EXPECT_EQ(game->floor, 1);
-  EXPECT_EQ(game->playerName, "Ada");
+  EXPECT_EQ(game->run.floor, 1);
+  EXPECT_EQ(game->run.playerName, "Ada");
   ASSERT_TRUE(game->player);
   EXPECT_EQ(game->player->classId, "gunner");
   EXPECT_EQ(game->weapons.size(), 1u);
-  ASSERT_TRUE(game->contract);
-  EXPECT_EQ(game->contract->def.id, "climber");  // the run's first draw: floor(0.6 x 4) = 2
-  EXPECT_EQ(game->theme.sector->id, std::string("recovery-basement"));
+  ASSERT_TRUE(game->run.contract);
+  EXPECT_EQ(game->run.contract->def.id, "climber");  // the run's first draw: floor(0.6 x 4) = 2
+  EXPECT_EQ(game->plan.theme.sector->id, std::string("recovery-basement"));
 }
 
 TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedUp) {
@@ -48,17 +48,17 @@ TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedU
   EXPECT_EQ(game->state, State::FLOORCLEAR);
   platform.timers.advance(2600);
   game->pickRisk("climb");
-  EXPECT_EQ(game->floor, 2);
+  EXPECT_EQ(game->run.floor, 2);
   EXPECT_EQ(h.hp, 63);
-  EXPECT_FALSE(game->floorModifier);
+  EXPECT_FALSE(game->floorState.floorModifier);
 
   h.hp = 90;
   game->completeFloor();
   platform.timers.advance(2600);
   game->pickRisk("rest");  // 90 + 25 capped at 100, and the next floor heals nothing more
-  EXPECT_EQ(game->floor, 3);
+  EXPECT_EQ(game->run.floor, 3);
   EXPECT_EQ(h.hp, 100);
-  EXPECT_EQ(game->floorModifier, "frenzy");
+  EXPECT_EQ(game->floorState.floorModifier, "frenzy");
 }
 
 TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer) {
@@ -69,17 +69,18 @@ TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer)
   game->completeFloor();
   platform.timers.advance(2599);
   game->pickRisk("climb");  // a pick outside the choice does nothing
-  EXPECT_EQ(game->floor, 1);
+  EXPECT_EQ(game->run.floor, 1);
   game->state = std::string(State::GAMEOVER);
   platform.timers.advance(10);
   EXPECT_EQ(game->state, State::GAMEOVER);
 
   // floor 3 is a boss floor: the relic offer follows it and builds floor 4
   game->startRun("bare", "p", "bulletTime");
-  game->floor = 3;
+  game->nextFloor();
+  game->nextFloor();  // built up to floor 3
   game->completeFloor();
   platform.timers.advance(2600);
-  EXPECT_EQ(game->floor, 4);
+  EXPECT_EQ(game->run.floor, 4);
   EXPECT_EQ(game->state, State::RUNNING);
   EXPECT_EQ(cleared, (std::vector<int>{10, 31}));
 }
@@ -90,7 +91,7 @@ TEST_F(RunLifecycleTest, ADailyRunIsTheBladeWithBulletTimeAndReplaysItsDraws) {
   ASSERT_TRUE(game->dailyMode);
   auto record = [&] {
     game->startRun("gunner", "p", "magnet");
-    std::vector<double> draws{static_cast<double>(game->contract->def.target)};
+    std::vector<double> draws{static_cast<double>(game->run.contract->def.target)};
     for (int i = 0; i < 8; ++i) draws.push_back(core::random());
     return draws;
   };
@@ -98,10 +99,10 @@ TEST_F(RunLifecycleTest, ADailyRunIsTheBladeWithBulletTimeAndReplaysItsDraws) {
   auto second = record();
   EXPECT_EQ(first, second);
   EXPECT_EQ(game->player->classId, "blade");
-  EXPECT_EQ(game->equippedPowerId, "bulletTime");
+  EXPECT_EQ(game->run.equippedPowerId, "bulletTime");
   // the contract is the seeded source's first draw
   auto expected = records::seededRandom(records::dailySeed(*game->dailyDay));
-  EXPECT_EQ(game->contract->def.id, records::CONTRACTS[static_cast<std::size_t>(expected() * 4)].id);
+  EXPECT_EQ(game->run.contract->def.id, records::CONTRACTS[static_cast<std::size_t>(expected() * 4)].id);
   EXPECT_EQ(platform.random.draws, 0u);  // nothing came from the platform's generator
 }
 
@@ -109,7 +110,7 @@ TEST_F(RunLifecycleTest, ANormalRunRestoresThePlatformGenerator) {
   core::setRunRandom([] { return 0.99; });
   auto game = makeGame();
   game->startRun("bare", "p", "bulletTime");
-  EXPECT_EQ(game->contract->def.id, "climber");  // the platform's 0.5, not the old source's 0.99
+  EXPECT_EQ(game->run.contract->def.id, "climber");  // the platform's 0.5, not the old source's 0.99
 }
 
 TEST_F(RunLifecycleTest, APlayerInTheRunningStateMovesUnderTheKeyboardAndStaysInTheArena) {
@@ -120,7 +121,7 @@ TEST_F(RunLifecycleTest, APlayerInTheRunningStateMovesUnderTheKeyboardAndStaysIn
   EXPECT_GT(game->player->x, 20);
   EXPECT_NEAR(game->player->y, 0, 1e-9);
   for (int i = 0; i < 2000; ++i) platform.timers.runFrame(16);
-  auto points = arena::arenaPoints(game->floor);
+  auto points = arena::arenaPoints(game->run.floor);
   EXPECT_TRUE(arena::pointInPolygon(game->player->x - 1, game->player->y, points));
 }
 

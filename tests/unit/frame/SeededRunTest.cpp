@@ -33,14 +33,14 @@ std::string playDailyRun(int seconds) {
     platform.timers.runFrame(1000.0 / 60);
     maxEnemies = std::max<int>(maxEnemies, static_cast<int>(game.enemies.size()));
     if (f % 600 == 0) {
-      log << f << ':' << game.enemies.size() << ',' << game.kills << ',' << game.eliteKills << ','
+      log << f << ':' << game.enemies.size() << ',' << game.run.kills << ',' << game.run.eliteKills << ','
           << std::round(game.player->x * 1000) << ',' << std::round(game.player->y * 1000) << ','
           << game.player->health.hp << ',' << game.xpSystem->level << ',' << game.projectiles.size() << ';';
       for (const auto& e : game.enemies) log << e->kind << '@' << std::round(e->x) << ',' << std::round(e->y) << ' ';
       log << '\n';
     }
   }
-  log << "max " << maxEnemies << " kills " << game.kills;
+  log << "max " << maxEnemies << " kills " << game.run.kills;
   return log.str();
 }
 

@@ -84,7 +84,7 @@ TEST_F(PlayerTest, ArenaClampHoldsThePlayerInsideEveryPolygon) {
       steer(angle);
       for (int i = 0; i < 300; ++i) {
         p.update(0.05);
-        arena::keepPlayerInArena(&p, floor);
+        arena::keepPlayerInArena(&p, arena::playerBoundary(floor, p.radius));
         // Inside, or on the wall up to rounding (a corner point rebuilt from its side may
         // land a hair outside).
         const core::Vec2 wall = arena::closestPointOnArena(p.x, p.y, shrunk);
@@ -98,7 +98,7 @@ TEST_F(PlayerTest, ArenaClampHoldsThePlayerInsideEveryPolygon) {
       dash();
       p.update(0.05);
       EXPECT_TRUE(p.isDashing());
-      EXPECT_TRUE(arena::keepPlayerInArena(&p, floor));
+      EXPECT_TRUE(arena::keepPlayerInArena(&p, arena::playerBoundary(floor, p.radius)));
       EXPECT_EQ(p.dashTimer, 0);
       EXPECT_GT(p.dashCooldownTimer, 0);
       EXPECT_NEAR(std::hypot(p.x, p.y), reach, 1e-6);

@@ -1,0 +1,225 @@
+// The frame: the music read, the update in its fixed order and the render.
+#include "frame/GameManager.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "arena/Arena.hpp"
+#include "audio/RhythmClock.hpp"
+#include "i18n/I18n.hpp"
+#include "ui/UIManager.hpp"
+
+namespace frame {
+
+void GameManager::loop(double now) {
+  // A timestamp from before the last clock reading (taken on resume) counts as no time.
+  double dt = std::clamp((now - lastFrame) / 1000.0, 0.0, kMaxFrameTime);
+  lastFrame = now;
+  double t = now / 1000.0;
+
+  input->updateGamepad(now);
+  handleGamepadInput();
+
+  auto& w = platform::current().window;
+  if (camera.width != w.innerWidth() || camera.height != w.innerHeight()) handleResize();
+
+  if (state != State::MENU) {
+    pulse = music->beatPulse(t);
+    bands = music->getBands(t);
+    impact = music->getImpact(t);
+    double level = (bands->bass + bands->mid + bands->treble) / 3;
+    energyRatio = music->getEnergyRatio(level, t);
+  }
+  if (state == State::RUNNING) update(dt);
+  camera.update(dt);
+  if (state != State::MENU) render(t);
+  ctx.flush();
+  frameRequest();
+}
+
+void GameManager::update(double dt) {
+  trace("clocks");
+  floorState.runTime += dt;
+  run.totalTime += dt;
+
+  trace("thump");
+  run.thumpCooldown -= dt;
+  if (run.thumpCooldown <= 0 && impact.value_or(0) > 0.75) {
+    run.thumpCooldown = 0.25;
+    camera.addShake(0.12);
+  }
+
+  trace("tempo");
+  updateMusicTempo(dt);
+
+  // Each step below is filled in by its subsystem as it lands.
+  trace("powers");
+  trace("camping");
+  trace("worldDt");
+  [[maybe_unused]] double worldDt = dt * timeScale;
+  trace("player");
+  if (player) {
+    player->update(dt);
+    arena::keepPlayerInArena(player.get(), plan.playerBoundary(player->radius));
+    arena::pushCircleOutOfObjects(*player, arenaObjects);
+    player->updateClassPassives(enemies);
+  }
+
+  trace("targets");
+  weapons::TargetList combatTargets;
+  combatTargets.reserve(enemies.size() + arenaObjects.size());
+  for (const auto& e : enemies) combatTargets.push_back(e);
+  for (const auto& o : arenaObjects)
+    if (o->destructible && !o->dead) combatTargets.push_back(o);
+
+  trace("weapons");
+  for (std::size_t i = 0; i < weapons.size(); ++i) {
+    auto w = weapons[i];
+    w->update(dt, combatTargets, projectiles);
+  }
+  trace("spawner");
+  if (spawner && playerLink) spawner->update(worldDt, floorState.runTime, *playerLink, enemies);
+
+  trace("support");
+  if (spawner && playerLink) {
+    enemies::updateEnemySupport(worldDt, enemies, enemyHazards, *spawner, floorState.runTime,
+                                [this](double x, double y, int n, const std::string& c, double v) {
+                                  if (effects) effects->spawnBurst(x, y, n, c, v);
+                                });
+    enemies::updateEnemyHazards(worldDt, enemyHazards, *playerLink);
+  }
+
+  trace("enemies");
+  if (playerLink) {
+    // Minions appended during the walk take their first step in it.
+    for (std::size_t i = 0; i < enemies.size(); ++i) {
+      auto e = enemies[i];
+      if (!e->dead) e->update(worldDt, *playerLink, &enemyProjectiles, tempo.musicSpeedMult * floorState.floorSpeedMult, &enemies);
+    }
+    for (const auto& e : enemies)
+      if (!e->isBoss && !e->isAlly) arena::pushCircleOutOfObjects(*e, arenaObjects);
+    for (const auto& o : arenaObjects) o->update(worldDt);
+    enemies::resolveEnemySeparation(enemies);
+    enemies::resolveEnemyContact(enemies, *playerLink, [this] { return state == State::RUNNING; });
+    enemies::tryFuseMobs(dt, run.fusionTimer, enemies);
+  }
+  trace("playerShots");
+  for (std::size_t i = 0; i < projectiles.size(); ++i) {
+    auto shot = projectiles[i];
+    shot->update(dt);
+    if (!shot->dead) shot->checkHit(combatTargets);
+  }
+
+  trace("enemyShots");
+  if (playerLink) {
+    for (std::size_t i = 0; i < enemyProjectiles.size(); ++i) {
+      auto shot = enemyProjectiles[i];
+      shot->update(worldDt);
+      if (!shot->dead) shot->checkPlayer(*playerLink);
+    }
+  }
+
+  trace("removal");
+  auto isDead = [](const auto& p) { return p->dead; };
+  std::erase_if(projectiles, isDead);
+  std::erase_if(enemyProjectiles, isDead);
+  std::erase_if(enemies, isDead);
+  std::erase_if(arenaObjects, isDead);
+
+  trace("systems");
+  if (xpSystem) xpSystem->update(dt);
+  if (effects) effects->update(dt);
+  if (player) camera.follow(*player, dt);
+  trace("objective");
+  trace("objectiveHud");
+
+  trace("combo");
+  ui->setCombo(audio::rhythm.combo, audio::rhythm.comboMultiplier());
+
+  trace("completion");
+
+  trace("hud");
+  ui->setTimer(run.totalTime);
+  if (player && xpSystem)
+    ui->setDashCooldown(player->classId != "tank" && player->dashIndicatorCooling(xpSystem->currentXP(), dashXpCost));
+
+  trace("buffs");
+  updateBuffHud(dt);
+}
+
+bool GameManager::hasFullHealthXpBonus() const { return player && player->health.hp >= player->health.maxHp; }
+
+void GameManager::updateBuffHud(double dt) {
+  run.buffHudTimer -= dt;
+  if (run.buffHudTimer > 0) return;
+  run.buffHudTimer = 0.2;
+  std::vector<core::BuffEntry> rows;
+  if (player) rows = player->passiveBuffs();
+  ui->renderBuffs(rows);
+}
+
+void GameManager::updateMusicTempo(double dt) {
+  switch (tempo.update(dt, energyRatio.value_or(1))) {
+    case audio::TempoRule::Announcement::Fast:
+      ui->showToast(i18n::t("toast.tempoFast", {}, "⚡ Le rythme s'accélère !"), 2200, "alert.tempoFast");
+      camera.addShake(0.15);
+      break;
+    case audio::TempoRule::Announcement::Slow:
+      ui->showToast(i18n::t("toast.tempoSlow", {}, "🌙 Accalmie..."), 2200, "alert.tempoSlow");
+      break;
+    case audio::TempoRule::Announcement::None:
+      break;
+  }
+}
+
+// The world layers only ever read the game object's current members, so they are made once.
+arena::WorldLayers GameManager::makeWorldLayers() {
+  arena::WorldLayers layers;
+  layers.arenaObjects = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
+    for (const auto& o : arenaObjects) o->draw(c, *f.theme);
+  };
+  layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    enemies::drawEnemyHazards(c, enemyHazards);
+  };
+  layers.crystals = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    if (xpSystem) xpSystem->draw(c);
+  };
+  layers.enemies = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
+    for (const auto& e : enemies) e->draw(c, {f.audioViz.treble, f.audioViz.impact});
+  };
+  layers.projectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    for (const auto& p : projectiles) p->draw(c);
+  };
+  layers.enemyProjectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    for (const auto& s : enemyProjectiles) s->draw(c);
+  };
+  layers.weapons = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    for (const auto& w : weapons) w->draw(c);
+  };
+  layers.player = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
+    if (player) player->draw(c, f.time, f.pulse, f.theme->accent);
+  };
+  return layers;
+}
+
+void GameManager::render(double t) {
+  renderInput.camera = &camera;
+  renderInput.theme = &plan.theme;
+  renderInput.floor = plan.floor;
+  renderInput.time = t;
+  renderInput.pulse = pulse;
+  renderInput.treble = bands ? bands->treble : 0;
+  renderInput.impact = impact.value_or(0);
+  renderInput.fogActive = floorState.fogActive;
+  renderInput.effects = effects.get();
+  renderInput.player.reset();
+  if (player)
+    renderInput.player =
+        arena::PlayerView{player->x, player->y, player->radius, player->stats.armor, player->statCaps.armor};
+  renderInput.joystick.reset();
+  if (auto joy = input->getJoystickState())
+    renderInput.joystick = arena::JoystickView{joy->origin.x, joy->origin.y, joy->vector.x, joy->vector.y, joy->radius};
+  renderer.render(ctx, renderInput);
+}
+
+}  // namespace frame

@@ -1,0 +1,201 @@
+// A run and its floors: the run start, the floor build, the floor's end and the choices
+// between floors.
+#include "frame/GameManager.hpp"
+
+#include <algorithm>
+
+#include "audio/RhythmClock.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/RunRandom.hpp"
+#include "frame/PlayerLink.hpp"
+#include "i18n/I18n.hpp"
+#include "records/DailySeed.hpp"
+#include "ui/UIManager.hpp"
+#include "weapons/Pistol.hpp"
+
+namespace frame {
+
+void GameManager::showMenu() {
+  state = State::MENU;
+  ui->hideGameOver();
+  ui->hideFloorClear();
+  ui->hideLevelUp();
+  ui->hideBossBar();
+  ui->hidePowerSelect();
+  ui->showMenu({}, [](std::string_view, std::string_view) {});
+  music->play("menu", false, "main");
+}
+
+void GameManager::startRun(std::string_view classIdIn, std::string_view name, std::string_view powerIdIn) {
+  std::string classId(classIdIn), powerId(powerIdIn);
+  if (dailyMode) {
+    classId = "blade";
+    powerId = "bulletTime";
+  }
+  if (xpSystem) xpSystem->dispose();
+  if (effects) effects->dispose();
+  run = RunState{};
+  run.playerName = name;
+  run.equippedPowerId = powerId;
+  if (dailyMode && dailyDay) core::setRunRandom(records::seededRandom(records::dailySeed(*dailyDay)));
+  else core::setRunRandom();
+
+  // The weapons keep a reference to the player: they go first.
+  weapons.clear();
+  projectiles.clear();
+  player = std::make_unique<player::PlayerController>(*input);
+  player->setClass(classId);
+  playerLink = std::make_unique<PlayerLink>(*player);
+  xpSystem = std::make_unique<progression::XPSystem>(playerLink.get());
+  effects = std::make_unique<effects::Effects>(effectsHooks());
+  // Until the class tables exist every class starts with the pistol.
+  weapons.push_back(std::make_shared<weapons::Pistol>(*player));
+  player->canDash = [this] { return xpSystem->spend(dashXpCost); };
+  enemyHazards.clear();
+  arenaObjects.clear();
+
+  // The run's first draw.
+  const double pick = core::random();
+  run.contract = records::displayContract(records::CONTRACTS[static_cast<std::size_t>(pick * records::CONTRACTS.size())]);
+  audio::rhythm.resetRun();
+  run.bestsAtStart = records::Leaderboard::bests();
+  tempo.reset();
+  timeScale = 1;
+  music->setPlaybackRate(1);
+
+  ui->hideMenu();
+  ui->hidePowerSelect();
+  ui->setDashMode(classId == "tank" ? "charge" : "dash");
+  ui->setHP(player->health.hp, player->health.maxHp);
+  ui->setXP(0, xpSystem->requiredXP(), 1, hasFullHealthXpBonus());
+  ui->renderBuffs({});
+  updateContractHud();
+  nextFloor();
+}
+
+void GameManager::updateContractHud() {
+  if (!run.contract) return;
+  const auto& contract = run.contract;
+  records::ContractStats stats{run.floor, run.kills, run.eliteKills, run.bossKills};
+  ui->setContract(&*contract, records::contractProgress(contract->def, stats),
+                  records::isContractComplete(contract->def, stats));
+}
+
+void GameManager::nextFloor() {
+  ++run.floor;
+  const int floor = run.floor;
+  plan = arena::FloorPlan::forFloor(floor);
+  floorState = FloorState{};
+  updateContractHud();
+
+  enemies.clear();
+  enemyHazards.clear();
+  projectiles.clear();
+  enemyProjectiles.clear();
+  if (xpSystem) xpSystem->crystals.clear();
+
+  if (player) {
+    player->startFloor();
+    ui->setHP(player->health.hp, player->health.maxHp);
+  }
+  camera.snapTo(0, 0);
+
+  floorState.powerAKillsNeeded = std::min(20 + 5 * floor, 100);
+  floorState.powerEHitlessNeeded = 12;
+
+  spawner = std::make_unique<enemies::EnemySpawner>(&camera, floor);
+  arenaObjects = arena::generateArenaObjects(floor, plan.radius);
+
+  audio::rhythm.resetCombo();
+
+  if (xpSystem) xpSystem->xpMult = 1;
+  // A rule forced by the risk choice wins; the roll of the floor rules comes with them.
+  floorState.floorModifier = std::move(run.pendingFloorModifier);
+  run.pendingFloorModifier.reset();
+
+  const arena::Sector& sector = *plan.theme.sector;
+  std::string sectorName = i18n::t(std::string("sector.") + sector.id, {}, sector.name);
+  ui->setAccent(plan.theme.accent);
+  music->play("run", true, sector.id);
+  music->rampPlaybackRate(1, 500);
+
+  ui->setFloor(floor, sectorName);
+  ui->hideFloorClear();
+  ui->hideBossBar();
+
+  std::string toast;
+  if (sector.start == floor) toast = sectorName + " · ";
+  toast += i18n::t("ui.floorLabel", {{"floor", floor}}, "ÉTAGE {floor}");
+  ui->showToast(toast, 3000);
+
+  if (!run.floorRecordToasted && run.bestsAtStart.floor > 0 && floor > run.bestsAtStart.floor) {
+    run.floorRecordToasted = true;
+    core::events.emit<core::ev::RecordBeaten>();
+    platform::current().timers.setTimeout(3100, [this] {
+      if (state == State::RUNNING)
+        ui->showToast(i18n::t("toast.floorRecord", {}, "🏆 NOUVEAU RECORD D'ÉTAGE !"), 2800, "alert.record");
+    });
+  }
+
+  state = State::RUNNING;
+}
+
+void GameManager::beginAscension() {
+  // The ascension gate comes with the floor objectives.
+}
+
+void GameManager::completeFloor() {
+  state = State::FLOORCLEAR;
+  const int floor = run.floor;
+  const bool bossFloor = plan.bossFloor;
+  core::events.emit(core::ev::FloorCleared{floor, player ? player->x : 0, player ? player->y : 0, plan.theme.accent, bossFloor});
+  bool record = records::Leaderboard::submitFloorTime(floor, run.playerName, floorState.runTime);
+  if (record) core::events.emit<core::ev::RecordBeaten>();
+  music->rampPlaybackRate(0.6, 500);
+  ui->showFloorClear(floor, record, bossFloor);
+  platform::current().timers.setTimeout(2600, [this, bossFloor] {
+    if (state != State::FLOORCLEAR) return;
+    if (bossFloor) {
+      ui->hideFloorClear();
+      offerRelicChoice();
+    } else {
+      offerRiskChoice();
+    }
+  });
+}
+
+void GameManager::offerRiskChoice() {
+  floorState.riskChoiceOpen = true;
+  ui->showRiskChoice({{"climb"}, {"rest"}, {"scavenge"}}, [this](const ui::RiskChoice& c) { pickRisk(c.id); });
+}
+
+void GameManager::pickRisk(std::string_view id) {
+  // A pick counts once, and only while the choice is on screen.
+  if (state != State::FLOORCLEAR || !floorState.riskChoiceOpen) return;
+  floorState.riskChoiceOpen = false;
+  std::optional<std::string> forced;
+  if (id == "rest") {
+    if (player) player->health.heal(25);
+    forced = "frenzy";
+  } else if (id == "scavenge") {
+    forced = "armored";
+    if (xpSystem) xpSystem->gainXP(24);
+  }
+  run.pendingFloorModifier = forced;
+  if (player) ui->setHP(player->health.hp, player->health.maxHp);
+  ui->hidePowerSelect();
+  nextFloor();
+}
+
+void GameManager::offerRelicChoice() {
+  // The boss relics come with the progression; until then the next floor follows.
+  ui->hidePowerSelect();
+  nextFloor();
+}
+
+void GameManager::enterLevelUp() {
+  // The card choice comes with the upgrade system; outside "running" a level never offers one.
+}
+
+}  // namespace frame

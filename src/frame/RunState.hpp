@@ -1,0 +1,53 @@
+#pragma once
+// The game object's plain state of the current run and of its current floor. A run start
+// replaces the whole run record and a floor build the whole floor record, so nothing of the
+// last run or floor can linger.
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "enemies/EnemyRules.hpp"
+#include "records/Contracts.hpp"
+#include "records/Leaderboard.hpp"
+
+namespace frame {
+
+struct RunState {
+  std::string playerName;
+  std::string equippedPowerId;
+  int floor = 0;
+  double totalTime = 0;
+  int kills = 0, eliteKills = 0, bossKills = 0;
+  std::optional<records::DisplayedContract> contract;
+  bool contractRewarded = false;
+  bool relicEmberCore = false;
+  bool floorRecordToasted = false;
+  records::Bests bestsAtStart;
+  double liveRankTimer = 0;
+  double lastLiveRank = INFINITY;
+  double thumpCooldown = 0;
+  double buffHudTimer = 0;
+  double fusionTimer = enemies::FUSION_INTERVAL;
+  // the power charges: Adrenaline fills with kills, the second power with time unhurt
+  int powerAKills = 0;
+  double powerEHitless = 0;
+  bool powerEActive = false;
+  double powerETimer = 0;
+  // The rule that the risk choice forces on the next floor, by id.
+  std::optional<std::string> pendingFloorModifier;
+};
+
+struct FloorState {
+  double runTime = 0;  // the floor clock
+  int powerAUsesThisFloor = 0, powerEUsesThisFloor = 0;
+  int powerAKillsNeeded = 20;
+  double powerEHitlessNeeded = 12;
+  std::optional<std::string> floorModifier;
+  // The boss-type id of the boss beaten on this floor, for the relic offer.
+  std::optional<std::string> defeatedBossType;
+  bool riskChoiceOpen = false;
+  double floorSpeedMult = 1;
+  bool fogActive = false;
+};
+
+}  // namespace frame
