@@ -1,13 +1,13 @@
 // Serves the game's page on a loopback address and prints where.
 //   kestralume-server --root build/web/page [--test-root DIR] [--host 127.0.0.1] [--port 8080]
 // Port 0 picks a free port. The test pages, when given, are served under /__test/.
-#include <httplib.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <httplib.h>
 
 namespace {
 
@@ -17,9 +17,7 @@ void stop(int) {
   if (g_server) g_server->stop();
 }
 
-bool isLoopback(const std::string& host) {
-  return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
-}
+bool isLoopback(const std::string& host) { return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0; }
 
 }  // namespace
 

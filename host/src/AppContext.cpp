@@ -11,8 +11,7 @@ AppContext buildAppContext(const EmbeddedParts& parts) {
   const AssetBundle icons(parts.iconBundle);
   for (std::size_t i = 0; i < icons.size(); ++i) {
     auto png = icons.get(icons.keyAt(i));
-    if (!png)
-      throw std::runtime_error("window icon " + std::string(icons.keyAt(i)) + " is damaged");
+    if (!png) throw std::runtime_error("window icon " + std::string(icons.keyAt(i)) + " is damaged");
     context.windowIcons.push_back(std::move(*png));
   }
   return context;

@@ -15,9 +15,7 @@ bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -26,9 +24,7 @@ int hexValue(char c) {
   return -1;
 }
 
-unsigned char byteAt(std::string_view bytes, std::size_t i) {
-  return static_cast<unsigned char>(bytes[i]);
-}
+unsigned char byteAt(std::string_view bytes, std::size_t i) { return static_cast<unsigned char>(bytes[i]); }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -42,22 +38,8 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 bool looksLikeHtml(std::string_view bytes) {
   static constexpr std::array openers = {
-      "<!DOCTYPE HTML"sv,
-      "<HTML"sv,
-      "<HEAD"sv,
-      "<SCRIPT"sv,
-      "<IFRAME"sv,
-      "<H1"sv,
-      "<DIV"sv,
-      "<FONT"sv,
-      "<TABLE"sv,
-      "<A"sv,
-      "<STYLE"sv,
-      "<TITLE"sv,
-      "<B"sv,
-      "<BODY"sv,
-      "<BR"sv,
-      "<P"sv,
+      "<!DOCTYPE HTML"sv, "<HTML"sv, "<HEAD"sv,  "<SCRIPT"sv, "<IFRAME"sv, "<H1"sv,   "<DIV"sv, "<FONT"sv,
+      "<TABLE"sv,         "<A"sv,    "<STYLE"sv, "<TITLE"sv,  "<B"sv,      "<BODY"sv, "<BR"sv,  "<P"sv,
       "<!--"sv,
   };
   const std::size_t start = bytes.find_first_not_of(" \t\n\f\r"sv);
@@ -89,8 +71,7 @@ std::string percentDecode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-        hexValue(text[i + 2]) >= 0) {
+    if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
       out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
       i += 2;
     } else {
@@ -101,7 +82,7 @@ std::string percentDecode(std::string_view text) {
 }
 
 std::string utf8Lossy(std::string_view bytes) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  static constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
   std::string out;
   out.reserve(bytes.size());
   std::size_t i = 0;
@@ -126,7 +107,7 @@ std::string utf8Lossy(std::string_view bytes) {
       if (lead == 0xf0) lower = 0x90;
       if (lead == 0xf4) upper = 0x8f;
     } else {
-      out += kReplacement;
+      out += REPLACEMENT;
       ++i;
       continue;
     }
@@ -143,7 +124,7 @@ std::string utf8Lossy(std::string_view bytes) {
     if (taken == needed) {
       out.append(bytes.substr(i, next - i));
     } else {
-      out += kReplacement;
+      out += REPLACEMENT;
     }
     i = next;
   }
@@ -253,8 +234,7 @@ ResolvedAsset resolveAsset(const AssetBundle& bundle, std::string_view requestPa
   return {std::nullopt, "asset not found: " + path};
 }
 
-AssetResponse serveAssetRequest(const AssetBundle& bundle, std::string_view url,
-                                std::string_view windowOrigin) {
+AssetResponse serveAssetRequest(const AssetBundle& bundle, std::string_view url, std::string_view windowOrigin) {
   url = url.substr(0, url.find_first_of("?#"sv));
   const std::string origin = hostOrigin();
   std::string_view path;
@@ -274,8 +254,7 @@ AssetResponse serveAssetRequest(const AssetBundle& bundle, std::string_view url,
   response.status = 200;
   response.headers.emplace_back("Content-Type", std::move(resolved.asset->contentType));
   if (resolved.asset->contentSecurityPolicy) {
-    response.headers.emplace_back("Content-Security-Policy",
-                                  *resolved.asset->contentSecurityPolicy);
+    response.headers.emplace_back("Content-Security-Policy", *resolved.asset->contentSecurityPolicy);
   }
   response.body = std::move(resolved.asset->bytes);
   return response;

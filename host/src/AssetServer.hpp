@@ -35,8 +35,7 @@ ResolvedAsset resolveAsset(const AssetBundle& bundle, std::string_view requestPa
 
 // The request handler: only the URL is read; query and fragment are ignored; a URL outside
 // the host's origin gets the start page. `windowOrigin` is echoed for CORS.
-AssetResponse serveAssetRequest(const AssetBundle& bundle, std::string_view url,
-                                std::string_view windowOrigin);
+AssetResponse serveAssetRequest(const AssetBundle& bundle, std::string_view url, std::string_view windowOrigin);
 
 // The pieces, for tests.
 std::string percentDecode(std::string_view text);

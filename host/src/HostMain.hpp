@@ -6,7 +6,7 @@
 
 namespace kl::host {
 
-inline constexpr int kFailureStatus = 101;
+inline constexpr int FAILURE_STATUS = 101;
 
 // The start-up sequence: builds the context on its own thread with an 8 MiB stack, joins
 // it, then runs the app. Returns the process's exit status (0 when the window was closed,

@@ -41,7 +41,7 @@ std::string bridgeScript() {
          ", identifier: " + jsString(config.identifier) +
          " });\n"
          "  Object.defineProperty(window, " +
-         jsString(kBridgeGlobal) +
+         jsString(BRIDGE_GLOBAL) +
          ", { value: host, writable: false, enumerable: false, configurable: false });\n"
          "})();\n";
 }

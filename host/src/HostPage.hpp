@@ -17,7 +17,7 @@ std::string originOf(std::string_view url);
 bool isOwnOrigin(std::string_view url);
 
 // The page global that tells the game it runs inside the desktop host.
-inline constexpr std::string_view kBridgeGlobal = "__KESTRALUME_HOST__";
+inline constexpr std::string_view BRIDGE_GLOBAL = "__KESTRALUME_HOST__";
 // The script injected at document start into the host's pages: defines the bridge as a
 // frozen, read-only object { name, version, identifier }. It offers no command.
 std::string bridgeScript();

@@ -1,7 +1,8 @@
-#include "core/Math.hpp"
 #include "arena/Arena.hpp"
 
 #include <limits>
+
+#include "core/Math.hpp"
 
 namespace arena {
 
@@ -10,9 +11,7 @@ double arenaArea() {
          std::sin(2 * core::PI / ARENA_REFERENCE_SIDES);
 }
 
-int arenaSides(int floor) {
-  return ARENA_SHAPES[(clampFloor(floor) - 1) % 6];
-}
+int arenaSides(int floor) { return ARENA_SHAPES[(clampFloor(floor) - 1) % 6]; }
 
 Polygon playerBoundary(int floor, double playerRadius) {
   return arenaPoints(floor, arenaRadius(arenaSides(floor)) - playerRadius - PLAYER_WALL_MARGIN);

@@ -1,4 +1,3 @@
-#include "core/Math.hpp"
 #include "arena/ArenaObject.hpp"
 
 #include <algorithm>
@@ -7,6 +6,7 @@
 #include "arena/FloorTheme.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/Math.hpp"
 #include "core/RunRandom.hpp"
 
 namespace arena {

@@ -9,7 +9,7 @@ class Camera {
  public:
   double x = 0;
   double y = 0;
-  double width = 0;   // view in CSS pixels
+  double width = 0;  // view in CSS pixels
   double height = 0;
   double smoothing = 6;
   double trauma = 0;  // 0 to 1

@@ -10,8 +10,8 @@ std::string hsl(int hue, int saturation, int lightness) {
 }
 
 std::string hsla(int hue, int saturation, int lightness, double alpha) {
-  return "hsla(" + std::to_string(hue) + ", " + std::to_string(saturation) + "%, " + std::to_string(lightness) +
-         "%, " + core::js::numberToString(alpha) + ")";
+  return "hsla(" + std::to_string(hue) + ", " + std::to_string(saturation) + "%, " + std::to_string(lightness) + "%, " +
+         core::js::numberToString(alpha) + ")";
 }
 
 std::string FloorTheme::gridNear(double alpha) const { return hsla(hue, 100, 68, alpha); }

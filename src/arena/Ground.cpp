@@ -1,19 +1,20 @@
-#include "core/Math.hpp"
 #include "arena/Ground.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "core/Math.hpp"
+
 namespace arena {
 
 namespace {
-constexpr double kGridLightRadius = 450;
-constexpr double kPatternMargin = 180;
-constexpr double kPropCell = 360;
-constexpr double kPropThreshold = 0.18;
-constexpr double kPropClearRadius = 240;
-constexpr double kDebrisCell = 120;
-constexpr double kDebrisThreshold = 0.24;
+constexpr double GRID_LIGHT_RADIUS = 450;
+constexpr double PATTERN_MARGIN = 180;
+constexpr double PROP_CELL = 360;
+constexpr double PROP_THRESHOLD = 0.18;
+constexpr double PROP_CLEAR_RADIUS = 240;
+constexpr double DEBRIS_CELL = 120;
+constexpr double DEBRIS_THRESHOLD = 0.24;
 
 struct View {
   double left, top, width, height;
@@ -56,15 +57,15 @@ void Ground::drawGround(platform::Canvas2D& ctx, const GroundInput& in) const {
   drawArenaBounds(ctx, in, boost);
 }
 
-void Ground::drawGridLayer(platform::Canvas2D& ctx, const GroundInput& in, double cell, double parallax,
-                           ColorFn color, double baseAlpha, double maxAlpha, double intensity) const {
+void Ground::drawGridLayer(platform::Canvas2D& ctx, const GroundInput& in, double cell, double parallax, ColorFn color,
+                           double baseAlpha, double maxAlpha, double intensity) const {
   const View v = viewOf(in.camera);
   const double ox = (1 - parallax) * in.camera.x;
   const double oy = (1 - parallax) * in.camera.y;
   const double alpha = baseAlpha + maxAlpha * intensity;
   const FloorTheme& t = in.theme;
 
-  auto g = ctx.createRadialGradient(in.playerX, in.playerY, 0, in.playerX, in.playerY, kGridLightRadius);
+  auto g = ctx.createRadialGradient(in.playerX, in.playerY, 0, in.playerX, in.playerY, GRID_LIGHT_RADIUS);
   ctx.addColorStop(g, 0, (t.*color)(alpha));
   ctx.addColorStop(g, 0.5, (t.*color)(0.35 * alpha));
   ctx.addColorStop(g, 1, (t.*color)(0.006));
@@ -85,10 +86,10 @@ void Ground::drawGridLayer(platform::Canvas2D& ctx, const GroundInput& in, doubl
 
 void Ground::drawFloorPattern(platform::Canvas2D& ctx, const GroundInput& in, double intensity) const {
   const View v = viewOf(in.camera);
-  const double l = v.left - kPatternMargin;
-  const double r = v.left + v.width + kPatternMargin;
-  const double tp = v.top - kPatternMargin;
-  const double b = v.top + v.height + kPatternMargin;
+  const double l = v.left - PATTERN_MARGIN;
+  const double r = v.left + v.width + PATTERN_MARGIN;
+  const double tp = v.top - PATTERN_MARGIN;
+  const double b = v.top + v.height + PATTERN_MARGIN;
   const FloorTheme& t = in.theme;
   const int sides = arenaSides(in.floor);
   const double R = arenaRadius(sides);
@@ -101,8 +102,7 @@ void Ground::drawFloorPattern(platform::Canvas2D& ctx, const GroundInput& in, do
   ctx.setLineWidth(1.2 + 0.8 * intensity);
 
   if (t.motif == "radial") {
-    const double farthest =
-        std::max({std::hypot(l, tp), std::hypot(r, tp), std::hypot(l, b), std::hypot(r, b)});
+    const double farthest = std::max({std::hypot(l, tp), std::hypot(r, tp), std::hypot(l, b), std::hypot(r, b)});
     for (double radius = 260; radius <= R && radius <= farthest; radius += 260) {
       ctx.beginPath();
       ctx.arc(0, 0, radius, 0, 2 * core::PI);
@@ -170,20 +170,20 @@ void Ground::drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, do
   const View v = viewOf(in.camera);
   const FloorTheme& t = in.theme;
   const int f = in.floor;
-  const int x0 = static_cast<int>(std::floor(v.left / kPropCell)) - 1;
-  const int y0 = static_cast<int>(std::floor(v.top / kPropCell)) - 1;
-  const int cols = static_cast<int>(std::ceil(v.width / kPropCell)) + 3;
-  const int rows = static_cast<int>(std::ceil(v.height / kPropCell)) + 3;
+  const int x0 = static_cast<int>(std::floor(v.left / PROP_CELL)) - 1;
+  const int y0 = static_cast<int>(std::floor(v.top / PROP_CELL)) - 1;
+  const int cols = static_cast<int>(std::ceil(v.width / PROP_CELL)) + 3;
+  const int rows = static_cast<int>(std::ceil(v.height / PROP_CELL)) + 3;
 
   ctx.save();
   traceArenaPath(ctx, arenaPoints(f));
   ctx.clip();
   for (int gx = x0; gx < x0 + cols; ++gx) {
     for (int gy = y0; gy < y0 + rows; ++gy) {
-      if (groundHash(gx, gy, f, 10) > kPropThreshold) continue;
-      const double x = kPropCell * gx + 70 + 220 * groundHash(gx, gy, f, 11);
-      const double y = kPropCell * gy + 70 + 220 * groundHash(gx, gy, f, 12);
-      if (x * x + y * y < kPropClearRadius * kPropClearRadius) continue;
+      if (groundHash(gx, gy, f, 10) > PROP_THRESHOLD) continue;
+      const double x = PROP_CELL * gx + 70 + 220 * groundHash(gx, gy, f, 11);
+      const double y = PROP_CELL * gy + 70 + 220 * groundHash(gx, gy, f, 12);
+      if (x * x + y * y < PROP_CLEAR_RADIUS * PROP_CLEAR_RADIUS) continue;
 
       ctx.save();
       ctx.translate(x, y);
@@ -252,23 +252,23 @@ void Ground::drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, do
 void Ground::drawDebris(platform::Canvas2D& ctx, const GroundInput& in) const {
   const View v = viewOf(in.camera);
   const FloorTheme& t = in.theme;
-  const int x0 = static_cast<int>(std::floor(v.left / kDebrisCell)) - 1;
-  const int y0 = static_cast<int>(std::floor(v.top / kDebrisCell)) - 1;
-  const int cols = static_cast<int>(std::ceil(v.width / kDebrisCell)) + 2;
-  const int rows = static_cast<int>(std::ceil(v.height / kDebrisCell)) + 2;
+  const int x0 = static_cast<int>(std::floor(v.left / DEBRIS_CELL)) - 1;
+  const int y0 = static_cast<int>(std::floor(v.top / DEBRIS_CELL)) - 1;
+  const int cols = static_cast<int>(std::ceil(v.width / DEBRIS_CELL)) + 2;
+  const int rows = static_cast<int>(std::ceil(v.height / DEBRIS_CELL)) + 2;
   int tint = -1;  // fill colour already set: 0 debris, 1 debris2
   for (int gx = x0; gx < x0 + cols; ++gx) {
     for (int gy = y0; gy < y0 + rows; ++gy) {
       const double h = debrisHash(gx, gy);
-      if (h >= kDebrisThreshold) continue;
+      if (h >= DEBRIS_THRESHOLD) continue;
       const int want = h < 0.12 ? 0 : 1;
       if (want != tint) {
         ctx.setFillStyle(want == 0 ? t.debris : t.debris2);
         tint = want;
       }
       const double side = 6 + 20 * h;
-      ctx.fillRect(kDebrisCell * gx + std::fmod(9973 * h, kDebrisCell), kDebrisCell * gy + std::fmod(4801 * h, kDebrisCell),
-                   side, side);
+      ctx.fillRect(DEBRIS_CELL * gx + std::fmod(9973 * h, DEBRIS_CELL),
+                   DEBRIS_CELL * gy + std::fmod(4801 * h, DEBRIS_CELL), side, side);
     }
   }
 }

@@ -13,10 +13,10 @@ namespace arena {
 struct GroundInput {
   const Camera& camera;
   const FloorTheme& theme;
-  int floor = 1;        // 1 when there is none
-  double playerX = 0;   // the camera's position when there is no player
+  int floor = 1;       // 1 when there is none
+  double playerX = 0;  // the camera's position when there is no player
   double playerY = 0;
-  double impact = 0;    // the music's sharp-attack level this frame, 0 to 1
+  double impact = 0;  // the music's sharp-attack level this frame, 0 to 1
 };
 
 class Ground {

@@ -1,17 +1,17 @@
-#include "core/Math.hpp"
 #include "arena/Renderer.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "arena/Arena.hpp"
-#include "effects/Effects.hpp"
 #include "core/JsSemantics.hpp"
+#include "core/Math.hpp"
+#include "effects/Effects.hpp"
 
 namespace arena {
 
 namespace {
-constexpr double kDefaultArmorCap = 0.6;
+constexpr double DEFAULT_ARMOR_CAP = 0.6;
 }  // namespace
 
 int bloomASize(int backing) { return std::max(1, backing / 4); }
@@ -100,7 +100,7 @@ void Renderer::drawShieldRing(platform::Canvas2D& ctx, const RenderInput& in) co
   const PlayerView& p = *in.player;
   const double armor = p.armor;
   if (!(armor > 0.001)) return;
-  const double cap = p.armorCap > 0 ? p.armorCap : kDefaultArmorCap;
+  const double cap = p.armorCap > 0 ? p.armorCap : DEFAULT_ARMOR_CAP;
   const double ratio = std::min(armor / cap, 1.0);
   const int segments = 6 + static_cast<int>(core::js::round(14 * ratio));
   const double radius = p.radius + 15;

@@ -40,17 +40,17 @@ using Layer = std::function<void(platform::Canvas2D&, const RenderFrame&)>;
 
 // The world layers that other systems draw, back to front. An empty hook is skipped.
 struct WorldLayers {
-  Layer arenaObjects;      // each object's draw(ctx, theme)
+  Layer arenaObjects;  // each object's draw(ctx, theme)
   Layer bastionZones;
   Layer enemyHazards;
-  Layer objective;         // the floor objective or the ascension gate
-  Layer crystals;          // the experience system
+  Layer objective;  // the floor objective or the ascension gate
+  Layer crystals;   // the experience system
   Layer medkits;
-  Layer enemies;           // each enemy's draw(ctx, audioViz), in list order
-  Layer projectiles;       // the player's shots
+  Layer enemies;      // each enemy's draw(ctx, audioViz), in list order
+  Layer projectiles;  // the player's shots
   Layer enemyProjectiles;
-  Layer weapons;           // weapons with a drawing, in list order
-  Layer player;            // draw(ctx, time, pulse, theme accent)
+  Layer weapons;  // weapons with a drawing, in list order
+  Layer player;   // draw(ctx, time, pulse, theme accent)
 };
 
 // The player as the pipeline's own world layers see it.

@@ -19,7 +19,7 @@ struct MusicBands {
 
 class MusicManager {
  public:
-  static constexpr double kDefaultBpm = 128;
+  static constexpr double DEFAULT_BPM = 128;
 
   MusicManager();
   MusicManager(const MusicManager&) = delete;
@@ -45,7 +45,7 @@ class MusicManager {
 
  private:
   bool jukeboxActive_ = false;
-  double bpm_ = kDefaultBpm;
+  double bpm_ = DEFAULT_BPM;
   double rate_ = 1;
   bool hasTrack_ = false;
 };

@@ -12,7 +12,7 @@ namespace audio {
 
 RhythmClock rhythm;
 
-double RhythmClock::bpm() const { return music_ ? music_->bpm() : kDefaultBpm; }
+double RhythmClock::bpm() const { return music_ ? music_->bpm() : DEFAULT_BPM; }
 
 double RhythmClock::now() const { return platform::current().clock.now() / 1000.0; }
 
@@ -21,7 +21,7 @@ double RhythmClock::trackTime() const { return music_ ? music_->trackTime(now())
 namespace {
 // Clock readings in milliseconds turned into seconds carry rounding noise; a strike exactly at
 // the window's edge still counts.
-constexpr double kEdge = 1e-9;
+constexpr double EDGE = 1e-9;
 }  // namespace
 
 double RhythmClock::phase(double period) const {
@@ -32,13 +32,13 @@ double RhythmClock::phase(double period) const {
 bool RhythmClock::isOnBeat(double toleranceSec) const {
   double beat = 60.0 / bpm();
   double ph = phase(beat);
-  return std::min(ph, 1 - ph) * beat <= toleranceSec + kEdge;
+  return std::min(ph, 1 - ph) * beat <= toleranceSec + EDGE;
 }
 
 bool RhythmClock::isDownbeat(double toleranceSec) const {
   double bar = 4 * 60.0 / bpm();
   double ph = phase(bar);
-  return std::min(ph, 1 - ph) * bar <= toleranceSec + kEdge;
+  return std::min(ph, 1 - ph) * bar <= toleranceSec + EDGE;
 }
 
 double RhythmClock::timeToNextBeatBoundary(int beatsAhead) const {

@@ -12,8 +12,8 @@ class RhythmClock {
   static constexpr double ON_BEAT_DAMAGE_MULT = 1.2;
   static constexpr double COMBO_STEP = 0.02;
   static constexpr double COMBO_MAX_MULT = 1.5;
-  static constexpr double kTolerance = 0.09;
-  static constexpr double kDefaultBpm = 128;
+  static constexpr double TOLERANCE = 0.09;
+  static constexpr double DEFAULT_BPM = 128;
 
   void bind(audio::MusicManager* music) { music_ = music; }
 
@@ -22,8 +22,8 @@ class RhythmClock {
   double now() const;
   double trackTime() const;
 
-  bool isOnBeat(double toleranceSec = kTolerance) const;
-  bool isDownbeat(double toleranceSec = kTolerance) const;
+  bool isOnBeat(double toleranceSec = TOLERANCE) const;
+  bool isDownbeat(double toleranceSec = TOLERANCE) const;
   double timeToNextBeatBoundary(int beatsAhead = 1) const;
   // The value of one strike landing now; advances or resets the combo.
   double damageMultiplier();

@@ -45,8 +45,7 @@ void EventBus::emitRaw(std::string_view event, const void* payload) {
     Channel& c;
     explicit Depth(Channel& ch) : c(ch) { ++c.emitting; }
     ~Depth() {
-      if (--c.emitting == 0)
-        std::erase_if(c.listeners, [](const auto& l) { return l->removed; });
+      if (--c.emitting == 0) std::erase_if(c.listeners, [](const auto& l) { return l->removed; });
     }
   } depth(*ch);
   for (std::size_t i = 0; i < ch->listeners.size(); ++i) {

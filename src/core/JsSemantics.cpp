@@ -36,7 +36,8 @@ bool isJsSpace(std::string_view s, std::size_t i, std::size_t& len) {
   if (c == 0xC2 && at(1) == 0xA0) return len = 2, true;
   if (c == 0xEF && at(1) == 0xBB && at(2) == 0xBF) return len = 3, true;
   if (c == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return len = 3, true;
-  if (c == 0xE2 && at(1) == 0x80 && ((at(2) >= 0x80 && at(2) <= 0x8A) || at(2) == 0xA8 || at(2) == 0xA9 || at(2) == 0xAF))
+  if (c == 0xE2 && at(1) == 0x80 &&
+      ((at(2) >= 0x80 && at(2) <= 0x8A) || at(2) == 0xA8 || at(2) == 0xA9 || at(2) == 0xAF))
     return len = 3, true;
   if (c == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) return len = 3, true;
   if (c == 0xE3 && at(1) == 0x80 && at(2) == 0x80) return len = 3, true;

@@ -43,7 +43,7 @@ std::string Settings::toJson(const SettingsRecord& r) {
 }
 
 SettingsRecord Settings::load() {
-  auto stored = platform::current().storage.getItem(kKey);
+  auto stored = platform::current().storage.getItem(KEY);
   if (!stored) return SettingsRecord{};
   return parse(*stored);
 }
@@ -55,20 +55,20 @@ std::optional<SettingsRecord> Settings::update(const SettingsPatch& patch) {
   if (patch.language) next.language = *patch.language == "en" ? "en" : "fr";
   std::string text = toJson(next);
   auto& p = platform::current();
-  if (!p.storage.setItem(kKey, text)) return std::nullopt;
-  p.window.dispatchCustomEvent(kChangedEvent, text);
+  if (!p.storage.setItem(KEY, text)) return std::nullopt;
+  p.window.dispatchCustomEvent(CHANGED_EVENT, text);
   return next;
 }
 
 bool Settings::resetSave() {
   auto& storage = platform::current().storage;
-  auto kept = storage.getItem(kKey);
+  auto kept = storage.getItem(KEY);
   std::vector<std::string> doomed;
   for (auto& key : storage.keys())
-    if (key.starts_with(kPrefix) && key != kKey) doomed.push_back(key);
+    if (key.starts_with(PREFIX) && key != KEY) doomed.push_back(key);
   bool ok = true;
   for (auto& key : doomed) ok = storage.removeItem(key) && ok;
-  if (kept) ok = storage.setItem(kKey, *kept) && ok;
+  if (kept) ok = storage.setItem(KEY, *kept) && ok;
   return ok;
 }
 

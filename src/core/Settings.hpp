@@ -22,9 +22,9 @@ struct SettingsPatch {
 
 class Settings {
  public:
-  static constexpr std::string_view kKey = "zelmor_settings_v1";
-  static constexpr std::string_view kChangedEvent = "settings:changed";
-  static constexpr std::string_view kPrefix = "zelmor_";
+  static constexpr std::string_view KEY = "zelmor_settings_v1";
+  static constexpr std::string_view CHANGED_EVENT = "settings:changed";
+  static constexpr std::string_view PREFIX = "zelmor_";
 
   static SettingsRecord load();
   // Lays the patch over the stored record, writes it whole and raises settings:changed.

@@ -1,22 +1,22 @@
-#include "core/Math.hpp"
 #include "effects/Effects.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "effects/FeedbackProfile.hpp"
-#include "core/JsSemantics.hpp"
 #include "audio/RhythmClock.hpp"
+#include "core/JsSemantics.hpp"
+#include "core/Math.hpp"
+#include "effects/FeedbackProfile.hpp"
 #include "platform/Platform.hpp"
 
 namespace effects {
 
 namespace {
-constexpr double kMergeWindow = 0.12;  // seconds
-constexpr double kMergeDistance = 34;  // px
-const char* const kNumberFontBeat = "800 20px 'Segoe UI', system-ui, sans-serif";
-const char* const kNumberFont = "700 13px 'Segoe UI', system-ui, sans-serif";
-const char* const kNumberTagFont = "800 9px 'Segoe UI', system-ui, sans-serif";
+constexpr double MERGE_WINDOW = 0.12;  // seconds
+constexpr double MERGE_DISTANCE = 34;  // px
+const char* const NUMBER_FONT_BEAT = "800 20px 'Segoe UI', system-ui, sans-serif";
+const char* const NUMBER_FONT = "700 13px 'Segoe UI', system-ui, sans-serif";
+const char* const NUMBER_TAG_FONT = "800 9px 'Segoe UI', system-ui, sans-serif";
 
 // Cosmetic scatter: the platform's generator, never the run's.
 double r() { return platform::current().random.next(); }
@@ -47,9 +47,12 @@ Effects::Effects(EffectsHooks hooks) : hooks_(std::move(hooks)) {
     if (!e.enemy || !hooks_.describeEnemy) return;
     if (auto subject = hooks_.describeEnemy(e.enemy)) spawnDeathBurst(*subject);
   }));
-  subs_.add(bus.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged&) { damageVignette = DAMAGE_VIGNETTE_TIME; }));
-  subs_.add(bus.on<core::ev::MobsFused>([this](const core::ev::MobsFused& e) { spawnBurst(e.x, e.y, 14, "#ff3d6e", 140); }));
-  subs_.add(bus.on<core::ev::BomberExploded>([this](const core::ev::BomberExploded& e) { spawnBurst(e.x, e.y, 18, "#ff9f2a", 220); }));
+  subs_.add(bus.on<core::ev::PlayerDamaged>(
+      [this](const core::ev::PlayerDamaged&) { damageVignette = DAMAGE_VIGNETTE_TIME; }));
+  subs_.add(
+      bus.on<core::ev::MobsFused>([this](const core::ev::MobsFused& e) { spawnBurst(e.x, e.y, 14, "#ff3d6e", 140); }));
+  subs_.add(bus.on<core::ev::BomberExploded>(
+      [this](const core::ev::BomberExploded& e) { spawnBurst(e.x, e.y, 18, "#ff9f2a", 220); }));
   subs_.add(bus.on<core::ev::DemolisherExploded>([this](const core::ev::DemolisherExploded& e) {
     spawnBurst(e.x, e.y, 30, "#ff5f38", 300);
     spawnRelicWave(e.x, e.y, e.radius, "#ffb02e");
@@ -58,15 +61,18 @@ Effects::Effects(EffectsHooks hooks) : hooks_(std::move(hooks)) {
     if (!e.object || !hooks_.locateObject) return;
     if (auto p = hooks_.locateObject(e.object)) spawnBurst(p->x, p->y, 20, "#7ee0ff", 220);
   }));
-  subs_.add(bus.on<core::ev::PlayerDash>([this](const core::ev::PlayerDash& e) { spawnDashFlash(e.x, e.y, e.dirX, e.dirY); }));
-  subs_.add(bus.on<core::ev::ShieldImpact>([this](const core::ev::ShieldImpact& e) { spawnBurst(e.x, e.y, 7, "#a26dff", 120); }));
+  subs_.add(bus.on<core::ev::PlayerDash>(
+      [this](const core::ev::PlayerDash& e) { spawnDashFlash(e.x, e.y, e.dirX, e.dirY); }));
+  subs_.add(bus.on<core::ev::ShieldImpact>(
+      [this](const core::ev::ShieldImpact& e) { spawnBurst(e.x, e.y, 7, "#a26dff", 120); }));
   subs_.add(bus.on<core::ev::RelicEmberBurst>(
       [this](const core::ev::RelicEmberBurst& e) { spawnRelicWave(e.x, e.y, e.radius, "#ff8b38"); }));
   subs_.add(bus.on<core::ev::BossSpawned>(
       [this](const core::ev::BossSpawned& e) { spawnBurst(e.x, e.y, 28, e.color.value_or("#ff5a4c"), 240); }));
   subs_.add(bus.on<core::ev::BossEnraged>(
       [this](const core::ev::BossEnraged& e) { spawnBurst(e.x, e.y, 24, e.color.value_or("#ff5f2e"), 260); }));
-  subs_.add(bus.on<core::ev::BossSplit>([this](const core::ev::BossSplit& e) { spawnBurst(e.x, e.y, 26, "#8aff5f", 280); }));
+  subs_.add(
+      bus.on<core::ev::BossSplit>([this](const core::ev::BossSplit& e) { spawnBurst(e.x, e.y, 26, "#8aff5f", 280); }));
   subs_.add(bus.on<core::ev::BossPrism>(
       [this](const core::ev::BossPrism& e) { spawnBurst(e.x, e.y, 20, e.color.value_or("#62eaff"), 250); }));
   subs_.add(bus.on<core::ev::BossCitadelOpen>(
@@ -143,14 +149,13 @@ void Effects::spawnImpact(double x, double y, const std::string& source, bool is
   impacts.push_back({x, y, 0.16, 0.16, impactColor(source), source, isElite, isBoss});
 }
 
-void Effects::spawnDamageText(double x, double y, double amount, const std::string& source, bool isElite,
-                              bool isBoss) {
+void Effects::spawnDamageText(double x, double y, double amount, const std::string& source, bool isElite, bool isBoss) {
   if (texts.size() > MAX_TEXTS) texts.erase(texts.begin());
   const bool onBeat = hooks_.isOnBeat ? hooks_.isOnBeat() : audio::rhythm.isOnBeat();
   const auto value = static_cast<long long>(core::js::round(amount));
   for (DamageText& t : texts) {
-    if (t.source != source || !(t.life > t.maxLife - kMergeWindow)) continue;
-    if (std::hypot(t.x - x, t.y - y) >= kMergeDistance) continue;
+    if (t.source != source || !(t.life > t.maxLife - MERGE_WINDOW)) continue;
+    if (std::hypot(t.x - x, t.y - y) >= MERGE_DISTANCE) continue;
     t.value += value;
     t.hits += 1;
     t.onBeat = t.onBeat || onBeat;
@@ -160,8 +165,8 @@ void Effects::spawnDamageText(double x, double y, double amount, const std::stri
   }
   const double r1 = r();
   const double life = onBeat ? 0.7 : 0.55;
-  texts.push_back({x + 14 * (r1 - 0.5), y - 10, value, life, life, onBeat, source, impactColor(source), 1, isElite,
-                   isBoss});
+  texts.push_back(
+      {x + 14 * (r1 - 0.5), y - 10, value, life, life, onBeat, source, impactColor(source), 1, isElite, isBoss});
   if (onBeat) {
     const FeedbackProfile p = getFeedbackProfile({"hit", true, false, false});
     spawnBurst(x, y, p.burstCount, p.color, p.burstSpeed);
@@ -312,17 +317,17 @@ void Effects::drawTexts(platform::Canvas2D& ctx) const {
     const std::string fill = t.isElite || t.isBoss ? std::string("#fff4a3") : t.color;
     const std::string value = std::to_string(t.value);
     ctx.setGlobalAlpha(std::min(t.life / (0.6 * t.maxLife), 1.0));
-    ctx.setFont(t.onBeat ? kNumberFontBeat : kNumberFont);
+    ctx.setFont(t.onBeat ? NUMBER_FONT_BEAT : NUMBER_FONT);
     ctx.setFillStyle(fill);
     ctx.setShadowColor(t.color);
     ctx.setShadowBlur(t.onBeat ? 16 : 0);
     ctx.strokeText(value, t.x, t.y);
     ctx.fillText(value, t.x, t.y);
     if (t.onBeat) {
-      ctx.setFont(kNumberTagFont);
+      ctx.setFont(NUMBER_TAG_FONT);
       ctx.fillText("SYNC", t.x, t.y - 15);
     } else if (t.hits > 1) {
-      ctx.setFont(kNumberTagFont);
+      ctx.setFont(NUMBER_TAG_FONT);
       ctx.fillText("\u00d7" + std::to_string(t.hits), t.x + 16, t.y + 1);
     }
   }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Math.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/Math.hpp"
 #include "platform/Canvas2D.hpp"
 
 namespace effects {

@@ -1,13 +1,13 @@
-#include "core/Math.hpp"
 #include "enemies/Enemy.hpp"
 
 #include <cmath>
 
-#include "enemies/EnemyKinds.hpp"
-#include "enemies/PlayerTarget.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/Math.hpp"
 #include "core/RunRandom.hpp"
+#include "enemies/EnemyKinds.hpp"
+#include "enemies/PlayerTarget.hpp"
 
 namespace enemies {
 

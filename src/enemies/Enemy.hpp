@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CombatTarget.hpp"
 #include "enemies/EnemyKind.hpp"
 #include "enemies/EnemyProjectile.hpp"
-#include "core/CombatTarget.hpp"
 #include "platform/Canvas2D.hpp"
 
 namespace enemies {
@@ -81,8 +81,8 @@ class Enemy : public core::CombatTarget, public std::enable_shared_from_this<Ene
 
   // One step of world time. `enemyProjectiles` receives the shots (none fired without it);
   // `allEnemies` is read only in ally mode. A dead enemy takes no step.
-  virtual void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles,
-                      double speedMult = 1, EnemyList* allEnemies = nullptr);
+  virtual void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult = 1,
+                      EnemyList* allEnemies = nullptr);
   virtual void updateAlly(double dt, EnemyList* allEnemies);
   void separateFrom(Enemy& other);
   void explode(PlayerTarget& player);

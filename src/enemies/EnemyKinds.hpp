@@ -40,7 +40,7 @@ struct BodyShape {
   int sides;
   double scale;  // of the drawn radius
   Facing facing;
-  double turn;   // Spin: the factor on the spin; Fixed: the angle itself
+  double turn;  // Spin: the factor on the spin; Fixed: the angle itself
 };
 
 // What a kind does in the passes over the whole list.
@@ -65,9 +65,9 @@ struct EnemyKindRow {
   StepFn step;
   BodyFn traceBody;  // begins a new path
   BodyShape body;
-  UnderlayFn underlay = nullptr;         // the role shape under the body, in the silhouette's style
-  MarksFn marksUnderShield = nullptr;    // drawn before a guardian's shield ring
-  MarksFn marksOverShield = nullptr;     // drawn after it
+  UnderlayFn underlay = nullptr;       // the role shape under the body, in the silhouette's style
+  MarksFn marksUnderShield = nullptr;  // drawn before a guardian's shield ring
+  MarksFn marksOverShield = nullptr;   // drawn after it
   KindRoles roles = {};
 };
 

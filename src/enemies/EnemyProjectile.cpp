@@ -1,8 +1,8 @@
-#include "core/Math.hpp"
 #include "enemies/EnemyProjectile.hpp"
 
 #include <cmath>
 
+#include "core/Math.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "platform/Platform.hpp"
 

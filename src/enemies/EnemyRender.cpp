@@ -4,16 +4,16 @@
 #include <cmath>
 #include <string>
 
+#include "core/JsSemantics.hpp"
 #include "core/Math.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/EnemyKinds.hpp"
-#include "core/JsSemantics.hpp"
 #include "platform/Platform.hpp"
 
 namespace enemies {
 
 namespace {
-constexpr const char* kInk = "#0a0a0e";
+constexpr const char* INK = "#0a0a0e";
 
 void circlePath(platform::Canvas2D& ctx, double x, double y, double r) {
   ctx.beginPath();
@@ -36,8 +36,7 @@ std::string rgba(int r, int g, int b, double a) {
 }
 }  // namespace
 
-void Enemy::drawRoleSilhouette(platform::Canvas2D& ctx, double cx, double cy, double r,
-                               const std::string& col) const {
+void Enemy::drawRoleSilhouette(platform::Canvas2D& ctx, double cx, double cy, double r, const std::string& col) const {
   const UnderlayFn underlay = kindRow(kind).underlay;
   if (!underlay) return;
   ctx.save();
@@ -132,7 +131,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
 
   // 14. Face.
   ctx.save();
-  ctx.setFillStyle(kInk);
+  ctx.setFillStyle(INK);
   dot(ctx, cx - r * 0.3, cy - r * 0.18, r * 0.14 + 1);
   dot(ctx, cx + r * 0.3, cy - r * 0.18, r * 0.14 + 1);
   ctx.restore();
@@ -140,7 +139,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   // 15. Camping rage: brows slanting to the middle, an open toothed mouth, a pulsing ring.
   if (campRage) {
     ctx.save();
-    ctx.setStrokeStyle(kInk);
+    ctx.setStrokeStyle(INK);
     ctx.setLineWidth(std::max(2.0, r * 0.12));
     ctx.setLineCap("round");
     for (int s : {-1, 1}) {
@@ -151,7 +150,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
       ctx.stroke();
     }
     const double mw = r * 0.62, my = cy + r * 0.34;
-    ctx.setFillStyle(kInk);
+    ctx.setFillStyle(INK);
     ctx.beginPath();
     ctx.moveTo(cx - mw, my - r * 0.14);
     ctx.lineTo(cx + mw, my - r * 0.14);
@@ -180,16 +179,14 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
 
 namespace kinds {
 
-void tracePolygonBody(const Enemy& e, const BodyShape& shape, platform::Canvas2D& ctx, double cx, double cy,
-                      double r) {
+void tracePolygonBody(const Enemy& e, const BodyShape& shape, platform::Canvas2D& ctx, double cx, double cy, double r) {
   const double rotation = shape.facing == Facing::Spin      ? e.spin * shape.turn
                           : shape.facing == Facing::Heading ? e.moveAngle
                                                             : shape.turn;
   polygonPath(ctx, cx, cy, r * shape.scale, shape.sides, rotation);
 }
 
-void traceChaserBody(const Enemy& e, const BodyShape& shape, platform::Canvas2D& ctx, double cx, double cy,
-                     double r) {
+void traceChaserBody(const Enemy& e, const BodyShape& shape, platform::Canvas2D& ctx, double cx, double cy, double r) {
   // The table's radius tells a sprinter from a walker or a brute.
   if (e.radius <= 10) {
     tracePolygonBody(e, shape, ctx, cx, cy, r);
@@ -241,7 +238,7 @@ void relayMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, d
   circlePath(ctx, cx, cy, r * 4.8 + std::sin(t / 220) * 4);
   ctx.stroke();
   ctx.setLineDash({});
-  ctx.setFillStyle(kInk);
+  ctx.setFillStyle(INK);
   for (int i = 0; i < 3; ++i) {
     const double a = e.spin + i / 3.0 * core::TAU;
     polygonPath(ctx, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9, r * 0.22, 4, a);
@@ -274,7 +271,7 @@ void summonerMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy
     ctx.stroke();
     ctx.restore();
   }
-  ctx.setFillStyle(kInk);
+  ctx.setFillStyle(INK);
   for (int i = 0; i < 3; ++i) {
     const double a = e.spin * 1.8 + i / 3.0 * core::TAU;
     dot(ctx, cx + std::cos(a) * r * 0.78, cy + std::sin(a) * r * 0.78, r * 0.15);
@@ -319,7 +316,7 @@ void sniperMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, 
     ctx.restore();
   }
   ctx.save();
-  ctx.setStrokeStyle(kInk);
+  ctx.setStrokeStyle(INK);
   ctx.setLineWidth(std::max(2.0, r * 0.12));
   ctx.beginPath();
   ctx.moveTo(cx - std::cos(e.moveAngle) * r * 0.45, cy - std::sin(e.moveAngle) * r * 0.45);

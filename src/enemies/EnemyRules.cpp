@@ -1,4 +1,3 @@
-#include "core/Math.hpp"
 #include "enemies/EnemyRules.hpp"
 
 #include <algorithm>
@@ -7,13 +6,14 @@
 #include <unordered_map>
 
 #include "arena/Camera.hpp"
-#include "enemies/EnemyKinds.hpp"
-#include "enemies/EnemySpawner.hpp"
-#include "enemies/PlayerTarget.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
+#include "core/Math.hpp"
 #include "core/RunRandom.hpp"
+#include "enemies/EnemyKinds.hpp"
+#include "enemies/EnemySpawner.hpp"
+#include "enemies/PlayerTarget.hpp"
 #include "platform/Platform.hpp"
 
 namespace enemies {
@@ -43,8 +43,8 @@ std::int64_t cellKey(std::int64_t cx, std::int64_t cy) {
 
 }  // namespace
 
-void updateEnemySupport(double dt, EnemyList& enemies, HazardList& hazards, const EnemySpawner& spawner,
-                        double runTime, const BurstFn& burst) {
+void updateEnemySupport(double dt, EnemyList& enemies, HazardList& hazards, const EnemySpawner& spawner, double runTime,
+                        const BurstFn& burst) {
   std::vector<Enemy*> relays;
   for (const auto& e : enemies)
     if (hostileAlive(*e) && roles(*e).relayAura) relays.push_back(e.get());
@@ -152,14 +152,14 @@ void drawEnemyHazards(platform::Canvas2D& ctx, const HazardList& hazards) {
 }
 
 void resolveEnemySeparation(EnemyList& enemies) {
-  constexpr double kCell = 32;
+  constexpr double CELL = 32;
   std::unordered_map<std::int64_t, std::vector<Enemy*>> grid;
   grid.reserve(enemies.size());
-  for (const auto& e : enemies) grid[cellKey(cellIndex(e->x, kCell), cellIndex(e->y, kCell))].push_back(e.get());
+  for (const auto& e : enemies) grid[cellKey(cellIndex(e->x, CELL), cellIndex(e->y, CELL))].push_back(e.get());
 
   for (const auto& e : enemies) {
     // Earlier pushes of this pass may have moved it: look around where it stands now.
-    const std::int64_t cx = cellIndex(e->x, kCell), cy = cellIndex(e->y, kCell);
+    const std::int64_t cx = cellIndex(e->x, CELL), cy = cellIndex(e->y, CELL);
     for (std::int64_t ox = -1; ox <= 1; ++ox) {
       for (std::int64_t oy = -1; oy <= 1; ++oy) {
         auto it = grid.find(cellKey(cx + ox, cy + oy));
@@ -192,12 +192,12 @@ int tryFuseMobs(double dt, double& fusionTimer, EnemyList& enemies) {
   if (fusionTimer > 0) return 0;
   fusionTimer = FUSION_INTERVAL;
 
-  constexpr double kCell = 46;
+  constexpr double CELL = 46;
   std::unordered_map<std::int64_t, std::size_t> cellSlot;
   std::vector<std::vector<std::shared_ptr<Enemy>>> cells;  // in the order first filled
   for (const auto& e : enemies) {
     if (e->dead || !roles(*e).fuses || e->isElite || e->isBoss || e->isAlly || e->radius > 14) continue;
-    const std::int64_t key = cellKey(cellIndex(e->x, kCell), cellIndex(e->y, kCell));
+    const std::int64_t key = cellKey(cellIndex(e->x, CELL), cellIndex(e->y, CELL));
     auto [it, fresh] = cellSlot.try_emplace(key, cells.size());
     if (fresh) cells.emplace_back();
     cells[it->second].push_back(e);

@@ -38,8 +38,8 @@ using BurstFn = std::function<void(double x, double y, int count, const std::str
 
 // World time, after the spawner: relay and guardian auras recomputed from nothing, seeder
 // pools dropped, summoners' calls (walkers appended to `enemies`).
-void updateEnemySupport(double dt, EnemyList& enemies, HazardList& hazards, const EnemySpawner& spawner,
-                        double runTime, const BurstFn& burst = {});
+void updateEnemySupport(double dt, EnemyList& enemies, HazardList& hazards, const EnemySpawner& spawner, double runTime,
+                        const BurstFn& burst = {});
 
 // World time, right after the support pass: resets the player's ground slow, then each pool
 // slows and stings the player on its own tick; spent pools leave.
@@ -78,7 +78,8 @@ struct EnemyAlert {
 };
 inline constexpr EnemyAlert ELITE_ALERT{"toast.eliteIncoming", "⚠️ Élite en approche", 2200, "alert.elite", 0.3};
 inline constexpr EnemyAlert HORDE_ALERT{"toast.horde", "☠️ HORDE !", 2200, "alert.horde", 0.25};
-inline constexpr EnemyAlert BOSS_ENRAGED_ALERT{"toast.bossEnraged", "🔥 LE COLOSSE S'ENRAGE", 2600, "alert.bossEnraged", 0.5};
+inline constexpr EnemyAlert BOSS_ENRAGED_ALERT{"toast.bossEnraged", "🔥 LE COLOSSE S'ENRAGE", 2600, "alert.bossEnraged",
+                                               0.5};
 inline constexpr double BOMBER_EXPLODED_SHAKE = 0.2;
 inline constexpr double DEMOLISHER_SHAKE = 0.34;
 

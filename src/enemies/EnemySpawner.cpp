@@ -1,28 +1,25 @@
-#include "core/Math.hpp"
 #include "enemies/EnemySpawner.hpp"
 
 #include <algorithm>
 #include <cmath>
 
 #include "arena/Camera.hpp"
-#include "enemies/PlayerTarget.hpp"
+#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "audio/RhythmClock.hpp"
+#include "core/Math.hpp"
 #include "core/RunRandom.hpp"
+#include "enemies/PlayerTarget.hpp"
 
 namespace enemies {
 
 namespace {
 // Without a camera the spawns still land beyond a typical 800 x 600 view.
-constexpr double kFallbackHalfDiagonal = 500;
+constexpr double FALLBACK_HALF_DIAGONAL = 500;
 }  // namespace
 
 EnemySpawner::EnemySpawner(const arena::Camera* cam, int floorNumber)
-    : camera(cam),
-      floor(floorNumber),
-      hpMult(1 + (floorNumber - 1) * 0.16),
-      timeOffset((floorNumber - 1) * 35.0) {}
+    : camera(cam), floor(floorNumber), hpMult(1 + (floorNumber - 1) * 0.16), timeOffset((floorNumber - 1) * 35.0) {}
 
 double EnemySpawner::currentInterval(double runTime) const {
   const double t = std::min(effectiveTime(runTime) / rampDuration, 1.0);
@@ -30,7 +27,7 @@ double EnemySpawner::currentInterval(double runTime) const {
 }
 
 double EnemySpawner::offscreenRadius(double margin) const {
-  return camera ? camera->offscreenRadius(margin) : kFallbackHalfDiagonal + margin;
+  return camera ? camera->offscreenRadius(margin) : FALLBACK_HALF_DIAGONAL + margin;
 }
 
 SpawnPos EnemySpawner::offscreenPos(const PlayerTarget& player, std::optional<double> margin) const {

@@ -44,8 +44,7 @@ class EnemySpawner {
   // Just beyond the screen's corners around the player; the margin is drawn when absent.
   SpawnPos offscreenPos(const PlayerTarget& player, std::optional<double> margin = std::nullopt) const;
 
-  std::shared_ptr<Enemy> makeFromDef(const EnemyDef& def, double x, double y, double minutes,
-                                     double hpScale = 1) const;
+  std::shared_ptr<Enemy> makeFromDef(const EnemyDef& def, double x, double y, double minutes, double hpScale = 1) const;
   std::shared_ptr<Enemy> makeWalker(double x, double y, double minutes, double hpScale = 1) const;
   std::shared_ptr<Enemy> makeSprinter(double x, double y, double minutes) const;
   std::shared_ptr<Enemy> makeRelay(double x, double y, double minutes) const;

@@ -13,19 +13,17 @@ bool isDebugEnabled(std::string_view hostname, bool insideDesktopHost) {
 
 bool isDesktopRuntime() { return platform::current().window.insideDesktopHost(); }
 
-bool DevMode::available() {
-  return isDebugEnabled(platform::current().window.locationHostname(), isDesktopRuntime());
-}
+bool DevMode::available() { return isDebugEnabled(platform::current().window.locationHostname(), isDesktopRuntime()); }
 
 bool DevMode::enabled() {
   if (!available()) return false;
-  return platform::current().storage.getItem(kGodModeKey) == "1";
+  return platform::current().storage.getItem(GOD_MODE_KEY) == "1";
 }
 
 bool DevMode::toggle() {
   if (!available()) return false;
   bool next = !enabled();
-  platform::current().storage.setItem(kGodModeKey, next ? "1" : "0");
+  platform::current().storage.setItem(GOD_MODE_KEY, next ? "1" : "0");
   return next;
 }
 

@@ -89,7 +89,8 @@ void GameManager::subscribePermanentListeners() {
     updateContractHud();
     double shake = enemies::killShake(*e.enemy);
     if (shake > 0) camera.addShake(shake);
-    if (e.enemy->kind == enemies::EnemyKind::Demolisher) enemies::explodeDemolisher(*e.enemy, enemies, playerLink.get(), &camera);
+    if (e.enemy->kind == enemies::EnemyKind::Demolisher)
+      enemies::explodeDemolisher(*e.enemy, enemies, playerLink.get(), &camera);
     // the Adrenaline charge comes with the powers
   });
   core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged&) {
@@ -110,7 +111,8 @@ void GameManager::subscribePermanentListeners() {
     camera.addShake(0.16);
   });
   core::events.on<core::ev::ShieldBulwark>([](const core::ev::ShieldBulwark&) {});
-  core::events.on<core::ev::BomberExploded>([this](const core::ev::BomberExploded&) { camera.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
+  core::events.on<core::ev::BomberExploded>(
+      [this](const core::ev::BomberExploded&) { camera.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
   core::events.on<core::ev::MineExploded>([](const core::ev::MineExploded&) {});
   core::events.on<core::ev::BossImpact>([](const core::ev::BossImpact&) {});
   core::events.on<core::ev::BossSpawned>([](const core::ev::BossSpawned&) {});
@@ -174,7 +176,7 @@ void GameManager::handleResize() {
   auto& w = platform::current().window;
   double r = w.devicePixelRatio();
   if (!(r > 0)) r = 1;
-  r = std::min(r, kMaxPixelRatio);
+  r = std::min(r, MAX_PIXEL_RATIO);
   pixelRatio = r;
   double cssW = w.innerWidth(), cssH = w.innerHeight();
   int backW = static_cast<int>(cssW * r);

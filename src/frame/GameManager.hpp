@@ -8,21 +8,21 @@
 #include <string_view>
 #include <vector>
 
+#include "arena/ArenaObject.hpp"
 #include "arena/Camera.hpp"
 #include "arena/FloorPlan.hpp"
 #include "arena/Renderer.hpp"
 #include "audio/AudioManager.hpp"
 #include "audio/MusicManager.hpp"
 #include "audio/TempoRule.hpp"
-#include "frame/RunState.hpp"
-#include "input/Input.hpp"
-#include "arena/ArenaObject.hpp"
 #include "effects/Effects.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/EnemyProjectile.hpp"
 #include "enemies/EnemyRules.hpp"
 #include "enemies/EnemySpawner.hpp"
 #include "enemies/PlayerTarget.hpp"
+#include "frame/RunState.hpp"
+#include "input/Input.hpp"
 #include "platform/Platform.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/XPSystem.hpp"
@@ -46,9 +46,9 @@ inline constexpr std::string_view GAMEOVER = "gameover";
 
 class GameManager {
  public:
-  static constexpr double kMaxFrameTime = 0.05;
-  static constexpr double kMaxPixelRatio = 2;
-  static constexpr int kPermanentListeners = 18;
+  static constexpr double MAX_FRAME_TIME = 0.05;
+  static constexpr double MAX_PIXEL_RATIO = 2;
+  static constexpr int PERMANENT_LISTENERS = 18;
 
   // Builds and wires everything on the page's canvas element and requests the first frame.
   explicit GameManager(platform::Element canvas);

@@ -1,11 +1,10 @@
 // The frame: the music read, the update in its fixed order and the render.
-#include "frame/GameManager.hpp"
-
 #include <algorithm>
 #include <cmath>
 
 #include "arena/Arena.hpp"
 #include "audio/RhythmClock.hpp"
+#include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
 #include "ui/UIManager.hpp"
 
@@ -13,7 +12,7 @@ namespace frame {
 
 void GameManager::loop(double now) {
   // A timestamp from before the last clock reading (taken on resume) counts as no time.
-  double dt = std::clamp((now - lastFrame) / 1000.0, 0.0, kMaxFrameTime);
+  double dt = std::clamp((now - lastFrame) / 1000.0, 0.0, MAX_FRAME_TIME);
   lastFrame = now;
   double t = now / 1000.0;
 
@@ -94,7 +93,8 @@ void GameManager::update(double dt) {
     // Minions appended during the walk take their first step in it.
     for (std::size_t i = 0; i < enemies.size(); ++i) {
       auto e = enemies[i];
-      if (!e->dead) e->update(worldDt, *playerLink, &enemyProjectiles, tempo.musicSpeedMult * floorState.floorSpeedMult, &enemies);
+      if (!e->dead)
+        e->update(worldDt, *playerLink, &enemyProjectiles, tempo.musicSpeedMult * floorState.floorSpeedMult, &enemies);
     }
     for (const auto& e : enemies)
       if (!e->isBoss && !e->isAlly) arena::pushCircleOutOfObjects(*e, arenaObjects);
@@ -167,8 +167,7 @@ void GameManager::updateMusicTempo(double dt) {
     case audio::TempoRule::Announcement::Slow:
       ui->showToast(i18n::t("toast.tempoSlow", {}, "🌙 Accalmie..."), 2200, "alert.tempoSlow");
       break;
-    case audio::TempoRule::Announcement::None:
-      break;
+    case audio::TempoRule::Announcement::None: break;
   }
 }
 

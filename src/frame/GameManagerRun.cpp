@@ -1,13 +1,12 @@
 // A run and its floors: the run start, the floor build, the floor's end and the choices
 // between floors.
-#include "frame/GameManager.hpp"
-
 #include <algorithm>
 
 #include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/RunRandom.hpp"
+#include "frame/GameManager.hpp"
 #include "frame/PlayerLink.hpp"
 #include "i18n/I18n.hpp"
 #include "records/DailySeed.hpp"
@@ -57,7 +56,8 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
 
   // The run's first draw.
   const double pick = core::random();
-  run.contract = records::displayContract(records::CONTRACTS[static_cast<std::size_t>(pick * records::CONTRACTS.size())]);
+  run.contract =
+      records::displayContract(records::CONTRACTS[static_cast<std::size_t>(pick * records::CONTRACTS.size())]);
   audio::rhythm.resetRun();
   run.bestsAtStart = records::Leaderboard::bests();
   tempo.reset();
@@ -149,7 +149,8 @@ void GameManager::completeFloor() {
   state = State::FLOORCLEAR;
   const int floor = run.floor;
   const bool bossFloor = plan.bossFloor;
-  core::events.emit(core::ev::FloorCleared{floor, player ? player->x : 0, player ? player->y : 0, plan.theme.accent, bossFloor});
+  core::events.emit(
+      core::ev::FloorCleared{floor, player ? player->x : 0, player ? player->y : 0, plan.theme.accent, bossFloor});
   bool record = records::Leaderboard::submitFloorTime(floor, run.playerName, floorState.runTime);
   if (record) core::events.emit<core::ev::RecordBeaten>();
   music->rampPlaybackRate(0.6, 500);

@@ -29,8 +29,10 @@ Input::Input(platform::Element canvas) {
 
   if (canvas) {
     platform::ListenerOptions active{.passive = false};
-    p.dom.addEventListener(canvas, "touchstart", [this](platform::DomEvent& e) { onTouchStart(e); }, active);
-    p.dom.addEventListener(canvas, "touchmove", [this](platform::DomEvent& e) { onTouchMove(e); }, active);
+    p.dom.addEventListener(
+        canvas, "touchstart", [this](platform::DomEvent& e) { onTouchStart(e); }, active);
+    p.dom.addEventListener(
+        canvas, "touchmove", [this](platform::DomEvent& e) { onTouchMove(e); }, active);
     p.dom.addEventListener(canvas, "touchend", [this](platform::DomEvent& e) { onTouchEnd(e); });
     p.dom.addEventListener(canvas, "touchcancel", [this](platform::DomEvent& e) { onTouchEnd(e); });
   }
@@ -43,13 +45,12 @@ Input::Input(platform::Element canvas) {
                    Button{"power-e-btn", &Input::powerERequested}}) {
     platform::Element el = p.dom.getElementById(b.id);
     if (!el) continue;
-    p.dom.addEventListener(
-        el, "touchstart",
-        [this, request = b.request](platform::DomEvent& e) {
-          e.preventDefault = true;
-          this->*request = true;
-        },
-        {.passive = false});
+    p.dom.addEventListener(el, "touchstart",
+                           [this, request = b.request](platform::DomEvent& e) {
+                             e.preventDefault = true;
+                             this->*request = true;
+                           },
+                           {.passive = false});
   }
 
   if (!hasTouch) p.dom.addClass(p.dom.body(), "no-touch");
@@ -136,13 +137,11 @@ void Input::updateGamepad(double now) {
     return;
   }
   gamepad.index = pad->index;
-  auto fresh = [&](std::size_t i) {
-    return pressed(*pad, i) && !(i < gamepad.buttons.size() && gamepad.buttons[i]);
-  };
+  auto fresh = [&](std::size_t i) { return pressed(*pad, i) && !(i < gamepad.buttons.size() && gamepad.buttons[i]); };
 
   auto axis = [&](std::size_t i) {
     double v = i < pad->axes.size() ? pad->axes[i] : 0;
-    return std::fabs(v) > kDeadZone ? v : 0.0;
+    return std::fabs(v) > DEAD_ZONE ? v : 0.0;
   };
   double axisX = axis(0), axisY = axis(1);
   double dpadX = (pressed(*pad, 15) ? 1 : 0) - (pressed(*pad, 14) ? 1 : 0);
@@ -153,17 +152,17 @@ void Input::updateGamepad(double now) {
   gamepad.move = move;
 
   std::optional<std::string> dir;
-  if (dpadY < 0 || axisY < -kMenuAxis) dir = "up";
-  else if (dpadY > 0 || axisY > kMenuAxis) dir = "down";
-  else if (dpadX < 0 || axisX < -kMenuAxis) dir = "left";
-  else if (dpadX > 0 || axisX > kMenuAxis) dir = "right";
+  if (dpadY < 0 || axisY < -MENU_AXIS) dir = "up";
+  else if (dpadY > 0 || axisY > MENU_AXIS) dir = "down";
+  else if (dpadX < 0 || axisX < -MENU_AXIS) dir = "left";
+  else if (dpadX > 0 || axisX > MENU_AXIS) dir = "right";
 
   if (!dir) {
     gamepad.holdDir.reset();
   } else if (dir != gamepad.holdDir) {
     gamepad.pendingDir = gamepad.holdDir = dir;
     gamepad.holdStartedAt = gamepad.lastRepeatAt = now;
-  } else if (now - gamepad.holdStartedAt > kRepeatDelayMs && now - gamepad.lastRepeatAt > kRepeatEveryMs) {
+  } else if (now - gamepad.holdStartedAt > REPEAT_DELAY_MS && now - gamepad.lastRepeatAt > REPEAT_EVERY_MS) {
     gamepad.pendingDir = dir;
     gamepad.lastRepeatAt = now;
   }

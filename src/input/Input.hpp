@@ -31,10 +31,10 @@ struct GamepadTracking {
 
 class Input {
  public:
-  static constexpr double kDeadZone = 0.22;
-  static constexpr double kMenuAxis = 0.55;
-  static constexpr double kRepeatDelayMs = 360;
-  static constexpr double kRepeatEveryMs = 170;
+  static constexpr double DEAD_ZONE = 0.22;
+  static constexpr double MENU_AXIS = 0.55;
+  static constexpr double REPEAT_DELAY_MS = 360;
+  static constexpr double REPEAT_EVERY_MS = 170;
 
   // Binds the keyboard, the touch controls on the canvas and the HUD's touch buttons.
   explicit Input(platform::Element canvas);

@@ -1,8 +1,8 @@
 #include "platform/Canvas2D.hpp"
 
-#include "core/Math.hpp"
-
 #include <cmath>
+
+#include "core/Math.hpp"
 
 namespace platform {
 

@@ -36,9 +36,13 @@ class Canvas2D {
 
   void save();
   void restore();
-  void setTransform(double a, double b, double c, double d, double e, double f) { op(CanvasOp::SetTransform, {a, b, c, d, e, f}); }
+  void setTransform(double a, double b, double c, double d, double e, double f) {
+    op(CanvasOp::SetTransform, {a, b, c, d, e, f});
+  }
   void resetTransform() { setTransform(1, 0, 0, 1, 0, 0); }
-  void transform(double a, double b, double c, double d, double e, double f) { op(CanvasOp::Transform, {a, b, c, d, e, f}); }
+  void transform(double a, double b, double c, double d, double e, double f) {
+    op(CanvasOp::Transform, {a, b, c, d, e, f});
+  }
   void translate(double x, double y) { op(CanvasOp::Translate, {x, y}); }
   void rotate(double angle) { op(CanvasOp::Rotate, {angle}); }
   void scale(double x, double y) { op(CanvasOp::Scale, {x, y}); }
@@ -71,7 +75,9 @@ class Canvas2D {
   void closePath() { op(CanvasOp::ClosePath); }
   void moveTo(double x, double y) { op(CanvasOp::MoveTo, {x, y}); }
   void lineTo(double x, double y) { op(CanvasOp::LineTo, {x, y}); }
-  void arc(double x, double y, double r, double a0, double a1, bool ccw = false) { op(CanvasOp::Arc, {x, y, r, a0, a1, ccw ? 1.0 : 0.0}); }
+  void arc(double x, double y, double r, double a0, double a1, bool ccw = false) {
+    op(CanvasOp::Arc, {x, y, r, a0, a1, ccw ? 1.0 : 0.0});
+  }
   void ellipse(double x, double y, double rx, double ry, double rot, double a0, double a1, bool ccw = false) {
     op(CanvasOp::Ellipse, {x, y, rx, ry, rot, a0, a1, ccw ? 1.0 : 0.0});
   }
@@ -80,7 +86,9 @@ class Canvas2D {
     op(CanvasOp::BezierCurveTo, {c1x, c1y, c2x, c2y, x, y});
   }
   void rect(double x, double y, double w, double h) { op(CanvasOp::Rect, {x, y, w, h}); }
-  void roundRect(double x, double y, double w, double h, double radius) { op(CanvasOp::RoundRect, {x, y, w, h, radius}); }
+  void roundRect(double x, double y, double w, double h, double radius) {
+    op(CanvasOp::RoundRect, {x, y, w, h, radius});
+  }
   // Adds a closed regular polygon around (cx, cy) to the current path: vertex i at angle
   // rotation + i * TAU / sides, from a moveTo on the first vertex. Begins no new path.
   void regularPolygon(double cx, double cy, double radius, int sides, double rotation = 0);
@@ -102,7 +110,8 @@ class Canvas2D {
 
   // Copies (part of) another canvas; sw or sh <= 0 takes the whole source.
   void drawImage(const Canvas2D& src, double dx, double dy, double dw, double dh);
-  void drawImage(const Canvas2D& src, double sx, double sy, double sw, double sh, double dx, double dy, double dw, double dh);
+  void drawImage(const Canvas2D& src, double sx, double sy, double sw, double sh, double dx, double dy, double dw,
+                 double dh);
 
   // Hands the frame's calls to the page.
   void flush();

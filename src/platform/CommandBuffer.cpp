@@ -7,7 +7,7 @@ struct OpInfo {
   const char* name;
   int arity;
 };
-constexpr OpInfo kOps[] = {
+constexpr OpInfo OPS[] = {
     {"?", 0},
     {"target", 1},
     {"save", 0},
@@ -61,11 +61,11 @@ constexpr OpInfo kOps[] = {
     {"drawImage", 9},
     {"resize", 3},
 };
-static_assert(sizeof(kOps) / sizeof(kOps[0]) == static_cast<int>(CanvasOp::Count));
+static_assert(sizeof(OPS) / sizeof(OPS[0]) == static_cast<int>(CanvasOp::Count));
 }  // namespace
 
-int canvasOpArity(CanvasOp op) { return kOps[static_cast<int>(op)].arity; }
-const char* canvasOpName(CanvasOp op) { return kOps[static_cast<int>(op)].name; }
+int canvasOpArity(CanvasOp op) { return OPS[static_cast<int>(op)].arity; }
+const char* canvasOpName(CanvasOp op) { return OPS[static_cast<int>(op)].name; }
 
 int CommandBuffer::str(std::string_view s) {
   std::string key(s);

@@ -11,10 +11,10 @@ namespace player {
 
 namespace {
 // The dash's window outlasts its movement by this much.
-constexpr double kDashInvulnExtra = 0.05;
-constexpr double kFloorHealShare = 0.4;
-constexpr double kBrawlerArmorBonus = 0.2;
-constexpr double kTeslaChargeDuration = 3;
+constexpr double DASH_INVULN_EXTRA = 0.05;
+constexpr double FLOOR_HEAL_SHARE = 0.4;
+constexpr double BRAWLER_ARMOR_BONUS = 0.2;
+constexpr double TESLA_CHARGE_DURATION = 3;
 
 void tick(double& timer, double dt) {
   if (timer > 0) timer -= dt;
@@ -53,7 +53,7 @@ void PlayerController::update(double dt) {
     dashDir = facing;
     shieldChargeHits.clear();
     shieldChargeProtected = false;
-    if (!tank) health.grantInvincibility(dashDuration + kDashInvulnExtra);
+    if (!tank) health.grantInvincibility(dashDuration + DASH_INVULN_EXTRA);
     core::events.emit(core::ev::PlayerDash{x, y, dashDir.x, dashDir.y, tank});
   }
 
@@ -82,17 +82,14 @@ double PlayerController::startFloor() {
   y = 0;
   trail.clear();
   const double before = health.hp;
-  health.heal(std::ceil(kFloorHealShare * (health.maxHp - health.hp)));
+  health.heal(std::ceil(FLOOR_HEAL_SHARE * (health.maxHp - health.hp)));
   return health.hp - before;
 }
 
 void PlayerController::bumpStat(std::string_view stat, double factor) {
-  if (stat == "damage")
-    stats.damage = std::min(stats.damage * factor, statCaps.damage);
-  else if (stat == "fireRate")
-    stats.fireRate = std::min(stats.fireRate * factor, statCaps.fireRate);
-  else if (stat == "moveSpeed")
-    stats.moveSpeed = std::min(stats.moveSpeed * factor, statCaps.moveSpeed);
+  if (stat == "damage") stats.damage = std::min(stats.damage * factor, statCaps.damage);
+  else if (stat == "fireRate") stats.fireRate = std::min(stats.fireRate * factor, statCaps.fireRate);
+  else if (stat == "moveSpeed") stats.moveSpeed = std::min(stats.moveSpeed * factor, statCaps.moveSpeed);
 }
 
 void PlayerController::addArmor(double amount) { stats.armor = std::min(stats.armor + amount, statCaps.armor); }
@@ -125,8 +122,7 @@ double PlayerController::speed() const {
 }
 
 bool PlayerController::applyIncomingDamage(double amount) {
-  const double armor =
-      std::min(stats.armor + (passives.brawlerSurrounded ? kBrawlerArmorBonus : 0.0), statCaps.armor);
+  const double armor = std::min(stats.armor + (passives.brawlerSurrounded ? BRAWLER_ARMOR_BONUS : 0.0), statCaps.armor);
   return health.takeDamage(amount * (1 - armor));
 }
 
@@ -142,7 +138,7 @@ void PlayerController::triggerClassPassive(std::string_view kind) {
     double& t = passives.lumberjackTimer;
     t = t <= 0 ? d : std::min(std::max(t, d) + e, d + 2 * e);
   } else if (kind == "teslaChain" && classId == "engineer") {
-    passives.teslaChargeTimer = kTeslaChargeDuration;
+    passives.teslaChargeTimer = TESLA_CHARGE_DURATION;
   }
 }
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "input/Input.hpp"
 #include "core/BuffEntry.hpp"
+#include "input/Input.hpp"
 #include "player/Health.hpp"
 
 namespace platform {
@@ -110,8 +110,8 @@ class PlayerController {
       if (!e || e->dead || e->isAlly) continue;
       const double dx = e->x - x, dy = e->y - y;
       const double d2 = dx * dx + dy * dy;
-      if (d2 <= kSurroundRadius * kSurroundRadius) ++near;
-      if (d2 <= kFocusRadius * kFocusRadius) within260 = true;
+      if (d2 <= SURROUND_RADIUS * SURROUND_RADIUS) ++near;
+      if (d2 <= FOCUS_RADIUS * FOCUS_RADIUS) within260 = true;
     }
     passives.brawlerSurrounded = classId == "bare" && near >= brawlerSurroundedThreshold;
     passives.focus = classId == "gunner" && !within260;
@@ -135,8 +135,8 @@ class PlayerController {
   void drawClassRig(platform::Canvas2D& ctx, std::string_view color, double pulse, double time) const;
   void drawShield(platform::Canvas2D& ctx, std::string_view color, double pulse) const;
 
-  static constexpr double kSurroundRadius = 140;
-  static constexpr double kFocusRadius = 260;
+  static constexpr double SURROUND_RADIUS = 140;
+  static constexpr double FOCUS_RADIUS = 260;
 
   input::Input& input;
 

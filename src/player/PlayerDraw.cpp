@@ -4,19 +4,19 @@
 #include <cmath>
 #include <string>
 
-#include "core/Math.hpp"
 #include "core/JsSemantics.hpp"
+#include "core/Math.hpp"
 #include "platform/Canvas2D.hpp"
 #include "player/PlayerController.hpp"
 
 namespace player {
 
 namespace {
-constexpr const char* kBodyFill = "#f2efe9";
-constexpr const char* kFaceColor = "#0a0a0e";
-constexpr const char* kRigFill = "rgba(8, 12, 18, 0.92)";
-constexpr const char* kShieldFill = "rgba(20, 30, 54, 0.94)";
-constexpr const char* kShieldGlow = "#a26dff";
+constexpr const char* BODY_FILL = "#f2efe9";
+constexpr const char* FACE_COLOR = "#0a0a0e";
+constexpr const char* RIG_FILL = "rgba(8, 12, 18, 0.92)";
+constexpr const char* SHIELD_FILL = "rgba(20, 30, 54, 0.94)";
+constexpr const char* SHIELD_GLOW = "#a26dff";
 
 struct V {
   double x, y;
@@ -56,7 +56,7 @@ void PlayerController::draw(platform::Canvas2D& ctx, double time, double pulse, 
 
   ctx.setShadowColor(k);
   ctx.setShadowBlur(24 + 22 * p + (starActive ? 10 : 0));
-  ctx.setFillStyle(kBodyFill);
+  ctx.setFillStyle(BODY_FILL);
   ctx.beginPath();
   ctx.roundRect(x - s, y - s, 2 * s, 2 * s, 0.35 * s);
   ctx.fill();
@@ -70,12 +70,12 @@ void PlayerController::draw(platform::Canvas2D& ctx, double time, double pulse, 
 
   // The face looks where the player goes, but does not turn.
   const V c{x + 3 * facing.x, y + 3 * facing.y};
-  ctx.setFillStyle(kFaceColor);
+  ctx.setFillStyle(FACE_COLOR);
   circle(ctx, c + V{-5, -2}, 2.6);
   ctx.fill();
   circle(ctx, c + V{5, -2}, 2.6);
   ctx.fill();
-  ctx.setStrokeStyle(kFaceColor);
+  ctx.setStrokeStyle(FACE_COLOR);
   ctx.setLineWidth(2);
   line(ctx, c + V{-4, 6}, c + V{4, 6});
 
@@ -112,7 +112,7 @@ void PlayerController::drawClassRig(platform::Canvas2D& ctx, std::string_view co
   const V n{-facing.y, facing.x};
   ctx.save();
   ctx.setStrokeStyle(color);
-  ctx.setFillStyle(kRigFill);
+  ctx.setFillStyle(RIG_FILL);
   ctx.setLineWidth(2.5);
   ctx.setShadowColor(color);
   ctx.setShadowBlur(12 + 8 * pulse);
@@ -169,8 +169,8 @@ void PlayerController::drawShield(platform::Canvas2D& ctx, std::string_view colo
   ctx.moveTo(pts[0].x, pts[0].y);
   for (int i = 1; i < 4; ++i) ctx.lineTo(pts[i].x, pts[i].y);
   ctx.closePath();
-  ctx.setFillStyle(kShieldFill);
-  ctx.setShadowColor(kShieldGlow);
+  ctx.setFillStyle(SHIELD_FILL);
+  ctx.setShadowColor(SHIELD_GLOW);
   ctx.setShadowBlur(charging ? 28 : 16);
   ctx.fill();
   ctx.setStrokeStyle(charging ? std::string_view("#ffffff") : color);

@@ -1,13 +1,13 @@
-#include "core/Math.hpp"
 #include "progression/XPSystem.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "enemies/Enemy.hpp"
-#include "enemies/PlayerTarget.hpp"
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
+#include "core/Math.hpp"
+#include "enemies/Enemy.hpp"
+#include "enemies/PlayerTarget.hpp"
 #include "platform/Platform.hpp"
 
 namespace progression {
@@ -73,8 +73,8 @@ bool XPSystem::gainXP(double amount) {
   const bool fullHealth = player && player->hp() >= player->maxHp();
   const long long gained = toTenths(amount * xpMult * (fullHealth ? 1 + fullHealthBonus : 1));
   currentTenths += gained;
-  core::events.emit(core::ev::XpGained{static_cast<double>(gained) / 10, currentXP(),
-                                  static_cast<double>(requiredXP()), fullHealth});
+  core::events.emit(
+      core::ev::XpGained{static_cast<double>(gained) / 10, currentXP(), static_cast<double>(requiredXP()), fullHealth});
   const long long need = 10LL * requiredXP();
   if (currentTenths < need) return false;
   currentTenths -= need;
@@ -87,8 +87,8 @@ bool XPSystem::spend(double amount) {
   const long long cost = toTenths(amount);
   if (currentTenths < cost) return false;
   currentTenths -= cost;
-  core::events.emit(core::ev::XpGained{-static_cast<double>(cost) / 10, currentXP(),
-                                  static_cast<double>(requiredXP()), false});
+  core::events.emit(
+      core::ev::XpGained{-static_cast<double>(cost) / 10, currentXP(), static_cast<double>(requiredXP()), false});
   return true;
 }
 
@@ -101,7 +101,8 @@ void XPSystem::draw(platform::Canvas2D& ctx) const {
     ctx.translate(c.x, c.y + bob);
     ctx.rotate(core::PI / 4);
     double alpha = 1;
-    if (c.lifetime < 3) alpha = 0.35 + 0.65 * static_cast<double>(static_cast<long long>(std::floor(std::max(0.0, c.lifetime) * 8)) % 2);
+    if (c.lifetime < 3)
+      alpha = 0.35 + 0.65 * static_cast<double>(static_cast<long long>(std::floor(std::max(0.0, c.lifetime) * 8)) % 2);
     ctx.setGlobalAlpha(alpha);
     ctx.setShadowColor(col);
     ctx.setShadowBlur(c.big ? 26 : 15);

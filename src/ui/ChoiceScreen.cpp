@@ -11,11 +11,16 @@ using E = ChoiceElements;
 
 std::span<const IdBinding<ChoiceElements>> ChoiceElements::idBindings() {
   static const IdBinding<ChoiceElements> table[] = {
-      {"power-select-screen", &E::screen}, {"base-power-label", &E::powerBaseLabel},
-      {"base-power-name", &E::powerBaseName}, {"base-power-status", &E::powerBaseStatus},
-      {"base-power-desc", &E::powerBaseDesc}, {"base-power-icon", &E::powerBaseIcon},
-      {"secondary-power-label", &E::powerSecondaryLabel}, {"secondary-power-prompt", &E::powerSecondaryPrompt},
-      {"secondary-power-recharge", &E::powerSecondaryRecharge}, {"power-select-controls", &E::controls},
+      {"power-select-screen", &E::screen},
+      {"base-power-label", &E::powerBaseLabel},
+      {"base-power-name", &E::powerBaseName},
+      {"base-power-status", &E::powerBaseStatus},
+      {"base-power-desc", &E::powerBaseDesc},
+      {"base-power-icon", &E::powerBaseIcon},
+      {"secondary-power-label", &E::powerSecondaryLabel},
+      {"secondary-power-prompt", &E::powerSecondaryPrompt},
+      {"secondary-power-recharge", &E::powerSecondaryRecharge},
+      {"power-select-controls", &E::controls},
       {"power-cards", &E::powerCards},
   };
   return table;

@@ -11,7 +11,9 @@ using E = DevPanelElements;
 
 std::span<const IdBinding<DevPanelElements>> DevPanelElements::idBindings() {
   static const IdBinding<DevPanelElements> table[] = {
-      {"god-panel", &E::panel}, {"god-obj-cards", &E::objCards}, {"god-close-btn", &E::closeBtn},
+      {"god-panel", &E::panel},
+      {"god-obj-cards", &E::objCards},
+      {"god-close-btn", &E::closeBtn},
   };
   return table;
 }

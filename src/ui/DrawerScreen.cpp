@@ -11,7 +11,8 @@ using E = DrawerElements;
 
 std::span<const IdBinding<DrawerElements>> DrawerElements::idBindings() {
   static const IdBinding<DrawerElements> table[] = {
-      {"lb-panel", &E::lbPanel}, {"archives-panel", &E::archivesPanel},
+      {"lb-panel", &E::lbPanel},
+      {"archives-panel", &E::archivesPanel},
   };
   return table;
 }

@@ -11,7 +11,9 @@ using E = FloorClearElements;
 
 std::span<const IdBinding<FloorClearElements>> FloorClearElements::idBindings() {
   static const IdBinding<FloorClearElements> table[] = {
-      {"floorclear-screen", &E::screen}, {"floorclear-title", &E::title}, {"floorclear-record", &E::record},
+      {"floorclear-screen", &E::screen},
+      {"floorclear-title", &E::title},
+      {"floorclear-record", &E::record},
   };
   return table;
 }

@@ -11,7 +11,9 @@ using E = GameOverElements;
 
 std::span<const IdBinding<GameOverElements>> GameOverElements::idBindings() {
   static const IdBinding<GameOverElements> table[] = {
-      {"gameover-screen", &E::screen}, {"run-stats", &E::runStats}, {"death-leaderboard", &E::deathLeaderboard},
+      {"gameover-screen", &E::screen},
+      {"run-stats", &E::runStats},
+      {"death-leaderboard", &E::deathLeaderboard},
       {"restart-btn", &E::restartBtn},
   };
   return table;

@@ -10,7 +10,7 @@
 namespace ui {
 
 namespace {
-constexpr std::string_view kFocusClass = "gamepad-focus";
+constexpr std::string_view FOCUS_CLASS = "gamepad-focus";
 
 // A slider's step, min or max as the page reads them: missing, zero or not a number
 // gives the default.
@@ -40,7 +40,7 @@ void UIManager::setGamepadItems(const std::vector<Element>& items, int defaultIn
 }
 
 void UIManager::clearGamepadFocus() {
-  for (Element el : gamepadItems) dom_.removeClass(el, kFocusClass);
+  for (Element el : gamepadItems) dom_.removeClass(el, FOCUS_CLASS);
   gamepadItems.clear();
   gamepadIndex = -1;
 }
@@ -48,7 +48,7 @@ void UIManager::clearGamepadFocus() {
 void UIManager::applyGamepadFocus() {
   if (gamepadIndex < 0 || gamepadIndex >= static_cast<int>(gamepadItems.size())) return;
   for (std::size_t i = 0; i < gamepadItems.size(); ++i)
-    dom_.toggleClass(gamepadItems[i], kFocusClass, static_cast<int>(i) == gamepadIndex);
+    dom_.toggleClass(gamepadItems[i], FOCUS_CLASS, static_cast<int>(i) == gamepadIndex);
   dom_.scrollIntoView(gamepadItems[gamepadIndex]);
 }
 

@@ -11,7 +11,7 @@ using E = HelpElements;
 
 std::span<const IdBinding<HelpElements>> HelpElements::idBindings() {
   static const IdBinding<HelpElements> table[] = {
-      {"help-screen", &E::screen}, {"help-title", &E::title}, {"help-signal", &E::signal},
+      {"help-screen", &E::screen},     {"help-title", &E::title}, {"help-signal", &E::signal},
       {"help-subtitle", &E::subtitle}, {"help-panel", &E::panel}, {"help-back-btn", &E::backBtn},
   };
   return table;

@@ -9,31 +9,94 @@ namespace {
 
 using Cells = std::array<std::string_view, 36>;  // row by row; "" is an empty cell
 
-constexpr Cells kUpgradeCells = {
-    "damage", "fireRate", "moveSpeed", "projectileCount", "range", "sidearm",
-    "maxHp", "magnet", "armor", "orbital", "molotov", "mines",
-    "ricochet", "tesla", "damageRare", "heartRare", "armorRare", "orbitalSharp",
-    "reach", "mineBlast", "sawTeeth", "napalm", "teslaConductors", "teslaSurge",
-    "brawlerGuard", "brawlerCounter", "lumberjackFelling", "lumberjackHeavyBlade", "gunnerStable", "gunnerPriority",
-    "vortexMines", "engineerPolarization", "shieldImpact", "shieldMomentum", "shieldBulwark", "",
+constexpr Cells UPGRADE_CELLS = {
+    "damage",
+    "fireRate",
+    "moveSpeed",
+    "projectileCount",
+    "range",
+    "sidearm",
+    "maxHp",
+    "magnet",
+    "armor",
+    "orbital",
+    "molotov",
+    "mines",
+    "ricochet",
+    "tesla",
+    "damageRare",
+    "heartRare",
+    "armorRare",
+    "orbitalSharp",
+    "reach",
+    "mineBlast",
+    "sawTeeth",
+    "napalm",
+    "teslaConductors",
+    "teslaSurge",
+    "brawlerGuard",
+    "brawlerCounter",
+    "lumberjackFelling",
+    "lumberjackHeavyBlade",
+    "gunnerStable",
+    "gunnerPriority",
+    "vortexMines",
+    "engineerPolarization",
+    "shieldImpact",
+    "shieldMomentum",
+    "shieldBulwark",
+    "",
 };
 
-constexpr Cells kGameplayCells = {
-    "power.adrenaline", "power.bulletTime", "power.shockwave", "power.magnet", "power.allyElite", "",
-    "passive.brawler", "passive.lumberjack", "passive.focus", "passive.tesla", "passive.shield", "",
-    "synergy.brutal3", "synergy.tactique3", "synergy.tech3", "synergy.survie3", "synergy.incendiaire2", "synergy.conductorVortex",
-    "synergy.mobileBastion", "modifier.frenzy", "modifier.armored", "modifier.goldrush", "modifier.explosive", "modifier.fog",
-    "relic.colossus-plating", "relic.prism-lens", "relic.ember-core", "contract.hunter", "contract.elite-hunter", "contract.climber",
-    "contract.boss-slayer", "", "", "", "", "",
+constexpr Cells GAMEPLAY_CELLS = {
+    "power.adrenaline",
+    "power.bulletTime",
+    "power.shockwave",
+    "power.magnet",
+    "power.allyElite",
+    "",
+    "passive.brawler",
+    "passive.lumberjack",
+    "passive.focus",
+    "passive.tesla",
+    "passive.shield",
+    "",
+    "synergy.brutal3",
+    "synergy.tactique3",
+    "synergy.tech3",
+    "synergy.survie3",
+    "synergy.incendiaire2",
+    "synergy.conductorVortex",
+    "synergy.mobileBastion",
+    "modifier.frenzy",
+    "modifier.armored",
+    "modifier.goldrush",
+    "modifier.explosive",
+    "modifier.fog",
+    "relic.colossus-plating",
+    "relic.prism-lens",
+    "relic.ember-core",
+    "contract.hunter",
+    "contract.elite-hunter",
+    "contract.climber",
+    "contract.boss-slayer",
+    "",
+    "",
+    "",
+    "",
+    "",
 };
 
-constexpr Cells kUiCells = {
-    "objective.rift", "objective.relay", "objective.zone", "objective.word", "objective.escort", "objective.mirror",
-    "objective.inverted", "objective.hazard", "objective.boss", "alert.elite", "alert.horde", "alert.bossEnraged",
-    "alert.synergy", "alert.record", "alert.extraction", "alert.campingDanger", "alert.campingCalm", "alert.tempoFast",
-    "alert.tempoSlow", "ui.warning", "ui.lock", "ui.fragments", "ui.trophy", "ui.bossArrival",
-    "help.controls", "help.objectives", "help.powers", "help.synergies", "league.iron", "league.bronze",
-    "league.silver", "league.gold", "league.platinum", "league.neon", "league.eternal", "ui.ascension",
+constexpr Cells UI_CELLS = {
+    "objective.rift",    "objective.relay",  "objective.zone",     "objective.word",
+    "objective.escort",  "objective.mirror", "objective.inverted", "objective.hazard",
+    "objective.boss",    "alert.elite",      "alert.horde",        "alert.bossEnraged",
+    "alert.synergy",     "alert.record",     "alert.extraction",   "alert.campingDanger",
+    "alert.campingCalm", "alert.tempoFast",  "alert.tempoSlow",    "ui.warning",
+    "ui.lock",           "ui.fragments",     "ui.trophy",          "ui.bossArrival",
+    "help.controls",     "help.objectives",  "help.powers",        "help.synergies",
+    "league.iron",       "league.bronze",    "league.silver",      "league.gold",
+    "league.platinum",   "league.neon",      "league.eternal",     "ui.ascension",
 };
 
 const std::unordered_map<std::string_view, IconPosition>& positions() {
@@ -45,9 +108,9 @@ const std::unordered_map<std::string_view, IconPosition>& positions() {
         m.emplace(cells[i], IconPosition{atlas, std::to_string(i % 6 * 20) + "%", std::to_string(i / 6 * 20) + "%"});
       }
     };
-    addAtlas("upgrade", kUpgradeCells);
-    addAtlas("gameplay", kGameplayCells);
-    addAtlas("ui", kUiCells);
+    addAtlas("upgrade", UPGRADE_CELLS);
+    addAtlas("gameplay", GAMEPLAY_CELLS);
+    addAtlas("ui", UI_CELLS);
     return m;
   }();
   return map;

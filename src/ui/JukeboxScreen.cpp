@@ -11,12 +11,23 @@ using E = JukeboxElements;
 
 std::span<const IdBinding<JukeboxElements>> JukeboxElements::idBindings() {
   static const IdBinding<JukeboxElements> table[] = {
-      {"menu-jukebox", &E::panel}, {"jukebox-title", &E::title}, {"jukebox-availability", &E::availability},
-      {"jukebox-collapse-btn", &E::collapseBtn}, {"jukebox-now-label", &E::nowLabel},
-      {"jukebox-track-title", &E::trackTitle}, {"jukebox-track-tag", &E::trackTag}, {"jukebox-spectrum", &E::spectrum},
-      {"jukebox-seek", &E::seek}, {"jukebox-elapsed", &E::elapsed}, {"jukebox-duration", &E::duration},
-      {"jukebox-prev-btn", &E::prevBtn}, {"jukebox-play-btn", &E::playBtn}, {"jukebox-next-btn", &E::nextBtn},
-      {"jukebox-list-label", &E::listLabel}, {"jukebox-counter", &E::counter}, {"jukebox-track-list", &E::trackList},
+      {"menu-jukebox", &E::panel},
+      {"jukebox-title", &E::title},
+      {"jukebox-availability", &E::availability},
+      {"jukebox-collapse-btn", &E::collapseBtn},
+      {"jukebox-now-label", &E::nowLabel},
+      {"jukebox-track-title", &E::trackTitle},
+      {"jukebox-track-tag", &E::trackTag},
+      {"jukebox-spectrum", &E::spectrum},
+      {"jukebox-seek", &E::seek},
+      {"jukebox-elapsed", &E::elapsed},
+      {"jukebox-duration", &E::duration},
+      {"jukebox-prev-btn", &E::prevBtn},
+      {"jukebox-play-btn", &E::playBtn},
+      {"jukebox-next-btn", &E::nextBtn},
+      {"jukebox-list-label", &E::listLabel},
+      {"jukebox-counter", &E::counter},
+      {"jukebox-track-list", &E::trackList},
   };
   return table;
 }

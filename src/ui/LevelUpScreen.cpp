@@ -11,7 +11,8 @@ using E = LevelUpElements;
 
 std::span<const IdBinding<LevelUpElements>> LevelUpElements::idBindings() {
   static const IdBinding<LevelUpElements> table[] = {
-      {"levelup-screen", &E::screen}, {"upgrade-cards", &E::upgradeCards},
+      {"levelup-screen", &E::screen},
+      {"upgrade-cards", &E::upgradeCards},
   };
   return table;
 }

@@ -11,12 +11,21 @@ using E = MenuElements;
 
 std::span<const IdBinding<MenuElements>> MenuElements::idBindings() {
   static const IdBinding<MenuElements> table[] = {
-      {"menu-screen", &E::screen}, {"menu-wordmark", &E::wordmark}, {"class-cards", &E::classCards},
-      {"player-name", &E::nameInput}, {"player-name-label", &E::nameInputLabel},
-      {"class-select-title", &E::classSelectTitle}, {"selected-class-image", &E::selectedClassImage},
-      {"selected-class-name", &E::selectedClassName}, {"selected-class-desc", &E::selectedClassDesc},
-      {"start-run-btn", &E::startRunBtn}, {"start-run-label", &E::startRunLabel}, {"help-btn", &E::helpBtn},
-      {"options-btn", &E::optionsBtn}, {"lb-toggle", &E::lbToggle}, {"archives-btn", &E::archivesBtn},
+      {"menu-screen", &E::screen},
+      {"menu-wordmark", &E::wordmark},
+      {"class-cards", &E::classCards},
+      {"player-name", &E::nameInput},
+      {"player-name-label", &E::nameInputLabel},
+      {"class-select-title", &E::classSelectTitle},
+      {"selected-class-image", &E::selectedClassImage},
+      {"selected-class-name", &E::selectedClassName},
+      {"selected-class-desc", &E::selectedClassDesc},
+      {"start-run-btn", &E::startRunBtn},
+      {"start-run-label", &E::startRunLabel},
+      {"help-btn", &E::helpBtn},
+      {"options-btn", &E::optionsBtn},
+      {"lb-toggle", &E::lbToggle},
+      {"archives-btn", &E::archivesBtn},
       {"god-toggle-btn", &E::godToggleBtn},
   };
   return table;
@@ -59,8 +68,7 @@ void UIManager::showMenuFocus() {
   setGamepadItems(items, defaultIndex);
 }
 
-void UIManager::showMenu(std::span<const player::ClassDef>,
-                         std::function<void(std::string_view, std::string_view)>) {
+void UIManager::showMenu(std::span<const player::ClassDef>, std::function<void(std::string_view, std::string_view)>) {
   // the title menu fills this
 }
 

@@ -11,13 +11,22 @@ using E = OptionsElements;
 
 std::span<const IdBinding<OptionsElements>> OptionsElements::idBindings() {
   static const IdBinding<OptionsElements> table[] = {
-      {"options-screen", &E::screen}, {"options-title", &E::title}, {"options-signal", &E::signal},
-      {"music-volume", &E::musicVolume}, {"music-volume-value", &E::musicVolumeValue},
-      {"music-volume-label", &E::musicVolumeLabel}, {"sfx-volume", &E::sfxVolume},
-      {"sfx-volume-value", &E::sfxVolumeValue}, {"sfx-volume-label", &E::sfxVolumeLabel},
-      {"fullscreen-label", &E::fullscreenLabel}, {"fullscreen-btn", &E::fullscreenBtn},
-      {"language-label", &E::languageLabel}, {"lang-fr-btn", &E::langFrBtn}, {"lang-en-btn", &E::langEnBtn},
-      {"reset-save-label", &E::resetSaveLabel}, {"reset-save-btn", &E::resetSaveBtn},
+      {"options-screen", &E::screen},
+      {"options-title", &E::title},
+      {"options-signal", &E::signal},
+      {"music-volume", &E::musicVolume},
+      {"music-volume-value", &E::musicVolumeValue},
+      {"music-volume-label", &E::musicVolumeLabel},
+      {"sfx-volume", &E::sfxVolume},
+      {"sfx-volume-value", &E::sfxVolumeValue},
+      {"sfx-volume-label", &E::sfxVolumeLabel},
+      {"fullscreen-label", &E::fullscreenLabel},
+      {"fullscreen-btn", &E::fullscreenBtn},
+      {"language-label", &E::languageLabel},
+      {"lang-fr-btn", &E::langFrBtn},
+      {"lang-en-btn", &E::langEnBtn},
+      {"reset-save-label", &E::resetSaveLabel},
+      {"reset-save-btn", &E::resetSaveBtn},
       {"options-back-btn", &E::backBtn},
   };
   return table;

@@ -11,7 +11,7 @@ using E = PauseElements;
 
 std::span<const IdBinding<PauseElements>> PauseElements::idBindings() {
   static const IdBinding<PauseElements> table[] = {
-      {"pause-screen", &E::screen}, {"resume-btn", &E::resumeBtn}, {"pause-help-btn", &E::helpBtn},
+      {"pause-screen", &E::screen},          {"resume-btn", &E::resumeBtn},   {"pause-help-btn", &E::helpBtn},
       {"pause-options-btn", &E::optionsBtn}, {"abandon-btn", &E::abandonBtn},
   };
   return table;

@@ -11,10 +11,15 @@ using E = ProfileElements;
 
 std::span<const IdBinding<ProfileElements>> ProfileElements::idBindings() {
   static const IdBinding<ProfileElements> table[] = {
-      {"league-panel", &E::leaguePanel}, {"league-glyph", &E::leagueGlyph}, {"league-name", &E::leagueName},
-      {"league-detail", &E::leagueDetail}, {"league-progress", &E::leagueProgress},
-      {"player-profile-name", &E::playerProfileName}, {"daily-ascension-btn", &E::dailyAscensionBtn},
-      {"daily-info-btn", &E::dailyInfoBtn}, {"daily-summary", &E::dailySummary},
+      {"league-panel", &E::leaguePanel},
+      {"league-glyph", &E::leagueGlyph},
+      {"league-name", &E::leagueName},
+      {"league-detail", &E::leagueDetail},
+      {"league-progress", &E::leagueProgress},
+      {"player-profile-name", &E::playerProfileName},
+      {"daily-ascension-btn", &E::dailyAscensionBtn},
+      {"daily-info-btn", &E::dailyInfoBtn},
+      {"daily-summary", &E::dailySummary},
   };
   return table;
 }

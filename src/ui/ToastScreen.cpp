@@ -11,8 +11,11 @@ using E = ToastElements;
 
 std::span<const IdBinding<ToastElements>> ToastElements::idBindings() {
   static const IdBinding<ToastElements> table[] = {
-      {"toast", &E::toast}, {"synergy-unlock", &E::synergyUnlock}, {"synergy-unlock-icon", &E::synergyUnlockIcon},
-      {"synergy-unlock-kicker", &E::synergyUnlockKicker}, {"synergy-unlock-name", &E::synergyUnlockName},
+      {"toast", &E::toast},
+      {"synergy-unlock", &E::synergyUnlock},
+      {"synergy-unlock-icon", &E::synergyUnlockIcon},
+      {"synergy-unlock-kicker", &E::synergyUnlockKicker},
+      {"synergy-unlock-name", &E::synergyUnlockName},
       {"synergy-unlock-desc", &E::synergyUnlockDesc},
   };
   return table;

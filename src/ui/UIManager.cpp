@@ -14,8 +14,8 @@ using platform::DomEvent;
 using platform::SafeHtml;
 
 namespace {
-constexpr std::string_view kWordmarkFr = "assets/menu/kestralume-wordmark-fr-v1.png";
-constexpr std::string_view kWordmarkEn = "assets/menu/kestralume-wordmark-en-v1.png";
+constexpr std::string_view WORDMARK_FR = "assets/menu/kestralume-wordmark-fr-v1.png";
+constexpr std::string_view WORDMARK_EN = "assets/menu/kestralume-wordmark-en-v1.png";
 }  // namespace
 
 UIManager::UIManager()
@@ -141,7 +141,7 @@ void UIManager::applyLanguage() {
 
   // 1. title menu
   setText(menu.title, t("title") + " — " + t("titleTagline"));
-  setAttr(menu.wordmark, "src", english ? kWordmarkEn : kWordmarkFr);
+  setAttr(menu.wordmark, "src", english ? WORDMARK_EN : WORDMARK_FR);
   setText(menu.subtitle, t("subtitle"));
   setAttr(menu.nameInput, "placeholder", t("playerName"));
   setText(menu.nameInputLabel, t("playerNameLabel"));
@@ -244,8 +244,7 @@ SafeHtml UIManager::iconHtml(std::string_view id, std::string_view fallback, std
   return ui::iconHtml(id, fallback, className);
 }
 
-SafeHtml UIManager::upgradeIconHtml(std::string_view id, std::string_view fallback,
-                                    std::string_view className) const {
+SafeHtml UIManager::upgradeIconHtml(std::string_view id, std::string_view fallback, std::string_view className) const {
   return ui::iconHtml(id, fallback, className);
 }
 

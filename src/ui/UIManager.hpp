@@ -7,17 +7,15 @@
 // binding table and its screen's operations; UIManager.cpp is the shell around them. Markup
 // only ever goes through platform::SafeHtml, so text from storage or the score service can
 // never become elements.
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <functional>
-
-#include "i18n/I18n.hpp"
-#include "ui/HudTypes.hpp"
 #include "core/Settings.hpp"
+#include "i18n/I18n.hpp"
 #include "platform/Dom.hpp"
 #include "platform/SafeHtml.hpp"
 #include "platform/Timers.hpp"
@@ -28,6 +26,7 @@
 #include "ui/GameOverScreen.hpp"
 #include "ui/HelpScreen.hpp"
 #include "ui/HudScreen.hpp"
+#include "ui/HudTypes.hpp"
 #include "ui/JukeboxScreen.hpp"
 #include "ui/LevelUpScreen.hpp"
 #include "ui/MenuScreen.hpp"
@@ -136,8 +135,7 @@ class UIManager {
   void renderBuffs(const std::vector<BuffEntry>& list);
   void showToast(std::string_view text, double durationMs = 2200,
                  std::optional<std::string_view> iconId = std::nullopt);
-  void showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name,
-                         std::string_view desc);
+  void showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name, std::string_view desc);
   void showBossBar(std::string_view name);
   void setBossHP(double ratio);
   void hideBossBar();

@@ -9,11 +9,11 @@
 namespace weapons {
 
 namespace {
-constexpr double kBaseProjectileSpeed = 520;
+constexpr double BASE_PROJECTILE_SPEED = 520;
 }
 
 Pistol::Pistol(player::PlayerController& player)
-    : projectileSpeed(kBaseProjectileSpeed * player.relicProjectileSpeedMult), player_(player) {}
+    : projectileSpeed(BASE_PROJECTILE_SPEED * player.relicProjectileSpeedMult), player_(player) {}
 
 double Pistol::currentDamage() const { return damage * player_.effectiveDamage(); }
 

@@ -9,8 +9,8 @@
 namespace weapons {
 
 namespace {
-constexpr const char* kBulletColor = "#ffd866";
-constexpr const char* kTrailColor = "rgba(255, 216, 102, 0.35)";
+constexpr const char* BULLET_COLOR = "#ffd866";
+constexpr const char* TRAIL_COLOR = "rgba(255, 216, 102, 0.35)";
 }  // namespace
 
 void Projectile::update(double dt) {
@@ -50,13 +50,13 @@ void Projectile::draw(platform::Canvas2D& ctx) const {
   ctx.save();
   ctx.translate(x, y);
   ctx.rotate(std::atan2(dirY, dirX));
-  ctx.setShadowColor(kBulletColor);
+  ctx.setShadowColor(BULLET_COLOR);
   ctx.setShadowBlur(18);
-  ctx.setFillStyle(kBulletColor);
+  ctx.setFillStyle(BULLET_COLOR);
   ctx.fillRect(-r, -0.7 * r, 2.4 * r, 1.4 * r);
   ctx.restore();
 
-  ctx.setStrokeStyle(kTrailColor);
+  ctx.setStrokeStyle(TRAIL_COLOR);
   ctx.setLineWidth(2);
   ctx.beginPath();
   ctx.moveTo(x, y);

@@ -21,7 +21,13 @@ class Projectile {
   static constexpr double TRAIL_LENGTH = 14;
 
   explicit Projectile(const ProjectileOptions& o)
-      : x(o.x), y(o.y), dirX(o.dirX), dirY(o.dirY), speed(o.speed), damage(o.damage), critChance(o.critChance),
+      : x(o.x),
+        y(o.y),
+        dirX(o.dirX),
+        dirY(o.dirY),
+        speed(o.speed),
+        damage(o.damage),
+        critChance(o.critChance),
         lifetime(o.lifetime) {}
 
   void update(double dt);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "BundleFormat.hpp"
 #include "BundleTestSupport.hpp"
@@ -66,7 +66,7 @@ TEST(BundleFormat, DamagedBlobsAreRefusedWhenOpened) {
   std::string badCount = good;
   badCount[4] = '\x7f';  // more entries than the blob holds
   std::string badOffset = good;
-  badOffset[kl::bundle::kHeaderSize + 3] = '\x7f';  // first key far past the end
+  badOffset[kl::bundle::HEADER_SIZE + 3] = '\x7f';  // first key far past the end
 
   EXPECT_NO_THROW(BundleView(bytesOf(good)));
   EXPECT_THROW(BundleView(bytesOf(badMagic)), FormatError);
@@ -85,17 +85,13 @@ TEST(BundleFormat, DamagedStreamsDecodeAsAbsent) {
 
   const std::string raw(reinterpret_cast<const char*>(stream.bytes.data()), stream.bytes.size());
   auto decode = [&](const std::string& bytes, std::uint32_t length) {
-    return kl::bundle::decodeStream(
-        {{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, length});
+    return kl::bundle::decodeStream({{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, length});
   };
   std::string flipped = raw;
   flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x5a);
-  EXPECT_EQ(decode(raw.substr(0, raw.size() / 2), stream.decodedLength), std::nullopt)
-      << "truncated";
-  EXPECT_EQ(decode(raw + "x", stream.decodedLength), std::nullopt)
-      << "stray bytes after the stream";
-  EXPECT_EQ(decode(raw, stream.decodedLength - 1), std::nullopt)
-      << "length disagrees with the index";
+  EXPECT_EQ(decode(raw.substr(0, raw.size() / 2), stream.decodedLength), std::nullopt) << "truncated";
+  EXPECT_EQ(decode(raw + "x", stream.decodedLength), std::nullopt) << "stray bytes after the stream";
+  EXPECT_EQ(decode(raw, stream.decodedLength - 1), std::nullopt) << "length disagrees with the index";
   EXPECT_EQ(decode("not brotli at all", 17), std::nullopt);
   const auto damaged = decode(flipped, stream.decodedLength);
   EXPECT_TRUE(!damaged || *damaged != text) << "a flipped byte never passes as the original";
@@ -112,8 +108,7 @@ TEST(BundleFormat, RepackingReusesUnchangedStreamsAndRecompressesChangedOnes) {
   EXPECT_EQ(stats.compressed, 0u);
 
   files[1].bytes = "two";
-  const MemoryBundle changed(
-      MemoryBundle::Packed{kl::bundle::packBundle(files, &previous, &stats)});
+  const MemoryBundle changed(MemoryBundle::Packed{kl::bundle::packBundle(files, &previous, &stats)});
   EXPECT_EQ(stats.compressed, 1u);
   EXPECT_EQ(changed.bundle.get("/src/main.js"), "two");
   EXPECT_EQ(changed.bundle.get("/index.html"), largeText());

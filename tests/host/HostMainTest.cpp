@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "BundleTestSupport.hpp"
 #include "HostMain.hpp"
@@ -58,8 +58,7 @@ const MemoryBundle& page() {
 }
 
 const MemoryBundle& icons() {
-  static const MemoryBundle bundle(
-      std::vector<kl::bundle::BundleFile>{{"/icon-32.png", "\x89PNG"}});
+  static const MemoryBundle bundle(std::vector<kl::bundle::BundleFile>{{"/icon-32.png", "\x89PNG"}});
   return bundle;
 }
 
@@ -85,14 +84,12 @@ TEST(HostMain, AHostErrorEndsWithStatus101AndItsText) {
 
 TEST(HostMain, AContextThatCannotBeBuiltStopsBeforeTheApp) {
   const std::string damaged = "KLB1 not really a bundle";
-  const EmbeddedParts parts{
-      {reinterpret_cast<const unsigned char*>(damaged.data()), damaged.size()}, icons().bytes()};
+  const EmbeddedParts parts{{reinterpret_cast<const unsigned char*>(damaged.data()), damaged.size()}, icons().bytes()};
   RecordingApp app;
   const Outcome outcome = runHost(app, parts);
   EXPECT_EQ(outcome.status, 101);
   EXPECT_FALSE(app.ran);
-  EXPECT_EQ(outcome.errors.rfind("the generated application context failed during its creation", 0),
-            0u)
+  EXPECT_EQ(outcome.errors.rfind("the generated application context failed during its creation", 0), 0u)
       << outcome.errors;
   EXPECT_EQ(outcome.errors.find('\n'), outcome.errors.size() - 1) << "a single line";
 }
@@ -114,8 +111,7 @@ TEST(HostMainDeathTest, AFailureNothingCaughtEndsWith101AndItsMessage) {
           std::terminate();
         }
       },
-      testing::ExitedWithCode(101),
-      "error while running KESTRALUME desktop app: lost in a callback");
+      testing::ExitedWithCode(101), "error while running KESTRALUME desktop app: lost in a callback");
 }
 
 }  // namespace

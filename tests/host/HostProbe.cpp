@@ -5,14 +5,6 @@
 //   kl_host_probe window     <host> <run dir> <screenshot.png>
 //   kl_host_probe check-page <check host> <run dir> <screenshot.png>
 //   kl_host_probe no-display <host> <run dir>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,6 +18,14 @@
 #include <thread>
 #include <tuple>
 #include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -72,8 +72,8 @@ struct Shot {
   }
   void save(const fs::path& path) const {
     fs::create_directories(path.parent_path());
-    GdkPixbuf* image = gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width,
-                                                height, width * 3, nullptr, nullptr);
+    GdkPixbuf* image =
+        gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width, height, width * 3, nullptr, nullptr);
     GError* error = nullptr;
     if (!gdk_pixbuf_save(image, path.c_str(), "png", &error, nullptr)) {
       fail("cannot save " + path.string() + ": " + (error ? error->message : "?"));
@@ -91,8 +91,7 @@ class Host {
       : stderrPath_(runDir / ("stderr-" + std::to_string(runNumber) + ".txt")) {
     // Every folder the webview may write to points into the run folder: the player's
     // own data is never touched.
-    for (const char* dir : {"data", "cache", "config", "home"})
-      fs::create_directories(runDir / dir);
+    for (const char* dir : {"data", "cache", "config", "home"}) fs::create_directories(runDir / dir);
     pid_ = fork();
     if (pid_ < 0) fail("fork failed");
     if (pid_ == 0) {
@@ -161,21 +160,20 @@ class Screen {
     std::vector<Window> found;
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-      return found;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return found;
     const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
     for (unsigned i = 0; i < count; ++i) {
       XWindowAttributes attributes;
-      if (!XGetWindowAttributes(display_, children[i], &attributes) ||
-          attributes.map_state != IsViewable || attributes.override_redirect) {
+      if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable ||
+          attributes.override_redirect) {
         continue;
       }
       Atom type = 0;
       int format = 0;
       unsigned long items = 0, after = 0;
       unsigned char* value = nullptr;
-      if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
-                             &format, &items, &after, &value) == Success &&
+      if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                             &value) == Success &&
           value) {
         if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid) {
           found.push_back(children[i]);
@@ -205,8 +203,8 @@ class Screen {
     unsigned char* value = nullptr;
     std::string text;
     const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 256,
-                           False, utf8, &type, &format, &items, &after, &value) == Success &&
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 256, False, utf8, &type,
+                           &format, &items, &after, &value) == Success &&
         value) {
       text.assign(reinterpret_cast<char*>(value), items);
       XFree(value);
@@ -219,10 +217,9 @@ class Screen {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* value = nullptr;
-    const bool found =
-        XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), 0, 2,
-                           False, XA_CARDINAL, &type, &format, &items, &after, &value) == Success &&
-        value && items == 2;
+    const bool found = XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), 0, 2, False,
+                                          XA_CARDINAL, &type, &format, &items, &after, &value) == Success &&
+                       value && items == 2;
     if (value) XFree(value);
     return found;
   }
@@ -284,8 +281,7 @@ void expectClosesWithZero(Screen& screen, Window window, Host& host) {
   const std::optional<int> status = host.exitStatus(30s);
   if (!status) fail("the host did not end after its window was closed");
   if (*status != 0)
-    fail("closing the window ended the host with status " + std::to_string(*status) + ":\n" +
-         host.errors());
+    fail("closing the window ended the host with status " + std::to_string(*status) + ":\n" + host.errors());
   std::printf("closed: status 0\n");
 }
 
@@ -328,11 +324,10 @@ int probeWindow(const fs::path& program, const fs::path& runDir, const fs::path&
   return 0;
 }
 
-int checkPageRun(const fs::path& program, const fs::path& runDir, const fs::path& screenshot,
-                 int run, Rgb expectedStorage) {
-  static const char* const bands[] = {"bridge", "module",  "style", "wasm",
-                                      "blob",   "storage", "stay"};
-  constexpr int kBands = 7;
+int checkPageRun(const fs::path& program, const fs::path& runDir, const fs::path& screenshot, int run,
+                 Rgb expectedStorage) {
+  static const char* const bands[] = {"bridge", "module", "style", "wasm", "blob", "storage", "stay"};
+  constexpr int BANDS = 7;
   const Rgb grey{128, 128, 128};
   const Rgb green{0, 255, 0};
 
@@ -341,18 +336,16 @@ int checkPageRun(const fs::path& program, const fs::path& runDir, const fs::path
   const Window window = expectMainWindow(screen, host);
   Shot shot;
   const auto until = Clock::now() + 60s;
-  auto band = [&](int i) {
-    return shot.at(shot.width / 2, (2 * i + 1) * shot.height / (2 * kBands));
-  };
+  auto band = [&](int i) { return shot.at(shot.width / 2, (2 * i + 1) * shot.height / (2 * BANDS)); };
   for (;;) {
     std::this_thread::sleep_for(300ms);
     shot = screen.shoot(window);
-    if (band(kBands - 1).near(green) || Clock::now() > until) break;
+    if (band(BANDS - 1).near(green) || Clock::now() > until) break;
   }
   shot.save(screenshot);
 
   bool ok = true;
-  for (int i = 0; i < kBands; ++i) {
+  for (int i = 0; i < BANDS; ++i) {
     const Rgb seen = band(i);
     const Rgb expected = std::string(bands[i]) == "storage" ? expectedStorage : green;
     const bool passed = seen.near(expected);
@@ -362,8 +355,7 @@ int checkPageRun(const fs::path& program, const fs::path& runDir, const fs::path
                                   : "  <- wrong");
     ok = ok && passed;
   }
-  if (!ok)
-    fail("the check page did not pass in run " + std::to_string(run) + ":\n" + host.errors());
+  if (!ok) fail("the check page did not pass in run " + std::to_string(run) + ":\n" + host.errors());
   if (screen.windowsOf(host.pid()).size() != 1) fail("the page opened a second window");
   expectClosesWithZero(screen, window, host);
   return 0;
@@ -392,8 +384,7 @@ int probeNoDisplay(const fs::path& program, const fs::path& runDir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4)
-    fail("usage: kl_host_probe window|check-page|no-display <host> <run dir> [screenshot]");
+  if (argc < 4) fail("usage: kl_host_probe window|check-page|no-display <host> <run dir> [screenshot]");
   const std::string mode = argv[1];
   const fs::path program = argv[2];
   const fs::path runDir = argv[3];

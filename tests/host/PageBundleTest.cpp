@@ -1,11 +1,11 @@
 // The bundle linked into the program, checked against the page directory it was packed from.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "AssetServer.hpp"
 #include "HostPage.hpp"

@@ -1,9 +1,6 @@
 // Checks the pictures the build rendered: every file the page and the host load, at its exact
 // size, with or without alpha as its use needs, and atlas cells that stay inside their own
 // square of the grid the stylesheet selects in 20 % steps.
-#include <gtest/gtest.h>
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -17,18 +14,21 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <png.h>
+
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kPage = KL_PAGE_DIR;
-const fs::path kHost = KL_HOST_ICON_DIR;
+const fs::path PAGE = KL_PAGE_DIR;
+const fs::path HOST = KL_HOST_ICON_DIR;
 
 struct Image {
   int width = 0;
   int height = 0;
-  bool alphaChannel = false;     // the file itself stores alpha
-  std::vector<uint8_t> rgba;     // straight RGBA, row by row
+  bool alphaChannel = false;  // the file itself stores alpha
+  std::vector<uint8_t> rgba;  // straight RGBA, row by row
 
   uint8_t alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
   const uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
@@ -81,26 +81,26 @@ struct Expected {
 
 const std::vector<Expected>& expectedImages() {
   static const std::vector<Expected> list = {
-      {kPage / "assets/ui/upgrade-icons-atlas-v2.png", 1254, 1254, true},
-      {kPage / "assets/ui/gameplay-icons-atlas.png", 1254, 1254, true},
-      {kPage / "assets/ui/ui-icons-atlas.png", 1254, 1254, true},
-      {kPage / "assets/classes/bare.png", 512, 512, true},
-      {kPage / "assets/classes/blade.png", 512, 512, true},
-      {kPage / "assets/classes/gunner.png", 512, 512, true},
-      {kPage / "assets/classes/engineer.png", 512, 512, true},
-      {kPage / "assets/classes/tank.png", 512, 512, true},
-      {kPage / "assets/menu/kestralume-background-v4-boss.png", 1672, 941, false},
-      {kPage / "assets/menu/kestralume-wordmark-fr-v1.png", 2075, 500, true},
-      {kPage / "assets/menu/kestralume-wordmark-en-v1.png", 2075, 500, true},
+      {PAGE / "assets/ui/upgrade-icons-atlas-v2.png", 1254, 1254, true},
+      {PAGE / "assets/ui/gameplay-icons-atlas.png", 1254, 1254, true},
+      {PAGE / "assets/ui/ui-icons-atlas.png", 1254, 1254, true},
+      {PAGE / "assets/classes/bare.png", 512, 512, true},
+      {PAGE / "assets/classes/blade.png", 512, 512, true},
+      {PAGE / "assets/classes/gunner.png", 512, 512, true},
+      {PAGE / "assets/classes/engineer.png", 512, 512, true},
+      {PAGE / "assets/classes/tank.png", 512, 512, true},
+      {PAGE / "assets/menu/kestralume-background-v4-boss.png", 1672, 941, false},
+      {PAGE / "assets/menu/kestralume-wordmark-fr-v1.png", 2075, 500, true},
+      {PAGE / "assets/menu/kestralume-wordmark-en-v1.png", 2075, 500, true},
       // Touch and manifest icons: opaque, since home screens fill transparency with black.
-      {kPage / "icon-180.png", 180, 180, false},
-      {kPage / "icon-512.png", 512, 512, false},
-      {kHost / "icon-16.png", 16, 16, true},
-      {kHost / "icon-24.png", 24, 24, true},
-      {kHost / "icon-32.png", 32, 32, true},
-      {kHost / "icon-48.png", 48, 48, true},
-      {kHost / "icon-64.png", 64, 64, true},
-      {kHost / "icon-256.png", 256, 256, true},
+      {PAGE / "icon-180.png", 180, 180, false},
+      {PAGE / "icon-512.png", 512, 512, false},
+      {HOST / "icon-16.png", 16, 16, true},
+      {HOST / "icon-24.png", 24, 24, true},
+      {HOST / "icon-32.png", 32, 32, true},
+      {HOST / "icon-48.png", 48, 48, true},
+      {HOST / "icon-64.png", 64, 64, true},
+      {HOST / "icon-256.png", 256, 256, true},
   };
   return list;
 }
@@ -131,38 +131,38 @@ TEST(ImageAssets, EveryImageHasItsExactSizeAndAlpha) {
 // ------------------------------------------------------------------------------------------
 // Atlases
 
-constexpr int kGrid = 6;
-constexpr int kCell = 209;
-constexpr int kMargin = 4;  // nothing may come this close to a cell's edge
+constexpr int GRID = 6;
+constexpr int CELL = 209;
+constexpr int MARGIN = 4;  // nothing may come this close to a cell's edge
 
 struct AtlasLayout {
   const char* file;
   std::set<int> empty;
 };
 
-const std::array<AtlasLayout, 3> kAtlases = {{
+const std::array<AtlasLayout, 3> ATLASES = {{
     {"assets/ui/upgrade-icons-atlas-v2.png", {35}},
     {"assets/ui/gameplay-icons-atlas.png", {5, 11, 31, 32, 33, 34, 35}},
     {"assets/ui/ui-icons-atlas.png", {}},
 }};
 
 struct CellStats {
-  size_t drawn = 0;         // pixels at least half opaque
-  size_t anyAlpha = 0;      // pixels not fully transparent
-  size_t nearEdge = 0;      // of those, inside the forbidden margin
-  int minX = kCell, minY = kCell, maxX = -1, maxY = -1;
-  int at18 = 0;             // pixels at least half opaque when shown at 18 x 18
+  size_t drawn = 0;     // pixels at least half opaque
+  size_t anyAlpha = 0;  // pixels not fully transparent
+  size_t nearEdge = 0;  // of those, inside the forbidden margin
+  int minX = CELL, minY = CELL, maxX = -1, maxY = -1;
+  int at18 = 0;  // pixels at least half opaque when shown at 18 x 18
 };
 
 CellStats cellStats(const Image& atlas, int index) {
-  const int ox = (index % kGrid) * kCell, oy = (index / kGrid) * kCell;
+  const int ox = (index % GRID) * CELL, oy = (index / GRID) * CELL;
   CellStats s;
-  for (int y = 0; y < kCell; ++y) {
-    for (int x = 0; x < kCell; ++x) {
+  for (int y = 0; y < CELL; ++y) {
+    for (int x = 0; x < CELL; ++x) {
       const uint8_t a = atlas.alpha(ox + x, oy + y);
       if (a == 0) continue;
       ++s.anyAlpha;
-      if (x < kMargin || y < kMargin || x >= kCell - kMargin || y >= kCell - kMargin) ++s.nearEdge;
+      if (x < MARGIN || y < MARGIN || x >= CELL - MARGIN || y >= CELL - MARGIN) ++s.nearEdge;
       if (a >= 128) {
         ++s.drawn;
         s.minX = std::min(s.minX, x);
@@ -173,11 +173,11 @@ CellStats cellStats(const Image& atlas, int index) {
     }
   }
   // The smallest size the interface shows a picto at: average the cell down to 18 x 18.
-  constexpr int kSmall = 18;
-  for (int by = 0; by < kSmall; ++by) {
-    for (int bx = 0; bx < kSmall; ++bx) {
-      const int x0 = bx * kCell / kSmall, x1 = (bx + 1) * kCell / kSmall;
-      const int y0 = by * kCell / kSmall, y1 = (by + 1) * kCell / kSmall;
+  constexpr int SMALL = 18;
+  for (int by = 0; by < SMALL; ++by) {
+    for (int bx = 0; bx < SMALL; ++bx) {
+      const int x0 = bx * CELL / SMALL, x1 = (bx + 1) * CELL / SMALL;
+      const int y0 = by * CELL / SMALL, y1 = (by + 1) * CELL / SMALL;
       double sum = 0;
       for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) sum += atlas.alpha(ox + x, oy + y);
@@ -188,24 +188,24 @@ CellStats cellStats(const Image& atlas, int index) {
 }
 
 TEST(ImageAssets, AtlasCellsStayInsideTheirOwnSquare) {
-  for (const auto& layout : kAtlases) {
+  for (const auto& layout : ATLASES) {
     SCOPED_TRACE(layout.file);
-    const auto atlas = readPng(kPage / layout.file);
+    const auto atlas = readPng(PAGE / layout.file);
     ASSERT_TRUE(atlas);
-    ASSERT_EQ(atlas->width, kGrid * kCell);
-    ASSERT_EQ(atlas->height, kGrid * kCell);
-    for (int i = 0; i < kGrid * kGrid; ++i) {
+    ASSERT_EQ(atlas->width, GRID * CELL);
+    ASSERT_EQ(atlas->height, GRID * CELL);
+    for (int i = 0; i < GRID * GRID; ++i) {
       SCOPED_TRACE("cell " + std::to_string(i));
       const CellStats s = cellStats(*atlas, i);
       if (layout.empty.count(i)) {
         EXPECT_EQ(s.anyAlpha, 0u) << "an empty cell must stay transparent";
         continue;
       }
-      EXPECT_EQ(s.nearEdge, 0u) << "drawing reaches within " << kMargin << " px of the cell edge";
-      EXPECT_GT(s.drawn, static_cast<size_t>(kCell * kCell / 25)) << "too little drawn";
+      EXPECT_EQ(s.nearEdge, 0u) << "drawing reaches within " << MARGIN << " px of the cell edge";
+      EXPECT_GT(s.drawn, static_cast<size_t>(CELL * CELL / 25)) << "too little drawn";
       // A bold emblem: spans most of its cell and keeps a solid shape at 18 px.
       const int span = std::max(s.maxX - s.minX, s.maxY - s.minY) + 1;
-      EXPECT_GE(span, kCell / 2) << "emblem too small for its cell";
+      EXPECT_GE(span, CELL / 2) << "emblem too small for its cell";
       EXPECT_GE(s.at18, 30) << "emblem falls apart at 18 px";
     }
   }
@@ -213,15 +213,14 @@ TEST(ImageAssets, AtlasCellsStayInsideTheirOwnSquare) {
 
 TEST(ImageAssets, EveryAtlasPictureIsItsOwn) {
   std::map<std::string, std::string> seen;  // cell pixels -> where
-  for (const auto& layout : kAtlases) {
-    const auto atlas = readPng(kPage / layout.file);
+  for (const auto& layout : ATLASES) {
+    const auto atlas = readPng(PAGE / layout.file);
     ASSERT_TRUE(atlas) << layout.file;
-    for (int i = 0; i < kGrid * kGrid; ++i) {
+    for (int i = 0; i < GRID * GRID; ++i) {
       if (layout.empty.count(i)) continue;
       std::string pixels;
-      const int ox = (i % kGrid) * kCell, oy = (i / kGrid) * kCell;
-      for (int y = 0; y < kCell; ++y)
-        pixels.append(reinterpret_cast<const char*>(atlas->pixel(ox, oy + y)), kCell * 4);
+      const int ox = (i % GRID) * CELL, oy = (i / GRID) * CELL;
+      for (int y = 0; y < CELL; ++y) pixels.append(reinterpret_cast<const char*>(atlas->pixel(ox, oy + y)), CELL * 4);
       const std::string where = std::string(layout.file) + " cell " + std::to_string(i);
       const auto [it, fresh] = seen.emplace(std::move(pixels), where);
       EXPECT_TRUE(fresh) << where << " repeats " << it->second;
@@ -236,7 +235,7 @@ TEST(ImageAssets, EveryAtlasPictureIsItsOwn) {
 TEST(ImageAssets, PortraitsAreBadgesOnTransparency) {
   for (const char* cls : {"bare", "blade", "gunner", "engineer", "tank"}) {
     SCOPED_TRACE(cls);
-    const auto p = readPng(kPage / "assets/classes" / (std::string(cls) + ".png"));
+    const auto p = readPng(PAGE / "assets/classes" / (std::string(cls) + ".png"));
     ASSERT_TRUE(p);
     // Corners clear so that the strip's frameless cards show only the badge; centre solid.
     for (auto [x, y] : {std::pair{0, 0}, {511, 0}, {0, 511}, {511, 511}}) EXPECT_EQ(p->alpha(x, y), 0);
@@ -245,7 +244,7 @@ TEST(ImageAssets, PortraitsAreBadgesOnTransparency) {
 }
 
 TEST(ImageAssets, BackdropKeepsItsLeftSideCalm) {
-  const auto bg = readPng(kPage / "assets/menu/kestralume-background-v4-boss.png");
+  const auto bg = readPng(PAGE / "assets/menu/kestralume-background-v4-boss.png");
   ASSERT_TRUE(bg);
   ASSERT_EQ(bg->width, 1672);
   // Mean brightness of the menu column's side against the band around the focal point.
@@ -264,12 +263,14 @@ TEST(ImageAssets, WordmarksGlowWithinTheirEdges) {
   std::vector<uint8_t> first;
   for (const char* lang : {"fr", "en"}) {
     SCOPED_TRACE(lang);
-    const auto wm = readPng(kPage / "assets/menu" / (std::string("kestralume-wordmark-") + lang + "-v1.png"));
+    const auto wm = readPng(PAGE / "assets/menu" / (std::string("kestralume-wordmark-") + lang + "-v1.png"));
     ASSERT_TRUE(wm);
     // The glow fades out before the border, so no edge cuts it off.
     int edge = 0;
-    for (int x = 0; x < wm->width; ++x) edge = std::max({edge, int(wm->alpha(x, 0)), int(wm->alpha(x, wm->height - 1))});
-    for (int y = 0; y < wm->height; ++y) edge = std::max({edge, int(wm->alpha(0, y)), int(wm->alpha(wm->width - 1, y))});
+    for (int x = 0; x < wm->width; ++x)
+      edge = std::max({edge, int(wm->alpha(x, 0)), int(wm->alpha(x, wm->height - 1))});
+    for (int y = 0; y < wm->height; ++y)
+      edge = std::max({edge, int(wm->alpha(0, y)), int(wm->alpha(wm->width - 1, y))});
     EXPECT_LE(edge, 8);
     if (first.empty()) first = wm->rgba;
     else EXPECT_NE(first, wm->rgba) << "the two languages show the same picture";
@@ -280,9 +281,9 @@ TEST(ImageAssets, WordmarksGlowWithinTheirEdges) {
 // Host icons
 
 TEST(ImageAssets, WindowIconIsTheRawPixelsOfThe32PxIcon) {
-  const std::string raw = readBytes(kHost / "window-icon-32.rgba");
+  const std::string raw = readBytes(HOST / "window-icon-32.rgba");
   ASSERT_EQ(raw.size(), 4096u);
-  const auto png = readPng(kHost / "icon-32.png");
+  const auto png = readPng(HOST / "icon-32.png");
   ASSERT_TRUE(png);
   ASSERT_EQ(png->rgba.size(), raw.size());
   int worst = 0;
@@ -290,12 +291,12 @@ TEST(ImageAssets, WindowIconIsTheRawPixelsOfThe32PxIcon) {
     worst = std::max(worst, std::abs(int(static_cast<uint8_t>(raw[i])) - int(png->rgba[i])));
   EXPECT_LE(worst, 1);
   // The byte list for #include holds the same bytes.
-  const std::string inc = readBytes(kHost / "window-icon-32.inc");
+  const std::string inc = readBytes(HOST / "window-icon-32.inc");
   EXPECT_EQ(std::count(inc.begin(), inc.end(), ','), 4096);
 }
 
 TEST(ImageAssets, ProgramIconGroupHoldsSixPngsInOrder) {
-  const std::string ico = readBytes(kHost / "kestralume.ico");
+  const std::string ico = readBytes(HOST / "kestralume.ico");
   ASSERT_GE(ico.size(), 6u);
   auto u16 = [&](size_t at) { return unsigned(uint8_t(ico[at])) | unsigned(uint8_t(ico[at + 1])) << 8; };
   auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };

@@ -10,41 +10,41 @@
 
 namespace musictest {
 
-constexpr int kRate = 48000;
-constexpr int kFft = 128;
-constexpr int kBins = kFft / 2;
-constexpr int kQuantum = 128;  // the audio graph renders in blocks of this many frames
+constexpr int RATE = 48000;
+constexpr int FFT = 128;
+constexpr int BINS = FFT / 2;
+constexpr int QUANTUM = 128;  // the audio graph renders in blocks of this many frames
 
 class Analyser {
  public:
   Analyser() {
     const double pi = 3.14159265358979323846;
-    for (int n = 0; n < kFft; ++n) {
-      double x = 2.0 * pi * n / kFft;
+    for (int n = 0; n < FFT; ++n) {
+      double x = 2.0 * pi * n / FFT;
       window_[n] = 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2.0 * x);
     }
-    for (int k = 0; k < kFft / 2; ++k) twiddle_[k] = std::polar(1.0, -2.0 * pi * k / kFft);
+    for (int k = 0; k < FFT / 2; ++k) twiddle_[k] = std::polar(1.0, -2.0 * pi * k / FFT);
   }
 
-  // Reads the byte spectrum of the kFft mono samples that end before `end`.
-  void read(const std::vector<float>& mono, int64_t end, std::array<uint8_t, kBins>& out) {
-    std::array<std::complex<double>, kFft> x{};
-    for (int n = 0; n < kFft; ++n) {
-      int64_t i = end - kFft + n;
+  // Reads the byte spectrum of the FFT mono samples that end before `end`.
+  void read(const std::vector<float>& mono, int64_t end, std::array<uint8_t, BINS>& out) {
+    std::array<std::complex<double>, FFT> x{};
+    for (int n = 0; n < FFT; ++n) {
+      int64_t i = end - FFT + n;
       double v = (i >= 0 && i < static_cast<int64_t>(mono.size())) ? mono[i] * window_[n] : 0.0;
       x[reverse(n)] = v;
     }
-    for (int size = 2; size <= kFft; size *= 2) {
-      int half = size / 2, step = kFft / size;
-      for (int start = 0; start < kFft; start += size)
+    for (int size = 2; size <= FFT; size *= 2) {
+      int half = size / 2, step = FFT / size;
+      for (int start = 0; start < FFT; start += size)
         for (int k = 0; k < half; ++k) {
           std::complex<double> t = twiddle_[k * step] * x[start + k + half];
           x[start + k + half] = x[start + k] - t;
           x[start + k] += t;
         }
     }
-    for (int k = 0; k < kBins; ++k) {
-      double mag = std::abs(x[k]) / kFft;
+    for (int k = 0; k < BINS; ++k) {
+      double mag = std::abs(x[k]) / FFT;
       smoothed_[k] = 0.75 * smoothed_[k] + 0.25 * mag;
       double db = smoothed_[k] > 0.0 ? 20.0 * std::log10(smoothed_[k]) : -1000.0;
       double b = std::floor(255.0 / 70.0 * (db + 100.0));
@@ -55,18 +55,18 @@ class Analyser {
  private:
   static int reverse(int n) {
     int r = 0;
-    for (int bit = 1; bit < kFft; bit <<= 1) r = (r << 1) | ((n & bit) ? 1 : 0);
+    for (int bit = 1; bit < FFT; bit <<= 1) r = (r << 1) | ((n & bit) ? 1 : 0);
     return r;
   }
-  std::array<double, kFft> window_{};
-  std::array<std::complex<double>, kFft / 2> twiddle_{};
-  std::array<double, kBins> smoothed_{};
+  std::array<double, FFT> window_{};
+  std::array<std::complex<double>, FFT / 2> twiddle_{};
+  std::array<double, BINS> smoothed_{};
 };
 
 // The band average of the game: bins from floor(64 f) up to max(that + 1, floor(64 g)).
-inline double band(const std::array<uint8_t, kBins>& bins, double from, double to) {
-  int a = static_cast<int>(std::floor(kBins * from));
-  int b = std::max(a + 1, static_cast<int>(std::floor(kBins * to)));
+inline double band(const std::array<uint8_t, BINS>& bins, double from, double to) {
+  int a = static_cast<int>(std::floor(BINS * from));
+  int b = std::max(a + 1, static_cast<int>(std::floor(BINS * to)));
   double sum = 0.0;
   for (int k = a; k < b; ++k) sum += bins[k];
   return sum / (b - a) / 255.0;
@@ -76,7 +76,7 @@ inline double band(const std::array<uint8_t, kBins>& bins, double from, double t
 class ImpactRule {
  public:
   // Returns true when this read starts an attack.
-  bool step(const std::array<uint8_t, kBins>& bins, double dt) {
+  bool step(const std::array<uint8_t, BINS>& bins, double dt) {
     constexpr int bandEnd = 28;
     double flux = 0.0;
     for (int k = 0; k < bandEnd; ++k) {
@@ -100,7 +100,7 @@ class ImpactRule {
   }
 
  private:
-  std::array<uint8_t, kBins> prev_{};
+  std::array<uint8_t, BINS> prev_{};
   std::vector<double> history_;
   double impact_ = 0.0;
 };

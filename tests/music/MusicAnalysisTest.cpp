@@ -1,8 +1,6 @@
 // Listens to each rendered recording the way the page does: the spectrum analyser at 60
 // frames a second and the game's attack rule must find the beat, and little else.
 // Every recording is rendered once, in parallel, and studied in its worker thread.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,6 +8,8 @@
 #include <map>
 #include <mutex>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "AnalyserModel.hpp"
 #include "Catalogue.hpp"
@@ -20,13 +20,13 @@
 namespace {
 
 using namespace musicgen;
-using musictest::kBins;
+using musictest::BINS;
 
 struct Listening {
   double gain = 1, phase = 0;
   int beats = 0;
-  int found = 0;    // beats with an attack within 50 ms
-  int between = 0;  // attacks farther than 50 ms from every beat
+  int found = 0;                 // beats with an attack within 50 ms
+  int between = 0;               // attacks farther than 50 ms from every beat
   double pinned[3] = {0, 0, 0};  // share of reads with a band at the top of the byte scale
   double minRatio = 1e9, maxRatio = 0;
 };
@@ -38,7 +38,7 @@ Listening listen(const Pcm& pcm, double bpm, double gain, double phase) {
   musictest::Analyser analyser;
   musictest::ImpactRule impact;
   musictest::EnergyRule energy;
-  std::array<uint8_t, kBins> bins{};
+  std::array<uint8_t, BINS> bins{};
   std::vector<double> attacks;
   Listening h;
   h.gain = gain;
@@ -47,7 +47,7 @@ Listening listen(const Pcm& pcm, double bpm, double gain, double phase) {
   int reads = 0;
   for (int f = 0;; ++f) {
     double t = (f + phase) * dt;
-    int64_t end = static_cast<int64_t>(std::floor(t * musictest::kRate / musictest::kQuantum)) * musictest::kQuantum;
+    int64_t end = static_cast<int64_t>(std::floor(t * musictest::RATE / musictest::QUANTUM)) * musictest::QUANTUM;
     if (end > pcm.frames()) break;
     analyser.read(mono, end, bins);
     double b = musictest::band(bins, 0.0, 0.12), m = musictest::band(bins, 0.12, 0.4),
@@ -57,7 +57,7 @@ Listening listen(const Pcm& pcm, double bpm, double gain, double phase) {
     h.pinned[1] += m >= top;
     h.pinned[2] += tr >= top;
     ++reads;
-    if (impact.step(bins, dt)) attacks.push_back(static_cast<double>(end) / musictest::kRate);
+    if (impact.step(bins, dt)) attacks.push_back(static_cast<double>(end) / musictest::RATE);
     double ratio = energy.step((b + m + tr) / 3.0, dt);
     if (t > 12.0) {
       h.minRatio = std::min(h.minRatio, ratio);
@@ -66,7 +66,7 @@ Listening listen(const Pcm& pcm, double bpm, double gain, double phase) {
   }
   for (double& p : h.pinned) p /= std::max(1, reads);
 
-  const double beat = 60.0 / bpm, tolerance = 0.05, duration = static_cast<double>(pcm.frames()) / kRate;
+  const double beat = 60.0 / bpm, tolerance = 0.05, duration = static_cast<double>(pcm.frames()) / RATE;
   for (int n = 0; n * beat < duration - tolerance; ++n) {
     double tb = n * beat;
     ++h.beats;
@@ -105,7 +105,7 @@ void timeKicks(const Song& song, Findings& f) {
     largest = std::max(largest, step[i]);
   }
   for (int n = 0; n / 4 < wholeBars(song); ++n) {
-    int64_t at = std::llround(n * 60.0 / song.bpm * kRate);
+    int64_t at = std::llround(n * 60.0 / song.bpm * RATE);
     ++f.kickBeats;
     int64_t first = -1;
     for (int64_t i = std::max<int64_t>(1, at - 200); i < at + 200 && first < 0; ++i)
@@ -122,9 +122,9 @@ void weighBeats(const Song& song, const Pcm& pcm, Findings& f) {
   for (int64_t i = 0; i < pcm.frames(); ++i) lows[i] = low.lp(pcm.left[i] + pcm.right[i]);
   double down = 0.0, other = 0.0;
   int downs = 0, others = 0;
-  const int64_t w = std::llround(0.06 * kRate);
+  const int64_t w = std::llround(0.06 * RATE);
   for (int n = 0; n / 4 < wholeBars(song); ++n) {
-    int64_t at = std::llround(n * 60.0 / song.bpm * kRate);
+    int64_t at = std::llround(n * 60.0 / song.bpm * RATE);
     double e = 0.0;
     for (int64_t i = at; i < at + w; ++i) e += double(lows[i]) * lows[i];
     (n % 4 == 0 ? down : other) += e;
@@ -139,7 +139,8 @@ Findings study(int recording) {
   Findings f;
   Pcm pcm = renderSong(song);
   f.frames = pcm.frames();
-  for (int64_t i = 0; i < pcm.frames(); ++i) f.peak = std::max({f.peak, std::fabs(pcm.left[i]), std::fabs(pcm.right[i])});
+  for (int64_t i = 0; i < pcm.frames(); ++i)
+    f.peak = std::max({f.peak, std::fabs(pcm.left[i]), std::fabs(pcm.right[i])});
   f.first = std::fabs(pcm.left.front()) + std::fabs(pcm.right.front());
   f.last = std::fabs(pcm.left.back()) + std::fabs(pcm.right.back());
   // full volume at two frame phases, and the default music volume
@@ -178,7 +179,7 @@ class MusicAnalysis : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(MusicAnalysis, LastsExactlyItsDurationAndStaysBelowFullScale) {
-  EXPECT_EQ(found().frames, std::llround(song().duration * kRate));
+  EXPECT_EQ(found().frames, std::llround(song().duration * RATE));
   EXPECT_LT(found().peak, 0.9f);
   EXPECT_GT(found().peak, 0.5f);
   // the loop seam: the end fades out and the top starts from silence
@@ -189,8 +190,8 @@ TEST_P(MusicAnalysis, LastsExactlyItsDurationAndStaysBelowFullScale) {
 TEST_P(MusicAnalysis, ThePageFindsAnAttackOnTheBeatAndFewBetween) {
   for (const auto& h : found().listenings) {
     SCOPED_TRACE("volume " + std::to_string(h.gain) + ", frames " + std::to_string(h.phase) + " late");
-    std::printf("%-20s volume %.2f phase %.2f: %d/%d beats, %d between\n", song().name.c_str(), h.gain, h.phase, h.found,
-                h.beats, h.between);
+    std::printf("%-20s volume %.2f phase %.2f: %d/%d beats, %d between\n", song().name.c_str(), h.gain, h.phase,
+                h.found, h.beats, h.between);
     EXPECT_GE(h.found, 0.9 * h.beats);
     EXPECT_LE(h.between, 0.1 * h.beats);
   }
@@ -209,9 +210,7 @@ TEST_P(MusicAnalysis, EveryKickStartsOnItsBeatsSample) {
   EXPECT_EQ(found().kickExact, found().kickBeats);
 }
 
-TEST_P(MusicAnalysis, TheFirstBeatOfEachBarIsAccented) {
-  EXPECT_GT(found().downbeatLow, 1.1 * found().otherLow);
-}
+TEST_P(MusicAnalysis, TheFirstBeatOfEachBarIsAccented) { EXPECT_GT(found().downbeatLow, 1.1 * found().otherLow); }
 
 TEST(MusicPlan, SectionsRunEightOrSixteenBarsAndTheLongTracksBreakDownAndDrop) {
   for (const auto& song : recordings()) {
@@ -240,6 +239,7 @@ std::string testName(const ::testing::TestParamInfo<int>& info) {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Recordings, MusicAnalysis, ::testing::Range(0, static_cast<int>(recordings().size())), testName);
+INSTANTIATE_TEST_SUITE_P(Recordings, MusicAnalysis, ::testing::Range(0, static_cast<int>(recordings().size())),
+                         testName);
 
 }  // namespace

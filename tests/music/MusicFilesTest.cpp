@@ -1,7 +1,5 @@
 // The built music files: one MPEG-1 Layer III stream per catalogue row, 48 kHz, constant bit
 // rate, behind an ID3v2 tag, with the encoder's Info frame, as long as the catalogue says.
-#include <gtest/gtest.h>
-
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -11,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "Catalogue.hpp"
 #include "Mp3.hpp"
@@ -31,8 +31,8 @@ uint32_t be32(const unsigned char* p) {
 struct Stream {
   std::string error;
   size_t id3Size = 0;
-  int frames = 0;          // audio frames after the Info frame
-  uint32_t infoFrames = 0; // the count the Info frame declares
+  int frames = 0;           // audio frames after the Info frame
+  uint32_t infoFrames = 0;  // the count the Info frame declares
   int delay = 0, padding = 0;
 };
 
@@ -46,7 +46,7 @@ Stream parse(const std::vector<unsigned char>& f) {
   if (f.size() < 10 || f[0] != 'I' || f[1] != 'D' || f[2] != '3') return fail("no ID3v2 tag in front");
   s.id3Size = 10 + ((size_t(f[6]) << 21) | (size_t(f[7]) << 14) | (size_t(f[8]) << 7) | size_t(f[9]));
   if (f[5] & 0x10) s.id3Size += 10;
-  const size_t frameBytes = 144 * kBitrate * 1000 / 48000;
+  const size_t frameBytes = 144 * BITRATE * 1000 / 48000;
   size_t at = s.id3Size;
   bool first = true;
   while (at + 4 <= f.size()) {
@@ -120,7 +120,8 @@ TEST(MusicFiles, TheEyeAndTheHiveAreOneRecordingAndEveryOtherFileIsItsOwn) {
   std::set<size_t> distinct;
   for (const auto& row : catalogue()) {
     auto bytes = readFile(row.file);
-    distinct.insert(std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    distinct.insert(
+        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
   }
   EXPECT_EQ(distinct.size(), catalogue().size() - 1);
 }

@@ -1,7 +1,5 @@
 // The generators' shared worker threads: every job once, failures surfaced, and as many
 // workers as the CPUs the process may use.
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -9,6 +7,8 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #ifdef __linux__
 #include <sched.h>

@@ -10,15 +10,20 @@ namespace {
 // Which argument of a call is a string index.
 int stringArg(CanvasOp op) {
   switch (op) {
-    case CanvasOp::FillStyle: case CanvasOp::StrokeStyle: case CanvasOp::LineCap: case CanvasOp::LineJoin:
-    case CanvasOp::CompositeOp: case CanvasOp::ShadowColor: case CanvasOp::Font: case CanvasOp::TextAlign:
-    case CanvasOp::TextBaseline: case CanvasOp::ImageSmoothingQuality: case CanvasOp::FillText:
-    case CanvasOp::StrokeText:
-      return 0;
-    case CanvasOp::ColorStop:
-      return 2;
-    default:
-      return -1;
+    case CanvasOp::FillStyle:
+    case CanvasOp::StrokeStyle:
+    case CanvasOp::LineCap:
+    case CanvasOp::LineJoin:
+    case CanvasOp::CompositeOp:
+    case CanvasOp::ShadowColor:
+    case CanvasOp::Font:
+    case CanvasOp::TextAlign:
+    case CanvasOp::TextBaseline:
+    case CanvasOp::ImageSmoothingQuality:
+    case CanvasOp::FillText:
+    case CanvasOp::StrokeText: return 0;
+    case CanvasOp::ColorStop: return 2;
+    default: return -1;
   }
 }
 }  // namespace

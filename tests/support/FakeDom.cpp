@@ -131,7 +131,7 @@ platform::DomEvent FakeDom::fire(Element e, platform::DomEvent event) {
   for (auto id : ids) {
     auto it = listeners_.find(id);
     if (it == listeners_.end()) continue;  // removed by an earlier listener
-    auto fn = it->second.fn;                // the listener may remove itself
+    auto fn = it->second.fn;               // the listener may remove itself
     fn(event);
   }
   return event;

@@ -57,8 +57,12 @@ class FakeDom : public platform::Dom {
   void setAttribute(platform::Element el, std::string_view name, std::string_view value) override;
   void removeAttribute(platform::Element el, std::string_view name) override;
   std::optional<std::string> getAttribute(platform::Element el, std::string_view name) override;
-  void addClass(platform::Element el, std::string_view cls) override { elements_.at(el).classes.insert(std::string(cls)); }
-  void removeClass(platform::Element el, std::string_view cls) override { elements_.at(el).classes.erase(std::string(cls)); }
+  void addClass(platform::Element el, std::string_view cls) override {
+    elements_.at(el).classes.insert(std::string(cls));
+  }
+  void removeClass(platform::Element el, std::string_view cls) override {
+    elements_.at(el).classes.erase(std::string(cls));
+  }
   void toggleClass(platform::Element el, std::string_view cls, bool on) override;
   bool hasClass(platform::Element el, std::string_view cls) override;
   void setStyle(platform::Element el, std::string_view property, std::string_view value) override;

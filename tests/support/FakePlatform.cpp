@@ -127,8 +127,7 @@ void ScriptedHttp::answer(const platform::HttpResponse& response) {
   p.done(response);
 }
 
-FakePlatform::FakePlatform()
-    : bundle{canvas, dom, window, storage, clock, timers, gamepads, http, random} {
+FakePlatform::FakePlatform() : bundle{canvas, dom, window, storage, clock, timers, gamepads, http, random} {
   core::events.clear();
   core::setRunRandom(nullptr);
   i18n::setDict(nullptr);

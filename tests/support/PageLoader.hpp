@@ -21,13 +21,13 @@ inline std::string readSourceFile(const std::string& relative) {
 
 // The entities the markup builder writes, and nothing else.
 inline std::string decodeEntities(const std::string& s) {
-  static const std::pair<const char*, char> kEntities[] = {
+  static const std::pair<const char*, char> ENTITIES[] = {
       {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
   std::string out;
   for (std::size_t i = 0; i < s.size();) {
     bool matched = false;
     if (s[i] == '&') {
-      for (auto& [name, c] : kEntities) {
+      for (auto& [name, c] : ENTITIES) {
         std::string_view n(name);
         if (s.compare(i, n.size(), n) == 0) {
           out += c;
@@ -46,7 +46,7 @@ inline std::string decodeEntities(const std::string& s) {
 // fake's own). Returns every element created, in document order.
 inline std::vector<platform::Element> loadMarkup(fakes::FakeDom& dom, const std::string& html,
                                                  platform::Element root = 0) {
-  static const std::vector<std::string> kVoid = {"meta", "link", "img", "input", "br", "hr", "source"};
+  static const std::vector<std::string> VOID = {"meta", "link", "img", "input", "br", "hr", "source"};
   std::vector<platform::Element> created;
   std::vector<std::pair<std::string, platform::Element>> stack;
   auto current = [&] { return stack.empty() ? (root ? root : dom.body()) : stack.back().second; };
@@ -120,7 +120,7 @@ inline std::vector<platform::Element> loadMarkup(fakes::FakeDom& dom, const std:
           if (name == "disabled") fe.disabled = true;
         }
       }
-      bool isVoid = selfClosing || std::find(kVoid.begin(), kVoid.end(), tag) != kVoid.end();
+      bool isVoid = selfClosing || std::find(VOID.begin(), VOID.end(), tag) != VOID.end();
       if (!isVoid) stack.emplace_back(tag, el);
       i = end + 1;
       continue;

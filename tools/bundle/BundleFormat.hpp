@@ -19,10 +19,10 @@
 
 namespace kl::bundle {
 
-inline constexpr std::string_view kMagic = "KLB1";
-inline constexpr std::size_t kHeaderSize = 16;
-inline constexpr std::size_t kEntrySize = 12;
-inline constexpr std::size_t kStreamSize = 12;
+inline constexpr std::string_view MAGIC = "KLB1";
+inline constexpr std::size_t HEADER_SIZE = 16;
+inline constexpr std::size_t ENTRY_SIZE = 12;
+inline constexpr std::size_t STREAM_SIZE = 12;
 
 struct FormatError : std::runtime_error {
   using std::runtime_error::runtime_error;

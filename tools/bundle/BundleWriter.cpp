@@ -1,12 +1,12 @@
 #include "BundleWriter.hpp"
 
-#include <brotli/encode.h>
-
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+
+#include <brotli/encode.h>
 
 namespace kl::bundle {
 namespace {
@@ -19,16 +19,15 @@ void putU32(std::string& out, std::size_t at, std::size_t value) {
 }
 
 bool startsWith(const std::string& bytes, std::string_view prefix) {
-  return bytes.size() >= prefix.size() &&
-         std::string_view(bytes).substr(0, prefix.size()) == prefix;
+  return bytes.size() >= prefix.size() && std::string_view(bytes).substr(0, prefix.size()) == prefix;
 }
 
 std::string compress(const std::string& bytes) {
   std::string out(BrotliEncoderMaxCompressedSize(bytes.size()), '\0');
   std::size_t outSize = out.size();
-  if (!BrotliEncoderCompress(qualityFor(bytes), BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                             bytes.size(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                             &outSize, reinterpret_cast<std::uint8_t*>(out.data()))) {
+  if (!BrotliEncoderCompress(qualityFor(bytes), BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
+                             reinterpret_cast<const std::uint8_t*>(bytes.data()), &outSize,
+                             reinterpret_cast<std::uint8_t*>(out.data()))) {
     throw std::runtime_error("brotli compression failed");
   }
   out.resize(outSize);
@@ -47,10 +46,8 @@ int qualityFor(const std::string& bytes) {
   return packed ? 5 : BROTLI_MAX_QUALITY;
 }
 
-std::string packBundle(std::vector<BundleFile> files, const BundleView* previous,
-                       PackStats* stats) {
-  std::sort(files.begin(), files.end(),
-            [](const BundleFile& a, const BundleFile& b) { return a.key < b.key; });
+std::string packBundle(std::vector<BundleFile> files, const BundleView* previous, PackStats* stats) {
+  std::sort(files.begin(), files.end(), [](const BundleFile& a, const BundleFile& b) { return a.key < b.key; });
   for (std::size_t i = 1; i < files.size(); ++i) {
     if (files[i - 1].key == files[i].key) {
       throw std::invalid_argument("duplicate asset key " + files[i].key);
@@ -83,7 +80,7 @@ std::string packBundle(std::vector<BundleFile> files, const BundleView* previous
     decodedLength.push_back(file.bytes.size());
   }
 
-  const std::size_t keysAt = kHeaderSize + files.size() * kEntrySize + streams.size() * kStreamSize;
+  const std::size_t keysAt = HEADER_SIZE + files.size() * ENTRY_SIZE + streams.size() * STREAM_SIZE;
   std::size_t dataAt = keysAt;
   for (const BundleFile& file : files) dataAt += file.key.size();
 
@@ -91,12 +88,12 @@ std::string packBundle(std::vector<BundleFile> files, const BundleView* previous
   for (const std::string& stream : streams) total += stream.size();
   std::string blob(dataAt, '\0');
   blob.reserve(total);
-  blob.replace(0, kMagic.size(), kMagic);
+  blob.replace(0, MAGIC.size(), MAGIC);
   putU32(blob, 4, files.size());
   putU32(blob, 8, streams.size());
   std::size_t keyAt = keysAt;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::size_t at = kHeaderSize + i * kEntrySize;
+    const std::size_t at = HEADER_SIZE + i * ENTRY_SIZE;
     putU32(blob, at, keyAt);
     putU32(blob, at + 4, files[i].key.size());
     putU32(blob, at + 8, entryStream[i]);
@@ -104,7 +101,7 @@ std::string packBundle(std::vector<BundleFile> files, const BundleView* previous
     keyAt += files[i].key.size();
   }
   for (std::size_t s = 0; s < streams.size(); ++s) {
-    const std::size_t at = kHeaderSize + files.size() * kEntrySize + s * kStreamSize;
+    const std::size_t at = HEADER_SIZE + files.size() * ENTRY_SIZE + s * STREAM_SIZE;
     putU32(blob, at, blob.size());
     putU32(blob, at + 4, streams[s].size());
     putU32(blob, at + 8, decodedLength[s]);

@@ -21,8 +21,7 @@ struct PackStats {
 // Identical contents are stored once. A stream of `previous` whose entry of the same key
 // still decodes to the same bytes is reused as it stands, so an unchanged page packs in a
 // fraction of a second. Throws std::invalid_argument on duplicate keys or a blob over 4 GiB.
-std::string packBundle(std::vector<BundleFile> files, const BundleView* previous = nullptr,
-                       PackStats* stats = nullptr);
+std::string packBundle(std::vector<BundleFile> files, const BundleView* previous = nullptr, PackStats* stats = nullptr);
 
 // Brotli quality for one file: the best for text and code, a fast one for media that is
 // already compressed and would gain nothing.

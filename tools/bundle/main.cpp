@@ -20,7 +20,7 @@ using kl::bundle::BundleFile;
 namespace {
 
 // Bump when the packing changes, so that old listings no longer match.
-constexpr std::string_view kListingVersion = "kl_bundle listing 1";
+constexpr std::string_view LISTING_VERSION = "kl_bundle listing 1";
 
 struct Source {
   std::string key;
@@ -70,20 +70,19 @@ std::vector<BundleFile> load(const std::vector<Source>& sources) {
   return files;
 }
 
-void stamp(std::string& listing, std::string_view kind, std::string_view name,
-           const fs::path& path) {
+void stamp(std::string& listing, std::string_view kind, std::string_view name, const fs::path& path) {
   std::error_code error;
   const auto size = fs::file_size(path, error);
   const auto time = fs::last_write_time(path, error).time_since_epoch().count();
-  listing += std::string(kind) + ' ' + std::to_string(error ? 0 : size) + ' ' +
-             std::to_string(error ? 0 : time) + ' ' + std::string(name) + '\n';
+  listing += std::string(kind) + ' ' + std::to_string(error ? 0 : size) + ' ' + std::to_string(error ? 0 : time) + ' ' +
+             std::string(name) + '\n';
 }
 
 // What the outputs were made from, and the outputs as they stand: when both are as last
 // recorded there is nothing to read, pack or compare.
-std::string listing(const std::vector<Source>& page, const std::vector<Source>& icons,
-                    const fs::path& pageOut, const fs::path& iconsOut) {
-  std::string text(kListingVersion);
+std::string listing(const std::vector<Source>& page, const std::vector<Source>& icons, const fs::path& pageOut,
+                    const fs::path& iconsOut) {
+  std::string text(LISTING_VERSION);
   text += '\n';
   for (const Source& source : page) stamp(text, "page", source.key, source.path);
   for (const Source& source : icons) stamp(text, "icon", source.key, source.path);
@@ -114,16 +113,14 @@ bool packInto(std::vector<BundleFile> files, const fs::path& out, kl::bundle::Pa
       // A damaged earlier output is simply rebuilt.
     }
   }
-  const std::string blob =
-      kl::bundle::packBundle(std::move(files), previous ? &*previous : nullptr, &stats);
+  const std::string blob = kl::bundle::packBundle(std::move(files), previous ? &*previous : nullptr, &stats);
   if (old && *old == blob) return false;
   writeFile(out, blob);
   return true;
 }
 
 int usage() {
-  std::fputs("usage: kl_bundle --page DIR --page-out FILE [--icons DIR --icons-out FILE]\n",
-             stderr);
+  std::fputs("usage: kl_bundle --page DIR --page-out FILE [--icons DIR --icons-out FILE]\n", stderr);
   return 2;
 }
 
@@ -159,15 +156,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (!fs::is_regular_file(page / "index.html", error)) {
-      std::fprintf(stderr,
-                   "kl_bundle: %s has no index.html, so the host would have no start page\n",
-                   page.c_str());
+      std::fprintf(stderr, "kl_bundle: %s has no index.html, so the host would have no start page\n", page.c_str());
       return 1;
     }
 
     const std::vector<Source> pageFiles = pageSources(page);
-    const std::vector<Source> iconFiles =
-        iconsOut.empty() ? std::vector<Source>{} : iconSources(icons);
+    const std::vector<Source> iconFiles = iconsOut.empty() ? std::vector<Source>{} : iconSources(icons);
     const fs::path listingPath = pageOut.string() + ".listing";
     if (readFile(listingPath) == listing(pageFiles, iconFiles, pageOut, iconsOut)) {
       std::printf("kl_bundle: %zu files, unchanged\n", pageFiles.size());
@@ -176,8 +170,8 @@ int main(int argc, char** argv) {
 
     kl::bundle::PackStats stats;
     const bool written = packInto(load(pageFiles), pageOut, stats);
-    std::printf("kl_bundle: %zu files in %zu streams (%zu compressed now), %s\n", stats.entries,
-                stats.streams, stats.compressed, written ? "written" : "unchanged");
+    std::printf("kl_bundle: %zu files in %zu streams (%zu compressed now), %s\n", stats.entries, stats.streams,
+                stats.compressed, written ? "written" : "unchanged");
     if (!iconsOut.empty()) {
       if (iconFiles.empty()) std::printf("kl_bundle: no window icon in %s yet\n", icons.c_str());
       packInto(load(iconFiles), iconsOut, stats);

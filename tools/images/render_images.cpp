@@ -7,9 +7,6 @@
 // Outputs are written to a temporary file and renamed, so a failed run never leaves a
 // half-written image behind for the build to trust.
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -26,15 +23,18 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
 #include "ThreadPool.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kAtlasGrid = 6;
-constexpr int kCell = 209;
-constexpr int kAtlasSize = kAtlasGrid * kCell;  // 1254
+constexpr int ATLAS_GRID = 6;
+constexpr int CELL = 209;
+constexpr int ATLAS_SIZE = ATLAS_GRID * CELL;  // 1254
 
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -118,8 +118,7 @@ cairo_status_t appendToString(void* closure, const unsigned char* data, unsigned
 
 std::string encodePng(cairo_surface_t* s) {
   std::string bytes;
-  if (cairo_surface_write_to_png_stream(s, appendToString, &bytes) != CAIRO_STATUS_SUCCESS)
-    fail("cannot encode a PNG");
+  if (cairo_surface_write_to_png_stream(s, appendToString, &bytes) != CAIRO_STATUS_SUCCESS) fail("cannot encode a PNG");
   return bytes;
 }
 
@@ -200,8 +199,8 @@ std::string encodeIco(const std::vector<std::pair<int, std::string>>& images) {
 
 struct Atlas {
   std::string name;
-  fs::path cellDir;            // under the art folder
-  std::string output;          // "page:..." or "host:..."
+  fs::path cellDir;              // under the art folder
+  std::string output;            // "page:..." or "host:..."
   std::vector<std::string> ids;  // 36 entries, "-" for an empty cell
 };
 
@@ -257,10 +256,10 @@ ImageList readList(const fs::path& file) {
     if (indented) {
       if (!open) fail(where + ": cell ids outside an atlas");
       for (auto& id : w) open->ids.push_back(id);
-      if (open->ids.size() > kAtlasGrid * kAtlasGrid) fail(where + ": more than 36 cells");
+      if (open->ids.size() > ATLAS_GRID * ATLAS_GRID) fail(where + ": more than 36 cells");
       continue;
     }
-    if (open && open->ids.size() != kAtlasGrid * kAtlasGrid)
+    if (open && open->ids.size() != ATLAS_GRID * ATLAS_GRID)
       fail(where + ": atlas " + open->name + " has " + std::to_string(open->ids.size()) + " cells, not 36");
     open = nullptr;
     if (w[0] == "atlas" && w.size() == 4) {
@@ -276,7 +275,7 @@ ImageList readList(const fs::path& file) {
       fail(where + ": cannot read '" + line + "'");
     }
   }
-  if (open && open->ids.size() != kAtlasGrid * kAtlasGrid)
+  if (open && open->ids.size() != ATLAS_GRID * ATLAS_GRID)
     fail("atlas " + open->name + " has " + std::to_string(open->ids.size()) + " cells, not 36");
   return list;
 }
@@ -322,13 +321,13 @@ std::vector<fs::path> atlasCells(const Atlas& atlas, const Dirs& dirs) {
 
 // Each cell is rendered on its own 209 px surface, so nothing it draws can reach a neighbour.
 Surface composeAtlas(const std::vector<Surface>& cells) {
-  Surface sheet = newSurface(kAtlasSize, kAtlasSize);
+  Surface sheet = newSurface(ATLAS_SIZE, ATLAS_SIZE);
   Context cr(cairo_create(sheet.get()));
   for (size_t i = 0; i < cells.size(); ++i) {
     if (!cells[i]) continue;
-    const int col = static_cast<int>(i) % kAtlasGrid, row = static_cast<int>(i) / kAtlasGrid;
-    cairo_set_source_surface(cr.get(), cells[i].get(), col * kCell, row * kCell);
-    cairo_rectangle(cr.get(), col * kCell, row * kCell, kCell, kCell);
+    const int col = static_cast<int>(i) % ATLAS_GRID, row = static_cast<int>(i) / ATLAS_GRID;
+    cairo_set_source_surface(cr.get(), cells[i].get(), col * CELL, row * CELL);
+    cairo_rectangle(cr.get(), col * CELL, row * CELL, CELL, CELL);
     cairo_fill(cr.get());
   }
   cairo_surface_flush(sheet.get());
@@ -342,10 +341,10 @@ Surface composeAtlas(const std::vector<Surface>& cells) {
 struct Rgb {
   double r, g, b;
 };
-constexpr Rgb kPageDark{0x0d / 255.0, 0x0d / 255.0, 0x10 / 255.0};
-constexpr Rgb kTitleDark{0x03 / 255.0, 0x09 / 255.0, 0x14 / 255.0};
-constexpr Rgb kLabel{0x73 / 255.0, 0x8c / 255.0, 0x9c / 255.0};
-constexpr Rgb kHeading{0xff / 255.0, 0xd4 / 255.0, 0x47 / 255.0};
+constexpr Rgb PAGE_DARK{0x0d / 255.0, 0x0d / 255.0, 0x10 / 255.0};
+constexpr Rgb TITLE_DARK{0x03 / 255.0, 0x09 / 255.0, 0x14 / 255.0};
+constexpr Rgb LABEL{0x73 / 255.0, 0x8c / 255.0, 0x9c / 255.0};
+constexpr Rgb HEADING{0xff / 255.0, 0xd4 / 255.0, 0x47 / 255.0};
 
 void fillRect(cairo_t* cr, double x, double y, double w, double h, Rgb c) {
   cairo_set_source_rgb(cr, c.r, c.g, c.b);
@@ -362,8 +361,8 @@ void text(cairo_t* cr, double x, double y, double size, Rgb c, const std::string
 }
 
 // Draws a region of src scaled into a box, with good filtering (as a browser would).
-void drawScaled(cairo_t* cr, cairo_surface_t* src, double sx, double sy, double sw, double sh,
-                double x, double y, double w, double h, double alpha = 1.0) {
+void drawScaled(cairo_t* cr, cairo_surface_t* src, double sx, double sy, double sw, double sh, double x, double y,
+                double w, double h, double alpha = 1.0) {
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);
   cairo_clip(cr);
@@ -412,49 +411,49 @@ Surface contactSheet(const ImageList& list, const std::vector<Surface>& atlases,
     return nullptr;
   };
 
-  constexpr int kMargin = 40;
-  constexpr int kSlotW = 200;     // one cell: 112 px view, 32 and 18 px beside it, label below
-  constexpr int kSlotH = 150;
-  constexpr int kAtlasBlockH = 60 + kAtlasGrid * kSlotH;
-  const int width = kMargin * 2 + kAtlasGrid * kSlotW * 2 + 40;  // two atlases side by side
+  constexpr int MARGIN = 40;
+  constexpr int SLOT_W = 200;  // one cell: 112 px view, 32 and 18 px beside it, label below
+  constexpr int SLOT_H = 150;
+  constexpr int ATLAS_BLOCK_H = 60 + ATLAS_GRID * SLOT_H;
+  const int width = MARGIN * 2 + ATLAS_GRID * SLOT_W * 2 + 40;  // two atlases side by side
   const int atlasRows = (static_cast<int>(list.atlases.size()) + 1) / 2;
   const int picturesH = 1280;
-  const int height = kMargin * 2 + atlasRows * kAtlasBlockH + picturesH;
+  const int height = MARGIN * 2 + atlasRows * ATLAS_BLOCK_H + picturesH;
 
   Surface sheet = newSurface(width, height);
   Context c(cairo_create(sheet.get()));
   cairo_t* cr = c.get();
-  fillRect(cr, 0, 0, width, height, kPageDark);
+  fillRect(cr, 0, 0, width, height, PAGE_DARK);
 
   for (size_t a = 0; a < list.atlases.size(); ++a) {
-    const double ox = kMargin + (a % 2) * (kAtlasGrid * kSlotW + 40);
-    const double oy = kMargin + (a / 2) * kAtlasBlockH;
-    text(cr, ox, oy + 24, 22, kHeading, "atlas " + list.atlases[a].name);
-    for (int i = 0; i < kAtlasGrid * kAtlasGrid; ++i) {
-      const double x = ox + (i % kAtlasGrid) * kSlotW, y = oy + 44 + (i / kAtlasGrid) * kSlotH;
+    const double ox = MARGIN + (a % 2) * (ATLAS_GRID * SLOT_W + 40);
+    const double oy = MARGIN + (a / 2) * ATLAS_BLOCK_H;
+    text(cr, ox, oy + 24, 22, HEADING, "atlas " + list.atlases[a].name);
+    for (int i = 0; i < ATLAS_GRID * ATLAS_GRID; ++i) {
+      const double x = ox + (i % ATLAS_GRID) * SLOT_W, y = oy + 44 + (i / ATLAS_GRID) * SLOT_H;
       const std::string& id = list.atlases[a].ids[static_cast<size_t>(i)];
       cairo_set_source_rgba(cr, 1, 1, 1, 0.06);
       cairo_rectangle(cr, x + 0.5, y + 0.5, 112, 112);
       cairo_set_line_width(cr, 1);
       cairo_stroke(cr);
-      const double sx = (i % kAtlasGrid) * kCell, sy = (i / kAtlasGrid) * kCell;
-      drawScaled(cr, atlases[a].get(), sx, sy, kCell, kCell, x, y, 112, 112);
-      drawScaled(cr, atlases[a].get(), sx, sy, kCell, kCell, x + 124, y + 8, 32, 32);
-      drawScaled(cr, atlases[a].get(), sx, sy, kCell, kCell, x + 124, y + 52, 24, 24);
-      drawScaled(cr, atlases[a].get(), sx, sy, kCell, kCell, x + 124, y + 88, 18, 18);
-      text(cr, x, y + 130, 11, kLabel, std::to_string(i) + "  " + (id == "-" ? "(empty)" : id));
+      const double sx = (i % ATLAS_GRID) * CELL, sy = (i / ATLAS_GRID) * CELL;
+      drawScaled(cr, atlases[a].get(), sx, sy, CELL, CELL, x, y, 112, 112);
+      drawScaled(cr, atlases[a].get(), sx, sy, CELL, CELL, x + 124, y + 8, 32, 32);
+      drawScaled(cr, atlases[a].get(), sx, sy, CELL, CELL, x + 124, y + 52, 24, 24);
+      drawScaled(cr, atlases[a].get(), sx, sy, CELL, CELL, x + 124, y + 88, 18, 18);
+      text(cr, x, y + 130, 11, LABEL, std::to_string(i) + "  " + (id == "-" ? "(empty)" : id));
     }
   }
 
-  double y = kMargin + atlasRows * kAtlasBlockH;
-  text(cr, kMargin, y + 24, 22, kHeading, "class portraits: 128 px, strip 30/36/40 px, locked");
+  double y = MARGIN + atlasRows * ATLAS_BLOCK_H;
+  text(cr, MARGIN, y + 24, 22, HEADING, "class portraits: 128 px, strip 30/36/40 px, locked");
   y += 44;
   const char* classes[] = {"bare", "blade", "gunner", "engineer", "tank"};
   for (int i = 0; i < 5; ++i) {
     cairo_surface_t* p = find(std::string("assets/classes/") + classes[i] + ".png");
     if (!p) continue;
-    const double x = kMargin + i * 300;
-    fillRect(cr, x, y, 280, 200, kTitleDark);
+    const double x = MARGIN + i * 300;
+    fillRect(cr, x, y, 280, 200, TITLE_DARK);
     drawScaled(cr, p, 0, 0, 512, 512, x + 10, y + 10, 128, 128);
     drawScaled(cr, p, 0, 0, 512, 512, x + 150, y + 10, 40, 40, 0.88);
     drawScaled(cr, p, 0, 0, 512, 512, x + 200, y + 10, 36, 36, 0.88);
@@ -462,22 +461,22 @@ Surface contactSheet(const ImageList& list, const std::vector<Surface>& atlases,
     Surface locked = lockedLook(p);
     drawScaled(cr, locked.get(), 0, 0, 512, 512, x + 150, y + 60, 40, 40);
     drawScaled(cr, locked.get(), 0, 0, 512, 512, x + 244, y + 60, 30, 30);
-    text(cr, x + 10, y + 160, 13, kLabel, classes[i]);
+    text(cr, x + 10, y + 160, 13, LABEL, classes[i]);
   }
   y += 230;
 
-  text(cr, kMargin, y + 24, 22, kHeading, "menu background, wordmarks");
+  text(cr, MARGIN, y + 24, 22, HEADING, "menu background, wordmarks");
   y += 44;
   if (cairo_surface_t* bg = find("kestralume-background-v4-boss.png")) {
-    drawScaled(cr, bg, 0, 0, 1672, 941, kMargin, y, 836, 470.5);
+    drawScaled(cr, bg, 0, 0, 1672, 941, MARGIN, y, 836, 470.5);
     // The narrow layout's view: the top-centred strip of a phone, shaded as the stylesheet does.
-    const double nx = kMargin + 880, nw = 220, nh = 470;
-    fillRect(cr, nx, y, nw, nh, kTitleDark);
+    const double nx = MARGIN + 880, nw = 220, nh = 470;
+    fillRect(cr, nx, y, nw, nh, TITLE_DARK);
     const double ih = nh * 0.42, iw = ih * 1672.0 / 941.0;
     drawScaled(cr, bg, (iw - nw) / 2 * 1672.0 / iw, 0, nw * 1672.0 / iw, 941, nx, y, nw, ih);
     cairo_pattern_t* shade = cairo_pattern_create_linear(0, y, 0, y + nh * 0.46);
-    cairo_pattern_add_color_stop_rgba(shade, 0, kTitleDark.r, kTitleDark.g, kTitleDark.b, 0.28);
-    cairo_pattern_add_color_stop_rgba(shade, 1, kTitleDark.r, kTitleDark.g, kTitleDark.b, 1);
+    cairo_pattern_add_color_stop_rgba(shade, 0, TITLE_DARK.r, TITLE_DARK.g, TITLE_DARK.b, 0.28);
+    cairo_pattern_add_color_stop_rgba(shade, 1, TITLE_DARK.r, TITLE_DARK.g, TITLE_DARK.b, 1);
     cairo_set_source(cr, shade);
     cairo_rectangle(cr, nx, y, nw, nh * 0.46);
     cairo_fill(cr);
@@ -486,31 +485,30 @@ Surface contactSheet(const ImageList& list, const std::vector<Surface>& atlases,
       drawScaled(cr, wm, 0, 0, 2075, 500, nx + 12, y + 12, 160, 160 * 500.0 / 2075);
     // The wide layout: wordmark over the calm side.
     if (cairo_surface_t* wm = find("kestralume-wordmark-fr-v1.png"))
-      drawScaled(cr, wm, 0, 0, 2075, 500, kMargin + 30, y + 22, 280, 280 * 500.0 / 2075);
+      drawScaled(cr, wm, 0, 0, 2075, 500, MARGIN + 30, y + 22, 280, 280 * 500.0 / 2075);
   }
   y += 500;
-  double wx = kMargin;
+  double wx = MARGIN;
   for (const char* lang : {"fr", "en"}) {
     cairo_surface_t* wm = find(std::string("kestralume-wordmark-") + lang + "-v1.png");
     if (!wm) continue;
-    fillRect(cr, wx, y, 640, 170, kTitleDark);
+    fillRect(cr, wx, y, 640, 170, TITLE_DARK);
     drawScaled(cr, wm, 0, 0, 2075, 500, wx + 10, y + 10, 620, 620 * 500.0 / 2075);
     wx += 660;
   }
   y += 200;
 
-  text(cr, kMargin, y + 24, 22, kHeading, "application and host icons");
+  text(cr, MARGIN, y + 24, 22, HEADING, "application and host icons");
   y += 44;
-  double ix = kMargin;
+  double ix = MARGIN;
   for (const auto& p : pictures) {
-    if (p.output.find("icon") == std::string::npos || p.output.find("atlas") != std::string::npos)
-      continue;
+    if (p.output.find("icon") == std::string::npos || p.output.find("atlas") != std::string::npos) continue;
     const int w = cairo_image_surface_get_width(p.surface.get());
     const int h = cairo_image_surface_get_height(p.surface.get());
     const double shown = std::min(256, w);
     cairo_set_source_surface(cr, p.surface.get(), 0, 0);
     drawScaled(cr, p.surface.get(), 0, 0, w, h, ix, y, shown, shown * h / w);
-    text(cr, ix, y + shown + 18, 11, kLabel, fs::path(p.output.substr(5)).filename().string());
+    text(cr, ix, y + shown + 18, 11, LABEL, fs::path(p.output.substr(5)).filename().string());
     ix += std::max(shown, 120.0) + 24;
   }
   cairo_surface_flush(sheet.get());
@@ -536,7 +534,7 @@ int run(int argc, char** argv) {
     cellSurfaces[a].resize(files.size());
     for (size_t i = 0; i < files.size(); ++i)
       if (!files[i].empty())
-        tasks.push_back([&slot = cellSurfaces[a][i], file = files[i]] { slot = renderSvg(file, kCell, kCell); });
+        tasks.push_back([&slot = cellSurfaces[a][i], file = files[i]] { slot = renderSvg(file, CELL, CELL); });
   }
   std::vector<Surface> rendered(list.pictures.size());
   for (size_t i = 0; i < list.pictures.size(); ++i)

@@ -8,11 +8,11 @@
 namespace musicgen {
 
 struct CatalogueRow {
-  std::string file;   // under assets/music/
+  std::string file;  // under assets/music/
   std::string title;
   double bpm;
-  double duration;    // seconds
-  int recording;      // index into recordings()
+  double duration;  // seconds
+  int recording;    // index into recordings()
 };
 
 const std::vector<CatalogueRow>& catalogue();

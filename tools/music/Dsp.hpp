@@ -8,11 +8,11 @@
 
 namespace musicgen {
 
-constexpr int kRate = 48000;
-constexpr double kPi = 3.14159265358979323846;
-constexpr float kTwoPi = 6.28318530717958647692f;
+constexpr int RATE = 48000;
+constexpr double PI = 3.14159265358979323846;
+constexpr float TWO_PI = 6.28318530717958647692f;
 // Control-rate period: filters and modulators are updated every this many samples.
-constexpr int kBlock = 16;
+constexpr int BLOCK = 16;
 
 inline float midiHz(float note) { return 440.0f * std::exp2((note - 69.0f) / 12.0f); }
 inline float dbGain(float db) { return std::pow(10.0f, db / 20.0f); }
@@ -44,13 +44,13 @@ class Rng {
 // Sine by table with linear interpolation; phase in cycles.
 class SineTable {
  public:
-  static constexpr int kSize = 4096;
+  static constexpr int SIZE = 4096;
   static const SineTable& get() {
     static const SineTable table;
     return table;
   }
   float at(float phase) const {
-    float p = (phase - std::floor(phase)) * kSize;
+    float p = (phase - std::floor(phase)) * SIZE;
     int i = static_cast<int>(p);
     float f = p - static_cast<float>(i);
     return data_[i] + (data_[i + 1] - data_[i]) * f;
@@ -58,9 +58,9 @@ class SineTable {
 
  private:
   SineTable() {
-    for (int i = 0; i <= kSize; ++i) data_[i] = static_cast<float>(std::sin(2.0 * kPi * i / kSize));
+    for (int i = 0; i <= SIZE; ++i) data_[i] = static_cast<float>(std::sin(2.0 * PI * i / SIZE));
   }
-  std::array<float, kSize + 1> data_{};
+  std::array<float, SIZE + 1> data_{};
 };
 inline float fastSin(float phase) { return SineTable::get().at(phase); }
 
@@ -82,8 +82,8 @@ struct Svf {
   float ic1 = 0.0f, ic2 = 0.0f;
   float a1 = 0.0f, a2 = 0.0f, a3 = 0.0f, k = 1.0f;
   void set(float hz, float q) {
-    hz = std::clamp(hz, 10.0f, 0.47f * kRate);
-    float g = std::tan(static_cast<float>(kPi) * hz / kRate);
+    hz = std::clamp(hz, 10.0f, 0.47f * RATE);
+    float g = std::tan(static_cast<float>(PI) * hz / RATE);
     k = 1.0f / std::max(q, 0.05f);
     a1 = 1.0f / (1.0f + g * (g + k));
     a2 = g * a1;
@@ -118,32 +118,34 @@ struct Svf {
 
 struct OnePole {
   float z = 0.0f, a = 0.0f;
-  void set(float hz) { a = 1.0f - std::exp(-kTwoPi * hz / kRate); }
+  void set(float hz) { a = 1.0f - std::exp(-TWO_PI * hz / RATE); }
   float lp(float v) { return z += a * (v - z); }
   float hp(float v) { return v - lp(v); }
 };
 
 // ADSR with a linear attack and exponential decay and release, stepped per sample.
 struct AdsrSpec {
-  float attack = 0.005f;   // seconds
-  float decay = 0.2f;      // time constant, seconds
-  float sustain = 0.7f;    // 0..1
-  float release = 0.2f;    // time constant, seconds
+  float attack = 0.005f;  // seconds
+  float decay = 0.2f;     // time constant, seconds
+  float sustain = 0.7f;   // 0..1
+  float release = 0.2f;   // time constant, seconds
 };
 
 class Adsr {
  public:
   Adsr() = default;
   explicit Adsr(const AdsrSpec& s)
-      : attackInc_(1.0f / std::max(1.0f, s.attack * kRate)),
-        decayCoef_(std::exp(-1.0f / std::max(1.0f, s.decay * kRate))),
-        releaseCoef_(std::exp(-1.0f / std::max(1.0f, s.release * kRate))),
+      : attackInc_(1.0f / std::max(1.0f, s.attack * RATE)),
+        decayCoef_(std::exp(-1.0f / std::max(1.0f, s.decay * RATE))),
+        releaseCoef_(std::exp(-1.0f / std::max(1.0f, s.release * RATE))),
         sustain_(s.sustain) {}
   void gateOff() {
     if (stage_ != Stage::Release) stage_ = Stage::Release;
   }
   // -60 dB below the note's own level: the voices are mixed far lower still
-  bool done() const { return (stage_ == Stage::Release || sustain_ == 0.0f) && stage_ != Stage::Attack && level_ < 1.0e-3f; }
+  bool done() const {
+    return (stage_ == Stage::Release || sustain_ == 0.0f) && stage_ != Stage::Attack && level_ < 1.0e-3f;
+  }
   float level() const { return level_; }
   float tick() {
     switch (stage_) {
@@ -154,12 +156,8 @@ class Adsr {
           stage_ = Stage::Decay;
         }
         break;
-      case Stage::Decay:
-        level_ = sustain_ + (level_ - sustain_) * decayCoef_;
-        break;
-      case Stage::Release:
-        level_ *= releaseCoef_;
-        break;
+      case Stage::Decay: level_ = sustain_ + (level_ - sustain_) * decayCoef_; break;
+      case Stage::Release: level_ *= releaseCoef_; break;
     }
     return level_;
   }
@@ -179,7 +177,7 @@ inline float softClip(float x) {
   return x * (27.0f + x2) / (27.0f + 9.0f * x2);
 }
 
-inline float equalPanL(float pan) { return std::cos((pan + 1.0f) * 0.25f * static_cast<float>(kPi)); }
-inline float equalPanR(float pan) { return std::sin((pan + 1.0f) * 0.25f * static_cast<float>(kPi)); }
+inline float equalPanL(float pan) { return std::cos((pan + 1.0f) * 0.25f * static_cast<float>(PI)); }
+inline float equalPanR(float pan) { return std::sin((pan + 1.0f) * 0.25f * static_cast<float>(PI)); }
 
 }  // namespace musicgen

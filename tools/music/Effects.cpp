@@ -42,40 +42,38 @@ class Allpass {
 
 }  // namespace
 
-void applyReverb(const ReverbSpec& params, const Samples& in, Samples& outL,
-                 Samples& outR, float wet) {
-  constexpr int kLines = 8;
-  static const std::array<int, kLines> base = {1187, 1361, 1523, 1693, 1867, 2039, 2203, 2393};
+void applyReverb(const ReverbSpec& params, const Samples& in, Samples& outL, Samples& outR, float wet) {
+  constexpr int LINES = 8;
+  static const std::array<int, LINES> base = {1187, 1361, 1523, 1693, 1867, 2039, 2203, 2393};
   std::vector<DelayLine> lines;
-  std::array<float, kLines> gain{};
-  std::array<OnePole, kLines> damp{};
-  for (int k = 0; k < kLines; ++k) {
+  std::array<float, LINES> gain{};
+  std::array<OnePole, LINES> damp{};
+  for (int k = 0; k < LINES; ++k) {
     size_t n = static_cast<size_t>(base[k] * params.size);
     lines.emplace_back(n);
-    gain[k] = std::pow(10.0f, -3.0f * static_cast<float>(n) / (params.rt60 * kRate));
+    gain[k] = std::pow(10.0f, -3.0f * static_cast<float>(n) / (params.rt60 * RATE));
     damp[k].set(params.damping);
   }
-  Allpass diffusers[4] = {Allpass(static_cast<size_t>(142 * params.size), 0.62f),
-                          Allpass(static_cast<size_t>(379 * params.size), 0.62f),
-                          Allpass(static_cast<size_t>(107 * params.size), 0.6f),
-                          Allpass(static_cast<size_t>(277 * params.size), 0.6f)};
-  DelayLine pre(static_cast<size_t>(std::max(1.0f, params.predelay * kRate)));
+  Allpass diffusers[4] = {
+      Allpass(static_cast<size_t>(142 * params.size), 0.62f), Allpass(static_cast<size_t>(379 * params.size), 0.62f),
+      Allpass(static_cast<size_t>(107 * params.size), 0.6f), Allpass(static_cast<size_t>(277 * params.size), 0.6f)};
+  DelayLine pre(static_cast<size_t>(std::max(1.0f, params.predelay * RATE)));
   OnePole lowCut;
   lowCut.set(params.lowCut);
   const size_t n = in.size();
-  std::array<float, kLines> o{};
+  std::array<float, LINES> o{};
   for (size_t i = 0; i < n; ++i) {
     float x = pre.read();
     pre.write(in[i]);
     x = lowCut.hp(x);
     for (auto& d : diffusers) x = d.tick(x);
     float sum = 0.0f;
-    for (int k = 0; k < kLines; ++k) {
+    for (int k = 0; k < LINES; ++k) {
       o[k] = damp[k].lp(lines[k].read()) * gain[k];
       sum += o[k];
     }
-    sum *= 2.0f / kLines;
-    for (int k = 0; k < kLines; ++k) lines[k].write(o[k] - sum + x * 0.35f);
+    sum *= 2.0f / LINES;
+    for (int k = 0; k < LINES; ++k) lines[k].write(o[k] - sum + x * 0.35f);
     float l = o[0] - o[2] + o[4] - o[6];
     float r = o[1] - o[3] + o[5] - o[7];
     outL[i] += l * wet;
@@ -83,9 +81,8 @@ void applyReverb(const ReverbSpec& params, const Samples& in, Samples& outL,
   }
 }
 
-void applyDelay(const DelaySpec& params, const Samples& in, Samples& outL,
-                Samples& outR, float wet) {
-  const size_t len = static_cast<size_t>(std::llround(params.time * kRate));
+void applyDelay(const DelaySpec& params, const Samples& in, Samples& outL, Samples& outR, float wet) {
+  const size_t len = static_cast<size_t>(std::llround(params.time * RATE));
   DelayLine dl(len), dr(len);
   OnePole lo, hi;
   lo.set(params.lowCut);

@@ -8,26 +8,24 @@
 namespace musicgen {
 
 struct ReverbSpec {
-  float rt60 = 2.4f;       // seconds to fall by 60 dB
-  float size = 1.0f;       // scales the delay lengths
-  float damping = 6000.0f; // high frequencies die faster above this
+  float rt60 = 2.4f;        // seconds to fall by 60 dB
+  float size = 1.0f;        // scales the delay lengths
+  float damping = 6000.0f;  // high frequencies die faster above this
   float predelay = 0.02f;
-  float lowCut = 180.0f;   // keeps the tail out of the kick's range
+  float lowCut = 180.0f;  // keeps the tail out of the kick's range
 };
 
 // Adds the wet signal of the mono input to the stereo output.
-void applyReverb(const ReverbSpec& params, const Samples& in, Samples& outL,
-                 Samples& outR, float wet);
+void applyReverb(const ReverbSpec& params, const Samples& in, Samples& outL, Samples& outR, float wet);
 
 struct DelaySpec {
-  double time = 0.375;   // seconds between repeats
+  double time = 0.375;  // seconds between repeats
   float feedback = 0.35f;
   float lowCut = 300.0f;
   float highCut = 4500.0f;
 };
 
-void applyDelay(const DelaySpec& params, const Samples& in, Samples& outL,
-                Samples& outR, float wet);
+void applyDelay(const DelaySpec& params, const Samples& in, Samples& outL, Samples& outR, float wet);
 
 // The low, dark tail of a heavy kick: a short dense reverb kept under 200 Hz, mixed to mono.
 void applyRumble(const Samples& in, Samples& out, float wet);

@@ -15,8 +15,7 @@ Buses::Buses(int64_t n, bool rumble)
       delaySend(n),
       rumbleSend(rumble ? n : 0) {}
 
-Sink::Sink(Buses& b, const Route& r)
-    : rev_(r.reverb), dly_(r.delay), rum_(r.rumble), length_(b.length) {
+Sink::Sink(Buses& b, const Route& r) : rev_(r.reverb), dly_(r.delay), rum_(r.rumble), length_(b.length) {
   switch (r.bus) {
     case Bus::Drums:
       left_ = b.drumsL.data();
@@ -41,8 +40,17 @@ Sink::Sink(Buses& b, const Route& r)
 }
 
 Sink::Sink(float* mono, int64_t length)
-    : left_(mono), right_(nullptr), reverb_(nullptr), delay_(nullptr), rumble_(nullptr), gl_(1.0f), gr_(1.0f),
-      rev_(0.0f), dly_(0.0f), rum_(0.0f), length_(length) {}
+    : left_(mono),
+      right_(nullptr),
+      reverb_(nullptr),
+      delay_(nullptr),
+      rumble_(nullptr),
+      gl_(1.0f),
+      gr_(1.0f),
+      rev_(0.0f),
+      dly_(0.0f),
+      rum_(0.0f),
+      length_(length) {}
 
 void Sink::addShot(const std::vector<float>& shot, int64_t start, float vel) {
   const int64_t n = std::min<int64_t>(static_cast<int64_t>(shot.size()), length_ - start);
@@ -60,11 +68,11 @@ std::vector<float> recordShot(int64_t maxLength, const std::function<void(Sink&)
   return shot;
 }
 
-int64_t toSample(double seconds) { return static_cast<int64_t>(std::llround(seconds * kRate)); }
+int64_t toSample(double seconds) { return static_cast<int64_t>(std::llround(seconds * RATE)); }
 
 namespace {
 
-float decayCoef(float tau) { return std::exp(-1.0f / std::max(1.0f, tau * kRate)); }
+float decayCoef(float tau) { return std::exp(-1.0f / std::max(1.0f, tau * RATE)); }
 
 // The classic six-square metal of analogue hats, at ratios that do not line up.
 struct Metal {
@@ -73,7 +81,7 @@ struct Metal {
   explicit Metal(float baseHz, Rng& rng) {
     static const float ratios[6] = {1.0f, 1.4832f, 1.8003f, 2.5464f, 2.6304f, 3.8971f};
     for (int i = 0; i < 6; ++i) {
-      dt[i] = baseHz * ratios[i] / kRate;
+      dt[i] = baseHz * ratios[i] / RATE;
       phase[i] = rng.uniform();
     }
   }
@@ -117,7 +125,7 @@ void renderKick(const KickSpec& k, Sink& out, int64_t start, float vel, uint64_t
     float hz = k.endHz + (k.startHz - k.endHz) * pe + k.zapHz * ze;
     pe *= pc;
     ze *= zc;
-    phase += hz / kRate;
+    phase += hz / RATE;
     if (phase >= 1.0f) phase -= 1.0f;
     float a = i < attack ? static_cast<float>(i) / attack : 1.0f;
     if (i >= hold) body *= bc;
@@ -161,7 +169,7 @@ void renderClap(const ClapSpec& c, Sink& out, int64_t start, float vel, uint64_t
     n = hp.high(n) * 2.0f;
     float v = n * env;
     if (c.tone > 0.0f) {
-      phase += c.toneHz / kRate;
+      phase += c.toneHz / RATE;
       v += fastSin(phase) * tone * c.tone * std::min(1.0f, static_cast<float>(i) / attack);
       tone *= toneC;
     }
@@ -233,8 +241,8 @@ void renderRide(Sink& out, int64_t start, float vel, uint64_t seed) {
   const float dc = decayCoef(decay);
   float env = 1.0f;
   for (int64_t i = 0; i < len; ++i) {
-    p1 += 12400.0f / kRate;
-    p2 += 14650.0f / kRate;
+    p1 += 12400.0f / RATE;
+    p2 += 14650.0f / RATE;
     float v = rng.bipolar() * 0.7f;
     for (auto& s : f) v = s.high(v);
     v += (fastSin(p1) + fastSin(p2)) * 0.12f;
@@ -254,7 +262,7 @@ void renderPitchedDrum(const PitchedDrumSpec& d, Sink& out, int64_t start, float
   const float fade = static_cast<float>(d.fade);
   float pe = 1.0f, env = 1.0f, phase = 0.0f;
   for (int64_t i = 0; i < len; ++i) {
-    phase += d.hz * (1.0f + d.sweep * pe) / kRate;
+    phase += d.hz * (1.0f + d.sweep * pe) / RATE;
     pe *= pc;
     float a = i < attack ? static_cast<float>(i) / attack : env;
     if (i >= attack) env *= dc;
@@ -272,13 +280,13 @@ void renderRiser(Sink& out, int64_t start, int64_t len0, float fromHz, float toH
   Svf fl, fr;
   const int64_t fade = toSample(0.02);
   float l = 0.0f, r = 0.0f;
-  for (int64_t i = 0; i < len; i += kBlock) {
+  for (int64_t i = 0; i < len; i += BLOCK) {
     float x = static_cast<float>(i) / static_cast<float>(len0);
     float hz = fromHz * std::pow(toHz / fromHz, x);
     fl.set(hz, 2.5f);
     fr.set(hz * 1.03f, 2.5f);
     float a = x * x * vel;
-    int64_t end = std::min(len, i + kBlock);
+    int64_t end = std::min(len, i + BLOCK);
     for (int64_t j = i; j < end; ++j) {
       l = fl.band(rng.bipolar());
       r = fr.band(rng.bipolar());
@@ -301,12 +309,12 @@ void renderSwell(Sink& out, int64_t start, int64_t len0, float vel, uint64_t see
   hl.set(5000.0f, 0.7f);
   hr.set(5200.0f, 0.7f);
   const int64_t fade = toSample(0.004);
-  for (int64_t i = 0; i < len; i += kBlock) {
+  for (int64_t i = 0; i < len; i += BLOCK) {
     float x = static_cast<float>(i) / static_cast<float>(len0);
     ll.set(4000.0f * std::pow(4.0f, x), 0.7f);
     lr.set(4200.0f * std::pow(4.0f, x), 0.7f);
     float a = x * x * x * vel;
-    int64_t end = std::min(len, i + kBlock);
+    int64_t end = std::min(len, i + BLOCK);
     for (int64_t j = i; j < end; ++j) {
       float g = a;
       if (len0 - j < fade) g *= static_cast<float>(len0 - j) / fade;
@@ -331,12 +339,12 @@ void renderChord(const SynthSpec& s, Sink& out, const Note& n, const float* offs
   Adsr amp(s.amp), fenv(s.fenv);
 
   // one oscillator per chord tone and unison voice, all through one filter and envelope
-  constexpr int kMaxOsc = 24;
+  constexpr int MAX_OSC = 24;
   const int uni = std::clamp(s.unison, 1, 7);
-  voices = std::clamp(voices, 1, kMaxOsc / uni);
+  voices = std::clamp(voices, 1, MAX_OSC / uni);
   const int oscCount = uni * voices;
-  float sawPhase[kMaxOsc], pulsePhase[kMaxOsc];
-  float ratio[kMaxOsc], panL[kMaxOsc], panR[kMaxOsc];
+  float sawPhase[MAX_OSC], pulsePhase[MAX_OSC];
+  float ratio[MAX_OSC], panL[MAX_OSC], panR[MAX_OSC];
   for (int v = 0; v < voices; ++v) {
     float tone = std::exp2(offsets[v] / 12.0f);
     float chordPan = voices > 1 ? (static_cast<float>(v) / (voices - 1) - 0.5f) * s.spread : 0.0f;
@@ -356,8 +364,8 @@ void renderChord(const SynthSpec& s, Sink& out, const Note& n, const float* offs
   const float uniNorm = 1.0f / std::sqrt(static_cast<float>(uni));
   const int poles = s.steep ? 2 : 1;
 
-  float toneRatio[kMaxOsc], voicePanL[kMaxOsc], voicePanR[kMaxOsc];
-  float subPhase[kMaxOsc], sinePhase[kMaxOsc], modPhase[kMaxOsc], triPhase[kMaxOsc];
+  float toneRatio[MAX_OSC], voicePanL[MAX_OSC], voicePanR[MAX_OSC];
+  float subPhase[MAX_OSC], sinePhase[MAX_OSC], modPhase[MAX_OSC], triPhase[MAX_OSC];
   for (int v = 0; v < voices; ++v) {
     toneRatio[v] = std::exp2(offsets[v] / 12.0f);
     float p = voices > 1 ? (static_cast<float>(v) / (voices - 1) - 0.5f) * s.spread : 0.0f;
@@ -380,10 +388,10 @@ void renderChord(const SynthSpec& s, Sink& out, const Note& n, const float* offs
   size_t bend = 0;
   // the accent swells over a few milliseconds rather than jumping: no click in the spectrum
   float accentHi = 0.0f, accentLo = 0.0f;
-  const float accentC = decayCoef(std::max(0.01f, s.fenv.decay) / kBlock);
-  const float accentRise = decayCoef(0.012f / kBlock);
-  const float glideC = s.glide > 0.0f ? decayCoef(s.glide / kBlock) : 0.0f;
-  const float fmC = decayCoef(s.fmDecay / kBlock);
+  const float accentC = decayCoef(std::max(0.01f, s.fenv.decay) / BLOCK);
+  const float accentRise = decayCoef(0.012f / BLOCK);
+  const float glideC = s.glide > 0.0f ? decayCoef(s.glide / BLOCK) : 0.0f;
+  const float fmC = decayCoef(s.fmDecay / BLOCK);
   float fmEnv = 1.0f;
   const float velCut = std::exp2((n.vel - 1.0f) * 1.2f);
   const float driveNorm = s.drive > 0.0f ? 1.0f / softClip(1.0f + s.drive) : 1.0f;
@@ -391,11 +399,11 @@ void renderChord(const SynthSpec& s, Sink& out, const Note& n, const float* offs
   const float nl = std::min(1.0f, 1.0f - n.pan) * g, nr = std::min(1.0f, 1.0f + n.pan) * g;
   const int64_t endFade = toSample(0.003);
 
-  float bl[kBlock], br[kBlock], env[kBlock];
-  for (int64_t i = 0; i < maxLen; i += kBlock) {
-    const int cnt = static_cast<int>(std::min<int64_t>(kBlock, maxLen - i));
+  float bl[BLOCK], br[BLOCK], env[BLOCK];
+  for (int64_t i = 0; i < maxLen; i += BLOCK) {
+    const int cnt = static_cast<int>(std::min<int64_t>(BLOCK, maxLen - i));
     // control rate
-    float t = static_cast<float>(i) / kRate;
+    float t = static_cast<float>(i) / RATE;
     while (bend < n.bends.size() && n.bends[bend].first <= t) {
       target = n.bends[bend++].second;
       accentHi = accentLo = s.bendAccent;
@@ -409,9 +417,10 @@ void renderChord(const SynthSpec& s, Sink& out, const Note& n, const float* offs
       float depth = std::min(1.0f, (t - s.vibDelay) / 0.4f) * s.vibCents;
       vib = depth / 100.0f * fastSin(t * s.vibRate);
     }
-    const float dt = midiHz(pitch + vib) / kRate;
+    const float dt = midiHz(pitch + vib) / RATE;
     if (s.filter != SynthSpec::Filter::None) {
-      float cut = s.cutoff * n.cutoffMul * velCut * std::exp2(s.keyTrack * (pitch - 60.0f) / 12.0f + s.envOct * fenv.level() + accent);
+      float cut = s.cutoff * n.cutoffMul * velCut *
+                  std::exp2(s.keyTrack * (pitch - 60.0f) / 12.0f + s.envOct * fenv.level() + accent);
       for (int p = 0; p < poles; ++p) {
         fl[p].set(cut, s.q);
         fr[p] = Svf{fr[p].ic1, fr[p].ic2, fl[p].a1, fl[p].a2, fl[p].a3, fl[p].k};
@@ -419,7 +428,7 @@ void renderChord(const SynthSpec& s, Sink& out, const Note& n, const float* offs
     }
     float width = s.width;
     if (s.pwm > 0.0f) {
-      pwmPhase += s.pwmRate * kBlock / kRate;
+      pwmPhase += s.pwmRate * BLOCK / RATE;
       width = std::clamp(s.width + s.pwm * fastSin(pwmPhase), 0.05f, 0.95f);
     }
     const float index = (s.fmSustain + (s.fmIndex - s.fmSustain) * fmEnv) * 0.159155f;
@@ -433,8 +442,8 @@ void renderChord(const SynthSpec& s, Sink& out, const Note& n, const float* offs
       env[j] = amp.tick();
       fenv.tick();
     }
-    std::fill(bl, bl + kBlock, 0.0f);
-    std::fill(br, br + kBlock, 0.0f);
+    std::fill(bl, bl + BLOCK, 0.0f);
+    std::fill(br, br + BLOCK, 0.0f);
     if (hasOsc) {
       // Each oscillator's phase over the block in closed form, so the block vectorises.
       for (int u = 0; u < oscCount; ++u) {
@@ -443,7 +452,7 @@ void renderChord(const SynthSpec& s, Sink& out, const Note& n, const float* offs
         const float gl = panL[u] * uniNorm, gr = panR[u] * uniNorm;
         const float p0 = sawPhase[u], q0 = pulsePhase[u];
         const float sawLevel = s.saw, pulseLevel = s.pulse;
-        for (int j = 0; j < kBlock; ++j) {
+        for (int j = 0; j < BLOCK; ++j) {
           float p = wrap(p0 + static_cast<float>(j) * d);
           float v = sawLevel * (2.0f * p - 1.0f - blep(p, d, inv));
           float q = wrap(q0 + static_cast<float>(j) * d);

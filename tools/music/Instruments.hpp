@@ -96,12 +96,12 @@ struct KickSpec {
   float pitchTau = 0.022f;  // pitch sweep time constant
   float zapHz = 1800.0f;    // very fast initial sweep for the attack's bite
   float zapTau = 0.003f;
-  float hold = 0.03f;       // body at full level before its decay
-  float decay = 0.12f;      // body decay time constant
-  float drive = 1.2f;       // saturation of the body (broadens its spectrum)
-  float click = 0.35f;      // level of the broadband attack layer
+  float hold = 0.03f;   // body at full level before its decay
+  float decay = 0.12f;  // body decay time constant
+  float drive = 1.2f;   // saturation of the body (broadens its spectrum)
+  float click = 0.35f;  // level of the broadband attack layer
   float clickTau = 0.012f;
-  float clickHp = 900.0f;   // the attack layer's lowest frequency
+  float clickHp = 900.0f;  // the attack layer's lowest frequency
   float clickLp = 12000.0f;
   float gain = 0.8f;
 };
@@ -121,7 +121,7 @@ struct HatSpec {
   float hpHz = 11800.0f;  // keeps hats above the attack band of the analyser
   float decay = 0.03f;
   float attack = 0.0006f;
-  float metal = 0.4f;     // inharmonic partial mix
+  float metal = 0.4f;  // inharmonic partial mix
   float gain = 0.12f;
 };
 
@@ -148,7 +148,7 @@ struct SynthSpec {
   float pwmRate = 0.3f;
   float tri = 0.0f;
   float sine = 0.0f;
-  float sub = 0.0f;    // sine an octave down
+  float sub = 0.0f;  // sine an octave down
   float noise = 0.0f;
   float fmRatio = 1.0f;  // modulator over carrier (sine carrier, level `fm`)
   float fm = 0.0f;
@@ -166,7 +166,7 @@ struct SynthSpec {
   float vibRate = 5.0f;
   float vibCents = 0.0f;
   float vibDelay = 0.3f;
-  float glide = 0.0f;  // seconds of portamento from the previous pitch
+  float glide = 0.0f;       // seconds of portamento from the previous pitch
   float bendAccent = 0.0f;  // octaves the filter opens on each new pitch of a legato note
   float drive = 0.0f;
   float lowCut = 0.0f;  // high-pass after the filter, Hz: keeps chords out of the bass's room

@@ -1,12 +1,12 @@
 #include "Mp3.hpp"
 
-#include <lame.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+
+#include <lame.h>
 
 namespace musicgen {
 
@@ -20,12 +20,12 @@ std::vector<unsigned char> encodeMp3(const Pcm& pcm, const Mp3Tags& tags) {
   std::unique_ptr<lame_global_flags, LameDeleter> lame(lame_init());
   if (!lame) throw std::runtime_error("lame_init failed");
   lame_global_flags* g = lame.get();
-  lame_set_in_samplerate(g, kRate);
-  lame_set_out_samplerate(g, kRate);
+  lame_set_in_samplerate(g, RATE);
+  lame_set_out_samplerate(g, RATE);
   lame_set_num_channels(g, 2);
   lame_set_mode(g, JOINT_STEREO);
   lame_set_VBR(g, vbr_off);
-  lame_set_brate(g, kBitrate);
+  lame_set_brate(g, BITRATE);
   lame_set_quality(g, 5);
   lame_set_bWriteVbrTag(g, 1);  // the Info frame carries the exact length for gapless players
   lame_set_write_id3tag_automatic(g, 0);
@@ -49,11 +49,11 @@ std::vector<unsigned char> encodeMp3(const Pcm& pcm, const Mp3Tags& tags) {
   if (tagSize > 0 && lame_get_id3v2_tag(g, out.data(), tagSize) != tagSize) throw std::runtime_error("id3 tag failed");
   const size_t audioStart = out.size();
 
-  constexpr int kChunk = 1152 * 32;
-  std::vector<unsigned char> buf(kChunk * 5 / 4 + 7200);
+  constexpr int CHUNK = 1152 * 32;
+  std::vector<unsigned char> buf(CHUNK * 5 / 4 + 7200);
   const int64_t n = pcm.frames();
-  for (int64_t at = 0; at < n; at += kChunk) {
-    int count = static_cast<int>(std::min<int64_t>(kChunk, n - at));
+  for (int64_t at = 0; at < n; at += CHUNK) {
+    int count = static_cast<int>(std::min<int64_t>(CHUNK, n - at));
     int written = lame_encode_buffer_ieee_float(g, pcm.left.data() + at, pcm.right.data() + at, count, buf.data(),
                                                 static_cast<int>(buf.size()));
     if (written < 0) throw std::runtime_error("lame encoding failed");

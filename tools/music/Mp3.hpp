@@ -17,7 +17,7 @@ struct Mp3Tags {
   double bpm = 0;
 };
 
-constexpr int kBitrate = 192;
+constexpr int BITRATE = 192;
 
 std::vector<unsigned char> encodeMp3(const Pcm& pcm, const Mp3Tags& tags);
 

@@ -137,7 +137,8 @@ void renderKicks(const Song& song, const Timeline& tl, Buses& buses, std::vector
   Route route{Bus::Drums, 1.0f, 0.0f, song.kickReverb, 0.0f, song.rumble};
   Sink sink(buses, route);
   const double beatSec = 60.0 / song.bpm;
-  const auto shot = recordShot(toSample(2.0), [&](Sink& rec) { renderKick(song.kick, rec, 0, 1.0f, mix(song.seed, 1000)); });
+  const auto shot =
+      recordShot(toSample(2.0), [&](Sink& rec) { renderKick(song.kick, rec, 0, 1.0f, mix(song.seed, 1000)); });
   for (int64_t n = 0;; ++n) {
     double t = static_cast<double>(n) * beatSec;
     int64_t at = toSample(t);
@@ -177,18 +178,10 @@ void renderDrumPart(const Song& song, const Timeline& tl, Buses& buses, const Dr
     shots.push_back(recordShot(toSample(3.0), [&](Sink& rec) {
       switch (part.kind) {
         case DrumPart::Kind::Hat:
-        case DrumPart::Kind::Shaker:
-          renderHat(part.hat, rec, 0, 1.0f, seed);
-          break;
-        case DrumPart::Kind::Clap:
-          renderClap(part.clap, rec, 0, 1.0f, seed);
-          break;
-        case DrumPart::Kind::Ride:
-          renderRide(rec, 0, 1.0f, seed);
-          break;
-        case DrumPart::Kind::Tom:
-          renderPitchedDrum(part.tom, rec, 0, 1.0f);
-          break;
+        case DrumPart::Kind::Shaker: renderHat(part.hat, rec, 0, 1.0f, seed); break;
+        case DrumPart::Kind::Clap: renderClap(part.clap, rec, 0, 1.0f, seed); break;
+        case DrumPart::Kind::Ride: renderRide(rec, 0, 1.0f, seed); break;
+        case DrumPart::Kind::Tom: renderPitchedDrum(part.tom, rec, 0, 1.0f); break;
       }
     }));
   }
@@ -347,8 +340,9 @@ void renderPad(const Song& song, const Timeline& tl, Buses& buses, const PadPart
         continue;
       }
       int end = bar + 1;
-      while (end < tl.bars && tl.sectionOfBar[end] == tl.sectionOfBar[bar] && tl.chordOfBar[end] == tl.chordOfBar[bar] &&
-             plays(part.on, sec, tl.barInSection(end)) && (end - sec.startBar) % song.chordBars != 0)
+      while (end < tl.bars && tl.sectionOfBar[end] == tl.sectionOfBar[bar] &&
+             tl.chordOfBar[end] == tl.chordOfBar[bar] && plays(part.on, sec, tl.barInSection(end)) &&
+             (end - sec.startBar) % song.chordBars != 0)
         ++end;
       play(static_cast<int64_t>(bar) * 16, (end - bar) * 16, bar, 0.0, 0.8f);
       bar = end;
@@ -430,7 +424,7 @@ void renderArp(const Song& song, const Timeline& tl, Buses& buses, const ArpPart
 struct MotifNote {
   int step;  // within the 2-bar unit
   int len;
-  int deg;   // scale degree relative to the key's root
+  int deg;  // scale degree relative to the key's root
 };
 
 std::vector<MotifNote> rhythmOf(const std::string& rhythm) {
@@ -450,7 +444,7 @@ std::vector<MotifNote> rhythmOf(const std::string& rhythm) {
 // mostly by steps, and rarely sits on one note for long.
 double contourAt(int contour, double x) {
   switch (contour) {
-    case 0: return x < 0.6 ? 5.0 * x / 0.6 : 5.0 - 7.0 * (x - 0.6) / 0.4;  // up to a peak, then down
+    case 0: return x < 0.6 ? 5.0 * x / 0.6 : 5.0 - 7.0 * (x - 0.6) / 0.4;    // up to a peak, then down
     case 1: return x < 0.5 ? -4.0 * x / 0.5 : -4.0 + 6.0 * (x - 0.5) / 0.5;  // down, then back up
     case 2: return 3.0 - 6.0 * x;                                            // falling
     default: return -2.0 + 7.0 * x;                                          // rising
@@ -527,7 +521,8 @@ Phrase makePhrase(const MelodyPart& part, const Theory& th) {
     top = std::max(top, contourAt(contour, k / 10.0));
     bottom = std::min(bottom, contourAt(contour, k / 10.0));
   }
-  int start = centerDeg + static_cast<int>(std::lround(contourAt(contour, 0.0) - 0.5 * (top + bottom))) + rng.below(3) - 1;
+  int start =
+      centerDeg + static_cast<int>(std::lround(contourAt(contour, 0.0) - 0.5 * (top + bottom))) + rng.below(3) - 1;
   shapeLine(p.a, 0, start, lo, hi, rng, contour);
   // the answer keeps the first half and turns the end elsewhere
   p.answer = p.a;
@@ -612,7 +607,8 @@ void renderFx(const Song& song, const Timeline& tl, Buses& buses) {
   // the tail leads back to the opening downbeat
   int64_t tailStart = toSample(tl.bars * tl.barSec);
   int64_t len = std::max<int64_t>(tl.frames - tailStart, toSample(60.0 / tl.bpm));
-  if (song.swell > 0.0f) renderSwell(music, tl.frames - len, len - toSample(0.01), song.swell * 0.9f, mix(song.seed, 140));
+  if (song.swell > 0.0f)
+    renderSwell(music, tl.frames - len, len - toSample(0.01), song.swell * 0.9f, mix(song.seed, 140));
 }
 
 // Mixes the buses into the music bus's own storage, which becomes the track.
@@ -631,12 +627,12 @@ void duckAndMix(const Song& song, Buses& b, const std::vector<int64_t>& kicks, P
     if (!kicks.empty() && kicks[k] <= i) {
       int64_t x = i - kicks[k];
       if (x < attack) {
-        d = 0.5f - 0.5f * std::cos(static_cast<float>(kPi) * static_cast<float>(x) / attack);
+        d = 0.5f - 0.5f * std::cos(static_cast<float>(PI) * static_cast<float>(x) / attack);
       } else if (x < attack + hold) {
         d = 1.0f;
       } else if (x < attack + hold + release) {
         float y = static_cast<float>(x - attack - hold) / release;
-        d = 0.5f + 0.5f * std::cos(static_cast<float>(kPi) * y);
+        d = 0.5f + 0.5f * std::cos(static_cast<float>(PI) * y);
       }
     }
     float gb = (1.0f - song.duckBass * d) * song.musicGain;
@@ -674,9 +670,7 @@ void normalise(const Song& song, Pcm& pcm) {
 
 int64_t songFrames(const Song& song) { return toSample(song.duration); }
 
-int wholeBars(const Song& song) {
-  return static_cast<int>(std::floor(song.duration * song.bpm / 240.0 + 1e-9));
-}
+int wholeBars(const Song& song) { return static_cast<int>(std::floor(song.duration * song.bpm / 240.0 + 1e-9)); }
 
 std::vector<SectionSpan> planSections(const Song& song) {
   std::vector<SectionSpan> out;

@@ -40,19 +40,19 @@ struct RiffPart {
   SynthSpec synth;
   std::string pattern;
   std::string on;
-  int base = 36;          // MIDI note of the key's root in the riff's octave
+  int base = 36;  // MIDI note of the key's root in the riff's octave
   Route route{Bus::Bass, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-  float gate = 0.9f;      // fraction of the written length that sounds
-  bool slide = false;     // held notes glide into the next pitch
+  float gate = 0.9f;        // fraction of the written length that sounds
+  bool slide = false;       // held notes glide into the next pitch
   float brightness = 1.0f;  // how strongly the section brightness moves its filter
 };
 
 struct PadPart {
   SynthSpec synth;
   std::string on;
-  int center = 60;          // voicing stays around this note
-  int voices = 4;           // 3: triads; 4: adds the seventh
-  std::string stabs;        // empty: one chord held over each chord's length
+  int center = 60;    // voicing stays around this note
+  int voices = 4;     // 3: triads; 4: adds the seventh
+  std::string stabs;  // empty: one chord held over each chord's length
   Route route{Bus::Music, 1.0f, 0.0f, 0.3f, 0.0f, 0.0f};
   float brightness = 1.0f;
 };
@@ -62,28 +62,28 @@ struct ArpPart {
   std::string pattern;
   std::string on;
   int center = 64;
-  int rate = 1;             // sixteenths per token
+  int rate = 1;  // sixteenths per token
   float gate = 0.6f;
   Route route{Bus::Music, 1.0f, 0.0f, 0.2f, 0.2f, 0.0f};
   float brightness = 1.0f;
-  float panSwing = 0.0f;    // alternate notes left and right
-  bool legato = false;      // one unbroken note per run (with gate 1)
+  float panSwing = 0.0f;  // alternate notes left and right
+  bool legato = false;    // one unbroken note per run (with gate 1)
 };
 
 struct MelodyPart {
   SynthSpec synth;
-  std::string rhythm;       // 32 steps
+  std::string rhythm;  // 32 steps
   std::string on;
-  int center = 72;          // MIDI note around which the line moves
-  int range = 5;            // scale steps either side
+  int center = 72;  // MIDI note around which the line moves
+  int range = 5;    // scale steps either side
   uint64_t seed = 1;
   Route route{Bus::Music, 1.0f, 0.0f, 0.25f, 0.2f, 0.0f};
   float breakGain = 0.55f;  // the breakdown states the theme more softly
   float brightness = 0.6f;
   bool legato = false;
   float pan = 0.0f;
-  bool answer = false;      // alternates sides phrase by phrase (call and response)
-  int contour = -1;         // 0 arch, 1 valley, 2 falling, 3 rising; -1 from the seed
+  bool answer = false;  // alternates sides phrase by phrase (call and response)
+  int contour = -1;     // 0 arch, 1 valley, 2 falling, 3 rising; -1 from the seed
 };
 
 struct Song {
@@ -91,17 +91,17 @@ struct Song {
   double bpm = 128;
   double duration = 120;
   uint64_t seed = 1;
-  int root = 57;            // MIDI note of the key
+  int root = 57;  // MIDI note of the key
   Mode mode = Mode::Minor;
   std::string sections;
-  std::string progression;        // scale degrees from 1, one per `chordBars`
-  std::string breakProgression;   // breakdown and build; empty: the main one
+  std::string progression;       // scale degrees from 1, one per `chordBars`
+  std::string breakProgression;  // breakdown and build; empty: the main one
   int chordBars = 2;
 
   KickSpec kick;
   float kickReverb = 0.0f;
   float rumble = 0.0f;
-  float breakKick = 0.8f;   // kick level in the breakdown
+  float breakKick = 0.8f;     // kick level in the breakdown
   float weakBeatKick = 0.8f;  // kick level on the bar's other three beats: the first one leads
   std::vector<DrumPart> drums;
   std::vector<RiffPart> riffs;
@@ -109,23 +109,23 @@ struct Song {
   std::vector<ArpPart> arps;
   std::vector<MelodyPart> melodies;
 
-  float crash = 0.22f;          // cymbal on the first downbeat of sections
+  float crash = 0.22f;  // cymbal on the first downbeat of sections
   std::string crashOn = "IMBUDO";
-  float riser = 0.07f;          // noise sweep through the build
-  float swell = 0.16f;          // reversed cymbal into drops and back to the top
-  float impact = 0.35f;         // low boom under a drop's first downbeat
+  float riser = 0.07f;   // noise sweep through the build
+  float swell = 0.16f;   // reversed cymbal into drops and back to the top
+  float impact = 0.35f;  // low boom under a drop's first downbeat
 
   ReverbSpec reverb;
   float reverbWet = 0.5f;
-  DelaySpec delay;              // time in sixteenths below (0: three of them)
+  DelaySpec delay;  // time in sixteenths below (0: three of them)
   int delaySteps = 3;
   float delayWet = 0.5f;
 
-  float duckBass = 0.8f;        // side-chain depth on the bass bus
-  float duckMusic = 0.45f;      // and on the music bus and the effect returns
-  float duckRelease = 0.55f;    // fraction of a beat to recover
-  float loudness = -15.0f;      // target RMS, dBFS (the peak ceiling wins if lower)
-  float musicGain = 1.5f;       // everything but the drums, against the kick
+  float duckBass = 0.8f;      // side-chain depth on the bass bus
+  float duckMusic = 0.45f;    // and on the music bus and the effect returns
+  float duckRelease = 0.55f;  // fraction of a beat to recover
+  float loudness = -15.0f;    // target RMS, dBFS (the peak ceiling wins if lower)
+  float musicGain = 1.5f;     // everything but the drums, against the kick
 };
 
 }  // namespace musicgen

@@ -10,8 +10,14 @@ using F = SynthSpec::Filter;
 
 // The bosses' kick: a longer hold and a harder attack than the floors'.
 KickSpec heavyKick(float startHz, float endHz, float decay, float drive, float click = 0.45f) {
-  return {.startHz = startHz, .endHz = endHz, .hold = 0.06f, .decay = decay, .drive = drive, .click = click,
-          .clickTau = 0.013f, .gain = 0.82f};
+  return {.startHz = startHz,
+          .endHz = endHz,
+          .hold = 0.06f,
+          .decay = decay,
+          .drive = drive,
+          .click = click,
+          .clickTau = 0.013f,
+          .gain = 0.82f};
 }
 
 Song colosse() {
@@ -268,7 +274,8 @@ Song ancre() {
   SynthSpec reese = patch::reeseBass();
   reese.cutoff = 220.0f;
   reese.gain = 0.2f;
-  s.riffs = {bassRiff(sub, "!0 - - - - - - - - - - - - - - -", "MUDO", 31), bassRiff(reese, "!0 - - - - - - - 0 - - - - - - -", "MUDo", 43)};
+  s.riffs = {bassRiff(sub, "!0 - - - - - - - - - - - - - - -", "MUDO", 31),
+             bassRiff(reese, "!0 - - - - - - - 0 - - - - - - -", "MUDo", 43)};
   SynthSpec deep = patch::warmPad();
   deep.cutoff = 550.0f;
   deep.gain = 0.1f;
@@ -324,7 +331,8 @@ Song titanForge() {
   anvil.envOct = 0.0f;
   anvil.amp = {0.001f, 0.22f, 0.0f, 0.15f};
   anvil.gain = 0.06f;
-  s.riffs = {musicRiff(anvil, ". . . . !0 . . . . . . . 0 . . . . . . . !0 . . . . . . . 3 . . .", "MD", 64, 0.4f, 0.0f, 0.25f)};
+  s.riffs = {musicRiff(anvil, ". . . . !0 . . . . . . . 0 . . . . . . . !0 . . . . . . . 3 . . .", "MD", 64, 0.4f, 0.0f,
+                       0.25f)};
   SynthSpec grind = patch::reeseBass();
   grind.drive = 1.8f;
   grind.cutoff = 300.0f;

@@ -17,8 +17,15 @@ Song lastSignal() {
   s.sections = "I8 M16 B8 U8 D8 O*";
   s.progression = "1 6 3 7";
   s.breakProgression = "4 1 6 7";
-  s.kick = {.startHz = 115.0f, .endHz = 47.0f, .zapHz = 1100.0f, .hold = 0.02f, .decay = 0.15f, .drive = 0.25f,
-            .click = 0.3f, .clickHp = 1300.0f, .gain = 0.7f};
+  s.kick = {.startHz = 115.0f,
+            .endHz = 47.0f,
+            .zapHz = 1100.0f,
+            .hold = 0.02f,
+            .decay = 0.15f,
+            .drive = 0.25f,
+            .click = 0.3f,
+            .clickHp = 1300.0f,
+            .gain = 0.7f};
   s.breakKick = 0.85f;
   s.drums = {
       shaker("oxoxoxoxoxoxoxox", "iMBUDO", 0.05f, 0.2f),
@@ -41,8 +48,8 @@ Song lastSignal() {
   ping.filter = F::None;
   ping.amp = {0.004f, 0.45f, 0.0f, 0.3f};
   ping.gain = 0.05f;
-  s.riffs.push_back(musicRiff(ping, "!0 . . . . . . . . . . . . . . . . . . . . . . . 4 . . . . . . .", "IBOD", 86, 0.5f,
-                              0.55f, 0.3f));
+  s.riffs.push_back(musicRiff(ping, "!0 . . . . . . . . . . . . . . . . . . . . . . . 4 . . . . . . .", "IBOD", 86,
+                              0.5f, 0.55f, 0.3f));
 
   SynthSpec warm = patch::warmPad();
   warm.gain = 0.09f;
@@ -129,8 +136,16 @@ Song archives() {
   s.progression = "1 6 4 5";
   s.breakProgression = "6 7 1 1";
   s.chordBars = 4;
-  s.kick = {.startHz = 95.0f, .endHz = 45.0f, .zapHz = 900.0f, .hold = 0.015f, .decay = 0.12f, .drive = 0.0f,
-            .click = 0.26f, .clickTau = 0.014f, .clickHp = 1600.0f, .gain = 0.6f};
+  s.kick = {.startHz = 95.0f,
+            .endHz = 45.0f,
+            .zapHz = 900.0f,
+            .hold = 0.015f,
+            .decay = 0.12f,
+            .drive = 0.0f,
+            .click = 0.26f,
+            .clickTau = 0.014f,
+            .clickHp = 1600.0f,
+            .gain = 0.6f};
   s.breakKick = 0.9f;
   s.weakBeatKick = 0.72f;
   s.drums = {shaker("o.o.x.o.o.o.x.o.", "MUDO", 0.035f, -0.3f), ride("x...x...x...x...", "D", 0.05f)};
@@ -143,8 +158,8 @@ Song archives() {
   blip.fmIndex = 2.0f;
   blip.amp = {0.006f, 0.3f, 0.0f, 0.2f};
   blip.gain = 0.045f;
-  s.riffs.push_back(musicRiff(blip, "!0 . . . . . . . 2 . . . . . . . . . . . !4 . . . . . . . . . . .", "iMDo", 78, 0.5f,
-                              0.7f, -0.35f));
+  s.riffs.push_back(musicRiff(blip, "!0 . . . . . . . 2 . . . . . . . . . . . !4 . . . . . . . . . . .", "iMDo", 78,
+                              0.5f, 0.7f, -0.35f));
   SynthSpec glass = patch::glassPad();
   s.pads = {pad(glass, "IMBUDO", 66, 4, 0.5f)};
   SynthSpec drone = patch::warmPad();
@@ -176,8 +191,6 @@ Song archives() {
 
 }  // namespace
 
-std::vector<Song> menuSongs() {
-  return {lastSignal(), loadout(), archives()};
-}
+std::vector<Song> menuSongs() { return {lastSignal(), loadout(), archives()}; }
 
 }  // namespace musicgen

@@ -1,11 +1,11 @@
 // The Linux webview: WebKitGTK in one GTK window. The page lives on our own scheme, answered
 // from the bundle; the webview keeps its data under the user's data folder for this app.
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
 #include <exception>
 #include <memory>
 #include <string>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include "AssetServer.hpp"
 #include "HostPage.hpp"
@@ -61,8 +61,8 @@ class GtkWebviewApp final : public WebviewApp {
   static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer self);
   static void serveOnWorker(GTask* task, gpointer, gpointer data, GCancellable*);
   static void onServed(GObject*, GAsyncResult* result, gpointer);
-  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                 WebKitPolicyDecisionType type, gpointer self);
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer self);
   static void onDestroy(GtkWidget*, gpointer self);
 
   const AppContext* context_ = nullptr;
@@ -125,15 +125,13 @@ void GtkWebviewApp::onServed(GObject*, GAsyncResult* result, gpointer) {
     // The body moves into the bytes object, which frees it once the webview is done.
     auto* body = new std::string(std::move(answer.body));
     GBytes* bytes = g_bytes_new_with_free_func(
-        body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); },
-        body);
+        body->data(), body->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, body);
     GPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
     const gint64 length = static_cast<gint64>(g_bytes_get_size(bytes));
     g_bytes_unref(bytes);
 
     GPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
-    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status),
-                                          nullptr);
+    webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const auto& [name, value] : answer.headers) {
       soup_message_headers_append(headers, name.c_str(), value.c_str());
@@ -151,8 +149,8 @@ void GtkWebviewApp::onServed(GObject*, GAsyncResult* result, gpointer) {
   }
 }
 
-gboolean GtkWebviewApp::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                       WebKitPolicyDecisionType type, gpointer) {
+gboolean GtkWebviewApp::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                       gpointer) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
       // One window only.
@@ -161,8 +159,8 @@ gboolean GtkWebviewApp::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
       // A dropped file or link arrives as a navigation: the game page is never replaced
       // by anything outside our origin.
-      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
       if (!uri || !isOwnOrigin(uri)) {
         webkit_policy_decision_ignore(decision);
@@ -172,14 +170,12 @@ gboolean GtkWebviewApp::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
       // Nothing is ever downloaded to disk.
-      if (!webkit_response_policy_decision_is_mime_type_supported(
-              WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+      if (!webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
       }
       return FALSE;
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 
@@ -194,8 +190,7 @@ GList* loadIcons(const std::vector<std::string>& pngs) {
     GPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
     if (!loader) break;
     const bool read =
-        gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()),
-                                png.size(), nullptr) &&
+        gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(png.data()), png.size(), nullptr) &&
         gdk_pixbuf_loader_close(loader.get(), nullptr);
     GdkPixbuf* image = read ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
     // An unreadable icon only costs the window its picture.
@@ -212,24 +207,19 @@ void GtkWebviewApp::run(const AppContext& context) {
   }
 
   // The page's data (its local storage) persists in this app's own folders.
-  GText dataDir(
-      g_build_filename(g_get_user_data_dir(), std::string(config.identifier).c_str(), nullptr));
-  GText cacheDir(
-      g_build_filename(g_get_user_cache_dir(), std::string(config.identifier).c_str(), nullptr));
-  if (g_mkdir_with_parents(dataDir.get(), 0700) != 0 ||
-      g_mkdir_with_parents(cacheDir.get(), 0700) != 0) {
+  GText dataDir(g_build_filename(g_get_user_data_dir(), std::string(config.identifier).c_str(), nullptr));
+  GText cacheDir(g_build_filename(g_get_user_cache_dir(), std::string(config.identifier).c_str(), nullptr));
+  if (g_mkdir_with_parents(dataDir.get(), 0700) != 0 || g_mkdir_with_parents(cacheDir.get(), 0700) != 0) {
     throw HostError(std::string("cannot create the data folder ") + dataDir.get());
   }
   GPtr<WebKitWebsiteDataManager> data(
-      config.persistentData
-          ? webkit_website_data_manager_new("base-data-directory", dataDir.get(),
-                                            "base-cache-directory", cacheDir.get(), nullptr)
-          : webkit_website_data_manager_new_ephemeral());
+      config.persistentData ? webkit_website_data_manager_new("base-data-directory", dataDir.get(),
+                                                              "base-cache-directory", cacheDir.get(), nullptr)
+                            : webkit_website_data_manager_new_ephemeral());
   GPtr<WebKitWebContext> web(webkit_web_context_new_with_website_data_manager(data.get()));
 
   const std::string scheme(config.scheme);
-  webkit_web_context_register_uri_scheme(web.get(), scheme.c_str(), &GtkWebviewApp::onSchemeRequest,
-                                         this, nullptr);
+  webkit_web_context_register_uri_scheme(web.get(), scheme.c_str(), &GtkWebviewApp::onSchemeRequest, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web.get());
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
@@ -237,17 +227,15 @@ void GtkWebviewApp::run(const AppContext& context) {
   GPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   const std::string pagePattern = hostOrigin() + "/*";
   const gchar* allowList[] = {pagePattern.c_str(), nullptr};
-  WebKitUserScript* bridge =
-      webkit_user_script_new(bridgeScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
+  WebKitUserScript* bridge = webkit_user_script_new(bridgeScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
   webkit_user_content_manager_add_script(content.get(), bridge);
   webkit_user_script_unref(bridge);
 
   GPtr<WebKitSettings> settings(webkit_settings_new_with_settings(
       "enable-javascript", TRUE, "enable-developer-extras", config.developerTools ? TRUE : FALSE,
       "javascript-can-open-windows-automatically", FALSE, "allow-file-access-from-file-urls", FALSE,
-      "allow-universal-access-from-file-urls", FALSE, "enable-back-forward-navigation-gestures",
-      FALSE, nullptr));
+      "allow-universal-access-from-file-urls", FALSE, "enable-back-forward-navigation-gestures", FALSE, nullptr));
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   const WindowConfig& shape = config.window;
@@ -264,13 +252,11 @@ void GtkWebviewApp::run(const AppContext& context) {
   if (shape.startMaximized) gtk_window_maximize(GTK_WINDOW(window));
   if (shape.startFullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
 
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.get(),
-                                            "user-content-manager", content.get(), "settings",
-                                            settings.get(), nullptr));
+  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.get(), "user-content-manager",
+                                            content.get(), "settings", settings.get(), nullptr));
   g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkWebviewApp::onDecidePolicy), this);
   gtk_container_add(GTK_CONTAINER(window), view);
-  const gulong destroyed =
-      g_signal_connect(window, "destroy", G_CALLBACK(&GtkWebviewApp::onDestroy), this);
+  const gulong destroyed = g_signal_connect(window, "destroy", G_CALLBACK(&GtkWebviewApp::onDestroy), this);
 
   loop_ = g_main_loop_new(nullptr, FALSE);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), startUrl().c_str());

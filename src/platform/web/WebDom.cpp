@@ -40,7 +40,9 @@ std::optional<std::string> WebDom::getAttribute(Element el, std::string_view nam
 }
 void WebDom::addClass(Element el, std::string_view cls) { kl_dom_class_add(el, z(cls).c_str()); }
 void WebDom::removeClass(Element el, std::string_view cls) { kl_dom_class_remove(el, z(cls).c_str()); }
-void WebDom::toggleClass(Element el, std::string_view cls, bool on) { kl_dom_class_toggle(el, z(cls).c_str(), on ? 1 : 0); }
+void WebDom::toggleClass(Element el, std::string_view cls, bool on) {
+  kl_dom_class_toggle(el, z(cls).c_str(), on ? 1 : 0);
+}
 bool WebDom::hasClass(Element el, std::string_view cls) { return kl_dom_class_contains(el, z(cls).c_str()) != 0; }
 void WebDom::setStyle(Element el, std::string_view property, std::string_view value) {
   kl_dom_set_style(el, z(property).c_str(), z(value).c_str());

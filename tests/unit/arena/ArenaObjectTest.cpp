@@ -1,8 +1,3 @@
-#include "core/Math.hpp"
-#include "arena/ArenaObject.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -10,8 +5,12 @@
 #include <numbers>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "arena/ArenaObject.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/Math.hpp"
 #include "core/RunRandom.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -19,7 +18,6 @@ namespace {
 
 using arena::ArenaObject;
 using arena::ArenaObjectOptions;
-
 
 core::RandomSource seeded(std::uint32_t seed) {
   return [state = seed]() mutable {
@@ -78,10 +76,10 @@ TEST_F(ArenaObjectTest, FloorsGetTheirCountsCacheHitPointsAndSpacing) {
 }
 
 TEST_F(ArenaObjectTest, PlacementDrawsInItsOrderAndReplaysFromTheSameSeed) {
-  std::deque<double> script{0,   0, 0,         // radius 38, the first try at (300, 0)
-                            0,   0.5,          // a triangle, half a turn
-                            0,   0, 0, 0.5, 0,  // radius 38, a try that collides, then (-300, 0)
-                            0.99, 0.25};       // an octagon, a quarter turn
+  std::deque<double> script{0,    0,   0,          // radius 38, the first try at (300, 0)
+                            0,    0.5,             // a triangle, half a turn
+                            0,    0,   0, 0.5, 0,  // radius 38, a try that collides, then (-300, 0)
+                            0.99, 0.25};           // an octagon, a quarter turn
   int draws = 0;
   core::setRunRandom([&] {
     ++draws;
@@ -118,7 +116,8 @@ TEST_F(ArenaObjectTest, PlacementDrawsInItsOrderAndReplaysFromTheSameSeed) {
 
 TEST_F(ArenaObjectTest, CacheBreaksOnceAndObstaclesIgnoreHits) {
   std::vector<std::shared_ptr<ArenaObject>> destroyed;
-  core::events.on<core::ev::ArenaObjectDestroyed>([&](const core::ev::ArenaObjectDestroyed& e) { destroyed.push_back(e.object); });
+  core::events.on<core::ev::ArenaObjectDestroyed>(
+      [&](const core::ev::ArenaObjectDestroyed& e) { destroyed.push_back(e.object); });
   auto cache = std::make_shared<ArenaObject>(ArenaObjectOptions{0, 0, 30, 6, 0, true, 94});
   EXPECT_FALSE(cache->takeDamage(50));
   EXPECT_EQ(cache->hitFlash, 0.1);

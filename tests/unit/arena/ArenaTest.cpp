@@ -1,15 +1,15 @@
-#include "core/Math.hpp"
-#include "arena/Arena.hpp"
-#include "arena/FloorPlan.hpp"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include "arena/Arena.hpp"
+#include "arena/FloorPlan.hpp"
+#include "core/Math.hpp"
 
 namespace {
 
-using core::Vec2;
 using arena::Polygon;
+using core::Vec2;
 
 double shoelace(const Polygon& p) {
   double a = 0;
@@ -77,11 +77,11 @@ TEST(ArenaGeometry, NearestBoundaryPointAndNormal) {
   struct Case {
     core::Vec2 from, nearest;
   } cases[] = {
-      {{3000, 0}, {apothem, 0}},             // beyond the middle of the right side
-      {{100, 0}, {apothem, 0}},              // from inside, still the boundary
-      {{0, -4000}, {0, -1750}},              // beyond the top corner: the corner itself
-      {{mid.x * 2, mid.y * 2}, mid},         // straight out from an edge's middle
-      {{hex[2].x, hex[2].y}, hex[2]},        // on a vertex
+      {{3000, 0}, {apothem, 0}},       // beyond the middle of the right side
+      {{100, 0}, {apothem, 0}},        // from inside, still the boundary
+      {{0, -4000}, {0, -1750}},        // beyond the top corner: the corner itself
+      {{mid.x * 2, mid.y * 2}, mid},   // straight out from an edge's middle
+      {{hex[2].x, hex[2].y}, hex[2]},  // on a vertex
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y);

@@ -1,9 +1,8 @@
-#include "arena/Camera.hpp"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
+#include "arena/Camera.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {

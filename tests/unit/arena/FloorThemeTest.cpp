@@ -1,8 +1,8 @@
-#include "arena/FloorTheme.hpp"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "arena/FloorTheme.hpp"
 
 namespace {
 
@@ -12,11 +12,20 @@ TEST(FloorTheme, SectorAndHueByFloor) {
     const char* sector;
     int hue;
   } cases[] = {
-      {1, "recovery-basement", 196},   {5, "recovery-basement", 224},     {6, "condemned-factory", 28},
-      {10, "condemned-factory", 56},   {11, "contaminated-greenhouse", 130}, {16, "command-center", 350},
-      {17, "command-center", 357},     {18, "command-center", 4},          {20, "command-center", 18},
-      {21, "tower-core", 276},         {25, "tower-core", 304},            {26, "tower-core", 276},
-      {0, "recovery-basement", 196},   {-7, "recovery-basement", 196},
+      {1, "recovery-basement", 196},
+      {5, "recovery-basement", 224},
+      {6, "condemned-factory", 28},
+      {10, "condemned-factory", 56},
+      {11, "contaminated-greenhouse", 130},
+      {16, "command-center", 350},
+      {17, "command-center", 357},
+      {18, "command-center", 4},
+      {20, "command-center", 18},
+      {21, "tower-core", 276},
+      {25, "tower-core", 304},
+      {26, "tower-core", 276},
+      {0, "recovery-basement", 196},
+      {-7, "recovery-basement", 196},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.floor);

@@ -1,11 +1,10 @@
-#include "arena/Ground.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "arena/Ground.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {

@@ -1,12 +1,11 @@
-#include "arena/Renderer.hpp"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "arena/Renderer.hpp"
 #include "effects/Effects.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -41,8 +40,8 @@ class RendererTest : public ::testing::Test {
     return [name](platform::Canvas2D& c, const arena::RenderFrame&) { c.fillText("layer:" + name, 0, 0); };
   }
 
-  static std::size_t indexOf(const std::vector<CanvasCall>& calls, const std::string& name, const std::string& text = "",
-                             int canvas = -1) {
+  static std::size_t indexOf(const std::vector<CanvasCall>& calls, const std::string& name,
+                             const std::string& text = "", int canvas = -1) {
     for (std::size_t i = 0; i < calls.size(); ++i)
       if (calls[i].name == name && (text.empty() || calls[i].text == text) && (canvas < 0 || calls[i].canvas == canvas))
         return i;
@@ -98,10 +97,11 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
     else if (c.name == "createRadialGradient" && c.numbers[6] == 450 && seen.empty()) seen.push_back("ground");
   }
   seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-  EXPECT_EQ(seen, (std::vector<std::string>{"ground", "arenaObjects", "bastionZones", "enemyHazards", "objective",
-                                            "crystals", "medkits", "enemies", "projectiles", "enemyProjectiles",
-                                            "weapons", "auras", "player", "armourRing", "effects", "vignette",
-                                            "objectiveHud", "bloom", "fog", "pulse", "joystick"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{
+                "ground",  "arenaObjects", "bastionZones",     "enemyHazards", "objective", "crystals", "medkits",
+                "enemies", "projectiles",  "enemyProjectiles", "weapons",      "auras",     "player",   "armourRing",
+                "effects", "vignette",     "objectiveHud",     "bloom",        "fog",       "pulse",    "joystick"}));
 
   // The world pass is closed before the screen layers: the restore matching the first save
   // comes before the hurt frame.

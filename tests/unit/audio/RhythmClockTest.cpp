@@ -1,7 +1,6 @@
-#include "audio/RhythmClock.hpp"
-
 #include <gtest/gtest.h>
 
+#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "support/FakePlatform.hpp"

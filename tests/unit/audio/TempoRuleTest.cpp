@@ -1,6 +1,6 @@
-#include "audio/TempoRule.hpp"
-
 #include <gtest/gtest.h>
+
+#include "audio/TempoRule.hpp"
 
 namespace {
 

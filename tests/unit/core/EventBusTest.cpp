@@ -1,10 +1,9 @@
-#include "core/EventBus.hpp"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "core/EventBus.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "core/JsSemantics.hpp"
+#include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
+#include "core/JsSemantics.hpp"
 
 namespace {
 
@@ -49,10 +49,24 @@ TEST(JsSemantics, NumberOfTextFollowsJavaScript) {
     const char* in;
     double out;  // NaN checked separately
   };
-  const Case cases[] = {{"", 0},      {"  ", 0},      {" 12 ", 12},   {"0.3", 0.3},      {".5", 0.5},
-                        {"5.", 5},    {"-2e3", -2000}, {"+1", 1},     {"0x1f", 31},      {"0b101", 5},
-                        {"0o17", 15}, {"Infinity", INFINITY},        {"-Infinity", -INFINITY},
-                        {"\n\t7\r", 7}, {"\xC2\xA0" "8", 8}, {"007", 7}};
+  const Case cases[] = {{"", 0},
+                        {"  ", 0},
+                        {" 12 ", 12},
+                        {"0.3", 0.3},
+                        {".5", 0.5},
+                        {"5.", 5},
+                        {"-2e3", -2000},
+                        {"+1", 1},
+                        {"0x1f", 31},
+                        {"0b101", 5},
+                        {"0o17", 15},
+                        {"Infinity", INFINITY},
+                        {"-Infinity", -INFINITY},
+                        {"\n\t7\r", 7},
+                        {"\xC2\xA0"
+                         "8",
+                         8},
+                        {"007", 7}};
   for (const auto& c : cases) EXPECT_EQ(core::js::toNumber(std::string_view(c.in)), c.out) << c.in;
   for (const char* bad : {"abc", "1,5", "1e", "e5", "inf", "nan", "0x", "-0x10", "1 2", "12px", "infinity", "."})
     EXPECT_TRUE(std::isnan(core::js::toNumber(std::string_view(bad)))) << bad;
@@ -89,8 +103,9 @@ TEST(JsSemantics, JsonWriteKeepsMemberOrderAndJavaScriptNumbers) {
   j["list"] = core::js::Json::array({1, 2.5, nullptr, true});
   j["bad"] = std::nan("");
   j["nested"] = {{"b", 1}};
-  EXPECT_EQ(core::js::stringify(j),
-            R"({"zeta":1,"alpha":0.30000000000000004,"name":"a\"b\\c\n\u0001é","list":[1,2.5,null,true],"bad":null,"nested":{"b":1}})");
+  EXPECT_EQ(
+      core::js::stringify(j),
+      R"({"zeta":1,"alpha":0.30000000000000004,"name":"a\"b\\c\n\u0001é","list":[1,2.5,null,true],"bad":null,"nested":{"b":1}})");
   // a read keeps the order it found
   auto back = core::js::parseJson(R"({"b":2,"a":1})");
   EXPECT_EQ(core::js::stringify(*back), R"({"b":2,"a":1})");

@@ -1,7 +1,6 @@
-#include "core/RunRandom.hpp"
-
 #include <gtest/gtest.h>
 
+#include "core/RunRandom.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {

@@ -1,8 +1,7 @@
-#include "core/Settings.hpp"
-
 #include <gtest/gtest.h>
 
 #include "core/JsSemantics.hpp"
+#include "core/Settings.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -13,7 +12,7 @@ using core::SettingsRecord;
 class SettingsTest : public ::testing::Test {
  protected:
   fakes::FakePlatform platform;
-  void store(const std::string& text) { platform.storage.items[std::string(Settings::kKey)] = text; }
+  void store(const std::string& text) { platform.storage.items[std::string(Settings::KEY)] = text; }
 };
 
 TEST_F(SettingsTest, ReadsStoredValuesByTheFieldRules) {
@@ -41,9 +40,7 @@ TEST_F(SettingsTest, ReadsStoredValuesByTheFieldRules) {
   }
 }
 
-TEST_F(SettingsTest, MissingRecordGivesDefaults) {
-  EXPECT_EQ(Settings::load(), SettingsRecord{});
-}
+TEST_F(SettingsTest, MissingRecordGivesDefaults) { EXPECT_EQ(Settings::load(), SettingsRecord{}); }
 
 TEST_F(SettingsTest, UpdateWithOnlyALanguageKeepsTheVolumesAndAnnouncesTheWholeRecord) {
   store(R"({"musicVolume":0.2,"sfxVolume":0.9,"language":"fr"})");
@@ -51,7 +48,7 @@ TEST_F(SettingsTest, UpdateWithOnlyALanguageKeepsTheVolumesAndAnnouncesTheWholeR
   ASSERT_TRUE(next);
   EXPECT_EQ(*next, (SettingsRecord{0.2, 0.9, "en"}));
   const std::string expected = R"({"musicVolume":0.2,"sfxVolume":0.9,"language":"en"})";
-  EXPECT_EQ(platform.storage.items[std::string(Settings::kKey)], expected);
+  EXPECT_EQ(platform.storage.items[std::string(Settings::KEY)], expected);
   ASSERT_EQ(platform.window.customEvents.size(), 1u);
   EXPECT_EQ(platform.window.customEvents[0].type, "settings:changed");
   EXPECT_EQ(platform.window.customEvents[0].detail, expected);
@@ -62,7 +59,7 @@ TEST_F(SettingsTest, UpdateNormalisesThePatch) {
   auto next = Settings::update({.musicVolume = 1.5, .sfxVolume = std::nan(""), .language = "xx"});
   ASSERT_TRUE(next);
   EXPECT_EQ(*next, (SettingsRecord{1, 0.5, "fr"}));
-  EXPECT_EQ(platform.storage.items[std::string(Settings::kKey)], R"({"musicVolume":1,"sfxVolume":0.5,"language":"fr"})");
+  EXPECT_EQ(platform.storage.items[std::string(Settings::KEY)], R"({"musicVolume":1,"sfxVolume":0.5,"language":"fr"})");
 }
 
 TEST_F(SettingsTest, AFailedWriteAnnouncesNothing) {
@@ -82,8 +79,8 @@ TEST_F(SettingsTest, ResetSaveKeepsOnlyTheSettingsTextAndForeignKeys) {
   items["other_key"] = "x";
   items["zelmorless"] = "y";
   EXPECT_TRUE(Settings::resetSave());
-  EXPECT_EQ(items, (std::map<std::string, std::string>{
-                       {"zelmor_settings_v1", odd}, {"other_key", "x"}, {"zelmorless", "y"}}));
+  EXPECT_EQ(items,
+            (std::map<std::string, std::string>{{"zelmor_settings_v1", odd}, {"other_key", "x"}, {"zelmorless", "y"}}));
   EXPECT_TRUE(platform.window.customEvents.empty());
 }
 

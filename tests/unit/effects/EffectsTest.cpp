@@ -1,19 +1,18 @@
-#include "effects/Effects.hpp"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "effects/FeedbackProfile.hpp"
+#include <gtest/gtest.h>
+
 #include "core/RunRandom.hpp"
+#include "effects/Effects.hpp"
+#include "effects/FeedbackProfile.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
 
+using core::events;
 using effects::DeathSubject;
 using effects::Effects;
-using core::events;
 
 class EffectsTest : public ::testing::Test {
  protected:
@@ -27,9 +26,7 @@ class EffectsTest : public ::testing::Test {
     fx = std::make_unique<Effects>(hooks);
   }
 
-  void fillParticles(std::size_t n) {
-    fx->particles.assign(n, effects::Particle{0, 0, 0, 0, 10, 2, "#fff"});
-  }
+  void fillParticles(std::size_t n) { fx->particles.assign(n, effects::Particle{0, 0, 0, 0, 10, 2, "#fff"}); }
   std::vector<fakes::CanvasCall> drawn() {
     platform.canvas.flush();
     fx->draw(platform.canvas.mainCanvas());

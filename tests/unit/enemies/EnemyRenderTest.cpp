@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/Math.hpp"
+#include "core/RunRandom.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/EnemyRules.hpp"
-#include "core/RunRandom.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -22,7 +22,9 @@ class EnemyRenderTest : public ::testing::Test {
   fakes::FakePlatform platform;
   platform::Canvas2D& ctx = platform.canvas.mainCanvas();
 
-  EnemyRenderTest() { core::setRunRandom([] { return 0.25; }); }
+  EnemyRenderTest() {
+    core::setRunRandom([] { return 0.25; });
+  }
 
   std::shared_ptr<enemies::Enemy> make(EnemyKind kind, double radius, double x = 100, double y = 50) {
     enemies::EnemyOptions o;
@@ -57,10 +59,10 @@ TEST_F(EnemyRenderTest, ShapeFollowsKindAndTableRadius) {
     double radius;
     std::size_t vertices;  // 0: an axis-parallel square
   };
-  const Case cases[] = {{EnemyKind::Chaser, 13, 0},     {EnemyKind::Chaser, 10, 3},   {EnemyKind::Chaser, 20, 0},
-                        {EnemyKind::Spitter, 12, 5},    {EnemyKind::Bomber, 11, 4},   {EnemyKind::Demolisher, 22, 8},
-                        {EnemyKind::Relay, 15, 6},      {EnemyKind::Guardian, 23, 6}, {EnemyKind::Summoner, 21, 5},
-                        {EnemyKind::Seeder, 13, 4},     {EnemyKind::Sniper, 14, 3}};
+  const Case cases[] = {{EnemyKind::Chaser, 13, 0},  {EnemyKind::Chaser, 10, 3},   {EnemyKind::Chaser, 20, 0},
+                        {EnemyKind::Spitter, 12, 5}, {EnemyKind::Bomber, 11, 4},   {EnemyKind::Demolisher, 22, 8},
+                        {EnemyKind::Relay, 15, 6},   {EnemyKind::Guardian, 23, 6}, {EnemyKind::Summoner, 21, 5},
+                        {EnemyKind::Seeder, 13, 4},  {EnemyKind::Sniper, 14, 3}};
   for (const auto& c : cases) {
     auto e = make(c.kind, c.radius);
     auto path = body(drawn(*e, {0, 1}));  // a strong attack changes the size, never the shape
@@ -80,8 +82,10 @@ TEST_F(EnemyRenderTest, PolygonBodyStartsWhereItsKindFaces) {
     double scale;
     double angle;  // with spin 0.4 and heading 1
   };
-  const Case cases[] = {{EnemyKind::Bomber, 1.15, core::PI / 4}, {EnemyKind::Sniper, 1.18, 1},
-                        {EnemyKind::Spitter, 1.12, 0.4 * 0.5},   {EnemyKind::Relay, 1.12, 0.4 * 0.35},
+  const Case cases[] = {{EnemyKind::Bomber, 1.15, core::PI / 4},
+                        {EnemyKind::Sniper, 1.18, 1},
+                        {EnemyKind::Spitter, 1.12, 0.4 * 0.5},
+                        {EnemyKind::Relay, 1.12, 0.4 * 0.35},
                         {EnemyKind::Chaser, 1.25, 1}};
   for (const auto& c : cases) {
     auto e = make(c.kind, 10);

@@ -1,18 +1,17 @@
-#include "enemies/EnemyRules.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "arena/Camera.hpp"
-#include "enemies/EnemySpawner.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/RunRandom.hpp"
+#include "enemies/EnemyRules.hpp"
+#include "enemies/EnemySpawner.hpp"
 #include "support/FakePlatform.hpp"
 #include "unit/enemies/TestPlayer.hpp"
 

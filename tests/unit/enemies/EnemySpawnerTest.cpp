@@ -1,7 +1,3 @@
-#include "enemies/EnemySpawner.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -9,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "arena/Camera.hpp"
-#include "enemies/Bestiary.hpp"
+#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "audio/RhythmClock.hpp"
 #include "core/RunRandom.hpp"
+#include "enemies/Bestiary.hpp"
+#include "enemies/EnemySpawner.hpp"
 #include "support/FakePlatform.hpp"
 #include "unit/enemies/TestPlayer.hpp"
 
@@ -62,8 +61,8 @@ TEST_F(SpawnerTest, HitPointAndSpeedFormulasGiveTheWorkedValues) {
     double hp;
   };
   const Case cases[] = {
-      {1, 0, &walker, 1, 20},    {1, 120, &walker, 1, 36}, {10, 0, &walker, 1, 151},
-      {4, 52, &brute, 1, 834},   {4, 55, &walker, 0.75, 45},
+      {1, 0, &walker, 1, 20},  {1, 120, &walker, 1, 36},   {10, 0, &walker, 1, 151},
+      {4, 52, &brute, 1, 834}, {4, 55, &walker, 0.75, 45},
   };
   for (const auto& c : cases) {
     EnemySpawner s(&camera, c.floor);
@@ -91,7 +90,8 @@ TEST_F(SpawnerTest, RollWeightsRampByTimeAndFloor) {
   EXPECT_EQ(enemies::enemyWeight(*enemies::findStandardDef("spitter"), 1000, 2), 0);
   EXPECT_EQ(enemies::enemyWeight(*enemies::findStandardDef("walker"), 1000, 9), 0);  // never rolled
   double total = 0;
-  for (const char* id : enemies::STANDARD_ENEMY_ORDER) total += enemies::enemyWeight(*enemies::findStandardDef(id), 1e6);
+  for (const char* id : enemies::STANDARD_ENEMY_ORDER)
+    total += enemies::enemyWeight(*enemies::findStandardDef(id), 1e6);
   EXPECT_NEAR(total, 0.80, 1e-12);
 }
 
@@ -139,10 +139,10 @@ TEST_F(SpawnerTest, PackDrawsComeOnlyWhenThePackGrows) {
     int draws;
   };
   const Case cases[] = {
-      {{0.9}, 0, 1, 1 + 9},             // no pack: no second draw
-      {{0.1, 0.9}, 0, 2, 2 + 18},       // pair
-      {{0.1, 0.1}, 0, 3, 2 + 27},       // three
-      {{0.1, 0.1}, 104, 1, 2 + 9},      // a pack of three with one place left adds one
+      {{0.9}, 0, 1, 1 + 9},         // no pack: no second draw
+      {{0.1, 0.9}, 0, 2, 2 + 18},   // pair
+      {{0.1, 0.1}, 0, 3, 2 + 27},   // three
+      {{0.1, 0.1}, 104, 1, 2 + 9},  // a pack of three with one place left adds one
   };
   for (const auto& c : cases) {
     EnemySpawner s(&camera, 7);

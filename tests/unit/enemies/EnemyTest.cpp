@@ -1,8 +1,3 @@
-#include "core/Math.hpp"
-#include "enemies/Enemy.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <deque>
 #include <memory>
@@ -10,10 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "enemies/EnemyProjectile.hpp"
+#include <gtest/gtest.h>
+
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/Math.hpp"
 #include "core/RunRandom.hpp"
+#include "enemies/Enemy.hpp"
+#include "enemies/EnemyProjectile.hpp"
 #include "support/FakePlatform.hpp"
 #include "unit/enemies/TestPlayer.hpp"
 
@@ -93,8 +92,8 @@ TEST_F(EnemyTest, EachKindMovesByItsBand) {
       {EnemyKind::Relay, 300, -8.8, 0},     {EnemyKind::Relay, 150, 6.5, 0},      {EnemyKind::Relay, 200, 0, -3.8},
       {EnemyKind::Guardian, 300, -7.8, 0},  {EnemyKind::Guardian, 100, 5, 0},     {EnemyKind::Guardian, 200, 0, 0},
       {EnemyKind::Summoner, 400, -7.8, 0},  {EnemyKind::Summoner, 200, 5, 0},     {EnemyKind::Summoner, 280, 0, 0},
-      {EnemyKind::Seeder, 300, -7.8, -4.6}, {EnemyKind::Seeder, 100, 0, -4.6},
-      {EnemyKind::Sniper, 600, -10, 0},     {EnemyKind::Sniper, 300, 10, 0},      {EnemyKind::Sniper, 400, 0, 0},
+      {EnemyKind::Seeder, 300, -7.8, -4.6}, {EnemyKind::Seeder, 100, 0, -4.6},    {EnemyKind::Sniper, 600, -10, 0},
+      {EnemyKind::Sniper, 300, 10, 0},      {EnemyKind::Sniper, 400, 0, 0},
   };
   for (const auto& c : cases) {
     auto e = make(c.kind, c.d);
@@ -231,7 +230,7 @@ TEST_F(EnemyTest, AllyHuntsTheNearestHostileAndVanishesSilently) {
 
   ally->update(0.1, player, &shots, 2.0, &all);
   EXPECT_NEAR(ally->x, 100 * 1.15 * 0.1, 1e-9);  // own speed only, no tempo
-  EXPECT_TRUE(shots.empty());                      // an allied spitter never spits
+  EXPECT_TRUE(shots.empty());                    // an allied spitter never spits
 
   ally->x = 100 - 34;  // within reach: 14 + 14 + 6
   ally->update(0.1, player, &shots, 1, &all);

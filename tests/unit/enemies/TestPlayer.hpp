@@ -14,9 +14,9 @@ class TestPlayer : public enemies::PlayerTarget {
   double px = 0, py = 0, r = 14;
   double health = 100, healthMax = 100;
   double slow = 1;
-  double invulnerable = 0;  // seconds left; the tests advance it by hand
-  std::vector<double> hits;     // every amount offered
-  std::vector<double> landed;   // amounts that got through
+  double invulnerable = 0;     // seconds left; the tests advance it by hand
+  std::vector<double> hits;    // every amount offered
+  std::vector<double> landed;  // amounts that got through
   int touches = 0;
 
   double x() const override { return px; }

@@ -1,7 +1,6 @@
-#include "frame/DevMode.hpp"
-
 #include <gtest/gtest.h>
 
+#include "frame/DevMode.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -11,9 +10,13 @@ TEST(DevMode, AvailableOnlyOnALoopbackHostOutsideTheDesktopHost) {
     const char* host;
     bool inside, available;
   };
-  const Case cases[] = {{"localhost", false, true},  {"127.0.0.1", false, true}, {"[::1]", false, true},
-                        {"localhost", true, false},  {"example.org", false, false},
-                        {"127.0.0.2", false, false}, {"kestralume.localhost", false, false}};
+  const Case cases[] = {{"localhost", false, true},
+                        {"127.0.0.1", false, true},
+                        {"[::1]", false, true},
+                        {"localhost", true, false},
+                        {"example.org", false, false},
+                        {"127.0.0.2", false, false},
+                        {"kestralume.localhost", false, false}};
   for (const auto& c : cases) EXPECT_EQ(frame::isDebugEnabled(c.host, c.inside), c.available) << c.host;
 }
 

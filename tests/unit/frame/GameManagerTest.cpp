@@ -1,10 +1,8 @@
-#include "frame/GameManager.hpp"
-
 #include <gtest/gtest.h>
-
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -73,10 +71,11 @@ TEST_F(GameManagerTest, UpdateRunsItsStepsInOrder) {
   std::vector<std::string> steps;
   game->traceStep = [&](std::string_view s) { steps.emplace_back(s); };
   game->update(0.016);
-  EXPECT_EQ(steps, (std::vector<std::string>{"clocks", "thump", "tempo", "powers", "camping", "worldDt", "player",
-                                             "targets", "weapons", "spawner", "support", "enemies", "playerShots",
-                                             "enemyShots", "removal", "systems", "objective", "objectiveHud", "combo",
-                                             "completion", "hud", "buffs"}));
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"clocks",      "thump",      "tempo",   "powers",  "camping",   "worldDt",
+                                      "player",      "targets",    "weapons", "spawner", "support",   "enemies",
+                                      "playerShots", "enemyShots", "removal", "systems", "objective", "objectiveHud",
+                                      "combo",       "completion", "hud",     "buffs"}));
 }
 
 TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
@@ -118,8 +117,10 @@ TEST_F(GameManagerTest, ResizeSizesTheBackingStoreAtTheCappedPixelRatio) {
     double width, height;
     int backW, backH, bloomAW, bloomBW;
   };
-  const Case cases[] = {{2, 800, 600, 1600, 1200, 400, 200}, {3, 801.5, 600, 1603, 1200, 400, 200},
-                        {1, 3, 3, 3, 3, 1, 1}, {0, 100, 50, 100, 50, 25, 12}};
+  const Case cases[] = {{2, 800, 600, 1600, 1200, 400, 200},
+                        {3, 801.5, 600, 1603, 1200, 400, 200},
+                        {1, 3, 3, 3, 3, 1, 1},
+                        {0, 100, 50, 100, 50, 25, 12}};
   for (const auto& c : cases) {
     platform.window.dpr = c.dpr;
     platform.window.width = c.width;
@@ -155,10 +156,10 @@ TEST_F(GameManagerTest, OrientationChangeResizesAfter250Ms) {
 }
 
 TEST_F(GameManagerTest, PermanentListenersAreSubscribedOnce) {
-  const char* names[] = {"player:levelup", "player:died",    "run:restart",   "xp:gained",      "enemy:died",
-                         "player:damaged", "elite:spawned",  "horde:spawned", "boss:enraged",   "synergy:unlocked",
-                         "shield:bulwark", "bomber:exploded", "mine:exploded", "boss:impact",   "boss:spawned",
-                         "menu:section",   "pause:toggle",   "run:abandon"};
+  const char* names[] = {"player:levelup", "player:died",     "run:restart",   "xp:gained",    "enemy:died",
+                         "player:damaged", "elite:spawned",   "horde:spawned", "boss:enraged", "synergy:unlocked",
+                         "shield:bulwark", "bomber:exploded", "mine:exploded", "boss:impact",  "boss:spawned",
+                         "menu:section",   "pause:toggle",    "run:abandon"};
   std::vector<std::size_t> counts;
   for (auto n : names) {
     EXPECT_GE(core::events.listenerCount(n), 1u) << n;

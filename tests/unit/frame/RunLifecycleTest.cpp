@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "arena/Arena.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "frame/GameManager.hpp"
 #include "core/RunRandom.hpp"
+#include "frame/GameManager.hpp"
 #include "records/DailySeed.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
-#include "arena/Arena.hpp"
 
 namespace {
 
@@ -17,9 +17,7 @@ namespace State = frame::State;
 class RunLifecycleTest : public ::testing::Test {
  protected:
   RunLifecycleTest() { uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html")); }
-  std::unique_ptr<GameManager> makeGame() {
-    return std::make_unique<GameManager>(platform.dom.getElementById("game"));
-  }
+  std::unique_ptr<GameManager> makeGame() { return std::make_unique<GameManager>(platform.dom.getElementById("game")); }
   fakes::FakePlatform platform;
 };
 
@@ -65,7 +63,8 @@ TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer)
   auto game = makeGame();
   game->startRun("bare", "p", "bulletTime");
   std::vector<int> cleared;
-  core::events.on<core::ev::FloorCleared>([&](const core::ev::FloorCleared& e) { cleared.push_back(e.floor * 10 + e.boss); });
+  core::events.on<core::ev::FloorCleared>(
+      [&](const core::ev::FloorCleared& e) { cleared.push_back(e.floor * 10 + e.boss); });
   game->completeFloor();
   platform.timers.advance(2599);
   game->pickRisk("climb");  // a pick outside the choice does nothing

@@ -1,10 +1,10 @@
 // A daily run is seeded: the same minutes of play must come out the same, draw for draw.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"

@@ -1,7 +1,5 @@
 // The French defaults written in code are what a player sees when a key goes missing: they
 // must say exactly what the shipped French table says for that key.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -9,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "arena/FloorTheme.hpp"
 #include "enemies/EnemyRules.hpp"
@@ -161,7 +161,9 @@ class SourceScanner {
     const char c = j < s_.size() ? s_[j] : '\\';
     auto digits = [&](std::size_t from, std::size_t maxLen, int base) {
       std::size_t end = from;
-      auto isDigit = [&](char d) { return base == 8 ? d >= '0' && d <= '7' : std::isxdigit(static_cast<unsigned char>(d)); };
+      auto isDigit = [&](char d) {
+        return base == 8 ? d >= '0' && d <= '7' : std::isxdigit(static_cast<unsigned char>(d));
+      };
       while (end < s_.size() && end - from < maxLen && isDigit(s_[end])) ++end;
       unsigned long value = std::stoul(std::string(s_.substr(from, end - from)), nullptr, base);
       return std::pair{value, end};
@@ -259,19 +261,24 @@ TEST(FallbackTextScan, FindsLookupsWithALiteralKeyAndFallback) {
     std::vector<std::pair<std::string, std::string>> found;
   } cases[] = {
       {"plain", R"(x = i18n::t("toast.a", {}, "Texte");)", {{"toast.a", "Texte"}}},
-      {"vars over lines", "s += i18n::t(\"ui.floorLabel\",\n    {{\"floor\", floor}, {\"n\", f(1, 2)}},\n    \"ÉTAGE {floor}\");",
+      {"vars over lines",
+       "s += i18n::t(\"ui.floorLabel\",\n    {{\"floor\", floor}, {\"n\", f(1, 2)}},\n    \"ÉTAGE {floor}\");",
        {{"ui.floorLabel", "ÉTAGE {floor}"}}},
       {"unqualified after using", R"(using i18n::t; show(t("k", {}, "fb"));)", {{"k", "fb"}}},
-      {"escapes and joined literals", R"(i18n::t("k", {}, "L\'\u0152IL \"x\" " "suite\x21"))", {{"k", "L'ŒIL \"x\" suite!"}}},
+      {"escapes and joined literals",
+       R"(i18n::t("k", {}, "L\'\u0152IL \"x\" " "suite\x21"))",
+       {{"k", "L'ŒIL \"x\" suite!"}}},
       {"comment between arguments", "i18n::t(\"k\", /* vars */ {}, // why\n \"fb\")", {{"k", "fb"}}},
-      {"quotes in char literals and digit separators", R"(char q = '"'; long n = 86'400; i18n::t("k", {}, "fb");)",
+      {"quotes in char literals and digit separators",
+       R"(char q = '"'; long n = 86'400; i18n::t("k", {}, "fb");)",
        {{"k", "fb"}}},
       {"no fallback", R"(i18n::t("k"); i18n::t("k", {{"n", 1}});)", {}},
       {"computed key", R"(i18n::t(base + ".name", {}, "x"); i18n::t(std::string("sector.") + id, {}, "x");)", {}},
       {"computed fallback", R"(i18n::t("k", {}, fallback); i18n::t("k", {}, "a" + s); i18n::t("k", {}, s.name);)", {}},
       {"in a comment", "// i18n::t(\"k\", {}, \"fb\")\n/* t(\"k\", {}, \"fb\") */", {}},
       {"in a string", R"src(auto s = "i18n::t(\"k\", {}, \"fb\")"; auto r = R"x(t("k", {}, "fb"))x";)src", {}},
-      {"another object's lookup", R"(ui.t("k", {}, "a"); ui->t("k", {}, "b"); UIManager::t("k", {}, "c"); at("k", {}, "d");)",
+      {"another object's lookup",
+       R"(ui.t("k", {}, "a"); ui->t("k", {}, "b"); UIManager::t("k", {}, "c"); at("k", {}, "d");)",
        {}},
   };
   for (const Case& c : cases) {
@@ -307,7 +314,8 @@ TEST_F(FallbackTexts, LiteralFallbacksInTheSourcesMatchTheTable) {
       expectTableText(file + ":" + std::to_string(call.line), call.key, call.fallback);
     }
   }
-  ASSERT_GT(checked, 0u) << "no i18n::t(\"key\", vars, \"fallback\") call found under src/: has the call style changed?";
+  ASSERT_GT(checked, 0u)
+      << "no i18n::t(\"key\", vars, \"fallback\") call found under src/: has the call style changed?";
 }
 
 TEST_F(FallbackTexts, SectorNamesMatchTheTable) {

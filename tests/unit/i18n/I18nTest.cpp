@@ -1,9 +1,8 @@
-#include "i18n/I18n.hpp"
-
 #include <gtest/gtest.h>
 
 #include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
+#include "i18n/I18n.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 
-#include "i18n/I18n.hpp"
+#include <gtest/gtest.h>
+
 #include "core/JsSemantics.hpp"
 #include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
+#include "i18n/I18n.hpp"
 #include "i18n/TextTables.hpp"
 #include "support/FakePlatform.hpp"
 

@@ -1,15 +1,14 @@
-#include "input/Input.hpp"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
+#include "input/Input.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
 
-using input::Input;
 using core::Vec2;
+using input::Input;
 
 class InputTest : public ::testing::Test {
  protected:
@@ -156,7 +155,7 @@ TEST_F(InputTest, PairedButtonRequestsCancelEachOther) {
   input.updateGamepad(0);
   EXPECT_TRUE(input.consumeMenuConfirm());
   EXPECT_FALSE(input.consumeDash());  // picking a card does not dash afterwards
-  input.updateGamepad(16);          // still held: not new
+  input.updateGamepad(16);            // still held: not new
   EXPECT_FALSE(input.consumeMenuConfirm());
   pad({0, 0}, {});
   input.updateGamepad(32);

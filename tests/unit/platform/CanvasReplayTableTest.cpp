@@ -1,14 +1,14 @@
 // The page replays a frame by opcode number (js/canvas.js). Each of its cases names the
 // platform::CanvasOp it stands for, so that inserting an opcode shows up here instead of as
 // scrambled frames.
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "platform/CommandBuffer.hpp"
 #include "support/PageLoader.hpp"
@@ -53,14 +53,14 @@ std::vector<ReplayCase> replayCases(const std::string& js) {
   std::size_t begin = js.find('{', key);
   if (begin == std::string::npos) return out;
   std::size_t end = matchingBrace(js, begin);
-  static const std::regex kCase(R"(\bcase\b([^:]*):)");
-  static const std::regex kMarked(R"(^\s*(\d+)\s*/\*\s*([A-Za-z_]\w*)\s*\*/\s*$)");
-  for (auto it = std::sregex_iterator(js.begin() + begin, js.begin() + end, kCase); it != std::sregex_iterator(); ++it) {
+  static const std::regex CASE(R"(\bcase\b([^:]*):)");
+  static const std::regex MARKED(R"(^\s*(\d+)\s*/\*\s*([A-Za-z_]\w*)\s*\*/\s*$)");
+  for (auto it = std::sregex_iterator(js.begin() + begin, js.begin() + end, CASE); it != std::sregex_iterator(); ++it) {
     ReplayCase c;
     c.line = 1 + static_cast<int>(std::count(js.begin(), js.begin() + begin + it->position(), '\n'));
     c.label = (*it)[1].str();
     std::smatch m;
-    if (std::regex_match(c.label, m, kMarked)) {
+    if (std::regex_match(c.label, m, MARKED)) {
       c.value = std::stoi(m[1].str());
       c.name = m[2].str();
     }
@@ -141,7 +141,9 @@ TEST(CanvasReplayTable, EachWayOfScramblingTheReplayIsReported) {
        [](std::string& js) { replaceOnce(js, "case 4 /* SetTransform */", "case 5 /* SetTransform */"); },
        "CanvasOp::SetTransform is 4"},
       {"an op the enum lacks",
-       [](std::string& js) { replaceOnce(js, "      default:", "      case 99 /* Sparkle */: break;\n      default:"); },
+       [](std::string& js) {
+         replaceOnce(js, "      default:", "      case 99 /* Sparkle */: break;\n      default:");
+       },
        "there is no CanvasOp::Sparkle"},
       {"a case without a name", [](std::string& js) { replaceOnce(js, "case 7 /* Rotate */", "case 7"); },
        "case 7 names no CanvasOp"},

@@ -1,10 +1,9 @@
-#include "platform/Canvas2D.hpp"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include "core/Math.hpp"
-
+#include "platform/Canvas2D.hpp"
 #include "support/FakeCanvas.hpp"
 
 namespace {
@@ -23,7 +22,8 @@ TEST(Canvas, CallsRecordInOrderWithTheirArguments) {
   c.fill(platform::FillRule::EvenOdd);
   c.restore();
   auto calls = backend.pending();
-  EXPECT_EQ(fakes::names(calls), (std::vector<std::string>{"save", "fillStyle", "setLineDash", "arc", "fillText", "fill", "restore"}));
+  EXPECT_EQ(fakes::names(calls),
+            (std::vector<std::string>{"save", "fillStyle", "setLineDash", "arc", "fillText", "fill", "restore"}));
   EXPECT_EQ(calls[1].text, "rgba(1,2,3,0.5)");
   EXPECT_EQ(calls[2].numbers, (std::vector<double>{4, 2, 1}));
   EXPECT_EQ(calls[3].numbers, (std::vector<double>{1, 2, 3, 0, 6.28, 1}));

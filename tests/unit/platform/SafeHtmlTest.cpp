@@ -1,6 +1,6 @@
-#include "platform/SafeHtml.hpp"
-
 #include <gtest/gtest.h>
+
+#include "platform/SafeHtml.hpp"
 
 namespace {
 

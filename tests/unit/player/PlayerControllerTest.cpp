@@ -1,17 +1,16 @@
-#include "core/Math.hpp"
-#include "player/PlayerController.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <optional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "arena/Arena.hpp"
 #include "core/CombatTarget.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/Math.hpp"
 #include "i18n/Dict.hpp"
+#include "player/PlayerController.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -78,7 +77,8 @@ TEST_F(PlayerTest, ArenaClampHoldsThePlayerInsideEveryPolygon) {
     // Toward the first vertex (straight up), then toward the middle of the first side.
     const double toVertex = -core::PI / 2;
     const double toSide = toVertex + core::PI / sides;
-    for (const auto& [angle, reach] : {std::pair{toVertex, inner}, std::pair{toSide, inner * std::cos(core::PI / sides)}}) {
+    for (const auto& [angle, reach] :
+         {std::pair{toVertex, inner}, std::pair{toSide, inner * std::cos(core::PI / sides)}}) {
       SCOPED_TRACE(testing::Message() << "floor " << floor << " angle " << angle);
       p.x = p.y = 0;
       steer(angle);

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "player/PlayerController.hpp"
 #include "support/FakePlatform.hpp"
@@ -33,8 +33,8 @@ class PlayerDrawTest : public ::testing::Test {
 TEST_F(PlayerDrawTest, BlinksWhileInvulnerableButNotDuringADashOrAdrenaline) {
   EXPECT_FALSE(drawAt(0).empty());
   p.health.grantInvincibility(0.8);
-  EXPECT_TRUE(drawAt(0).empty());             // floor(0 x 14) is even: hidden
-  EXPECT_FALSE(drawAt(1.5 / 14).empty());     // odd: shown
+  EXPECT_TRUE(drawAt(0).empty());          // floor(0 x 14) is even: hidden
+  EXPECT_FALSE(drawAt(1.5 / 14).empty());  // odd: shown
   EXPECT_TRUE(drawAt(2.5 / 14).empty());
   p.dashTimer = 0.1;
   EXPECT_FALSE(drawAt(0).empty());

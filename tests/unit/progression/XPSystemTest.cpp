@@ -1,15 +1,14 @@
-#include "progression/XPSystem.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include "enemies/Enemy.hpp"
+#include <gtest/gtest.h>
+
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/RunRandom.hpp"
+#include "enemies/Enemy.hpp"
+#include "progression/XPSystem.hpp"
 #include "support/FakePlatform.hpp"
 #include "unit/enemies/TestPlayer.hpp"
 
@@ -166,7 +165,7 @@ TEST_F(XPSystemTest, UntouchedCrystalBlinksFromTwelveSecondsAndExpiresAtFifteen)
   ASSERT_EQ(xp.crystals.size(), 1u);
   xp.crystals[0].lifetime = 2.95;  // floor(23.6) odd: full
   EXPECT_EQ(alphaNow(), 1);
-  xp.crystals[0].lifetime = 2.8;   // floor(22.4) even: dim
+  xp.crystals[0].lifetime = 2.8;  // floor(22.4) even: dim
   EXPECT_DOUBLE_EQ(alphaNow(), 0.35);
   xp.crystals[0].lifetime = 3.0;
   EXPECT_EQ(alphaNow(), 1);

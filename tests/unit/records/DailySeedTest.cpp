@@ -1,8 +1,8 @@
-#include "records/DailySeed.hpp"
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include "records/DailySeed.hpp"
 
 namespace {
 

@@ -118,9 +118,9 @@ TEST_F(GamepadFocusTest, SliderBoundsDefaultWhenMissingZeroOrNotANumber) {
     const char* expected;
   };
   const Case cases[] = {
-      {{}, "50", "right", "55"},                                         // step 1, 0..100
-      {{{"step", "0"}, {"max", "0"}}, "97", "right", "100"},             // zero reads as the default
-      {{{"step", "abc"}, {"min", "x"}}, "2", "left", "0"},               // not a number too
+      {{}, "50", "right", "55"},                              // step 1, 0..100
+      {{{"step", "0"}, {"max", "0"}}, "97", "right", "100"},  // zero reads as the default
+      {{{"step", "abc"}, {"min", "x"}}, "2", "left", "0"},    // not a number too
       {{{"step", "2"}, {"min", "10"}, {"max", "1000"}}, "12", "left", "10"},
       {{{"step", "0.1"}, {"max", "1"}}, "0.2", "right", "0.7"},
       {{{"step", "10"}, {"max", "1000"}}, "900", "right", "950"},
@@ -152,9 +152,9 @@ TEST_F(GamepadFocusTest, MenuListStartsOnTheSelectedClassCard) {
 
   ui.showMenuFocus();  // developer toggle hidden: the cards come first
   std::vector<Element> expected = cards;
-  for (Element e : {ui.menu.startRunBtn, ui.profile.dailyAscensionBtn, ui.profile.dailyInfoBtn, ui.menu.helpBtn,
-                    ui.menu.optionsBtn, ui.menu.lbToggle, ui.menu.archivesBtn, ui.jukebox.prevBtn, ui.jukebox.playBtn,
-                    ui.jukebox.nextBtn, track})
+  for (Element e :
+       {ui.menu.startRunBtn, ui.profile.dailyAscensionBtn, ui.profile.dailyInfoBtn, ui.menu.helpBtn, ui.menu.optionsBtn,
+        ui.menu.lbToggle, ui.menu.archivesBtn, ui.jukebox.prevBtn, ui.jukebox.playBtn, ui.jukebox.nextBtn, track})
     expected.push_back(e);
   EXPECT_EQ(ui.gamepadItems, expected);
   EXPECT_EQ(ui.gamepadIndex, 2);

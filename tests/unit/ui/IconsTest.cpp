@@ -1,6 +1,6 @@
-#include "ui/Icons.hpp"
-
 #include <gtest/gtest.h>
+
+#include "ui/Icons.hpp"
 
 namespace {
 
@@ -41,8 +41,9 @@ TEST(Icons, IconHtmlGivesAPictoOrTheEscapedSymbol) {
   EXPECT_EQ(ui::iconHtml("ui.lock", "🔒", "game-picto--lock").str(),
             R"(<span class="game-picto game-picto--ui game-picto--lock" style="--picto-x:40%;--picto-y:60%")"
             R"( aria-hidden="true"></span>)");
-  EXPECT_EQ(ui::iconHtml("magnet", "🧲").str(),
-            R"(<span class="game-picto game-picto--upgrade" style="--picto-x:20%;--picto-y:20%" aria-hidden="true"></span>)");
+  EXPECT_EQ(
+      ui::iconHtml("magnet", "🧲").str(),
+      R"(<span class="game-picto game-picto--upgrade" style="--picto-x:20%;--picto-y:20%" aria-hidden="true"></span>)");
   EXPECT_EQ(ui::iconHtml("no.such.icon", "<⭐>", "game-picto--toast").str(), "&lt;⭐&gt;");
   EXPECT_EQ(ui::iconHtml("", "").str(), "");
   EXPECT_EQ(ui::iconHtml("no.such.icon", "").str(), "");

@@ -1,19 +1,18 @@
-#include "ui/UIManager.hpp"
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <map>
 #include <set>
 #include <type_traits>
 
+#include <gtest/gtest.h>
+
 #include "core/EventBus.hpp"
+#include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
 #include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
-#include "core/Events.hpp"
+#include "ui/UIManager.hpp"
 
 namespace {
 
@@ -162,9 +161,7 @@ struct Label {
 TEST_F(UIShellTest, ApplyLanguageRewritesTheLabelsInBothLanguages) {
   UIManager ui;
   // The handles stay as bound, so each reader keeps its element.
-  auto txt = [](Element e) {
-    return [e](UIShellTest& f, UIManager&) { return f.text(e); };
-  };
+  auto txt = [](Element e) { return [e](UIShellTest& f, UIManager&) { return f.text(e); }; };
   auto at = [](Element e, const char* name) {
     return [e, name](UIShellTest& f, UIManager&) { return f.attr(e, name); };
   };
@@ -352,8 +349,8 @@ TEST_F(UIShellTest, CloseTopConsoleAnswersWhetherAConsoleWasShowing) {
   struct Case {
     bool help, options, devPanel;
   };
-  const Case cases[] = {{false, false, false}, {true, false, false}, {false, true, false}, {false, false, true},
-                        {true, true, true},    {false, true, true}};
+  const Case cases[] = {{false, false, false}, {true, false, false}, {false, true, false},
+                        {false, false, true},  {true, true, true},   {false, true, true}};
   UIManager ui;
   dom().removeClass(ui.pause.screen, "hidden");  // the other overlays are no consoles
   for (const auto& c : cases) {

@@ -1,17 +1,16 @@
-#include "weapons/Pistol.hpp"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "audio/RhythmClock.hpp"
 #include "core/RunRandom.hpp"
 #include "player/PlayerController.hpp"
 #include "support/FakePlatform.hpp"
+#include "weapons/Pistol.hpp"
 
 namespace {
 
@@ -94,10 +93,8 @@ TEST_F(PistolTest, ChoosesThreatsThenEnemiesThenCachesNearestFirst) {
     pistol.prioritizeThreats = c.threatsFirst;
     weapons::TargetList list(c.list.begin(), c.list.end());
     const auto chosen = pistol.findNearestEnemy(list);
-    if (c.expected < 0)
-      EXPECT_EQ(chosen, nullptr);
-    else
-      EXPECT_EQ(chosen, list[c.expected]);
+    if (c.expected < 0) EXPECT_EQ(chosen, nullptr);
+    else EXPECT_EQ(chosen, list[c.expected]);
   }
 }
 
@@ -135,8 +132,7 @@ TEST_F(PistolTest, VolleySpreadsAroundTheAimWithTheValuesOfTheMomentOfFiring) {
   player.stats.damage = 1.5;
   const auto target = at(10, 220);  // straight down
   const double aim = std::atan2(200, 0);
-  const std::vector<std::vector<double>> offsets = {
-      {0}, {-0.06, 0.06}, {-0.12, 0, 0.12}, {-0.18, -0.06, 0.06, 0.18}};
+  const std::vector<std::vector<double>> offsets = {{0}, {-0.06, 0.06}, {-0.12, 0, 0.12}, {-0.18, -0.06, 0.06, 0.18}};
   for (std::size_t n = 1; n <= 4; ++n) {
     SCOPED_TRACE(n);
     shots.clear();
@@ -246,9 +242,9 @@ TEST_F(PistolTest, BulletDrawsAGlowingSlugAndATrail) {
   platform.canvas.buffer().clear();
   b.draw(ctx);
   const auto calls = platform.canvas.pending();
-  std::vector<std::string> expected = {"save",      "translate", "rotate",    "shadowColor", "shadowBlur",
-                                       "fillStyle", "fillRect",  "restore",   "strokeStyle", "lineWidth",
-                                       "beginPath", "moveTo",    "lineTo",    "stroke"};
+  std::vector<std::string> expected = {"save",      "translate", "rotate",  "shadowColor", "shadowBlur",
+                                       "fillStyle", "fillRect",  "restore", "strokeStyle", "lineWidth",
+                                       "beginPath", "moveTo",    "lineTo",  "stroke"};
   EXPECT_EQ(fakes::names(calls), expected);
   EXPECT_EQ(calls[6].numbers, (std::vector<double>{-4, -2.8, 9.6, 5.6}));
   EXPECT_EQ(calls[12].numbers, (std::vector<double>{50, 46}));
