@@ -11,10 +11,10 @@
 
 namespace {
 
-httplib::Server* g_server = nullptr;
+httplib::Server* runningServer = nullptr;
 
 void stop(int) {
-  if (g_server) g_server->stop();
+  if (runningServer) runningServer->stop();
 }
 
 bool isLoopback(const std::string& host) { return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0; }
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot listen on %s:%d\n", host.c_str(), port);
     return 1;
   }
-  g_server = &server;
+  runningServer = &server;
   std::signal(SIGINT, stop);
   std::signal(SIGTERM, stop);
   std::printf("KESTRALUME is served at http://%s:%d/\n", host.c_str(), bound);

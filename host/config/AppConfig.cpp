@@ -3,7 +3,7 @@
 namespace kl::host {
 
 const AppConfig& appConfig() {
-  static constexpr AppConfig config{
+  static constexpr AppConfig CONFIG{
       .productName = "KESTRALUME",
       .version = "0.1.0",
       .identifier = "com.kestralume.demo",
@@ -25,7 +25,7 @@ const AppConfig& appConfig() {
       .developerTools = false,
       .contentSecurityPolicy = std::nullopt,
   };
-  return config;
+  return CONFIG;
 }
 
 }  // namespace kl::host

@@ -37,7 +37,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 }
 
 bool looksLikeHtml(std::string_view bytes) {
-  static constexpr std::array openers = {
+  static constexpr std::array OPENERS = {
       "<!DOCTYPE HTML"sv, "<HTML"sv, "<HEAD"sv,  "<SCRIPT"sv, "<IFRAME"sv, "<H1"sv,   "<DIV"sv, "<FONT"sv,
       "<TABLE"sv,         "<A"sv,    "<STYLE"sv, "<TITLE"sv,  "<B"sv,      "<BODY"sv, "<BR"sv,  "<P"sv,
       "<!--"sv,
@@ -45,7 +45,7 @@ bool looksLikeHtml(std::string_view bytes) {
   const std::size_t start = bytes.find_first_not_of(" \t\n\f\r"sv);
   if (start == std::string_view::npos) return false;
   const std::string_view text = bytes.substr(start);
-  return std::any_of(openers.begin(), openers.end(), [&](std::string_view opener) {
+  return std::any_of(OPENERS.begin(), OPENERS.end(), [&](std::string_view opener) {
     return text.size() > opener.size() && startsWithNoCase(text, opener) &&
            (text[opener.size()] == '>' || text[opener.size()] == ' ');
   });
@@ -152,7 +152,7 @@ std::optional<std::string_view> sniffContentType(std::string_view bytes) {
     std::string_view prefix;
     std::string_view type;
   };
-  static constexpr std::array magics = {
+  static constexpr std::array MAGICS = {
       Magic{"\x89PNG\r\n\x1a\n"sv, "image/png"sv},
       Magic{"ID3"sv, "audio/mpeg"sv},
       Magic{"\0asm"sv, "application/wasm"sv},
@@ -163,7 +163,7 @@ std::optional<std::string_view> sniffContentType(std::string_view bytes) {
       Magic{"wOFF"sv, "font/woff"sv},
       Magic{"wOF2"sv, "font/woff2"sv},
   };
-  for (const Magic& magic : magics) {
+  for (const Magic& magic : MAGICS) {
     if (startsWith(bytes, magic.prefix)) return magic.type;
   }
   if (bytes.size() >= 12 && startsWith(bytes, "RIFF"sv)) {
@@ -183,7 +183,7 @@ std::string contentTypeFor(std::string_view bytes, std::string_view path) {
     std::string_view name;
     std::string_view type;
   };
-  static constexpr std::array table = {
+  static constexpr std::array TABLE = {
       Extension{"css"sv, "text/css"sv},
       Extension{"less"sv, "text/css"sv},
       Extension{"sass"sv, "text/css"sv},
@@ -206,7 +206,7 @@ std::string contentTypeFor(std::string_view bytes, std::string_view path) {
   std::string extension(dot == std::string_view::npos ? path : path.substr(dot + 1));
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const Extension& entry : table) {
+  for (const Extension& entry : TABLE) {
     if (entry.name == extension) return std::string(entry.type);
   }
   return "text/html";

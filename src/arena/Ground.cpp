@@ -92,10 +92,10 @@ void Ground::drawFloorPattern(platform::Canvas2D& ctx, const GroundInput& in, do
   const double b = v.top + v.height + PATTERN_MARGIN;
   const FloorTheme& t = in.theme;
   const int sides = arenaSides(in.floor);
-  const double R = arenaRadius(sides);
+  const double arenaR = arenaRadius(sides);
 
   ctx.save();
-  traceArenaPath(ctx, arenaPoints(in.floor, R));
+  traceArenaPath(ctx, arenaPoints(in.floor, arenaR));
   ctx.clip();
   ctx.setStrokeStyle(t.structureDim);
   ctx.setFillStyle(t.surfaceFill);
@@ -103,7 +103,7 @@ void Ground::drawFloorPattern(platform::Canvas2D& ctx, const GroundInput& in, do
 
   if (t.motif == "radial") {
     const double farthest = std::max({std::hypot(l, tp), std::hypot(r, tp), std::hypot(l, b), std::hypot(r, b)});
-    for (double radius = 260; radius <= R && radius <= farthest; radius += 260) {
+    for (double radius = 260; radius <= arenaR && radius <= farthest; radius += 260) {
       ctx.beginPath();
       ctx.arc(0, 0, radius, 0, 2 * core::PI);
       ctx.stroke();
@@ -112,7 +112,7 @@ void Ground::drawFloorPattern(platform::Canvas2D& ctx, const GroundInput& in, do
     ctx.beginPath();
     for (int i = 0; i < spokes; ++i) {
       const double a = (static_cast<double>(i) / spokes) * 2 * core::PI;
-      line(ctx, std::cos(a) * 90, std::sin(a) * 90, std::cos(a) * R, std::sin(a) * R);
+      line(ctx, std::cos(a) * 90, std::sin(a) * 90, std::cos(a) * arenaR, std::sin(a) * arenaR);
     }
     ctx.stroke();
     ctx.restore();
@@ -276,8 +276,8 @@ void Ground::drawDebris(platform::Canvas2D& ctx, const GroundInput& in) const {
 void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, double intensity) const {
   const FloorTheme& t = in.theme;
   const Camera& cam = in.camera;
-  const double R = arenaRadius(arenaSides(in.floor));
-  const Polygon points = arenaPoints(in.floor, R);
+  const double arenaR = arenaRadius(arenaSides(in.floor));
+  const Polygon points = arenaPoints(in.floor, arenaR);
   const std::size_t n = points.size();
 
   ctx.save();
@@ -307,7 +307,7 @@ void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, dou
   ctx.setLineWidth(2);
   ctx.setStrokeStyle("rgba(255, 255, 255, 0.35)");
   Polygon inner = points;
-  const double k = (R - 34) / R;
+  const double k = (arenaR - 34) / arenaR;
   for (core::Vec2& p : inner) {
     p.x *= k;
     p.y *= k;
@@ -320,7 +320,7 @@ void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, dou
   ctx.setStrokeStyle(t.structureLine);
   ctx.setLineWidth(3);
   ctx.setLineDash({42, 18});
-  traceArenaPath(ctx, arenaPoints(in.floor, R - 64));
+  traceArenaPath(ctx, arenaPoints(in.floor, arenaR - 64));
   ctx.stroke();
   ctx.setLineDash({});
 

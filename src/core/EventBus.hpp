@@ -25,8 +25,8 @@ class EventBus {
 
   template <class E>
   Unsubscribe on(std::function<void(const E&)> callback) {
-    ListenerId id = add(E::name, [cb = std::move(callback)](const void* p) { cb(*static_cast<const E*>(p)); });
-    return [this, id] { off(E::name, id); };
+    ListenerId id = add(E::NAME, [cb = std::move(callback)](const void* p) { cb(*static_cast<const E*>(p)); });
+    return [this, id] { off(E::NAME, id); };
   }
   // Subscribes by name alone, for listeners that read no payload field.
   Unsubscribe on(std::string_view event, std::function<void()> callback);
@@ -35,12 +35,12 @@ class EventBus {
 
   template <class E>
   void emit(const E& payload) {
-    emitRaw(E::name, &payload);
+    emitRaw(E::NAME, &payload);
   }
   template <class E>
   void emit() {
     const E payload{};
-    emitRaw(E::name, &payload);
+    emitRaw(E::NAME, &payload);
   }
 
   // Drops every subscription (tests start from an empty bus).

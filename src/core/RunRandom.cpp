@@ -5,14 +5,14 @@
 namespace core {
 
 namespace {
-RandomSource g_source;
+RandomSource runSource;
 }
 
 double random() {
-  if (g_source) return g_source();
+  if (runSource) return runSource();
   return platform::current().random.next();
 }
 
-void setRunRandom(RandomSource next) { g_source = std::move(next); }
+void setRunRandom(RandomSource next) { runSource = std::move(next); }
 
 }  // namespace core

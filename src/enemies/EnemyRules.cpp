@@ -246,10 +246,10 @@ double killShake(const Enemy& enemy) {
 
 void explodeDemolisher(Enemy& demolisher, const EnemyList& enemies, PlayerTarget* player, arena::Camera* camera) {
   const DemolisherState& blast = demolisher.demolisher;
-  const double R = blast.radius;
-  core::events.emit(core::ev::DemolisherExploded{demolisher.x, demolisher.y, R});
+  const double r = blast.radius;
+  core::events.emit(core::ev::DemolisherExploded{demolisher.x, demolisher.y, r});
   if (camera) camera->addShake(DEMOLISHER_SHAKE);
-  if (player && std::hypot(player->x() - demolisher.x, player->y() - demolisher.y) <= R)
+  if (player && std::hypot(player->x() - demolisher.x, player->y() - demolisher.y) <= r)
     player->applyIncomingDamage(blast.playerDamage);
   core::DamageMeta meta;
   meta.source = "explosive";
@@ -257,7 +257,7 @@ void explodeDemolisher(Enemy& demolisher, const EnemyList& enemies, PlayerTarget
   const EnemyList targets = enemies;
   for (const auto& e : targets) {
     if (e.get() == &demolisher || e->dead || e->isAlly || e->isBoss) continue;
-    if (std::hypot(e->x - demolisher.x, e->y - demolisher.y) > R) continue;
+    if (std::hypot(e->x - demolisher.x, e->y - demolisher.y) > r) continue;
     e->takeDamage(blast.enemyDamage, &meta);
   }
 }

@@ -5,10 +5,10 @@
 namespace i18n {
 
 namespace {
-const Dict* g_override = nullptr;
+const Dict* overrideDict = nullptr;
 
 const Dict& gameDict() {
-  static const Dict tables = [] {
+  static const Dict TABLES = [] {
     Dict d;
     auto rows = textRows();
     d.fr.reserve(rows.size());
@@ -19,12 +19,12 @@ const Dict& gameDict() {
     }
     return d;
   }();
-  return tables;
+  return TABLES;
 }
 }  // namespace
 
-const Dict& dict() { return g_override ? *g_override : gameDict(); }
+const Dict& dict() { return overrideDict ? *overrideDict : gameDict(); }
 
-void setDict(const Dict* replacement) { g_override = replacement; }
+void setDict(const Dict* replacement) { overrideDict = replacement; }
 
 }  // namespace i18n

@@ -5,16 +5,16 @@
 namespace platform {
 
 namespace {
-Platform* g_platform = nullptr;
+Platform* installedPlatform = nullptr;
 }
 
-void install(Platform* p) { g_platform = p; }
+void install(Platform* p) { installedPlatform = p; }
 
 Platform& current() {
-  if (!g_platform) std::abort();  // the entry installs it first; anything else is a bug
-  return *g_platform;
+  if (!installedPlatform) std::abort();  // the entry installs it first; anything else is a bug
+  return *installedPlatform;
 }
 
-bool installed() { return g_platform != nullptr; }
+bool installed() { return installedPlatform != nullptr; }
 
 }  // namespace platform

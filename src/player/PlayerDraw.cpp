@@ -107,7 +107,7 @@ void PlayerController::drawTrail(platform::Canvas2D& ctx, std::string_view color
 
 void PlayerController::drawClassRig(platform::Canvas2D& ctx, std::string_view color, double pulse, double time) const {
   if (classId != "bare" && classId != "blade" && classId != "gunner" && classId != "engineer") return;
-  const V P{x, y};
+  const V p{x, y};
   const V d{facing.x, facing.y};
   const V n{-facing.y, facing.x};
   ctx.save();
@@ -117,13 +117,13 @@ void PlayerController::drawClassRig(platform::Canvas2D& ctx, std::string_view co
   ctx.setShadowColor(color);
   ctx.setShadowBlur(12 + 8 * pulse);
   if (classId == "bare") {
-    for (const V c : {P + 18 * n + 3 * d, P - 18 * n + 3 * d}) {
+    for (const V c : {p + 18 * n + 3 * d, p - 18 * n + 3 * d}) {
       circle(ctx, c, 6);
       ctx.fill();
       ctx.stroke();
     }
   } else if (classId == "blade") {
-    const V b = P - 14 * n - 5 * d;
+    const V b = p - 14 * n - 5 * d;
     ctx.setLineWidth(5);
     line(ctx, b - 10 * d, b + 13 * d);
     const V t0 = b + 10 * d - 7 * n, t1 = b + 18 * d, t2 = b + 10 * d + 7 * n;
@@ -138,12 +138,12 @@ void PlayerController::drawClassRig(platform::Canvas2D& ctx, std::string_view co
   } else if (classId == "gunner") {
     ctx.setLineWidth(7);
     ctx.setLineCap("square");
-    line(ctx, P + 8 * d, P + 24 * d);
+    line(ctx, p + 8 * d, p + 24 * d);
   } else {
     // Two coils opposite each other, turning whatever the facing.
     for (const int side : {-1, 1}) {
       const double a = time * 2.5 + side * core::PI / 2;
-      const V c = P + 21 * V{std::cos(a), std::sin(a)};
+      const V c = p + 21 * V{std::cos(a), std::sin(a)};
       ctx.save();
       ctx.translate(c.x, c.y);
       ctx.rotate(a);
@@ -160,9 +160,9 @@ void PlayerController::drawClassRig(platform::Canvas2D& ctx, std::string_view co
 void PlayerController::drawShield(platform::Canvas2D& ctx, std::string_view color, double pulse) const {
   const V d{facing.x, facing.y};
   const V n{-facing.y, facing.x};
-  const V S = V{x, y} + 17 * d;
+  const V s = V{x, y} + 17 * d;
   const double w = 11 + 2 * pulse, h = 17 + 2 * pulse;
-  const V pts[] = {S + h * d, S + w * n, S - 0.55 * h * d, S - w * n};
+  const V pts[] = {s + h * d, s + w * n, s - 0.55 * h * d, s - w * n};
   const bool charging = isShieldCharging();
   ctx.save();
   ctx.beginPath();

@@ -10,7 +10,7 @@ using E = ChoiceElements;
 }  // namespace
 
 std::span<const IdBinding<ChoiceElements>> ChoiceElements::idBindings() {
-  static const IdBinding<ChoiceElements> table[] = {
+  static const IdBinding<ChoiceElements> TABLE[] = {
       {"power-select-screen", &E::screen},
       {"base-power-label", &E::powerBaseLabel},
       {"base-power-name", &E::powerBaseName},
@@ -23,15 +23,15 @@ std::span<const IdBinding<ChoiceElements>> ChoiceElements::idBindings() {
       {"power-select-controls", &E::controls},
       {"power-cards", &E::powerCards},
   };
-  return table;
+  return TABLE;
 }
 
 std::span<const SelectorBinding<ChoiceElements>> ChoiceElements::selectorBindings() {
-  static const SelectorBinding<ChoiceElements> table[] = {
+  static const SelectorBinding<ChoiceElements> TABLE[] = {
       {&E::screen, "h2", &E::title},
       {&E::screen, ".subtitle", &E::subtitle},
   };
-  return table;
+  return TABLE;
 }
 
 void UIManager::hidePowerSelect() {

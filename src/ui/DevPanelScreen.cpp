@@ -10,12 +10,12 @@ using E = DevPanelElements;
 }  // namespace
 
 std::span<const IdBinding<DevPanelElements>> DevPanelElements::idBindings() {
-  static const IdBinding<DevPanelElements> table[] = {
+  static const IdBinding<DevPanelElements> TABLE[] = {
       {"god-panel", &E::panel},
       {"god-obj-cards", &E::objCards},
       {"god-close-btn", &E::closeBtn},
   };
-  return table;
+  return TABLE;
 }
 
 void UIManager::hideGodPanel() {

@@ -10,11 +10,11 @@ using E = DrawerElements;
 }  // namespace
 
 std::span<const IdBinding<DrawerElements>> DrawerElements::idBindings() {
-  static const IdBinding<DrawerElements> table[] = {
+  static const IdBinding<DrawerElements> TABLE[] = {
       {"lb-panel", &E::lbPanel},
       {"archives-panel", &E::archivesPanel},
   };
-  return table;
+  return TABLE;
 }
 
 void UIManager::toggleArchives() {

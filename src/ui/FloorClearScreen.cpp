@@ -10,19 +10,19 @@ using E = FloorClearElements;
 }  // namespace
 
 std::span<const IdBinding<FloorClearElements>> FloorClearElements::idBindings() {
-  static const IdBinding<FloorClearElements> table[] = {
+  static const IdBinding<FloorClearElements> TABLE[] = {
       {"floorclear-screen", &E::screen},
       {"floorclear-title", &E::title},
       {"floorclear-record", &E::record},
   };
-  return table;
+  return TABLE;
 }
 
 std::span<const SelectorBinding<FloorClearElements>> FloorClearElements::selectorBindings() {
-  static const SelectorBinding<FloorClearElements> table[] = {
+  static const SelectorBinding<FloorClearElements> TABLE[] = {
       {&E::screen, ".subtitle", &E::subtitle},
   };
-  return table;
+  return TABLE;
 }
 
 void UIManager::showFloorClear(int, bool, bool) {

@@ -10,20 +10,20 @@ using E = GameOverElements;
 }  // namespace
 
 std::span<const IdBinding<GameOverElements>> GameOverElements::idBindings() {
-  static const IdBinding<GameOverElements> table[] = {
+  static const IdBinding<GameOverElements> TABLE[] = {
       {"gameover-screen", &E::screen},
       {"run-stats", &E::runStats},
       {"death-leaderboard", &E::deathLeaderboard},
       {"restart-btn", &E::restartBtn},
   };
-  return table;
+  return TABLE;
 }
 
 std::span<const SelectorBinding<GameOverElements>> GameOverElements::selectorBindings() {
-  static const SelectorBinding<GameOverElements> table[] = {
+  static const SelectorBinding<GameOverElements> TABLE[] = {
       {&E::screen, "h2", &E::title},
   };
-  return table;
+  return TABLE;
 }
 
 void UIManager::hideGameOver() {

@@ -10,18 +10,18 @@ using E = HelpElements;
 }  // namespace
 
 std::span<const IdBinding<HelpElements>> HelpElements::idBindings() {
-  static const IdBinding<HelpElements> table[] = {
+  static const IdBinding<HelpElements> TABLE[] = {
       {"help-screen", &E::screen},     {"help-title", &E::title}, {"help-signal", &E::signal},
       {"help-subtitle", &E::subtitle}, {"help-panel", &E::panel}, {"help-back-btn", &E::backBtn},
   };
-  return table;
+  return TABLE;
 }
 
 std::span<const SelectorBinding<HelpElements>> HelpElements::selectorBindings() {
-  static const SelectorBinding<HelpElements> table[] = {
+  static const SelectorBinding<HelpElements> TABLE[] = {
       {&E::backBtn, ".utility-close-label", &E::backLabel},
   };
-  return table;
+  return TABLE;
 }
 
 void UIManager::showHelp(std::string_view) {

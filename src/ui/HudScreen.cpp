@@ -10,7 +10,7 @@ using E = HudElements;
 }  // namespace
 
 std::span<const IdBinding<HudElements>> HudElements::idBindings() {
-  static const IdBinding<HudElements> table[] = {
+  static const IdBinding<HudElements> TABLE[] = {
       {"hud", &E::root},
       {"hp-bar", &E::hpBar},
       {"hp-label", &E::hpLabel},
@@ -44,15 +44,15 @@ std::span<const IdBinding<HudElements>> HudElements::idBindings() {
       {"boss-bar", &E::bossBar},
       {"boss-name", &E::bossName},
   };
-  return table;
+  return TABLE;
 }
 
 std::span<const SelectorBinding<HudElements>> HudElements::selectorBindings() {
-  static const SelectorBinding<HudElements> table[] = {
+  static const SelectorBinding<HudElements> TABLE[] = {
       {&E::powerABtn, ".power-icon", &E::powerABtnIcon},
       {&E::powerEBtn, ".power-icon", &E::powerEBtnIcon},
   };
-  return table;
+  return TABLE;
 }
 
 void UIManager::setHP(double, double) {

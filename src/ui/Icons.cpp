@@ -100,7 +100,7 @@ constexpr Cells UI_CELLS = {
 };
 
 const std::unordered_map<std::string_view, IconPosition>& positions() {
-  static const auto map = [] {
+  static const auto MAP = [] {
     std::unordered_map<std::string_view, IconPosition> m;
     auto addAtlas = [&m](std::string_view atlas, const Cells& cells) {
       for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -113,7 +113,7 @@ const std::unordered_map<std::string_view, IconPosition>& positions() {
     addAtlas("ui", UI_CELLS);
     return m;
   }();
-  return map;
+  return MAP;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ using E = JukeboxElements;
 }  // namespace
 
 std::span<const IdBinding<JukeboxElements>> JukeboxElements::idBindings() {
-  static const IdBinding<JukeboxElements> table[] = {
+  static const IdBinding<JukeboxElements> TABLE[] = {
       {"menu-jukebox", &E::panel},
       {"jukebox-title", &E::title},
       {"jukebox-availability", &E::availability},
@@ -29,7 +29,7 @@ std::span<const IdBinding<JukeboxElements>> JukeboxElements::idBindings() {
       {"jukebox-counter", &E::counter},
       {"jukebox-track-list", &E::trackList},
   };
-  return table;
+  return TABLE;
 }
 
 std::size_t UIManager::jukeboxAvailableCount() const {

@@ -10,19 +10,19 @@ using E = LevelUpElements;
 }  // namespace
 
 std::span<const IdBinding<LevelUpElements>> LevelUpElements::idBindings() {
-  static const IdBinding<LevelUpElements> table[] = {
+  static const IdBinding<LevelUpElements> TABLE[] = {
       {"levelup-screen", &E::screen},
       {"upgrade-cards", &E::upgradeCards},
   };
-  return table;
+  return TABLE;
 }
 
 std::span<const SelectorBinding<LevelUpElements>> LevelUpElements::selectorBindings() {
-  static const SelectorBinding<LevelUpElements> table[] = {
+  static const SelectorBinding<LevelUpElements> TABLE[] = {
       {&E::screen, "h2", &E::title},
       {&E::screen, ".subtitle", &E::subtitle},
   };
-  return table;
+  return TABLE;
 }
 
 void UIManager::hideLevelUp() {

@@ -10,7 +10,7 @@ using E = MenuElements;
 }  // namespace
 
 std::span<const IdBinding<MenuElements>> MenuElements::idBindings() {
-  static const IdBinding<MenuElements> table[] = {
+  static const IdBinding<MenuElements> TABLE[] = {
       {"menu-screen", &E::screen},
       {"menu-wordmark", &E::wordmark},
       {"class-cards", &E::classCards},
@@ -28,18 +28,18 @@ std::span<const IdBinding<MenuElements>> MenuElements::idBindings() {
       {"archives-btn", &E::archivesBtn},
       {"god-toggle-btn", &E::godToggleBtn},
   };
-  return table;
+  return TABLE;
 }
 
 std::span<const SelectorBinding<MenuElements>> MenuElements::selectorBindings() {
-  static const SelectorBinding<MenuElements> table[] = {
+  static const SelectorBinding<MenuElements> TABLE[] = {
       {&E::screen, "h1", &E::title},
       {&E::screen, ".subtitle", &E::subtitle},
       {&E::helpBtn, "span", &E::helpBtnLabel},
       {&E::optionsBtn, "span", &E::optionsBtnLabel},
       {&E::lbToggle, "span", &E::lbToggleLabel},
   };
-  return table;
+  return TABLE;
 }
 
 // The title menu's focus list: the developer button when shown, the class cards (starting on

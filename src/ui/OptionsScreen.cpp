@@ -10,7 +10,7 @@ using E = OptionsElements;
 }  // namespace
 
 std::span<const IdBinding<OptionsElements>> OptionsElements::idBindings() {
-  static const IdBinding<OptionsElements> table[] = {
+  static const IdBinding<OptionsElements> TABLE[] = {
       {"options-screen", &E::screen},
       {"options-title", &E::title},
       {"options-signal", &E::signal},
@@ -29,14 +29,14 @@ std::span<const IdBinding<OptionsElements>> OptionsElements::idBindings() {
       {"reset-save-btn", &E::resetSaveBtn},
       {"options-back-btn", &E::backBtn},
   };
-  return table;
+  return TABLE;
 }
 
 std::span<const SelectorBinding<OptionsElements>> OptionsElements::selectorBindings() {
-  static const SelectorBinding<OptionsElements> table[] = {
+  static const SelectorBinding<OptionsElements> TABLE[] = {
       {&E::backBtn, ".utility-close-label", &E::backLabel},
   };
-  return table;
+  return TABLE;
 }
 
 void UIManager::showOptions(std::string_view) {

@@ -10,19 +10,19 @@ using E = PauseElements;
 }  // namespace
 
 std::span<const IdBinding<PauseElements>> PauseElements::idBindings() {
-  static const IdBinding<PauseElements> table[] = {
+  static const IdBinding<PauseElements> TABLE[] = {
       {"pause-screen", &E::screen},          {"resume-btn", &E::resumeBtn},   {"pause-help-btn", &E::helpBtn},
       {"pause-options-btn", &E::optionsBtn}, {"abandon-btn", &E::abandonBtn},
   };
-  return table;
+  return TABLE;
 }
 
 std::span<const SelectorBinding<PauseElements>> PauseElements::selectorBindings() {
-  static const SelectorBinding<PauseElements> table[] = {
+  static const SelectorBinding<PauseElements> TABLE[] = {
       {&E::screen, "h2", &E::title},
       {&E::screen, ".subtitle", &E::subtitle},
   };
-  return table;
+  return TABLE;
 }
 
 void UIManager::showPause() {

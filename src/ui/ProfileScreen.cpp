@@ -10,7 +10,7 @@ using E = ProfileElements;
 }  // namespace
 
 std::span<const IdBinding<ProfileElements>> ProfileElements::idBindings() {
-  static const IdBinding<ProfileElements> table[] = {
+  static const IdBinding<ProfileElements> TABLE[] = {
       {"league-panel", &E::leaguePanel},
       {"league-glyph", &E::leagueGlyph},
       {"league-name", &E::leagueName},
@@ -21,7 +21,7 @@ std::span<const IdBinding<ProfileElements>> ProfileElements::idBindings() {
       {"daily-info-btn", &E::dailyInfoBtn},
       {"daily-summary", &E::dailySummary},
   };
-  return table;
+  return TABLE;
 }
 
 void UIManager::renderPlayerProfileName() {

@@ -10,7 +10,7 @@ using E = ToastElements;
 }  // namespace
 
 std::span<const IdBinding<ToastElements>> ToastElements::idBindings() {
-  static const IdBinding<ToastElements> table[] = {
+  static const IdBinding<ToastElements> TABLE[] = {
       {"toast", &E::toast},
       {"synergy-unlock", &E::synergyUnlock},
       {"synergy-unlock-icon", &E::synergyUnlockIcon},
@@ -18,7 +18,7 @@ std::span<const IdBinding<ToastElements>> ToastElements::idBindings() {
       {"synergy-unlock-name", &E::synergyUnlockName},
       {"synergy-unlock-desc", &E::synergyUnlockDesc},
   };
-  return table;
+  return TABLE;
 }
 
 void UIManager::showToast(std::string_view, double, std::optional<std::string_view>) {

@@ -39,8 +39,8 @@ std::vector<kl::bundle::BundleFile> pageFiles() {
 }
 
 const MemoryBundle& page() {
-  static const MemoryBundle bundle(pageFiles());
-  return bundle;
+  static const MemoryBundle BUNDLE(pageFiles());
+  return BUNDLE;
 }
 
 TEST(ServeAssetRequest, AnswersEachRequestFromTheBundle) {

@@ -53,13 +53,13 @@ Outcome runHost(kl::host::WebviewApp& app, const EmbeddedParts& parts) {
 }
 
 const MemoryBundle& page() {
-  static const MemoryBundle bundle({{"/index.html", "<html>"}, {"/src/main.js", "x"}});
-  return bundle;
+  static const MemoryBundle BUNDLE({{"/index.html", "<html>"}, {"/src/main.js", "x"}});
+  return BUNDLE;
 }
 
 const MemoryBundle& icons() {
-  static const MemoryBundle bundle(std::vector<kl::bundle::BundleFile>{{"/icon-32.png", "\x89PNG"}});
-  return bundle;
+  static const MemoryBundle BUNDLE(std::vector<kl::bundle::BundleFile>{{"/icon-32.png", "\x89PNG"}});
+  return BUNDLE;
 }
 
 TEST(HostMain, ClosingTheWindowEndsWithStatusZero) {

@@ -326,7 +326,7 @@ int probeWindow(const fs::path& program, const fs::path& runDir, const fs::path&
 
 int checkPageRun(const fs::path& program, const fs::path& runDir, const fs::path& screenshot, int run,
                  Rgb expectedStorage) {
-  static const char* const bands[] = {"bridge", "module", "style", "wasm", "blob", "storage", "stay"};
+  static const char* const BAND_NAMES[] = {"bridge", "module", "style", "wasm", "blob", "storage", "stay"};
   constexpr int BANDS = 7;
   const Rgb grey{128, 128, 128};
   const Rgb green{0, 255, 0};
@@ -347,9 +347,9 @@ int checkPageRun(const fs::path& program, const fs::path& runDir, const fs::path
   bool ok = true;
   for (int i = 0; i < BANDS; ++i) {
     const Rgb seen = band(i);
-    const Rgb expected = std::string(bands[i]) == "storage" ? expectedStorage : green;
+    const Rgb expected = std::string(BAND_NAMES[i]) == "storage" ? expectedStorage : green;
     const bool passed = seen.near(expected);
-    std::printf("run %d %-8s %s%s\n", run, bands[i], seen.text().c_str(),
+    std::printf("run %d %-8s %s%s\n", run, BAND_NAMES[i], seen.text().c_str(),
                 passed            ? ""
                 : seen.near(grey) ? "  <- never finished"
                                   : "  <- wrong");

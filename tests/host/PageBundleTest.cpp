@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const kl::host::AssetBundle& linked() {
-  static const kl::host::AssetBundle bundle({kl_page_bundle, kl_page_bundle_end});
-  return bundle;
+  static const kl::host::AssetBundle BUNDLE({kl_page_bundle, kl_page_bundle_end});
+  return BUNDLE;
 }
 
 std::string readFile(const fs::path& path) {

@@ -80,7 +80,7 @@ struct Expected {
 };
 
 const std::vector<Expected>& expectedImages() {
-  static const std::vector<Expected> list = {
+  static const std::vector<Expected> LIST = {
       {PAGE / "assets/ui/upgrade-icons-atlas-v2.png", 1254, 1254, true},
       {PAGE / "assets/ui/gameplay-icons-atlas.png", 1254, 1254, true},
       {PAGE / "assets/ui/ui-icons-atlas.png", 1254, 1254, true},
@@ -102,7 +102,7 @@ const std::vector<Expected>& expectedImages() {
       {HOST / "icon-64.png", 64, 64, true},
       {HOST / "icon-256.png", 256, 256, true},
   };
-  return list;
+  return LIST;
 }
 
 TEST(ImageAssets, EveryImageHasItsExactSizeAndAlpha) {

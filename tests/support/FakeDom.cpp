@@ -27,8 +27,8 @@ Element FakeDom::add(const std::string& id, const std::string& tag, Element pare
 }
 
 void FakeDom::addIdsFromHtml(const std::string& html) {
-  static const std::regex idAttr(R"re(<([a-zA-Z0-9-]+)[^>]*\sid="([^"]+)")re");
-  for (std::sregex_iterator it(html.begin(), html.end(), idAttr), end; it != end; ++it) add((*it)[2], (*it)[1]);
+  static const std::regex ID_ATTR(R"re(<([a-zA-Z0-9-]+)[^>]*\sid="([^"]+)")re");
+  for (std::sregex_iterator it(html.begin(), html.end(), ID_ATTR), end; it != end; ++it) add((*it)[2], (*it)[1]);
 }
 
 Element FakeDom::getElementById(std::string_view id) {

@@ -5,7 +5,7 @@
 namespace musicgen {
 
 const std::vector<CatalogueRow>& catalogue() {
-  static const std::vector<CatalogueRow> rows = {
+  static const std::vector<CatalogueRow> ROWS = {
       {"Menu1.mp3", "THE LAST SIGNAL", 96, 134.83, 0},
       {"menu2.mp3", "LOADOUT PROTOCOL", 112, 29.9, 1},
       {"menu3.mp3", "ENCRYPTED ARCHIVES", 90, 177.86, 2},
@@ -24,11 +24,11 @@ const std::vector<CatalogueRow>& catalogue() {
       {"ancre.mp3", "L'ANCRE", 140, 204.67, 14},
       {"boss.mp3", "TITAN FORGE", 140, 124.08, 15},
   };
-  return rows;
+  return ROWS;
 }
 
 const std::vector<Song>& recordings() {
-  static const std::vector<Song> songs = [] {
+  static const std::vector<Song> SONGS = [] {
     std::vector<Song> out = makeSongs();
     // tempo and length always come from the catalogue
     for (const auto& row : catalogue()) {
@@ -37,7 +37,7 @@ const std::vector<Song>& recordings() {
     }
     return out;
   }();
-  return songs;
+  return SONGS;
 }
 
 std::string recordingTitle(int recording) {

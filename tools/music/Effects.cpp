@@ -44,12 +44,12 @@ class Allpass {
 
 void applyReverb(const ReverbSpec& params, const Samples& in, Samples& outL, Samples& outR, float wet) {
   constexpr int LINES = 8;
-  static const std::array<int, LINES> base = {1187, 1361, 1523, 1693, 1867, 2039, 2203, 2393};
+  static const std::array<int, LINES> BASE = {1187, 1361, 1523, 1693, 1867, 2039, 2203, 2393};
   std::vector<DelayLine> lines;
   std::array<float, LINES> gain{};
   std::array<OnePole, LINES> damp{};
   for (int k = 0; k < LINES; ++k) {
-    size_t n = static_cast<size_t>(base[k] * params.size);
+    size_t n = static_cast<size_t>(BASE[k] * params.size);
     lines.emplace_back(n);
     gain[k] = std::pow(10.0f, -3.0f * static_cast<float>(n) / (params.rt60 * RATE));
     damp[k].set(params.damping);

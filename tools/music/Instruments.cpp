@@ -79,9 +79,9 @@ struct Metal {
   float phase[6];
   float dt[6];
   explicit Metal(float baseHz, Rng& rng) {
-    static const float ratios[6] = {1.0f, 1.4832f, 1.8003f, 2.5464f, 2.6304f, 3.8971f};
+    static const float RATIOS[6] = {1.0f, 1.4832f, 1.8003f, 2.5464f, 2.6304f, 3.8971f};
     for (int i = 0; i < 6; ++i) {
-      dt[i] = baseHz * ratios[i] / RATE;
+      dt[i] = baseHz * RATIOS[i] / RATE;
       phase[i] = rng.uniform();
     }
   }

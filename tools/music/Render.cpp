@@ -12,25 +12,25 @@ namespace musicgen {
 namespace {
 
 const int* modeSteps(Mode m) {
-  static const int major[7] = {0, 2, 4, 5, 7, 9, 11};
-  static const int dorian[7] = {0, 2, 3, 5, 7, 9, 10};
-  static const int phrygian[7] = {0, 1, 3, 5, 7, 8, 10};
-  static const int lydian[7] = {0, 2, 4, 6, 7, 9, 11};
-  static const int mixolydian[7] = {0, 2, 4, 5, 7, 9, 10};
-  static const int minor[7] = {0, 2, 3, 5, 7, 8, 10};
-  static const int harmonic[7] = {0, 2, 3, 5, 7, 8, 11};
-  static const int phrygianDominant[7] = {0, 1, 4, 5, 7, 8, 10};
+  static const int MAJOR[7] = {0, 2, 4, 5, 7, 9, 11};
+  static const int DORIAN[7] = {0, 2, 3, 5, 7, 9, 10};
+  static const int PHRYGIAN[7] = {0, 1, 3, 5, 7, 8, 10};
+  static const int LYDIAN[7] = {0, 2, 4, 6, 7, 9, 11};
+  static const int MIXOLYDIAN[7] = {0, 2, 4, 5, 7, 9, 10};
+  static const int MINOR[7] = {0, 2, 3, 5, 7, 8, 10};
+  static const int HARMONIC[7] = {0, 2, 3, 5, 7, 8, 11};
+  static const int PHRYGIAN_DOMINANT[7] = {0, 1, 4, 5, 7, 8, 10};
   switch (m) {
-    case Mode::Major: return major;
-    case Mode::Dorian: return dorian;
-    case Mode::Phrygian: return phrygian;
-    case Mode::Lydian: return lydian;
-    case Mode::Mixolydian: return mixolydian;
-    case Mode::Minor: return minor;
-    case Mode::HarmonicMinor: return harmonic;
-    case Mode::PhrygianDominant: return phrygianDominant;
+    case Mode::Major: return MAJOR;
+    case Mode::Dorian: return DORIAN;
+    case Mode::Phrygian: return PHRYGIAN;
+    case Mode::Lydian: return LYDIAN;
+    case Mode::Mixolydian: return MIXOLYDIAN;
+    case Mode::Minor: return MINOR;
+    case Mode::HarmonicMinor: return HARMONIC;
+    case Mode::PhrygianDominant: return PHRYGIAN_DOMINANT;
   }
-  return minor;
+  return MINOR;
 }
 
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -302,10 +302,10 @@ void renderRiff(const Song& song, const Timeline& tl, Buses& buses, const RiffPa
 }
 
 std::vector<int> voicing(const Theory& th, int chordDeg, int voices, int center) {
-  static const int tones[4] = {0, 2, 4, 6};
+  static const int TONES[4] = {0, 2, 4, 6};
   std::vector<int> out;
   for (int v = 0; v < std::clamp(voices, 1, 4); ++v) {
-    int note = th.midi(chordDeg + tones[v]);
+    int note = th.midi(chordDeg + TONES[v]);
     while (note < center - 6) note += 12;
     while (note >= center + 6) note -= 12;
     out.push_back(note);
@@ -385,7 +385,7 @@ void renderArp(const Song& song, const Timeline& tl, Buses& buses, const ArpPart
   const auto toks = tokens(part.pattern);
   if (toks.empty()) return;
   const Theory th{song.root, modeSteps(song.mode)};
-  static const int tones[3] = {0, 2, 4};
+  static const int TONES[3] = {0, 2, 4};
   Sink sink(buses, part.route);
   const int rate = std::max(1, part.rate);
   int count = 0;
@@ -403,7 +403,7 @@ void renderArp(const Song& song, const Timeline& tl, Buses& buses, const ArpPart
       const std::string& tok = toks[((inSec * 16 + j) / rate) % toks.size()];
       if (tok == "." || tok == "-") continue;
       int k = std::stoi(tok);
-      int deg = chord + tones[((k % 3) + 3) % 3] + 7 * floorDiv(k, 3);
+      int deg = chord + TONES[((k % 3) + 3) % 3] + 7 * floorDiv(k, 3);
       int64_t step = static_cast<int64_t>(bar) * 16 + j;
       Note n;
       n.time = tl.stepTime(step);

@@ -7,13 +7,13 @@
 namespace webplatform {
 
 namespace {
-std::map<int, std::function<void(const platform::HttpResponse&)>> g_pending;
-int g_next = 1;
+std::map<int, std::function<void(const platform::HttpResponse&)>> pending;
+int nextId = 1;
 }  // namespace
 
 void WebHttp::request(platform::HttpRequest request, std::function<void(const platform::HttpResponse&)> done) {
-  int id = g_next++;
-  g_pending[id] = std::move(done);
+  int id = nextId++;
+  pending[id] = std::move(done);
   core::js::Json headers = core::js::Json::object();
   for (const auto& [k, v] : request.headers) headers[k] = v;
   kl_http_request(id, request.method.c_str(), request.url.c_str(), core::js::stringify(headers).c_str(),
@@ -24,10 +24,10 @@ void WebHttp::request(platform::HttpRequest request, std::function<void(const pl
 
 extern "C" void kl_http_done(int id, int status, int ok, const char* body, int timedOut) {
   using namespace webplatform;
-  auto it = g_pending.find(id);
-  if (it == g_pending.end()) return;
+  auto it = pending.find(id);
+  if (it == pending.end()) return;
   auto done = std::move(it->second);
-  g_pending.erase(it);
+  pending.erase(it);
   platform::HttpResponse r;
   r.status = status;
   r.ok = ok != 0;

@@ -9,8 +9,8 @@
 namespace webplatform {
 
 namespace {
-std::map<int, platform::DomListener> g_listeners;
-int g_next = 1;
+std::map<int, platform::DomListener> listeners;
+int nextId = 1;
 
 std::vector<platform::TouchPoint> touches(const core::js::Json& list) {
   std::vector<platform::TouchPoint> out;
@@ -31,12 +31,12 @@ T field(const core::js::Json& j, const char* name, T fallback) {
 }  // namespace
 
 platform::ListenerId registerListener(platform::DomListener listener) {
-  int id = g_next++;
-  g_listeners[id] = std::move(listener);
+  int id = nextId++;
+  listeners[id] = std::move(listener);
   return id;
 }
 
-void unregisterListener(platform::ListenerId id) { g_listeners.erase(id); }
+void unregisterListener(platform::ListenerId id) { listeners.erase(id); }
 
 std::vector<platform::GamepadState> WebGamepads::poll() {
   std::vector<platform::GamepadState> out;
@@ -64,8 +64,8 @@ std::vector<platform::GamepadState> WebGamepads::poll() {
 
 extern "C" int kl_dispatch_event(int listenerId, const char* eventJson) {
   using namespace webplatform;
-  auto it = g_listeners.find(listenerId);
-  if (it == g_listeners.end()) return 0;
+  auto it = listeners.find(listenerId);
+  if (it == listeners.end()) return 0;
   platform::DomEvent ev;
   if (auto parsed = core::js::parseJson(eventJson); parsed && parsed->is_object()) {
     const core::js::Json& j = *parsed;

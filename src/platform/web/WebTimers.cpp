@@ -10,9 +10,9 @@ struct Timer {
   std::function<void()> fn;
   bool repeat = false;
 };
-std::map<int, Timer> g_timers;
-std::map<int, std::function<void(double)>> g_frames;
-int g_next = 1;
+std::map<int, Timer> timers;
+std::map<int, std::function<void(double)>> frames;
+int nextId = 1;
 }  // namespace
 
 double WebClock::now() { return kl_now(); }
@@ -20,20 +20,20 @@ double WebClock::epochMs() { return kl_epoch_ms(); }
 double WebRandom::next() { return kl_math_random(); }
 
 platform::TimerId WebTimers::setTimeout(double ms, std::function<void()> callback) {
-  int id = g_next++;
-  g_timers[id] = Timer{std::move(callback), false};
+  int id = nextId++;
+  timers[id] = Timer{std::move(callback), false};
   kl_timer_timeout(id, ms);
   return id;
 }
 
 void WebTimers::clearTimeout(platform::TimerId id) {
   kl_timer_cancel(id);
-  g_timers.erase(id);
+  timers.erase(id);
 }
 
 platform::TimerId WebTimers::setInterval(double ms, std::function<void()> callback) {
-  int id = g_next++;
-  g_timers[id] = Timer{std::move(callback), true};
+  int id = nextId++;
+  timers[id] = Timer{std::move(callback), true};
   kl_timer_interval(id, ms);
   return id;
 }
@@ -41,38 +41,38 @@ platform::TimerId WebTimers::setInterval(double ms, std::function<void()> callba
 void WebTimers::clearInterval(platform::TimerId id) { clearTimeout(id); }
 
 platform::TimerId WebTimers::requestAnimationFrame(std::function<void(double)> callback) {
-  int id = g_next++;
-  g_frames[id] = std::move(callback);
+  int id = nextId++;
+  frames[id] = std::move(callback);
   kl_frame_request(id);
   return id;
 }
 
 void WebTimers::cancelAnimationFrame(platform::TimerId id) {
   kl_timer_cancel(id);
-  g_frames.erase(id);
+  frames.erase(id);
 }
 
 }  // namespace webplatform
 
 extern "C" void kl_fire_timer(int id) {
   using namespace webplatform;
-  auto it = g_timers.find(id);
-  if (it == g_timers.end()) return;
+  auto it = timers.find(id);
+  if (it == timers.end()) return;
   if (it->second.repeat) {
     auto fn = it->second.fn;  // the callback may clear its own interval
     fn();
   } else {
     auto fn = std::move(it->second.fn);
-    g_timers.erase(it);
+    timers.erase(it);
     fn();
   }
 }
 
 extern "C" void kl_fire_frame(int id, double timestamp) {
   using namespace webplatform;
-  auto it = g_frames.find(id);
-  if (it == g_frames.end()) return;
+  auto it = frames.find(id);
+  if (it == frames.end()) return;
   auto fn = std::move(it->second);
-  g_frames.erase(it);
+  frames.erase(it);
   fn(timestamp);
 }

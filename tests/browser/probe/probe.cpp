@@ -8,7 +8,7 @@
 #include "platform/web/WebPlatform.hpp"
 
 namespace {
-std::unique_ptr<platform::Canvas2D> g_off;
+std::unique_ptr<platform::Canvas2D> offscreen;
 }
 
 extern "C" void probe_draw() {
@@ -17,12 +17,12 @@ extern "C" void probe_draw() {
   c.setSize(200, 100);
   // "copy" replaces the whole canvas, so it goes first: an off-screen canvas filled grey,
   // scaled into the third quarter, later added onto itself
-  g_off = p.canvas.createOffscreen(25, 50);
-  g_off->setFillStyle("rgb(100,100,100)");
-  g_off->fillRect(0, 0, 25, 50);
+  offscreen = p.canvas.createOffscreen(25, 50);
+  offscreen->setFillStyle("rgb(100,100,100)");
+  offscreen->fillRect(0, 0, 25, 50);
   c.save();
   c.setGlobalCompositeOperation("copy");
-  c.drawImage(*g_off, 100, 0, 50, 100);
+  c.drawImage(*offscreen, 100, 0, 50, 100);
   c.restore();
   // left quarter: solid red
   c.setFillStyle("#ff0000");
@@ -36,7 +36,7 @@ extern "C" void probe_draw() {
   // third quarter, lower half: the grey added once more with "lighter"
   c.save();
   c.setGlobalCompositeOperation("lighter");
-  c.drawImage(*g_off, 0, 0, 25, 50, 100, 50, 50, 50);
+  c.drawImage(*offscreen, 0, 0, 25, 50, 100, 50, 50, 50);
   c.restore();
   // fourth quarter: a ring through an even-odd fill (the centre stays black)
   c.setFillStyle("#000000");
@@ -67,12 +67,12 @@ extern "C" double probe_measure() {
 }
 
 namespace {
-std::string g_httpResult = "pending";
+std::string httpResult = "pending";
 }
 
 // Sends one request through the platform's HTTP and keeps what came back as text.
 extern "C" void probe_http(const char* method, const char* url, const char* body, double timeoutMs) {
-  g_httpResult = "pending";
+  httpResult = "pending";
   platform::HttpRequest req;
   req.method = method;
   req.url = url;
@@ -80,12 +80,12 @@ extern "C" void probe_http(const char* method, const char* url, const char* body
   req.timeoutMs = timeoutMs;
   req.headers = {{"Content-Type", "application/json"}};
   webplatform::webPlatform().http.request(req, [](const platform::HttpResponse& r) {
-    g_httpResult = std::to_string(r.status) + (r.ok ? " ok " : " failed ") + (r.timedOut ? "timeout " : "") +
-                   std::to_string(r.body.size());
+    httpResult = std::to_string(r.status) + (r.ok ? " ok " : " failed ") + (r.timedOut ? "timeout " : "") +
+                 std::to_string(r.body.size());
   });
 }
 
-extern "C" const char* probe_http_result() { return g_httpResult.c_str(); }
+extern "C" const char* probe_http_result() { return httpResult.c_str(); }
 
 // Storage through the platform: set, read back, list, remove, read a missing key.
 extern "C" const char* probe_storage() {

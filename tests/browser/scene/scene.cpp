@@ -11,8 +11,8 @@
 #include "platform/web/WebPlatform.hpp"
 
 namespace {
-std::unique_ptr<arena::Renderer> g_renderer;
-std::unique_ptr<effects::Effects> g_effects;
+std::unique_ptr<arena::Renderer> sceneRenderer;
+std::unique_ptr<effects::Effects> sceneEffects;
 }  // namespace
 
 extern "C" void scene_draw(int floor, double seconds) {
@@ -22,8 +22,8 @@ extern "C" void scene_draw(int floor, double seconds) {
   double w = p.window.innerWidth(), h = p.window.innerHeight();
   ctx.setSize(static_cast<int>(w * dpr), static_cast<int>(h * dpr));
   ctx.setTransform(dpr, 0, 0, dpr, 0, 0);
-  if (!g_renderer) g_renderer = std::make_unique<arena::Renderer>(p.canvas);
-  g_renderer->resize(ctx.width(), ctx.height());
+  if (!sceneRenderer) sceneRenderer = std::make_unique<arena::Renderer>(p.canvas);
+  sceneRenderer->resize(ctx.width(), ctx.height());
 
   arena::Camera camera;
   camera.resize(w, h);
@@ -32,13 +32,13 @@ extern "C" void scene_draw(int floor, double seconds) {
   camera.snapTo(edge * 0.85, edge * 0.2);
   arena::FloorTheme theme = arena::themeForFloor(floor);
 
-  g_effects = std::make_unique<effects::Effects>();
+  sceneEffects = std::make_unique<effects::Effects>();
   double cx = edge * 0.85, cy = edge * 0.2;
-  g_effects->spawnBurst(cx - 120, cy - 60, 40, theme.accent, 260);
-  g_effects->spawnBurst(cx - 260, cy + 80, 30, "#ff5a7a", 220);
-  g_effects->spawnImpact(cx - 160, cy + 40, "pistol", false, false);
-  g_effects->spawnDamageText(cx - 140, cy + 10, 42, "pistol");
-  g_effects->update(0.12);
+  sceneEffects->spawnBurst(cx - 120, cy - 60, 40, theme.accent, 260);
+  sceneEffects->spawnBurst(cx - 260, cy + 80, 30, "#ff5a7a", 220);
+  sceneEffects->spawnImpact(cx - 160, cy + 40, "pistol", false, false);
+  sceneEffects->spawnDamageText(cx - 140, cy + 10, 42, "pistol");
+  sceneEffects->update(0.12);
 
   arena::RenderInput in;
   in.camera = &camera;
@@ -47,9 +47,9 @@ extern "C" void scene_draw(int floor, double seconds) {
   in.time = seconds;
   in.pulse = 0.6;
   in.impact = 0.3;
-  in.effects = g_effects.get();
+  in.effects = sceneEffects.get();
   in.player = arena::PlayerView{cx - 200, cy, 14, 0, 0};
-  g_renderer->render(ctx, in);
+  sceneRenderer->render(ctx, in);
   ctx.flush();
 }
 

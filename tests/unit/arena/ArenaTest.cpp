@@ -29,12 +29,12 @@ TEST(ArenaGeometry, EveryFloorHasItsShapeAndTheReferenceArea) {
     SCOPED_TRACE(floor);
     const int sides = arena::arenaSides(floor);
     EXPECT_EQ(sides, expected[floor - 1]);
-    const double R = arena::arenaRadius(sides);
+    const double r = arena::arenaRadius(sides);
     const Polygon poly = arena::arenaPoints(floor);
     ASSERT_EQ(poly.size(), static_cast<std::size_t>(sides));
     EXPECT_NEAR(shoelace(poly), arena::arenaArea(), 1e-3);
     EXPECT_NEAR(poly[0].x, 0, 1e-9);
-    EXPECT_NEAR(poly[0].y, -R, 1e-9);
+    EXPECT_NEAR(poly[0].y, -r, 1e-9);
     // Clockwise on screen: the second vertex lies to the right of the first.
     EXPECT_GT(poly[1].x, 0);
   }
@@ -141,8 +141,8 @@ TEST(ArenaContainment, APlayerOutsideIsSetOnTheWallAndItsDashEnds) {
 }
 
 TEST(ArenaContainment, OnTheTriangleTheCentreComesWithin8Point5PxOfASide) {
-  const double R = arena::arenaRadius(3);
-  const double apothem = R * std::cos(core::PI / 3);  // the bottom side lies at y = apothem
+  const double r = arena::arenaRadius(3);
+  const double apothem = r * std::cos(core::PI / 3);  // the bottom side lies at y = apothem
   Body b{0, apothem + 200, 14, 0};
   arena::keepPlayerInArena(&b, arena::playerBoundary(4, b.radius));
   EXPECT_NEAR(apothem - b.y, 8.5, 1e-6);

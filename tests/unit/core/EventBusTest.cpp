@@ -9,11 +9,11 @@
 namespace {
 
 struct Ping {
-  static constexpr const char* name = "test:ping";
+  static constexpr const char* NAME = "test:ping";
   int value = 0;
 };
 struct Pong {
-  static constexpr const char* name = "test:pong";
+  static constexpr const char* NAME = "test:pong";
 };
 
 using core::events;
@@ -96,7 +96,7 @@ TEST_F(EventBusTest, UnsubscribeTwiceAndEmitAfterAllLeftDoNothing) {
   events.emit<Pong>();  // never had listeners
   events.off("test:none", 42);
   EXPECT_TRUE(log.empty());
-  EXPECT_EQ(events.listenerCount(Ping::name), 0u);
+  EXPECT_EQ(events.listenerCount(Ping::NAME), 0u);
 }
 
 TEST_F(EventBusTest, AFailingListenerStopsTheEmissionAndReachesTheEmitter) {
@@ -107,7 +107,7 @@ TEST_F(EventBusTest, AFailingListenerStopsTheEmissionAndReachesTheEmitter) {
   // the bus is still usable afterwards
   core::Unsubscribe u = events.on<Ping>([&](const Ping&) { log.push_back("later"); });
   u();
-  EXPECT_EQ(events.listenerCount(Ping::name), 2u);
+  EXPECT_EQ(events.listenerCount(Ping::NAME), 2u);
 }
 
 TEST_F(EventBusTest, SubscriptionsReleaseTogether) {

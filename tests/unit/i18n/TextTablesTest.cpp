@@ -24,9 +24,9 @@ core::js::Json readTable(const std::string& file) {
 }
 
 std::multiset<std::string> placeholders(const std::string& text) {
-  static const std::regex ph(R"(\{[A-Za-z0-9_]+\})");
+  static const std::regex PH(R"(\{[A-Za-z0-9_]+\})");
   std::multiset<std::string> out;
-  for (std::sregex_iterator it(text.begin(), text.end(), ph), end; it != end; ++it) out.insert(it->str());
+  for (std::sregex_iterator it(text.begin(), text.end(), PH), end; it != end; ++it) out.insert(it->str());
   return out;
 }
 

@@ -7,23 +7,25 @@
 #include "platform/web/WebPlatform.hpp"
 
 namespace {
-frame::GameManager* g_game = nullptr;
+frame::GameManager* theGame = nullptr;
 }
 
 // For the browser's console on the developer's own machine only (see src/main.js).
 extern "C" int kl_dev_available() { return frame::DevMode::available() ? 1 : 0; }
-extern "C" const char* kl_game_state() { return g_game && kl_dev_available() ? g_game->state.c_str() : ""; }
-extern "C" int kl_game_floor() { return g_game && kl_dev_available() ? g_game->run.floor : 0; }
-extern "C" int kl_game_kills() { return g_game && kl_dev_available() ? g_game->run.kills : 0; }
-extern "C" double kl_game_player_x() { return g_game && g_game->player && kl_dev_available() ? g_game->player->x : 0; }
+extern "C" const char* kl_game_state() { return theGame && kl_dev_available() ? theGame->state.c_str() : ""; }
+extern "C" int kl_game_floor() { return theGame && kl_dev_available() ? theGame->run.floor : 0; }
+extern "C" int kl_game_kills() { return theGame && kl_dev_available() ? theGame->run.kills : 0; }
+extern "C" double kl_game_player_x() {
+  return theGame && theGame->player && kl_dev_available() ? theGame->player->x : 0;
+}
 extern "C" void kl_game_start_run(const char* classId, const char* name, const char* powerId) {
-  if (g_game && kl_dev_available()) g_game->startRun(classId, name, powerId);
+  if (theGame && kl_dev_available()) theGame->startRun(classId, name, powerId);
 }
 
 int main() {
   platform::Platform& p = webplatform::webPlatform();
   platform::install(&p);
   static frame::GameManager game(p.dom.getElementById("game"));
-  g_game = &game;
+  theGame = &game;
   return 0;
 }
