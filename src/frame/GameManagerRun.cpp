@@ -51,8 +51,6 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   // Until the class tables exist every class starts with the pistol.
   weapons.push_back(std::make_shared<weapons::Pistol>(*player));
   player->canDash = [this] { return xpSystem->spend(dashXpCost); };
-  enemyHazards.clear();
-  arenaObjects.clear();
 
   // The run's first draw.
   const double pick = core::random();
@@ -102,7 +100,6 @@ void GameManager::nextFloor() {
   camera.snapTo(0, 0);
 
   floorState.powerAKillsNeeded = std::min(20 + 5 * floor, 100);
-  floorState.powerEHitlessNeeded = 12;
 
   spawner = std::make_unique<enemies::EnemySpawner>(&camera, floor);
   arenaObjects = arena::generateArenaObjects(floor, plan.radius);
