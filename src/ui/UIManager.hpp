@@ -146,6 +146,10 @@ class UIManager {
   // None hides the contract line.
   void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false);
   void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false);
+  void showGameOver(const GameOverInfo& info);
+  // Appends the global rank line to a shown game-over screen.
+  void setGlobalRank(const records::RankPosition& position);
+  void setLiveRank(const LiveRankInfo& info);
   void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick);
 
   // ---- interface state ------------------------------------------------------------------

@@ -1,0 +1,78 @@
+#include "records/MetaProgression.hpp"
+
+#include <algorithm>
+
+namespace records {
+
+namespace {
+
+const UnlockCost* costRow(std::string_view id) {
+  for (const auto& row : UNLOCK_COSTS)
+    if (row.id == id) return &row;
+  return nullptr;
+}
+
+bool write(const MetaState& s) {
+  Json j = Json::object();
+  j["fragments"] = s.fragments;
+  j["lifetime"] = s.lifetime;
+  j["unlocked"] = s.unlocked;
+  return writeStored(META_KEY, j);
+}
+
+}  // namespace
+
+MetaState MetaProgression::state() {
+  MetaState s;
+  auto stored = readStored(META_KEY);
+  if (!stored || !stored->is_object()) return s;
+  s.fragments = intOr(*stored, "fragments", 0);
+  s.lifetime = intOr(*stored, "lifetime", 0);
+  if (auto it = stored->find("unlocked"); it != stored->end() && it->is_array()) {
+    for (const auto& id : *it) {
+      // a list of anything but ids is no list
+      if (!id.is_string()) {
+        s.unlocked.clear();
+        break;
+      }
+      s.unlocked.push_back(id.get<std::string>());
+    }
+  }
+  return s;
+}
+
+int MetaProgression::fragments() { return state().fragments; }
+
+int MetaProgression::earnFromRun(const RunEntry& entry) { return awardFragments(entry.bossKills * FRAGMENTS_PER_BOSS); }
+
+int MetaProgression::awardFragments(int amount) {
+  MetaState s = state();
+  s.fragments += amount;
+  s.lifetime += amount;
+  write(s);
+  return amount;
+}
+
+bool MetaProgression::isUnlocked(std::string_view id) {
+  if (id.starts_with("class:") && devModeEnabled && devModeEnabled()) return true;
+  if (!costRow(id)) return true;
+  auto unlocked = state().unlocked;
+  return std::find(unlocked.begin(), unlocked.end(), id) != unlocked.end();
+}
+
+int MetaProgression::costOf(std::string_view id) {
+  const UnlockCost* row = costRow(id);
+  return row ? row->cost : 0;
+}
+
+bool MetaProgression::tryUnlock(std::string_view id) {
+  if (isUnlocked(id)) return true;
+  MetaState s = state();
+  const int cost = costOf(id);
+  if (s.fragments < cost) return false;
+  s.fragments -= cost;
+  s.unlocked.emplace_back(id);
+  return write(s);
+}
+
+}  // namespace records
