@@ -9,6 +9,7 @@
 #include "frame/GameManager.hpp"
 #include "frame/PlayerLink.hpp"
 #include "i18n/I18n.hpp"
+#include "records/Archives.hpp"
 #include "records/DailySeed.hpp"
 #include "ui/UIManager.hpp"
 #include "weapons/Pistol.hpp"
@@ -114,6 +115,9 @@ void GameManager::nextFloor() {
 
   const arena::Sector& sector = *plan.theme.sector;
   std::string sectorName = i18n::t(std::string("sector.") + sector.id, {}, sector.name);
+  records::ArchiveQuery reached;
+  reached.sectorId = std::string(sector.id);
+  for (const auto& id : records::archiveIdsFor(reached)) records::ArchiveJournal::unlock(id);
   ui->setAccent(plan.theme.accent);
   music->play("run", true, sector.id);
   music->rampPlaybackRate(1, 500);
