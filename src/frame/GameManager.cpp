@@ -9,6 +9,7 @@
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
 #include "frame/DevMode.hpp"
+#include "enemies/bosses/Boss.hpp"
 #include "i18n/I18n.hpp"
 #include "records/DailySeed.hpp"
 #include "records/MetaProgression.hpp"
@@ -118,8 +119,15 @@ void GameManager::subscribePermanentListeners() {
   core::events.on<core::ev::BomberExploded>(
       [this](const core::ev::BomberExploded&) { camera.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
   core::events.on<core::ev::MineExploded>([](const core::ev::MineExploded&) {});
-  core::events.on<core::ev::BossImpact>([](const core::ev::BossImpact&) {});
-  core::events.on<core::ev::BossSpawned>([](const core::ev::BossSpawned&) {});
+  core::events.on<core::ev::BossImpact>([this](const core::ev::BossImpact& e) {
+    if (effects) effects->spawnBurst(e.x, e.y, 16, e.color.value_or("#ff9f5a"), 220);
+    camera.addShake(0.22);
+  });
+  core::events.on<core::ev::BossSpawned>([this](const core::ev::BossSpawned& e) {
+    // A track of this boss's own, another variant than the one playing where there is one.
+    if (e.boss) music->play("boss", true, e.boss->bossType);
+    else music->play("boss", true);
+  });
   core::events.on<core::ev::MenuSection>([this](const core::ev::MenuSection& e) {
     if (state != State::MENU || music->jukeboxActive()) return;
     music->play("menu", false, e.section);

@@ -15,12 +15,14 @@
 #include "audio/AudioManager.hpp"
 #include "audio/MusicManager.hpp"
 #include "audio/TempoRule.hpp"
+#include "core/Math.hpp"
 #include "effects/Effects.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/EnemyProjectile.hpp"
 #include "enemies/EnemyRules.hpp"
 #include "enemies/EnemySpawner.hpp"
 #include "enemies/PlayerTarget.hpp"
+#include "frame/ArenaLink.hpp"
 #include "frame/RunState.hpp"
 #include "input/Input.hpp"
 #include "platform/Platform.hpp"
@@ -97,6 +99,12 @@ class GameManager {
   int liveRankRefreshes = 0;
   // Counts run starts, so that a late score answer knows whether its run is still shown.
   int runSerial = 0;
+  // ---- bosses (GameManagerBoss.cpp) ----
+  // Brings the floor's boss in as the boss objective's arrival does (at a run-random point
+  // around the player unless a point is given), for the tests and the developer tools.
+  std::shared_ptr<enemies::Boss> placeBoss(std::optional<core::Vec2> at = std::nullopt);
+  // Once per frame after the removal step: hand-overs, boss bar and the end of the fight.
+  void trackBoss();
 
   // ---- program-wide ----
   platform::Element canvas = 0;
@@ -142,6 +150,8 @@ class GameManager {
   enemies::HazardList enemyHazards;
   arena::ArenaObjectList arenaObjects;
   std::unique_ptr<enemies::EnemySpawner> spawner;
+  // The floor's arena as the bosses and their shots see it.
+  ArenaLink arenaLink{plan};
 
   // Tests read the update's steps back in order through this hook.
   std::function<void(std::string_view step)> traceStep;

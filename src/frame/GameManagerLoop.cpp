@@ -115,6 +115,7 @@ void GameManager::update(double dt) {
     for (std::size_t i = 0; i < enemyProjectiles.size(); ++i) {
       auto shot = enemyProjectiles[i];
       shot->update(worldDt);
+      shot->bounceInArena(arenaLink);
       if (!shot->dead) shot->checkPlayer(*playerLink);
     }
   }
@@ -131,6 +132,8 @@ void GameManager::update(double dt) {
   if (effects) effects->update(dt);
   if (player) camera.follow(*player, dt);
   trace("objective");
+  // The boss objective does this for its own boss; a boss placed directly is tracked here.
+  trackBoss();
   trace("objectiveHud");
 
   trace("combo");
