@@ -19,6 +19,8 @@ namespace frame {
 
 namespace {
 
+constexpr double MINE_SHAKE = 0.25;
+
 bool hasQueryParam(const std::string& search, std::string_view name) {
   std::string_view q = search;
   if (q.starts_with('?')) q.remove_prefix(1);
@@ -96,7 +98,7 @@ void GameManager::subscribePermanentListeners() {
     if (shake > 0) camera.addShake(shake);
     if (e.enemy->kind == enemies::EnemyKind::Demolisher)
       enemies::explodeDemolisher(*e.enemy, enemies, playerLink.get(), &camera);
-    // the Adrenaline charge comes with the powers
+    chargeAdrenaline();
   });
   core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged&) {
     camera.addShake(0.45);
@@ -115,10 +117,10 @@ void GameManager::subscribePermanentListeners() {
     ui->showSynergyUnlock(e.icon, e.iconId, e.synergyName, e.desc);
     camera.addShake(0.16);
   });
-  core::events.on<core::ev::ShieldBulwark>([](const core::ev::ShieldBulwark&) {});
+  core::events.on<core::ev::ShieldBulwark>([this](const core::ev::ShieldBulwark& e) { onShieldBulwark(e); });
   core::events.on<core::ev::BomberExploded>(
       [this](const core::ev::BomberExploded&) { camera.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
-  core::events.on<core::ev::MineExploded>([](const core::ev::MineExploded&) {});
+  core::events.on<core::ev::MineExploded>([this](const core::ev::MineExploded&) { camera.addShake(MINE_SHAKE); });
   core::events.on<core::ev::BossImpact>([this](const core::ev::BossImpact& e) {
     if (effects) effects->spawnBurst(e.x, e.y, 16, e.color.value_or("#ff9f5a"), 220);
     camera.addShake(0.22);

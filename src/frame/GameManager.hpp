@@ -16,6 +16,7 @@
 #include "audio/MusicManager.hpp"
 #include "audio/TempoRule.hpp"
 #include "core/Math.hpp"
+#include "core/Events.hpp"
 #include "effects/Effects.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/EnemyProjectile.hpp"
@@ -26,6 +27,8 @@
 #include "frame/RunState.hpp"
 #include "input/Input.hpp"
 #include "platform/Platform.hpp"
+#include "player/BastionZone.hpp"
+#include "player/Pickups.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/XPSystem.hpp"
 #include "ui/HudTypes.hpp"
@@ -34,6 +37,9 @@
 
 namespace ui {
 class UIManager;
+}
+namespace player {
+struct PowerDef;
 }
 
 namespace frame {
@@ -105,6 +111,16 @@ class GameManager {
   std::shared_ptr<enemies::Boss> placeBoss(std::optional<core::Vec2> at = std::nullopt);
   // Once per frame after the removal step: hand-overs, boss bar and the end of the fight.
   void trackBoss();
+  // ---- arsenal: powers, the tank's charge, bastion zones (GameManagerArsenal.cpp) ----
+  void updateSuperPowers(double dt);
+  void triggerAdrenaline();
+  void endAdrenaline();
+  void triggerEquippedPower();
+  void endEquippedPower();
+  // The tank's charge sweep over this frame's movement, from where the player stood before it.
+  void handleShieldChargeHits(core::Vec2 from);
+  void updateBastionZones(double dt);
+  void drawBastionZones(platform::Canvas2D& ctx) const;
 
   // ---- program-wide ----
   platform::Element canvas = 0;
@@ -139,6 +155,9 @@ class GameManager {
   std::unique_ptr<progression::XPSystem> xpSystem;
   // The run's player as the enemies and crystals see it.
   std::unique_ptr<enemies::PlayerTarget> playerLink;
+  std::unique_ptr<player::Pickups> pickups;
+  // The chosen second power of this run (never none once a run has started).
+  const player::PowerDef* equippedPower = nullptr;
 
   // ---- floor ----
   FloorState floorState;
@@ -148,6 +167,7 @@ class GameManager {
   enemies::EnemyList enemies;
   enemies::EnemyProjectileList enemyProjectiles;
   enemies::HazardList enemyHazards;
+  std::vector<player::BastionZone> bastionZones;
   arena::ArenaObjectList arenaObjects;
   std::unique_ptr<enemies::EnemySpawner> spawner;
   // The floor's arena as the bosses and their shots see it.
@@ -163,6 +183,8 @@ class GameManager {
     if (traceStep) traceStep(step);
   }
   void subscribePermanentListeners();
+  void onShieldBulwark(const core::ev::ShieldBulwark& e);
+  void chargeAdrenaline();
   void onKeyDown(platform::DomEvent& e);
   void frameRequest();
   effects::EffectsHooks effectsHooks();
