@@ -9,9 +9,9 @@
 #include "frame/GameManager.hpp"
 #include "frame/PlayerLink.hpp"
 #include "i18n/I18n.hpp"
-#include "records/Archives.hpp"
 #include "player/ClassDefs.hpp"
 #include "player/Powers.hpp"
+#include "records/Archives.hpp"
 #include "records/DailySeed.hpp"
 #include "ui/UIManager.hpp"
 

@@ -45,6 +45,7 @@ bool AnchorNode::parentEnraged() const {
 
 void AnchorNode::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double, EnemyList*) {
   if (dead) return;
+  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
   if (hitFlash > 0) hitFlash -= dt;
   spin += 1.5 * dt;
   damageTimer -= dt;
@@ -170,6 +171,7 @@ void AnchorBoss::retireAnchors() {
 
 void AnchorBoss::update(double dt, PlayerTarget& player, EnemyProjectileList*, double speedMult, EnemyList*) {
   if (dead) return;
+  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
   if (tickPresentation(dt)) return;
   if (shouldEnrage()) enrage();
 

@@ -99,6 +99,7 @@ Boss::Aim Boss::aimAt(const PlayerTarget& player) const {
 
 void Boss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult, EnemyList*) {
   if (dead) return;
+  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
   colossusStep(dt, player, shots, speedMult);
 }
 

@@ -42,6 +42,7 @@ bool CitadelBoss::takeDamage(double amount, const core::DamageMeta* meta) {
 
 void CitadelBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult, EnemyList*) {
   if (dead) return;
+  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
   if (tickPresentation(dt)) return;
   behaviorTimer -= dt;
   shieldFlash = std::max(0.0, shieldFlash - dt);

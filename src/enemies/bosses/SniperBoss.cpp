@@ -31,6 +31,7 @@ void SniperBoss::enrage() {
 
 void SniperBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult, EnemyList*) {
   if (dead) return;
+  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
   if (tickPresentation(dt)) return;
   behaviorTimer -= dt;
   if (shouldEnrage()) enrage();

@@ -81,6 +81,7 @@ void SplitterBoss::split() {
 
 void SplitterBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult, EnemyList*) {
   if (dead) return;
+  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
   if (auto c = liveClone(); c && entranceTimer <= 0) {
     syncTimer -= dt;
     if (syncTimer <= 0 && behavior == BossBehavior::Chase && c->behavior == BossBehavior::Chase) {

@@ -27,6 +27,7 @@ SummonerBoss::SummonerBoss(const BossOptions& o) : Boss(o), minionLevel(o.floor.
 void SummonerBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult,
                           EnemyList* enemies) {
   if (dead) return;
+  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
   if (tickPresentation(dt)) return;
   behaviorTimer -= dt;
   if (shouldEnrage()) enrage();

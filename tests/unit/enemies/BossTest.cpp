@@ -346,3 +346,22 @@ TEST_F(BossDrawTest, TheBodyFlashesWhiteWhenHit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The vortex mark on a boss fades on world time as on any enemy, though it never slows one.
+TEST_F(BossTest, AVortexMarkOnEveryBossFadesWithWorldTime) {
+  for (int floor : {3, 6, 9, 12, 15, 18, 21}) {
+    list.clear();
+    auto boss = add(enemies::makeBoss(floor, {}));
+    boss->vortexSlowTimer = 0.5;
+    boss->vortexSlowFactor = 0.6;
+    for (int i = 0; i < 20; ++i) frame(STEP, 0.4);  // about 0.33 s
+    EXPECT_GT(boss->vortexSlowTimer, 0) << boss->bossType;
+    EXPECT_LT(boss->vortexSlowTimer, 0.5) << boss->bossType;
+    for (int i = 0; i < 40; ++i) frame();
+    EXPECT_LE(boss->vortexSlowTimer, 0) << boss->bossType;
+  }
+}
+
+}  // namespace
