@@ -26,12 +26,9 @@
 #include "platform/Platform.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/XPSystem.hpp"
+#include "ui/UIManager.hpp"
 #include "weapons/Projectile.hpp"
 #include "weapons/Weapon.hpp"
-
-namespace ui {
-class UIManager;
-}
 
 namespace frame {
 
@@ -128,6 +125,14 @@ class GameManager {
   arena::ArenaObjectList arenaObjects;
   std::unique_ptr<enemies::EnemySpawner> spawner;
 
+  // ---- developer mode (DevModePanel.cpp) ----
+  void openGodPanel();
+  std::vector<ui::UIManager::GodEnemyRow> godEnemyDefs();
+  void forceObjective(const std::string& cls);
+  void spawnGodEnemy(const std::string& id);
+  void forceEnemySpawn(std::optional<std::string> id);
+  void testSynergyPresentation();
+
   // Tests read the update's steps back in order through this hook.
   std::function<void(std::string_view step)> traceStep;
 
@@ -137,6 +142,8 @@ class GameManager {
   }
   void subscribePermanentListeners();
   void onKeyDown(platform::DomEvent& e);
+  // F10 and G, on the developer's own machine only.
+  void handleDevKeys(platform::DomEvent& e);
   void frameRequest();
   effects::EffectsHooks effectsHooks();
   arena::WorldLayers makeWorldLayers();

@@ -1,0 +1,165 @@
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { buildDir, openPage, useBrowser } from './harness.mjs';
+
+const suite = useBrowser();
+const shots = path.join(buildDir, 'screenshots');
+fs.mkdirSync(shots, { recursive: true });
+
+const SIZES = [
+  { name: 'wide', width: 1280, height: 720 },
+  { name: 'narrow', width: 620, height: 900 },
+];
+
+// The real page and stylesheet, with a module that puts one in-run screen up.
+async function showScreen(size, which, options = {}) {
+  const { page, context, errors } = await openPage(suite.chrome.browser, {
+    viewport: { width: size.width, height: size.height },
+    ...options,
+  });
+  await page.goto(`${suite.server.url}__test/screens.html`);
+  await page.waitForFunction(() => window.screensReady, null, { timeout: 15000 });
+  await page.evaluate((w) => window.screens.ccall('screens_show', null, ['string'], [w]), which);
+  // Banners, pops and transitions are stopped part-way, so a picture always shows them.
+  await page.evaluate(() => {
+    for (const a of document.getAnimations()) {
+      a.pause();
+      a.currentTime = Math.min(700, a.effect?.getTiming().duration ?? 700);
+    }
+  });
+  return { page, context, errors };
+}
+
+const SCREENS = ['hud', 'toast', 'boss-banner', 'levelup', 'power', 'relic', 'risk', 'pause', 'floorclear', 'gameover'];
+
+test('screenshots of the in-run screens at both sizes, without console errors', async () => {
+  for (const size of SIZES) {
+    for (const which of SCREENS) {
+      const { page, context, errors } = await showScreen(size, which);
+      await page.screenshot({ path: path.join(shots, `${which}-${size.width}x${size.height}.png`) });
+      const state = await page.evaluate(() => {
+        const shown = (id) => {
+          const el = document.getElementById(id);
+          return el && getComputedStyle(el).display !== 'none';
+        };
+        return {
+          hud: shown('hud'),
+          levelup: shown('levelup-screen'),
+          choice: shown('power-select-screen'),
+          pause: shown('pause-screen'),
+          floorclear: shown('floorclear-screen'),
+          gameover: shown('gameover-screen'),
+          toast: getComputedStyle(document.getElementById('toast')).opacity,
+          banner: getComputedStyle(document.getElementById('synergy-unlock')).animationName,
+        };
+      });
+      const expected = {
+        levelup: which === 'levelup',
+        choice: ['power', 'relic', 'risk'].includes(which),
+        pause: which === 'pause',
+        floorclear: which === 'floorclear',
+        gameover: which === 'gameover',
+      };
+      for (const [key, value] of Object.entries(expected)) assert.equal(state[key], value, `${which}: ${key}`);
+      if (which !== 'power') assert.ok(state.hud, `${which}: the HUD is up`);
+      if (which === 'toast') assert.equal(state.toast, '1');
+      if (which === 'boss-banner') assert.equal(state.banner, 'synergy-unlock-show');
+      assert.deepEqual(errors, [], `${which} at ${size.name}`);
+      await context.close();
+    }
+  }
+});
+
+test('layout checks by computed style', async () => {
+  // At 620 px the level-up cards stand one per line, at full width.
+  {
+    const { page, context, errors } = await showScreen(SIZES[1], 'levelup');
+    const cards = await page.evaluate(() => {
+      const box = document.getElementById('upgrade-cards').getBoundingClientRect();
+      return [...document.querySelectorAll('#upgrade-cards .upgrade-card')].map((c) => {
+        const r = c.getBoundingClientRect();
+        return { left: r.left, top: r.top, width: r.width, box: box.width };
+      });
+    });
+    assert.equal(cards.length, 3);
+    for (const c of cards) assert.ok(Math.abs(c.width - c.box) < 1, 'full width');
+    assert.ok(cards[0].top < cards[1].top && cards[1].top < cards[2].top, 'one per line');
+    const scroll = await page.evaluate(() => getComputedStyle(document.getElementById('levelup-screen')).overflowY);
+    assert.equal(scroll, 'auto');
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+  // Wide: the level-up cards share a row; the relics stand in three columns; routes in three.
+  {
+    const { page, context } = await showScreen(SIZES[0], 'levelup');
+    const tops = await page.evaluate(() =>
+      [...document.querySelectorAll('#upgrade-cards .upgrade-card')].map((c) => c.getBoundingClientRect().top));
+    assert.equal(new Set(tops).size, 1);
+    await context.close();
+  }
+  for (const [which, selector] of [['relic', '.relic-card'], ['risk', '.risk-card']]) {
+    const { page, context } = await showScreen(SIZES[0], which);
+    const tops = await page.evaluate((s) =>
+      [...document.querySelectorAll(`#power-cards ${s}`)].map((c) => Math.round(c.getBoundingClientRect().top)), selector);
+    assert.equal(tops.length, 3);
+    assert.equal(new Set(tops).size, 1, `${which} in one row`);
+    await context.close();
+  }
+  {
+    // At 620 px the routes stack in one column.
+    const { page, context } = await showScreen(SIZES[1], 'risk');
+    const tops = await page.evaluate(() =>
+      [...document.querySelectorAll('#power-cards .risk-card')].map((c) => c.getBoundingClientRect().top));
+    assert.ok(tops[0] < tops[1] && tops[1] < tops[2]);
+    await context.close();
+  }
+  // Under reduced motion the synergy and boss banners run 1.6 s, the gate banner still 3.2 s.
+  for (const [which, duration] of [['boss-banner', '1.6s'], ['synergy-banner', '1.6s'], ['gate-banner', '3.2s']]) {
+    const { page, context } = await showScreen(SIZES[0], which, { reducedMotion: 'reduce' });
+    const d = await page.evaluate(() => getComputedStyle(document.getElementById('synergy-unlock')).animationDuration);
+    assert.equal(d, duration, which);
+    await context.close();
+  }
+  {
+    const { page, context } = await showScreen(SIZES[0], 'gate-banner');
+    const d = await page.evaluate(() => getComputedStyle(document.getElementById('synergy-unlock')).animationDuration);
+    assert.equal(d, '3.2s');
+    await context.close();
+  }
+  // The toast lies above the screens, the banner above everything; the HUD takes no pointer.
+  {
+    const { page, context } = await showScreen(SIZES[0], 'toast');
+    const z = await page.evaluate(() => ({
+      toast: Number(getComputedStyle(document.getElementById('toast')).zIndex),
+      banner: Number(getComputedStyle(document.getElementById('synergy-unlock')).zIndex),
+      panel: Number(getComputedStyle(document.getElementById('god-panel')).zIndex),
+      hudPointer: getComputedStyle(document.getElementById('hud')).pointerEvents,
+      toastTop: document.getElementById('toast').getBoundingClientRect().top,
+    }));
+    assert.ok(z.toast > 20 && z.toast < z.panel && z.panel < z.banner);
+    assert.equal(z.hudPointer, 'none');
+    assert.ok(Math.abs(z.toastTop - 116) < 1, `toast at ${z.toastTop}`);
+    await context.close();
+  }
+});
+
+test('Tab and Enter reach the power cards', async () => {
+  const { page, context, errors } = await showScreen(SIZES[0], 'power');
+  let reached = null;
+  for (let i = 0; i < 60 && !reached; i++) {
+    await page.keyboard.press('Tab');
+    reached = await page.evaluate(() => {
+      const a = document.activeElement;
+      return a && a.classList.contains('upgrade-card') && !a.classList.contains('locked') ? a.textContent : null;
+    });
+  }
+  assert.ok(reached, 'a power card takes the keyboard focus');
+  await page.keyboard.press('Enter');
+  const pick = await page.evaluate(() => window.screens.UTF8ToString(window.screens._screens_last_pick()));
+  assert.equal(pick, 'bulletTime');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
