@@ -5,6 +5,7 @@
 
 #include "frame/GameManager.hpp"
 #include "platform/web/WebPlatform.hpp"
+#include "records/RankPosition.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
