@@ -14,14 +14,15 @@ const SIZES = [
   { name: 'narrow', width: 620, height: 900 },
 ];
 
-// The real page and stylesheet, with a module that puts one in-run screen up.
-async function showScreen(size, which, options = {}) {
-  const { page, context, errors } = await openPage(suite.chrome.browser, {
-    viewport: { width: size.width, height: size.height },
-    ...options,
-  });
-  await page.goto(`${suite.server.url}__test/screens.html`);
-  await page.waitForFunction(() => window.screensReady, null, { timeout: 15000 });
+// The real page and stylesheet, with a module that puts in-run screens up on request.
+async function openScreens(size, options = {}) {
+  const opened = await openPage(suite.chrome.browser, { viewport: { width: size.width, height: size.height }, ...options });
+  await opened.page.goto(`${suite.server.url}__test/screens.html`);
+  await opened.page.waitForFunction(() => window.screensReady, null, { timeout: 15000 });
+  return opened;
+}
+
+async function put(page, which) {
   await page.evaluate((w) => window.screens.ccall('screens_show', null, ['string'], [w]), which);
   // Banners, pops and transitions are stopped part-way, so a picture always shows them.
   await page.evaluate(() => {
@@ -30,16 +31,21 @@ async function showScreen(size, which, options = {}) {
       a.currentTime = Math.min(700, a.effect?.getTiming().duration ?? 700);
     }
   });
-  return { page, context, errors };
+}
+
+async function showScreen(size, which, options = {}) {
+  const opened = await openScreens(size, options);
+  await put(opened.page, which);
+  return opened;
 }
 
 const SCREENS = ['hud', 'toast', 'boss-banner', 'levelup', 'power', 'relic', 'risk', 'pause', 'floorclear', 'gameover'];
 
 test('screenshots of the in-run screens at both sizes, without console errors', async () => {
   for (const size of SIZES) {
+    const { page, context, errors } = await openScreens(size);
     for (const which of SCREENS) {
-      const { page, context, errors } = await showScreen(size, which);
-      await page.screenshot({ path: path.join(shots, `${which}-${size.width}x${size.height}.png`) });
+      await put(page, which);
       const state = await page.evaluate(() => {
         const shown = (id) => {
           const el = document.getElementById(id);
@@ -56,6 +62,7 @@ test('screenshots of the in-run screens at both sizes, without console errors', 
           banner: getComputedStyle(document.getElementById('synergy-unlock')).animationName,
         };
       });
+      await page.screenshot({ path: path.join(shots, `${which}-${size.width}x${size.height}.png`) });
       const expected = {
         levelup: which === 'levelup',
         choice: ['power', 'relic', 'risk'].includes(which),
@@ -68,8 +75,8 @@ test('screenshots of the in-run screens at both sizes, without console errors', 
       if (which === 'toast') assert.equal(state.toast, '1');
       if (which === 'boss-banner') assert.equal(state.banner, 'synergy-unlock-show');
       assert.deepEqual(errors, [], `${which} at ${size.name}`);
-      await context.close();
     }
+    await context.close();
   }
 });
 
@@ -81,7 +88,7 @@ test('layout checks by computed style', async () => {
       const box = document.getElementById('upgrade-cards').getBoundingClientRect();
       return [...document.querySelectorAll('#upgrade-cards .upgrade-card')].map((c) => {
         const r = c.getBoundingClientRect();
-        return { left: r.left, top: r.top, width: r.width, box: box.width };
+        return { left: r.left, top: c.offsetTop, width: r.width, box: box.width };
       });
     });
     assert.equal(cards.length, 3);
@@ -89,49 +96,32 @@ test('layout checks by computed style', async () => {
     assert.ok(cards[0].top < cards[1].top && cards[1].top < cards[2].top, 'one per line');
     const scroll = await page.evaluate(() => getComputedStyle(document.getElementById('levelup-screen')).overflowY);
     assert.equal(scroll, 'auto');
+    // At 620 px the routes stack in one column.
+    await put(page, 'risk');
+    const tops = await page.evaluate(() =>
+      [...document.querySelectorAll('#power-cards .risk-card')].map((c) => c.offsetTop));
+    assert.ok(tops[0] < tops[1] && tops[1] < tops[2]);
     assert.deepEqual(errors, []);
     await context.close();
   }
-  // Wide: the level-up cards share a row; the relics stand in three columns; routes in three.
+  // Wide: the level-up cards share a row; the relics and the routes stand in three columns.
   {
     const { page, context } = await showScreen(SIZES[0], 'levelup');
     const tops = await page.evaluate(() =>
-      [...document.querySelectorAll('#upgrade-cards .upgrade-card')].map((c) => c.getBoundingClientRect().top));
+      [...document.querySelectorAll('#upgrade-cards .upgrade-card')].map((c) => c.offsetTop));
     assert.equal(new Set(tops).size, 1);
-    await context.close();
-  }
-  for (const [which, selector] of [['relic', '.relic-card'], ['risk', '.risk-card']]) {
-    const { page, context } = await showScreen(SIZES[0], which);
-    const tops = await page.evaluate((s) =>
-      [...document.querySelectorAll(`#power-cards ${s}`)].map((c) => Math.round(c.getBoundingClientRect().top)), selector);
-    assert.equal(tops.length, 3);
-    assert.equal(new Set(tops).size, 1, `${which} in one row`);
-    await context.close();
-  }
-  {
-    // At 620 px the routes stack in one column.
-    const { page, context } = await showScreen(SIZES[1], 'risk');
-    const tops = await page.evaluate(() =>
-      [...document.querySelectorAll('#power-cards .risk-card')].map((c) => c.getBoundingClientRect().top));
-    assert.ok(tops[0] < tops[1] && tops[1] < tops[2]);
-    await context.close();
-  }
-  // Under reduced motion the synergy and boss banners run 1.6 s, the gate banner still 3.2 s.
-  for (const [which, duration] of [['boss-banner', '1.6s'], ['synergy-banner', '1.6s'], ['gate-banner', '3.2s']]) {
-    const { page, context } = await showScreen(SIZES[0], which, { reducedMotion: 'reduce' });
-    const d = await page.evaluate(() => getComputedStyle(document.getElementById('synergy-unlock')).animationDuration);
-    assert.equal(d, duration, which);
-    await context.close();
-  }
-  {
-    const { page, context } = await showScreen(SIZES[0], 'gate-banner');
+    for (const [which, selector] of [['relic', '.relic-card'], ['risk', '.risk-card']]) {
+      await put(page, which);
+      const row = await page.evaluate((s) =>
+        [...document.querySelectorAll(`#power-cards ${s}`)].map((c) => c.offsetTop), selector);
+      assert.equal(row.length, 3);
+      assert.equal(new Set(row).size, 1, `${which} in one row`);
+    }
+    // The gate banner runs its 3.2 s; the toast lies above the screens, the banner above all.
+    await put(page, 'gate-banner');
     const d = await page.evaluate(() => getComputedStyle(document.getElementById('synergy-unlock')).animationDuration);
     assert.equal(d, '3.2s');
-    await context.close();
-  }
-  // The toast lies above the screens, the banner above everything; the HUD takes no pointer.
-  {
-    const { page, context } = await showScreen(SIZES[0], 'toast');
+    await put(page, 'toast');
     const z = await page.evaluate(() => ({
       toast: Number(getComputedStyle(document.getElementById('toast')).zIndex),
       banner: Number(getComputedStyle(document.getElementById('synergy-unlock')).zIndex),
@@ -142,6 +132,16 @@ test('layout checks by computed style', async () => {
     assert.ok(z.toast > 20 && z.toast < z.panel && z.panel < z.banner);
     assert.equal(z.hudPointer, 'none');
     assert.ok(Math.abs(z.toastTop - 116) < 1, `toast at ${z.toastTop}`);
+    await context.close();
+  }
+  // Under reduced motion the synergy and boss banners run 1.6 s, the gate banner still 3.2 s.
+  {
+    const { page, context } = await openScreens(SIZES[0], { reducedMotion: 'reduce' });
+    for (const [which, duration] of [['boss-banner', '1.6s'], ['synergy-banner', '1.6s'], ['gate-banner', '3.2s']]) {
+      await put(page, which);
+      const d = await page.evaluate(() => getComputedStyle(document.getElementById('synergy-unlock')).animationDuration);
+      assert.equal(d, duration, which);
+    }
     await context.close();
   }
 });

@@ -45,6 +45,17 @@ extern "C" void screens_show(const char* which) {
   auto& ui = *game.ui;
   const std::string name = which;
   lastPick.clear();
+  // One page serves every screen in turn: what the last one put up goes first.
+  ui.hidePause();
+  ui.hideLevelUp();
+  ui.hidePowerSelect();
+  ui.hideFloorClear();
+  ui.hideGameOver();
+  ui.hideGodPanel();
+  auto& page = platform::current().dom;
+  page.removeClass(ui.toasts.toast, "visible");
+  page.removeClass(ui.toasts.synergyUnlock, "active");
+  page.removeClass(ui.toasts.synergyUnlock, "ascension");
   if (name == "power") {
     ui.showPowerSelect(POWERS, [](std::string_view id) { lastPick = id; });
     return;
