@@ -4,6 +4,7 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/Settings.hpp"
 #include "records/RankPosition.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
@@ -177,6 +178,27 @@ TEST_F(EndScreensTest, HostileRecordsAndNamesShowAsText) {
     EXPECT_FALSE(el(e).attributes.count("onclick"));
   }
   EXPECT_NE(stats().find(evil), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The screens' texts follow the language at their next showing.
+TEST_F(EndScreensTest, TextsFollowTheLanguage) {
+  core::SettingsPatch english;
+  english.language = "en";
+  core::Settings::update(english);
+  ui.setFloor(4);
+  ui.setCombo(3, 1.26);
+  ui.showFloorClear(4);
+  ui.showRiskChoice(ui::riskChoices(), [](const ui::RiskChoice&) {});
+  ui.showGameOver({});
+  EXPECT_EQ(el(ui.hud.floorLabel).text, "FLOOR 4");
+  EXPECT_EQ(el(ui.hud.comboLabel).text, "♪ COMBO ×3 · damage +26 %");
+  EXPECT_EQ(el(ui.floorClear.title).text, "FLOOR 4 CLEARED");
+  EXPECT_EQ(el(ui.choice.title).text, "PASSAGE CHOICE");
+  EXPECT_EQ(el(ui.gameOver.title).text, "YOU DIED");
 }
 
 }  // namespace
