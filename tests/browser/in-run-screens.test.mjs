@@ -23,7 +23,7 @@ async function openScreens(size, options = {}) {
 }
 
 async function put(page, which) {
-  await page.evaluate((w) => window.screens.ccall('screens_show', null, ['string'], [w]), which);
+  await page.evaluate((w) => window.screens.ccall('kl_screens_show', null, ['string'], [w]), which);
   // Banners, pops and transitions are stopped part-way, so a picture always shows them.
   await page.evaluate(() => {
     for (const a of document.getAnimations()) {
@@ -158,7 +158,7 @@ test('Tab and Enter reach the power cards', async () => {
   }
   assert.ok(reached, 'a power card takes the keyboard focus');
   await page.keyboard.press('Enter');
-  const pick = await page.evaluate(() => window.screens.UTF8ToString(window.screens._screens_last_pick()));
+  const pick = await page.evaluate(() => window.screens.UTF8ToString(window.screens._kl_screens_last_pick()));
   assert.equal(pick, 'bulletTime');
   assert.deepEqual(errors, []);
   await context.close();

@@ -38,9 +38,9 @@ void sampleHud(ui::UIManager& ui) {
 }
 }  // namespace
 
-extern "C" const char* screens_last_pick() { return lastPick.c_str(); }
+extern "C" const char* kl_screens_last_pick() { return lastPick.c_str(); }
 
-extern "C" void screens_show(const char* which) {
+extern "C" void kl_screens_show(const char* which) {
   auto& game = *theGame;
   auto& ui = *game.ui;
   const std::string name = which;
