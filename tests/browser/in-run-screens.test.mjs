@@ -146,6 +146,28 @@ test('layout checks by computed style', async () => {
   }
 });
 
+test('a tall game-over screen scrolls and its restart button can be reached', async () => {
+  const { page, context, errors } = await showScreen({ width: 800, height: 600 }, 'gameover');
+  const seen = await page.evaluate(() => {
+    // Rows as the leaderboard console would add them, to make the screen taller than the window.
+    const board = document.getElementById('death-leaderboard');
+    for (let i = 0; i < 8; i++) board.insertAdjacentHTML('beforeend', '<div style="height:48px">row</div>');
+    const screen = document.getElementById('gameover-screen');
+    const tall = screen.scrollHeight > screen.clientHeight;
+    const title = screen.querySelector('h2').getBoundingClientRect().top;
+    const button = document.getElementById('restart-btn');
+    button.scrollIntoView({ block: 'nearest' });
+    const r = button.getBoundingClientRect();
+    return { tall, title, bottom: r.bottom, height: innerHeight, overflow: getComputedStyle(screen).overflowY };
+  });
+  assert.ok(seen.tall, 'the content is taller than the window');
+  assert.equal(seen.overflow, 'auto');
+  assert.ok(seen.title >= 0, 'the top stays reachable');
+  assert.ok(seen.bottom <= seen.height, 'the button comes into view');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('Tab and Enter reach the power cards', async () => {
   const { page, context, errors } = await showScreen(SIZES[0], 'power');
   let reached = null;
