@@ -40,6 +40,14 @@ GameManager::GameManager(platform::Element canvasElement)
   auto& p = platform::current();
   input = std::make_unique<input::Input>(canvas);
   ui = std::make_unique<ui::UIManager>();
+  // A new screen's focus list drops the pad's confirm and back pressed before it opened.
+  ui->onFocusListSet = [this] {
+    input->menuConfirmRequested = false;
+    input->menuBackRequested = false;
+  };
+  ui->devMode.available = [] { return DevMode::available(); };
+  ui->devMode.enabled = [] { return DevMode::enabled(); };
+  ui->devMode.toggle = [] { return DevMode::toggle(); };
   sound = std::make_unique<audio::AudioManager>();
   music = std::make_unique<audio::MusicManager>();
   ui->bindJukebox(*music);
@@ -157,6 +165,7 @@ effects::EffectsHooks GameManager::effectsHooks() {
 
 void GameManager::onKeyDown(platform::DomEvent& e) {
   if (e.key == "Escape" && !ui->closeTopConsole()) togglePause();
+  handleDevKeys(e);
 }
 
 void GameManager::togglePause() {

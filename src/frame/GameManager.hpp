@@ -31,16 +31,9 @@
 #include "player/Pickups.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/XPSystem.hpp"
-#include "ui/HudTypes.hpp"
+#include "ui/UIManager.hpp"
 #include "weapons/Projectile.hpp"
 #include "weapons/Weapon.hpp"
-
-namespace ui {
-class UIManager;
-}
-namespace player {
-struct PowerDef;
-}
 
 namespace frame {
 
@@ -173,6 +166,14 @@ class GameManager {
   // The floor's arena as the bosses and their shots see it.
   ArenaLink arenaLink{plan};
 
+  // ---- developer mode (DevModePanel.cpp) ----
+  void openGodPanel();
+  std::vector<ui::UIManager::GodEnemyRow> godEnemyDefs();
+  void forceObjective(const std::string& cls);
+  void spawnGodEnemy(const std::string& id);
+  void forceEnemySpawn(std::optional<std::string> id);
+  void testSynergyPresentation();
+
   // Tests read the update's steps back in order through this hook.
   std::function<void(std::string_view step)> traceStep;
 
@@ -186,6 +187,8 @@ class GameManager {
   void onShieldBulwark(const core::ev::ShieldBulwark& e);
   void chargeAdrenaline();
   void onKeyDown(platform::DomEvent& e);
+  // F10 and G, on the developer's own machine only.
+  void handleDevKeys(platform::DomEvent& e);
   void frameRequest();
   effects::EffectsHooks effectsHooks();
   arena::WorldLayers makeWorldLayers();

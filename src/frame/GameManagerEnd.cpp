@@ -22,6 +22,24 @@ namespace frame {
 
 namespace {
 
+// The records' own forms, as the game-over screen shows them.
+ui::LeagueResultInfo leagueResult(const records::LeagueStanding& l) {
+  return {std::string(l.id), std::string(l.iconId), std::string(l.glyph), std::string(l.color),
+          l.floor,           l.promoted,            l.ranked};
+}
+
+ui::RunSummaryInfo summaryInfo(const records::RunSummary& s) {
+  ui::RunSummaryInfo out;
+  for (const auto& b : s.build) out.build.push_back({b.id, b.icon, b.name, b.count});
+  out.bestCombo = s.bestCombo;
+  for (const auto& r : s.relics) out.relics.push_back({r.iconId.value_or(""), r.icon, r.name});
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
 // The service's answer is shown only with a whole, finite rank and total of at least 1.
 std::optional<records::RankPosition> rankFromAnswer(const std::optional<records::Json>& answer) {
   if (!answer || !answer->is_object()) return std::nullopt;
@@ -128,10 +146,10 @@ void GameManager::enterGameOver() {
   info.entryDate = entryDate;
   info.records = std::move(beaten);
   info.fragmentsEarned = fragmentsEarned;
-  info.league = after;
+  info.league = leagueResult(after);
   if (dailyMode) info.dailyDay = dailyDay;
   if (entry.dev) info.unrankedReason = i18n::t("ui.godRunUnranked", {}, "RUN GOD MODE — TEST LOCAL NON CLASSÉ");
-  info.runSummary = records::buildRunSummary(summaryInput);
+  info.runSummary = summaryInfo(records::buildRunSummary(summaryInput));
   gameOverInfo = info;
   ui->showGameOver(info);
 }
@@ -148,7 +166,7 @@ void GameManager::updateLiveRank(double dt) {
   info.total = pos.total;
   info.bestFloor = run.bestsAtStart.floor;
   info.floor = run.floor;
-  info.floorBest = records::Leaderboard::bestFloorTime(run.floor);
+  if (auto best = records::Leaderboard::bestFloorTime(run.floor)) info.floorBest = ui::FloorBestInfo{best->name, best->time};
   info.floorTime = floorState.runTime;
   info.improved = pos.rank < run.lastLiveRank;
   run.lastLiveRank = std::min(run.lastLiveRank, static_cast<double>(pos.rank));

@@ -183,7 +183,7 @@ void GameManager::completeFloor() {
 
 void GameManager::offerRiskChoice() {
   floorState.riskChoiceOpen = true;
-  ui->showRiskChoice({{"climb"}, {"rest"}, {"scavenge"}}, [this](const ui::RiskChoice& c) { pickRisk(c.id); });
+  ui->showRiskChoice(ui::riskChoices(), [this](const ui::RiskChoice& c) { pickRisk(c.id); });
 }
 
 void GameManager::pickRisk(std::string_view id) {

@@ -27,6 +27,8 @@ class Dom {
   virtual void removeElement(Element el) = 0;
   // Lets the page forget a handle (elements found inside rebuilt markup).
   virtual void release(Element el) = 0;
+  // Whether el is ancestor itself or lies inside it (a click's target within a control).
+  virtual bool contains(Element ancestor, Element el) = 0;
 
   virtual void setTextContent(Element el, std::string_view text) = 0;
   virtual std::string textContent(Element el) = 0;

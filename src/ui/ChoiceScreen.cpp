@@ -1,12 +1,19 @@
 // The choice screen: the second power, the relics and the routes between floors.
 #include "ui/ChoiceScreen.hpp"
 
+#include <memory>
+
+#include "i18n/I18n.hpp"
+#include "player/Powers.hpp"
+#include "progression/RelicDef.hpp"
 #include "ui/UIManager.hpp"
 
 namespace ui {
 
 namespace {
 using E = ChoiceElements;
+using platform::SafeHtml;
+
 }  // namespace
 
 std::span<const IdBinding<ChoiceElements>> ChoiceElements::idBindings() {
@@ -34,12 +41,205 @@ std::span<const SelectorBinding<ChoiceElements>> ChoiceElements::selectorBinding
   return TABLE;
 }
 
-void UIManager::hidePowerSelect() {
-  // the choice screen fills this
+#define KL_SVG96(paths)                                                                          \
+  SafeHtml::literal(                                                                             \
+      "<svg class=\"risk-drawing\" viewBox=\"0 0 96 96\" fill=\"none\" stroke=\"currentColor\" " \
+      "stroke-width=\"5\" stroke-linecap=\"square\" stroke-linejoin=\"bevel\" aria-hidden=\"true\">" paths "</svg>")
+#define KL_SVG32(paths)                                                                          \
+  SafeHtml::literal(                                                                             \
+      "<svg class=\"risk-drawing\" viewBox=\"0 0 32 32\" fill=\"none\" stroke=\"currentColor\" " \
+      "stroke-width=\"1.8\" stroke-linejoin=\"bevel\" aria-hidden=\"true\">" paths "</svg>")
+
+RiskIcons UIManager::riskChoiceIcons(std::string_view id) {
+  if (id == "rest")
+    return {KL_SVG96("<path d=\"M34 14H62L82 34V62L62 82H34L14 62V34Z\"/><path d=\"M48 30V66M30 48H66\"/>"),
+            KL_SVG32("<path d=\"M16 3L28 10V22L16 29L4 22V10Z\"/><path d=\"M11 11L18 15L12 18L20 22\"/>")};
+  if (id == "scavenge")
+    return {KL_SVG96("<path d=\"M18 42H78V80H18Z\"/><path d=\"M22 42L28 22H68L74 42\"/><path d=\"M18 56H78\"/>"
+                     "<path d=\"M44 52H52V62H44Z\"/><path d=\"M32 22V28M64 22V28\"/>"),
+            KL_SVG32("<path d=\"M6 5H26L23 22L16 28L9 22Z\"/><path d=\"M11 9H21L19 19L16 22L13 19Z\"/>"
+                     "<path d=\"M16 5V28\"/>")};
+  return {KL_SVG96("<path d=\"M28 44L48 24L68 44\"/><path d=\"M28 62L48 42L68 62\"/><path d=\"M48 42V80\"/>"),
+          KL_SVG32("<path d=\"M16 4L27 8V16C27 22 22 26 16 29C10 26 5 22 5 16V8Z\"/><path d=\"M16 6V27\"/>")};
+}
+#undef KL_SVG96
+#undef KL_SVG32
+
+std::vector<RiskChoice> riskChoices() {
+  return {{"climb", "▲", "Monter", "Aucun détour. Prochain étage normal."},
+          {"rest", "✚", "Se reposer", "Récupère 25 PV. Prochain étage : Frénésie."},
+          {"scavenge", "✦", "Fouiller", "Gagne 24 XP. Prochain étage : Blindés."}};
 }
 
-void UIManager::showRiskChoice(const std::vector<RiskChoice>&, std::function<void(const RiskChoice&)>) {
-  // the choice screen fills this
+// ---- cards of a rebuilt list ---------------------------------------------------------------
+
+void UIManager::releaseCards(BuiltCards& cards) {
+  for (auto id : cards.listeners) dom_.removeEventListener(id);
+  for (Element el : cards.elements) {
+    dom_.removeElement(el);
+    dom_.release(el);
+  }
+  cards.listeners.clear();
+  cards.elements.clear();
+}
+
+platform::Element UIManager::makeCard(BuiltCards& cards, Element container, std::string_view classes,
+                                      const SafeHtml& inner) {
+  Element card = dom_.createElement("div");
+  dom_.setAttribute(card, "class", classes);
+  dom_.setInnerHtml(card, inner);
+  if (container) dom_.appendChild(container, card);
+  cards.elements.push_back(card);
+  return card;
+}
+
+void UIManager::onActivate(BuiltCards& cards, Element card, bool keyboard, std::function<void()> fn) {
+  cards.listeners.push_back(dom_.addEventListener(card, "click", [fn](platform::DomEvent& e) {
+    e.preventDefault = true;
+    fn();
+  }));
+  if (!keyboard) return;
+  dom_.setAttribute(card, "role", "button");
+  dom_.setAttribute(card, "tabindex", "0");
+  cards.listeners.push_back(dom_.addEventListener(card, "keydown", [fn](platform::DomEvent& e) {
+    if (e.key != "Enter" && e.key != " ") return;
+    e.preventDefault = true;
+    fn();
+  }));
+}
+
+void UIManager::setChoiceMode(std::string_view mode) {
+  if (menu.screen) dom_.addClass(menu.screen, "hidden");
+  if (!choice.screen) return;
+  dom_.toggleClass(choice.screen, "power-mode", mode == "power");
+  dom_.toggleClass(choice.screen, "simple-select", mode != "power");
+  dom_.toggleClass(choice.screen, "relic-select", mode == "relic");
+  dom_.toggleClass(choice.screen, "risk-select", mode == "risk");
+  dom_.removeClass(choice.screen, "hidden");
+}
+
+// ---- power mode ----------------------------------------------------------------------------
+
+void UIManager::showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view)> onPick) {
+  powerRows_ = std::move(powers);
+  powerOnPick_ = std::move(onPick);
+  setChoiceMode("power");
+  if (choice.title) dom_.setTextContent(choice.title, t("powerTitle"));
+  if (choice.subtitle) dom_.setTextContent(choice.subtitle, t("powerSubtitle"));
+  if (choice.controls) dom_.setTextContent(choice.controls, t("powerSelectControls"));
+  renderPowerCards();
+}
+
+void UIManager::renderPowerCards() {
+  releaseCards(choiceCards_);
+  const int showing = ++choiceShowing_;
+  choicePicked_ = false;
+  for (const auto& row : powerRows_) {
+    const std::string id(row.id);
+    const std::string unlockId = "power:" + id;
+    const bool locked = !unlockStore.isUnlocked(unlockId);
+    const std::string name = i18n::t("power." + id + ".name", {}, row.name);
+    const std::string desc = i18n::t("power." + id + ".desc", {}, row.desc);
+    SafeHtml picture = locked ? iconHtml("ui.lock", "🔒") : iconHtml(row.iconId, row.icon);
+    SafeHtml text = SafeHtml::fill("<div class=\"name\">{}</div><div class=\"desc\">{}</div>", {name, desc});
+    if (locked)
+      text += SafeHtml::fill("<div class=\"unlock-cost\">{} {}</div>",
+                             {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
+                              t("unlockCost", {{"cost", unlockStore.cost(unlockId)}})});
+    Element card = makeCard(
+        choiceCards_, choice.powerCards, locked ? "upgrade-card locked" : "upgrade-card",
+        SafeHtml::fill("<div class=\"icon game-picto-slot\">{}</div><div class=\"text\">{}</div>", {picture, text}));
+    dom_.setAttribute(card, "aria-label", name);
+    onActivate(choiceCards_, card, true, [this, showing, id, unlockId, locked, name] {
+      if (showing != choiceShowing_ || choicePicked_) return;
+      if (!locked) {
+        choicePicked_ = true;
+        if (powerOnPick_) powerOnPick_(id);
+        return;
+      }
+      if (unlockStore.unlock(unlockId)) {
+        showToast(t("unlocked", {{"name", name}}), 2200, "ui.lock");
+        showPowerSelect(powerRows_, powerOnPick_);  // rebuilt: the card opens, focus back on the first
+      } else {
+        showToast("🔩 " + t("unlockMissing", {{"missing", unlockStore.cost(unlockId) - unlockStore.fragments()}}), 2200,
+                  "ui.fragments");
+      }
+    });
+  }
+  setGamepadItems(choiceCards_.elements, 0);
+}
+
+void UIManager::hidePowerSelect() {
+  if (choice.screen) dom_.addClass(choice.screen, "hidden");
+  clearGamepadFocus();
+}
+
+// ---- relic mode ----------------------------------------------------------------------------
+
+void UIManager::showRelicSelect(std::vector<progression::RelicDef> relics,
+                                std::function<void(const progression::RelicDef&)> onPick) {
+  setChoiceMode("relic");
+  if (choice.title) dom_.setTextContent(choice.title, i18n::t("relic.title", {}, "RELIQUE DE BOSS"));
+  if (choice.subtitle)
+    dom_.setTextContent(choice.subtitle,
+                        i18n::t("relic.subtitle", {}, "Choisissez une récompense permanente pour cette run"));
+  releaseCards(choiceCards_);
+  const int showing = ++choiceShowing_;
+  choicePicked_ = false;
+  auto pick = std::make_shared<std::function<void(const progression::RelicDef&)>>(std::move(onPick));
+  for (std::size_t i = 0; i < relics.size(); ++i) {
+    const auto& row = relics[i];
+    SafeHtml inner = SafeHtml::fill(
+        "<span class=\"relic-index\" aria-hidden=\"true\">0{}</span>"
+        "<div class=\"relic-sigil\" aria-hidden=\"true\"><div class=\"icon game-picto-slot\">{}</div></div>"
+        "<div class=\"text\"><div class=\"relic-kicker\">ARTEFACT DE BOSS</div><div class=\"name\">{}</div>"
+        "<div class=\"desc\">{}</div></div>"
+        "<div class=\"relic-card-footer\" aria-hidden=\"true\"><span></span><i></i><span></span></div>",
+        {std::to_string(i + 1), iconHtml(row.iconId, row.icon), row.name, row.desc});
+    Element card = makeCard(choiceCards_, choice.powerCards, "upgrade-card relic-card relic-" + row.id, inner);
+    dom_.setAttribute(card, "aria-label", row.name);
+    onActivate(choiceCards_, card, true, [this, showing, row, pick] {
+      if (showing != choiceShowing_ || choicePicked_) return;
+      choicePicked_ = true;
+      if (*pick) (*pick)(row);
+    });
+  }
+  setGamepadItems(choiceCards_.elements, 0);
+}
+
+// ---- passage mode --------------------------------------------------------------------------
+
+void UIManager::showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick) {
+  if (floorClear.screen) dom_.addClass(floorClear.screen, "hidden");
+  setChoiceMode("risk");
+  if (choice.title) dom_.setTextContent(choice.title, t("riskTitle"));
+  if (choice.subtitle) dom_.setTextContent(choice.subtitle, t("riskSubtitle"));
+  if (choice.controls) dom_.setTextContent(choice.controls, t("riskControls"));
+  releaseCards(choiceCards_);
+  const int showing = ++choiceShowing_;
+  choicePicked_ = false;
+  auto pick = std::make_shared<std::function<void(const RiskChoice&)>>(std::move(onPick));
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    const RiskChoice& row = choices[i];
+    const std::string key = "risk." + row.id;
+    const RiskIcons icons = riskChoiceIcons(row.id);
+    SafeHtml inner = SafeHtml::fill(
+        "<div class=\"risk-card-top\"><span class=\"risk-kicker\">{}</span><span class=\"risk-route-index\">0{}</span>"
+        "</div><h3 class=\"upgrade-name\">{}</h3><div class=\"risk-door-icon\">{}</div>"
+        "<div class=\"risk-payoff\"><div class=\"risk-now\"><span>{}</span><strong>{}</strong></div>"
+        "<div class=\"risk-flow\" aria-hidden=\"true\"><span></span></div>"
+        "<div class=\"risk-next\">{}<span>{}</span><strong>{}</strong></div></div>",
+        {t(key + ".label"), std::to_string(i + 1), t(key + ".name"), icons.main, t("riskNow"), t(key + ".gain"),
+         icons.next, t("riskNext"), t(key + ".cost")});
+    Element card = makeCard(choiceCards_, choice.powerCards, "upgrade-card risk-card risk-" + row.id, inner);
+    dom_.setAttribute(card, "aria-label", t(key + ".name"));
+    onActivate(choiceCards_, card, true, [this, showing, row, pick] {
+      if (showing != choiceShowing_ || choicePicked_) return;
+      choicePicked_ = true;
+      if (*pick) (*pick)(row);
+    });
+  }
+  setGamepadItems(choiceCards_.elements, 0);
 }
 
 }  // namespace ui

@@ -25,12 +25,24 @@ std::span<const SelectorBinding<FloorClearElements>> FloorClearElements::selecto
   return TABLE;
 }
 
-void UIManager::showFloorClear(int, bool, bool) {
-  // the floor transition fills this
+void UIManager::showFloorClear(int floor, bool isTimeRecord, bool wasBossFloor) {
+  if (floorClear.title) dom_.setTextContent(floorClear.title, t("floorComplete", {{"floor", floor}}));
+  if (floorClear.record) {
+    dom_.toggleClass(floorClear.record, "hidden", !isTimeRecord);
+    if (isTimeRecord)
+      dom_.setInnerHtml(
+          floorClear.record,
+          iconHtml("alert.record", "", "game-picto--inline") +
+              platform::SafeHtml::fill(" {}", {stripLeadingSymbols(t("floorTimeRecord", {{"floor", floor}}))}));
+  }
+  if (floorClear.screen) {
+    dom_.toggleClass(floorClear.screen, "boss-clear", wasBossFloor);
+    dom_.removeClass(floorClear.screen, "hidden");
+  }
 }
 
 void UIManager::hideFloorClear() {
-  // the floor transition fills this
+  if (floorClear.screen) dom_.addClass(floorClear.screen, "hidden");
 }
 
 }  // namespace ui

@@ -1,12 +1,30 @@
 // The game over screen.
 #include "ui/GameOverScreen.hpp"
 
+#include <cmath>
+
+#include "i18n/I18n.hpp"
+#include "records/Leaderboard.hpp"
 #include "ui/UIManager.hpp"
 
 namespace ui {
 
 namespace {
 using E = GameOverElements;
+using platform::SafeHtml;
+
+// One statistics line: two items, each its label and its value in bold.
+SafeHtml statLine(const std::string& l1, const std::string& v1, const std::string& l2, const std::string& v2) {
+  return SafeHtml::fill("<div>{} : <b>{}</b> \u00b7\u00a0{} : <b>{}</b></div>", {l1, v1, l2, v2});
+}
+
+// Minutes, not capped, then two-digit seconds.
+std::string survival(double time) {
+  double t = std::isfinite(time) && time > 0 ? time : 0;
+  long long minutes = static_cast<long long>(std::floor(t / 60));
+  long long seconds = static_cast<long long>(std::floor(std::fmod(t, 60)));
+  return std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds);
+}
 }  // namespace
 
 std::span<const IdBinding<GameOverElements>> GameOverElements::idBindings() {
@@ -26,41 +44,91 @@ std::span<const SelectorBinding<GameOverElements>> GameOverElements::selectorBin
   return TABLE;
 }
 
-void UIManager::hideGameOver() {
-  // the game over screen fills this
-  if (gameOver.screen) dom_.addClass(gameOver.screen, "hidden");
+void UIManager::showGameOver(const GameOverInfo& info) {
+  // Entering game over: whatever choice or panel was up goes first, focus list included.
+  if (choice.screen) dom_.addClass(choice.screen, "hidden");
+  if (levelUp.screen) dom_.addClass(levelUp.screen, "hidden");
+  if (devPanel.panel) dom_.addClass(devPanel.panel, "hidden");
+  clearGamepadFocus();
+
+  if (gameOver.title) dom_.setTextContent(gameOver.title, t("gameover"));
+  if (gameOver.restartBtn) dom_.setTextContent(gameOver.restartBtn, t("replay"));
+  const std::string rankLabel = info.rank ? "#" + std::to_string(*info.rank) : "—";
+
+  SafeHtml stats;
+  if (!info.records.empty()) {
+    std::string joined;
+    for (std::size_t i = 0; i < info.records.size(); ++i) joined += (i ? " · " : "") + info.records[i];
+    stats += SafeHtml::fill("<div class=\"record-banner\">{} {} — {}</div>",
+                            {iconHtml("ui.trophy", "🏆", "game-picto--inline"), t("recordBroken"), joined});
+  }
+  if (info.unrankedReason)
+    stats += SafeHtml::fill("<div class=\"record-banner unranked\">{}</div>", {*info.unrankedReason});
+  if (info.dailyDay)
+    stats += SafeHtml::fill("<div class=\"fragments-earned\">{} ASCENSION DU JOUR · {}</div>",
+                            {iconHtml("ui.ascension", "☀", "game-picto--inline"), *info.dailyDay});
+  stats += statLine(t("runFloor"), std::to_string(info.floor), t("runRank"), rankLabel);
+  stats += statLine(t("totalSurvival"), survival(info.time), t("runLevel"), std::to_string(info.level));
+  stats += statLine(t("kills"), std::to_string(info.kills), t("elites"), std::to_string(info.eliteKills));
+  stats +=
+      SafeHtml::fill("<div class=\"fragments-earned\">{} {}</div>",
+                     {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
+                      t("fragmentsEarned", {{"earned", info.fragmentsEarned}, {"total", unlockStore.fragments()}})});
+  if (info.runSummary && !info.runSummary->build.empty()) {
+    SafeHtml line;
+    bool first = true;
+    for (const auto& b : info.runSummary->build) {
+      if (!first) line += SafeHtml::literal(" · ");
+      first = false;
+      line += upgradeIconHtml(b.id.value_or(""), b.icon, "upgrade-picto--inline") + SafeHtml::fill(" {}", {b.name});
+      if (b.count > 1) line += SafeHtml::fill(" ×{}", {std::to_string(b.count)});
+    }
+    stats += SafeHtml::fill("<div class=\"run-build\"><b>{}</b><div>{}</div><small>{}</small></div>",
+                            {t("runBuild"), line, t("runBestCombo", {{"combo", info.runSummary->bestCombo}})});
+  }
+  if (info.runSummary && !info.runSummary->relics.empty()) {
+    SafeHtml line;
+    bool first = true;
+    for (const auto& r : info.runSummary->relics) {
+      if (!first) line += SafeHtml::literal(" · ");
+      first = false;
+      line += iconHtml(r.iconId, r.icon, "game-picto--inline") + SafeHtml::fill(" {}", {r.name});
+    }
+    stats += SafeHtml::fill("<div class=\"run-build\"><b>{}</b><div>{}</div></div>", {t("runRelics"), line});
+  }
+  if (info.league) {
+    const auto& l = *info.league;
+    std::string small = l.ranked ? t("leagueRecord", {{"floor", l.floor}}) : t("leagueUnranked");
+    stats += SafeHtml::fill(
+        "<div class=\"{}\" style=\"border-left-color: {}\"><span class=\"league-result-glyph\" style=\"color: {}\">{}"
+        "</span><div>{} <b>{}</b></div><small>{}</small></div>",
+        {l.promoted ? "league-result promoted" : "league-result", l.color, l.color,
+         iconHtml(l.iconId, l.glyph, "game-picto--league"), t(l.promoted ? "leaguePromoted" : "league"),
+         t("league." + l.id), small});
+  }
+  if (gameOver.runStats) dom_.setInnerHtml(gameOver.runStats, stats);
+  if (renderDeathLeaderboard && gameOver.deathLeaderboard)
+    renderDeathLeaderboard(gameOver.deathLeaderboard, info.entryDate);
+
+  if (gameOver.screen) dom_.removeClass(gameOver.screen, "hidden");
+  setGamepadItems({gameOver.restartBtn}, 0);
 }
 
-void UIManager::showGameOver(const GameOverInfo& info) {
-  // The plain lines until the game over screen comes: title, floor and rank, records.
-  if (!gameOver.screen) return;
-  if (gameOver.title) setText(gameOver.title, t("gameover"));
-  if (gameOver.runStats) {
-    for (Element old : dom_.querySelectorAll(gameOver.runStats, "div")) {
-      dom_.removeElement(old);
-      dom_.release(old);
-    }
-    auto line = [this](const std::string& text) {
-      Element el = dom_.createElement("div");
-      dom_.setTextContent(el, text);
-      dom_.appendChild(gameOver.runStats, el);
-      dom_.release(el);
-    };
-    line(t("runFloor") + " : " + std::to_string(info.floor) + " · " + t("runRank") + " : " +
-         (info.rank ? "#" + std::to_string(*info.rank) : std::string("—")));
-    for (const auto& r : info.records) line(r);
-    if (info.unrankedReason) line(*info.unrankedReason);
-  }
-  dom_.removeClass(gameOver.screen, "hidden");
+void UIManager::hideGameOver() {
+  if (gameOver.screen) dom_.addClass(gameOver.screen, "hidden");
+  clearGamepadFocus();
 }
 
 void UIManager::setGlobalRank(const records::RankPosition& position) {
   if (!gameOver.screen || !gameOver.runStats || dom_.hasClass(gameOver.screen, "hidden")) return;
-  Element el = dom_.createElement("div");
-  dom_.addClass(el, "fragments-earned");
-  dom_.setTextContent(el, t("globalRank", {{"rank", position.rank}, {"total", position.total}}));
-  dom_.appendChild(gameOver.runStats, el);
-  dom_.release(el);
+  // Only a real answer: finite numbers of at least 1.
+  const double rank = position.rank, total = position.total;
+  if (!std::isfinite(rank) || !std::isfinite(total) || rank < 1 || total < 1) return;
+  Element line = dom_.createElement("div");
+  dom_.addClass(line, "fragments-earned");
+  dom_.setTextContent(line, t("globalRank", {{"rank", rank}, {"total", total}}));
+  dom_.appendChild(gameOver.runStats, line);
+  dom_.release(line);
 }
 
 }  // namespace ui

@@ -32,6 +32,8 @@ bool isRange(platform::Dom& dom, platform::Element el) {
 
 void UIManager::setGamepadItems(const std::vector<Element>& items, int defaultIndex) {
   clearGamepadFocus();
+  // A confirm or back pressed before this screen opened must not act on it.
+  if (onFocusListSet) onFocusListSet();
   for (Element el : items)
     if (el && !dom_.getAttribute(el, "disabled")) gamepadItems.push_back(el);
   if (gamepadItems.empty()) return;

@@ -10,7 +10,7 @@ namespace ui {
 struct HudElements {
   using Element = platform::Element;
 
-  Element root = 0, hpBar = 0, hpLabel = 0, xpBar = 0, levelLabel = 0, timerLabel = 0, floorLabel = 0;
+  Element root = 0, hpBarWrap = 0, hpBar = 0, hpLabel = 0, xpBar = 0, levelLabel = 0, timerLabel = 0, floorLabel = 0;
   Element objectiveLabel = 0, contractLabel = 0, dashBtn = 0, buffs = 0;
   Element powerABtn = 0, powerEBtn = 0, powerASlot = 0, powerESlot = 0, powerABar = 0, powerEBar = 0;
   Element powerABtnIcon = 0, powerEBtnIcon = 0, comboLabel = 0, pauseBtn = 0;

@@ -1,13 +1,12 @@
 #pragma once
 // Records the game object hands to the interface.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/BuffEntry.hpp"
-#include "records/Leaderboard.hpp"
-#include "records/League.hpp"
-#include "records/RunSummary.hpp"
+#include "platform/SafeHtml.hpp"
 
 namespace ui {
 
@@ -20,37 +19,131 @@ struct PowerChargeInfo {
   double eRatio = 0;
 };
 
-// The live rank panel: the running run's place on its board, refreshed once a second.
+// A floor's stored best time, with its holder.
+struct FloorBestInfo {
+  std::string name;
+  double time = 0;
+};
+
+// The live rank panel, built once a second from the local boards.
 struct LiveRankInfo {
   int rank = 1;
   int total = 1;
-  int bestFloor = 0;  // the local board's best floor at the run's start
-  int floor = 0;
-  std::optional<records::FloorTimeRecord> floorBest;
+  int bestFloor = 0;  // the local board's best floor at run start, 0 for an empty board
+  int floor = 1;
+  std::optional<FloorBestInfo> floorBest;
   double floorTime = 0;
-  bool improved = false;
+  bool improved = false;  // the panel flashes
 };
 
-// Everything the game-over screen shows of a finished run.
-struct GameOverInfo {
-  int floor = 1;
-  double time = 0;  // seconds, unrounded
-  int level = 1;
-  int kills = 0;
-  int eliteKills = 0;
-  std::optional<int> rank;          // none for a developer run
-  std::optional<double> entryDate;  // the run's row on the local board, when kept
-  std::vector<std::string> records;
-  int fragmentsEarned = 0;
-  std::optional<records::LeagueStanding> league;
-  std::optional<std::string> dailyDay;
-  std::optional<std::string> unrankedReason;
-  std::optional<records::RunSummary> runSummary;
+// One letter of the hidden-word objective.
+struct ObjectiveLetter {
+  std::string ch;
+  bool collected = false;
+};
+
+// What the floor objective reports to the HUD each running frame.
+struct ObjectiveStatus {
+  std::string title;
+  std::string detail;
+  std::optional<double> progress;  // shown clamped to 0..1; none reads as 0
+  bool danger = false;
+  std::string type;  // "word" for the hidden word
+  std::vector<ObjectiveLetter> letters;
+  std::optional<double> countdown;  // the ascension gate's seconds left
+};
+
+// The floor's rule as the HUD shows it.
+struct FloorRuleStatus {
+  std::string iconId;
+  std::string icon;
+  std::string name;
+  std::string desc;
+};
+
+// The boss banner's record; a field left out takes its default, a null one stays null.
+struct BossArrivalInfo {
+  std::optional<std::string> icon = "☠";
+  std::optional<std::string> iconId = "ui.bossArrival";
+  std::string name;
+  std::string sector;
 };
 
 // One route of the passage choice between floors: "climb", "rest" or "scavenge".
 struct RiskChoice {
   std::string id;
+  std::string icon;
+  std::string name;
+  std::string desc;
+};
+
+// The three routes, in the order the choice shows them.
+std::vector<RiskChoice> riskChoices();
+
+// A route's two line drawings, as inline SVG markup.
+struct RiskIcons {
+  platform::SafeHtml main;  // 96-unit grid, the card's door
+  platform::SafeHtml next;  // 32-unit grid, beside the next floor's cost
+};
+
+// One entry of the run summary's build.
+struct RunBuildEntry {
+  std::optional<std::string> id;
+  std::string icon;
+  std::string name;
+  int count = 1;
+};
+
+// One relic of the run summary.
+struct RunRelicEntry {
+  std::string iconId;
+  std::string icon;
+  std::string name;
+};
+
+// The end-of-run digest shown on the game-over screen.
+struct RunSummaryInfo {
+  std::vector<RunBuildEntry> build;
+  int bestCombo = 0;
+  std::vector<RunRelicEntry> relics;
+};
+
+// The league reached after the run, as the game-over screen shows it.
+struct LeagueResultInfo {
+  std::string id;  // "iron" .. "eternal"
+  std::string iconId;
+  std::string glyph;
+  std::string color;
+  int floor = 0;  // the ranked best floor
+  bool promoted = false;
+  bool ranked = false;
+};
+
+// What the game-over screen shows, built by the game object at the run's end.
+struct GameOverInfo {
+  int floor = 1;
+  double time = 0;
+  int level = 1;
+  int kills = 0;
+  int eliteKills = 0;
+  std::optional<int> rank;
+  std::optional<double> entryDate;
+  std::vector<std::string> records;
+  int fragmentsEarned = 0;
+  std::optional<LeagueResultInfo> league;
+  std::optional<std::string> dailyDay;
+  std::optional<std::string> unrankedReason;
+  std::optional<RunSummaryInfo> runSummary;
+};
+
+// What the interface asks the meta-progression store about an unlock id ("power:magnet").
+// The game object wires these to the store; by default everything is open and free.
+struct UnlockStore {
+  std::function<bool(const std::string& id)> isUnlocked = [](const std::string&) { return true; };
+  std::function<int(const std::string& id)> cost = [](const std::string&) { return 0; };
+  std::function<int()> fragments = [] { return 0; };
+  // Takes the cost and records the unlock; false (and nothing changed) when short.
+  std::function<bool(const std::string& id)> unlock = [](const std::string&) { return true; };
 };
 
 }  // namespace ui

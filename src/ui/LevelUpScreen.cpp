@@ -1,6 +1,9 @@
 // The level-up screen.
 #include "ui/LevelUpScreen.hpp"
 
+#include <memory>
+
+#include "progression/UpgradeCard.hpp"
 #include "ui/UIManager.hpp"
 
 namespace ui {
@@ -25,8 +28,57 @@ std::span<const SelectorBinding<LevelUpElements>> LevelUpElements::selectorBindi
   return TABLE;
 }
 
+void UIManager::showLevelUp(std::vector<progression::UpgradeCard> choices,
+                            std::function<int(std::string_view)> stackCountFn,
+                            std::function<void(const progression::UpgradeCard&)> onSelect) {
+  using platform::SafeHtml;
+  releaseCards(levelCards_);
+  const int showing = ++levelShowing_;
+  levelPicked_ = false;
+  auto pick = std::make_shared<std::function<void(const progression::UpgradeCard&)>>(std::move(onSelect));
+  for (const auto& card : choices) {
+    const bool rare = card.rarity == "rare";
+    const int stacks = stackCountFn ? stackCountFn(card.id) : 0;
+    bool completes = false;
+    for (const auto& tag : card.displayTags) completes = completes || tag.willComplete;
+
+    std::string classes = "upgrade-card";
+    if (rare) classes += " rare";
+    if (completes) classes += " synergy-ready";
+    SafeHtml inner;
+    if (rare) inner += SafeHtml::fill("<div class=\"rarity\">{}</div>", {t("rare")});
+    if (completes) inner += SafeHtml::fill("<div class=\"synergy-ribbon\">{}</div>", {t("synergy")});
+    inner += SafeHtml::fill("<div class=\"icon upgrade-picto-slot\">{}</div>", {upgradeIconHtml(card.id, card.icon)});
+    SafeHtml text = SafeHtml::fill("<div class=\"name\">{}</div>", {card.name});
+    if (!card.displayTags.empty()) {
+      SafeHtml pills;
+      for (const auto& tag : card.displayTags) {
+        std::string cls = "tag-pill";
+        if (tag.active) cls += " active";
+        if (tag.willComplete) cls += " ready";
+        pills += SafeHtml::fill("<span class=\"{}\">{} {}/{}</span>",
+                                {cls, tag.label, std::to_string(tag.next), std::to_string(tag.threshold)});
+      }
+      text += SafeHtml::fill("<div class=\"tag-row\">{}</div>", {pills});
+    }
+    text += SafeHtml::fill("<div class=\"desc\">{}</div>", {card.desc});
+    if (stacks > 0) text += SafeHtml::fill("<div class=\"stacks\">{}</div>", {t("alreadyTaken", {{"count", stacks}})});
+    inner += SafeHtml::fill("<div class=\"text\">{}</div>", {text});
+
+    Element el = makeCard(levelCards_, levelUp.upgradeCards, classes, inner);
+    onActivate(levelCards_, el, false, [this, showing, card, pick] {
+      if (showing != levelShowing_ || levelPicked_) return;
+      levelPicked_ = true;
+      if (*pick) (*pick)(card);
+    });
+  }
+  if (levelUp.screen) dom_.removeClass(levelUp.screen, "hidden");
+  setGamepadItems(levelCards_.elements, 0);
+}
+
 void UIManager::hideLevelUp() {
-  // the level-up screen fills this
+  if (levelUp.screen) dom_.addClass(levelUp.screen, "hidden");
+  clearGamepadFocus();
 }
 
 }  // namespace ui

@@ -26,11 +26,15 @@ std::span<const SelectorBinding<PauseElements>> PauseElements::selectorBindings(
 }
 
 void UIManager::showPause() {
-  // the pause screen fills this
+  if (pause.screen) dom_.removeClass(pause.screen, "hidden");
+  setGamepadItems({pause.resumeBtn, pause.helpBtn, pause.optionsBtn, pause.abandonBtn}, 0);
 }
 
 void UIManager::hidePause() {
-  // the pause screen fills this
+  if (pause.screen) dom_.addClass(pause.screen, "hidden");
+  if (help.screen) dom_.addClass(help.screen, "hidden");
+  if (options.screen) dom_.addClass(options.screen, "hidden");
+  clearGamepadFocus();
 }
 
 }  // namespace ui

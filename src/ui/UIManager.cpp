@@ -19,7 +19,10 @@ constexpr std::string_view WORDMARK_EN = "assets/menu/kestralume-wordmark-en-v1.
 }  // namespace
 
 UIManager::UIManager()
-    : dom_(platform::current().dom), window_(platform::current().window), clock_(platform::current().clock) {
+    : dom_(platform::current().dom),
+      window_(platform::current().window),
+      clock_(platform::current().clock),
+      writes_(dom_) {
   // 1-4: every element, the Adrenaline pictures of the touch button and the choice screen.
   bindElements();
   if (hud.powerABtnIcon) dom_.setInnerHtml(hud.powerABtnIcon, iconHtml("power.adrenaline", "⭐", "game-picto--power"));

@@ -19,6 +19,9 @@
 #include "platform/Dom.hpp"
 #include "platform/SafeHtml.hpp"
 #include "platform/Timers.hpp"
+#include "player/Powers.hpp"
+#include "progression/RelicDef.hpp"
+#include "progression/UpgradeCard.hpp"
 #include "ui/ChoiceScreen.hpp"
 #include "ui/DevPanelScreen.hpp"
 #include "ui/DrawerScreen.hpp"
@@ -31,6 +34,7 @@
 #include "ui/LevelUpScreen.hpp"
 #include "ui/MenuScreen.hpp"
 #include "ui/OptionsScreen.hpp"
+#include "ui/PageWrites.hpp"
 #include "ui/PauseScreen.hpp"
 #include "ui/ProfileScreen.hpp"
 #include "ui/ToastScreen.hpp"
@@ -44,7 +48,8 @@ struct PowerDef;
 }  // namespace player
 namespace records {
 struct DisplayedContract;
-}
+struct RankPosition;
+}  // namespace records
 namespace platform {
 class Window;
 class Clock;
@@ -133,8 +138,6 @@ class UIManager {
   void setDashCooldown(bool onCooldown);
   void setDashMode(std::string_view mode = "dash");
   void setPowerCharges(const PowerChargeInfo& info);
-  // The touch button E shows the power's picture; none changes nothing.
-  void setEquippedPower(const player::PowerDef* power);
   void renderBuffs(const std::vector<BuffEntry>& list);
   void showToast(std::string_view text, double durationMs = 2200,
                  std::optional<std::string_view> iconId = std::nullopt);
@@ -149,13 +152,74 @@ class UIManager {
   // None hides the contract line.
   void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false);
   void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false);
-  void showGameOver(const GameOverInfo& info);
-  // Appends the global rank line to a shown game-over screen.
-  void setGlobalRank(const records::RankPosition& position);
-  void setLiveRank(const LiveRankInfo& info);
   void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick);
 
+  // ---- HUD (HudScreen.cpp) ------------------------------------------------------------------
+  // A status record, or (setObjectiveText) the objective's plain text.
+  void setObjective(const ObjectiveStatus& status, const FloorRuleStatus* modifier = nullptr,
+                    std::optional<std::string_view> objectiveIconId = std::nullopt);
+  void setObjectiveText(std::string_view text);
+  void setEquippedPower(const player::PowerDef* power);
+  void setLiveRank(const LiveRankInfo& info);
+  static std::string fmtTime(double seconds);
+
+  // ---- announcements (ToastScreen.cpp) -------------------------------------------------------
+  using BossArrival = BossArrivalInfo;
+  void showBossArrival(const BossArrival& info = BossArrival());
+  void showAscensionGate(double timeLimit = 20);
+  // The longest leading run of characters that are neither letters nor digits, removed.
+  static std::string stripLeadingSymbols(std::string_view text);
+
+  // ---- choice screens (ChoiceScreen.cpp, LevelUpScreen.cpp) ----------------------------------
+  void showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick);
+  void showLevelUp(std::vector<progression::UpgradeCard> choices, std::function<int(std::string_view id)> stackCountFn,
+                   std::function<void(const progression::UpgradeCard&)> onSelect);
+  void showRelicSelect(std::vector<progression::RelicDef> relics,
+                       std::function<void(const progression::RelicDef&)> onPick);
+  static RiskIcons riskChoiceIcons(std::string_view id);
+  // Asked for power unlocks and purchases; the game object wires it to the meta-progression.
+  UnlockStore unlockStore;
+
+  // ---- pause, floor clear, game over (PauseScreen.cpp, FloorClearScreen.cpp, GameOverScreen.cpp)
+  void showGameOver(const GameOverInfo& info);
+  void setGlobalRank(const records::RankPosition& position);
+  // Fills the game-over screen's leaderboard; the leaderboard console wires it.
+  std::function<void(Element container, std::optional<double> highlightDate)> renderDeathLeaderboard;
+
+  // ---- developer panel (DevPanelScreen.cpp) --------------------------------------------------
+  struct GodObjectiveRow {
+    std::string id, iconId, name, icon, cls;
+  };
+  struct GodEnemyRow {
+    std::string id, name, role, icon;
+  };
+  struct GodPanelConfig {
+    std::vector<GodObjectiveRow> objectives;
+    std::vector<GodEnemyRow> enemies;
+    std::optional<std::string> forcedEnemyId;
+  };
+  struct GodPanelHandlers {
+    std::function<void(const std::string& cls)> onObjective;
+    std::function<void(const std::string& enemyId)> onSpawnEnemy;
+    std::function<void(std::optional<std::string> enemyId)> onForceEnemy;
+    std::function<void()> onTestSynergy;
+  };
+  void showGodPanel(const GodPanelConfig& config, const GodPanelHandlers& handlers);
+  // The title menu's developer toggle: shown while the mode is available; a click switches it
+  // and calls rebuildMenu.
+  void renderGodToggle(std::function<void()> rebuildMenu);
+  // The developer mode as the game object reports it (off until it is wired).
+  struct DevModeHooks {
+    std::function<bool()> available, enabled, toggle;
+  };
+  DevModeHooks devMode;
+
+  // Called whenever a screen sets a new focus list: the game object drops the pad's pending
+  // confirm and back, so that a press made before the screen opened picks nothing.
+  std::function<void()> onFocusListSet;
+
   // ---- interface state ------------------------------------------------------------------
+  std::vector<BuffEntry> buffList;
   bool buffsExpanded = false;
   int lastCombo = 0;
   std::optional<double> lastHP;
@@ -217,9 +281,38 @@ class UIManager {
   void setText(Element el, std::string_view text);
   void setAttr(Element el, std::string_view name, std::string_view value);
 
+  // Cards of a rebuilt list: their handles and listeners, released on the next build.
+  struct BuiltCards {
+    std::vector<Element> elements;
+    std::vector<platform::ListenerId> listeners;
+  };
+  void releaseCards(BuiltCards& cards);
+  Element makeCard(BuiltCards& cards, Element container, std::string_view classes, const platform::SafeHtml& inner);
+  void onActivate(BuiltCards& cards, Element card, bool keyboard, std::function<void()> fn);
+  void setChoiceMode(std::string_view mode);
+  void renderPowerCards();
+  Element findIn(Element root, std::string_view selector);
+
   platform::Dom& dom_;
   platform::Window& window_;
   platform::Clock& clock_;
+  PageWrites writes_;
+
+  // HUD memory: what the objective panel and the buff list last showed.
+  std::string objectiveKey_;
+  Element objectiveBar_ = 0;
+  std::string buffContentKey_;
+  std::vector<std::string> poppedBuffs_;
+
+  // Choice screens: the cards shown, and a per-showing guard so a card picks once.
+  BuiltCards choiceCards_, levelCards_, godCards_;
+  std::vector<player::PowerDef> powerRows_;
+  std::function<void(std::string_view)> powerOnPick_;
+  platform::ListenerId godToggleListener_ = 0;
+  int choiceShowing_ = 0;
+  int levelShowing_ = 0;
+  bool choicePicked_ = false;
+  bool levelPicked_ = false;
 };
 
 }  // namespace ui

@@ -1,6 +1,8 @@
 #pragma once
 // An in-memory document: elements with ids, classes, attributes, text, markup and style,
-// listeners, and synthetic clicks. Markup is kept as text; ids in it can be registered.
+// listeners, and synthetic clicks. Markup set on an element is kept as text and also parsed
+// into child elements, as the browser would, so tests can look inside rebuilt lists; every
+// write to the page is counted.
 #include <map>
 #include <set>
 #include <string>
@@ -35,7 +37,17 @@ class FakeDom : public platform::Dom {
   platform::Element add(const std::string& id, const std::string& tag = "div", platform::Element parent = 0);
   // Registers every id="..." of a page's markup as an element, in document order.
   void addIdsFromHtml(const std::string& html);
+  // Parses markup into elements under `root` (0: the document; <html> and <body> map onto the
+  // fake's own). Returns every element created, in document order.
+  std::vector<platform::Element> loadMarkup(const std::string& html, platform::Element root = 0);
   FakeElement& el(platform::Element e) { return elements_.at(e); }
+  // The text of an element and of everything inside it, as textContent reads it.
+  std::string allText(platform::Element e) const;
+  // Every element inside e (e excluded), in document order.
+  std::vector<platform::Element> descendants(platform::Element e) const;
+  // Writes to the page since the fake was made (text, markup, attributes, classes, styles,
+  // values, tree changes); a steady frame should add none.
+  int writes = 0;
   FakeElement& byId(const std::string& id) { return el(getElementById(id)); }
   // Sends an event to the element's listeners of that type; returns the event after them.
   platform::DomEvent fire(platform::Element e, platform::DomEvent event);
@@ -50,7 +62,8 @@ class FakeDom : public platform::Dom {
   std::vector<platform::Element> querySelectorAll(platform::Element root, std::string_view selector) override;
   void appendChild(platform::Element parent, platform::Element child) override;
   void removeElement(platform::Element el) override;
-  void release(platform::Element) override {}
+  void release(platform::Element el) override { released.insert(el); }
+  bool contains(platform::Element ancestor, platform::Element el) override;
   void setTextContent(platform::Element el, std::string_view text) override;
   std::string textContent(platform::Element el) override { return elements_.at(el).text; }
   void setInnerHtml(platform::Element el, const platform::SafeHtml& html) override;
@@ -58,18 +71,24 @@ class FakeDom : public platform::Dom {
   void removeAttribute(platform::Element el, std::string_view name) override;
   std::optional<std::string> getAttribute(platform::Element el, std::string_view name) override;
   void addClass(platform::Element el, std::string_view cls) override {
+    ++writes;
     elements_.at(el).classes.insert(std::string(cls));
   }
   void removeClass(platform::Element el, std::string_view cls) override {
+    ++writes;
     elements_.at(el).classes.erase(std::string(cls));
   }
   void toggleClass(platform::Element el, std::string_view cls, bool on) override;
   bool hasClass(platform::Element el, std::string_view cls) override;
   void setStyle(platform::Element el, std::string_view property, std::string_view value) override;
   std::string value(platform::Element el) override { return elements_.at(el).value; }
-  void setValue(platform::Element el, std::string_view value) override { elements_.at(el).value = value; }
+  void setValue(platform::Element el, std::string_view value) override {
+    ++writes;
+    elements_.at(el).value = value;
+  }
   // As in the browser, the property and the attribute go together.
   void setDisabled(platform::Element el, bool disabled) override {
+    ++writes;
     auto& e = elements_.at(el);
     e.disabled = disabled;
     if (disabled) e.attributes["disabled"] = "";
@@ -90,6 +109,7 @@ class FakeDom : public platform::Dom {
   bool isFullscreen() override { return fullscreen; }
 
   platform::Element focused = 0;
+  std::set<platform::Element> released;
   bool fullscreen = false;
   std::map<platform::Element, platform::ElementRect> rects;
 
@@ -100,6 +120,7 @@ class FakeDom : public platform::Dom {
     platform::DomListener fn;
   };
   platform::Element newElement(const std::string& tag);
+  void dropChildren(platform::Element e);
   void collect(platform::Element root, std::string_view selector, std::vector<platform::Element>& out);
 
   std::map<platform::Element, FakeElement> elements_;

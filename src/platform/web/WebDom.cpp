@@ -28,6 +28,7 @@ std::vector<Element> WebDom::querySelectorAll(Element root, std::string_view sel
 void WebDom::appendChild(Element parent, Element child) { kl_dom_append(parent, child); }
 void WebDom::removeElement(Element el) { kl_dom_remove(el); }
 void WebDom::release(Element el) { kl_dom_release(el); }
+bool WebDom::contains(Element ancestor, Element el) { return kl_dom_contains(ancestor, el) != 0; }
 void WebDom::setTextContent(Element el, std::string_view text) { kl_dom_set_text(el, z(text).c_str()); }
 std::string WebDom::textContent(Element el) { return takeString(kl_dom_get_text(el)).value_or(""); }
 void WebDom::setInnerHtml(Element el, const platform::SafeHtml& html) { kl_dom_set_html(el, html.str().c_str()); }

@@ -13,6 +13,7 @@ int kl_dom_query_get(int i);
 void kl_dom_append(int parent, int child);
 void kl_dom_remove(int h);
 void kl_dom_release(int h);
+int kl_dom_contains(int ancestor, int h);
 void kl_dom_set_text(int h, const char* text);
 char* kl_dom_get_text(int h);
 void kl_dom_set_html(int h, const char* html);

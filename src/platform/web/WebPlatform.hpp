@@ -33,6 +33,7 @@ class WebDom : public platform::Dom {
   void appendChild(platform::Element parent, platform::Element child) override;
   void removeElement(platform::Element el) override;
   void release(platform::Element el) override;
+  bool contains(platform::Element ancestor, platform::Element el) override;
   void setTextContent(platform::Element el, std::string_view text) override;
   std::string textContent(platform::Element el) override;
   void setInnerHtml(platform::Element el, const platform::SafeHtml& html) override;

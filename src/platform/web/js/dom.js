@@ -25,6 +25,10 @@ mergeInto(LibraryManager.library, {
     const e = KL.el(h);
     if (e) { KL.handles.delete(e); KL.elements[h] = null; }
   },
+  kl_dom_contains: function (a, h) {
+    const p = KL.el(a), e = KL.el(h);
+    return p && e && p.contains(e) ? 1 : 0;
+  },
   kl_dom_set_text: function (h, p) { const e = KL.el(h); if (e) e.textContent = KL.str(p); },
   kl_dom_get_text: function (h) { const e = KL.el(h); return KL.out(e ? e.textContent : ''); },
   kl_dom_set_html: function (h, p) { const e = KL.el(h); if (e) e.innerHTML = KL.str(p); },

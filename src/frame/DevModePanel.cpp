@@ -1,0 +1,109 @@
+// The developer mode on the game object: its keys, the panel's services (forcing an
+// objective, spawning and forcing enemies, replaying the synergy announcement).
+#include <cmath>
+#include <numbers>
+
+#include "audio/RhythmClock.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/RunRandom.hpp"
+#include "frame/DevMode.hpp"
+#include "frame/GameManager.hpp"
+#include "i18n/I18n.hpp"
+#include "ui/UIManager.hpp"
+
+namespace frame {
+
+namespace {
+const char* godSymbol(std::string_view id) {
+  static constexpr std::pair<std::string_view, const char*> SYMBOLS[] = {
+      {"walker", "■"}, {"sprinter", "▲"}, {"bomber", "◆"},       {"spitter", "⬟"},  {"relay", "✣"},    {"seeder", "◈"},
+      {"sniper", "▸"}, {"brute", "■"},    {"spitterElite", "⬟"}, {"guardian", "⬢"}, {"summoner", "✦"},
+  };
+  for (auto [key, symbol] : SYMBOLS)
+    if (key == id) return symbol;
+  return "●";
+}
+}  // namespace
+
+std::vector<ui::UIManager::GodEnemyRow> GameManager::godEnemyDefs() {
+  std::vector<ui::UIManager::GodEnemyRow> rows;
+  for (const auto& def : enemies::BESTIARY) rows.push_back({def.id, def.name, def.role, godSymbol(def.id)});
+  for (const auto& def : enemies::ELITE_BESTIARY) rows.push_back({def.id, def.name, def.role, godSymbol(def.id)});
+  return rows;
+}
+
+void GameManager::handleDevKeys(platform::DomEvent& e) {
+  if (!DevMode::available()) return;
+  if (e.key == "F10") {
+    e.preventDefault = true;
+    const bool on = DevMode::toggle();
+    ui->showToast(i18n::t(on ? "ui.godEnabled" : "ui.godDisabled"), 2200);
+    if (state == State::MENU) showMenu();
+  } else if ((e.key == "g" || e.key == "G") && e.target != ui->menu.nameInput) {
+    // a "g" typed into the name field is a letter, not the key
+    openGodPanel();
+  }
+}
+
+void GameManager::openGodPanel() {
+  if (!DevMode::enabled()) {
+    if (DevMode::available())
+      ui->showToast(i18n::t("toast.enableGod", {}, "⚡ F10 pour activer le God Mode local"), 1800);
+    return;
+  }
+  if (state != State::RUNNING && state != State::PAUSED) return;
+  ui::UIManager::GodPanelConfig config;
+  // The objective kinds come with the floor objectives; until then the section is empty.
+  config.enemies = godEnemyDefs();
+  if (spawner) config.forcedEnemyId = spawner->forcedEnemyId;
+  ui::UIManager::GodPanelHandlers handlers;
+  handlers.onObjective = [this](const std::string& cls) { forceObjective(cls); };
+  handlers.onSpawnEnemy = [this](const std::string& id) { spawnGodEnemy(id); };
+  handlers.onForceEnemy = [this](std::optional<std::string> id) { forceEnemySpawn(id); };
+  handlers.onTestSynergy = [this] { testSynergyPresentation(); };
+  ui->showGodPanel(config, handlers);
+}
+
+void GameManager::forceObjective(const std::string& cls) {
+  // Replacing the floor objective comes with the floor objectives; the rest is done here.
+  (void)cls;
+  audio::rhythm.resetCombo();
+  ui->showToast(i18n::t("toast.objective", {{"intro", cls}}, "⚡ OBJECTIF : {intro}"), 2500, "help.objectives");
+  if (state == State::PAUSED) togglePause();
+}
+
+void GameManager::spawnGodEnemy(const std::string& id) {
+  const enemies::EnemyDef* def = enemies::findStandardDef(id);
+  if (!def) def = enemies::findEliteDef(id);
+  if (!def || !spawner || !player) return;
+  const double minutes = spawner->effectiveTime(floorState.runTime) / 60;
+  const int count = id == "walker" || id == "sprinter" ? 5 : 1;
+  const double base = core::random() * 2 * std::numbers::pi;
+  for (int i = 0; i < count; ++i) {
+    const double angle = base + (static_cast<double>(i) / count) * 2 * std::numbers::pi;
+    const double distance = 300 + (i % 2) * 55;
+    enemies.push_back(spawner->makeFromDef(*def, player->x + distance * std::cos(angle),
+                                           player->y + distance * std::sin(angle), minutes));
+  }
+  ui->showToast(std::string("⚡ Spawn : ") + def->name, 1200);
+}
+
+void GameManager::forceEnemySpawn(std::optional<std::string> id) {
+  if (!spawner) return;
+  const enemies::EnemyDef* def = id ? enemies::findEnemyDef(*id) : nullptr;
+  spawner->forcedEnemyId = def ? std::optional<std::string>(def->id) : std::nullopt;
+  ui->showToast(std::string("⚡ Spawn forcé : ") + (def ? def->name : "Auto"), 1400);
+}
+
+void GameManager::testSynergyPresentation() {
+  core::ev::SynergyUnlocked e;
+  e.id = "tech3";
+  e.icon = "⚡";
+  e.synergyName = i18n::t("synergy.tech3.name", {}, "Synergie Tech");
+  e.desc = i18n::t("synergy.tech3.desc", {}, "Tesla/mines/scies/vortex : +1 chaîne, mine ou rebond");
+  e.label = e.synergyName + " — " + e.desc;
+  core::events.emit(e);
+}
+
+}  // namespace frame

@@ -1,0 +1,134 @@
+// A test-only module: the real page and stylesheet with the game object built as the page
+// builds it, and one entry that puts a chosen in-run screen up with sample data, so that a
+// browser test can look at it and take its picture.
+#include <string>
+
+#include "frame/GameManager.hpp"
+#include "platform/web/WebPlatform.hpp"
+#include "records/Leaderboard.hpp"
+#include "ui/UIManager.hpp"
+
+namespace {
+frame::GameManager* theGame = nullptr;
+std::string lastPick;
+
+const std::vector<player::PowerDef> POWERS = {
+    {"bulletTime", "power.bulletTime", "🕶️", "Bullet Time", "Ralentit le temps 4,5 s."},
+    {"shockwave", "power.shockwave", "💥", "Onde de choc", "Repousse et blesse autour de vous."},
+    {"magnet", "power.magnet", "🧲", "Aimant total", "Attire tous les cristaux."},
+    {"allyElite", "power.allyElite", "🤝", "Élite allié", "Rallie les élites proches."},
+};
+
+void sampleHud(ui::UIManager& ui) {
+  ui::ObjectiveStatus status;
+  status.title = "FAILLES";
+  status.detail = "2 / 3 fermées";
+  status.progress = 0.66;
+  ui::FloorRuleStatus rule{"modifier.frenzy", "⚡", "Frénésie", "ennemis plus rapides"};
+  ui.setObjective(status, &rule, "objective.rift");
+  ui.setCombo(7, 1.34);
+  ui.setPowerCharges({true, 1, false, 0.45});
+  ui.setLiveRank({3, 12, 6, 2, ui::FloorBestInfo{"Ada", 83}, 47, false});
+  ui.setTimer(127);
+  ui.renderBuffs({{"damage", "🗡", "Dégâts", 2, false, false},
+                  {"armor", "🛡", "Armure", 3, true, false},
+                  {"tesla", "⚡", "Tesla", 1, false, true}});
+  ui.showBossBar("LE COLOSSE");
+  ui.setBossHP(0.62);
+}
+}  // namespace
+
+extern "C" const char* kl_screens_last_pick() { return lastPick.c_str(); }
+
+extern "C" void kl_screens_show(const char* which) {
+  auto& game = *theGame;
+  auto& ui = *game.ui;
+  const std::string name = which;
+  lastPick.clear();
+  // One page serves every screen in turn: what the last one put up goes first.
+  ui.hidePause();
+  ui.hideLevelUp();
+  ui.hidePowerSelect();
+  ui.hideFloorClear();
+  ui.hideGameOver();
+  ui.hideGodPanel();
+  auto& page = platform::current().dom;
+  page.removeClass(ui.toasts.toast, "visible");
+  page.removeClass(ui.toasts.synergyUnlock, "active");
+  page.removeClass(ui.toasts.synergyUnlock, "ascension");
+  if (name == "power") {
+    ui.showPowerSelect(POWERS, [](std::string_view id) { lastPick = id; });
+    return;
+  }
+  game.startRun("bare", "Ada", "bulletTime");
+  // What the title menu's hide does at run start (the menu's own code does it in the game).
+  auto& dom = platform::current().dom;
+  dom.addClass(dom.getElementById("menu-screen"), "hidden");
+  for (const char* id : {"hud", "pause-btn", "live-rank"}) dom.removeClass(dom.getElementById(id), "hidden");
+  sampleHud(ui);
+  // The world keeps drawing, but nothing moves: the sample stays as it was put up.
+  game.state = frame::State::LEVELUP;
+  if (name == "toast") {
+    ui.showToast("⚠️ Élite en approche", 600000, "alert.elite");
+  } else if (name == "boss-banner") {
+    ui::BossArrivalInfo boss;
+    boss.name = "LE COLOSSE";
+    boss.sector = "Sous-sol de récupération";
+    ui.showBossArrival(boss);
+  } else if (name == "synergy-banner") {
+    ui.showSynergyUnlock("⚡", "synergy.tech3", "Synergie Tech", "+1 chaîne, mine ou rebond");
+  } else if (name == "gate-banner") {
+    ui.showAscensionGate(20);
+  } else if (name == "levelup") {
+    progression::UpgradeCard a{"damage", "", "🗡", "Dégâts", "+15 % de dégâts sur toutes les armes.", {}};
+    a.displayTags = {{"brutal", "BRUTAL", 1, 2, 3, false, false}};
+    progression::UpgradeCard b{"tesla", "rare", "⚡", "Bobine Tesla", "Un arc frappe 3 ennemis proches.", {}};
+    b.displayTags = {{"tech", "TECH", 2, 3, 3, false, true}};
+    progression::UpgradeCard c{"armor", "", "🛡", "Blindage", "+1 d'armure.", {}};
+    c.displayTags = {{"survie", "SURVIE", 3, 3, 3, true, false}};
+    ui.showLevelUp(
+        {a, b, c}, [](std::string_view id) { return id == "armor" ? 2 : 0; },
+        [](const progression::UpgradeCard& card) { lastPick = card.id; });
+  } else if (name == "relic") {
+    ui.showRelicSelect(
+        {{"colossus-plating", "", "", "Plaque du Colosse", "+40 PV max et +1 armure.", "relic.colossus-plating", "⬡"},
+         {"prism-lens", "", "", "Lentille prismatique", "Les tirs traversent un ennemi de plus.", "relic.prism-lens",
+          "◈"},
+         {"ember-core", "", "", "Noyau de braise", "Les élites explosent en mourant.", "relic.ember-core", "✹"}},
+        [](const progression::RelicDef& r) { lastPick = r.id; });
+  } else if (name == "risk") {
+    ui.showRiskChoice(ui::riskChoices(), [](const ui::RiskChoice& r) { lastPick = r.id; });
+  } else if (name == "pause") {
+    game.state = frame::State::RUNNING;
+    game.togglePause();
+  } else if (name == "floorclear") {
+    game.state = frame::State::FLOORCLEAR;
+    ui.showFloorClear(3, true, true);
+  } else if (name == "gameover") {
+    game.state = frame::State::GAMEOVER;
+    ui::GameOverInfo info;
+    info.floor = 7;
+    info.time = 754;
+    info.level = 12;
+    info.kills = 431;
+    info.eliteKills = 6;
+    info.rank = 2;
+    info.records = {"Étage 7", "431 kills"};
+    info.fragmentsEarned = 10;
+    info.league = ui::LeagueResultInfo{"gold", "league.gold", "◆", "#ffd866", 7, true, true};
+    info.runSummary = ui::RunSummaryInfo{
+        {{"damage", "🗡", "Dégâts", 3}, {"armor", "🛡", "Blindage", 1}, {"tesla", "⚡", "Bobine Tesla", 2}},
+        18,
+        {{"relic.prism-lens", "◈", "Lentille prismatique"}}};
+    ui.showGameOver(info);
+    ui.setGlobalRank({5, 80});
+  }
+}
+
+int main() {
+  platform::Platform& p = webplatform::webPlatform();
+  platform::install(&p);
+  static frame::GameManager game(p.dom.getElementById("game"));
+  theGame = &game;
+  return 0;
+}

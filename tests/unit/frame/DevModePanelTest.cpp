@@ -1,0 +1,184 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "frame/GameManager.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+#include "ui/UIManager.hpp"
+
+namespace {
+
+using frame::GameManager;
+using platform::Element;
+namespace State = frame::State;
+
+class DevModePanelTest : public ::testing::Test {
+ protected:
+  DevModePanelTest() {
+    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+    platform.clock.nowMs = 1000;
+  }
+  void makeGame() { game = std::make_unique<GameManager>(platform.dom.getElementById("game")); }
+  void press(const std::string& key) { platform.window.key("keydown", "", key); }
+  bool panelShown() { return !platform.dom.hasClass(game->ui->devPanel.panel, "hidden"); }
+  std::string toast() { return platform.dom.allText(game->ui->toasts.toast); }
+  std::vector<Element> buttons(const std::string& cls) {
+    return platform.dom.querySelectorAll(game->ui->devPanel.objCards, "." + cls);
+  }
+
+  fakes::FakePlatform platform;
+  std::unique_ptr<GameManager> game;
+};
+
+TEST(DevModePanel, AvailabilityMatrix) {
+  struct Case {
+    const char* host;
+    bool desktop;
+    const char* stored;
+    std::string_view state;
+    bool panel;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"localhost", false, "1", State::RUNNING, true, ""},
+      {"127.0.0.1", false, "1", State::PAUSED, true, ""},
+      {"localhost", false, "0", State::RUNNING, false, "⚡ F10 pour activer le God Mode local"},
+      {"localhost", false, "1", State::MENU, false, ""},
+      {"localhost", false, "1", State::FLOORCLEAR, false, ""},
+      {"localhost", false, "1", State::LEVELUP, false, ""},
+      {"localhost", true, "1", State::RUNNING, false, ""},     // inside the desktop host: nothing
+      {"example.org", false, "1", State::RUNNING, false, ""},  // any other host: nothing
+  };
+  for (const auto& c : cases) {
+    // A page of its own per case: the game object keeps its window listeners for life.
+    fakes::FakePlatform platform;
+    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+    platform.window.hostname = c.host;
+    platform.window.desktopHost = c.desktop;
+    platform.storage.items["zelmor_local_godmode"] = c.stored;
+    auto game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game->startRun("bare", "p", "bulletTime");
+    game->state = c.state;
+    platform.dom.setTextContent(game->ui->toasts.toast, "");
+    platform.window.key("keydown", "", "g");
+    EXPECT_EQ(!platform.dom.hasClass(game->ui->devPanel.panel, "hidden"), c.panel)
+        << c.host << " " << c.stored << " " << c.state;
+    EXPECT_EQ(platform.dom.allText(game->ui->toasts.toast), c.toast) << c.host << " " << c.stored << " " << c.state;
+    game.reset();
+  }
+}
+
+TEST_F(DevModePanelTest, F10SwitchesTheStoredModeOnlyWhereAvailable) {
+  makeGame();
+  press("F10");
+  EXPECT_EQ(platform.storage.items["zelmor_local_godmode"], "1");
+  EXPECT_EQ(toast(), "⚡ GOD MODE LOCAL ACTIVÉ");
+  press("F10");
+  EXPECT_EQ(platform.storage.items["zelmor_local_godmode"], "0");
+  EXPECT_EQ(toast(), "⚡ GOD MODE LOCAL DÉSACTIVÉ");
+  platform.window.desktopHost = true;
+  press("F10");
+  EXPECT_EQ(platform.storage.items["zelmor_local_godmode"], "0");
+}
+
+TEST_F(DevModePanelTest, ThePanelsActions) {
+  platform.storage.items["zelmor_local_godmode"] = "1";
+  makeGame();
+  game->startRun("bare", "p", "bulletTime");
+  press("G");
+  ASSERT_TRUE(panelShown());
+  // every card, then the close button, in the focus list
+  auto spawn = buttons("god-enemy-btn");
+  ASSERT_EQ(spawn.size(), 12u);
+  auto force = buttons("god-force-btn");
+  ASSERT_EQ(force.size(), 13u);
+  EXPECT_TRUE(platform.dom.hasClass(force[0], "active"));  // automatic
+  EXPECT_EQ(game->ui->gamepadItems.back(), game->ui->devPanel.closeBtn);
+  EXPECT_EQ(game->ui->gamepadItems.size(), 12u + 13u + 1u + 1u);
+
+  // Walkers: five, at 300 and 355 px in turn, evenly around the player; the panel stays.
+  const std::size_t before = game->enemies.size();
+  platform.dom.click(spawn[0]);
+  ASSERT_EQ(game->enemies.size(), before + 5);
+  for (std::size_t i = 0; i < 5; ++i) {
+    const auto& e = game->enemies[before + i];
+    double d = std::hypot(e->x - game->player->x, e->y - game->player->y);
+    EXPECT_NEAR(d, i % 2 ? 355 : 300, 1e-6);
+  }
+  EXPECT_TRUE(panelShown());
+  EXPECT_EQ(toast(), "⚡ Spawn : Errant");
+  platform.dom.click(buttons("god-enemy-btn")[8]);  // a brute: one
+  EXPECT_EQ(game->enemies.size(), before + 6);
+
+  // Forcing the brute closes the panel; reopened, its card is the marked one.
+  platform.dom.click(buttons("god-force-btn")[9]);
+  EXPECT_FALSE(panelShown());
+  EXPECT_EQ(game->spawner->forcedEnemyId, "brute");
+  EXPECT_NE(toast().find("⚡ Spawn forcé : "), std::string::npos);
+  press("g");
+  force = buttons("god-force-btn");
+  EXPECT_FALSE(platform.dom.hasClass(force[0], "active"));
+  EXPECT_TRUE(platform.dom.hasClass(force[9], "active"));
+  platform.dom.click(force[0]);
+  EXPECT_FALSE(game->spawner->forcedEnemyId);
+  EXPECT_EQ(toast(), "⚡ Spawn forcé : Auto");
+
+  // The synergy test raises the event and changes nothing of the run.
+  int synergies = 0;
+  core::events.on<core::ev::SynergyUnlocked>([&](const core::ev::SynergyUnlocked& e) {
+    ++synergies;
+    EXPECT_EQ(e.id, "tech3");
+    EXPECT_EQ(e.icon, "⚡");
+    EXPECT_TRUE(e.iconId.empty());
+  });
+  press("g");
+  platform.dom.click(buttons("god-test-btn")[0]);
+  EXPECT_EQ(synergies, 1);
+  EXPECT_FALSE(panelShown());
+  EXPECT_TRUE(platform.dom.hasClass(game->ui->toasts.synergyUnlock, "active"));
+
+  // Escape closes the panel first, without pausing.
+  press("g");
+  press("Escape");
+  EXPECT_FALSE(panelShown());
+  EXPECT_EQ(game->state, State::RUNNING);
+}
+
+TEST_F(DevModePanelTest, AConfirmPressedBeforeAChoiceOpensPicksNothing) {
+  makeGame();
+  game->startRun("bare", "p", "bulletTime");
+  game->completeFloor();
+  game->input->menuConfirmRequested = true;  // pressed during the floor-clear delay
+  platform.timers.advance(2600);
+  ASSERT_EQ(game->ui->gamepadItems.size(), 3u);
+  game->handleGamepadInput();
+  EXPECT_EQ(game->state, State::FLOORCLEAR);
+  EXPECT_EQ(game->run.floor, 1);
+}
+
+TEST_F(DevModePanelTest, TheEnemyAlertsReachTheToast) {
+  makeGame();
+  game->startRun("bare", "p", "bulletTime");
+  core::events.emit(core::ev::EliteSpawned{});
+  EXPECT_EQ(toast(), "Élite en approche");
+  EXPECT_EQ(platform.dom.querySelectorAll(game->ui->toasts.toast, ".game-picto--toast").size(), 1u);
+  core::events.emit(core::ev::HordeSpawned{});
+  EXPECT_EQ(toast(), "HORDE !");
+}
+
+// A running frame whose HUD values stay as they were writes nothing to the page.
+TEST_F(DevModePanelTest, ASteadyRunningFrameWritesNothingToThePage) {
+  makeGame();
+  game->startRun("bare", "p", "bulletTime");
+  game->spawner.reset();  // no arrivals to announce
+  platform.timers.runFrame(16);
+  platform.timers.runFrame(16);
+  const int before = platform.dom.writes;
+  platform.timers.runFrame(16);
+  EXPECT_EQ(platform.dom.writes, before);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "frame/GameManager.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+#include "ui/UIManager.hpp"
+
+namespace {
+
+using frame::GameManager;
+using platform::Element;
+namespace State = frame::State;
+
+// The in-run screens as the game object drives them.
+class InRunScreensTest : public ::testing::Test {
+ protected:
+  InRunScreensTest() {
+    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+    platform.clock.nowMs = 1000;
+    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game->startRun("bare", "p", "bulletTime");
+  }
+  bool shown(Element e) { return !platform.dom.hasClass(e, "hidden"); }
+  void escape() { platform.window.key("keydown", "Escape", "Escape"); }
+
+  fakes::FakePlatform platform;
+  std::unique_ptr<GameManager> game;
+};
+
+TEST_F(InRunScreensTest, PauseWithEscapeTheButtonAndFocusLoss) {
+  auto& ui = *game->ui;
+  escape();
+  EXPECT_EQ(game->state, State::PAUSED);
+  EXPECT_TRUE(shown(ui.pause.screen));
+  EXPECT_EQ(ui.gamepadItems.front(), ui.pause.resumeBtn);
+  escape();
+  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_FALSE(shown(ui.pause.screen));
+  EXPECT_TRUE(ui.gamepadItems.empty());
+
+  platform.dom.click(ui.hud.pauseBtn);
+  EXPECT_EQ(game->state, State::PAUSED);
+  platform.dom.click(ui.pause.resumeBtn);
+  EXPECT_EQ(game->state, State::RUNNING);
+
+  platform::DomEvent blur;
+  blur.type = "blur";
+  platform.window.fire(blur);
+  EXPECT_EQ(game->state, State::PAUSED);
+  // the pad's back button resumes a paused game
+  game->input->menuBackRequested = true;
+  game->handleGamepadInput();
+  EXPECT_EQ(game->state, State::RUNNING);
+}
+
+TEST_F(InRunScreensTest, NothingPausesDuringTheFloorClearAndItsChoice) {
+  auto& ui = *game->ui;
+  game->completeFloor();
+  EXPECT_TRUE(shown(ui.floorClear.screen));
+  escape();
+  platform::DomEvent blur;
+  blur.type = "blur";
+  platform.window.fire(blur);
+  EXPECT_EQ(game->state, State::FLOORCLEAR);
+  EXPECT_FALSE(shown(ui.pause.screen));
+  platform.timers.advance(2600);
+  EXPECT_FALSE(shown(ui.floorClear.screen));  // the passage choice hides it
+  EXPECT_TRUE(shown(ui.choice.screen));
+  EXPECT_TRUE(platform.dom.hasClass(ui.choice.screen, "risk-select"));
+  // the pad picks the first route; the next floor follows and the screen goes
+  game->input->menuConfirmRequested = true;
+  game->handleGamepadInput();
+  EXPECT_EQ(game->run.floor, 2);
+  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_FALSE(shown(ui.choice.screen));
+}
+
+TEST_F(InRunScreensTest, AbandonFromThePause) {
+  auto& ui = *game->ui;
+  int abandons = 0;
+  core::events.on<core::ev::RunAbandon>([&](const core::ev::RunAbandon&) { ++abandons; });
+  escape();
+  platform.dom.click(ui.pause.abandonBtn);
+  EXPECT_EQ(abandons, 1);
+  EXPECT_FALSE(shown(ui.pause.screen));
+}
+
+}  // namespace

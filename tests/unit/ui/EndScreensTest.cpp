@@ -1,0 +1,204 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/Settings.hpp"
+#include "records/Leaderboard.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+#include "ui/UIManager.hpp"
+
+namespace {
+
+using platform::Element;
+using ui::UIManager;
+
+class EndScreensTest : public ::testing::Test {
+ protected:
+  fakes::FakeDom& dom() { return platform.dom; }
+  fakes::FakeElement& el(Element e) { return platform.dom.el(e); }
+  bool has(Element e, const std::string& cls) { return dom().hasClass(e, cls); }
+  std::string stats() { return dom().allText(ui.gameOver.runStats); }
+  std::vector<Element> statsWith(const std::string& cls) {
+    return dom().querySelectorAll(ui.gameOver.runStats, "." + cls);
+  }
+
+  fakes::FakePlatform platform;
+  std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+  UIManager ui;
+};
+
+TEST_F(EndScreensTest, PauseShowsItsFourButtonsAndItsButtonsTalkThroughTheBus) {
+  ui.showPause();
+  EXPECT_FALSE(has(ui.pause.screen, "hidden"));
+  EXPECT_EQ(ui.gamepadItems,
+            (std::vector<Element>{ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.optionsBtn, ui.pause.abandonBtn}));
+  EXPECT_TRUE(has(ui.pause.resumeBtn, "gamepad-focus"));
+  int toggles = 0, abandons = 0;
+  core::events.on<core::ev::PauseToggle>([&](const core::ev::PauseToggle&) { ++toggles; });
+  core::events.on<core::ev::RunAbandon>([&](const core::ev::RunAbandon&) { ++abandons; });
+  dom().click(ui.pause.resumeBtn);
+  dom().click(ui.hud.pauseBtn);
+  dom().click(ui.pause.abandonBtn);
+  EXPECT_EQ(toggles, 2);
+  EXPECT_EQ(abandons, 1);
+  dom().removeClass(ui.help.screen, "hidden");
+  ui.hidePause();
+  EXPECT_TRUE(has(ui.pause.screen, "hidden"));
+  EXPECT_TRUE(has(ui.help.screen, "hidden"));
+  EXPECT_TRUE(ui.gamepadItems.empty());
+}
+
+TEST_F(EndScreensTest, FloorClearTitleRecordAndBossLook) {
+  ui.showFloorClear(3, false, true);
+  EXPECT_FALSE(has(ui.floorClear.screen, "hidden"));
+  EXPECT_TRUE(has(ui.floorClear.screen, "boss-clear"));
+  EXPECT_EQ(el(ui.floorClear.title).text, "ÉTAGE 3 TERMINÉ");
+  EXPECT_TRUE(has(ui.floorClear.record, "hidden"));
+  ui.showFloorClear(5, true);
+  EXPECT_FALSE(has(ui.floorClear.screen, "boss-clear"));
+  EXPECT_FALSE(has(ui.floorClear.record, "hidden"));
+  EXPECT_EQ(dom().allText(ui.floorClear.record), " MEILLEUR TEMPS DE L'ÉTAGE 5 !");
+  EXPECT_EQ(dom().querySelectorAll(ui.floorClear.record, ".game-picto--inline").size(), 1u);
+  ui.showFloorClear(6);
+  EXPECT_TRUE(has(ui.floorClear.record, "hidden"));
+  EXPECT_TRUE(ui.gamepadItems.empty());  // the transition sets no list
+  ui.hideFloorClear();
+  EXPECT_TRUE(has(ui.floorClear.screen, "hidden"));
+}
+
+TEST_F(EndScreensTest, OrdinaryGameOver) {
+  ui.unlockStore.fragments = [] { return 42; };
+  std::optional<double> highlighted;
+  ui.renderDeathLeaderboard = [&](Element container, std::optional<double> date) {
+    EXPECT_EQ(container, ui.gameOver.deathLeaderboard);
+    highlighted = date;
+  };
+  ui::GameOverInfo info;
+  info.floor = 7;
+  info.time = 3725;
+  info.level = 9;
+  info.kills = 321;
+  info.eliteKills = 4;
+  info.rank = 2;
+  info.entryDate = 1234;
+  info.records = {"Étage 7", "321 kills"};
+  info.fragmentsEarned = 10;
+  info.league = ui::LeagueResultInfo{"gold", "league.gold", "◆", "#ffd866", 7, true, true};
+  info.runSummary = ui::RunSummaryInfo{
+      {{"damage", "🗡", "Dégâts", 3}, {"armor", "🛡", "Armure", 1}}, 12, {{"relic.prism-lens", "◈", "Lentille"}}};
+  // a choice screen and the panel up when the run ends: they go, and the list with them
+  ui.showRiskChoice(ui::riskChoices(), [](const ui::RiskChoice&) {});
+  dom().removeClass(ui.devPanel.panel, "hidden");
+  ui.showGameOver(info);
+
+  EXPECT_FALSE(has(ui.gameOver.screen, "hidden"));
+  EXPECT_TRUE(has(ui.choice.screen, "hidden"));
+  EXPECT_TRUE(has(ui.devPanel.panel, "hidden"));
+  EXPECT_EQ(ui.gamepadItems, std::vector<Element>{ui.gameOver.restartBtn});
+  EXPECT_EQ(el(ui.gameOver.title).text, "VOUS ÊTES MORT");
+  EXPECT_EQ(el(ui.gameOver.restartBtn).text, "REJOUER");
+  const std::string text = stats();
+  for (const char* part : {"RECORD BATTU — Étage 7 · 321 kills", "Étage atteint : ", "#2", "62:05", "Niveau",
+                           "+10 fragments (total : 42)", "Dégâts ×3", "Armure", "♪ meilleur combo : 12", "RELIQUES",
+                           "Lentille", "PROMOTION", "OR", "Record classé : étage 7"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  EXPECT_EQ(text.find("Armure ×"), std::string::npos);
+  EXPECT_EQ(statsWith("promoted").size(), 1u);
+  EXPECT_TRUE(statsWith("unranked").empty());
+  EXPECT_EQ(highlighted, 1234);
+
+  ui.setGlobalRank({5, 80});
+  EXPECT_NE(stats().find("🌍 Rang mondial : #5 / 80"), std::string::npos);
+  int events = 0;
+  core::events.on<core::ev::RunRestart>([&](const core::ev::RunRestart&) { ++events; });
+  ui.activateGamepadFocus();
+  EXPECT_EQ(events, 1);
+}
+
+TEST_F(EndScreensTest, DeveloperDailyAndEmptyVariants) {
+  ui::GameOverInfo dev;
+  dev.time = 59.7;
+  dev.unrankedReason = "RUN GOD MODE — TEST LOCAL NON CLASSÉ";
+  dev.league = ui::LeagueResultInfo{"iron", "league.iron", "▪", "#999", 0, false, false};
+  ui.showGameOver(dev);
+  EXPECT_EQ(statsWith("unranked").size(), 1u);
+  EXPECT_NE(stats().find("Rang : —"), std::string::npos) << stats();
+  EXPECT_NE(stats().find("0:59"), std::string::npos);
+  EXPECT_NE(stats().find("Run God Mode non classée"), std::string::npos);
+  EXPECT_TRUE(statsWith("promoted").empty());
+
+  ui::GameOverInfo daily;
+  daily.dailyDay = "2026-12-15";
+  daily.rank = 4;
+  ui.showGameOver(daily);
+  EXPECT_NE(stats().find("ASCENSION DU JOUR · 2026-12-15"), std::string::npos);
+  EXPECT_TRUE(statsWith("unranked").empty());  // the last screen's lines are gone
+
+  ui::GameOverInfo empty;
+  ui.showGameOver(empty);
+  EXPECT_TRUE(statsWith("record-banner").empty());
+  EXPECT_TRUE(statsWith("run-build").empty());
+  EXPECT_TRUE(statsWith("league-result").empty());
+  EXPECT_EQ(statsWith("fragments-earned").size(), 1u);  // the fragments line alone
+}
+
+TEST_F(EndScreensTest, TheGlobalRankLineOnlyForARealAnswerOnAShownScreen) {
+  ui.setGlobalRank({1, 1});  // no game-over screen yet
+  EXPECT_TRUE(statsWith("fragments-earned").empty());
+  ui.showGameOver({});
+  const std::size_t base = statsWith("fragments-earned").size();
+  for (records::RankPosition bad : {records::RankPosition{0, 10}, records::RankPosition{NAN, 3},
+                                    records::RankPosition{2, INFINITY}, records::RankPosition{3, 0}})
+    ui.setGlobalRank(bad);
+  EXPECT_EQ(statsWith("fragments-earned").size(), base);
+  ui.setGlobalRank({1, 1});
+  EXPECT_EQ(statsWith("fragments-earned").size(), base + 1);
+  ui.hideGameOver();
+  EXPECT_TRUE(ui.gamepadItems.empty());
+  ui.setGlobalRank({2, 9});  // a late answer after the restart
+  EXPECT_EQ(stats().find("#2 / 9"), std::string::npos);
+  ui.showGameOver({});  // a second screen starts without the previous line
+  EXPECT_EQ(stats().find("Rang mondial"), std::string::npos);
+}
+
+TEST_F(EndScreensTest, HostileRecordsAndNamesShowAsText) {
+  const std::string evil = "<img src=x onerror=alert(1)>";
+  ui::GameOverInfo info;
+  info.records = {evil};
+  info.unrankedReason = evil;
+  info.dailyDay = evil;
+  info.league = ui::LeagueResultInfo{evil, evil, evil, "red\" onclick=\"x", 1, true, true};
+  info.runSummary = ui::RunSummaryInfo{{{evil, evil, evil, 2}}, 3, {{evil, evil, evil}}};
+  ui.showGameOver(info);
+  for (Element e : dom().descendants(ui.gameOver.runStats)) {
+    EXPECT_NE(el(e).tag, "img");
+    EXPECT_FALSE(el(e).attributes.count("onclick"));
+  }
+  EXPECT_NE(stats().find(evil), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The screens' texts follow the language at their next showing.
+TEST_F(EndScreensTest, TextsFollowTheLanguage) {
+  core::SettingsPatch english;
+  english.language = "en";
+  core::Settings::update(english);
+  ui.setFloor(4);
+  ui.setCombo(3, 1.26);
+  ui.showFloorClear(4);
+  ui.showRiskChoice(ui::riskChoices(), [](const ui::RiskChoice&) {});
+  ui.showGameOver({});
+  EXPECT_EQ(el(ui.hud.floorLabel).text, "FLOOR 4");
+  EXPECT_EQ(el(ui.hud.comboLabel).text, "♪ COMBO ×3 · damage +26 %");
+  EXPECT_EQ(el(ui.floorClear.title).text, "FLOOR 4 CLEARED");
+  EXPECT_EQ(el(ui.choice.title).text, "PASSAGE CHOICE");
+  EXPECT_EQ(el(ui.gameOver.title).text, "YOU DIED");
+}
+
+}  // namespace
