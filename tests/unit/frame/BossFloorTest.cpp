@@ -168,8 +168,10 @@ std::string fightTheFloorThreeBoss() {
   game.nextFloor();
   game.nextFloor();
   // a strong, sturdy player that circles the arena
-  auto* pistol = dynamic_cast<weapons::Pistol*>(game.weapons.at(0).get());
-  if (!pistol) return "no pistol";
+  // (a daily run is the blade's; the test hands it one strong pistol instead)
+  game.weapons.clear();
+  auto pistol = std::make_shared<weapons::Pistol>(*game.player);
+  game.weapons.push_back(pistol);
   pistol->damage = 45;
   pistol->fireRate = 6;
   pistol->range = 900;

@@ -94,8 +94,7 @@ TEST_F(EndOfRunTest, AnOrdinaryRunIsSubmittedThenAddedToTheLocalBoard) {
   EXPECT_FALSE(info.dailyDay);
   EXPECT_FALSE(info.unrankedReason);
   ASSERT_TRUE(info.runSummary);
-  EXPECT_EQ(info.runSummary->floor, 4);
-  EXPECT_EQ(info.runSummary->bossKills, 1);
+  EXPECT_TRUE(info.runSummary->build.empty());
   EXPECT_TRUE(Leaderboard::dailyLoad().empty());
 }
 

@@ -12,10 +12,10 @@ using platform::Element;
 using ui::UIManager;
 
 const std::vector<player::PowerDef> POWERS = {
-    {"bulletTime", "power.bulletTime", "🕶️", "Bullet Time", "Ralentit"},
-    {"shockwave", "power.shockwave", "💥", "Onde de choc", "Repousse"},
-    {"magnet", "power.magnet", "🧲", "Aimant total", "Attire"},
-    {"allyElite", "power.allyElite", "🤝", "Élite allié", "Rallie"},
+    {"bulletTime", "power.bulletTime", "Bullet Time", "🕶️", 0, "Ralentit", nullptr, nullptr},
+    {"shockwave", "power.shockwave", "Onde de choc", "💥", 0, "Repousse", nullptr, nullptr},
+    {"magnet", "power.magnet", "Aimant total", "🧲", 0, "Attire", nullptr, nullptr},
+    {"allyElite", "power.allyElite", "Élite allié", "🤝", 0, "Rallie", nullptr, nullptr},
 };
 
 class ChoiceScreensTest : public ::testing::Test {

@@ -124,7 +124,7 @@ TEST_F(HudTest, FloorLabelContractAndDash) {
   ui.setDashCooldown(true);
   EXPECT_TRUE(has(ui.hud.dashBtn, "cooldown"));
 
-  player::PowerDef magnet{"magnet", "power.magnet", "🧲", "Aimant total", ""};
+  player::PowerDef magnet{"magnet", "power.magnet", "Aimant total", "🧲", 0, "", nullptr, nullptr};
   ui.setEquippedPower(&magnet);
   EXPECT_NE(el(ui.hud.powerEBtnIcon).html.find("game-picto--power"), std::string::npos);
   ui.setEquippedPower(nullptr);
