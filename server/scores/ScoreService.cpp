@@ -87,6 +87,9 @@ ScoreService::ScoreService(std::shared_ptr<StorePool> pool) : pool_(std::move(po
 
 void ScoreService::mount(httplib::Server& server) {
   server.set_payload_max_length(MAX_BODY_BYTES);
+  // Small answers go out at once instead of waiting on the peer's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
+  server.set_keep_alive_max_count(1000);
 
   server.Get(SCORES_PATH, [pool = pool_](const httplib::Request& req, httplib::Response& res) {
     TopQuery query = parseTopQuery(param(req, "sort"), param(req, "limit"));

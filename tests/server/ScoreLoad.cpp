@@ -58,6 +58,7 @@ PhaseResult runPhase(int count, int clients, const std::vector<int>& ports, Requ
     threads.emplace_back([&, c] {
       httplib::Client client("127.0.0.1", ports[static_cast<std::size_t>(c) % ports.size()]);
       client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
       client.set_read_timeout(30);
       for (int i = next++; i < count; i = next++) {
         auto t0 = Clock::now();
