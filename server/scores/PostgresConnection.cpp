@@ -43,6 +43,8 @@ PostgresConnection::PostgresConnection(const std::string& conninfo) {
     throw StoreError("cannot connect to PostgreSQL: " + message);
   }
   exec("SET client_encoding = 'UTF8'");
+  // "already exists, skipping" and the like are no news to the service.
+  exec("SET client_min_messages = warning");
 }
 
 PostgresConnection::~PostgresConnection() { PQfinish(conn_); }

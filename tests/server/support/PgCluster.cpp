@@ -141,6 +141,8 @@ std::string PgCluster::conninfo() const { return "host=" + socketDir_ + " port=5
 bool PgCluster::exec(const std::string& sql, std::string& error) const {
   PGconn* conn = PQconnectdb(conninfo().c_str());
   bool ok = PQstatus(conn) == CONNECTION_OK;
+  PQsetNoticeProcessor(
+      conn, [](void*, const char*) {}, nullptr);
   if (ok) {
     PGresult* r = PQexec(conn, sql.c_str());
     ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
