@@ -44,6 +44,7 @@ add_library(kestralume_web_lib STATIC ${KL_GAME_SOURCES} ${KL_WEB_SOURCES})
 target_include_directories(kestralume_web_lib PUBLIC ${KL_ROOT}/src)
 target_include_directories(kestralume_web_lib SYSTEM PUBLIC ${KL_THIRDPARTY})
 target_compile_options(kestralume_web_lib PUBLIC ${KL_WEB_COMPILE})
+target_compile_definitions(kestralume_web_lib PRIVATE KL_SCORE_SERVICE_URL="${KL_SCORE_SERVICE_URL}")
 
 # The shipped game module, beside the entry script.
 add_executable(game ${KL_ROOT}/src/platform/web/entry/main.cpp)

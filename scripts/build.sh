@@ -7,12 +7,16 @@ cd "$root"
 jobs=$(nproc)
 export NODE_PATH=/usr/share/nodejs  # em++'s optimiser finds its node modules here
 
-if [ ! -f build/web/build.ninja ]; then
-  emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# KL_SCORE_SERVICE_URL in the environment sets the desktop host's score service address.
+url=()
+[ -z "${KL_SCORE_SERVICE_URL:-}" ] || url=(-DKL_SCORE_SERVICE_URL="$KL_SCORE_SERVICE_URL")
+
+if [ ! -f build/web/build.ninja ] || [ ${#url[@]} -gt 0 ]; then
+  emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release "${url[@]}" >/dev/null
 fi
 cmake --build build/web -j "$jobs"
 
-if [ ! -f build/native/build.ninja ]; then
-  cmake -S . -B build/native -G Ninja -DKL_PAGE_DIR="$root/build/web/page" >/dev/null
+if [ ! -f build/native/build.ninja ] || [ ${#url[@]} -gt 0 ]; then
+  cmake -S . -B build/native -G Ninja -DKL_PAGE_DIR="$root/build/web/page" "${url[@]}" >/dev/null
 fi
 cmake --build build/native -j "$jobs"

@@ -1,5 +1,6 @@
-// Serves the game's page on a loopback address and prints where.
+// Serves the game's page and its score service on a loopback address and prints where.
 //   kestralume-server --root build/web/page [--test-root DIR] [--host 127.0.0.1] [--port 8080]
+//                     [score service settings, see scores/ScoreOptions.hpp]
 // Port 0 picks a free port. The test pages, when given, are served under /__test/.
 #include <csignal>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include <httplib.h>
+
+#include "scores/ScoreOptions.hpp"
 
 namespace {
 
@@ -24,9 +27,15 @@ bool isLoopback(const std::string& host) { return host == "localhost" || host ==
 int main(int argc, char** argv) {
   std::string root, testRoot, host = "127.0.0.1";
   int port = 8080;
+  scores::ScoreOptions scoreOptions;
   for (int i = 1; i + 1 < argc; i += 2) {
-    std::string flag = argv[i], value = argv[i + 1];
-    if (flag == "--root") root = value;
+    std::string flag = argv[i], value = argv[i + 1], error;
+    if (scoreOptions.take(flag, value, error)) {
+      if (!error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+      }
+    } else if (flag == "--root") root = value;
     else if (flag == "--test-root") testRoot = value;
     else if (flag == "--host") host = value;
     else if (flag == "--port") port = std::atoi(value.c_str());
@@ -45,7 +54,26 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  std::string scoreError;
+  if (!scoreOptions.valid(scoreError)) {
+    std::fprintf(stderr, "%s\n", scoreError.c_str());
+    return 2;
+  }
+
   httplib::Server server;
+  if (scoreOptions.enabled()) {
+    std::shared_ptr<scores::StorePool> pool;
+    try {
+      pool = scoreOptions.makePool();
+      pool->with([](scores::ScoreStore& store) { return store.count(); });  // opens the store now
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "score service: %s\n", e.what());
+      return 1;
+    }
+    int workers = scoreOptions.workers;
+    server.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
+    scores::ScoreService(pool).mount(server);
+  }
   server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
   server.set_file_extension_and_mimetype_mapping("js", "text/javascript");
   server.set_file_extension_and_mimetype_mapping("json", "application/json");
@@ -63,6 +91,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, stop);
   std::signal(SIGTERM, stop);
   std::printf("KESTRALUME is served at http://%s:%d/\n", host.c_str(), bound);
+  if (scoreOptions.enabled()) std::printf("scores: %s\n", scoreOptions.describe().c_str());
   std::fflush(stdout);
   server.listen_after_bind();
   return 0;

@@ -15,6 +15,7 @@ export async function startServer() {
     '--root', path.join(buildDir, 'web/page'),
     '--test-root', path.join(buildDir, 'web/test-pages'),
     '--port', '0',
+    '--scores-db', ':memory:',  // a fresh, empty global board for each server
   ], { stdio: ['ignore', 'pipe', 'inherit'] });
   const url = await new Promise((resolve, reject) => {
     let out = '';

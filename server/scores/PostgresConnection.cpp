@@ -1,0 +1,152 @@
+#include "PostgresConnection.hpp"
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+
+#include <libpq-fe.h>
+
+namespace scores {
+
+namespace {
+
+// Type ids of the built-in types, fixed in PostgreSQL's catalogue.
+constexpr Oid INT8_OID = 20;
+constexpr Oid INT2_OID = 21;
+constexpr Oid INT4_OID = 23;
+constexpr Oid TEXT_OID = 25;
+
+// Two constant keys of a transaction-scoped advisory lock: the score writers' queue.
+constexpr int WRITE_LOCK_CLASS = 0x4b4c;
+constexpr int WRITE_LOCK_OBJECT = 1;
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+std::string errorOf(PGconn* conn) {
+  std::string message = conn ? PQerrorMessage(conn) : "out of memory";
+  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+  return message;
+}
+
+void check(PGconn* conn, const Result& result, ExecStatusType expected, const std::string& what) {
+  if (!result || PQresultStatus(result.get()) != expected) throw StoreError(what + ": " + errorOf(conn));
+}
+
+}  // namespace
+
+PostgresConnection::PostgresConnection(const std::string& conninfo) {
+  conn_ = PQconnectdb(conninfo.c_str());
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+    std::string message = errorOf(conn_);
+    PQfinish(conn_);
+    conn_ = nullptr;
+    throw StoreError("cannot connect to PostgreSQL: " + message);
+  }
+  exec("SET client_encoding = 'UTF8'");
+  // "already exists, skipping" and the like are no news to the service.
+  exec("SET client_min_messages = warning");
+}
+
+PostgresConnection::~PostgresConnection() { PQfinish(conn_); }
+
+bool PostgresConnection::namesPassword(const std::string& conninfo) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+  PQfreemem(error);
+  if (!options) return false;
+  bool found = false;
+  for (PQconninfoOption* o = options; o->keyword; ++o) {
+    if (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val) found = true;
+  }
+  PQconninfoFree(options);
+  return found;
+}
+
+void PostgresConnection::exec(const char* sql) {
+  Result result(PQexec(conn_, sql), &PQclear);
+  if (!result || (PQresultStatus(result.get()) != PGRES_COMMAND_OK && PQresultStatus(result.get()) != PGRES_TUPLES_OK))
+    throw StoreError(std::string(sql) + ": " + errorOf(conn_));
+}
+
+void PostgresConnection::prepare(const SqlStatement& statement) {
+  std::vector<Oid> types;
+  for (SqlType t : statement.params) types.push_back(t == SqlType::Integer ? INT8_OID : TEXT_OID);
+  Result result(PQprepare(conn_, statement.name, statement.text, static_cast<int>(types.size()), types.data()),
+                &PQclear);
+  check(conn_, result, PGRES_COMMAND_OK, std::string("prepare ") + statement.name);
+}
+
+std::vector<SqlRow> PostgresConnection::run(const SqlStatement& statement, const std::vector<SqlValue>& values) {
+  std::vector<std::string> texts;
+  texts.reserve(values.size());
+  for (const SqlValue& v : values) {
+    texts.push_back(std::holds_alternative<std::int64_t>(v) ? std::to_string(std::get<std::int64_t>(v))
+                                                            : std::get<std::string>(v));
+  }
+  std::vector<const char*> pointers;
+  std::vector<int> lengths, formats;
+  for (const std::string& t : texts) {
+    pointers.push_back(t.c_str());
+    lengths.push_back(static_cast<int>(t.size()));
+    formats.push_back(0);
+  }
+  Result result(PQexecPrepared(conn_, statement.name, static_cast<int>(texts.size()), pointers.data(), lengths.data(),
+                               formats.data(), 0),
+                &PQclear);
+  ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+    throw StoreError(std::string("run ") + statement.name + ": " + errorOf(conn_));
+  std::vector<SqlRow> rows;
+  int columns = PQnfields(result.get());
+  for (int r = 0; r < PQntuples(result.get()); ++r) {
+    SqlRow row;
+    for (int c = 0; c < columns; ++c) {
+      const char* text = PQgetvalue(result.get(), r, c);
+      std::size_t length = static_cast<std::size_t>(PQgetlength(result.get(), r, c));
+      Oid type = PQftype(result.get(), c);
+      if (type == INT8_OID || type == INT4_OID || type == INT2_OID) {
+        std::int64_t value = 0;
+        auto [end, error] = std::from_chars(text, text + length, value);
+        if (error != std::errc() || end != text + length) throw StoreError("unreadable integer column");
+        row.emplace_back(value);
+      } else {
+        row.emplace_back(std::string(text, length));
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+void PostgresConnection::beginWrite() {
+  exec("BEGIN");
+  try {
+    std::string lock = "SELECT pg_advisory_xact_lock(" + std::to_string(WRITE_LOCK_CLASS) + ", " +
+                       std::to_string(WRITE_LOCK_OBJECT) + ")";
+    exec(lock.c_str());
+  } catch (...) {
+    rollback();
+    throw;
+  }
+}
+
+void PostgresConnection::commit() { exec("COMMIT"); }
+
+void PostgresConnection::rollback() {
+  if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+    Result result(PQexec(conn_, "ROLLBACK"), &PQclear);
+  }
+}
+
+void PostgresConnection::createSchema(const std::vector<std::string>& statements) {
+  beginWrite();
+  try {
+    for (const std::string& s : statements) exec(s.c_str());
+    commit();
+  } catch (...) {
+    rollback();
+    throw;
+  }
+}
+
+}  // namespace scores

@@ -1,0 +1,35 @@
+#pragma once
+// The service's settings from the command line: which store, where it is, how many workers.
+//   --store sqlite|postgres|none   (sqlite by default)
+//   --scores-db PATH               the SQLite file, created on first start (":memory:" for a
+//                                  throwaway database); by default under $XDG_DATA_HOME
+//   --postgres CONNINFO            libpq keywords, e.g. "host=/run/postgresql dbname=scores";
+//                                  passwords come from a password file or PGPASSWORD
+//   --workers N                    request threads and store connections (16)
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ScoreService.hpp"
+
+namespace scores {
+
+struct ScoreOptions {
+  std::string store = "sqlite";
+  std::string sqlitePath;
+  std::string postgres;
+  int workers = 16;
+
+  // Takes the flag and its value when it is one of the service's; sets `error` on a bad value.
+  bool take(const std::string& flag, const std::string& value, std::string& error);
+  // Checks the settings; sets `error` when they cannot work.
+  bool valid(std::string& error) const;
+  bool enabled() const { return store != "none"; }
+  std::string describe() const;
+  // The pool over the chosen store; opening its first connection creates the schema.
+  std::shared_ptr<StorePool> makePool() const;
+};
+
+std::string defaultSqlitePath();
+
+}  // namespace scores

@@ -1,0 +1,163 @@
+#include "ScoreService.hpp"
+
+#include <chrono>
+#include <cstdio>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "ScoreRequest.hpp"
+
+namespace scores {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+void answer(httplib::Response& res, int status, const Json& body) {
+  res.status = status;
+  res.set_content(body.dump(), "application/json");
+  res.set_header("X-Content-Type-Options", "nosniff");
+}
+
+void refuse(httplib::Response& res, int status, const std::string& message) {
+  answer(res, status, Json{{"error", message}});
+}
+
+bool isScoresPath(const httplib::Request& req) { return req.path == SCORES_PATH; }
+
+bool allowedOrigin(const httplib::Request& req) { return req.get_header_value("Origin") == HOST_ORIGIN; }
+
+bool isJsonType(const std::string& type) {
+  std::string base = type.substr(0, type.find(';'));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return base == "application/json";
+}
+
+std::int64_t nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<std::string> param(const httplib::Request& req, const char* key) {
+  if (!req.has_param(key)) return std::nullopt;
+  return req.get_param_value(key);
+}
+
+}  // namespace
+
+StorePool::StorePool(Factory factory, std::size_t maxSize) : factory_(std::move(factory)), maxSize_(maxSize) {}
+
+std::unique_ptr<ScoreStore> StorePool::acquire() {
+  std::unique_lock lock(mutex_);
+  returned_.wait(lock, [&] { return !idle_.empty() || open_ < maxSize_; });
+  if (!idle_.empty()) {
+    auto store = std::move(idle_.back());
+    idle_.pop_back();
+    return store;
+  }
+  ++open_;
+  lock.unlock();
+  try {
+    return factory_();
+  } catch (...) {
+    discard();
+    throw;
+  }
+}
+
+void StorePool::release(std::unique_ptr<ScoreStore> store) {
+  {
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(store));
+  }
+  returned_.notify_one();
+}
+
+void StorePool::discard() {
+  {
+    std::lock_guard lock(mutex_);
+    --open_;
+  }
+  returned_.notify_one();
+}
+
+ScoreService::ScoreService(std::shared_ptr<StorePool> pool) : pool_(std::move(pool)) {}
+
+void ScoreService::mount(httplib::Server& server) {
+  server.set_payload_max_length(MAX_BODY_BYTES);
+  // Small answers go out at once instead of waiting on the peer's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
+  server.set_keep_alive_max_count(1000);
+
+  server.Get(SCORES_PATH, [pool = pool_](const httplib::Request& req, httplib::Response& res) {
+    TopQuery query = parseTopQuery(param(req, "sort"), param(req, "limit"));
+    if (!query.error.empty()) return refuse(res, 400, query.error);
+    try {
+      auto rows = pool->with([&](ScoreStore& store) { return store.top(query.sort, query.limit); });
+      Json list = Json::array();
+      for (const ScoreRow& r : rows) {
+        list.push_back({{"name", r.entry.name},
+                        {"floor", r.entry.floor},
+                        {"kills", r.entry.kills},
+                        {"eliteKills", r.entry.eliteKills},
+                        {"bossKills", r.entry.bossKills},
+                        {"time", r.entry.time},
+                        {"date", r.date}});
+      }
+      answer(res, 200, Json{{"scores", std::move(list)}});
+    } catch (const StoreError& e) {
+      std::fprintf(stderr, "score store: %s\n", e.what());
+      refuse(res, 503, "score store unavailable");
+    }
+  });
+
+  server.Post(SCORES_PATH, [pool = pool_](const httplib::Request& req, httplib::Response& res) {
+    // Requiring the JSON type keeps other sites' pages to requests that must pass a preflight.
+    if (!isJsonType(req.get_header_value("Content-Type"))) return refuse(res, 415, "body must be application/json");
+    if (req.body.size() > MAX_BODY_BYTES) return refuse(res, 413, "body too large");
+    Submission s = parseSubmission(req.body);
+    if (!s.entry) return refuse(res, 400, s.error);
+    try {
+      RankPosition p = pool->with([&](ScoreStore& store) { return store.add(*s.entry, nowMs()); });
+      answer(res, 201, Json{{"rank", p.rank}, {"total", p.total}});
+    } catch (const StoreError& e) {
+      std::fprintf(stderr, "score store: %s\n", e.what());
+      refuse(res, 503, "score store unavailable");
+    }
+  });
+
+  server.Options(SCORES_PATH, [](const httplib::Request& req, httplib::Response& res) {
+    if (!allowedOrigin(req)) return refuse(res, 403, "origin not allowed");
+    res.status = 204;
+    res.set_header("Access-Control-Allow-Methods", "GET, POST");
+    res.set_header("Access-Control-Allow-Headers", "Content-Type");
+    res.set_header("Access-Control-Max-Age", "600");
+  });
+
+  auto notAllowed = [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Allow", "GET, POST, OPTIONS");
+    refuse(res, 405, "method not allowed");
+  };
+  server.Put(SCORES_PATH, notAllowed);
+  server.Patch(SCORES_PATH, notAllowed);
+  server.Delete(SCORES_PATH, notAllowed);
+
+  // Answers the server makes by itself (a body over the limit) get a JSON error too.
+  httplib::Server::HandlerWithResponse jsonErrors = [](const httplib::Request& req, httplib::Response& res) {
+    if (!isScoresPath(req) || !res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    refuse(res, res.status, res.status == 413 ? "body too large" : "request refused");
+    return httplib::Server::HandlerResponse::Handled;
+  };
+  server.set_error_handler(jsonErrors);
+
+  server.set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (!isScoresPath(req)) return;
+    if (!res.has_header("Cache-Control")) res.set_header("Cache-Control", "no-store");
+    res.set_header("Vary", "Origin");
+    if (allowedOrigin(req)) res.set_header("Access-Control-Allow-Origin", HOST_ORIGIN);
+  });
+}
+
+}  // namespace scores

@@ -1,0 +1,66 @@
+#pragma once
+// The global score service on an HTTP server: GET and POST on /api/scores, answered in JSON,
+// with cross-origin access for the desktop host's page only.
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ScoreStore.hpp"
+
+namespace httplib {
+class Server;
+}
+
+namespace scores {
+
+inline constexpr const char* HOST_ORIGIN = "kestralume://kestralume.localhost";
+inline constexpr const char* SCORES_PATH = "/api/scores";
+
+// Store connections for the server's worker threads: made on demand up to `maxSize`, handed
+// back after each request, dropped after a database failure.
+class StorePool {
+ public:
+  using Factory = std::function<std::unique_ptr<ScoreStore>()>;
+  StorePool(Factory factory, std::size_t maxSize);
+
+  // Runs `work` on a store of the pool; a StoreError drops that store and is rethrown.
+  template <typename Work>
+  auto with(Work&& work) {
+    std::unique_ptr<ScoreStore> store = acquire();
+    try {
+      auto result = work(*store);
+      release(std::move(store));
+      return result;
+    } catch (...) {
+      discard();
+      throw;
+    }
+  }
+
+ private:
+  std::unique_ptr<ScoreStore> acquire();
+  void release(std::unique_ptr<ScoreStore> store);
+  void discard();
+
+  Factory factory_;
+  std::size_t maxSize_;
+  std::size_t open_ = 0;
+  std::vector<std::unique_ptr<ScoreStore>> idle_;
+  std::mutex mutex_;
+  std::condition_variable returned_;
+};
+
+class ScoreService {
+ public:
+  explicit ScoreService(std::shared_ptr<StorePool> pool);
+  // Adds the routes, the body limit, the JSON error answers and the CORS headers.
+  void mount(httplib::Server& server);
+
+ private:
+  std::shared_ptr<StorePool> pool_;
+};
+
+}  // namespace scores

@@ -1,0 +1,49 @@
+#pragma once
+// The global board over one database connection: the same SQL for every database.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SqlConnection.hpp"
+
+namespace scores {
+
+// One submitted run, as checked by the service.
+struct ScoreEntry {
+  std::string name;
+  std::int64_t floor = 1;
+  std::int64_t kills = 0;
+  std::int64_t eliteKills = 0;
+  std::int64_t bossKills = 0;
+  std::int64_t time = 0;
+};
+
+struct ScoreRow {
+  ScoreEntry entry;
+  std::int64_t date = 0;  // milliseconds since the epoch at which the service stored it
+};
+
+struct RankPosition {
+  std::int64_t rank = 0;
+  std::int64_t total = 0;
+};
+
+// Every order is descending on its key, then on the floor (or the kills for "floor"), then
+// earlier rows first; a submission's rank is its place in the "floor" order.
+enum class SortKey { Floor, Kills, EliteKills };
+
+class ScoreStore {
+ public:
+  // Creates the schema when it is missing and prepares every statement.
+  explicit ScoreStore(std::unique_ptr<SqlConnection> connection);
+
+  RankPosition add(const ScoreEntry& entry, std::int64_t dateMs);
+  std::vector<ScoreRow> top(SortKey key, int limit);
+  std::int64_t count();
+
+ private:
+  std::unique_ptr<SqlConnection> connection_;
+};
+
+}  // namespace scores

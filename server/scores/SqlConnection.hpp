@@ -1,0 +1,46 @@
+#pragma once
+// The one seam between the score store and a database: prepared statements with typed
+// parameters, write transactions, and the few words in which the databases' schemas differ.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace scores {
+
+enum class SqlType { Integer, Text };
+using SqlValue = std::variant<std::int64_t, std::string>;
+using SqlRow = std::vector<SqlValue>;
+
+// A statement is prepared once per connection under its name; the text uses $1, $2 ... for
+// its parameters, in both databases.
+struct SqlStatement {
+  const char* name;
+  const char* text;
+  std::vector<SqlType> params;
+};
+
+// Any failure of the database: the connection that threw it is not used again.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SqlConnection {
+ public:
+  virtual ~SqlConnection() = default;
+  virtual void prepare(const SqlStatement& statement) = 0;
+  virtual std::vector<SqlRow> run(const SqlStatement& statement, const std::vector<SqlValue>& values) = 0;
+  // Writes are serialised across every process that shares the database, so that a rank
+  // counted inside the transaction is the place the row holds when it commits.
+  virtual void beginWrite() = 0;
+  virtual void commit() = 0;
+  virtual void rollback() = 0;
+  // Runs the schema's statements once, guarded against other processes doing the same.
+  virtual void createSchema(const std::vector<std::string>& statements) = 0;
+  // The column definition of an ascending, database-assigned row id.
+  virtual std::string rowIdColumn() const = 0;
+};
+
+}  // namespace scores

@@ -1,0 +1,121 @@
+#include "SqliteConnection.hpp"
+
+#include <sqlite3.h>
+
+namespace scores {
+
+SqliteConnection::SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writeLock)
+    : writeLock_(std::move(writeLock)), writing_(*writeLock_, std::defer_lock) {
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw StoreError("cannot open " + path + ": " + message);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  exec("PRAGMA journal_mode=WAL");
+  exec("PRAGMA synchronous=NORMAL");
+}
+
+SqliteConnection::~SqliteConnection() {
+  for (auto& [name, stmt] : statements_) sqlite3_finalize(stmt);
+  sqlite3_close(db_);
+}
+
+void SqliteConnection::fail(const std::string& what) { throw StoreError(what + ": " + sqlite3_errmsg(db_)); }
+
+void SqliteConnection::exec(const std::string& sql) {
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
+}
+
+void SqliteConnection::prepare(const SqlStatement& statement) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v3(db_, statement.text, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+    fail(std::string("prepare ") + statement.name);
+  auto [it, fresh] = statements_.emplace(statement.name, stmt);
+  if (!fresh) {
+    sqlite3_finalize(it->second);
+    it->second = stmt;
+  }
+}
+
+std::vector<SqlRow> SqliteConnection::run(const SqlStatement& statement, const std::vector<SqlValue>& values) {
+  auto it = statements_.find(statement.name);
+  if (it == statements_.end()) throw StoreError(std::string("not prepared: ") + statement.name);
+  sqlite3_stmt* stmt = it->second;
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  // Parameters are bound by their $n names, which may repeat in the text.
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::string name = "$" + std::to_string(i + 1);
+    int index = sqlite3_bind_parameter_index(stmt, name.c_str());
+    if (index == 0) continue;
+    int rc = std::holds_alternative<std::int64_t>(values[i])
+                 ? sqlite3_bind_int64(stmt, index, std::get<std::int64_t>(values[i]))
+                 : sqlite3_bind_text(stmt, index, std::get<std::string>(values[i]).data(),
+                                     static_cast<int>(std::get<std::string>(values[i]).size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) fail(std::string("bind ") + statement.name);
+  }
+  std::vector<SqlRow> rows;
+  for (;;) {
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) {
+      sqlite3_reset(stmt);
+      fail(std::string("run ") + statement.name);
+    }
+    SqlRow row;
+    int columns = sqlite3_column_count(stmt);
+    for (int c = 0; c < columns; ++c) {
+      if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER) {
+        row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(stmt, c)));
+      } else {
+        const unsigned char* text = sqlite3_column_text(stmt, c);
+        row.emplace_back(std::string(text ? reinterpret_cast<const char*>(text) : "",
+                                     static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  sqlite3_reset(stmt);
+  return rows;
+}
+
+void SqliteConnection::beginWrite() {
+  writing_.lock();
+  try {
+    exec("BEGIN IMMEDIATE");
+  } catch (...) {
+    writing_.unlock();
+    throw;
+  }
+}
+
+void SqliteConnection::commit() {
+  try {
+    exec("COMMIT");
+  } catch (...) {
+    writing_.unlock();
+    throw;
+  }
+  writing_.unlock();
+}
+
+void SqliteConnection::rollback() {
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (writing_.owns_lock()) writing_.unlock();
+}
+
+void SqliteConnection::createSchema(const std::vector<std::string>& statements) {
+  beginWrite();
+  try {
+    for (const std::string& s : statements) exec(s);
+    commit();
+  } catch (...) {
+    rollback();
+    throw;
+  }
+}
+
+}  // namespace scores

@@ -1,0 +1,85 @@
+// The score service alone, for running several processes against one PostgreSQL database
+// behind a front server that terminates HTTPS.
+//   kestralume-scores [--host 127.0.0.1] [--port 8081] [score service settings, see
+//                     scores/ScoreOptions.hpp]
+// Port 0 picks a free port.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <httplib.h>
+
+#include "scores/ScoreOptions.hpp"
+
+namespace {
+
+httplib::Server* runningServer = nullptr;
+
+void stop(int) {
+  if (runningServer) runningServer->stop();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string host = "127.0.0.1";
+  int port = 8081;
+  scores::ScoreOptions options;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string flag = argv[i], value = argv[i + 1], error;
+    if (options.take(flag, value, error)) {
+      if (error.empty()) continue;
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 2;
+    }
+    if (flag == "--host") {
+      host = value;
+    } else if (flag == "--port") {
+      port = std::atoi(value.c_str());
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", flag.c_str());
+      return 2;
+    }
+  }
+  if (argc % 2 == 0) {
+    std::fprintf(stderr,
+                 "usage: %s [--host H] [--port N] [--store sqlite|postgres] [--scores-db PATH] "
+                 "[--postgres CONNINFO] [--workers N]\n",
+                 argv[0]);
+    return 2;
+  }
+  std::string error;
+  if (!options.valid(error) || !options.enabled()) {
+    std::fprintf(stderr, "%s\n", error.empty() ? "the score service needs a store" : error.c_str());
+    return 2;
+  }
+
+  std::shared_ptr<scores::StorePool> pool;
+  try {
+    pool = options.makePool();
+    pool->with([](scores::ScoreStore& store) { return store.count(); });  // opens the store now
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "score service: %s\n", e.what());
+    return 1;
+  }
+
+  httplib::Server server;
+  int workers = options.workers;
+  server.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
+  scores::ScoreService(pool).mount(server);
+
+  int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+  if (bound < 0) {
+    std::fprintf(stderr, "cannot listen on %s:%d\n", host.c_str(), port);
+    return 1;
+  }
+  runningServer = &server;
+  std::signal(SIGINT, stop);
+  std::signal(SIGTERM, stop);
+  std::printf("KESTRALUME scores are served at http://%s:%d%s\n", host.c_str(), bound, scores::SCORES_PATH);
+  std::printf("scores: %s\n", options.describe().c_str());
+  std::fflush(stdout);
+  server.listen_after_bind();
+  return 0;
+}

@@ -1,0 +1,448 @@
+// The score service as a player's page and the desktop host meet it: the real server on a
+// loopback port over its real store, SQLite and PostgreSQL alike.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "support/PgCluster.hpp"
+#include "support/ServiceProcess.hpp"
+#include "support/Stores.hpp"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using servertest::PgCluster;
+using servertest::ServiceProcess;
+using servertest::TestStore;
+
+const std::string HOST_ORIGIN = "kestralume://kestralume.localhost";
+
+struct Answer {
+  int status = 0;
+  std::string body;
+  httplib::Headers headers;
+  std::string header(const std::string& key) const {
+    auto it = headers.find(key);
+    return it == headers.end() ? std::string() : it->second;
+  }
+  bool hasHeader(const std::string& key) const { return headers.count(key) > 0; }
+  Json json() const { return Json::parse(body, nullptr, false); }
+};
+
+Answer toAnswer(const httplib::Result& r) {
+  if (!r) return {};
+  return {r->status, r->body, r->headers};
+}
+
+// One entry's JSON body, as the page's score client writes it.
+std::string entryBody(const std::string& name, int floor, int kills, int eliteKills = 0, int bossKills = 0,
+                      int time = 60) {
+  Json j{{"name", name},           {"floor", floor}, {"kills", kills}, {"eliteKills", eliteKills},
+         {"bossKills", bossKills}, {"time", time},   {"dev", false}};
+  return j.dump();
+}
+
+// The cluster is made once for the whole binary, when a PostgreSQL test first needs it.
+struct Cluster {
+  std::unique_ptr<PgCluster> cluster;
+  std::string error;
+  bool tried = false;
+};
+
+Cluster& sharedCluster() {
+  static Cluster c;
+  if (!c.tried) {
+    c.tried = true;
+    c.cluster = std::make_unique<PgCluster>();
+    if (!c.cluster->start(KL_SERVER_TEST_WORK, c.error)) c.cluster.reset();
+  }
+  return c;
+}
+
+class ScoreServiceTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(KL_SERVER_TEST_WORK);
+    if (GetParam() == "postgres") {
+      if (PgCluster::binDir().empty()) GTEST_SKIP() << "PostgreSQL server package not installed";
+      Cluster& c = sharedCluster();
+      ASSERT_TRUE(c.cluster) << "PostgreSQL did not start: " << c.error;
+      store_ = servertest::makePostgresStore(*c.cluster);
+    } else {
+      store_ = servertest::makeSqliteStore(KL_SERVER_TEST_WORK);
+    }
+    ASSERT_TRUE(startService(service_));
+  }
+
+  bool startService(ServiceProcess& p) {
+    std::vector<std::string> args{"--port", "0", "--workers", "8"};
+    auto storeArgs = store_->serviceArgs();
+    args.insert(args.end(), storeArgs.begin(), storeArgs.end());
+    std::string error;
+    bool ok = p.start(KL_SCORES_BIN, args, error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+  }
+
+  httplib::Client client(const ServiceProcess& p) const {
+    httplib::Client c("127.0.0.1", p.port());
+    c.set_connection_timeout(5);
+    c.set_read_timeout(10);
+    return c;
+  }
+
+  Answer post(const std::string& body, const std::string& type = "application/json", httplib::Headers headers = {}) {
+    return postTo(service_, body, type, headers);
+  }
+  Answer postTo(const ServiceProcess& p, const std::string& body, const std::string& type = "application/json",
+                httplib::Headers headers = {}) {
+    auto c = client(p);
+    return toAnswer(c.Post("/api/scores", headers, body, type.c_str()));
+  }
+  Answer get(const std::string& query, httplib::Headers headers = {}) { return getFrom(service_, query, headers); }
+  Answer getFrom(const ServiceProcess& p, const std::string& query, httplib::Headers headers = {}) {
+    auto c = client(p);
+    return toAnswer(c.Get(("/api/scores" + query).c_str(), headers));
+  }
+
+  std::vector<std::string> names(const std::string& query) {
+    Answer a = get(query);
+    EXPECT_EQ(a.status, 200) << a.body;
+    std::vector<std::string> out;
+    Json doc = a.json();
+    for (const auto& row : doc["scores"]) out.push_back(row["name"].get<std::string>());
+    return out;
+  }
+
+  std::unique_ptr<TestStore> store_;
+  ServiceProcess service_;
+};
+
+TEST_P(ScoreServiceTest, SubmissionsAnswerTheirRankAndTheTotal) {
+  struct Case {
+    const char* name;
+    int floor, kills, eliteKills;
+    int rank, total;
+  };
+  // Floor first, then kills; a tie goes behind the runs already stored.
+  const Case cases[] = {{"A", 3, 10, 1, 1, 1}, {"B", 5, 2, 0, 1, 2},  {"C", 3, 20, 4, 2, 3},
+                        {"D", 3, 10, 1, 4, 4}, {"E", 1, 99, 0, 5, 5}, {"F", 5, 2, 2, 2, 6}};
+  for (const Case& c : cases) {
+    Answer a = post(entryBody(c.name, c.floor, c.kills, c.eliteKills));
+    ASSERT_EQ(a.status, 201) << c.name << ": " << a.body;
+    EXPECT_EQ(a.header("Content-Type"), "application/json");
+    EXPECT_EQ(a.body, Json({{"rank", c.rank}, {"total", c.total}}).dump()) << c.name;
+  }
+  EXPECT_EQ(store_->count(), 6);
+}
+
+TEST_P(ScoreServiceTest, TopListsFollowEachSort) {
+  auto before =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  const std::tuple<const char*, int, int, int> runs[] = {{"A", 3, 10, 1}, {"B", 5, 2, 0},  {"C", 3, 20, 4},
+                                                         {"D", 3, 10, 1}, {"E", 1, 99, 0}, {"F", 5, 2, 2}};
+  for (auto [name, floor, kills, elite] : runs)
+    ASSERT_EQ(post(entryBody(name, floor, kills, elite, 1, 75)).status, 201);
+
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names("?sort=floor&limit=10"), (Names{"B", "F", "C", "A", "D", "E"}));
+  EXPECT_EQ(names("?limit=10"), (Names{"B", "F", "C", "A", "D", "E"}));
+  EXPECT_EQ(names("?sort=kills&limit=10"), (Names{"E", "C", "A", "D", "B", "F"}));
+  EXPECT_EQ(names("?sort=eliteKills&limit=10"), (Names{"C", "F", "A", "D", "B", "E"}));
+
+  Answer a = get("?sort=floor&limit=1");
+  ASSERT_EQ(a.status, 200);
+  Json row = a.json()["scores"][0];
+  std::vector<std::string> members;
+  for (auto& [key, value] : row.items()) members.push_back(key);
+  EXPECT_EQ(members, (Names{"name", "floor", "kills", "eliteKills", "bossKills", "time", "date"}));
+  EXPECT_EQ(row["floor"], 5);
+  EXPECT_EQ(row["kills"], 2);
+  EXPECT_EQ(row["eliteKills"], 0);
+  EXPECT_EQ(row["bossKills"], 1);
+  EXPECT_EQ(row["time"], 75);
+  ASSERT_TRUE(row["date"].is_number_integer());
+  EXPECT_GE(row["date"].get<std::int64_t>(), before);
+  EXPECT_LE(row["date"].get<std::int64_t>(), before + 60'000);
+}
+
+TEST_P(ScoreServiceTest, AnEmptyBoardAnswersAnEmptyList) {
+  Answer a = get("?sort=floor&limit=8");
+  EXPECT_EQ(a.status, 200);
+  EXPECT_EQ(a.body, R"({"scores":[]})");
+}
+
+TEST_P(ScoreServiceTest, LimitIsClampedAndTheQueryChecked) {
+  for (int i = 0; i < 105; ++i) ASSERT_EQ(post(entryBody("p" + std::to_string(i), 1 + i % 7, i)).status, 201);
+  const std::pair<const char*, std::size_t> clamped[] = {
+      {"?sort=floor&limit=5", 5},      {"?sort=floor", 8},
+      {"?sort=kills&limit=0", 1},      {"?sort=floor&limit=-3", 1},
+      {"?sort=floor&limit=1000", 100}, {"?limit=99999999999999999999999", 100},
+      {"?sort=floor&limit=007", 7},    {"?sort=eliteKills&limit=100", 100}};
+  for (auto [query, size] : clamped) {
+    Answer a = get(query);
+    ASSERT_EQ(a.status, 200) << query;
+    EXPECT_EQ(a.json()["scores"].size(), size) << query;
+  }
+  for (const char* query : {"?sort=floor&limit=abc", "?sort=floor&limit=5.5", "?sort=floor&limit=", "?sort=bogus",
+                            "?sort=FLOOR&limit=8", "?sort=&limit=8", "?sort=floor;DROP%20TABLE%20scores"}) {
+    Answer a = get(query);
+    EXPECT_EQ(a.status, 400) << query;
+    EXPECT_TRUE(a.json()["error"].is_string()) << query;
+  }
+  EXPECT_EQ(store_->count(), 105);
+}
+
+TEST_P(ScoreServiceTest, BadBodiesAreRefusedAndNothingIsStored) {
+  const std::string valid = entryBody("Ok", 2, 3);
+  auto with = [&](const std::string& member, const std::string& raw) {
+    Json j = Json::parse(valid);
+    j[member] = Json::parse(raw);
+    return j.dump();
+  };
+  struct Case {
+    const char* what;
+    std::string body;
+    int status;
+    std::string type = "application/json";
+  };
+  const std::vector<Case> cases{
+      {"not JSON", "{name: 'x'", 400},
+      {"empty", "", 400},
+      {"a list", "[1,2,3]", 400},
+      {"a text", "\"run\"", 400},
+      {"null", "null", 400},
+      {"missing floor", R"({"name":"x","kills":1,"eliteKills":0,"bossKills":0,"time":1,"dev":false})", 400},
+      {"extra date", R"({"name":"x","floor":1,"kills":1,"eliteKills":0,"bossKills":0,"time":1,"dev":false,"date":5})",
+       400},
+      {"floor as text", with("floor", "\"3\""), 400},
+      {"floor not whole", with("floor", "2.5"), 400},
+      {"floor zero", with("floor", "0"), 400},
+      {"floor too high", with("floor", "10001"), 400},
+      {"kills negative", with("kills", "-1"), 400},
+      {"kills huge", with("kills", "1e300"), 400},
+      {"kills beyond 64 bits", with("kills", "123456789012345678901234567890"), 400},
+      {"kills boolean", with("kills", "true"), 400},
+      {"eliteKills list", with("eliteKills", "[1]"), 400},
+      {"bossKills record", with("bossKills", "{}"), 400},
+      {"time null", with("time", "null"), 400},
+      {"time too long", with("time", "31536001"), 400},
+      {"name a number", with("name", "42"), 400},
+      {"name only controls", with("name", "\"\\u0001\\u0002\\u001b\""), 400},
+      {"name only spaces", with("name", "\"    \""), 400},
+      {"dev as text", with("dev", "\"false\""), 400},
+      {"dev true", with("dev", "true"), 400},
+      {"name not UTF-8",
+       R"({"name":")" + std::string("\xff\xfe") +
+           R"(","floor":1,"kills":1,"eliteKills":0,"bossKills":0,"time":1,"dev":false})",
+       400},
+      {"huge", entryBody(std::string(6000, 'x'), 1, 1), 413},
+      {"plain text type", valid, 415, "text/plain"},
+      {"form type", valid, 415, "application/x-www-form-urlencoded"},
+  };
+  for (const Case& c : cases) {
+    Answer a = post(c.body, c.type);
+    EXPECT_EQ(a.status, c.status) << c.what;
+    EXPECT_EQ(a.header("Content-Type"), "application/json") << c.what;
+    EXPECT_TRUE(a.json()["error"].is_string()) << c.what << ": " << a.body;
+  }
+  EXPECT_EQ(store_->count(), 0);
+  EXPECT_EQ(get("?sort=floor&limit=8").body, R"({"scores":[]})");
+  // The service still takes a good one afterwards.
+  EXPECT_EQ(post(valid).status, 201);
+}
+
+TEST_P(ScoreServiceTest, NamesAreStoredAsPlainTextCleanedAndCapped) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<script>alert(1)</script>", "<script>alert(1)"},
+      {"<b>x</b>", "<b>x</b>"},
+      {"O'Brien \"Q\"", "O'Brien \"Q\""},
+      {"'); DROP TABLE scores;--", "'); DROP TABLE s"},
+      {"x' OR '1'='1", "x' OR '1'='1"},
+      {"$1 \\ %s %n", "$1 \\ %s %n"},
+      {std::string("A\x00"
+                   "B\x1b"
+                   "C\x7f"
+                   "D",
+                   7) +
+           "\u0085E\u202eF\u200bG",
+       "ABCDEFG"},
+      {"  spaced out  ", "spaced out"},
+      {"ÉléonoreÉléonoreXYZ", "ÉléonoreÉléonore"},
+      {"line\nbreak\ttab", "linebreaktab"},
+  };
+  int floor = 100;
+  for (const auto& [sent, stored] : cases) ASSERT_EQ(post(entryBody(sent, floor--, 0)).status, 201) << sent;
+
+  std::vector<std::string> expected;
+  for (const auto& [sent, stored] : cases) expected.push_back(stored);
+  EXPECT_EQ(names("?sort=floor&limit=20"), expected);
+  EXPECT_EQ(store_->count(), static_cast<std::int64_t>(std::size(cases)));
+
+  // Escaped in the JSON text or not, it is the same name.
+  Answer a = post(R"({"name":"\u003cimg src=x\u003e","floor":1,"kills":0,"eliteKills":0,"bossKills":0,"time":0,)"
+                  R"("dev":false})");
+  EXPECT_EQ(a.status, 201);
+  auto after = names("?sort=floor&limit=20");
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.back(), "<img src=x>");
+}
+
+TEST_P(ScoreServiceTest, CrossOriginAccessIsForTheDesktopHostOnly) {
+  Answer fromHost = get("?sort=floor&limit=8", {{"Origin", HOST_ORIGIN}});
+  EXPECT_EQ(fromHost.status, 200);
+  EXPECT_EQ(fromHost.header("Access-Control-Allow-Origin"), HOST_ORIGIN);
+  EXPECT_EQ(fromHost.header("Vary"), "Origin");
+
+  Answer preflight =
+      toAnswer(client(service_).Options("/api/scores", {{"Origin", HOST_ORIGIN},
+                                                        {"Access-Control-Request-Method", "POST"},
+                                                        {"Access-Control-Request-Headers", "content-type"}}));
+  EXPECT_EQ(preflight.status, 204);
+  EXPECT_EQ(preflight.header("Access-Control-Allow-Origin"), HOST_ORIGIN);
+  EXPECT_NE(preflight.header("Access-Control-Allow-Methods").find("POST"), std::string::npos);
+  EXPECT_NE(preflight.header("Access-Control-Allow-Headers").find("Content-Type"), std::string::npos);
+
+  Answer posted = post(entryBody("Host", 1, 1), "application/json", {{"Origin", HOST_ORIGIN}});
+  EXPECT_EQ(posted.status, 201);
+  EXPECT_EQ(posted.header("Access-Control-Allow-Origin"), HOST_ORIGIN);
+  // The page can read the service's refusals too.
+  Answer refused = post("nope", "application/json", {{"Origin", HOST_ORIGIN}});
+  EXPECT_EQ(refused.status, 400);
+  EXPECT_EQ(refused.header("Access-Control-Allow-Origin"), HOST_ORIGIN);
+
+  for (const char* other : {"https://evil.example", "null", "kestralume://other.localhost", "http://127.0.0.1"}) {
+    Answer a = get("?sort=floor&limit=8", {{"Origin", other}});
+    EXPECT_FALSE(a.hasHeader("Access-Control-Allow-Origin")) << other;
+    Answer p = toAnswer(
+        client(service_).Options("/api/scores", {{"Origin", other}, {"Access-Control-Request-Method", "POST"}}));
+    EXPECT_EQ(p.status, 403) << other;
+    EXPECT_FALSE(p.hasHeader("Access-Control-Allow-Origin")) << other;
+  }
+  EXPECT_FALSE(get("?sort=floor&limit=8").hasHeader("Access-Control-Allow-Origin"));
+}
+
+TEST_P(ScoreServiceTest, OtherMethodsAreRefused) {
+  ASSERT_EQ(post(entryBody("Keep", 1, 1)).status, 201);
+  auto c = client(service_);
+  EXPECT_EQ(toAnswer(c.Delete("/api/scores")).status, 405);
+  EXPECT_EQ(toAnswer(c.Put("/api/scores", entryBody("X", 1, 1), "application/json")).status, 405);
+  EXPECT_EQ(store_->count(), 1);
+}
+
+TEST_P(ScoreServiceTest, TheBoardOutlivesTheService) {
+  ASSERT_EQ(post(entryBody("Before", 4, 4)).status, 201);
+  service_.stop();
+  ASSERT_TRUE(startService(service_));
+  EXPECT_EQ(names("?sort=floor&limit=8"), std::vector<std::string>{"Before"});
+  EXPECT_EQ(post(entryBody("After", 5, 0)).body, R"({"rank":1,"total":2})");
+}
+
+// The board's order, kept by the test: floor, then kills, then the order of storing.
+struct BoardModel {
+  std::vector<std::pair<int, int>> rows;
+  std::pair<int, int> add(int floor, int kills) {
+    int ahead = 0;
+    for (auto [f, k] : rows) ahead += (f > floor || (f == floor && k >= kills)) ? 1 : 0;
+    rows.emplace_back(floor, kills);
+    return {ahead + 1, static_cast<int>(rows.size())};
+  }
+};
+
+TEST_P(ScoreServiceTest, TwoServiceProcessesRankOneBoardConsistently) {
+  ServiceProcess second;
+  ASSERT_TRUE(startService(second));
+  const ServiceProcess* services[] = {&service_, &second};
+
+  // In turn: each answer is the rank the board gives, whichever process took it.
+  BoardModel model;
+  unsigned seed = 7;
+  for (int i = 0; i < 24; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    int floor = 1 + static_cast<int>((seed >> 16) % 5), kills = static_cast<int>((seed >> 8) % 4);
+    auto [rank, total] = model.add(floor, kills);
+    Answer a = postTo(*services[i % 2], entryBody("s" + std::to_string(i), floor, kills));
+    ASSERT_EQ(a.status, 201);
+    EXPECT_EQ(a.body, Json({{"rank", rank}, {"total", total}}).dump()) << "submission " << i;
+  }
+
+  // At once, from eight clients over both processes: no run is lost, every answer's total is
+  // its own place in the order of storing, and its rank the one the board gave at that point.
+  struct Sent {
+    int floor, kills;
+    std::int64_t rank, total;
+  };
+  std::vector<Sent> sent;
+  std::mutex sentLock;
+  std::vector<std::thread> clients;
+  for (int t = 0; t < 8; ++t) {
+    clients.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        int floor = 1 + (t * 7 + i * 3) % 5, kills = (t + i) % 4;
+        Answer a = postTo(*services[(t + i) % 2], entryBody("c" + std::to_string(t), floor, kills));
+        Json j = a.json();
+        std::lock_guard lock(sentLock);
+        if (a.status == 201)
+          sent.push_back({floor, kills, j["rank"].get<std::int64_t>(), j["total"].get<std::int64_t>()});
+      }
+    });
+  }
+  for (auto& c : clients) c.join();
+  ASSERT_EQ(sent.size(), 160u);
+  std::sort(sent.begin(), sent.end(), [](const Sent& a, const Sent& b) { return a.total < b.total; });
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(sent[i].total, static_cast<std::int64_t>(25 + i));
+    auto [rank, total] = model.add(sent[i].floor, sent[i].kills);
+    EXPECT_EQ(sent[i].rank, rank) << "the run stored as number " << total;
+  }
+  EXPECT_EQ(store_->count(), 184);
+
+  Answer fromFirst = getFrom(service_, "?sort=floor&limit=100");
+  Answer fromSecond = getFrom(second, "?sort=floor&limit=100");
+  EXPECT_EQ(fromFirst.status, 200);
+  EXPECT_EQ(fromFirst.body, fromSecond.body);
+  EXPECT_EQ(getFrom(service_, "?sort=kills&limit=100").body, getFrom(second, "?sort=kills&limit=100").body);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ScoreServiceTest, ::testing::Values("sqlite", "postgres"),
+                         [](const auto& info) { return info.param; });
+
+// The page server carries the service beside the page, so a browser player reaches it on the
+// page's own origin.
+TEST(PageServerTest, ServesThePageAndTheScoresTogether) {
+  namespace fs = std::filesystem;
+  fs::path work = fs::path(KL_SERVER_TEST_WORK) / ("page-" + std::to_string(getpid()));
+  fs::create_directories(work / "page");
+  std::ofstream(work / "page/index.html") << "<!DOCTYPE html><title>KESTRALUME</title>";
+  ServiceProcess server;
+  std::string error;
+  ASSERT_TRUE(server.start(
+      KL_PAGE_SERVER_BIN,
+      {"--root", (work / "page").string(), "--port", "0", "--scores-db", (work / "db/scores.sqlite").string()}, error))
+      << error;
+  httplib::Client c("127.0.0.1", server.port());
+  auto page = c.Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("KESTRALUME"), std::string::npos);
+  auto posted = c.Post("/api/scores", entryBody("Page", 2, 3), "application/json");
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->body, R"({"rank":1,"total":1})");
+  auto top = c.Get("/api/scores?sort=floor&limit=8");
+  ASSERT_TRUE(top);
+  EXPECT_EQ(Json::parse(top->body)["scores"][0]["name"], "Page");
+  EXPECT_TRUE(fs::exists(work / "db/scores.sqlite"));
+  server.stop();
+  fs::remove_all(work);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// A throwaway PostgreSQL cluster from Debian's server package: made with initdb under a work
+// directory, reached only through a Unix socket, run as the `postgres` user when we are root
+// (the server refuses to run as root), removed again at the end.
+#include <string>
+
+#include <sys/types.h>
+
+namespace servertest {
+
+class PgCluster {
+ public:
+  PgCluster() = default;
+  PgCluster(const PgCluster&) = delete;
+  PgCluster& operator=(const PgCluster&) = delete;
+  ~PgCluster() { stop(); }
+
+  // The directory of initdb and postgres, empty when the server package is not installed.
+  static std::string binDir();
+
+  bool start(const std::string& workDir, std::string& error);
+  void stop();
+  // libpq keywords for the cluster's `postgres` database.
+  std::string conninfo() const;
+  // Runs one statement of the test's own; false with `error` set on failure.
+  bool exec(const std::string& sql, std::string& error) const;
+
+ private:
+  std::string root_, socketDir_, user_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace servertest

@@ -1,0 +1,29 @@
+#pragma once
+// The two stores a test or the load check runs the service against, each with a fresh,
+// empty database, and a direct count of the stored rows.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PgCluster.hpp"
+
+namespace servertest {
+
+class TestStore {
+ public:
+  virtual ~TestStore() = default;
+  // The service's store flags for the current database.
+  virtual std::vector<std::string> serviceArgs() const = 0;
+  // Rows in the database, read beside the service.
+  virtual std::int64_t count() const = 0;
+  // Starts over with an empty database.
+  virtual void reset() = 0;
+};
+
+// A SQLite file under `workDir`, a new one at every reset.
+std::unique_ptr<TestStore> makeSqliteStore(const std::string& workDir);
+// A database in a running cluster, emptied at every reset.
+std::unique_ptr<TestStore> makePostgresStore(const PgCluster& cluster);
+
+}  // namespace servertest
