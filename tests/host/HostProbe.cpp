@@ -5,6 +5,7 @@
 //   kl_host_probe window     <host> <run dir> <screenshot.png>
 //   kl_host_probe check-page <check host> <run dir> <screenshot.png>
 //   kl_host_probe no-display <host> <run dir>
+//   kl_host_probe music      <music check host> <run dir> <screenshot.png>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -381,6 +382,37 @@ int probeNoDisplay(const fs::path& program, const fs::path& runDir) {
   return 0;
 }
 
+int probeMusic(const fs::path& program, const fs::path& runDir, const fs::path& screenshot) {
+  static const char* const BAND_NAMES[] = {"plays", "graph", "element-lag", "decode-lag", "done"};
+  constexpr int BANDS = 5;
+  const Rgb green{0, 255, 0};
+  Screen screen;
+  Host host(program, runDir, true, 1);
+  const Window window = screen.waitForWindow(host, 60s);
+  Shot shot;
+  const auto until = Clock::now() + 90s;
+  auto band = [&](int i) { return shot.at(shot.width / 2, (2 * i + 1) * shot.height / (2 * BANDS)); };
+  for (;;) {
+    std::this_thread::sleep_for(300ms);
+    shot = screen.shoot(window);
+    if (band(BANDS - 1).near(green) || Clock::now() > until) break;
+  }
+  shot.save(screenshot);
+  for (int i = 0; i < BANDS; ++i) std::printf("%-12s %s\n", BAND_NAMES[i], band(i).text().c_str());
+  // A measured lag is painted as rgb(ms + 128, 0, 255).
+  auto lag = [&](int i) -> std::string {
+    const Rgb c = band(i);
+    if (c.b < 250 || c.g > 8) return "not measured";
+    return std::to_string(c.r - 128) + " ms";
+  };
+  std::printf("beat 0 in WebKitGTK: decoder lead-in %s, media element heard behind its position by %s\n",
+              lag(3).c_str(), lag(2).c_str());
+  if (!band(BANDS - 1).near(green)) fail("the music check page never finished:\n" + host.errors());
+  if (!band(0).near(green)) fail("the title track did not play in the desktop window:\n" + host.errors());
+  expectClosesWithZero(screen, window, host);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -394,5 +426,6 @@ int main(int argc, char** argv) {
   if (argc < 5) fail("a screenshot path is needed");
   if (mode == "window") return probeWindow(program, runDir, argv[4]);
   if (mode == "check-page") return probeCheckPage(program, runDir, argv[4]);
+  if (mode == "music") return probeMusic(program, runDir, argv[4]);
   fail("unknown mode " + mode);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Platform.hpp"
+#include "support/FakeAudio.hpp"
 #include "support/FakeCanvas.hpp"
 #include "support/FakeDom.hpp"
 
@@ -144,6 +145,8 @@ struct FakePlatform {
   FakeGamepads gamepads;
   ScriptedHttp http;
   SequenceRandom random;
+  FakeAudioGraph audio;
+  FakeMedia media;
   platform::Platform bundle;
 };
 
