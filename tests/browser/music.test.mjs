@@ -95,7 +95,7 @@ test('beat 0 of our MP3 files is heard at track position 0 in Chromium', async (
   const result = await page.evaluate(async (source) => {
     const blob = new Blob([source], { type: 'text/javascript' });
     const { measureBeatZero } = await import(URL.createObjectURL(blob));
-    return measureBeatZero('assets/music/run.mp3', 128, false);
+    return measureBeatZero('assets/music/run.mp3', 128);
   }, script);
   const ms = (s) => (s === null ? 'n/a' : `${(s * 1000).toFixed(1)} ms`);
   console.log(`beat 0 in Chromium: decoder lead-in ${ms(result.decodeLag)}, ` +

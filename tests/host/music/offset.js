@@ -5,7 +5,8 @@
 //              the encoder's delay);
 //   elementLag seconds by which what a media element lets one hear lags its reported
 //              position (what the game's track time must take off).
-// `viaBlob`: the element plays the bytes through a Blob URL, as inside the desktop host.
+// Options: `viaBlob` plays the bytes through a Blob URL, as inside the desktop host; `ctx` and
+// `element` are a context and an element already allowed to sound (made in a gesture).
 function once(target, type, ms) {
   return new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('no ' + type)), ms);
@@ -22,9 +23,10 @@ function mono(buffer) {
   return out;
 }
 
-export async function measureBeatZero(url, bpm, viaBlob) {
+export async function measureBeatZero(url, bpm, { viaBlob = false, ctx = null, element = null, beat: at0 = 8 } = {}) {
   const result = { decodeLag: null, elementLag: null, progressed: false, contextRan: false, error: '' };
-  const ctx = new (window.AudioContext || window.webkitAudioContext)();
+  const own = !ctx;
+  ctx = ctx || new (window.AudioContext || window.webkitAudioContext)();
   try {
     await Promise.race([ctx.resume(), new Promise((r) => setTimeout(r, 2000))]);
     const bytes = await (await fetch(url)).arrayBuffer();
@@ -39,22 +41,26 @@ export async function measureBeatZero(url, bpm, viaBlob) {
     result.decodeLag = onset / sr;
     result.decodedSeconds = decoded.duration;
 
-    const el = new Audio();
-    el.preload = 'auto';
-    el.src = viaBlob ? URL.createObjectURL(new Blob([bytes], { type: 'audio/mpeg' })) : url;
-    await once(el, 'canplaythrough', 10000);
+    let el = element;
+    if (!el) {
+      el = new Audio();
+      el.preload = 'auto';
+      el.src = viaBlob ? URL.createObjectURL(new Blob([bytes], { type: 'audio/mpeg' })) : url;
+      await once(el, 'canplaythrough', 10000);
+    }
+    el.pause();
     const source = ctx.createMediaElementSource(el);
     const tap = ctx.createScriptProcessor(1024, 1, 1);
     const chunks = [];
     tap.onaudioprocess = (e) => { chunks.push(Float32Array.from(e.inputBuffer.getChannelData(0))); };
     source.connect(tap);
     tap.connect(ctx.destination);
-    const t0 = 8 * 60 / bpm - 0.1;  // a tenth of a second before beat 8, in the middle of the music
+    const t0 = (at0 || 8) * 60 / bpm - 0.1;  // a tenth of a second before a beat, in the middle of the music
     el.currentTime = t0;
     await once(el, 'seeked', 5000);
     await new Promise((r) => setTimeout(r, 300));
     await el.play();
-    await new Promise((r) => setTimeout(r, 900));
+    await new Promise((r) => setTimeout(r, 1200));
     el.pause();
     result.progressed = el.currentTime > t0 + 0.4;
     result.position = el.currentTime;
@@ -63,32 +69,38 @@ export async function measureBeatZero(url, bpm, viaBlob) {
     result.contextRan = chunks.length > 0;
 
     const captured = new Float32Array(chunks.reduce((n, c) => n + c.length, 0));
-    let at = 0;
-    for (const c of chunks) { captured.set(c, at); at += c.length; }
+    let offset = 0;
+    for (const c of chunks) { captured.set(c, offset); offset += c.length; }
     let start = 0;
     while (start < captured.length && Math.abs(captured[start]) < 1e-4) start++;
     const n = Math.floor(0.3 * sr);
     if (start + n > captured.length) throw new Error('nothing heard from the element');
-    // Which decoded sample does the first heard sample belong to?
-    let best = -Infinity, bestShift = 0;
-    const centre = Math.round(t0 * sr);
-    const span = Math.round(0.08 * sr);
-    for (let shift = centre - span; shift <= centre + span; shift++) {
-      let dot = 0, energy = 0;
-      for (let i = 0; i < n; i += 2) {
-        const d = pcm[shift + i] || 0;
-        dot += captured[start + i] * d;
-        energy += d * d;
+    // Which decoded sample does a heard stretch belong to? At the first heard sample, and
+    // again half a second on, where the stream must still agree with the same shift.
+    const align = (from, expected) => {
+      let best = -Infinity, bestShift = 0;
+      const centre = Math.round(expected * sr);
+      const span = Math.round(0.12 * sr);
+      for (let shift = centre - span; shift <= centre + span; shift++) {
+        let dot = 0, energy = 0;
+        for (let i = 0; i < n; i += 2) {
+          const d = pcm[shift + i] || 0;
+          dot += captured[from + i] * d;
+          energy += d * d;
+        }
+        const score = dot / Math.sqrt(energy || 1);
+        if (score > best) { best = score; bestShift = shift; }
       }
-      const score = dot / Math.sqrt(energy || 1);
-      if (score > best) { best = score; bestShift = shift; }
-    }
-    const elementOffset = bestShift / sr - t0;  // the element plays the decoded track this much ahead
-    result.elementLag = result.decodeLag - elementOffset;
+      return bestShift / sr - expected;  // how far ahead of the expected part the element plays
+    };
+    const later = Math.round(0.4 * sr);
+    if (start + later + n > captured.length) throw new Error('too little heard from the element');
+    result.elementLag = result.decodeLag - align(start, t0);
+    result.lateLag = result.decodeLag - align(start + later, t0 + later / sr);
   } catch (e) {
     result.error = String(e && e.message ? e.message : e);
   } finally {
-    ctx.close().catch(() => {});
+    if (own) ctx.close().catch(() => {});
   }
   return result;
 }
