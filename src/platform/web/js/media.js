@@ -81,7 +81,8 @@ mergeInto(LibraryManager.library, {
   },
   kl_media_duration__deps: ['$KLMedia'],
   kl_media_duration: function (id) { return KLMedia.elements.get(id).el.duration; },
-  // Measured for the game's MP3 files (see the browser and host music tests): both engines
-  // trim the encoder's delay, so what is heard at a position is that position.
+  // Measured for the game's MP3 files by the browser and host music checks: both engines
+  // trim the encoder's delay and padding, and Chromium lets one hear a position within a few
+  // milliseconds of it, so nothing is taken off.
   kl_media_start_lag: function () { return 0; },
 });
