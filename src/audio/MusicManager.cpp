@@ -19,7 +19,7 @@ MusicManager::MusicManager() {
   exclusivePlayback = p.dom.matchMedia("(pointer: coarse)");
   dynamicRateEnabled = !exclusivePlayback;
 
-  for (const TrackList& list : audio::tracks()) {
+  for (const TrackList& list : TRACKS) {
     for (std::size_t r = 0; r < list.rows.size(); ++r) {
       const TrackRow& row = list.rows[r];
       const std::size_t i = tracks.size();
