@@ -426,10 +426,12 @@ int probeMusic(const fs::path& program, const fs::path& runDir, const fs::path& 
   // The decoder's own figures: lead-in in front of beat 0 and the decoded length beyond the
   // file's gapless length (0 and 0 when the encoder's delay and padding are honoured); the
   // element's, through the audio graph, is a rougher reading on this machine's null sink.
-  std::printf(
-      "beat 0 in WebKitGTK: decoder lead-in %s, decoded length beyond the gapless length %s, "
-      "media element heard behind its position by %s\n",
-      lag(3).c_str(), lag(4).c_str(), lag(2).c_str());
+  const std::string figures = "beat 0 in WebKitGTK: decoder lead-in " + lag(3) +
+                              ", decoded length beyond the gapless length " + lag(4) +
+                              ", media element heard behind its position by " + lag(2);
+  std::printf("%s\n", figures.c_str());
+  // Kept beside the screenshot, for the test command to show even when the test passes.
+  std::ofstream(fs::path(screenshot).replace_extension(".txt")) << figures << "\n";
   std::string failure;
   if (!band(BANDS - 1).near(green)) failure = "the music check page never finished";
   else if (!band(0).near(green)) failure = "the title track did not play in the desktop window";
