@@ -19,7 +19,9 @@ set(KL_WEB_JS_LIBRARIES
   ${KL_WEB_JS_DIR}/input.js
   ${KL_WEB_JS_DIR}/timers.js
   ${KL_WEB_JS_DIR}/storage.js
-  ${KL_WEB_JS_DIR}/http.js)
+  ${KL_WEB_JS_DIR}/http.js
+  ${KL_WEB_JS_DIR}/media.js
+  ${KL_WEB_JS_DIR}/audio.js)
 set(KL_WEB_JS_FILES ${KL_WEB_JS_PRE} ${KL_WEB_JS_LIBRARIES})
 # SHELL: keeps each flag with its file; link options are de-duplicated token by token.
 set(KL_WEB_JS_FLAGS "SHELL:--pre-js ${KL_WEB_JS_PRE}")
@@ -34,7 +36,7 @@ set(KL_WEB_LINK
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sTOTAL_STACK=1048576
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_kl_dispatch_event','_kl_fire_timer','_kl_fire_frame','_kl_http_done','_kl_dev_available','_kl_game_state','_kl_game_floor','_kl_game_start_run','_kl_game_kills','_kl_game_player_x']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_kl_dispatch_event','_kl_fire_timer','_kl_fire_frame','_kl_http_done','_kl_audio_resumed','_kl_media_event','_kl_media_settled','_kl_game_music','_kl_dev_available','_kl_game_state','_kl_game_floor','_kl_game_start_run','_kl_game_kills','_kl_game_player_x']"
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','stringToUTF8','lengthBytesUTF8','ccall']"
   ${KL_WEB_JS_FLAGS})
 

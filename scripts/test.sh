@@ -20,4 +20,5 @@ node --test --test-concurrency=1 tests/browser/
 if [ -n "$(cd build/native && ctest -N -L host | grep -E '^ +Test +#')" ]; then
   echo "== host tests"
   (cd build/native && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -L host)
+  if [ -f build/native/host-music.txt ]; then cat build/native/host-music.txt; fi
 fi

@@ -15,6 +15,10 @@ if (module._kl_dev_available()) {
     get kills() {
       return module._kl_game_kills();
     },
+    get music() {
+      const text = module.UTF8ToString(module._kl_game_music());
+      return text ? JSON.parse(text) : null;
+    },
     get playerX() {
       return module._kl_game_player_x();
     },

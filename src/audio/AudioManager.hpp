@@ -1,13 +1,47 @@
 #pragma once
-// The sound-effects player: one synthesised cue per bus event. The game object creates it
-// once and never calls it afterwards.
+// The sound-effects player: one synthesised cue per bus event, built from gliding oscillator
+// notes (blips) and filtered noise bursts. The game object creates it once and never calls
+// it afterwards.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/EventBus.hpp"
+#include "platform/AudioGraph.hpp"
+#include "platform/DomEvent.hpp"
+
 namespace audio {
 
 class AudioManager {
  public:
   AudioManager();
+  ~AudioManager();
   AudioManager(const AudioManager&) = delete;
   AudioManager& operator=(const AudioManager&) = delete;
+
+  void ensureContext();
+  // Runs the cue unless muted, without a running context, or within its throttle.
+  void play(std::string_view key, const std::function<void()>& fn, double throttleMs = 0);
+  void blip(double fromFreq, double toFreq, double duration, platform::Wave type, double volume);
+  void noise(double duration, double volume, double filterFreq);
+  void levelUpChime();
+  void setVolume(double volume);
+
+  platform::AudioContextId ctx = 0;
+  platform::AudioNodeId master = 0;
+  bool muted = false;
+  double volume = 0.5;
+  std::map<std::string, double, std::less<>> lastPlayed;  // cue key to its last accepted time, ms
+
+ private:
+  void subscribeCues();
+  // Runs `fn` after `ms` on a page timer, then sends its voices.
+  void later(double ms, std::function<void()> fn);
+
+  std::vector<platform::ListenerId> windowListeners_;
+  core::Subscriptions cues_;
 };
 
 }  // namespace audio

@@ -3,37 +3,264 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/RunRandom.hpp"
+#include "core/Settings.hpp"
+#include "platform/Platform.hpp"
+
 namespace audio {
 
-// Until the tracks are wired, nothing plays: every read falls back to the page's clock at
-// the default tempo, exactly as when the music is missing.
-MusicManager::MusicManager() = default;
+namespace {
+bool isKeyM(const platform::DomEvent& e) { return e.code == "KeyM"; }
+}  // namespace
 
-void MusicManager::play(std::string_view, bool, std::optional<std::string_view>) {}
-void MusicManager::setPaused(bool) {}
-void MusicManager::setPlaybackRate(double rate) { rate_ = rate; }
-void MusicManager::rampPlaybackRate(double target, double) { rate_ = target; }
+MusicManager::MusicManager() {
+  auto& p = platform::current();
+  volume = core::Settings::load().musicVolume;
+  exclusivePlayback = p.dom.matchMedia("(pointer: coarse)");
+  dynamicRateEnabled = !exclusivePlayback;
 
-double MusicManager::beatPulse(double fallbackTime) const {
-  double beat = 60.0 / bpm_;
-  double t = trackTime(fallbackTime);
-  double phase = std::fmod(t, beat) / beat;
-  if (phase < 0) phase += 1;
-  return std::pow(1 - phase, 2.4);
+  for (const TrackList& list : TRACKS) {
+    for (std::size_t r = 0; r < list.rows.size(); ++r) {
+      const TrackRow& row = list.rows[r];
+      const std::size_t i = tracks.size();
+      TrackEntry e;
+      e.key = std::string(list.state) + ":" + std::to_string(r);
+      e.state = list.state;
+      e.bpm = row.bpm;
+      e.title = row.title;
+      e.tag = row.tag;
+      if (row.context) e.context = std::string(*row.context);
+      e.fallbackDuration = row.duration;
+      platform::MediaListeners l;
+      l.canPlayThrough = [this, i] { tracks[i].available = true; };
+      l.error = [this, i] { onError(i); };
+      l.ended = [this, i] { onEnded(i); };
+      e.audio = p.media.create(row.src, std::move(l));
+      p.media.setLoop(e.audio, true);
+      p.media.setPreload(e.audio, "metadata");
+      p.media.setVolume(e.audio, 0);
+      p.media.setPreservesPitch(e.audio, false);
+      jukeboxNames.push_back(e.key);  // every row has a title
+      tracks.push_back(std::move(e));
+    }
+  }
+
+  auto gesture = [this](platform::DomEvent&) { onGesture(); };
+  windowListeners_.push_back(p.window.addEventListener("pointerdown", gesture, {.passive = true}));
+  windowListeners_.push_back(p.window.addEventListener("touchstart", gesture, {.passive = true}));
+  windowListeners_.push_back(p.window.addEventListener("keydown", [this](platform::DomEvent& e) {
+    onGesture();
+    onKeyDown(e);
+  }));
+  windowListeners_.push_back(p.window.addEventListener(core::Settings::CHANGED_EVENT, [this](platform::DomEvent& e) {
+    volume = core::Settings::parse(e.detail).musicVolume;
+    applyTargets();
+  }));
 }
 
-MusicBands MusicManager::getBands(double fallbackTime) const {
-  double p = beatPulse(fallbackTime);
-  return MusicBands{p, 0.7 * p, 0.4 * p, {}};
+MusicManager::~MusicManager() {
+  auto& p = platform::current();
+  for (auto id : windowListeners_) p.window.removeEventListener(id);
+  if (fadeInterval) p.timers.clearInterval(fadeInterval);
+  if (rateInterval) p.timers.clearInterval(rateInterval);
 }
 
-double MusicManager::getImpact(double wallTime) const {
-  if (!hasTrack_) return 0;
-  return std::max(0.0, (beatPulse(wallTime) - 0.55) / 0.45);
+TrackEntry* MusicManager::track(std::string_view key) {
+  for (auto& t : tracks)
+    if (t.key == key) return &t;
+  return nullptr;
 }
 
-double MusicManager::getEnergyRatio(double, double) { return 1; }
+TrackEntry* MusicManager::current() { return currentName ? track(*currentName) : nullptr; }
 
-double MusicManager::trackTime(double fallbackTime) const { return fallbackTime; }
+void MusicManager::onGesture() {
+  auto& graph = platform::current().audio;
+  bool first = !unlocked;
+  bool suspended = audioCtx && graph.state(audioCtx) == "suspended";
+  unlocked = true;
+  if (first) setupAnalysis();
+  if (suspended) {
+    graph.resume(audioCtx, [this](bool ok) {
+      if (ok) applyTargets();
+    });
+  } else if (first) {
+    applyTargets();
+  }
+}
+
+void MusicManager::onKeyDown(const platform::DomEvent& e) {
+  // A name typed into a text field may hold an "m": that is no mute.
+  if (!isKeyM(e) || e.textEntry) return;
+  muted = !muted;
+  applyTargets();
+}
+
+void MusicManager::onError(std::size_t index) {
+  TrackEntry& e = tracks[index];
+  e.available = false;
+  if (currentName && *currentName == e.key) {
+    std::optional<std::string> ctx = currentContext;
+    std::string state = e.state;
+    play(state, true, ctx ? std::optional<std::string_view>(*ctx) : std::nullopt);
+  }
+}
+
+void MusicManager::onEnded(std::size_t index) {
+  if (jukeboxActive_ && currentName && *currentName == tracks[index].key) jukeboxNext();
+}
+
+void MusicManager::play(std::string_view state, bool rotate, std::optional<std::string_view> context) {
+  auto& media = platform::current().media;
+  jukeboxActive_ = false;
+  jukeboxPaused = true;
+  for (auto& t : tracks) media.setLoop(t.audio, true);
+
+  if (context && context->empty()) context.reset();
+  TrackEntry* cur = current();
+  if (currentState && *currentState == state && !rotate &&
+      (!context || (cur && cur->context && *cur->context == *context)))
+    return;
+
+  std::vector<TrackEntry*> stateCandidates;
+  for (auto& t : tracks)
+    if (t.state == state && t.available != false) stateCandidates.push_back(&t);
+  std::vector<TrackEntry*> candidates;
+  if (context) {
+    for (auto* t : stateCandidates)
+      if (t->context && *t->context == *context) candidates.push_back(t);
+  }
+  if (candidates.empty()) {
+    for (auto* t : stateCandidates)
+      if (!t->context) candidates.push_back(t);
+  }
+  if (candidates.empty()) candidates = stateCandidates;
+
+  std::optional<std::string> ctxCopy = context ? std::optional<std::string>(std::string(*context)) : std::nullopt;
+  if (candidates.empty()) {
+    currentState = std::string(state);
+    currentContext = ctxCopy;
+    currentName.reset();
+    applyTargets();
+    return;
+  }
+
+  std::vector<TrackEntry*> pool = candidates;
+  if (rotate && candidates.size() >= 2) {
+    pool.clear();
+    for (auto* t : candidates)
+      if (t != cur) pool.push_back(t);
+  }
+  const double draw = core::random();
+  std::size_t at = std::min(pool.size() - 1, static_cast<std::size_t>(std::floor(draw * pool.size())));
+  TrackEntry* chosen = pool[at];
+
+  currentState = std::string(state);
+  currentContext = ctxCopy;
+  if (chosen == cur) {
+    applyTargets();
+    return;
+  }
+  currentName = chosen->key;
+  applyRate();
+  applyTargets();
+}
+
+void MusicManager::applyTargets() {
+  if (!unlocked) return;
+  auto& p = platform::current();
+  if (audioCtx && p.audio.state(audioCtx) == "suspended") p.audio.resume(audioCtx, [](bool) {});
+  TrackEntry* cur = current();
+  bool silentJukebox = jukeboxActive_ && jukeboxPaused;
+  for (auto& t : tracks) t.target = (!muted && &t == cur && !silentJukebox) ? volume : 0;
+  if (exclusivePlayback) {
+    for (auto& t : tracks) {
+      if (t.target == 0 && !p.media.paused(t.audio)) {
+        p.media.pause(t.audio);
+        p.media.setVolume(t.audio, 0);
+      }
+    }
+  }
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    TrackEntry& t = tracks[i];
+    if (t.target > 0 && t.available != false && p.media.paused(t.audio) && !t.playPending) {
+      t.playPending = true;
+      p.media.play(t.audio, [this, i](bool) { tracks[i].playPending = false; });
+    }
+  }
+  startFader();
+}
+
+void MusicManager::startFader() {
+  if (fadeInterval) return;
+  fadeInterval = platform::current().timers.setInterval(FADE_TICK_MS, [this] { fadeTick(); });
+}
+
+void MusicManager::fadeTick() {
+  auto& p = platform::current();
+  bool settled = true;
+  for (auto& t : tracks) {
+    double v = p.media.volume(t.audio);
+    double d = t.target - v;
+    if (std::abs(d) > FADE_STEP) {
+      p.media.setVolume(t.audio, std::clamp(v + (d > 0 ? FADE_STEP : -FADE_STEP), 0.0, 1.0));
+      settled = false;
+    } else {
+      p.media.setVolume(t.audio, t.target);
+      if (t.target == 0 && !p.media.paused(t.audio)) p.media.pause(t.audio);
+    }
+  }
+  if (settled) {
+    p.timers.clearInterval(fadeInterval);
+    fadeInterval = 0;
+  }
+}
+
+void MusicManager::setPaused(bool paused) {
+  TrackEntry* cur = current();
+  if (!cur) return;
+  auto& media = platform::current().media;
+  if (paused) {
+    media.pause(cur->audio);
+  } else if (unlocked && !muted && cur->available != false) {
+    media.play(cur->audio, [](bool) {});
+  }
+}
+
+void MusicManager::setPlaybackRate(double r) {
+  rate = rateTarget = r;
+  applyRate();
+}
+
+void MusicManager::rampPlaybackRate(double target, double durationMs) {
+  if (!dynamicRateEnabled) {
+    setPlaybackRate(1);
+    return;
+  }
+  rateTarget = target;
+  rateTau = std::max(durationMs, 80.0) / 3000.0;
+  if (rateInterval) return;
+  auto& p = platform::current();
+  lastRateTick = p.clock.now();
+  rateInterval = p.timers.setInterval(RATE_TICK_MS, [this] { rateStep(); });
+}
+
+void MusicManager::rateStep() {
+  auto& p = platform::current();
+  double now = p.clock.now();
+  double dt = (now - lastRateTick) / 1000.0;
+  lastRateTick = now;
+  double k = 1 - std::exp(-dt / rateTau);
+  rate += (rateTarget - rate) * k;
+  if (std::abs(rateTarget - rate) < 0.004) {
+    rate = rateTarget;
+    p.timers.clearInterval(rateInterval);
+    rateInterval = 0;
+  }
+  applyRate();
+}
+
+void MusicManager::applyRate() {
+  if (TrackEntry* cur = current()) platform::current().media.setPlaybackRate(cur->audio, std::max(0.25, rate));
+}
 
 }  // namespace audio

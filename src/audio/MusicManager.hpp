@@ -1,10 +1,17 @@
 #pragma once
-// The music player: track choice by context, crossfades, playback-rate ramps, the analysis of
-// what plays and the beat source of the rhythm clock.
+// The music player: track choice by state and context, the gesture lock, crossfades, the
+// global playback-rate ramps, the analysis of what plays (the beat source of the rhythm
+// clock) and the jukebox mode.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "audio/Jukebox.hpp"
+#include "audio/TrackEntry.hpp"
+#include "platform/AudioGraph.hpp"
+#include "platform/DomEvent.hpp"
+#include "platform/Timers.hpp"
 
 namespace audio {
 
@@ -20,8 +27,12 @@ struct MusicBands {
 class MusicManager {
  public:
   static constexpr double DEFAULT_BPM = 128;
+  static constexpr double FADE_STEP = 0.03;
+  static constexpr double FADE_TICK_MS = 50;
+  static constexpr double RATE_TICK_MS = 40;
 
   MusicManager();
+  ~MusicManager();
   MusicManager(const MusicManager&) = delete;
   MusicManager& operator=(const MusicManager&) = delete;
 
@@ -32,22 +43,65 @@ class MusicManager {
   void rampPlaybackRate(double target, double durationMs = 900);
   bool jukeboxActive() const { return jukeboxActive_; }
 
-  double beatPulse(double fallbackTime) const;
-  MusicBands getBands(double fallbackTime) const;
-  double getImpact(double wallTime) const;
+  void applyRate();
+  void applyTargets();
+  void startFader();
+
+  // Analysis and beat source. Times are seconds; the fallback is the caller's clock.
+  void setupAnalysis();
+  double bpm() const;
+  double trackTime(double fallbackTime);
+  double beatPulse(double fallbackTime);
+  MusicBands getBands(double fallbackTime);
+  double getImpact(double wallTime);
   double getEnergyRatio(double level, double wallTime);
 
-  // Beat source.
-  double bpm() const { return bpm_; }
-  double trackTime(double fallbackTime) const;
+  // Jukebox.
+  std::vector<JukeboxTrackInfo> getJukeboxTracks() const;
+  JukeboxSnapshot getJukeboxSnapshot();
+  void selectJukeboxTrack(int index, bool shouldPlay = true);
+  void toggleJukebox();
+  void jukeboxNext();
+  void jukeboxPrevious();
+  void seekJukebox(double ratio);
 
-  double playbackRate() const { return rate_; }
+  double playbackRate() const { return rate; }
+
+  // State, readable for the game object, the jukebox panel and the tests.
+  std::vector<TrackEntry> tracks;  // catalogue order
+  std::optional<std::string> currentName;
+  std::optional<std::string> currentState;
+  std::optional<std::string> currentContext;
+  bool unlocked = false;
+  bool muted = false;
+  double volume = 0.55;
+  bool exclusivePlayback = false;
+  bool dynamicRateEnabled = true;
+  double rate = 1;
+  double rateTarget = 1;
+  double rateTau = 0.3;
+  double lastRateTick = 0;
+  platform::TimerId fadeInterval = 0;
+  platform::TimerId rateInterval = 0;
+  bool jukeboxPaused = true;
+  int jukeboxIndex = 0;
+  std::vector<std::string> jukeboxNames;
+  platform::AudioContextId audioCtx = 0;
+
+  TrackEntry* track(std::string_view key);
+  TrackEntry* current();
 
  private:
+  void onGesture();
+  void onKeyDown(const platform::DomEvent& e);
+  void onError(std::size_t index);
+  void onEnded(std::size_t index);
+  void rateStep();
+  void fadeTick();
+  double latency();
+
   bool jukeboxActive_ = false;
-  double bpm_ = DEFAULT_BPM;
-  double rate_ = 1;
-  bool hasTrack_ = false;
+  std::vector<platform::ListenerId> windowListeners_;
 };
 
 }  // namespace audio

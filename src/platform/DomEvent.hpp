@@ -23,6 +23,7 @@ struct DomEvent {
   std::string code;  // physical key, e.g. "KeyW"
   std::string key;   // typed key, e.g. "w" or "Escape"
   bool repeat = false;
+  bool textEntry = false;  // the target takes typed text (a text field, an editable element)
   bool ctrlKey = false;
   bool shiftKey = false;
   bool altKey = false;

@@ -34,13 +34,14 @@ export async function startServer() {
 }
 
 // Playwright gives each launch a fresh, empty profile of its own.
-export async function launchBrowser() {
+export async function launchBrowser(extraArgs = []) {
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
     args: [
       '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      ...extraArgs,
     ],
   });
   const close = () => browser.close();
@@ -66,11 +67,11 @@ export async function openPage(browser, options = {}) {
 }
 
 // One server and one browser for a test file: started before its tests, stopped after them.
-export function useBrowser() {
+export function useBrowser({ args = [] } = {}) {
   const suite = { server: null, chrome: null };
   before(async () => {
     suite.server = await startServer();
-    suite.chrome = await launchBrowser();
+    suite.chrome = await launchBrowser(args);
   });
   after(async () => {
     await suite.chrome?.close();

@@ -5,6 +5,7 @@
 //   kl_host_probe window     <host> <run dir> <screenshot.png>
 //   kl_host_probe check-page <check host> <run dir> <screenshot.png>
 //   kl_host_probe no-display <host> <run dir>
+//   kl_host_probe music      <music check host> <run dir> <screenshot.png>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -100,6 +102,9 @@ class Host {
       setenv("XDG_CONFIG_HOME", (runDir / "config").c_str(), 1);
       setenv("HOME", (runDir / "home").c_str(), 1);
       unsetenv("WAYLAND_DISPLAY");
+      // The test machine has no sound card: media and the audio graph play into a sink that
+      // keeps real time without a device.
+      setenv("GST_PLUGIN_FEATURE_RANK", "fakeaudiosink:MAX", 1);
       if (!withDisplay) unsetenv("DISPLAY");
       std::freopen(stderrPath_.c_str(), "w", stderr);
       // Arguments are ignored by the host; passing some shows it.
@@ -259,6 +264,18 @@ class Screen {
     return shot;
   }
 
+  // A real click in the middle of the window, as the player's first gesture.
+  void click(Window window) {
+    const auto [width, height] = size(window);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), width / 2, height / 2, &x, &y, &child);
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+  }
+
   // What the close button does: the window manager protocol's delete request.
   void close(Window window) {
     XEvent event{};
@@ -381,6 +398,56 @@ int probeNoDisplay(const fs::path& program, const fs::path& runDir) {
   return 0;
 }
 
+int probeMusic(const fs::path& program, const fs::path& runDir, const fs::path& screenshot) {
+  static const char* const BAND_NAMES[] = {"plays", "graph", "element-lag", "decode-lag", "padding", "done"};
+  constexpr int BANDS = 6;
+  const Rgb green{0, 255, 0};
+  Screen screen;
+  Host host(program, runDir, true, 1);
+  const Window window = screen.waitForWindow(host, 60s);
+  Shot shot;
+  const auto until = Clock::now() + 90s;
+  auto band = [&](int i) { return shot.at(shot.width / 2, (2 * i + 1) * shot.height / (2 * BANDS)); };
+  for (;;) {
+    std::this_thread::sleep_for(300ms);
+    // The page waits for a gesture before it plays anything, like the game.
+    screen.click(window);
+    shot = screen.shoot(window);
+    if (band(BANDS - 1).near(green) || Clock::now() > until) break;
+  }
+  shot.save(screenshot);
+  for (int i = 0; i < BANDS; ++i) std::printf("%-12s %s\n", BAND_NAMES[i], band(i).text().c_str());
+  // A measured lag is painted as rgb(ms + 128, 0, 255).
+  auto lag = [&](int i) -> std::string {
+    const Rgb c = band(i);
+    if (c.b < 250 || c.g > 8) return "not measured";
+    return std::to_string(c.r - 128) + " ms";
+  };
+  // The decoder's own figures: lead-in in front of beat 0 and the decoded length beyond the
+  // file's gapless length (0 and 0 when the encoder's delay and padding are honoured); the
+  // element's, through the audio graph, is a rougher reading on this machine's null sink.
+  const std::string figures = "beat 0 in WebKitGTK: decoder lead-in " + lag(3) +
+                              ", decoded length beyond the gapless length " + lag(4) +
+                              ", media element heard behind its position by " + lag(2);
+  std::printf("%s\n", figures.c_str());
+  // Kept beside the screenshot, for the test command to show even when the test passes.
+  std::ofstream(fs::path(screenshot).replace_extension(".txt")) << figures << "\n";
+  std::string failure;
+  if (!band(BANDS - 1).near(green)) failure = "the music check page never finished";
+  else if (!band(0).near(green)) failure = "the title track did not play in the desktop window";
+  if (!failure.empty()) {
+    const std::string errors = host.errors();
+    screen.close(window);
+    if (!host.exitStatus(10s)) {
+      kill(host.pid(), SIGKILL);
+      host.exitStatus(5s);
+    }
+    fail(failure + ":\n" + errors);
+  }
+  expectClosesWithZero(screen, window, host);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -394,5 +461,6 @@ int main(int argc, char** argv) {
   if (argc < 5) fail("a screenshot path is needed");
   if (mode == "window") return probeWindow(program, runDir, argv[4]);
   if (mode == "check-page") return probeCheckPage(program, runDir, argv[4]);
+  if (mode == "music") return probeMusic(program, runDir, argv[4]);
   fail("unknown mode " + mode);
 }

@@ -127,7 +127,8 @@ void ScriptedHttp::answer(const platform::HttpResponse& response) {
   p.done(response);
 }
 
-FakePlatform::FakePlatform() : bundle{canvas, dom, window, storage, clock, timers, gamepads, http, random} {
+FakePlatform::FakePlatform()
+    : bundle{canvas, dom, window, storage, clock, timers, gamepads, http, random, audio, media} {
   core::events.clear();
   core::setRunRandom(nullptr);
   i18n::setDict(nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Platform.hpp"
+#include "support/FakeAudio.hpp"
 #include "support/FakeCanvas.hpp"
 #include "support/FakeDom.hpp"
 
@@ -148,6 +149,8 @@ struct FakePlatform {
   FakeGamepads gamepads;
   ScriptedHttp http;
   SequenceRandom random;
+  FakeAudioGraph audio;
+  FakeMedia media;
   platform::Platform bundle;
 };
 

@@ -74,6 +74,7 @@ extern "C" int kl_dispatch_event(int listenerId, const char* eventJson) {
     ev.code = field(j, "code", std::string());
     ev.key = field(j, "key", std::string());
     ev.repeat = field(j, "repeat", false);
+    ev.textEntry = field(j, "textEntry", false);
     ev.ctrlKey = field(j, "ctrl", false);
     ev.shiftKey = field(j, "shift", false);
     ev.altKey = field(j, "alt", false);

@@ -12,7 +12,9 @@ platform::Platform& webPlatform() {
   static WebGamepads gamepads;
   static WebHttp http;
   static WebRandom random;
-  static platform::Platform bundle{canvas, dom, window, storage, clock, timers, gamepads, http, random};
+  static WebAudioGraph audio;
+  static WebMedia media;
+  static platform::Platform bundle{canvas, dom, window, storage, clock, timers, gamepads, http, random, audio, media};
   return bundle;
 }
 

@@ -121,6 +121,50 @@ class WebRandom : public platform::Random {
   double next() override;
 };
 
+class WebAudioGraph : public platform::AudioGraph {
+ public:
+  platform::AudioContextId createContext() override;
+  std::string state(platform::AudioContextId ctx) override;
+  void resume(platform::AudioContextId ctx, std::function<void(bool)> done) override;
+  double currentTime(platform::AudioContextId ctx) override;
+  double sampleRate(platform::AudioContextId ctx) override;
+  double outputLatency(platform::AudioContextId ctx) override;
+  double baseLatency(platform::AudioContextId ctx) override;
+  platform::AudioNodeId destination(platform::AudioContextId ctx) override;
+  platform::AudioNodeId createGain(platform::AudioContextId ctx, double gain) override;
+  void setGain(platform::AudioNodeId gain, double value) override;
+  platform::AudioNodeId createMediaSource(platform::AudioContextId ctx, platform::MediaId media) override;
+  platform::AudioNodeId createAnalyser(platform::AudioContextId ctx, int fftSize, double smoothing) override;
+  void connect(platform::AudioNodeId from, platform::AudioNodeId to) override;
+  void getByteFrequencyData(platform::AudioNodeId analyser, std::span<std::uint8_t> out) override;
+  void tone(platform::AudioContextId ctx, platform::AudioNodeId output, const platform::ToneVoice& voice) override;
+  void noise(platform::AudioContextId ctx, platform::AudioNodeId output, const platform::NoiseVoice& voice) override;
+  void flush() override;
+  void setAudioSessionType(std::string_view type) override;
+
+ private:
+  std::map<platform::AudioContextId, platform::AudioNodeId> destinations_;
+};
+
+class WebMedia : public platform::Media {
+ public:
+  platform::MediaId create(std::string_view src, platform::MediaListeners listeners) override;
+  void setLoop(platform::MediaId id, bool loop) override;
+  void setPreload(platform::MediaId id, std::string_view preload) override;
+  void setPreservesPitch(platform::MediaId id, bool preserve) override;
+  void setVolume(platform::MediaId id, double volume) override;
+  double volume(platform::MediaId id) override;
+  void setPlaybackRate(platform::MediaId id, double rate) override;
+  double playbackRate(platform::MediaId id) override;
+  void play(platform::MediaId id, std::function<void(bool)> settled) override;
+  void pause(platform::MediaId id) override;
+  bool paused(platform::MediaId id) override;
+  double currentTime(platform::MediaId id) override;
+  void setCurrentTime(platform::MediaId id, double seconds) override;
+  double duration(platform::MediaId id) override;
+  double startLag() override;
+};
+
 // The page's platform, built once on first use.
 platform::Platform& webPlatform();
 

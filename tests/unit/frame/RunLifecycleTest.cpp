@@ -23,6 +23,7 @@ class RunLifecycleTest : public ::testing::Test {
 
 TEST_F(RunLifecycleTest, ARunStartsOnFloorOneWithItsContractAsTheFirstDraw) {
   auto game = makeGame();
+  platform.random.draws = 0;  // the title music's choice at start came first
   platform.random.values = {0.6, 0.1};
   game->startRun("gunner", "Ada", "magnet");
   EXPECT_EQ(game->state, State::RUNNING);
@@ -88,6 +89,7 @@ TEST_F(RunLifecycleTest, ADailyRunIsTheBladeWithBulletTimeAndReplaysItsDraws) {
   platform.window.search = "?daily=1";
   auto game = makeGame();
   ASSERT_TRUE(game->dailyMode);
+  platform.random.draws = 0;  // the title music's choice in the menu, before the day's source
   auto record = [&] {
     game->startRun("gunner", "p", "magnet");
     std::vector<double> draws{static_cast<double>(game->run.contract->def.target)};

@@ -2,6 +2,8 @@
 // page's canvas "game". The game object lives as long as the page.
 #include <string>
 
+#include "audio/RhythmClock.hpp"
+#include "core/JsSemantics.hpp"
 #include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
 #include "platform/web/WebPlatform.hpp"
@@ -20,6 +22,32 @@ extern "C" double kl_game_player_x() {
 }
 extern "C" void kl_game_start_run(const char* classId, const char* name, const char* powerId) {
   if (theGame && kl_dev_available()) theGame->startRun(classId, name, powerId);
+}
+
+// What the music does, as JSON: the current track, the beat clock's position and the bands.
+extern "C" const char* kl_game_music() {
+  static std::string out;
+  if (!theGame || !kl_dev_available()) return "";
+  audio::MusicManager& m = *theGame->music;
+  platform::Platform& p = platform::current();
+  core::js::Json j = core::js::Json::object();
+  j["current"] = m.currentName.value_or("");
+  j["state"] = m.currentState.value_or("");
+  j["unlocked"] = m.unlocked;
+  j["muted"] = m.muted;
+  j["rate"] = m.rate;
+  audio::TrackEntry* cur = m.current();
+  j["playing"] = cur && !p.media.paused(cur->audio);
+  j["position"] = cur ? p.media.currentTime(cur->audio) : 0;
+  j["bpm"] = audio::rhythm.bpm();
+  j["now"] = audio::rhythm.now();
+  j["trackTime"] = audio::rhythm.trackTime();
+  j["onBeat"] = audio::rhythm.isOnBeat();
+  audio::MusicBands b = m.getBands(audio::rhythm.now());
+  j["bands"] = {b.bass, b.mid, b.treble};
+  j["raw"] = !b.raw.empty();
+  out = core::js::stringify(j);
+  return out.c_str();
 }
 
 int main() {

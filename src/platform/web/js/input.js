@@ -28,6 +28,9 @@ mergeInto(LibraryManager.library, {
         e.code = ev.code;
         e.key = ev.key;
         e.repeat = !!ev.repeat;
+        const t = ev.target;
+        e.textEntry = !!t && (t.isContentEditable || t.tagName === 'TEXTAREA' ||
+          (t.tagName === 'INPUT' && !/^(button|checkbox|radio|range|submit|reset|color|file|image)$/i.test(t.type || '')));
       }
       if (ev.ctrlKey !== undefined) {
         e.ctrl = ev.ctrlKey;

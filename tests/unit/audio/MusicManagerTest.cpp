@@ -1,0 +1,258 @@
+#include <cmath>
+
+#include "MusicTestSupport.hpp"
+#include "core/Settings.hpp"
+
+namespace {
+
+using audiotest::MusicTest;
+
+TEST_F(MusicTest, BuildsEveryCatalogueRowAsALoopingSilentElement) {
+  auto& m = music();
+  ASSERT_EQ(m.tracks.size(), 17u);
+  EXPECT_EQ(m.tracks[0].key, "menu:0");
+  EXPECT_EQ(m.tracks[3].key, "run:0");
+  EXPECT_EQ(m.tracks[16].key, "boss:7");
+  auto& e = element("run:0");
+  EXPECT_EQ(e.src, "assets/music/Neon Recovery.mp3");
+  EXPECT_TRUE(e.loop);
+  EXPECT_EQ(e.preload, "metadata");
+  EXPECT_EQ(e.volume, 0);
+  EXPECT_FALSE(e.preservesPitch);
+  EXPECT_FALSE(m.track("run:4")->context.has_value());
+  EXPECT_EQ(m.volume, 0.55);
+  EXPECT_EQ(m.jukeboxNames.size(), 17u);
+}
+
+TEST_F(MusicTest, ChoosesByStateAndContextWithOneDrawPerChange) {
+  struct Step {
+    const char* state;
+    bool rotate;
+    const char* context;
+    double draw;
+    const char* expected;
+    int draws;  // draws made by this request
+  };
+  const Step steps[] = {
+      {"menu", false, "main", 0.9, "menu:0", 1},
+      {"menu", false, "main", 0.9, "menu:0", 0},  // nothing changes, nothing drawn
+      {"menu", false, nullptr, 0.9, "menu:0", 0},
+      {"menu", false, "loadout", 0.0, "menu:1", 1},
+      {"run", true, "recovery-basement", 0.7, "run:0", 1},
+      {"run", true, "recovery-basement", 0.7, "run:0", 1},  // one candidate, drawn again, goes on
+      {"boss", true, "SniperBoss", 0.2, "boss:1", 1},
+      {"run", true, "recovery-basement", 0.2, "run:0", 1},
+      {"run", true, "tower-core", 0.0, "run:4", 1},
+      {"run", true, "tower-core", 0.0, "run:5", 1},  // rotate leaves the current one out
+      {"run", true, "tower-core", 0.0, "run:4", 1},
+      {"run", true, "command-center", 0.99, "run:3", 1},
+  };
+  auto& m = music();
+  for (const auto& s : steps) {
+    nextDraw = s.draw;
+    std::size_t before = draws.size();
+    m.play(s.state, s.rotate, s.context ? std::optional<std::string_view>(s.context) : std::nullopt);
+    EXPECT_EQ(m.currentName.value_or(""), s.expected) << s.state << " " << (s.context ? s.context : "-");
+    EXPECT_EQ(static_cast<int>(draws.size() - before), s.draws) << s.state << " " << (s.context ? s.context : "-");
+    EXPECT_EQ(m.currentState.value_or(""), s.state);
+  }
+}
+
+TEST_F(MusicTest, TheBossTrackFallsBackToTheForgeThenToAnyRemainingBossTrack) {
+  auto& m = music();
+  fp.media.fireError(media("boss:2"));
+  m.play("boss", true, "SummonerBoss");
+  EXPECT_EQ(*m.currentName, "boss:7");
+  // The forge fails while it plays: another boss track is chosen at once, by a draw.
+  nextDraw = 0.0;
+  std::size_t before = draws.size();
+  fp.media.fireError(media("boss:7"));
+  EXPECT_EQ(draws.size(), before + 1);
+  EXPECT_EQ(*m.currentName, "boss:0");
+  EXPECT_EQ(m.track("boss:7")->available, false);
+  // A failed track is never a candidate again.
+  m.play("boss", true, "SummonerBoss");
+  EXPECT_NE(*m.currentName, "boss:2");
+  EXPECT_NE(*m.currentName, "boss:7");
+}
+
+TEST_F(MusicTest, AStateWhoseTracksAllFailedGivesSilenceAnd128Bpm) {
+  auto& m = music();
+  gesture();
+  m.play("menu", false, "main");
+  for (const char* k : {"menu:0", "menu:1", "menu:2"}) fp.media.fireError(media(k));
+  EXPECT_FALSE(m.currentName.has_value());
+  EXPECT_EQ(*m.currentState, "menu");
+  EXPECT_EQ(m.bpm(), 128);
+  EXPECT_EQ(m.trackTime(12.5), 12.5);
+  std::size_t before = draws.size();
+  m.play("menu", true, "archive");
+  EXPECT_FALSE(m.currentName.has_value());
+  EXPECT_EQ(draws.size(), before);  // no candidate, no draw
+}
+
+TEST_F(MusicTest, NothingSoundsBeforeAGestureAndTheFirstOneStartsTheLastChoice) {
+  auto& m = music();
+  m.play("menu", false, "main");
+  m.play("menu", false, "loadout");
+  EXPECT_EQ(m.bpm(), 112);  // the choice is recorded
+  fp.timers.advance(1000);
+  for (const auto& [id, e] : fp.media.elements) EXPECT_EQ(e.playRequests, 0);
+  EXPECT_EQ(fp.audio.contexts.size(), 0u);
+  // A gamepad is polled, never a gesture: it reaches no window listener.
+  fp.gamepads.pads.resize(1);
+  fp.timers.advance(1000);
+  EXPECT_FALSE(m.unlocked);
+
+  fp.window.fire(platform::DomEvent{.type = "pointerdown"});
+  EXPECT_TRUE(m.unlocked);
+  EXPECT_EQ(fp.audio.contexts.size(), 1u);
+  EXPECT_EQ(element("menu:1").playRequests, 1);
+  EXPECT_FALSE(element("menu:1").paused);
+  EXPECT_EQ(element("menu:0").playRequests, 0);
+}
+
+TEST_F(MusicTest, FadesInAtThreeHundredthsPerTickAndCrossfadesTheOutgoingTrack) {
+  auto& m = music();
+  gesture();
+  m.play("menu", false, "main");
+  fp.timers.advance(50);
+  EXPECT_NEAR(element("menu:0").volume, 0.03, 1e-9);
+  fp.timers.advance(50 * 17);
+  EXPECT_NEAR(element("menu:0").volume, 0.54, 1e-9);
+  fp.timers.advance(50);
+  EXPECT_EQ(element("menu:0").volume, 0.55);  // the last step lands on the target
+  fp.timers.advance(50);
+  EXPECT_EQ(fp.timers.pendingTimers(), 0u);  // a settled fader stops
+
+  m.play("menu", false, "archive");
+  fp.timers.advance(500);
+  EXPECT_NEAR(element("menu:0").volume, 0.25, 1e-9);
+  EXPECT_NEAR(element("menu:2").volume, 0.30, 1e-9);
+  settle();
+  EXPECT_TRUE(element("menu:0").paused);
+  EXPECT_EQ(element("menu:2").volume, 0.55);
+  // Called back, it resumes from where it paused.
+  element("menu:0").currentTime = 42;
+  m.play("menu", false, "main");
+  settle();
+  EXPECT_FALSE(element("menu:0").paused);
+  EXPECT_EQ(element("menu:0").currentTime, 42);
+}
+
+TEST_F(MusicTest, ACoarsePointerCutsTheOutgoingTrackAndKeepsTheRateAtOne) {
+  fp.dom.mediaMatches.insert("(pointer: coarse)");
+  auto& m = music();
+  EXPECT_TRUE(m.exclusivePlayback);
+  gesture();
+  m.play("menu", false, "main");
+  settle();
+  m.play("menu", false, "archive");
+  EXPECT_TRUE(element("menu:0").paused);
+  EXPECT_EQ(element("menu:0").volume, 0);
+  m.rampPlaybackRate(0.55, 900);
+  EXPECT_EQ(m.rate, 1);
+  EXPECT_EQ(fp.timers.pendingTimers(), 1u);  // the fader alone
+}
+
+TEST_F(MusicTest, TheRateRampGoesNinetyFivePercentOfTheWayInItsDurationAndStops) {
+  auto& m = music();
+  gesture();
+  m.play("run", true, "recovery-basement");
+  m.rampPlaybackRate(0.6, 600);
+  fp.timers.advance(600);
+  EXPECT_NEAR(m.rate, 1 - 0.4 * 0.95, 0.01);
+  EXPECT_NEAR(element("run:0").rate, m.rate, 1e-12);
+  fp.timers.advance(2000);
+  EXPECT_EQ(m.rate, 0.6);
+  EXPECT_EQ(m.rateInterval, 0);
+  // A new track takes the rate of the moment; the outgoing one keeps its own.
+  m.rampPlaybackRate(1.25, 300);
+  fp.timers.advance(120);
+  double mid = m.rate;
+  m.play("boss", true, "Boss");
+  EXPECT_EQ(element("boss:0").rate, mid);
+  fp.timers.advance(2000);
+  EXPECT_EQ(element("boss:0").rate, 1.25);
+  EXPECT_EQ(element("run:0").rate, mid);
+  // The slowest rate an element gets is a quarter.
+  m.setPlaybackRate(0.1);
+  EXPECT_EQ(element("boss:0").rate, 0.25);
+}
+
+TEST_F(MusicTest, PauseStopsAtOnceAndResumesOnlyWhenUnlockedAndUnmuted) {
+  auto& m = music();
+  m.play("run", true, "recovery-basement");
+  m.setPaused(false);
+  EXPECT_EQ(element("run:0").playRequests, 0);  // still locked
+  gesture();
+  settle();
+  m.setPaused(true);
+  EXPECT_TRUE(element("run:0").paused);
+  EXPECT_EQ(m.track("run:0")->target, 0.55);  // the target stays
+  m.setPaused(false);
+  EXPECT_FALSE(element("run:0").paused);
+}
+
+TEST_F(MusicTest, TheMKeyMutesExceptWhileTypingInATextField) {
+  auto& m = music();
+  gesture();
+  m.play("menu", false, "main");
+  settle();
+  platform::DomEvent typing{.type = "keydown", .code = "KeyM", .key = "m", .textEntry = true};
+  fp.window.fire(typing);
+  EXPECT_FALSE(m.muted);
+  fp.window.key("keydown", "KeyM", "m");
+  EXPECT_TRUE(m.muted);
+  settle();
+  EXPECT_TRUE(element("menu:0").paused);
+  platform::DomEvent held{.type = "keydown", .code = "KeyM", .key = "m", .repeat = true};
+  fp.window.fire(held);  // every repeat toggles
+  EXPECT_FALSE(m.muted);
+  settle();
+  EXPECT_EQ(element("menu:0").volume, 0.55);
+}
+
+TEST_F(MusicTest, FollowsTheMusicVolumeSetting) {
+  auto& m = music();
+  gesture();
+  m.play("menu", false, "main");
+  core::Settings::update({.musicVolume = 0.2});
+  EXPECT_EQ(m.volume, 0.2);
+  settle();
+  EXPECT_EQ(element("menu:0").volume, 0.2);
+  core::Settings::update({.musicVolume = 0});
+  settle();
+  EXPECT_TRUE(element("menu:0").paused);
+}
+
+TEST_F(MusicTest, ARefusedStartIsRetriedAtTheNextApplicationAndNeverDoubled) {
+  auto& m = music();
+  fp.media.deferPlays = true;
+  gesture();
+  m.play("menu", false, "main");
+  m.applyTargets();
+  EXPECT_EQ(element("menu:0").playRequests, 1);  // one outstanding request
+  fp.media.settle(false);
+  EXPECT_TRUE(element("menu:0").paused);
+  m.applyTargets();
+  EXPECT_EQ(element("menu:0").playRequests, 2);
+  fp.media.settle(true);
+  EXPECT_FALSE(element("menu:0").paused);
+}
+
+TEST_F(MusicTest, AGestureResumesASuspendedContextThenAppliesTheTargets) {
+  fp.audio.initialState = "suspended";
+  fp.audio.resumeSucceeds = false;
+  auto& m = music();
+  m.play("menu", false, "main");
+  gesture();
+  EXPECT_TRUE(m.unlocked);
+  EXPECT_GE(fp.audio.resumeRequests, 1);
+  fp.audio.resumeSucceeds = true;
+  gesture();
+  EXPECT_EQ(fp.audio.state(m.audioCtx), "running");
+  EXPECT_GE(element("menu:0").playRequests, 1);
+}
+
+}  // namespace
