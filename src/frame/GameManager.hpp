@@ -25,6 +25,8 @@
 #include "input/Input.hpp"
 #include "platform/Platform.hpp"
 #include "player/PlayerController.hpp"
+#include "progression/Relics.hpp"
+#include "progression/UpgradeSystem.hpp"
 #include "progression/XPSystem.hpp"
 #include "weapons/Projectile.hpp"
 #include "weapons/Weapon.hpp"
@@ -81,6 +83,16 @@ class GameManager {
   void enterLevelUp();
   // The pick of the risk choice: "climb", "rest" or "scavenge".
   void pickRisk(std::string_view id);
+
+  // ---- level-up and relics (GameManagerProgression.cpp) ----
+  // A card of that offer; only while it is the open offer and the state is "levelup".
+  void pickUpgrade(int offer, const progression::UpgradeCard& card);
+  // A relic of the open relic choice; once, and only while it is on screen.
+  void pickRelic(const progression::RelicDef& relic);
+  // The upgrade rows followed by one row per relic taken.
+  std::vector<core::BuffEntry> progressionBuffs() const;
+  // Closes an open level-up offer: its screen goes and a later pick of it does nothing.
+  void closeLevelUp();
   double arenaRadius() const { return plan.radius; }
 
   // ---- program-wide ----
@@ -114,6 +126,11 @@ class GameManager {
   weapons::WeaponList weapons;
   std::unique_ptr<effects::Effects> effects;
   std::unique_ptr<progression::XPSystem> xpSystem;
+  std::unique_ptr<progression::UpgradeSystem> upgradeSystem;
+  // The cards on screen and the number of their offer; counts on across runs.
+  std::vector<progression::UpgradeCard> levelUpChoices;
+  int levelUpOffer = 0;
+  bool levelUpOpen = false;
   // The run's player as the enemies and crystals see it.
   std::unique_ptr<enemies::PlayerTarget> playerLink;
 

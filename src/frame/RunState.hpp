@@ -5,8 +5,10 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "enemies/EnemyRules.hpp"
+#include "progression/Relics.hpp"
 #include "records/Contracts.hpp"
 #include "records/Leaderboard.hpp"
 
@@ -21,6 +23,8 @@ struct RunState {
   std::optional<records::DisplayedContract> contract;
   bool contractRewarded = false;
   bool relicEmberCore = false;
+  // The relics taken, as they were shown, in pick order.
+  std::vector<progression::RelicDef> relics;
   bool floorRecordToasted = false;
   records::Bests bestsAtStart;
   double liveRankTimer = 0;
@@ -46,6 +50,7 @@ struct FloorState {
   // The boss-type id of the boss beaten on this floor, for the relic offer.
   std::optional<std::string> defeatedBossType;
   bool riskChoiceOpen = false;
+  bool relicChoiceOpen = false;
   double floorSpeedMult = 1;
   bool fogActive = false;
 };

@@ -44,6 +44,10 @@ struct ClassDef;
 namespace records {
 struct DisplayedContract;
 }
+namespace progression {
+struct UpgradeCard;
+struct RelicDef;
+}  // namespace progression
 namespace platform {
 class Window;
 class Clock;
@@ -142,6 +146,13 @@ class UIManager {
   void hideGameOver();
   void hideFloorClear();
   void hideLevelUp();
+  // One card per upgrade card; a pick calls onSelect with it.
+  void showLevelUp(const std::vector<progression::UpgradeCard>& choices,
+                   std::function<int(std::string_view id)> stackCountFn,
+                   std::function<void(const progression::UpgradeCard&)> onSelect);
+  // The relic choice on the choice screen; a pick calls onPick with the relic.
+  void showRelicSelect(const std::vector<progression::RelicDef>& relics,
+                       std::function<void(const progression::RelicDef&)> onPick);
   void hidePowerSelect();
   // None hides the contract line.
   void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false);
