@@ -16,6 +16,8 @@ namespace frame {
 
 namespace {
 
+constexpr double MINE_SHAKE = 0.25;
+
 bool hasQueryParam(const std::string& search, std::string_view name) {
   std::string_view q = search;
   if (q.starts_with('?')) q.remove_prefix(1);
@@ -93,7 +95,7 @@ void GameManager::subscribePermanentListeners() {
     if (shake > 0) camera.addShake(shake);
     if (e.enemy->kind == enemies::EnemyKind::Demolisher)
       enemies::explodeDemolisher(*e.enemy, enemies, playerLink.get(), &camera);
-    // the Adrenaline charge comes with the powers
+    chargeAdrenaline();
   });
   core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged&) {
     camera.addShake(0.45);
@@ -113,10 +115,10 @@ void GameManager::subscribePermanentListeners() {
     if (effects) effects->spawnBurst(player ? player->x : 0, player ? player->y : 0, 18, "#7ee0ff", 210);
     camera.addShake(0.16);
   });
-  core::events.on<core::ev::ShieldBulwark>([](const core::ev::ShieldBulwark&) {});
+  core::events.on<core::ev::ShieldBulwark>([this](const core::ev::ShieldBulwark& e) { onShieldBulwark(e); });
   core::events.on<core::ev::BomberExploded>(
       [this](const core::ev::BomberExploded&) { camera.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
-  core::events.on<core::ev::MineExploded>([](const core::ev::MineExploded&) {});
+  core::events.on<core::ev::MineExploded>([this](const core::ev::MineExploded&) { camera.addShake(MINE_SHAKE); });
   core::events.on<core::ev::BossImpact>([](const core::ev::BossImpact&) {});
   core::events.on<core::ev::BossSpawned>([](const core::ev::BossSpawned&) {});
   core::events.on<core::ev::MenuSection>([this](const core::ev::MenuSection& e) {

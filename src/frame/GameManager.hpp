@@ -15,6 +15,7 @@
 #include "audio/AudioManager.hpp"
 #include "audio/MusicManager.hpp"
 #include "audio/TempoRule.hpp"
+#include "core/Events.hpp"
 #include "effects/Effects.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/EnemyProjectile.hpp"
@@ -24,6 +25,8 @@
 #include "frame/RunState.hpp"
 #include "input/Input.hpp"
 #include "platform/Platform.hpp"
+#include "player/BastionZone.hpp"
+#include "player/Pickups.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/Relics.hpp"
 #include "progression/UpgradeSystem.hpp"
@@ -33,6 +36,9 @@
 
 namespace ui {
 class UIManager;
+}
+namespace player {
+struct PowerDef;
 }
 
 namespace frame {
@@ -95,6 +101,17 @@ class GameManager {
   void closeLevelUp();
   double arenaRadius() const { return plan.radius; }
 
+  // ---- arsenal: powers, the tank's charge, bastion zones (GameManagerArsenal.cpp) ----
+  void updateSuperPowers(double dt);
+  void triggerAdrenaline();
+  void endAdrenaline();
+  void triggerEquippedPower();
+  void endEquippedPower();
+  // The tank's charge sweep over this frame's movement, from where the player stood before it.
+  void handleShieldChargeHits(core::Vec2 from);
+  void updateBastionZones(double dt);
+  void drawBastionZones(platform::Canvas2D& ctx) const;
+
   // ---- program-wide ----
   platform::Element canvas = 0;
   platform::Canvas2D& ctx;
@@ -133,6 +150,9 @@ class GameManager {
   bool levelUpOpen = false;
   // The run's player as the enemies and crystals see it.
   std::unique_ptr<enemies::PlayerTarget> playerLink;
+  std::unique_ptr<player::Pickups> pickups;
+  // The chosen second power of this run (never none once a run has started).
+  const player::PowerDef* equippedPower = nullptr;
 
   // ---- floor ----
   FloorState floorState;
@@ -142,6 +162,7 @@ class GameManager {
   enemies::EnemyList enemies;
   enemies::EnemyProjectileList enemyProjectiles;
   enemies::HazardList enemyHazards;
+  std::vector<player::BastionZone> bastionZones;
   arena::ArenaObjectList arenaObjects;
   std::unique_ptr<enemies::EnemySpawner> spawner;
 
@@ -153,6 +174,8 @@ class GameManager {
     if (traceStep) traceStep(step);
   }
   void subscribePermanentListeners();
+  void onShieldBulwark(const core::ev::ShieldBulwark& e);
+  void chargeAdrenaline();
   void onKeyDown(platform::DomEvent& e);
   void frameRequest();
   effects::EffectsHooks effectsHooks();

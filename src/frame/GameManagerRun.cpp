@@ -9,9 +9,10 @@
 #include "frame/GameManager.hpp"
 #include "frame/PlayerLink.hpp"
 #include "i18n/I18n.hpp"
+#include "player/ClassDefs.hpp"
+#include "player/Powers.hpp"
 #include "records/DailySeed.hpp"
 #include "ui/UIManager.hpp"
-#include "weapons/Pistol.hpp"
 
 namespace frame {
 
@@ -34,15 +35,21 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   }
   if (xpSystem) xpSystem->dispose();
   if (effects) effects->dispose();
+  if (pickups) pickups->dispose();
   run = RunState{};
   run.playerName = name;
-  run.equippedPowerId = powerId;
   if (dailyMode && dailyDay) core::setRunRandom(records::seededRandom(records::dailySeed(*dailyDay)));
   else core::setRunRandom();
+  // An id that no row has gives the first row.
+  equippedPower = player::findPower(powerId);
+  if (!equippedPower) equippedPower = &player::POWER_POOL[0];
+  run.equippedPowerId = equippedPower->id;
 
-  // The weapons keep a reference to the player: they go first.
+  // The weapons and the medkits keep a reference to the player: they go first.
   weapons.clear();
   projectiles.clear();
+  pickups.reset();
+  bastionZones.clear();
   player = std::make_unique<player::PlayerController>(*input);
   player->setClass(classId);
   playerLink = std::make_unique<PlayerLink>(*player);
@@ -56,8 +63,9 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
     if (died) died();
   };
   effects = std::make_unique<effects::Effects>(effectsHooks());
-  // Until the class tables exist every class starts with the pistol.
-  weapons.push_back(std::make_shared<weapons::Pistol>(*player));
+  pickups = std::make_unique<player::Pickups>(*player);
+  player::ClassLoadout loadout{*player, weapons};
+  player::findClass(classId).apply(loadout);
   player->canDash = [this] { return xpSystem->spend(dashXpCost); };
 
   // The run's first draw.
@@ -77,6 +85,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   ui->setXP(0, xpSystem->requiredXP(), 1, hasFullHealthXpBonus());
   ui->renderBuffs({});
   updateContractHud();
+  ui->setEquippedPower(equippedPower);
   nextFloor();
 }
 
@@ -97,9 +106,13 @@ void GameManager::nextFloor() {
 
   enemies.clear();
   enemyHazards.clear();
+  bastionZones.clear();
   projectiles.clear();
   enemyProjectiles.clear();
   if (xpSystem) xpSystem->crystals.clear();
+  if (pickups) pickups->items.clear();
+  // What the weapons left on the old arena has no place on the new one.
+  for (const auto& w : weapons) w->clearLiveObjects();
 
   if (player) {
     player->startFloor();

@@ -40,7 +40,8 @@ class MusicManager;
 }
 namespace player {
 struct ClassDef;
-}
+struct PowerDef;
+}  // namespace player
 namespace records {
 struct DisplayedContract;
 }
@@ -136,6 +137,8 @@ class UIManager {
   void setDashCooldown(bool onCooldown);
   void setDashMode(std::string_view mode = "dash");
   void setPowerCharges(const PowerChargeInfo& info);
+  // The touch button E shows the power's picture; none changes nothing.
+  void setEquippedPower(const player::PowerDef* power);
   void renderBuffs(const std::vector<BuffEntry>& list);
   void showToast(std::string_view text, double durationMs = 2200,
                  std::optional<std::string_view> iconId = std::nullopt);
