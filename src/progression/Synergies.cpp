@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "weapons/TeslaWeapon.hpp"
+#include "weapons/VortexMineWeapon.hpp"
+
 namespace progression {
 
 namespace {
@@ -12,8 +15,10 @@ int countOf(const TagCounts& counts, std::string_view tag) {
   return it == counts.end() ? 0 : it->second;
 }
 
-// Stand-in until the arsenal's tesla coil and vortex mines exist: neither is ever held.
-bool holdsTeslaAndVortexMines(const UpgradeContext&) { return false; }
+bool holdsTeslaAndVortexMines(const UpgradeContext& c) {
+  return c.weapons && weapons::findWeapon<weapons::TeslaWeapon>(*c.weapons) &&
+         weapons::findWeapon<weapons::VortexMineWeapon>(*c.weapons);
+}
 
 struct RingRow {
   const char* id;

@@ -7,7 +7,14 @@
 
 #include "player/PlayerController.hpp"
 #include "progression/XPSystem.hpp"
+#include "weapons/MeleeWeapon.hpp"
+#include "weapons/MineWeapon.hpp"
+#include "weapons/MolotovWeapon.hpp"
+#include "weapons/OrbitalWeapon.hpp"
 #include "weapons/Pistol.hpp"
+#include "weapons/RicochetWeapon.hpp"
+#include "weapons/TeslaWeapon.hpp"
+#include "weapons/VortexMineWeapon.hpp"
 
 namespace progression {
 
@@ -19,18 +26,26 @@ player::PlayerController& pl(const UpgradeContext& c) { return *c.player; }
 weapons::WeaponController* pistol(const UpgradeContext& c) {
   return c.weapons ? weapons::findWeapon<weapons::WeaponController>(*c.weapons) : nullptr;
 }
-// Stand-ins until the arsenal's melee, orbital, molotov, mine, saw, tesla and vortex-mine
-// weapons exist: none of them is ever held, and the effects that add or improve them are
-// marked where they go.
-bool holdsMelee(const UpgradeContext&) { return false; }
-bool meleeAtReachCap(const UpgradeContext&) { return false; }
-bool holdsBladeMelee(const UpgradeContext&) { return false; }
-bool holdsOrbital(const UpgradeContext&) { return false; }
-bool holdsMolotov(const UpgradeContext&) { return false; }
-bool holdsMines(const UpgradeContext&) { return false; }
-bool holdsSaw(const UpgradeContext&) { return false; }
-bool holdsTesla(const UpgradeContext&) { return false; }
-bool holdsVortexMines(const UpgradeContext&) { return false; }
+template <class W>
+W* held(const UpgradeContext& c) {
+  return c.weapons ? weapons::findWeapon<W>(*c.weapons) : nullptr;
+}
+weapons::MeleeWeapon* melee(const UpgradeContext& c) { return held<weapons::MeleeWeapon>(c); }
+bool holdsMelee(const UpgradeContext& c) { return melee(c) != nullptr; }
+bool meleeAtReachCap(const UpgradeContext& c) {
+  const auto* m = melee(c);
+  return m && m->range >= m->maxRange - 0.5 && m->arc >= weapons::MELEE_MAX_ARC - 0.01;
+}
+bool holdsBladeMelee(const UpgradeContext& c) {
+  const auto* m = melee(c);
+  return m && m->variant == "blade";
+}
+bool holdsOrbital(const UpgradeContext& c) { return held<weapons::OrbitalWeapon>(c) != nullptr; }
+bool holdsMolotov(const UpgradeContext& c) { return held<weapons::MolotovWeapon>(c) != nullptr; }
+bool holdsMines(const UpgradeContext& c) { return held<weapons::MineWeapon>(c) != nullptr; }
+bool holdsSaw(const UpgradeContext& c) { return held<weapons::RicochetWeapon>(c) != nullptr; }
+bool holdsTesla(const UpgradeContext& c) { return held<weapons::TeslaWeapon>(c) != nullptr; }
+bool holdsVortexMines(const UpgradeContext& c) { return held<weapons::VortexMineWeapon>(c) != nullptr; }
 
 void addWeapon(UpgradeContext& c, std::shared_ptr<weapons::Weapon> w) {
   if (c.weapons) c.weapons->push_back(std::move(w));
@@ -86,26 +101,45 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
      .apply = [](UpgradeContext& c) { pl(c).addArmor(0.08); }},
     {.id = "orbital", .name = "Hache orbitale", .desc = "Une lame de ferraille tourne autour de vous (+1 lame par prise)",
      .icon = "🪓", .tags = {"brutal"}, .maxStacks = 4,
-     // blades + 1 on the held OrbitalWeapon, else a new one: fills with the arsenal's orbital blades
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) {
+       if (auto* w = held<weapons::OrbitalWeapon>(c)) w->blades += 1;
+       else addWeapon(c, std::make_shared<weapons::OrbitalWeapon>(pl(c)));
+     }},
     {.id = "molotov", .name = "Bouteille incendiaire",
      .desc = "Lance une bouteille qui laisse une flaque de feu (+ zone et cadence par prise)", .icon = "🔥",
      .tags = {"incendiaire"}, .maxStacks = 3,
-     // poolRadius × 1.2 and interval × 0.85 on the held MolotovWeapon, else a new one: fills with the arsenal's molotov
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) {
+       if (auto* w = held<weapons::MolotovWeapon>(c)) {
+         w->poolRadius *= 1.2;
+         w->interval *= 0.85;
+       } else {
+         addWeapon(c, std::make_shared<weapons::MolotovWeapon>(pl(c)));
+       }
+     }},
     {.id = "mines", .name = "Piège de ferraille", .desc = "Pose des mines sous vos pas (+1 mine et cadence par prise)",
      .icon = "💣", .tags = {"tech"}, .maxStacks = 3,
-     // maxMines + 1 and interval × 0.8 on the held MineWeapon, else new mines: fills with the arsenal's mines
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) {
+       if (auto* w = held<weapons::MineWeapon>(c)) {
+         w->maxMines += 1;
+         w->interval *= 0.8;
+       } else {
+         addWeapon(c, std::make_shared<weapons::MineWeapon>(pl(c)));
+       }
+     }},
     {.id = "ricochet", .name = "Scie rebondissante", .desc = "Une lame rebondit d'ennemi en ennemi (+1 rebond par prise)",
      .icon = "🪚", .tags = {"tech"}, .maxStacks = 3,
-     // bounces + 1 and damage × 1.2 on the held RicochetWeapon, else a new saw: fills with the arsenal's saw
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) {
+       if (auto* w = held<weapons::RicochetWeapon>(c)) {
+         w->bounces += 1;
+         w->damage *= 1.2;
+       } else {
+         addWeapon(c, std::make_shared<weapons::RicochetWeapon>(pl(c)));
+       }
+     }},
     {.id = "tesla", .name = "Bobine Tesla", .desc = "Décharge électrique qui saute entre les ennemis proches",
      .icon = "⚡", .tags = {"tech"}, .maxStacks = 1,
      .requiresFn = [](const UpgradeContext& c) { return !holdsTesla(c); },
-     // adds a TeslaWeapon: fills with the arsenal's tesla coil
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) { addWeapon(c, std::make_shared<weapons::TeslaWeapon>(pl(c))); }},
     {.id = "damageRare", .name = "Munitions de guerre", .desc = "Dégâts +50 %", .icon = "☄️", .tags = {"brutal"},
      .rarity = "rare",
      .apply = [](UpgradeContext& c) { pl(c).bumpStat("damage", 1.5); }},
@@ -123,40 +157,66 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
     {.id = "orbitalSharp", .name = "Tranchants équilibrés", .desc = "Haches orbitales : dégâts +50 %, rotation +25 %",
      .icon = "🌀", .tags = {"brutal"}, .maxStacks = 2,
      .requiresFn = holdsOrbital,
-     // damage × 1.5 and rotationSpeed × 1.25 on the OrbitalWeapon: fills with the arsenal's orbital blades
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) {
+       if (auto* w = held<weapons::OrbitalWeapon>(c)) {
+         w->damage *= 1.5;
+         w->rotationSpeed *= 1.25;
+       }
+     }},
     {.id = "reach", .name = "Manche allongé",
      .desc = "Mêlée : portée +20 %, arc +15 %, recul +20 % (portée plafonnée)", .icon = "🤜", .tags = {"brutal"},
      .maxStacks = 3,
      .requiresFn = [](const UpgradeContext& c) { return holdsMelee(c) && !meleeAtReachCap(c); },
      .isMaxed = [](const UpgradeContext& c) { return holdsMelee(c) && meleeAtReachCap(c); },
-     // range, arc (capped) and knockback × 1.2 on the MeleeWeapon: fills with the arsenal's melee weapon
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) {
+       if (auto* m = melee(c)) {
+         m->range = std::min(m->range * 1.2, m->maxRange);
+         m->arc = std::min(m->arc * 1.15, weapons::MELEE_MAX_ARC);
+         m->knockback *= 1.2;
+       }
+     }},
     {.id = "mineBlast", .name = "Charge creuse", .desc = "Mines : rayon d'explosion +35 %, dégâts +40 %",
      .icon = "🧨", .tags = {"tech"}, .maxStacks = 2,
      .requiresFn = holdsMines,
-     // blastRadius × 1.35 and damage × 1.4 on the MineWeapon: fills with the arsenal's mines
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) {
+       if (auto* w = held<weapons::MineWeapon>(c)) {
+         w->blastRadius *= 1.35;
+         w->damage *= 1.4;
+       }
+     }},
     {.id = "sawTeeth", .name = "Dents au carbure", .desc = "Scie : dégâts +50 %, vitesse +25 %", .icon = "⚙️",
      .tags = {"tech"}, .maxStacks = 2,
      .requiresFn = holdsSaw,
-     // damage × 1.5 and speed × 1.25 on the RicochetWeapon: fills with the arsenal's saw
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) {
+       if (auto* w = held<weapons::RicochetWeapon>(c)) {
+         w->damage *= 1.5;
+         w->speed *= 1.25;
+       }
+     }},
     {.id = "napalm", .name = "Napalm", .desc = "Molotov : flaques +50 % de durée, dégâts +30 %", .icon = "🛢️",
      .tags = {"incendiaire"}, .maxStacks = 2,
      .requiresFn = holdsMolotov,
-     // poolDuration × 1.5 and dps × 1.3 on the MolotovWeapon: fills with the arsenal's molotov
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) {
+       if (auto* w = held<weapons::MolotovWeapon>(c)) {
+         w->poolDuration *= 1.5;
+         w->dps *= 1.3;
+       }
+     }},
     {.id = "teslaConductors", .name = "Conducteurs renforcés", .desc = "Tesla : +1 cible chaînée", .icon = "🔗",
      .tags = {"tech"}, .maxStacks = 3,
      .requiresFn = holdsTesla,
-     // chainTargets + 1 on the TeslaWeapon: fills with the arsenal's tesla coil
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) {
+       if (auto* w = held<weapons::TeslaWeapon>(c)) w->chainTargets += 1;
+     }},
     {.id = "teslaSurge", .name = "Surtension", .desc = "Tesla : dégâts +30 %, cadence légèrement réduite",
      .icon = "⚡", .tags = {"tech"}, .maxStacks = 2,
      .requiresFn = holdsTesla,
-     // damage × 1.3 and interval × 1.1 on the TeslaWeapon: fills with the arsenal's tesla coil
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) {
+       if (auto* w = held<weapons::TeslaWeapon>(c)) {
+         w->damage *= 1.3;
+         w->interval *= 1.1;
+       }
+     }},
     {.id = "brawlerGuard", .name = "Garde de rue",
      .desc = "Bagarreur : le bonus encerclé s'active à 3 ennemis proches", .icon = "👊", .tags = {"survie"},
      .maxStacks = 1,
@@ -178,8 +238,12 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
     {.id = "lumberjackHeavyBlade", .name = "Lame lourde", .desc = "Bûcheron : hache dégâts +25 %, cadence -8 %",
      .icon = "🪓", .tags = {"brutal"}, .maxStacks = 2,
      .requiresFn = [](const UpgradeContext& c) { return classIs(c, "blade") && holdsBladeMelee(c); },
-     // damage × 1.25 and swingRate × 0.92 on the MeleeWeapon: fills with the arsenal's melee weapon
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) {
+       if (auto* m = melee(c)) {
+         m->damage *= 1.25;
+         m->swingRate *= 0.92;
+       }
+     }},
     {.id = "gunnerStable", .name = "Position stable",
      .desc = "Franc-tireur : ligne dégagée +5 % dégâts, portée pistolet +10 %", .icon = "🎯", .tags = {"tactique"},
      .maxStacks = 2,
@@ -197,9 +261,15 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
      .desc = "Ingénieur : pose des mines qui aspirent et ralentissent les ennemis sans dégâts", .icon = "🌀",
      .tags = {"tech"}, .maxStacks = 3,
      .requiresFn = [](const UpgradeContext& c) { return classIs(c, "engineer"); },
-     // radius × 1.1, duration + 0.45 and interval × 0.95 on the held VortexMineWeapon, else new vortex mines: fills
-     // with the arsenal's vortex mines
-     .apply = [](UpgradeContext&) {}},
+     .apply = [](UpgradeContext& c) {
+       if (auto* w = held<weapons::VortexMineWeapon>(c)) {
+         w->radius *= 1.1;
+         w->duration += 0.45;
+         w->interval *= 0.95;
+       } else {
+         addWeapon(c, std::make_shared<weapons::VortexMineWeapon>(pl(c)));
+       }
+     }},
     {.id = "engineerPolarization", .name = "Polarisation",
      .desc = "Ingénieur : Tesla fait +15 % dégâts aux ennemis pris dans un vortex", .icon = "🧲", .tags = {"tech"},
      .maxStacks = 1,

@@ -9,7 +9,13 @@
 #include "i18n/I18n.hpp"
 #include "platform/Platform.hpp"
 #include "player/PlayerController.hpp"
+#include "weapons/MeleeWeapon.hpp"
+#include "weapons/MineWeapon.hpp"
+#include "weapons/MolotovWeapon.hpp"
 #include "weapons/Pistol.hpp"
+#include "weapons/RicochetWeapon.hpp"
+#include "weapons/TeslaWeapon.hpp"
+#include "weapons/VortexMineWeapon.hpp"
 
 namespace progression {
 
@@ -36,9 +42,32 @@ bool giveWeaponEffect(const SynergyDef& def, weapons::Weapon& w) {
     pistol->projectileSpeed *= 1.1;
     return true;
   }
-  // brutal3 on a MeleeWeapon (range + 10 up to maxRange, knockback × 1.1), tech3 on the tesla coil,
-  // mines, saw and vortex mines (+1 each), incendiaire2 on a MolotovWeapon (poolRadius and dps
-  // × 1.12): fill with the arsenal's weapons.
+  if (id == "brutal3") {
+    auto* m = dynamic_cast<weapons::MeleeWeapon*>(&w);
+    if (!m || w.synergyBrutal3) return false;
+    w.synergyBrutal3 = true;
+    m->range = std::min(m->range + 10, m->maxRange);
+    m->knockback *= 1.1;
+    return true;
+  }
+  if (id == "tech3") {
+    if (w.synergyTech3) return false;
+    if (auto* t = dynamic_cast<weapons::TeslaWeapon*>(&w)) t->chainTargets += 1;
+    else if (auto* m = dynamic_cast<weapons::MineWeapon*>(&w)) m->maxMines += 1;
+    else if (auto* r = dynamic_cast<weapons::RicochetWeapon*>(&w)) r->bounces += 1;
+    else if (auto* v = dynamic_cast<weapons::VortexMineWeapon*>(&w)) v->maxMines += 1;
+    else return false;
+    w.synergyTech3 = true;
+    return true;
+  }
+  if (id == "incendiaire2") {
+    auto* m = dynamic_cast<weapons::MolotovWeapon*>(&w);
+    if (!m || w.synergyIncendiaire2) return false;
+    w.synergyIncendiaire2 = true;
+    m->poolRadius *= 1.12;
+    m->dps *= 1.12;
+    return true;
+  }
   return false;
 }
 

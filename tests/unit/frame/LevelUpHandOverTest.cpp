@@ -194,8 +194,9 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
     ++draws;
     return 0.5;
   });
-  a->takeDamage(100);  // no relic: no draw, no wave
-  EXPECT_EQ(draws, 0);
+  a->takeDamage(100);  // no relic: no draw for it, no wave
+  const int perKill = draws;
+  EXPECT_EQ(waves, 0);
   game->run.relicEmberCore = true;
   core::setRunRandom([&] {
     ++draws;
@@ -207,7 +208,7 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
   const std::size_t particles = game->effects->particles.size();
   c->takeDamage(100);  // its wave takes b, whose wave finds no one left
   EXPECT_EQ(waves, 2);
-  EXPECT_EQ(draws, 2);
+  EXPECT_EQ(draws, 2 * (perKill + 1));  // one more draw per kill: the relic's chance
   EXPECT_TRUE(b->dead);
   EXPECT_EQ(game->run.kills, 3);
   EXPECT_GE(game->effects->particles.size(), particles + 28);
