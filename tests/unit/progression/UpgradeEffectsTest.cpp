@@ -6,6 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "unit/progression/ProgressionFixture.hpp"
+#include "weapons/MeleeWeapon.hpp"
+#include "weapons/MineWeapon.hpp"
+#include "weapons/MolotovWeapon.hpp"
+#include "weapons/OrbitalWeapon.hpp"
+#include "weapons/RicochetWeapon.hpp"
+#include "weapons/TeslaWeapon.hpp"
+#include "weapons/VortexMineWeapon.hpp"
 
 namespace {
 
@@ -249,6 +256,160 @@ TEST(UpgradeBuffList, CacheRowThenPicksInFirstPickOrderThenSynergies) {
   EXPECT_EQ(rows[4].name, "Synergie Survie");
   EXPECT_TRUE(rows[4].maxed);
   EXPECT_FALSE(rows[4].isNew);
+}
+
+}  // namespace
+
+namespace {
+
+template <class W>
+W* weaponOf(progression_test::TestRun& r) {
+  return weapons::findWeapon<W>(r.weapons);
+}
+
+TEST(UpgradeEffects, WeaponRowsAddTheirWeaponFirstThenImproveIt) {
+  using progression_test::TestRun;
+  struct Case {
+    const char* id;
+    int stacks;
+    std::function<double(TestRun&)> field;
+    double expected;
+  } cases[] = {
+      {"orbital", 1, [](TestRun& r) { return weaponOf<weapons::OrbitalWeapon>(r)->blades; }, 1},
+      {"orbital", 3, [](TestRun& r) { return weaponOf<weapons::OrbitalWeapon>(r)->blades; }, 3},
+      // the second "incendiaire" pick also brings its synergy's × 1.12
+      {"molotov", 2, [](TestRun& r) { return weaponOf<weapons::MolotovWeapon>(r)->poolRadius; }, 55 * 1.2 * 1.12},
+      {"molotov", 3, [](TestRun& r) { return weaponOf<weapons::MolotovWeapon>(r)->interval; }, 3.5 * 0.85 * 0.85},
+      {"mines", 2, [](TestRun& r) { return weaponOf<weapons::MineWeapon>(r)->maxMines; }, 3},
+      {"mines", 2, [](TestRun& r) { return weaponOf<weapons::MineWeapon>(r)->interval; }, 3.2 * 0.8},
+      {"ricochet", 2, [](TestRun& r) { return weaponOf<weapons::RicochetWeapon>(r)->bounces; }, 4},
+      {"ricochet", 2, [](TestRun& r) { return weaponOf<weapons::RicochetWeapon>(r)->damage; }, 26 * 1.2},
+      {"tesla", 1, [](TestRun& r) { return weaponOf<weapons::TeslaWeapon>(r)->chainTargets; }, 3},
+      {"vortexMines", 2, [](TestRun& r) { return weaponOf<weapons::VortexMineWeapon>(r)->radius; }, 135 * 1.1},
+      {"vortexMines", 3, [](TestRun& r) { return weaponOf<weapons::VortexMineWeapon>(r)->duration; }, 2.5 + 0.9},
+      {"vortexMines", 3, [](TestRun& r) { return weaponOf<weapons::VortexMineWeapon>(r)->interval; },
+       8.5 * 0.95 * 0.95},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " x" + std::to_string(c.stacks));
+    TestRun run("engineer");
+    run.pick(c.id, c.stacks);
+    EXPECT_EQ(run.weapons.size(), 1u);  // one weapon, however many picks
+    EXPECT_NEAR(c.field(run), c.expected, 1e-9);
+  }
+}
+
+TEST(UpgradeEffects, RowsThatImproveAHeldWeaponWaitForIt) {
+  using progression_test::TestRun;
+  struct Case {
+    const char* needs;  // the row that adds the weapon
+    const char* id;
+    std::function<double(TestRun&)> field;
+    double expected;
+  } cases[] = {
+      {"orbital", "orbitalSharp", [](TestRun& r) { return weaponOf<weapons::OrbitalWeapon>(r)->damage; }, 8 * 1.5},
+      {"orbital", "orbitalSharp", [](TestRun& r) { return weaponOf<weapons::OrbitalWeapon>(r)->rotationSpeed; },
+       2.6 * 1.25},
+      {"mines", "mineBlast", [](TestRun& r) { return weaponOf<weapons::MineWeapon>(r)->blastRadius; }, 95 * 1.35},
+      {"mines", "mineBlast", [](TestRun& r) { return weaponOf<weapons::MineWeapon>(r)->damage; }, 55 * 1.4},
+      {"ricochet", "sawTeeth", [](TestRun& r) { return weaponOf<weapons::RicochetWeapon>(r)->speed; }, 460 * 1.25},
+      {"molotov", "napalm", [](TestRun& r) { return weaponOf<weapons::MolotovWeapon>(r)->poolDuration; }, 4.5},
+      {"molotov", "napalm", [](TestRun& r) { return weaponOf<weapons::MolotovWeapon>(r)->dps; }, 12 * 1.3 * 1.12},
+      {"tesla", "teslaConductors", [](TestRun& r) { return weaponOf<weapons::TeslaWeapon>(r)->chainTargets; }, 4},
+      {"tesla", "teslaSurge", [](TestRun& r) { return weaponOf<weapons::TeslaWeapon>(r)->damage; }, 26},
+      {"tesla", "teslaSurge", [](TestRun& r) { return weaponOf<weapons::TeslaWeapon>(r)->interval; }, 1.9 * 1.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    TestRun run;
+    EXPECT_FALSE(run.eligible(c.id));
+    run.pick(c.needs);
+    EXPECT_TRUE(run.eligible(c.id));
+    run.pick(c.id);
+    EXPECT_NEAR(c.field(run), c.expected, 1e-9);
+  }
+  TestRun run;
+  run.pick("tesla");
+  EXPECT_FALSE(run.eligible("tesla"));
+}
+
+TEST(UpgradeEffects, ReachGrowsTheMeleeWeaponUpToItsCaps) {
+  using progression_test::TestRun;
+  TestRun blade("blade");
+  blade.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(blade.player, "blade"));
+  auto* axe = weaponOf<weapons::MeleeWeapon>(blade);
+  blade.pick("reach", 2);
+  EXPECT_NEAR(axe->range, std::min(95 * 1.44, 150.0), 1e-9);
+  EXPECT_NEAR(axe->arc, 2.4 * 1.15 * 1.15, 1e-9);
+  EXPECT_NEAR(axe->knockback, 34 * 1.44, 1e-9);
+  blade.pick("reach");               // the third "brutal" pick: the synergy's × 1.1 follows
+  EXPECT_NEAR(axe->arc, 3.2, 1e-9);  // 2.4 × 1.15³ is past the widest arc
+  EXPECT_NEAR(axe->range, 150, 1e-9);
+  EXPECT_NEAR(axe->knockback, 34 * 1.728 * 1.1, 1e-9);
+  EXPECT_FALSE(blade.eligible("reach"));  // its third and last pick, and at both caps
+  blade.pick("lumberjackHeavyBlade", 2);
+  EXPECT_NEAR(axe->damage, 20 * 1.25 * 1.25, 1e-9);
+  EXPECT_NEAR(axe->swingRate, 1.3 * 0.92 * 0.92, 1e-9);
+  EXPECT_TRUE(blade.eligible("lumberjackFelling"));
+
+  // The fists take "reach" until both their range and arc reach the caps; never the heavy blade.
+  TestRun bare("bare");
+  bare.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(bare.player, "fists"));
+  auto* fists = weaponOf<weapons::MeleeWeapon>(bare);
+  fists->range = 90;
+  fists->arc = 3.1;
+  EXPECT_TRUE(bare.eligible("reach"));
+  fists->arc = 3.195;
+  EXPECT_FALSE(bare.eligible("reach"));
+  EXPECT_FALSE(bare.eligible("lumberjackHeavyBlade"));
+  bare.pick("reach");
+  EXPECT_TRUE(bare.system->buffList()[0].maxed);  // held at the caps
+}
+
+TEST(Synergies, WeaponSynergiesReachEachFittingWeaponOnce) {
+  using progression_test::TestRun;
+  TestRun run("engineer");
+  run.weapons.push_back(std::make_shared<weapons::TeslaWeapon>(run.player));
+  run.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(run.player, "blade"));
+  run.pick("mines");
+  run.pick("ricochet");
+  EXPECT_TRUE(run.unlocked.empty());
+  run.pick("teslaConductors");  // the third "tech" pick
+  ASSERT_EQ(run.unlocked.size(), 1u);
+  EXPECT_EQ(run.unlocked[0].id, "tech3");
+  auto* tesla = weaponOf<weapons::TeslaWeapon>(run);
+  EXPECT_EQ(tesla->chainTargets, 3 + 1 + 1);
+  EXPECT_EQ(weaponOf<weapons::MineWeapon>(run)->maxMines, 3);
+  EXPECT_EQ(weaponOf<weapons::RicochetWeapon>(run)->bounces, 4);
+  run.pick("mines");  // improving it again repeats nothing of the synergy
+  EXPECT_EQ(weaponOf<weapons::MineWeapon>(run)->maxMines, 4);
+
+  // vortex mines taken after the synergy hold two at once from their first pick, and the
+  // engineer's conductor synergy comes at that pick whatever the counts
+  run.pick("vortexMines");
+  EXPECT_EQ(weaponOf<weapons::VortexMineWeapon>(run)->maxMines, 2);
+  ASSERT_EQ(run.unlocked.size(), 2u);
+  EXPECT_EQ(run.unlocked[1].id, "conductorVortex");
+  EXPECT_EQ(run.unlocked[1].label, "Conducteur vortex — Tesla : les impacts attirent les ennemis proches.");
+  EXPECT_TRUE(run.player.vortexConductorEnabled);
+  EXPECT_EQ(tesla->chainTargets, 5);
+
+  // brutal: the melee range + 10 within its cap, knockback × 1.1, once
+  run.pick("damage", 3);
+  auto* axe = weaponOf<weapons::MeleeWeapon>(run);
+  EXPECT_NEAR(axe->range, 105, 1e-9);
+  EXPECT_NEAR(axe->knockback, 34 * 1.1, 1e-9);
+  axe->range = 145;
+  run.pick("damage");
+  EXPECT_NEAR(axe->range, 145, 1e-9);
+
+  // incendiary: the molotov's pool and burn × 1.12 once
+  TestRun fire;
+  fire.pick("molotov", 2);
+  auto* molotov = weaponOf<weapons::MolotovWeapon>(fire);
+  EXPECT_NEAR(molotov->poolRadius, 55 * 1.2 * 1.12, 1e-9);
+  EXPECT_NEAR(molotov->dps, 12 * 1.12, 1e-9);
+  EXPECT_TRUE(molotov->synergyIncendiaire2);
 }
 
 }  // namespace
