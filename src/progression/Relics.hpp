@@ -8,6 +8,7 @@
 
 #include "core/RunRandom.hpp"
 #include "enemies/Enemy.hpp"
+#include "progression/RelicDef.hpp"
 #include "weapons/Weapon.hpp"
 
 namespace player {
@@ -15,22 +16,6 @@ class PlayerController;
 }
 
 namespace progression {
-
-// The parts of the game object a relic acts on.
-struct RelicContext {
-  player::PlayerController* player = nullptr;
-  weapons::WeaponList* weapons = nullptr;
-  bool* relicEmberCore = nullptr;
-};
-
-struct RelicDef {
-  std::string id;
-  std::string iconId;
-  std::string nameKey, descKey;
-  std::string icon;
-  std::string name, desc;  // French defaults, or the translations in a displayed copy
-  void (*apply)(RelicContext&) = nullptr;
-};
 
 extern const std::vector<RelicDef> RELICS;
 

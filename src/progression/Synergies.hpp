@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "progression/UpgradeCard.hpp"
 #include "progression/UpgradeContext.hpp"
 
 namespace progression {
@@ -33,17 +34,6 @@ extern const std::array<SynergyDef, SYNERGY_COUNT> SYNERGY_DEFS;
 const SynergyDef* findSynergy(std::string_view id);
 // The tag synergy of a tag, or none.
 const SynergyDef* synergyForTag(std::string_view tag);
-
-// One tag chip of an upgrade card: how far this pick would bring the tag's synergy.
-struct TagProgress {
-  std::string tag;
-  std::string label;
-  int current = 0;
-  int next = 0;
-  int threshold = 0;
-  bool active = false;
-  bool willComplete = false;
-};
 
 TagProgress tagProgress(std::string_view tag, const TagCounts& counts);
 

@@ -10,25 +10,11 @@
 #include "core/BuffEntry.hpp"
 #include "core/RunRandom.hpp"
 #include "progression/Synergies.hpp"
+#include "progression/UpgradeCard.hpp"
 #include "progression/UpgradeContext.hpp"
 #include "progression/UpgradePool.hpp"
 
 namespace progression {
-
-// A row as a card shows it: the row's fields with its displayed texts and tag progress.
-struct UpgradeCard {
-  std::string id;
-  std::string name;
-  std::string desc;
-  std::string icon;
-  std::vector<std::string> tags;
-  std::optional<std::string> rarity;
-  std::optional<int> maxStacks;
-  UpgradeTest requiresFn = nullptr;
-  UpgradeTest isMaxed = nullptr;
-  UpgradeEffect apply = nullptr;
-  std::vector<TagProgress> displayTags;
-};
 
 class UpgradeSystem {
  public:

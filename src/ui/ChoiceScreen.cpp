@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "progression/Relics.hpp"
+#include "progression/RelicDef.hpp"
 #include "ui/UIManager.hpp"
 
 namespace ui {

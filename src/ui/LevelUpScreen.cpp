@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "progression/UpgradeSystem.hpp"
+#include "progression/UpgradeCard.hpp"
 #include "ui/UIManager.hpp"
 
 namespace ui {

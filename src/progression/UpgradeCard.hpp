@@ -1,0 +1,38 @@
+#pragma once
+// One offered upgrade card: an upgrade row with its displayed texts and, per tag, how far the
+// pick would bring the tag's synergy.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "progression/UpgradePool.hpp"
+
+namespace progression {
+
+// One tag chip of an upgrade card: how far this pick would bring the tag's synergy.
+struct TagProgress {
+  std::string tag;
+  std::string label;
+  int current = 0;
+  int next = 0;
+  int threshold = 0;
+  bool active = false;
+  bool willComplete = false;
+};
+
+// A row as a card shows it: the row's fields with its displayed texts and tag progress.
+struct UpgradeCard {
+  std::string id;
+  std::string name;
+  std::string desc;
+  std::string icon;
+  std::vector<std::string> tags;
+  std::optional<std::string> rarity;
+  std::optional<int> maxStacks;
+  UpgradeTest requiresFn = nullptr;
+  UpgradeTest isMaxed = nullptr;
+  UpgradeEffect apply = nullptr;
+  std::vector<TagProgress> displayTags;
+};
+
+}  // namespace progression
