@@ -18,11 +18,11 @@ struct RelicContext {
 };
 
 struct RelicDef {
-  std::string id;
-  std::string iconId;
+  std::string id;  // also the suffix of its card's style class
   std::string nameKey, descKey;
-  std::string icon;
   std::string name, desc;  // French defaults, or the translations in a displayed copy
+  std::string iconId;
+  std::string icon;
   void (*apply)(RelicContext&) = nullptr;
 };
 

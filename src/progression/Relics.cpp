@@ -11,16 +11,16 @@
 namespace progression {
 
 const std::vector<RelicDef> RELICS = {
-    {"colossus-plating", "relic.colossus-plating", "relic.colossusPlating.name", "relic.colossusPlating.desc", "⬡",
-     "Plaques du Colosse", "+15 PV max et +10 % d'armure.",
+    {"colossus-plating", "relic.colossusPlating.name", "relic.colossusPlating.desc", "Plaques du Colosse",
+     "+15 PV max et +10 % d'armure.", "relic.colossus-plating", "⬡",
      [](RelicContext& g) {
        auto& h = g.player->health;
        h.maxHp += 15;
        h.hp = std::min(h.maxHp, h.hp + 15);
        g.player->addArmor(0.1);
      }},
-    {"prism-lens", "relic.prism-lens", "relic.prismLens.name", "relic.prismLens.desc", "◈", "Lentille du Prisme",
-     "+15 % vitesse des projectiles et 10 % de chance de coup critique.",
+    {"prism-lens", "relic.prismLens.name", "relic.prismLens.desc", "Lentille du Prisme",
+     "+15 % vitesse des projectiles et 10 % de chance de coup critique.", "relic.prism-lens", "◈",
      [](RelicContext& g) {
        g.player->relicProjectileSpeedMult *= 1.15;
        if (g.weapons)
@@ -28,8 +28,8 @@ const std::vector<RelicDef> RELICS = {
            pistol->projectileSpeed *= 1.15;
        g.player->relicCritChance += 0.1;
      }},
-    {"ember-core", "relic.ember-core", "relic.emberCore.name", "relic.emberCore.desc", "✹", "Cœur incandescent",
-     "18 % de chance qu'une élimination déclenche une onde de feu.",
+    {"ember-core", "relic.emberCore.name", "relic.emberCore.desc", "Cœur incandescent",
+     "18 % de chance qu'une élimination déclenche une onde de feu.", "relic.ember-core", "✹",
      [](RelicContext& g) {
        if (g.relicEmberCore) *g.relicEmberCore = true;
      }},

@@ -22,17 +22,17 @@ struct TagProgress {
 
 // A row as a card shows it: the row's fields with its displayed texts and tag progress.
 struct UpgradeCard {
-  std::string id;
-  std::string name;
-  std::string desc;
+  std::string id;      // also its picture in the upgrade atlas
+  std::string rarity;  // "rare", or empty
   std::string icon;
+  std::string name;  // in the language of the moment the card was made
+  std::string desc;
+  std::vector<TagProgress> displayTags;
   std::vector<std::string> tags;
-  std::optional<std::string> rarity;
   std::optional<int> maxStacks;
   UpgradeTest requiresFn = nullptr;
   UpgradeTest isMaxed = nullptr;
   UpgradeEffect apply = nullptr;
-  std::vector<TagProgress> displayTags;
 };
 
 }  // namespace progression

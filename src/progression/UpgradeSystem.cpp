@@ -148,7 +148,7 @@ UpgradeCard UpgradeSystem::displayUpgrade(const UpgradeDef& row) const {
   card.desc = i18n::t(std::string("upgrade.") + row.id + ".desc", {}, row.desc);
   card.icon = row.icon;
   for (const char* tag : row.tags) card.tags.emplace_back(tag);
-  if (row.rarity) card.rarity = row.rarity;
+  card.rarity = row.rarity ? row.rarity : "";
   if (row.maxStacks > 0) card.maxStacks = row.maxStacks;
   card.requiresFn = row.requiresFn;
   card.isMaxed = row.isMaxed;
