@@ -22,6 +22,9 @@ if (module._kl_dev_available()) {
     get playerX() {
       return module._kl_game_player_x();
     },
+    gainXP(amount) {
+      module._kl_game_gain_xp(amount);
+    },
     startRun(classId, name, powerId) {
       module.ccall('kl_game_start_run', null, ['string', 'string', 'string'], [classId, name, powerId]);
     },

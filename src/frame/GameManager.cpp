@@ -90,9 +90,7 @@ void GameManager::frameRequest() {
 
 void GameManager::subscribePermanentListeners() {
   // The order fixes who hears a kill first; these are never removed.
-  core::events.on<core::ev::PlayerLevelUp>([](const core::ev::PlayerLevelUp&) {
-    // the level-up card choice comes with the upgrade system
-  });
+  core::events.on<core::ev::PlayerLevelUp>([this](const core::ev::PlayerLevelUp&) { enterLevelUp(); });
   core::events.on<core::ev::PlayerDied>([this](const core::ev::PlayerDied&) { enterGameOver(); });
   core::events.on<core::ev::RunRestart>([this](const core::ev::RunRestart&) { showMenu(); });
   core::events.on<core::ev::XpGained>([this](const core::ev::XpGained& e) {
@@ -102,6 +100,10 @@ void GameManager::subscribePermanentListeners() {
     if (!e.enemy) return;
     enemies::countKill(*e.enemy, run.kills, run.eliteKills, run.bossKills);
     updateContractHud();
+    progression::emberCoreOnKill(run.relicEmberCore, *e.enemy, enemies,
+                                 [this](double x, double y, int n, const std::string& c, double v) {
+                                   if (effects) effects->spawnBurst(x, y, n, c, v);
+                                 });
     double shake = enemies::killShake(*e.enemy);
     if (shake > 0) camera.addShake(shake);
     if (e.enemy->kind == enemies::EnemyKind::Demolisher)
@@ -123,6 +125,7 @@ void GameManager::subscribePermanentListeners() {
     ui->showToast(i18n::t("toast.synergy", {{"label", e.label}}, "✨ SYNERGIE {label}"), 2600,
                   e.iconId.empty() ? std::string("alert.synergy") : e.iconId);
     ui->showSynergyUnlock(e.icon, e.iconId, e.synergyName, e.desc);
+    if (effects) effects->spawnBurst(player ? player->x : 0, player ? player->y : 0, 18, "#7ee0ff", 210);
     camera.addShake(0.16);
   });
   core::events.on<core::ev::ShieldBulwark>([this](const core::ev::ShieldBulwark& e) { onShieldBulwark(e); });

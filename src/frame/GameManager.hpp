@@ -30,6 +30,8 @@
 #include "player/BastionZone.hpp"
 #include "player/Pickups.hpp"
 #include "player/PlayerController.hpp"
+#include "progression/Relics.hpp"
+#include "progression/UpgradeSystem.hpp"
 #include "progression/XPSystem.hpp"
 #include "ui/UIManager.hpp"
 #include "weapons/Projectile.hpp"
@@ -83,6 +85,16 @@ class GameManager {
   void enterLevelUp();
   // The pick of the risk choice: "climb", "rest" or "scavenge".
   void pickRisk(std::string_view id);
+
+  // ---- level-up and relics (GameManagerProgression.cpp) ----
+  // A card of that offer; only while it is the open offer and the state is "levelup".
+  void pickUpgrade(int offer, const progression::UpgradeCard& card);
+  // A relic of the open relic choice; once, and only while it is on screen.
+  void pickRelic(const progression::RelicDef& relic);
+  // The upgrade rows followed by one row per relic taken.
+  std::vector<core::BuffEntry> progressionBuffs() const;
+  // Closes an open level-up offer: its screen goes and a later pick of it does nothing.
+  void closeLevelUp();
   double arenaRadius() const { return plan.radius; }
 
   // ---- end of run and live rank (GameManagerEnd.cpp) ----
@@ -146,6 +158,11 @@ class GameManager {
   weapons::WeaponList weapons;
   std::unique_ptr<effects::Effects> effects;
   std::unique_ptr<progression::XPSystem> xpSystem;
+  std::unique_ptr<progression::UpgradeSystem> upgradeSystem;
+  // The cards on screen and the number of their offer; counts on across runs.
+  std::vector<progression::UpgradeCard> levelUpChoices;
+  int levelUpOffer = 0;
+  bool levelUpOpen = false;
   // The run's player as the enemies and crystals see it.
   std::unique_ptr<enemies::PlayerTarget> playerLink;
   std::unique_ptr<player::Pickups> pickups;

@@ -164,6 +164,7 @@ void GameManager::updateBuffHud(double dt) {
   run.buffHudTimer = 0.2;
   std::vector<core::BuffEntry> rows;
   if (player) rows = player->passiveBuffs();
+  for (auto& row : progressionBuffs()) rows.push_back(std::move(row));
   ui->renderBuffs(rows);
 }
 
@@ -228,6 +229,10 @@ void GameManager::render(double t) {
   if (player)
     renderInput.player =
         arena::PlayerView{player->x, player->y, player->radius, player->stats.armor, player->statCaps.armor};
+  renderInput.synergyRings.clear();
+  if (upgradeSystem)
+    for (const auto& ring : progression::getSynergyVisuals(upgradeSystem->activeSynergies))
+      renderInput.synergyRings.push_back(arena::SynergyRing{ring.color, ring.radius, ring.speed});
   renderInput.joystick.reset();
   if (auto joy = input->getJoystickState())
     renderInput.joystick = arena::JoystickView{joy->origin.x, joy->origin.y, joy->vector.x, joy->vector.y, joy->radius};

@@ -56,6 +56,14 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   player->setClass(classId);
   playerLink = std::make_unique<PlayerLink>(*player);
   xpSystem = std::make_unique<progression::XPSystem>(playerLink.get());
+  upgradeSystem = std::make_unique<progression::UpgradeSystem>(
+      progression::UpgradeContext{player.get(), &weapons, xpSystem.get(), classId, std::nullopt});
+  closeLevelUp();
+  // A death closes an open card offer before the end of the run is heard.
+  player->health.onDeath = [this, died = player->health.onDeath] {
+    closeLevelUp();
+    if (died) died();
+  };
   effects = std::make_unique<effects::Effects>(effectsHooks());
   pickups = std::make_unique<player::Pickups>(*player);
   player::ClassLoadout loadout{*player, weapons};
@@ -202,16 +210,6 @@ void GameManager::pickRisk(std::string_view id) {
   if (player) ui->setHP(player->health.hp, player->health.maxHp);
   ui->hidePowerSelect();
   nextFloor();
-}
-
-void GameManager::offerRelicChoice() {
-  // The boss relics come with the progression; until then the next floor follows.
-  ui->hidePowerSelect();
-  nextFloor();
-}
-
-void GameManager::enterLevelUp() {
-  // The card choice comes with the upgrade system; outside "running" a level never offers one.
 }
 
 }  // namespace frame

@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "enemies/EnemyRules.hpp"
+#include "progression/Relics.hpp"
 #include "records/Contracts.hpp"
 #include "records/Leaderboard.hpp"
 
@@ -26,6 +28,8 @@ struct RunState {
   std::optional<records::DisplayedContract> contract;
   bool contractRewarded = false;
   bool relicEmberCore = false;
+  // The relics taken, as they were shown, in pick order.
+  std::vector<progression::RelicDef> relics;
   bool floorRecordToasted = false;
   records::Bests bestsAtStart;
   double liveRankTimer = 0;
@@ -53,6 +57,7 @@ struct FloorState {
   // A boss brought in by placeBoss, tracked until the fight is won.
   std::shared_ptr<enemies::Boss> placedBoss;
   bool riskChoiceOpen = false;
+  bool relicChoiceOpen = false;
   double floorSpeedMult = 1;
   bool fogActive = false;
 };

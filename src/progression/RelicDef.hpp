@@ -1,22 +1,29 @@
 #pragma once
-// A boss relic's row, as the relic offer hands it to the interface.
+// A boss relic's row, and the parts of the game object its effect reaches.
 #include <string>
 
-namespace frame {
-class GameManager;
+#include "weapons/Weapon.hpp"
+
+namespace player {
+class PlayerController;
 }
 
 namespace progression {
 
+// The parts of the game object a relic acts on.
+struct RelicContext {
+  player::PlayerController* player = nullptr;
+  weapons::WeaponList* weapons = nullptr;
+  bool* relicEmberCore = nullptr;
+};
+
 struct RelicDef {
-  std::string id;  // "colossus-plating", "prism-lens", "ember-core"
-  std::string nameKey;
-  std::string descKey;
-  std::string name;  // in the current language
-  std::string desc;
+  std::string id;  // also the suffix of its card's style class
+  std::string nameKey, descKey;
+  std::string name, desc;  // French defaults, or the translations in a displayed copy
   std::string iconId;
   std::string icon;
-  void (*apply)(frame::GameManager&) = nullptr;
+  void (*apply)(RelicContext&) = nullptr;
 };
 
 }  // namespace progression

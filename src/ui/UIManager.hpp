@@ -50,6 +50,11 @@ namespace records {
 struct DisplayedContract;
 struct RankPosition;
 }  // namespace records
+}
+namespace progression {
+struct UpgradeCard;
+struct RelicDef;
+}  // namespace progression
 namespace platform {
 class Window;
 class Clock;

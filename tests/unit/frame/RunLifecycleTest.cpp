@@ -80,6 +80,8 @@ TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer)
   game->nextFloor();  // built up to floor 3
   game->completeFloor();
   platform.timers.advance(2600);
+  EXPECT_EQ(game->state, State::FLOORCLEAR);  // the relic choice is on screen
+  game->pickRelic(progression::displayRelic(progression::RELICS[0]));
   EXPECT_EQ(game->run.floor, 4);
   EXPECT_EQ(game->state, State::RUNNING);
   EXPECT_EQ(cleared, (std::vector<int>{10, 31}));

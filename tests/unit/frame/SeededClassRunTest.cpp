@@ -72,6 +72,8 @@ Played playSeededRun(const std::string& cls, int seconds) {
     // a dash (or the tank's charge) now and then
     if (f % 150 == 75) game.input->dashRequested = true;
     platform.timers.runFrame(1000.0 / 60);
+    // a level-up waits for its card: take the first one offered
+    if (game.state == "levelup") game.pickUpgrade(game.levelUpOffer, game.levelUpChoices.front());
     if (!vortex->mines.empty()) out.vortexLaid = true;
     if (f % 600 == 0) {
       log << f << ':' << game.enemies.size() << ',' << game.run.kills << ',' << game.run.eliteKills << ','

@@ -20,6 +20,9 @@ extern "C" int kl_game_kills() { return theGame && kl_dev_available() ? theGame-
 extern "C" double kl_game_player_x() {
   return theGame && theGame->player && kl_dev_available() ? theGame->player->x : 0;
 }
+extern "C" void kl_game_gain_xp(double amount) {
+  if (theGame && theGame->xpSystem && kl_dev_available()) theGame->xpSystem->gainXP(amount);
+}
 extern "C" void kl_game_start_run(const char* classId, const char* name, const char* powerId) {
   if (theGame && kl_dev_available()) theGame->startRun(classId, name, powerId);
 }

@@ -1,0 +1,27 @@
+#pragma once
+// What the upgrades act on: the run's player, the game object's own weapon list (weapons
+// added by a pick are the ones the frame updates), the experience system and the class.
+#include <optional>
+#include <set>
+#include <string>
+
+#include "weapons/Weapon.hpp"
+
+namespace player {
+class PlayerController;
+}
+
+namespace progression {
+
+class XPSystem;
+
+struct UpgradeContext {
+  player::PlayerController* player = nullptr;
+  weapons::WeaponList* weapons = nullptr;
+  XPSystem* xpSystem = nullptr;
+  std::string classId;
+  // Markers of the one-time player effects of the synergies; made at the first test.
+  std::optional<std::set<std::string>> synergyEffects;
+};
+
+}  // namespace progression

@@ -1,0 +1,54 @@
+#pragma once
+// The run's upgrades: the three-card offer of a level-up, the pick, the synergies it unlocks
+// and the build list the HUD shows. One per run, on the run's context.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/BuffEntry.hpp"
+#include "core/RunRandom.hpp"
+#include "progression/Synergies.hpp"
+#include "progression/UpgradeCard.hpp"
+#include "progression/UpgradeContext.hpp"
+#include "progression/UpgradePool.hpp"
+
+namespace progression {
+
+class UpgradeSystem {
+ public:
+  static constexpr double RARE_WEIGHT = 0.22;
+
+  explicit UpgradeSystem(UpgradeContext context) : ctx(std::move(context)) {}
+
+  void grantExtractionRareCache() { ++extractionRareCaches; }
+  // Up to `count` distinct cards drawn with `random` (the platform's by default).
+  std::vector<UpgradeCard> rollChoices(int count = 3, const core::RandomSource& random = nullptr);
+  UpgradeCard displayUpgrade(const UpgradeDef& row) const;
+  void select(const UpgradeCard& card);
+  int stackCount(std::string_view id) const;
+  std::vector<core::BuffEntry> buffList() const;
+
+  // ---- tags and synergies ----
+  TagCounts tagCounts() const;
+  std::vector<TagProgress> displayTags(const UpgradeDef& row) const;
+  void updateSynergies();
+  // Unlocks it (and announces it) when the condition holds and it is not active yet.
+  bool tryUnlockSynergy(const SynergyDef& def, bool condition);
+  void applyActiveSynergyEffects();
+  bool synergyActive(std::string_view id) const;
+
+  UpgradeContext ctx;
+  // Picks per id, in the order of each id's first pick.
+  std::vector<std::pair<std::string, int>> taken;
+  // Unlock order.
+  std::vector<std::string> activeSynergies;
+  int extractionRareCaches = 0;
+  std::optional<std::string> lastPicked;
+
+ private:
+  bool eligible(const UpgradeDef& row) const;
+};
+
+}  // namespace progression

@@ -1,0 +1,80 @@
+// A seeded daily run through several floors, taking a card by a fixed rule at every level and
+// the first relic after the boss floor, must replay identically, the cards offered included.
+#include <cmath>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "frame/GameManager.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+
+namespace {
+
+struct Played {
+  std::string log;
+  int levelUps = 0;
+  int floors = 0;
+};
+
+Played playDailyRun(int floors, int secondsPerFloor) {
+  fakes::FakePlatform platform;
+  uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+  platform.window.search = "?daily=1";
+  platform.clock.nowMs = 5000;
+  platform.canvas.keepFrames = 0;
+  frame::GameManager game(platform.dom.getElementById("game"));
+  game.startRun("gunner", "seed", "magnet");
+  // the test is about the offers, not about surviving
+  game.player->health.maxHp = game.player->health.hp = 1e9;
+  Played out;
+  std::ostringstream log;
+  for (int floor = 1; floor <= floors; ++floor) {
+    for (int f = 0; f < secondsPerFloor * 60; ++f) {
+      const int phase = f % 480;
+      if (phase == 0) platform.window.key("keydown", f % 960 ? "KeyA" : "KeyD");
+      if (phase == 240) {
+        platform.window.key("keyup", "KeyA");
+        platform.window.key("keyup", "KeyD");
+      }
+      platform.timers.runFrame(1000.0 / 60);
+      if (game.state != "levelup") continue;
+      // the rule: the card at the level's place among those offered
+      ++out.levelUps;
+      const auto& cards = game.levelUpChoices;
+      log << "L" << game.xpSystem->level << "@" << game.run.floor << ":";
+      for (const auto& c : cards) log << c.id << ',';
+      const auto picked = cards[static_cast<std::size_t>(game.xpSystem->level) % cards.size()];
+      log << '>' << picked.id << '\n';
+      const auto buttons = platform.dom.querySelectorAll(platform.dom.getElementById("upgrade-cards"), ".upgrade-card");
+      platform.dom.click(buttons[static_cast<std::size_t>(game.xpSystem->level) % buttons.size()]);
+      EXPECT_EQ(game.state, "running");
+    }
+    log << "F" << game.run.floor << ' ' << game.run.kills << ' ' << std::round(game.player->x) << ','
+        << std::round(game.player->y) << ' ' << game.weapons.size() << ' ' << game.player->stats.damage << '\n';
+    game.completeFloor();
+    platform.timers.advance(2600);
+    if (game.plan.bossFloor) {
+      const auto relics = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".relic-card");
+      for (auto r : relics) log << "R " << *platform.dom.getAttribute(r, "data-id") << '\n';
+      platform.dom.click(relics.front());
+    } else {
+      game.pickRisk("climb");
+    }
+    out.floors = game.run.floor;
+  }
+  for (const auto& row : game.progressionBuffs()) log << row.name << 'x' << row.count << ';';
+  out.log = log.str();
+  return out;
+}
+
+TEST(SeededLevelUpRun, ADailyRunTakingACardAtEveryLevelReplaysIdentically) {
+  const Played a = playDailyRun(4, 45);
+  const Played b = playDailyRun(4, 45);
+  EXPECT_EQ(a.log, b.log);
+  EXPECT_EQ(a.floors, 5);
+  EXPECT_GE(a.levelUps, 4) << a.log;
+  EXPECT_NE(a.log.find("R "), std::string::npos) << a.log;
+}
+
+}  // namespace
