@@ -24,8 +24,8 @@ namespace {
 
 // The records' own forms, as the game-over screen shows them.
 ui::LeagueResultInfo leagueResult(const records::LeagueStanding& l) {
-  return {std::string(l.id), std::string(l.iconId), std::string(l.glyph), std::string(l.color),
-          l.floor,           l.promoted,            l.ranked};
+  return {std::string(l.id), std::string(l.iconId), std::string(l.glyph), std::string(l.color), l.floor, l.promoted,
+          l.ranked};
 }
 
 ui::RunSummaryInfo summaryInfo(const records::RunSummary& s) {
@@ -166,7 +166,8 @@ void GameManager::updateLiveRank(double dt) {
   info.total = pos.total;
   info.bestFloor = run.bestsAtStart.floor;
   info.floor = run.floor;
-  if (auto best = records::Leaderboard::bestFloorTime(run.floor)) info.floorBest = ui::FloorBestInfo{best->name, best->time};
+  if (auto best = records::Leaderboard::bestFloorTime(run.floor))
+    info.floorBest = ui::FloorBestInfo{best->name, best->time};
   info.floorTime = floorState.runTime;
   info.improved = pos.rank < run.lastLiveRank;
   run.lastLiveRank = std::min(run.lastLiveRank, static_cast<double>(pos.rank));

@@ -50,7 +50,6 @@ namespace records {
 struct DisplayedContract;
 struct RankPosition;
 }  // namespace records
-}
 namespace progression {
 struct UpgradeCard;
 struct RelicDef;

@@ -51,7 +51,8 @@ class ArsenalGameTest : public ::testing::Test {
     game->input->powerERequested = e;
     game->updateSuperPowers(dt);
   }
-  double musicRate() const { return game->music->playbackRate(); }
+  // where the music's rate ramp is heading
+  double musicRate() const { return game->music->rateTarget; }
 
   fakes::FakePlatform platform;
   std::unique_ptr<GameManager> game;

@@ -189,6 +189,8 @@ std::string fightTheFloorThreeBoss() {
       platform.window.key("keyup", "KeyW");
     }
     platform.timers.runFrame(1000.0 / 60);
+    // a level-up waits for its card: the first one, by a fixed rule
+    if (game.state == "levelup") game.pickUpgrade(game.levelUpOffer, game.levelUpChoices.front());
     if (f % 15 == 0)
       log << f << ' ' << enemies::behaviorId(boss->behavior) << ' ' << std::round(boss->hp) << ' '
           << std::round(boss->x * 100) << ',' << std::round(boss->y * 100) << (boss->enraged ? " enraged " : " calm ")

@@ -173,7 +173,7 @@ TEST_F(DevModePanelTest, TheEnemyAlertsReachTheToast) {
 TEST_F(DevModePanelTest, ASteadyRunningFrameWritesNothingToThePage) {
   makeGame();
   game->startRun("bare", "p", "bulletTime");
-  game->spawner.reset();  // no arrivals to announce
+  game->spawner.reset();                                           // no arrivals to announce
   game->run.powerEHitless = game->floorState.powerEHitlessNeeded;  // a full charge stays full
   platform.timers.runFrame(16);
   platform.timers.runFrame(16);

@@ -109,9 +109,9 @@ TEST_F(EndOfRunTest, TheSubmissionGoesOutBeforeTheLocalAdd) {
     }
   } http;
   http.storage = &platform.storage;
-  platform::Platform bundle{platform.canvas,   platform.dom,   platform.window,
-                            platform.storage,  platform.clock, platform.timers,
-                            platform.gamepads, http,           platform.random};
+  platform::Platform bundle{platform.canvas, platform.dom,    platform.window,   platform.storage,
+                            platform.clock,  platform.timers, platform.gamepads, http,
+                            platform.random, platform.audio,  platform.media};
   platform::install(&bundle);
   makeGame();
   play(2, 3, 0, 0, 10);

@@ -151,8 +151,7 @@ TEST_F(EndScreensTest, TheGlobalRankLineOnlyForARealAnswerOnAShownScreen) {
   ui.showGameOver({});
   const std::size_t base = statsWith("fragments-earned").size();
   // (a non-finite answer never reaches the screen: the client's reading refuses it)
-  for (records::RankPosition bad : {records::RankPosition{0, 10}, records::RankPosition{3, 0}})
-    ui.setGlobalRank(bad);
+  for (records::RankPosition bad : {records::RankPosition{0, 10}, records::RankPosition{3, 0}}) ui.setGlobalRank(bad);
   EXPECT_EQ(statsWith("fragments-earned").size(), base);
   ui.setGlobalRank({1, 1});
   EXPECT_EQ(statsWith("fragments-earned").size(), base + 1);
