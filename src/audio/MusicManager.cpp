@@ -34,6 +34,15 @@ double MusicManager::getImpact(double wallTime) const {
 
 double MusicManager::getEnergyRatio(double, double) { return 1; }
 
+// The jukebox comes with the catalogue; until then its list is empty and it never plays.
+std::vector<JukeboxTrackInfo> MusicManager::getJukeboxTracks() const { return {}; }
+JukeboxSnapshot MusicManager::getJukeboxSnapshot() const { return {}; }
+void MusicManager::selectJukeboxTrack(int, bool) {}
+void MusicManager::toggleJukebox() {}
+void MusicManager::jukeboxNext() {}
+void MusicManager::jukeboxPrevious() {}
+void MusicManager::seekJukebox(double) {}
+
 double MusicManager::trackTime(double fallbackTime) const { return fallbackTime; }
 
 }  // namespace audio

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/Jukebox.hpp"
+
 namespace audio {
 
 // The music's bass, middle and treble levels from 0 to 1, and the raw byte spectrum of the
@@ -31,6 +33,15 @@ class MusicManager {
   void setPlaybackRate(double rate);
   void rampPlaybackRate(double target, double durationMs = 900);
   bool jukeboxActive() const { return jukeboxActive_; }
+
+  // Jukebox mode.
+  std::vector<JukeboxTrackInfo> getJukeboxTracks() const;
+  JukeboxSnapshot getJukeboxSnapshot() const;
+  void selectJukeboxTrack(int index, bool shouldPlay = true);
+  void toggleJukebox();
+  void jukeboxNext();
+  void jukeboxPrevious();
+  void seekJukebox(double ratio);
 
   double beatPulse(double fallbackTime) const;
   MusicBands getBands(double fallbackTime) const;

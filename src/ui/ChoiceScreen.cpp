@@ -35,7 +35,31 @@ std::span<const SelectorBinding<ChoiceElements>> ChoiceElements::selectorBinding
 }
 
 void UIManager::hidePowerSelect() {
-  // the choice screen fills this
+  if (choice.screen) dom_.addClass(choice.screen, "hidden");
+}
+
+// The plainest form of the choice, one button per power, until the choice screen brings its own.
+void UIManager::showPowerSelect(std::span<const player::PowerDef> powers, std::function<void(std::string_view)> onPick,
+                                std::optional<std::string_view>) {
+  if (menu.screen) dom_.addClass(menu.screen, "hidden");
+  if (choice.screen) dom_.removeClass(choice.screen, "hidden");
+  clearBuilt(powerCardsBuilt_);
+  std::vector<Element> items;
+  for (const auto& power : powers) {
+    Element card = buildChild(powerCardsBuilt_, choice.powerCards, "button", "power-card");
+    dom_.setAttribute(card, "type", "button");
+    dom_.setAttribute(card, "data-power-id", power.id);
+    dom_.setInnerHtml(card,
+                      platform::SafeHtml::fill("{}<strong>{}</strong>",
+                                               {iconHtml(power.iconId, power.icon),
+                                                i18n::t("power." + std::string(power.id) + ".name", {}, power.name)}));
+    listenBuilt(powerCardsBuilt_, card, "click", [onPick, id = std::string(power.id)](platform::DomEvent&) {
+      auto pick = onPick;
+      pick(id);
+    });
+    items.push_back(card);
+  }
+  setGamepadItems(items, 0);
 }
 
 void UIManager::showRiskChoice(const std::vector<RiskChoice>&, std::function<void(const RiskChoice&)>) {

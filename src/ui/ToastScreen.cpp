@@ -1,6 +1,7 @@
 // The announcements: the toast line and the synergy banner.
 #include "ui/ToastScreen.hpp"
 
+#include "platform/Platform.hpp"
 #include "ui/UIManager.hpp"
 
 namespace ui {
@@ -21,8 +22,17 @@ std::span<const IdBinding<ToastElements>> ToastElements::idBindings() {
   return TABLE;
 }
 
-void UIManager::showToast(std::string_view, double, std::optional<std::string_view>) {
-  // the announcements fill this
+// The plainest toast, text only, until the announcements bring their own.
+void UIManager::showToast(std::string_view text, double durationMs, std::optional<std::string_view>) {
+  if (!toasts.toast) return;
+  dom_.setTextContent(toasts.toast, text);
+  dom_.addClass(toasts.toast, "visible");
+  auto& timers = platform::current().timers;
+  if (toastTimer) timers.clearTimeout(*toastTimer);
+  toastTimer = timers.setTimeout(durationMs, [this] {
+    toastTimer.reset();
+    dom_.removeClass(toasts.toast, "visible");
+  });
 }
 
 void UIManager::showSynergyUnlock(std::string_view, std::string_view, std::string_view, std::string_view) {
