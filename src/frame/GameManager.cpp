@@ -8,8 +8,10 @@
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
+#include "frame/DevMode.hpp"
 #include "i18n/I18n.hpp"
 #include "records/DailySeed.hpp"
+#include "records/MetaProgression.hpp"
 #include "ui/UIManager.hpp"
 
 namespace frame {
@@ -40,6 +42,7 @@ GameManager::GameManager(platform::Element canvasElement)
   ui->bindJukebox(*music);
   audio::rhythm.bind(music.get());
 
+  records::MetaProgression::devModeEnabled = [] { return DevMode::enabled(); };
   state = State::MENU;
   dailyMode = hasQueryParam(p.window.locationSearch(), "daily");
   if (dailyMode) dailyDay = records::utcDay();
@@ -65,7 +68,10 @@ GameManager::GameManager(platform::Element canvasElement)
   frameRequest();
 }
 
-GameManager::~GameManager() { audio::rhythm.bind(nullptr); }
+GameManager::~GameManager() {
+  audio::rhythm.bind(nullptr);
+  records::MetaProgression::devModeEnabled = nullptr;
+}
 
 void GameManager::frameRequest() {
   platform::current().timers.requestAnimationFrame([this](double now) { loop(now); });
@@ -76,9 +82,7 @@ void GameManager::subscribePermanentListeners() {
   core::events.on<core::ev::PlayerLevelUp>([](const core::ev::PlayerLevelUp&) {
     // the level-up card choice comes with the upgrade system
   });
-  core::events.on<core::ev::PlayerDied>([](const core::ev::PlayerDied&) {
-    // the end of the run comes with the records
-  });
+  core::events.on<core::ev::PlayerDied>([this](const core::ev::PlayerDied&) { enterGameOver(); });
   core::events.on<core::ev::RunRestart>([this](const core::ev::RunRestart&) { showMenu(); });
   core::events.on<core::ev::XpGained>([this](const core::ev::XpGained& e) {
     ui->setXP(e.current, e.required, xpSystem ? xpSystem->level : 1, hasFullHealthXpBonus());
@@ -124,6 +128,7 @@ void GameManager::subscribePermanentListeners() {
   core::events.on<core::ev::RunAbandon>([this](const core::ev::RunAbandon&) {
     ui->hidePause();
     music->setPaused(false);
+    enterGameOver();
   });
 }
 

@@ -26,6 +26,7 @@
 #include "platform/Platform.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/XPSystem.hpp"
+#include "ui/HudTypes.hpp"
 #include "weapons/Projectile.hpp"
 #include "weapons/Weapon.hpp"
 
@@ -83,6 +84,20 @@ class GameManager {
   void pickRisk(std::string_view id);
   double arenaRadius() const { return plan.radius; }
 
+  // ---- end of run and live rank (GameManagerEnd.cpp) ----
+  // On death or abandon: records, fragments, contract, boards, league, then the game-over
+  // screen; once per run.
+  void enterGameOver();
+  void updateLiveRank(double dt);
+  // What the last game-over screen was given, and the global rank added to it.
+  std::optional<ui::GameOverInfo> gameOverInfo;
+  std::optional<records::RankPosition> globalRank;
+  // The live rank panel's last record and how often it was refreshed.
+  std::optional<ui::LiveRankInfo> liveRankInfo;
+  int liveRankRefreshes = 0;
+  // Counts run starts, so that a late score answer knows whether its run is still shown.
+  int runSerial = 0;
+
   // ---- program-wide ----
   platform::Element canvas = 0;
   platform::Canvas2D& ctx;
@@ -132,6 +147,8 @@ class GameManager {
   std::function<void(std::string_view step)> traceStep;
 
  private:
+  // Expires with the game object, for answers that arrive after it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   void trace(std::string_view step) {
     if (traceStep) traceStep(step);
   }

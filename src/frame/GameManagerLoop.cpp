@@ -145,6 +145,7 @@ void GameManager::update(double dt) {
 
   trace("buffs");
   updateBuffHud(dt);
+  updateLiveRank(dt);
 }
 
 bool GameManager::hasFullHealthXpBonus() const { return player && player->health.hp >= player->health.maxHp; }

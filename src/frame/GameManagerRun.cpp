@@ -44,6 +44,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   if (xpSystem) xpSystem->dispose();
   if (effects) effects->dispose();
   run = RunState{};
+  ++runSerial;
   run.playerName = name;
   run.equippedPowerId = powerId;
   if (dailyMode && dailyDay) core::setRunRandom(records::seededRandom(records::dailySeed(*dailyDay)));

@@ -38,6 +38,8 @@ class Window {
   // location.search (with its "?") and location.hostname.
   virtual std::string locationSearch() = 0;
   virtual std::string locationHostname() = 0;
+  // location.protocol ("https:", "kestralume:").
+  virtual std::string locationProtocol() { return ""; }
   virtual void navigate(std::string_view url) = 0;
   // Whether the desktop host's script bridge is present in the page.
   virtual bool insideDesktopHost() = 0;

@@ -1,46 +1,79 @@
 #include "records/GlobalLeaderboard.hpp"
 
-#include <string>
+#include <cstdio>
 
-#include "core/JsSemantics.hpp"
 #include "platform/Platform.hpp"
+
+#ifndef KL_SCORE_SERVICE_URL
+#define KL_SCORE_SERVICE_URL "http://127.0.0.1:8080"
+#endif
 
 namespace records {
 
 namespace {
-RunEntry rowOf(const core::js::Json& j) {
-  RunEntry e;
-  auto num = [&](const char* key, int fallback) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_number() ? static_cast<int>(it->get<double>()) : fallback;
-  };
-  if (auto it = j.find("name"); it != j.end())
-    e.name = it->is_string() ? it->get<std::string>() : core::js::toString(*it);
-  e.floor = num("floor", 0);
-  e.kills = num("kills", 0);
-  e.eliteKills = num("eliteKills", 0);
-  e.bossKills = num("bossKills", 0);
-  if (auto it = j.find("date"); it != j.end() && it->is_number()) e.date = it->get<double>();
-  return e;
+
+// Query values are percent-encoded beyond the unreserved characters; the console's keys
+// ("floor", "kills", "eliteKills") read the same either way.
+std::string encodeQueryValue(std::string_view v) {
+  std::string out;
+  for (unsigned char c : v) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                 c == '.' || c == '~';
+    if (plain) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
 }
+
+bool success(const platform::HttpResponse& r) { return r.ok && r.status >= 200 && r.status <= 299; }
+
 }  // namespace
 
-void GlobalLeaderboard::top(std::string_view sort, int limit,
-                            std::function<void(std::optional<std::vector<RunEntry>>)> done) {
+std::string_view GlobalLeaderboard::serviceBase() { return KL_SCORE_SERVICE_URL; }
+
+bool GlobalLeaderboard::insideHost() {
+  auto& w = platform::current().window;
+  return w.insideDesktopHost() || w.locationProtocol() == HOST_SCHEME || w.locationHostname() == HOST_NAME;
+}
+
+std::string GlobalLeaderboard::apiUrl(std::string_view path) {
+  if (insideHost()) return std::string(serviceBase()) + std::string(path);
+  return std::string(path);
+}
+
+void GlobalLeaderboard::top(std::string_view sort, int limit, Answer done) {
   platform::HttpRequest req;
-  req.url = "/api/scores?sort=" + std::string(sort) + "&limit=" + std::to_string(limit);
-  req.timeoutMs = 4000;
-  platform::current().http.request(std::move(req), [done](const platform::HttpResponse& res) {
+  req.method = "GET";
+  req.url = apiUrl(SCORES_PATH) + "?sort=" + encodeQueryValue(sort) + "&limit=" + std::to_string(limit);
+  req.timeoutMs = SCORE_REQUEST_TIMEOUT_MS;
+  platform::current().http.request(std::move(req), [done = std::move(done)](const platform::HttpResponse& r) {
     if (!done) return;
-    if (!res.ok) return done(std::nullopt);
-    auto parsed = core::js::parseJson(res.body);
-    if (!parsed || !parsed->is_object()) return done(std::nullopt);
-    auto it = parsed->find("scores");
-    if (it == parsed->end() || !it->is_array()) return done(std::nullopt);
-    std::vector<RunEntry> rows;
-    for (const auto& item : *it)
-      if (item.is_object()) rows.push_back(rowOf(item));
-    done(std::move(rows));
+    if (!success(r)) return done(std::nullopt);
+    auto body = core::js::parseJson(r.body);
+    if (!body || !body->is_object()) return done(std::nullopt);
+    auto it = body->find("scores");
+    // a scores member that is not a list is no result
+    if (it == body->end() || !it->is_array()) return done(std::nullopt);
+    done(*it);
+  });
+}
+
+void GlobalLeaderboard::submit(const RunEntry& entry, Answer done) {
+  platform::HttpRequest req;
+  req.method = "POST";
+  req.url = apiUrl(SCORES_PATH);
+  req.headers = {{"Content-Type", "application/json"}};
+  req.body = core::js::stringify(toServiceJson(entry));
+  req.timeoutMs = SCORE_REQUEST_TIMEOUT_MS;
+  platform::current().http.request(std::move(req), [done = std::move(done)](const platform::HttpResponse& r) {
+    if (!done) return;
+    if (!success(r)) return done(std::nullopt);
+    done(core::js::parseJson(r.body));
   });
 }
 

@@ -1,17 +1,38 @@
 #pragma once
-// The global score service's client: its top list and the submission of finished runs.
+// The client of the global score service: the top list and the submission of a finished
+// run. It keeps nothing, never retries, and turns every failure into no result.
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "records/Leaderboard.hpp"
+#include "records/StoredJson.hpp"
 
 namespace records {
 
+inline constexpr std::string_view SCORES_PATH = "/api/scores";
+inline constexpr double SCORE_REQUEST_TIMEOUT_MS = 4000;
+// The desktop host's page origin.
+inline constexpr std::string_view HOST_SCHEME = "kestralume:";
+inline constexpr std::string_view HOST_NAME = "kestralume.localhost";
+
 struct GlobalLeaderboard {
-  // Delivers the service's rows later, or none for any failure.
-  static void top(std::string_view sort, int limit, std::function<void(std::optional<std::vector<RunEntry>>)> done);
+  using Answer = std::function<void(std::optional<Json>)>;
+
+  // The service's base address (scheme and host, no trailing slash) for a page inside the
+  // desktop host: the build setting KL_SCORE_SERVICE_URL.
+  static std::string_view serviceBase();
+  // Whether the page runs inside the desktop host: its script bridge, its URL scheme or its
+  // application host name.
+  static bool insideHost();
+  // The path alone in a browser (the page's own origin); inside the host, after the base.
+  static std::string apiUrl(std::string_view path);
+  // Later: the answer's `scores` list, or none (failure, no list, not a list).
+  static void top(std::string_view sort, int limit, Answer done);
+  static void top(Answer done) { top("floor", 8, std::move(done)); }
+  // Later: the decoded answer, or none. The body is taken now.
+  static void submit(const RunEntry& entry, Answer done);
 };
 
 }  // namespace records

@@ -1,76 +1,203 @@
 #include "records/Leaderboard.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
-#include "core/JsSemantics.hpp"
 #include "platform/Platform.hpp"
 
 namespace records {
 
-namespace {
-
-using core::js::Json;
-
-int intOf(const Json& j, const char* key, int fallback) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_number()) return fallback;
-  return static_cast<int>(it->get<double>());
+Json toServiceJson(const RunEntry& e) {
+  Json j = Json::object();
+  j["name"] = e.name;
+  j["floor"] = e.floor;
+  j["kills"] = e.kills;
+  j["eliteKills"] = e.eliteKills;
+  j["bossKills"] = e.bossKills;
+  j["time"] = e.time;
+  j["dev"] = e.dev;
+  return j;
 }
 
-RunEntry entryOf(const Json& j) {
+Json toJson(const RunEntry& e) {
+  Json j = toServiceJson(e);
+  if (e.daily) j["daily"] = true;
+  if (e.day) j["day"] = *e.day;
+  if (e.date) j["date"] = *e.date;
+  return j;
+}
+
+RunEntry runEntryFromJson(const Json& v) {
   RunEntry e;
-  if (auto it = j.find("name"); it != j.end() && it->is_string()) e.name = it->get<std::string>();
-  e.floor = intOf(j, "floor", 1);
-  e.kills = intOf(j, "kills", 0);
-  e.eliteKills = intOf(j, "eliteKills", 0);
-  e.bossKills = intOf(j, "bossKills", 0);
-  if (auto it = j.find("time"); it != j.end() && it->is_number()) e.time = it->get<double>();
-  if (auto it = j.find("dev"); it != j.end() && it->is_boolean()) e.dev = it->get<bool>();
-  if (auto it = j.find("daily"); it != j.end() && it->is_boolean()) e.daily = it->get<bool>();
-  if (auto it = j.find("day"); it != j.end() && it->is_string()) e.day = it->get<std::string>();
-  if (auto it = j.find("date"); it != j.end() && it->is_number()) e.date = it->get<double>();
+  e.name = textOr(v, "name");
+  // a missing floor counts 0 wherever the boards compare floors
+  e.floor = intOr(v, "floor", 0);
+  e.kills = intOr(v, "kills", 0);
+  e.eliteKills = intOr(v, "eliteKills", 0);
+  e.bossKills = intOr(v, "bossKills", 0);
+  e.time = intOr(v, "time", 0);
+  e.dev = boolOr(v, "dev", false);
+  e.daily = boolOr(v, "daily", false);
+  if (auto it = v.find("day"); it != v.end() && it->is_string()) e.day = it->get<std::string>();
+  double date = numberOr(v, "date", NAN);
+  if (std::isfinite(date)) e.date = date;
   return e;
 }
 
-std::vector<RunEntry> readList(std::string_view key) {
+namespace {
+
+// A board is a list of records; anything else reads as the empty board.
+std::vector<RunEntry> readBoard(std::string_view key) {
+  auto stored = readStored(key);
+  if (!stored || !stored->is_array()) return {};
   std::vector<RunEntry> out;
-  auto text = platform::current().storage.getItem(key);
-  if (!text) return out;
-  auto parsed = core::js::parseJson(*text);
-  if (!parsed || !parsed->is_array()) return out;
-  for (const auto& item : *parsed)
-    if (item.is_object()) out.push_back(entryOf(item));
+  out.reserve(stored->size());
+  for (const auto& item : *stored) {
+    if (!item.is_object()) return {};
+    out.push_back(runEntryFromJson(item));
+  }
+  return out;
+}
+
+bool writeBoard(std::string_view key, const std::vector<RunEntry>& entries, std::size_t cap) {
+  Json list = Json::array();
+  for (std::size_t i = 0; i < entries.size() && i < cap; ++i) list.push_back(toJson(entries[i]));
+  return writeStored(key, list);
+}
+
+// Local board order: floor, then kills, both descending.
+bool localAhead(const RunEntry& a, const RunEntry& b) {
+  if (a.floor != b.floor) return a.floor > b.floor;
+  return a.kills > b.kills;
+}
+
+// Daily board order: floor and kills descending, then the shorter time.
+bool dailyAhead(const RunEntry& a, const RunEntry& b) {
+  if (a.floor != b.floor) return a.floor > b.floor;
+  if (a.kills != b.kills) return a.kills > b.kills;
+  return a.time < b.time;
+}
+
+double nowMs() { return std::floor(platform::current().clock.epochMs()); }
+
+int sortValue(const RunEntry& e, std::string_view key) {
+  if (key == "floor") return e.floor;
+  if (key == "kills") return e.kills;
+  if (key == "eliteKills") return e.eliteKills;
+  if (key == "bossKills") return e.bossKills;
+  if (key == "time") return e.time;
+  return 0;
+}
+
+RankPosition rankAmong(const std::vector<RunEntry>& entries, int floor, int kills) {
+  RankPosition pos{1, 1};
+  for (const auto& e : entries) {
+    ++pos.total;
+    if (e.floor > floor || (e.floor == floor && e.kills > kills)) ++pos.rank;
+  }
+  return pos;
+}
+
+// JavaScript lists integer-like keys of a record first, ascending, then the others in order.
+bool isArrayIndex(const std::string& key) {
+  if (key.empty() || key.size() > 10) return false;
+  if (key.size() > 1 && key[0] == '0') return false;
+  for (char c : key)
+    if (c < '0' || c > '9') return false;
+  return std::stoull(key) < 4294967295ull;
+}
+
+Json inJsKeyOrder(const Json& record) {
+  std::vector<std::pair<std::uint64_t, std::string>> indices;
+  std::vector<std::string> others;
+  for (const auto& [k, v] : record.items()) {
+    if (isArrayIndex(k)) indices.emplace_back(std::stoull(k), k);
+    else others.push_back(k);
+  }
+  std::sort(indices.begin(), indices.end());
+  Json out = Json::object();
+  for (const auto& [n, k] : indices) out[k] = record.at(k);
+  for (const auto& k : others) out[k] = record.at(k);
   return out;
 }
 
 }  // namespace
 
-const std::vector<LeagueDef> LEAGUES = {
-    {"iron", "league.iron", 0, 6, "#b8c0c8", "◇"},
-    {"bronze", "league.bronze", 6, 12, "#d28a5c", "◆"},
-    {"silver", "league.silver", 12, 18, "#bde6ff", "⬡"},
-    {"gold", "league.gold", 18, 24, "#ffd866", "✦"},
-    {"platinum", "league.platinum", 24, 32, "#7ee0ff", "◈"},
-    {"neon", "league.neon", 32, 45, "#d890ff", "✧"},
-    {"eternal", "league.eternal", 45, std::nullopt, "#8aff5f", "⬢"},
-};
+std::vector<RunEntry> Leaderboard::load() { return readBoard(LEADERBOARD_KEY); }
 
-std::vector<RunEntry> Leaderboard::load() { return readList(KEY); }
+bool Leaderboard::save(const std::vector<RunEntry>& entries) {
+  return writeBoard(LEADERBOARD_KEY, entries, LEADERBOARD_CAP);
+}
+
+int Leaderboard::add(RunEntry& entry) {
+  auto board = load();
+  double date = entry.date ? *entry.date : nowMs();
+  auto taken = [&board](double d) {
+    return std::any_of(board.begin(), board.end(), [d](const RunEntry& e) { return e.date && *e.date == d; });
+  };
+  while (taken(date)) date += 1;
+  entry.date = date;
+  // A new entry goes behind every stored one that it ties.
+  int rank = 1;
+  for (const auto& e : board)
+    if (!localAhead(entry, e)) ++rank;
+  board.push_back(entry);
+  std::stable_sort(board.begin(), board.end(), localAhead);
+  save(board);
+  return rank;
+}
 
 std::vector<RunEntry> Leaderboard::top(int n, std::string_view sortKey) {
-  auto list = load();
-  auto metric = [&](const RunEntry& e) {
-    if (sortKey == "kills") return e.kills;
-    if (sortKey == "eliteKills") return e.eliteKills;
-    return e.floor;
-  };
-  std::stable_sort(list.begin(), list.end(), [&](const RunEntry& a, const RunEntry& b) {
-    if (metric(a) != metric(b)) return metric(a) > metric(b);
-    if (sortKey != "floor" && a.floor != b.floor) return a.floor > b.floor;
-    return false;
+  auto board = load();
+  std::stable_sort(board.begin(), board.end(), [sortKey](const RunEntry& a, const RunEntry& b) {
+    int va = sortValue(a, sortKey), vb = sortValue(b, sortKey);
+    if (va != vb) return va > vb;
+    return a.floor > b.floor;
   });
-  if (static_cast<int>(list.size()) > n) list.resize(std::max(0, n));
-  return list;
+  if (n < 0) n = 0;
+  if (board.size() > static_cast<std::size_t>(n)) board.resize(static_cast<std::size_t>(n));
+  return board;
+}
+
+RankPosition Leaderboard::liveRank(int floor, int kills) { return rankAmong(load(), floor, kills); }
+
+FloorRecords Leaderboard::floorRecords() {
+  FloorRecords out;
+  auto stored = readStored(FLOOR_RECORDS_KEY);
+  if (!stored || !stored->is_object()) return out;
+  for (const auto& [key, value] : stored->items()) {
+    // a record without a time is no record
+    double time = numberOr(value, "time", NAN);
+    if (!value.is_object() || !std::isfinite(time)) continue;
+    out.emplace_back(key, FloorTimeRecord{textOr(value, "name"), time});
+  }
+  return out;
+}
+
+std::optional<FloorTimeRecord> Leaderboard::bestFloorTime(int floor) {
+  const std::string key = std::to_string(floor);
+  for (auto& [k, rec] : floorRecords())
+    if (k == key) return rec;
+  return std::nullopt;
+}
+
+bool Leaderboard::submitFloorTime(int floor, std::string_view name, double time) {
+  if (!std::isfinite(time)) return false;
+  auto current = bestFloorTime(floor);
+  if (current && current->time <= time) return false;
+  Json record = Json::object();
+  for (const auto& [k, rec] : floorRecords()) {
+    Json r = Json::object();
+    r["name"] = rec.name;
+    r["time"] = rec.time;
+    record[k] = r;
+  }
+  Json r = Json::object();
+  r["name"] = std::string(name);
+  r["time"] = core::js::round(time * 10) / 10;
+  record[std::to_string(floor)] = r;
+  return writeStored(FLOOR_RECORDS_KEY, inJsKeyOrder(record));
 }
 
 Bests Leaderboard::bests() {
@@ -83,43 +210,42 @@ Bests Leaderboard::bests() {
   return b;
 }
 
-// The floor records come with the records; until then there is no record to beat or keep.
-bool Leaderboard::submitFloorTime(int, std::string_view, double) { return false; }
-std::optional<FloorTimeRecord> Leaderboard::bestFloorTime(int) { return std::nullopt; }
+std::vector<RunEntry> Leaderboard::dailyLoad() { return readBoard(DAILY_LEADERBOARD_KEY); }
 
-std::vector<RunEntry> Leaderboard::dailyLoad() { return readList(DAILY_KEY); }
+int Leaderboard::addDaily(std::string_view day, const RunEntry& entry) {
+  auto board = dailyLoad();
+  RunEntry copy = entry;
+  copy.daily = true;
+  copy.day = std::string(day);
+  if (!copy.date) copy.date = nowMs();
+  int rank = 1;
+  for (const auto& e : board)
+    if (e.day == copy.day && !dailyAhead(copy, e)) ++rank;
+  board.push_back(copy);
+  std::stable_sort(board.begin(), board.end(), dailyAhead);
+  writeBoard(DAILY_LEADERBOARD_KEY, board, DAILY_LEADERBOARD_CAP);
+  return rank;
+}
+
+RankPosition Leaderboard::dailyLiveRank(std::string_view day, int floor, int kills) {
+  auto board = dailyLoad();
+  std::erase_if(board, [day](const RunEntry& e) { return e.day != day; });
+  return rankAmong(board, floor, kills);
+}
 
 std::vector<RunEntry> Leaderboard::topDaily(std::string_view day, int n) {
-  std::vector<RunEntry> out;
-  for (auto& e : dailyLoad())
-    if (e.day == day && static_cast<int>(out.size()) < n) out.push_back(std::move(e));
-  return out;
+  auto board = dailyLoad();
+  std::erase_if(board, [day](const RunEntry& e) { return e.day != day; });
+  std::stable_sort(board.begin(), board.end(), dailyAhead);
+  if (n < 0) n = 0;
+  if (board.size() > static_cast<std::size_t>(n)) board.resize(static_cast<std::size_t>(n));
+  return board;
 }
 
-std::string Leaderboard::getPlayerName() { return platform::current().storage.getItem(NAME_KEY).value_or(""); }
+std::string Leaderboard::getPlayerName() { return platform::current().storage.getItem(PLAYER_NAME_KEY).value_or(""); }
 
-void Leaderboard::setPlayerName(std::string_view name) { platform::current().storage.setItem(NAME_KEY, name); }
-
-LeagueStanding League::fromFloor(int floor) {
-  std::size_t index = 0;
-  for (std::size_t i = 1; i < LEAGUES.size() && LEAGUES[i].minFloor <= floor; ++i) index = i;
-  LeagueStanding s;
-  static_cast<LeagueDef&>(s) = LEAGUES[index];
-  s.index = static_cast<int>(index);
-  s.floor = floor;
-  return s;
-}
-
-LeagueStanding League::summary() { return summary(Leaderboard::load()); }
-
-LeagueStanding League::summary(const std::vector<RunEntry>& entries) {
-  int best = 0;
-  for (const auto& e : entries)
-    if (!e.dev) best = std::max(best, e.floor);
-  LeagueStanding s = fromFloor(best);
-  if (!s.nextFloor) s.progress = 1;
-  else s.progress = std::clamp(static_cast<double>(best - s.minFloor) / (*s.nextFloor - s.minFloor), 0.0, 1.0);
-  return s;
+bool Leaderboard::setPlayerName(std::string_view name) {
+  return platform::current().storage.setItem(PLAYER_NAME_KEY, name);
 }
 
 }  // namespace records

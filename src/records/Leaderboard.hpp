@@ -1,11 +1,44 @@
 #pragma once
-// The local boards and floor records. Every call reads the page's storage afresh.
+// The local boards, the floor records and the player name. Every call reads the page's
+// storage afresh and every change writes the whole value back.
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "records/StoredJson.hpp"
+
 namespace records {
+
+inline constexpr std::string_view LEADERBOARD_KEY = "zelmor_leaderboard_v1";
+inline constexpr std::string_view DAILY_LEADERBOARD_KEY = "zelmor_daily_leaderboard_v1";
+inline constexpr std::string_view FLOOR_RECORDS_KEY = "zelmor_floor_records_v1";
+inline constexpr std::string_view PLAYER_NAME_KEY = "zelmor_player_name";
+inline constexpr std::size_t LEADERBOARD_CAP = 100;
+inline constexpr std::size_t DAILY_LEADERBOARD_CAP = 500;
+
+// One finished run. A local entry stores name..dev then date; a daily entry name..dev, then
+// daily, day and date; the score service gets name..dev alone.
+struct RunEntry {
+  std::string name;
+  int floor = 1;
+  int kills = 0;
+  int eliteKills = 0;
+  int bossKills = 0;
+  int time = 0;  // whole seconds
+  bool dev = false;
+  bool daily = false;              // daily board only
+  std::optional<std::string> day;  // daily board only
+  std::optional<double> date;      // ms since the epoch, set when stored
+};
+
+// The stored form, members in their fixed order.
+Json toJson(const RunEntry& entry);
+// The score service's body: name, floor, kills, eliteKills, bossKills, time, dev.
+Json toServiceJson(const RunEntry& entry);
+// A stored record read back; members of another type take their defaults.
+RunEntry runEntryFromJson(const Json& value);
 
 struct Bests {
   int floor = 0;
@@ -15,63 +48,41 @@ struct Bests {
 
 struct FloorTimeRecord {
   std::string name;
-  double time = 0;
+  double time = 0;  // seconds, to the tenth
 };
 
-// One finished run as the boards keep it.
-struct RunEntry {
-  std::string name;
-  int floor = 1;
-  int kills = 0;
-  int eliteKills = 0;
-  int bossKills = 0;
-  double time = 0;
-  bool dev = false;
-  bool daily = false;
-  std::string day;
-  double date = 0;
+// Floor number (as decimal text) to its best time, in the stored record's order.
+using FloorRecords = std::vector<std::pair<std::string, FloorTimeRecord>>;
+
+// A place among the entries ranked, the running run included.
+struct RankPosition {
+  int rank = 1;
+  int total = 1;
 };
 
 struct Leaderboard {
-  static constexpr std::string_view KEY = "zelmor_leaderboard_v1";
-  static constexpr std::string_view DAILY_KEY = "zelmor_daily_leaderboard_v1";
-  static constexpr std::string_view NAME_KEY = "zelmor_player_name";
-
   static std::vector<RunEntry> load();
+  // Writes the first 100 entries; false when the storage refused the write.
+  static bool save(const std::vector<RunEntry>& entries);
+  // Stores a copy, stamping entry.date (unique on the board); the 1-based rank before the cut.
+  static int add(RunEntry& entry);
   static std::vector<RunEntry> top(int n = 5, std::string_view sortKey = "floor");
-  static Bests bests();
+  static RankPosition liveRank(int floor, int kills);
+
+  static FloorRecords floorRecords();
+  static std::optional<FloorTimeRecord> bestFloorTime(int floor);
   // True when the time is a new best for that floor (and is then stored).
   static bool submitFloorTime(int floor, std::string_view name, double time);
-  static std::optional<FloorTimeRecord> bestFloorTime(int floor);
+  static Bests bests();
+
   static std::vector<RunEntry> dailyLoad();
+  // Stores a copy with the day and a date; the 1-based rank within that day before the cut.
+  static int addDaily(std::string_view day, const RunEntry& entry);
+  static RankPosition dailyLiveRank(std::string_view day, int floor, int kills);
   static std::vector<RunEntry> topDaily(std::string_view day, int n = 8);
+
   static std::string getPlayerName();
-  static void setPlayerName(std::string_view name);
-};
-
-struct LeagueDef {
-  std::string id;
-  std::string iconId;
-  int minFloor = 0;
-  std::optional<int> nextFloor;
-  std::string color;
-  std::string glyph;
-};
-
-struct LeagueStanding : LeagueDef {
-  int index = 0;
-  int floor = 0;
-  double progress = 0;
-  bool promoted = false;
-  bool ranked = false;
-};
-
-extern const std::vector<LeagueDef> LEAGUES;
-
-struct League {
-  static LeagueStanding fromFloor(int floor);
-  static LeagueStanding summary();
-  static LeagueStanding summary(const std::vector<RunEntry>& entries);
+  static bool setPlayerName(std::string_view name);
 };
 
 }  // namespace records

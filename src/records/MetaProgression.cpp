@@ -2,80 +2,77 @@
 
 #include <algorithm>
 
-#include "core/JsSemantics.hpp"
-#include "platform/Platform.hpp"
-
 namespace records {
 
 namespace {
 
-struct UnlockCost {
-  std::string_view id;
-  int cost;
-};
-constexpr UnlockCost UNLOCK_COSTS[] = {
-    {"class:blade", 25}, {"class:gunner", 45}, {"class:engineer", 65},
-    {"class:tank", 85},  {"power:magnet", 40}, {"power:allyElite", 80},
-};
+const UnlockCost* costRow(std::string_view id) {
+  for (const auto& row : UNLOCK_COSTS)
+    if (row.id == id) return &row;
+  return nullptr;
+}
 
-void save(const MetaState& state) {
-  core::js::Json j = core::js::Json::object();
-  j["fragments"] = state.fragments;
-  j["lifetime"] = state.lifetime;
-  j["unlocked"] = state.unlocked;
-  platform::current().storage.setItem(MetaProgression::KEY, core::js::stringify(j));
+bool write(const MetaState& s) {
+  Json j = Json::object();
+  j["fragments"] = s.fragments;
+  j["lifetime"] = s.lifetime;
+  j["unlocked"] = s.unlocked;
+  return writeStored(META_KEY, j);
 }
 
 }  // namespace
 
-MetaState MetaProgression::load() {
-  MetaState state;
-  auto text = platform::current().storage.getItem(KEY);
-  if (!text) return state;
-  auto parsed = core::js::parseJson(*text);
-  if (!parsed || !parsed->is_object()) return state;
-  const auto& j = *parsed;
-  if (auto it = j.find("fragments"); it != j.end() && it->is_number())
-    state.fragments = std::max(0, static_cast<int>(it->get<double>()));
-  if (auto it = j.find("lifetime"); it != j.end() && it->is_number())
-    state.lifetime = std::max(0, static_cast<int>(it->get<double>()));
-  if (auto it = j.find("unlocked"); it != j.end() && it->is_array())
-    for (const auto& id : *it)
-      if (id.is_string()) state.unlocked.push_back(id.get<std::string>());
-  return state;
+MetaState MetaProgression::state() {
+  MetaState s;
+  auto stored = readStored(META_KEY);
+  if (!stored || !stored->is_object()) return s;
+  s.fragments = intOr(*stored, "fragments", 0);
+  s.lifetime = intOr(*stored, "lifetime", 0);
+  if (auto it = stored->find("unlocked"); it != stored->end() && it->is_array()) {
+    for (const auto& id : *it) {
+      // a list of anything but ids is no list
+      if (!id.is_string()) {
+        s.unlocked.clear();
+        break;
+      }
+      s.unlocked.push_back(id.get<std::string>());
+    }
+  }
+  return s;
 }
 
-int MetaProgression::fragments() { return load().fragments; }
+int MetaProgression::fragments() { return state().fragments; }
+
+int MetaProgression::earnFromRun(const RunEntry& entry) { return awardFragments(entry.bossKills * FRAGMENTS_PER_BOSS); }
 
 int MetaProgression::awardFragments(int amount) {
-  MetaState state = load();
-  state.fragments += amount;
-  state.lifetime += amount;
-  save(state);
+  MetaState s = state();
+  s.fragments += amount;
+  s.lifetime += amount;
+  write(s);
   return amount;
 }
 
-int MetaProgression::costOf(std::string_view unlockId) {
-  for (const auto& row : UNLOCK_COSTS)
-    if (row.id == unlockId) return row.cost;
-  return 0;
+bool MetaProgression::isUnlocked(std::string_view id) {
+  if (id.starts_with("class:") && devModeEnabled && devModeEnabled()) return true;
+  if (!costRow(id)) return true;
+  auto unlocked = state().unlocked;
+  return std::find(unlocked.begin(), unlocked.end(), id) != unlocked.end();
 }
 
-bool MetaProgression::isUnlocked(std::string_view unlockId) {
-  if (costOf(unlockId) == 0) return true;
-  const MetaState state = load();
-  return std::find(state.unlocked.begin(), state.unlocked.end(), unlockId) != state.unlocked.end();
+int MetaProgression::costOf(std::string_view id) {
+  const UnlockCost* row = costRow(id);
+  return row ? row->cost : 0;
 }
 
-bool MetaProgression::tryUnlock(std::string_view unlockId) {
-  if (isUnlocked(unlockId)) return true;
-  MetaState state = load();
-  const int cost = costOf(unlockId);
-  if (state.fragments < cost) return false;
-  state.fragments -= cost;
-  state.unlocked.emplace_back(unlockId);
-  save(state);
-  return true;
+bool MetaProgression::tryUnlock(std::string_view id) {
+  if (isUnlocked(id)) return true;
+  MetaState s = state();
+  const int cost = costOf(id);
+  if (s.fragments < cost) return false;
+  s.fragments -= cost;
+  s.unlocked.emplace_back(id);
+  return write(s);
 }
 
 }  // namespace records

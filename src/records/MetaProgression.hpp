@@ -1,27 +1,52 @@
 #pragma once
-// Fragments and the unlocks bought with them, stored under zelmor_meta.
+// The fragments that runs earn and the unlocks bought with them, kept across runs.
+#include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "records/Leaderboard.hpp"
+
 namespace records {
+
+inline constexpr std::string_view META_KEY = "zelmor_meta";
+inline constexpr int FRAGMENTS_PER_BOSS = 5;
 
 struct MetaState {
   int fragments = 0;
-  int lifetime = 0;
-  std::vector<std::string> unlocked;
+  int lifetime = 0;                   // every fragment ever earned; spending never lowers it
+  std::vector<std::string> unlocked;  // in the order of purchase
 };
 
-struct MetaProgression {
-  static constexpr std::string_view KEY = "zelmor_meta";
+struct UnlockCost {
+  std::string_view id;
+  int cost;
+};
 
-  static MetaState load();
+// What must be bought; every other id is open from the start.
+inline constexpr std::array<UnlockCost, 6> UNLOCK_COSTS{{
+    {"class:blade", 25},
+    {"class:gunner", 45},
+    {"class:engineer", 65},
+    {"class:tank", 85},
+    {"power:magnet", 40},
+    {"power:allyElite", 80},
+}};
+
+struct MetaProgression {
+  // Whether the developer mode is on; the game object installs its switch here, so that the
+  // records need not know the game frame. Unset reads as off.
+  static inline std::function<bool()> devModeEnabled;
+
+  static MetaState state();
   static int fragments();
+  // bossKills x 5, added to fragments and lifetime; written even when 0.
+  static int earnFromRun(const RunEntry& entry);
   static int awardFragments(int amount);
   static bool isUnlocked(std::string_view unlockId);
-  // Its price in fragments; 0 for an id that is open from the start.
   static int costOf(std::string_view unlockId);
-  // True when the id is open now (bought at this call, or before).
+  // True when the id is unlocked now (bought here, or open already).
   static bool tryUnlock(std::string_view unlockId);
 };
 

@@ -6,7 +6,7 @@
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
-#include "records/ArchiveJournal.hpp"
+#include "records/Archives.hpp"
 #include "records/GlobalLeaderboard.hpp"
 #include "records/Leaderboard.hpp"
 #include "ui/TextCase.hpp"
@@ -213,7 +213,12 @@ void UIManager::renderGlobalLeaderboard(Element container, std::optional<double>
   // Only the latest request of this container counts, and only while its global tab is shown.
   const int request = ++leaderboardViews_[container].globalRequest;
   records::GlobalLeaderboard::top(
-      "floor", 8, [this, container, highlightDate, request](std::optional<std::vector<records::RunEntry>> rows) {
+      "floor", 8, [this, container, highlightDate, request](std::optional<records::Json> answer) {
+        std::optional<std::vector<records::RunEntry>> rows;
+        if (answer && answer->is_array()) {
+          rows.emplace();
+          for (const auto& item : *answer) rows->push_back(records::runEntryFromJson(item));
+        }
         auto it = leaderboardViews_.find(container);
         if (it == leaderboardViews_.end()) return;
         LeaderboardView& view = it->second;

@@ -111,4 +111,8 @@ void UIManager::setContract(const records::DisplayedContract*, int, bool) {
   // the HUD fills this
 }
 
+void UIManager::setLiveRank(const LiveRankInfo&) {
+  // the live rank panel fills this
+}
+
 }  // namespace ui

@@ -46,7 +46,7 @@ void UIManager::setLeague(const records::LeagueStanding& league) {
   dom_.setStyle(profile.leaguePanel, "--league-color", league.color);
   if (profile.leagueGlyph)
     dom_.setInnerHtml(profile.leagueGlyph, iconHtml(league.iconId, league.glyph, "game-picto--league"));
-  setText(profile.leagueName, t("league") + " " + t("league." + league.id));
+  setText(profile.leagueName, t("league") + " " + t("league." + std::string(league.id)));
   setText(profile.leagueDetail, t("record") + " : " + t("floor") + " " + std::to_string(league.floor));
   if (profile.leagueProgress)
     dom_.setStyle(profile.leagueProgress, "width",

@@ -23,8 +23,9 @@
 #include "platform/Timers.hpp"
 #include "player/ClassDefs.hpp"
 #include "player/PowerDefs.hpp"
-#include "records/ArchiveJournal.hpp"
+#include "records/Archives.hpp"
 #include "records/Leaderboard.hpp"
+#include "records/League.hpp"
 #include "ui/ChoiceScreen.hpp"
 #include "ui/DevPanelScreen.hpp"
 #include "ui/DrawerScreen.hpp"
@@ -155,6 +156,10 @@ class UIManager {
   // None hides the contract line.
   void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false);
   void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false);
+  void showGameOver(const GameOverInfo& info);
+  // Appends the global rank line to a shown game-over screen.
+  void setGlobalRank(const records::RankPosition& position);
+  void setLiveRank(const LiveRankInfo& info);
   void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick);
 
   // ---- interface state ------------------------------------------------------------------

@@ -55,7 +55,7 @@ std::optional<std::string> MapStorage::getItem(std::string_view key) {
 }
 
 bool MapStorage::setItem(std::string_view key, std::string_view value) {
-  if (failWrites) return false;
+  if (failWrites || refusedKeys.count(std::string(key))) return false;
   items[std::string(key)] = value;
   return true;
 }

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ class FakeWindow : public platform::Window {
   bool hasTouch() override { return touch; }
   std::string locationSearch() override { return search; }
   std::string locationHostname() override { return hostname; }
+  std::string locationProtocol() override { return protocol; }
+  std::string protocol = "http:";
   void navigate(std::string_view url) override { navigations.emplace_back(url); }
   bool insideDesktopHost() override { return desktopHost; }
   bool desktopHost = false;
@@ -54,7 +57,8 @@ class FakeWindow : public platform::Window {
 class MapStorage : public platform::Storage {
  public:
   std::map<std::string, std::string> items;
-  bool failWrites = false;  // a full or unavailable storage
+  bool failWrites = false;            // a full or unavailable storage
+  std::set<std::string> refusedKeys;  // writes refused for these keys alone
 
   std::optional<std::string> getItem(std::string_view key) override;
   bool setItem(std::string_view key, std::string_view value) override;

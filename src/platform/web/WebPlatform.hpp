@@ -76,6 +76,7 @@ class WebWindow : public platform::Window {
   bool hasTouch() override;
   std::string locationSearch() override;
   std::string locationHostname() override;
+  std::string locationProtocol() override;
   void navigate(std::string_view url) override;
   bool insideDesktopHost() override;
 };

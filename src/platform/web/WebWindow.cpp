@@ -37,6 +37,7 @@ bool WebWindow::documentHidden() { return kl_window_document_hidden() != 0; }
 bool WebWindow::hasTouch() { return kl_window_has_touch() != 0; }
 std::string WebWindow::locationSearch() { return webglue::takeString(kl_window_location_search()).value_or(""); }
 std::string WebWindow::locationHostname() { return webglue::takeString(kl_window_location_hostname()).value_or(""); }
+std::string WebWindow::locationProtocol() { return webglue::takeString(kl_window_location_protocol()).value_or(""); }
 bool WebWindow::insideDesktopHost() { return kl_window_inside_desktop_host() != 0; }
 void WebWindow::navigate(std::string_view url) { kl_window_navigate(std::string(url).c_str()); }
 

@@ -12,6 +12,7 @@ int kl_window_has_touch();
 int kl_window_inside_desktop_host();
 char* kl_window_location_search();
 char* kl_window_location_hostname();
+char* kl_window_location_protocol();
 void kl_window_navigate(const char* url);
 void kl_window_custom_event(const char* type, const char* detail);
 }

@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
   },
   kl_window_location_search: function () { return KL.out(window.location.search); },
   kl_window_location_hostname: function () { return KL.out(window.location.hostname); },
+  kl_window_location_protocol: function () { return KL.out(window.location.protocol); },
   kl_window_navigate: function (p) { window.location.href = KL.str(p); },
   kl_window_custom_event: function (typePtr, detailPtr) {
     let detail = null;

@@ -1,0 +1,160 @@
+// The end of a run (its records, fragments, boards, league and summary, then the game-over
+// screen) and the live rank shown while it runs.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "audio/RhythmClock.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/JsSemantics.hpp"
+#include "frame/DevMode.hpp"
+#include "frame/GameManager.hpp"
+#include "i18n/I18n.hpp"
+#include "records/Archives.hpp"
+#include "records/GlobalLeaderboard.hpp"
+#include "records/League.hpp"
+#include "records/MetaProgression.hpp"
+#include "records/RunSummary.hpp"
+#include "ui/UIManager.hpp"
+
+namespace frame {
+
+namespace {
+
+// The service's answer is shown only with a whole, finite rank and total of at least 1.
+std::optional<records::RankPosition> rankFromAnswer(const std::optional<records::Json>& answer) {
+  if (!answer || !answer->is_object()) return std::nullopt;
+  auto whole = [&answer](std::string_view name) -> std::optional<int> {
+    double v = records::numberOr(*answer, name, NAN);
+    if (!std::isfinite(v) || v < 1 || v != std::floor(v) || v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(v);
+  };
+  auto rank = whole("rank");
+  auto total = whole("total");
+  if (!rank || !total) return std::nullopt;
+  return records::RankPosition{*rank, *total};
+}
+
+}  // namespace
+
+void GameManager::enterGameOver() {
+  // Once per run, and only for a run still in play.
+  if (state == State::GAMEOVER || state == State::MENU) return;
+  state = State::GAMEOVER;
+  ui->hideBossBar();
+  music->rampPlaybackRate(0.55, 900);
+
+  records::RunEntry entry;
+  entry.name = run.playerName;
+  entry.floor = run.floor;
+  entry.kills = run.kills;
+  entry.eliteKills = run.eliteKills;
+  entry.bossKills = run.bossKills;
+  entry.time = static_cast<int>(core::js::round(run.totalTime));
+  entry.dev = DevMode::enabled();
+
+  const records::LeagueStanding before = records::League::summary();
+
+  std::vector<std::string> beaten;
+  if (entry.floor > run.bestsAtStart.floor)
+    beaten.push_back(i18n::t("record.floor", {{"floor", entry.floor}}, "Étage {floor}"));
+  if (entry.kills > run.bestsAtStart.kills) beaten.push_back(std::to_string(entry.kills) + " kills");
+  if (entry.eliteKills > run.bestsAtStart.eliteKills)
+    beaten.push_back(i18n::t("record.elites", {{"count", entry.eliteKills}}, "{count} élites"));
+  if (!beaten.empty()) core::events.emit<core::ev::RecordBeaten>();
+
+  // Each store step stands alone: a write the storage refuses loses that step only.
+  const int fragmentsEarned = records::MetaProgression::earnFromRun(entry);
+
+  if (run.contract) {
+    const records::ContractStats stats{run.floor, run.kills, run.eliteKills, run.bossKills};
+    if (records::isContractComplete(run.contract->def, stats)) {
+      if (!run.contractRewarded) {
+        records::MetaProgression::awardFragments(run.contract->def.reward);
+        run.contractRewarded = true;
+      }
+      records::ArchiveQuery q;
+      q.contractId = std::string(run.contract->def.id);
+      q.complete = true;
+      for (const auto& id : records::archiveIdsFor(q)) records::ArchiveJournal::unlock(id);
+    }
+  }
+
+  std::optional<int> rank;
+  std::optional<double> entryDate;
+  globalRank.reset();
+  if (!entry.dev) {
+    if (dailyMode && dailyDay) {
+      records::RunEntry daily = entry;
+      daily.daily = true;
+      rank = records::Leaderboard::addDaily(*dailyDay, daily);
+    } else {
+      // The body is taken now, before the local board stamps the date.
+      const int submitted = runSerial;
+      std::weak_ptr<bool> alive = alive_;
+      records::GlobalLeaderboard::submit(entry, [this, submitted, alive](std::optional<records::Json> answer) {
+        if (alive.expired() || state != State::GAMEOVER || runSerial != submitted) return;
+        auto position = rankFromAnswer(answer);
+        if (!position) return;
+        globalRank = position;
+        ui->setGlobalRank(*position);
+      });
+      rank = records::Leaderboard::add(entry);
+      for (const auto& stored : records::Leaderboard::load())
+        if (stored.date && entry.date && *stored.date == *entry.date) entryDate = stored.date;
+    }
+  }
+
+  records::LeagueStanding after = records::League::summary();
+  after.promoted = !entry.dev && after.index > before.index;
+  after.ranked = !entry.dev;
+
+  records::RunSummaryInput summaryInput;
+  summaryInput.floor = run.floor;
+  summaryInput.kills = run.kills;
+  summaryInput.eliteKills = run.eliteKills;
+  summaryInput.bossKills = run.bossKills;
+  summaryInput.bestCombo = audio::rhythm.bestCombo;
+  // The build (the upgrade system's buff list) and the relics taken join with their systems.
+
+  ui::GameOverInfo info;
+  info.floor = run.floor;
+  info.time = run.totalTime;
+  info.level = xpSystem ? xpSystem->level : 1;
+  info.kills = run.kills;
+  info.eliteKills = run.eliteKills;
+  info.rank = rank;
+  info.entryDate = entryDate;
+  info.records = std::move(beaten);
+  info.fragmentsEarned = fragmentsEarned;
+  info.league = after;
+  if (dailyMode) info.dailyDay = dailyDay;
+  if (entry.dev) info.unrankedReason = i18n::t("ui.godRunUnranked", {}, "RUN GOD MODE — TEST LOCAL NON CLASSÉ");
+  info.runSummary = records::buildRunSummary(summaryInput);
+  gameOverInfo = info;
+  ui->showGameOver(info);
+}
+
+void GameManager::updateLiveRank(double dt) {
+  run.liveRankTimer -= dt;
+  if (run.liveRankTimer > 0) return;
+  run.liveRankTimer = 1;
+  const records::RankPosition pos = dailyMode && dailyDay
+                                        ? records::Leaderboard::dailyLiveRank(*dailyDay, run.floor, run.kills)
+                                        : records::Leaderboard::liveRank(run.floor, run.kills);
+  ui::LiveRankInfo info;
+  info.rank = pos.rank;
+  info.total = pos.total;
+  info.bestFloor = run.bestsAtStart.floor;
+  info.floor = run.floor;
+  info.floorBest = records::Leaderboard::bestFloorTime(run.floor);
+  info.floorTime = floorState.runTime;
+  info.improved = pos.rank < run.lastLiveRank;
+  run.lastLiveRank = std::min(run.lastLiveRank, static_cast<double>(pos.rank));
+  ++liveRankRefreshes;
+  liveRankInfo = info;
+  ui->setLiveRank(info);
+}
+
+}  // namespace frame

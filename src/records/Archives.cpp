@@ -1,0 +1,59 @@
+#include "records/Archives.hpp"
+
+#include <algorithm>
+
+#include "i18n/I18n.hpp"
+#include "records/StoredJson.hpp"
+
+namespace records {
+
+std::vector<std::string> archiveIdsFor(const ArchiveQuery& q) {
+  auto given = [](const std::optional<std::string>& v) { return v && !v->empty(); };
+  std::vector<std::string> ids;
+  for (const auto& row : ARCHIVES) {
+    bool match = (given(q.sectorId) && *q.sectorId == row.sectorId) ||
+                 (given(q.bossType) && *q.bossType == row.bossType) ||
+                 (q.complete && given(q.contractId) && *q.contractId == row.contractId);
+    if (match) ids.emplace_back(row.id);
+  }
+  return ids;
+}
+
+std::vector<std::string> ArchiveJournal::unlocked() {
+  auto stored = readStored(ARCHIVES_KEY);
+  if (!stored || !stored->is_array()) return {};
+  std::vector<std::string> ids;
+  for (const auto& id : *stored) {
+    if (!id.is_string()) return {};
+    ids.push_back(id.get<std::string>());
+  }
+  return ids;
+}
+
+bool ArchiveJournal::unlock(std::string_view archiveId) {
+  auto ids = unlocked();
+  if (std::find(ids.begin(), ids.end(), archiveId) != ids.end()) return false;
+  ids.emplace_back(archiveId);
+  return writeStored(ARCHIVES_KEY, Json(ids));
+}
+
+std::vector<ArchiveEntry> ArchiveJournal::entries() {
+  const auto ids = unlocked();
+  std::vector<ArchiveEntry> out;
+  out.reserve(ARCHIVES.size());
+  for (const auto& row : ARCHIVES) {
+    const std::string base = "archive." + std::string(row.id);
+    ArchiveEntry e;
+    e.id = row.id;
+    e.title = i18n::t(base + ".title", {}, row.title);
+    e.text = i18n::t(base + ".text", {}, row.text);
+    e.sectorId = row.sectorId;
+    e.bossType = row.bossType;
+    e.contractId = row.contractId;
+    e.unlocked = std::find(ids.begin(), ids.end(), row.id) != ids.end();
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+}  // namespace records

@@ -1,0 +1,390 @@
+#include <gtest/gtest.h>
+
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "frame/GameManager.hpp"
+#include "records/Archives.hpp"
+#include "records/League.hpp"
+#include "records/MetaProgression.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+
+namespace {
+
+using frame::GameManager;
+using records::Leaderboard;
+namespace State = frame::State;
+
+platform::HttpResponse reply(int status, std::string body) {
+  platform::HttpResponse r;
+  r.ok = status >= 200 && status <= 299;
+  r.status = status;
+  r.body = std::move(body);
+  return r;
+}
+
+class EndOfRunTest : public ::testing::Test {
+ protected:
+  EndOfRunTest() {
+    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+    core::events.on<core::ev::RecordBeaten>([this](const core::ev::RecordBeaten&) { ++recordsBeaten; });
+  }
+  void makeGame() { game = std::make_unique<GameManager>(platform.dom.getElementById("game")); }
+  // A run of the given counters under the given contract row (hunter by default).
+  void play(int floor, int kills, int elites, int bosses, double seconds, std::size_t contract = 0) {
+    game->startRun("bare", "Ada", "bulletTime");
+    game->run.contract = records::displayContract(records::CONTRACTS[contract]);
+    while (game->run.floor < floor) game->nextFloor();
+    game->run.kills = kills;
+    game->run.eliteKills = elites;
+    game->run.bossKills = bosses;
+    game->run.totalTime = seconds;
+  }
+  void die() { core::events.emit<core::ev::PlayerDied>(); }
+  bool gameOverShown() { return !platform.dom.hasClass(platform.dom.getElementById("gameover-screen"), "hidden"); }
+  std::string stored(const std::string& key) {
+    return platform.storage.items.count(key) ? platform.storage.items[key] : "";
+  }
+  void enableDevMode() { platform.storage.items["zelmor_local_godmode"] = "1"; }
+
+  fakes::FakePlatform platform;
+  std::unique_ptr<GameManager> game;
+  int recordsBeaten = 0;
+};
+
+TEST_F(EndOfRunTest, AnOrdinaryRunIsSubmittedThenAddedToTheLocalBoard) {
+  makeGame();
+  play(4, 37, 2, 1, 125.5);
+  die();
+  EXPECT_EQ(game->state, State::GAMEOVER);
+  EXPECT_TRUE(gameOverShown());
+  // the service got the entry as it was before the board stamped it
+  ASSERT_EQ(platform.http.sent.size(), 1u);
+  EXPECT_EQ(platform.http.sent[0].body,
+            R"({"name":"Ada","floor":4,"kills":37,"eliteKills":2,"bossKills":1,"time":126,"dev":false})");
+  auto board = Leaderboard::load();
+  ASSERT_EQ(board.size(), 1u);
+  EXPECT_EQ(board[0].time, 126);
+  ASSERT_TRUE(board[0].date);
+  const auto& info = *game->gameOverInfo;
+  EXPECT_EQ(info.floor, 4);
+  EXPECT_EQ(info.time, 125.5);
+  EXPECT_EQ(info.kills, 37);
+  EXPECT_EQ(info.eliteKills, 2);
+  EXPECT_EQ(info.level, 1);
+  EXPECT_EQ(info.rank, 1);
+  EXPECT_EQ(info.entryDate, board[0].date);
+  EXPECT_EQ(info.fragmentsEarned, 5);
+  EXPECT_EQ(info.records, (std::vector<std::string>{"Étage 4", "37 kills", "2 élites"}));
+  EXPECT_EQ(recordsBeaten, 1);
+  ASSERT_TRUE(info.league);
+  EXPECT_TRUE(info.league->ranked);
+  EXPECT_FALSE(info.league->promoted);
+  EXPECT_EQ(info.league->floor, 4);
+  EXPECT_FALSE(info.dailyDay);
+  EXPECT_FALSE(info.unrankedReason);
+  ASSERT_TRUE(info.runSummary);
+  EXPECT_EQ(info.runSummary->floor, 4);
+  EXPECT_EQ(info.runSummary->bossKills, 1);
+  EXPECT_TRUE(Leaderboard::dailyLoad().empty());
+}
+
+TEST_F(EndOfRunTest, TheSubmissionGoesOutBeforeTheLocalAdd) {
+  // An HTTP fake that looks at the local board when the request leaves.
+  struct PeekingHttp : platform::Http {
+    fakes::MapStorage* storage = nullptr;
+    std::vector<std::string> boardAtRequest;
+    void request(platform::HttpRequest, std::function<void(const platform::HttpResponse&)>) override {
+      boardAtRequest.push_back(storage->items.count("zelmor_leaderboard_v1") ? storage->items["zelmor_leaderboard_v1"]
+                                                                             : "none");
+    }
+  } http;
+  http.storage = &platform.storage;
+  platform::Platform bundle{platform.canvas,   platform.dom,   platform.window,
+                            platform.storage,  platform.clock, platform.timers,
+                            platform.gamepads, http,           platform.random};
+  platform::install(&bundle);
+  makeGame();
+  play(2, 3, 0, 0, 10);
+  die();
+  EXPECT_EQ(http.boardAtRequest, std::vector<std::string>{"none"});
+  EXPECT_EQ(Leaderboard::load().size(), 1u);
+  game.reset();
+  platform::install(&platform.bundle);
+}
+
+TEST_F(EndOfRunTest, ConditionsByKindOfRun) {
+  struct Case {
+    const char* name;
+    bool daily, dev;
+    std::size_t local, dailyBoard, submitted;
+    bool ranked, promoted;
+  };
+  // floor 6 on an empty board reaches bronze, which only a local add can show
+  const Case cases[] = {
+      {"ordinary", false, false, 1, 0, 1, true, true},
+      {"daily", true, false, 0, 1, 0, true, false},
+      {"developer", false, true, 0, 0, 0, false, false},
+      {"developer daily", true, true, 0, 0, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    platform.storage.items.clear();
+    platform.http.sent.clear();
+    platform.http.waiting.clear();
+    platform.window.search = c.daily ? "?daily=1" : "";
+    if (c.dev) enableDevMode();
+    makeGame();
+    // a completed contract: floor 6 meets "climber"
+    play(6, 10, 1, 2, 300, 2);
+    die();
+    EXPECT_TRUE(gameOverShown()) << c.name;
+    EXPECT_EQ(Leaderboard::load().size(), c.local) << c.name;
+    EXPECT_EQ(Leaderboard::dailyLoad().size(), c.dailyBoard) << c.name;
+    EXPECT_EQ(platform.http.sent.size(), c.submitted) << c.name;
+    const auto& info = *game->gameOverInfo;
+    // every kind of run earns, pays the contract, unlocks its archive and lists its records
+    EXPECT_EQ(info.fragmentsEarned, 10) << c.name;
+    EXPECT_EQ(records::MetaProgression::fragments(), 15) << c.name;
+    auto journal = records::ArchiveJournal::unlocked();
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "contract-climber"), journal.end()) << c.name;
+    EXPECT_EQ(info.records.size(), 3u) << c.name;
+    EXPECT_EQ(info.league->ranked, c.ranked) << c.name;
+    EXPECT_EQ(info.league->promoted, c.promoted) << c.name;
+    EXPECT_EQ(info.rank.has_value(), !c.dev) << c.name;
+    EXPECT_EQ(info.entryDate.has_value(), !c.dev && !c.daily) << c.name;
+    EXPECT_EQ(info.dailyDay.has_value(), c.daily) << c.name;
+    EXPECT_EQ(info.unrankedReason.has_value(), c.dev) << c.name;
+    if (c.dev) EXPECT_EQ(*info.unrankedReason, "RUN GOD MODE — TEST LOCAL NON CLASSÉ");
+    if (c.daily && !c.dev) {
+      EXPECT_EQ(info.rank, 1);
+      EXPECT_EQ(Leaderboard::dailyLoad()[0].day, *game->dailyDay);
+      EXPECT_TRUE(Leaderboard::dailyLoad()[0].daily);
+    }
+    game.reset();
+  }
+}
+
+TEST_F(EndOfRunTest, AnOrdinaryRunThatRaisesTheLeagueIsPromoted) {
+  Leaderboard::save({[] {
+    records::RunEntry e;
+    e.floor = 5;
+    return e;
+  }()});
+  makeGame();
+  play(6, 0, 0, 0, 60);
+  die();
+  EXPECT_EQ(game->gameOverInfo->league->id, "bronze");
+  EXPECT_TRUE(game->gameOverInfo->league->promoted);
+}
+
+TEST_F(EndOfRunTest, TheRunEndsOnceWhateverFollows) {
+  makeGame();
+  play(3, 5, 0, 1, 40);
+  die();
+  die();
+  core::events.emit<core::ev::RunAbandon>();
+  game->enterGameOver();
+  EXPECT_EQ(Leaderboard::load().size(), 1u);
+  EXPECT_EQ(platform.http.sent.size(), 1u);
+  EXPECT_EQ(records::MetaProgression::fragments(), 5);
+  // back in the menu a stray death changes nothing either
+  core::events.emit<core::ev::RunRestart>();
+  die();
+  EXPECT_EQ(game->state, State::MENU);
+  EXPECT_EQ(Leaderboard::load().size(), 1u);
+}
+
+TEST_F(EndOfRunTest, AbandoningFromThePauseEndsTheRunAsADeath) {
+  makeGame();
+  play(2, 4, 0, 0, 20);
+  game->togglePause();
+  ASSERT_EQ(game->state, State::PAUSED);
+  core::events.emit<core::ev::RunAbandon>();
+  EXPECT_EQ(game->state, State::GAMEOVER);
+  EXPECT_TRUE(platform.dom.hasClass(platform.dom.getElementById("pause-screen"), "hidden"));
+  EXPECT_TRUE(gameOverShown());
+  EXPECT_EQ(Leaderboard::load().size(), 1u);
+}
+
+TEST_F(EndOfRunTest, ARunThatBeatsNothingRaisesNoRecord) {
+  Leaderboard::save({[] {
+    records::RunEntry e;
+    e.floor = 9;
+    e.kills = 100;
+    e.eliteKills = 5;
+    return e;
+  }()});
+  makeGame();
+  play(9, 100, 5, 0, 10);
+  die();
+  EXPECT_TRUE(game->gameOverInfo->records.empty());
+  EXPECT_EQ(recordsBeaten, 0);
+  EXPECT_EQ(game->gameOverInfo->fragmentsEarned, 0);
+  EXPECT_EQ(game->gameOverInfo->rank, 2);
+}
+
+TEST_F(EndOfRunTest, TheContractPaysOnceAndOnlyWhenComplete) {
+  makeGame();
+  play(5, 0, 0, 0, 10, 2);  // climber, one floor short
+  die();
+  EXPECT_EQ(records::MetaProgression::fragments(), 0);
+  EXPECT_FALSE(game->run.contractRewarded);
+  auto first = records::ArchiveJournal::unlocked();
+  EXPECT_EQ(std::find(first.begin(), first.end(), "contract-climber"), first.end());
+
+  play(6, 0, 0, 0, 10, 2);
+  game->run.contractRewarded = true;  // already paid in this run
+  die();
+  EXPECT_EQ(records::MetaProgression::fragments(), 0);
+  auto journal = records::ArchiveJournal::unlocked();
+  EXPECT_EQ(journal.back(), "contract-climber");
+
+  play(6, 0, 0, 0, 10, 2);
+  die();
+  EXPECT_EQ(records::MetaProgression::fragments(), 5);
+  EXPECT_TRUE(game->run.contractRewarded);
+}
+
+TEST_F(EndOfRunTest, ARefusedWriteAtAnyStepLosesThatStepAlone) {
+  const char* keys[] = {"zelmor_meta", "zelmor_tower_archives_v1", "zelmor_leaderboard_v1",
+                        "zelmor_daily_leaderboard_v1"};
+  for (const char* key : keys) {
+    for (bool daily : {false, true}) {
+      platform.storage.items.clear();
+      platform.storage.refusedKeys = {key};
+      platform.window.search = daily ? "?daily=1" : "";
+      makeGame();
+      play(6, 3, 0, 2, 60, 2);
+      die();
+      SCOPED_TRACE(std::string(key) + (daily ? " daily" : ""));
+      EXPECT_TRUE(gameOverShown());
+      ASSERT_TRUE(game->gameOverInfo);
+      EXPECT_EQ(game->gameOverInfo->fragmentsEarned, 10);
+      EXPECT_EQ(records::MetaProgression::fragments(), std::string(key) == "zelmor_meta" ? 0 : 15);
+      bool journalRefused = std::string(key) == "zelmor_tower_archives_v1";
+      EXPECT_EQ(records::ArchiveJournal::unlocked().empty(), journalRefused);
+      bool localRefused = std::string(key) == "zelmor_leaderboard_v1";
+      bool dailyRefused = std::string(key) == "zelmor_daily_leaderboard_v1";
+      EXPECT_EQ(Leaderboard::load().size(), !daily && !localRefused ? 1u : 0u);
+      EXPECT_EQ(Leaderboard::dailyLoad().size(), daily && !dailyRefused ? 1u : 0u);
+      EXPECT_EQ(game->gameOverInfo->rank, 1);
+      // a refused local add keeps the rank but highlights no row
+      EXPECT_EQ(game->gameOverInfo->entryDate.has_value(), !daily && !localRefused);
+      game.reset();
+    }
+  }
+  platform.storage.refusedKeys.clear();
+  platform.storage.failWrites = true;
+  platform.window.search = "";
+  makeGame();
+  play(2, 0, 0, 0, 5);
+  die();
+  EXPECT_TRUE(gameOverShown());
+  EXPECT_EQ(game->state, State::GAMEOVER);
+}
+
+TEST_F(EndOfRunTest, TheGlobalRankIsShownOnlyForItsRunWhileItsScreenShows) {
+  makeGame();
+  const std::pair<const char*, bool> answers[] = {
+      {R"({"rank":4,"total":90})", true},
+      {R"({"rank":0,"total":90})", false},
+      {R"({"total":90})", false},
+      {R"({"rank":"4","total":90})", false},
+      {R"({"rank":4})", false},
+      {R"({"rank":2.5,"total":9})", false},
+      {R"({"rank":1e400,"total":9})", false},
+      {R"([4,90])", false},
+  };
+  for (const auto& [body, shown] : answers) {
+    play(2, 1, 0, 0, 5);
+    die();
+    platform.http.answer(reply(201, body));
+    EXPECT_EQ(game->globalRank.has_value(), shown) << body;
+    auto stats = platform.dom.textContent(platform.dom.getElementById("run-stats"));
+    EXPECT_EQ(stats.find("#4 / 90") != std::string::npos, shown) << body;
+    core::events.emit<core::ev::RunRestart>();
+  }
+  // a failed request shows nothing
+  play(2, 1, 0, 0, 5);
+  die();
+  platform.http.answer(reply(500, R"({"rank":1,"total":1})"));
+  EXPECT_FALSE(game->globalRank);
+
+  // an answer after the return to the menu is dropped
+  play(2, 1, 0, 0, 5);
+  die();
+  core::events.emit<core::ev::RunRestart>();
+  platform.http.answer(reply(201, R"({"rank":1,"total":3})"));
+  EXPECT_FALSE(game->globalRank);
+
+  // an answer that arrives during the next run's game-over belongs to the earlier run
+  play(2, 1, 0, 0, 5);
+  die();
+  core::events.emit<core::ev::RunRestart>();
+  play(3, 1, 0, 0, 5);
+  die();
+  platform.http.answer(reply(201, R"({"rank":7,"total":8})"));
+  EXPECT_FALSE(game->globalRank);
+  platform.http.answer(reply(201, R"({"rank":2,"total":8})"));
+  ASSERT_TRUE(game->globalRank);
+  EXPECT_EQ(game->globalRank->rank, 2);
+}
+
+TEST_F(EndOfRunTest, TheLiveRankRefreshesEverySecondAndFlagsOnlyNewBests) {
+  std::vector<records::RunEntry> board;
+  for (int kills : {30, 20, 10}) {
+    records::RunEntry e;
+    e.floor = 1;
+    e.kills = kills;
+    board.push_back(e);
+  }
+  Leaderboard::save(board);
+  Leaderboard::submitFloorTime(1, "Bo", 42);
+  makeGame();
+  game->startRun("bare", "Ada", "bulletTime");
+  game->spawner.reset();  // no kill of its own may move the rank
+  game->run.kills = 25;
+  game->update(0.25);  // the run's first running frame refreshes at once
+  ASSERT_EQ(game->liveRankRefreshes, 1);
+  auto info = *game->liveRankInfo;
+  EXPECT_EQ(info.rank, 2);
+  EXPECT_EQ(info.total, 4);
+  EXPECT_TRUE(info.improved);
+  EXPECT_EQ(info.bestFloor, 1);
+  EXPECT_EQ(info.floor, 1);
+  ASSERT_TRUE(info.floorBest);
+  EXPECT_EQ(info.floorBest->name, "Bo");
+  EXPECT_NEAR(info.floorTime, 0.25, 1e-9);
+  for (int i = 0; i < 3; ++i) game->update(0.25);
+  EXPECT_EQ(game->liveRankRefreshes, 1);
+  game->run.kills = 5;  // down to #4
+  game->update(0.25);
+  EXPECT_EQ(game->liveRankRefreshes, 2);
+  EXPECT_EQ(game->liveRankInfo->rank, 4);
+  EXPECT_FALSE(game->liveRankInfo->improved);
+  game->run.kills = 25;  // back to #2: no better than before
+  for (int i = 0; i < 4; ++i) game->update(0.25);
+  EXPECT_EQ(game->liveRankInfo->rank, 2);
+  EXPECT_FALSE(game->liveRankInfo->improved);
+  game->run.kills = 31;
+  for (int i = 0; i < 4; ++i) game->update(0.25);
+  EXPECT_EQ(game->liveRankRefreshes, 4);
+  EXPECT_EQ(game->liveRankInfo->rank, 1);
+  EXPECT_TRUE(game->liveRankInfo->improved);
+}
+
+TEST_F(EndOfRunTest, TheDailyLiveRankCountsThatDayAlone) {
+  platform.window.search = "?daily";
+  makeGame();
+  records::RunEntry e;
+  e.floor = 3;
+  Leaderboard::addDaily(*game->dailyDay, e);
+  Leaderboard::addDaily("1999-01-01", e);
+  Leaderboard::save({e, e});
+  game->startRun("bare", "Ada", "bulletTime");
+  game->update(0.1);
+  EXPECT_EQ(game->liveRankInfo->rank, 2);
+  EXPECT_EQ(game->liveRankInfo->total, 2);
+}
+
+}  // namespace

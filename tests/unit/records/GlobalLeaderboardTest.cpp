@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "records/GlobalLeaderboard.hpp"
+#include "support/FakePlatform.hpp"
+
+namespace {
+
+using records::GlobalLeaderboard;
+using Answer = std::optional<records::Json>;
+
+platform::HttpResponse reply(int status, std::string body, bool timedOut = false) {
+  platform::HttpResponse r;
+  r.ok = status >= 200 && status <= 299;
+  r.status = status;
+  r.body = std::move(body);
+  r.timedOut = timedOut;
+  return r;
+}
+
+class GlobalLeaderboardTest : public ::testing::Test {
+ protected:
+  fakes::FakePlatform platform;
+};
+
+TEST_F(GlobalLeaderboardTest, AddressIsThePathInABrowserAndFollowsTheBaseInsideTheHost) {
+  platform.window.hostname = "localhost";
+  EXPECT_EQ(GlobalLeaderboard::apiUrl("/api/scores"), "/api/scores");
+  const std::string base(GlobalLeaderboard::serviceBase());
+  struct Case {
+    bool bridge;
+    const char* protocol;
+    const char* hostname;
+  };
+  const Case inside[] = {{true, "http:", "localhost"},
+                         {false, "kestralume:", "kestralume.localhost"},
+                         {false, "kestralume:", ""},
+                         {false, "https:", "kestralume.localhost"}};
+  for (const auto& c : inside) {
+    platform.window.desktopHost = c.bridge;
+    platform.window.protocol = c.protocol;
+    platform.window.hostname = c.hostname;
+    EXPECT_TRUE(GlobalLeaderboard::insideHost()) << c.protocol << c.hostname;
+    EXPECT_EQ(GlobalLeaderboard::apiUrl("/api/scores"), base + "/api/scores");
+  }
+  platform.window.desktopHost = false;
+  platform.window.protocol = "https:";
+  platform.window.hostname = "kestralume.example.org";
+  EXPECT_FALSE(GlobalLeaderboard::insideHost());
+}
+
+TEST_F(GlobalLeaderboardTest, TopAsksForTheSortAndLimitWithTheTimeOut) {
+  Answer got;
+  GlobalLeaderboard::top([&](Answer a) { got = a; });
+  ASSERT_EQ(platform.http.sent.size(), 1u);
+  const auto& req = platform.http.sent[0];
+  EXPECT_EQ(req.method, "GET");
+  EXPECT_EQ(req.url, "/api/scores?sort=floor&limit=8");
+  EXPECT_TRUE(req.headers.empty());
+  EXPECT_TRUE(req.body.empty());
+  EXPECT_EQ(req.timeoutMs, 4000);
+  platform.http.answer(reply(200, R"({"scores":[{"name":"<b>x</b>","floor":9}]})"));
+  ASSERT_TRUE(got);
+  ASSERT_TRUE(got->is_array());
+  EXPECT_EQ((*got)[0]["name"], "<b>x</b>");
+
+  platform.window.desktopHost = true;
+  GlobalLeaderboard::top("eliteKills", 3, [](Answer) {});
+  EXPECT_EQ(platform.http.sent[1].url,
+            std::string(GlobalLeaderboard::serviceBase()) + "/api/scores?sort=eliteKills&limit=3");
+}
+
+TEST_F(GlobalLeaderboardTest, EveryFailureOfTheTopListIsNoResult) {
+  struct Case {
+    platform::HttpResponse response;
+    bool result;
+  };
+  const Case cases[] = {
+      {reply(404, R"({"scores":[]})"), false},
+      {reply(500, "oops"), false},
+      {reply(0, ""), false},          // unreachable
+      {reply(0, "", true), false},    // the 4 s time-out
+      {reply(200, "<html>"), false},  // not JSON
+      {reply(200, R"({"rows":[]})"), false},
+      {reply(200, R"({"scores":{"a":1}})"), false},  // not a list
+      {reply(200, R"({"scores":null})"), false},
+      {reply(200, R"([1,2])"), false},
+      {reply(200, R"({"scores":[]})"), true},
+      {reply(204, R"({"scores":[]})"), true},
+  };
+  for (const auto& c : cases) {
+    bool called = false;
+    Answer got;
+    GlobalLeaderboard::top([&](Answer a) {
+      called = true;
+      got = a;
+    });
+    platform.http.answer(c.response);
+    EXPECT_TRUE(called) << c.response.status << c.response.body;
+    EXPECT_EQ(got.has_value(), c.result) << c.response.status << c.response.body;
+  }
+}
+
+TEST_F(GlobalLeaderboardTest, SubmitSendsTheExactBodyWithoutDate) {
+  records::RunEntry e;
+  e.name = "Zoé \"<x>\"";
+  e.floor = 6;
+  e.kills = 81;
+  e.eliteKills = 2;
+  e.bossKills = 2;
+  e.time = 403;
+  e.date = 12345;  // never sent
+  Answer got;
+  GlobalLeaderboard::submit(e, [&](Answer a) { got = a; });
+  ASSERT_EQ(platform.http.sent.size(), 1u);
+  const auto& req = platform.http.sent[0];
+  EXPECT_EQ(req.method, "POST");
+  EXPECT_EQ(req.url, "/api/scores");
+  EXPECT_EQ(req.headers, (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/json"}}));
+  EXPECT_EQ(req.body,
+            R"({"name":"Zoé \"<x>\"","floor":6,"kills":81,"eliteKills":2,"bossKills":2,"time":403,"dev":false})");
+  EXPECT_EQ(req.timeoutMs, 4000);
+  platform.http.answer(reply(201, R"({"rank":3,"total":40})"));
+  ASSERT_TRUE(got);
+  EXPECT_EQ((*got)["rank"], 3);
+}
+
+TEST_F(GlobalLeaderboardTest, SubmitGivesTheDecodedAnswerOrNothing) {
+  const std::pair<platform::HttpResponse, bool> cases[] = {
+      {reply(400, R"({"error":"bad"})"), false}, {reply(0, "", true), false}, {reply(200, "rank=1"), false},
+      {reply(200, R"({"total":4})"), true},      {reply(200, "[]"), true},
+  };
+  for (const auto& [response, result] : cases) {
+    bool called = false;
+    Answer got;
+    GlobalLeaderboard::submit({}, [&](Answer a) {
+      called = true;
+      got = a;
+    });
+    platform.http.answer(response);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(got.has_value(), result) << response.body;
+  }
+}
+
+}  // namespace
