@@ -52,6 +52,7 @@ bool ArenaObject::takeDamage(double amount, const core::DamageMeta*) {
 void ArenaObject::update(double dt) {
   rotation += dt * (destructible ? 0.18 : 0.035);
   hitFlash = std::max(0.0, hitFlash - dt);
+  tickVortexSlow(dt);
 }
 
 void ArenaObject::draw(platform::Canvas2D& ctx, const FloorTheme& theme) const {

@@ -29,6 +29,13 @@ class CombatTarget {
   bool immovable = false;
   double vortexSlowTimer = 0;
   double vortexSlowFactor = 1;
+
+  // The vortex mark fades on world time; every kind of target counts it down, so the Tesla's
+  // polarisation bonus lasts only while the mark does.
+  void tickVortexSlow(double dt) {
+    if (vortexSlowTimer > 0) vortexSlowTimer -= dt;
+    else vortexSlowFactor = 1;
+  }
 };
 
 }  // namespace core

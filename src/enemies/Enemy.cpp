@@ -102,6 +102,8 @@ namespace kinds {
 
 void stepChaser(Enemy&, const Pursuit& p) { p.approach(1); }
 
+void stepStill(Enemy&, const Pursuit&) {}
+
 void stepSpitter(Enemy& e, const Pursuit& p) {
   SpitterState& s = e.spitter;
   if (p.d > s.preferredRange) p.approach(1);

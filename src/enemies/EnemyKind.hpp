@@ -9,9 +9,21 @@
 
 namespace enemies {
 
-enum class EnemyKind : std::uint8_t { Chaser, Spitter, Bomber, Relay, Guardian, Summoner, Seeder, Sniper, Demolisher };
+// Anchor: the anchor boss's beacons, which replace the step and the look with their own.
+enum class EnemyKind : std::uint8_t {
+  Chaser,
+  Spitter,
+  Bomber,
+  Relay,
+  Guardian,
+  Summoner,
+  Seeder,
+  Sniper,
+  Demolisher,
+  Anchor
+};
 
-inline constexpr std::size_t ENEMY_KIND_COUNT = 9;
+inline constexpr std::size_t ENEMY_KIND_COUNT = 10;
 
 // "chaser", "spitter", ...
 std::string_view kindId(EnemyKind kind);

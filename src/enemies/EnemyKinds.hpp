@@ -81,6 +81,7 @@ void stepGuardian(Enemy& e, const Pursuit& p);
 void stepSummoner(Enemy& e, const Pursuit& p);
 void stepSeeder(Enemy& e, const Pursuit& p);
 void stepSniper(Enemy& e, const Pursuit& p);
+void stepStill(Enemy& e, const Pursuit& p);
 
 void tracePolygonBody(const Enemy& e, const BodyShape& shape, platform::Canvas2D& ctx, double cx, double cy, double r);
 void traceChaserBody(const Enemy& e, const BodyShape& shape, platform::Canvas2D& ctx, double cx, double cy, double r);
@@ -160,6 +161,11 @@ inline constexpr EnemyKindRow ENEMY_KINDS[] = {
      .traceBody = kinds::tracePolygonBody,
      .body = {8, 1.18, Facing::Spin, 0.22},
      .marksOverShield = kinds::demolisherMarks},
+    {.kind = EnemyKind::Anchor,
+     .id = "anchor",
+     .step = kinds::stepStill,
+     .traceBody = kinds::tracePolygonBody,
+     .body = {4, 1, Facing::Spin, 1}},
 };
 
 constexpr bool kindRowsInOrder() {

@@ -10,6 +10,7 @@
 namespace enemies {
 
 class PlayerTarget;
+class ArenaView;
 
 struct EnemyProjectileOptions {
   double x = 0;
@@ -29,6 +30,8 @@ class EnemyProjectile {
   virtual ~EnemyProjectile() = default;
 
   virtual void update(double dt);
+  // Right after each update; only a shot that rebounds off the wall does anything.
+  virtual void bounceInArena(const ArenaView&) {}
   virtual void checkPlayer(PlayerTarget& player);
   virtual void draw(platform::Canvas2D& ctx);
 

@@ -8,6 +8,7 @@
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
+#include "enemies/bosses/Boss.hpp"
 #include "frame/DevMode.hpp"
 #include "i18n/I18n.hpp"
 #include "records/DailySeed.hpp"
@@ -17,6 +18,8 @@
 namespace frame {
 
 namespace {
+
+constexpr double MINE_SHAKE = 0.25;
 
 bool hasQueryParam(const std::string& search, std::string_view name) {
   std::string_view q = search;
@@ -95,7 +98,7 @@ void GameManager::subscribePermanentListeners() {
     if (shake > 0) camera.addShake(shake);
     if (e.enemy->kind == enemies::EnemyKind::Demolisher)
       enemies::explodeDemolisher(*e.enemy, enemies, playerLink.get(), &camera);
-    // the Adrenaline charge comes with the powers
+    chargeAdrenaline();
   });
   core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged&) {
     camera.addShake(0.45);
@@ -114,12 +117,19 @@ void GameManager::subscribePermanentListeners() {
     ui->showSynergyUnlock(e.icon, e.iconId, e.synergyName, e.desc);
     camera.addShake(0.16);
   });
-  core::events.on<core::ev::ShieldBulwark>([](const core::ev::ShieldBulwark&) {});
+  core::events.on<core::ev::ShieldBulwark>([this](const core::ev::ShieldBulwark& e) { onShieldBulwark(e); });
   core::events.on<core::ev::BomberExploded>(
       [this](const core::ev::BomberExploded&) { camera.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
-  core::events.on<core::ev::MineExploded>([](const core::ev::MineExploded&) {});
-  core::events.on<core::ev::BossImpact>([](const core::ev::BossImpact&) {});
-  core::events.on<core::ev::BossSpawned>([](const core::ev::BossSpawned&) {});
+  core::events.on<core::ev::MineExploded>([this](const core::ev::MineExploded&) { camera.addShake(MINE_SHAKE); });
+  core::events.on<core::ev::BossImpact>([this](const core::ev::BossImpact& e) {
+    if (effects) effects->spawnBurst(e.x, e.y, 16, e.color.value_or("#ff9f5a"), 220);
+    camera.addShake(0.22);
+  });
+  core::events.on<core::ev::BossSpawned>([this](const core::ev::BossSpawned& e) {
+    // A track of this boss's own, another variant than the one playing where there is one.
+    if (e.boss) music->play("boss", true, e.boss->bossType);
+    else music->play("boss", true);
+  });
   core::events.on<core::ev::MenuSection>([this](const core::ev::MenuSection& e) {
     if (state != State::MENU || music->jukeboxActive()) return;
     music->play("menu", false, e.section);

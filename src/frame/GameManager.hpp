@@ -15,15 +15,20 @@
 #include "audio/AudioManager.hpp"
 #include "audio/MusicManager.hpp"
 #include "audio/TempoRule.hpp"
+#include "core/Events.hpp"
+#include "core/Math.hpp"
 #include "effects/Effects.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/EnemyProjectile.hpp"
 #include "enemies/EnemyRules.hpp"
 #include "enemies/EnemySpawner.hpp"
 #include "enemies/PlayerTarget.hpp"
+#include "frame/ArenaLink.hpp"
 #include "frame/RunState.hpp"
 #include "input/Input.hpp"
 #include "platform/Platform.hpp"
+#include "player/BastionZone.hpp"
+#include "player/Pickups.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/XPSystem.hpp"
 #include "ui/HudTypes.hpp"
@@ -32,6 +37,9 @@
 
 namespace ui {
 class UIManager;
+}
+namespace player {
+struct PowerDef;
 }
 
 namespace frame {
@@ -97,6 +105,22 @@ class GameManager {
   int liveRankRefreshes = 0;
   // Counts run starts, so that a late score answer knows whether its run is still shown.
   int runSerial = 0;
+  // ---- bosses (GameManagerBoss.cpp) ----
+  // Brings the floor's boss in as the boss objective's arrival does (at a run-random point
+  // around the player unless a point is given), for the tests and the developer tools.
+  std::shared_ptr<enemies::Boss> placeBoss(std::optional<core::Vec2> at = std::nullopt);
+  // Once per frame after the removal step: hand-overs, boss bar and the end of the fight.
+  void trackBoss();
+  // ---- arsenal: powers, the tank's charge, bastion zones (GameManagerArsenal.cpp) ----
+  void updateSuperPowers(double dt);
+  void triggerAdrenaline();
+  void endAdrenaline();
+  void triggerEquippedPower();
+  void endEquippedPower();
+  // The tank's charge sweep over this frame's movement, from where the player stood before it.
+  void handleShieldChargeHits(core::Vec2 from);
+  void updateBastionZones(double dt);
+  void drawBastionZones(platform::Canvas2D& ctx) const;
 
   // ---- program-wide ----
   platform::Element canvas = 0;
@@ -131,6 +155,9 @@ class GameManager {
   std::unique_ptr<progression::XPSystem> xpSystem;
   // The run's player as the enemies and crystals see it.
   std::unique_ptr<enemies::PlayerTarget> playerLink;
+  std::unique_ptr<player::Pickups> pickups;
+  // The chosen second power of this run (never none once a run has started).
+  const player::PowerDef* equippedPower = nullptr;
 
   // ---- floor ----
   FloorState floorState;
@@ -140,8 +167,11 @@ class GameManager {
   enemies::EnemyList enemies;
   enemies::EnemyProjectileList enemyProjectiles;
   enemies::HazardList enemyHazards;
+  std::vector<player::BastionZone> bastionZones;
   arena::ArenaObjectList arenaObjects;
   std::unique_ptr<enemies::EnemySpawner> spawner;
+  // The floor's arena as the bosses and their shots see it.
+  ArenaLink arenaLink{plan};
 
   // Tests read the update's steps back in order through this hook.
   std::function<void(std::string_view step)> traceStep;
@@ -153,6 +183,8 @@ class GameManager {
     if (traceStep) traceStep(step);
   }
   void subscribePermanentListeners();
+  void onShieldBulwark(const core::ev::ShieldBulwark& e);
+  void chargeAdrenaline();
   void onKeyDown(platform::DomEvent& e);
   void frameRequest();
   effects::EffectsHooks effectsHooks();

@@ -53,14 +53,18 @@ void GameManager::update(double dt) {
 
   // Each step below is filled in by its subsystem as it lands.
   trace("powers");
+  updateSuperPowers(dt);
   trace("camping");
   trace("worldDt");
   [[maybe_unused]] double worldDt = dt * timeScale;
   trace("player");
   if (player) {
+    const core::Vec2 from{player->x, player->y};
     player->update(dt);
     arena::keepPlayerInArena(player.get(), plan.playerBoundary(player->radius));
     arena::pushCircleOutOfObjects(*player, arenaObjects);
+    handleShieldChargeHits(from);
+    updateBastionZones(dt);
     player->updateClassPassives(enemies);
   }
 
@@ -115,6 +119,7 @@ void GameManager::update(double dt) {
     for (std::size_t i = 0; i < enemyProjectiles.size(); ++i) {
       auto shot = enemyProjectiles[i];
       shot->update(worldDt);
+      shot->bounceInArena(arenaLink);
       if (!shot->dead) shot->checkPlayer(*playerLink);
     }
   }
@@ -128,9 +133,12 @@ void GameManager::update(double dt) {
 
   trace("systems");
   if (xpSystem) xpSystem->update(dt);
+  if (pickups) pickups->update(dt);
   if (effects) effects->update(dt);
   if (player) camera.follow(*player, dt);
   trace("objective");
+  // The boss objective does this for its own boss; a boss placed directly is tracked here.
+  trackBoss();
   trace("objectiveHud");
 
   trace("combo");
@@ -177,6 +185,10 @@ arena::WorldLayers GameManager::makeWorldLayers() {
   arena::WorldLayers layers;
   layers.arenaObjects = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
     for (const auto& o : arenaObjects) o->draw(c, *f.theme);
+  };
+  layers.bastionZones = [this](platform::Canvas2D& c, const arena::RenderFrame&) { drawBastionZones(c); };
+  layers.medkits = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    if (pickups) pickups->draw(c);
   };
   layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     enemies::drawEnemyHazards(c, enemyHazards);

@@ -10,10 +10,10 @@
 #include "frame/PlayerLink.hpp"
 #include "i18n/I18n.hpp"
 #include "player/ClassDefs.hpp"
-#include "player/PowerDefs.hpp"
+#include "player/Powers.hpp"
+#include "records/Archives.hpp"
 #include "records/DailySeed.hpp"
 #include "ui/UIManager.hpp"
-#include "weapons/Pistol.hpp"
 
 namespace frame {
 
@@ -43,23 +43,30 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   }
   if (xpSystem) xpSystem->dispose();
   if (effects) effects->dispose();
+  if (pickups) pickups->dispose();
   run = RunState{};
   ++runSerial;
   run.playerName = name;
-  run.equippedPowerId = powerId;
   if (dailyMode && dailyDay) core::setRunRandom(records::seededRandom(records::dailySeed(*dailyDay)));
   else core::setRunRandom();
+  // An id that no row has gives the first row.
+  equippedPower = player::findPower(powerId);
+  if (!equippedPower) equippedPower = &player::POWER_POOL[0];
+  run.equippedPowerId = equippedPower->id;
 
-  // The weapons keep a reference to the player: they go first.
+  // The weapons and the medkits keep a reference to the player: they go first.
   weapons.clear();
   projectiles.clear();
+  pickups.reset();
+  bastionZones.clear();
   player = std::make_unique<player::PlayerController>(*input);
   player->setClass(classId);
   playerLink = std::make_unique<PlayerLink>(*player);
   xpSystem = std::make_unique<progression::XPSystem>(playerLink.get());
   effects = std::make_unique<effects::Effects>(effectsHooks());
-  // Until the class tables exist every class starts with the pistol.
-  weapons.push_back(std::make_shared<weapons::Pistol>(*player));
+  pickups = std::make_unique<player::Pickups>(*player);
+  player::ClassLoadout loadout{*player, weapons};
+  player::findClass(classId).apply(loadout);
   player->canDash = [this] { return xpSystem->spend(dashXpCost); };
 
   // The run's first draw.
@@ -79,6 +86,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   ui->setXP(0, xpSystem->requiredXP(), 1, hasFullHealthXpBonus());
   ui->renderBuffs({});
   updateContractHud();
+  ui->setEquippedPower(equippedPower);
   nextFloor();
 }
 
@@ -99,9 +107,13 @@ void GameManager::nextFloor() {
 
   enemies.clear();
   enemyHazards.clear();
+  bastionZones.clear();
   projectiles.clear();
   enemyProjectiles.clear();
   if (xpSystem) xpSystem->crystals.clear();
+  if (pickups) pickups->items.clear();
+  // What the weapons left on the old arena has no place on the new one.
+  for (const auto& w : weapons) w->clearLiveObjects();
 
   if (player) {
     player->startFloor();
@@ -123,6 +135,9 @@ void GameManager::nextFloor() {
 
   const arena::Sector& sector = *plan.theme.sector;
   std::string sectorName = i18n::t(std::string("sector.") + sector.id, {}, sector.name);
+  records::ArchiveQuery reached;
+  reached.sectorId = std::string(sector.id);
+  for (const auto& id : records::archiveIdsFor(reached)) records::ArchiveJournal::unlock(id);
   ui->setAccent(plan.theme.accent);
   music->play("run", true, sector.id);
   music->rampPlaybackRate(1, 500);

@@ -3,12 +3,17 @@
 // replaces the whole run record and a floor build the whole floor record, so nothing of the
 // last run or floor can linger.
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "enemies/EnemyRules.hpp"
 #include "records/Contracts.hpp"
 #include "records/Leaderboard.hpp"
+
+namespace enemies {
+class Boss;
+}
 
 namespace frame {
 
@@ -45,6 +50,8 @@ struct FloorState {
   std::optional<std::string> floorModifier;
   // The boss-type id of the boss beaten on this floor, for the relic offer.
   std::optional<std::string> defeatedBossType;
+  // A boss brought in by placeBoss, tracked until the fight is won.
+  std::shared_ptr<enemies::Boss> placedBoss;
   bool riskChoiceOpen = false;
   double floorSpeedMult = 1;
   bool fogActive = false;

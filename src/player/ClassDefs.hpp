@@ -1,25 +1,32 @@
 #pragma once
-// The five classes in menu order (row 0 is the fallback). Their starting equipment comes
-// with the arsenal; the menu reads only the ids and the default texts.
+// The five classes: each gives its starting weapon; its passive, dash and look live on the
+// player, keyed by the class id.
 #include <array>
 #include <string_view>
 
+#include "weapons/Weapon.hpp"
+
 namespace player {
 
-struct ClassDef {
-  std::string_view id;
-  std::string_view name;
-  std::string_view desc;
-  std::string_view icon;
+class PlayerController;
+
+// What a class equips at run start.
+struct ClassLoadout {
+  PlayerController& player;
+  weapons::WeaponList& weapons;
 };
 
-inline constexpr std::array<ClassDef, 5> CLASS_DEFS = {{
-    {"bare", "Bagarreur", "Coups de poing courts. Gagne de la défense quand il est encerclé.", "👊"},
-    {"blade", "Bûcheron", "Hache large au corps à corps. Un kill à la hache donne un bref élan.", "🪓"},
-    {"gunner", "Franc-tireur", "Pistolet fiable. Plus dangereux quand aucune menace n'est proche.", "🔫"},
-    {"engineer", "Ingénieur", "Chaînes électriques. Les décharges multiples chargent brièvement la bobine.", "⚡"},
-    {"tank", "Rempart", "Bouclier lourd. Sa charge traverse les hordes et protège s'il percute assez d'ennemis.",
-     "🛡️"},
-}};
+struct ClassDef {
+  const char* id;
+  const char* name;  // French default texts; the menu reads class.<id>.name and .desc
+  const char* desc;
+  void (*apply)(ClassLoadout& loadout);
+};
+
+// In the order of the menu's class cards; the first row is the fallback.
+extern const std::array<ClassDef, 5> CLASS_DEFS;
+
+// The row with that id, else the first ("bare").
+const ClassDef& findClass(std::string_view id);
 
 }  // namespace player

@@ -1,6 +1,7 @@
 // The choice screen: the second power, the relics and the routes between floors.
 #include "ui/ChoiceScreen.hpp"
 
+#include "player/Powers.hpp"
 #include "ui/UIManager.hpp"
 
 namespace ui {

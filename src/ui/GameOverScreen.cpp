@@ -36,11 +36,15 @@ void UIManager::showGameOver(const GameOverInfo& info) {
   if (!gameOver.screen) return;
   if (gameOver.title) setText(gameOver.title, t("gameover"));
   if (gameOver.runStats) {
-    dom_.setTextContent(gameOver.runStats, "");
+    for (Element old : dom_.querySelectorAll(gameOver.runStats, "div")) {
+      dom_.removeElement(old);
+      dom_.release(old);
+    }
     auto line = [this](const std::string& text) {
       Element el = dom_.createElement("div");
       dom_.setTextContent(el, text);
       dom_.appendChild(gameOver.runStats, el);
+      dom_.release(el);
     };
     line(t("runFloor") + " : " + std::to_string(info.floor) + " · " + t("runRank") + " : " +
          (info.rank ? "#" + std::to_string(*info.rank) : std::string("—")));
@@ -56,6 +60,7 @@ void UIManager::setGlobalRank(const records::RankPosition& position) {
   dom_.addClass(el, "fragments-earned");
   dom_.setTextContent(el, t("globalRank", {{"rank", position.rank}, {"total", position.total}}));
   dom_.appendChild(gameOver.runStats, el);
+  dom_.release(el);
 }
 
 }  // namespace ui

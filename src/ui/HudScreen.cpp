@@ -1,6 +1,7 @@
 // The HUD: its elements and the operations that keep it in step with the run.
 #include "ui/HudScreen.hpp"
 
+#include "player/Powers.hpp"
 #include "ui/UIManager.hpp"
 
 namespace ui {
@@ -89,6 +90,11 @@ void UIManager::setDashMode(std::string_view) {
 
 void UIManager::setPowerCharges(const PowerChargeInfo&) {
   // the HUD fills this
+}
+
+void UIManager::setEquippedPower(const player::PowerDef* power) {
+  if (!power || !hud.powerEBtnIcon) return;
+  dom_.setInnerHtml(hud.powerEBtnIcon, iconHtml(power->iconId, power->icon, "game-picto--power"));
 }
 
 void UIManager::renderBuffs(const std::vector<BuffEntry>&) {

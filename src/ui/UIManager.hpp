@@ -22,7 +22,6 @@
 #include "platform/SafeHtml.hpp"
 #include "platform/Timers.hpp"
 #include "player/ClassDefs.hpp"
-#include "player/PowerDefs.hpp"
 #include "records/Archives.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/League.hpp"
@@ -46,6 +45,9 @@ namespace audio {
 class MusicManager;
 struct MusicBands;
 }  // namespace audio
+namespace player {
+struct PowerDef;
+}  // namespace player
 namespace records {
 struct DisplayedContract;
 }
@@ -139,6 +141,8 @@ class UIManager {
   void setDashCooldown(bool onCooldown);
   void setDashMode(std::string_view mode = "dash");
   void setPowerCharges(const PowerChargeInfo& info);
+  // The touch button E shows the power's picture; none changes nothing.
+  void setEquippedPower(const player::PowerDef* power);
   void renderBuffs(const std::vector<BuffEntry>& list);
   void showToast(std::string_view text, double durationMs = 2200,
                  std::optional<std::string_view> iconId = std::nullopt);

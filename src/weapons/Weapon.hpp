@@ -39,6 +39,9 @@ class Weapon {
   virtual void update(double dt, const TargetList& targets, ProjectileList& projectiles) = 0;
   // World coordinates; the camera's transform is already applied.
   virtual void draw(platform::Canvas2D&) {}
+  // A new floor: the weapon's own objects on the ground or in flight (arcs, saws, mines,
+  // bottles, pools) belong to the old arena and its enemies, and go.
+  virtual void clearLiveObjects() {}
 
   // One-time synergy bonuses mark the weapon they were applied to; the weapon never reads them.
   bool synergyBrutal3 = false;

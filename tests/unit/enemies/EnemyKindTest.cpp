@@ -17,10 +17,11 @@ TEST(EnemyKind, EachKindKeepsItsTextIdBothWays) {
     EnemyKind kind;
     const char* id;
   };
-  const Case cases[] = {
-      {EnemyKind::Chaser, "chaser"}, {EnemyKind::Spitter, "spitter"},   {EnemyKind::Bomber, "bomber"},
-      {EnemyKind::Relay, "relay"},   {EnemyKind::Guardian, "guardian"}, {EnemyKind::Summoner, "summoner"},
-      {EnemyKind::Seeder, "seeder"}, {EnemyKind::Sniper, "sniper"},     {EnemyKind::Demolisher, "demolisher"}};
+  const Case cases[] = {{EnemyKind::Chaser, "chaser"},         {EnemyKind::Spitter, "spitter"},
+                        {EnemyKind::Bomber, "bomber"},         {EnemyKind::Relay, "relay"},
+                        {EnemyKind::Guardian, "guardian"},     {EnemyKind::Summoner, "summoner"},
+                        {EnemyKind::Seeder, "seeder"},         {EnemyKind::Sniper, "sniper"},
+                        {EnemyKind::Demolisher, "demolisher"}, {EnemyKind::Anchor, "anchor"}};
   static_assert(std::size(cases) == enemies::ENEMY_KIND_COUNT);
   for (const auto& c : cases) {
     EXPECT_EQ(enemies::kindId(c.kind), c.id);

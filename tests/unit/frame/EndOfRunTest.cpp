@@ -25,11 +25,14 @@ platform::HttpResponse reply(int status, std::string body) {
 
 class EndOfRunTest : public ::testing::Test {
  protected:
-  EndOfRunTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+  EndOfRunTest() { uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html")); }
+  // A new game object on a clean bus (the last one's permanent listeners go with it).
+  void makeGame() {
+    game.reset();
+    core::events.clear();
     core::events.on<core::ev::RecordBeaten>([this](const core::ev::RecordBeaten&) { ++recordsBeaten; });
+    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
   }
-  void makeGame() { game = std::make_unique<GameManager>(platform.dom.getElementById("game")); }
   // A run of the given counters under the given contract row (hunter by default).
   void play(int floor, int kills, int elites, int bosses, double seconds, std::size_t contract = 0) {
     game->startRun("bare", "Ada", "bulletTime");
@@ -44,6 +47,13 @@ class EndOfRunTest : public ::testing::Test {
   bool gameOverShown() { return !platform.dom.hasClass(platform.dom.getElementById("gameover-screen"), "hidden"); }
   std::string stored(const std::string& key) {
     return platform.storage.items.count(key) ? platform.storage.items[key] : "";
+  }
+  // The lines of the game-over statistics that show the given global rank text.
+  int globalRankLines(const std::string& text) {
+    int n = 0;
+    for (auto el : platform.dom.querySelectorAll(platform.dom.getElementById("run-stats"), ".fragments-earned"))
+      if (platform.dom.textContent(el).find(text) != std::string::npos) ++n;
+    return n;
   }
   void enableDevMode() { platform.storage.items["zelmor_local_godmode"] = "1"; }
 
@@ -300,8 +310,7 @@ TEST_F(EndOfRunTest, TheGlobalRankIsShownOnlyForItsRunWhileItsScreenShows) {
     die();
     platform.http.answer(reply(201, body));
     EXPECT_EQ(game->globalRank.has_value(), shown) << body;
-    auto stats = platform.dom.textContent(platform.dom.getElementById("run-stats"));
-    EXPECT_EQ(stats.find("#4 / 90") != std::string::npos, shown) << body;
+    EXPECT_EQ(globalRankLines("#4 / 90"), shown ? 1 : 0) << body;
     core::events.emit<core::ev::RunRestart>();
   }
   // a failed request shows nothing
@@ -385,6 +394,16 @@ TEST_F(EndOfRunTest, TheDailyLiveRankCountsThatDayAlone) {
   game->update(0.1);
   EXPECT_EQ(game->liveRankInfo->rank, 2);
   EXPECT_EQ(game->liveRankInfo->total, 2);
+}
+
+TEST_F(EndOfRunTest, EachFloorUnlocksItsSectorsArchiveOnce) {
+  makeGame();
+  game->startRun("bare", "Ada", "bulletTime");
+  EXPECT_EQ(records::ArchiveJournal::unlocked(), std::vector<std::string>{"sector-recovery-basement"});
+  while (game->plan.theme.sector->id == std::string("recovery-basement")) game->nextFloor();
+  game->startRun("bare", "Ada", "bulletTime");
+  EXPECT_EQ(records::ArchiveJournal::unlocked(),
+            (std::vector<std::string>{"sector-recovery-basement", "sector-condemned-factory"}));
 }
 
 }  // namespace

@@ -195,7 +195,16 @@ TEST_F(LeaderboardTest, DailyBoardRanksWithinTheDayAndPrefersTheShorterTime) {
 
 TEST_F(LeaderboardTest, TheDailyBoardKeepsTheBestFiveHundredOfAllDays) {
   Leaderboard::addDaily("2025-12-01", run("old", 50, 0));
-  for (int i = 0; i < 499; ++i) Leaderboard::addDaily("2025-12-02", run("mid", 20, 0));
+  records::Json list = records::Json::array();
+  list.push_back(records::toJson(Leaderboard::dailyLoad()[0]));
+  for (int i = 0; i < 499; ++i) {
+    RunEntry mid = run("mid", 20, 0);
+    mid.daily = true;
+    mid.day = "2025-12-02";
+    mid.date = 1.0 * i;
+    list.push_back(records::toJson(mid));
+  }
+  platform.storage.items["zelmor_daily_leaderboard_v1"] = core::js::stringify(list);
   EXPECT_EQ(Leaderboard::dailyLoad().size(), 500u);
   // an entry beyond 500 is not stored, but its rank within its day is returned
   EXPECT_EQ(Leaderboard::addDaily("2025-12-03", run("weak", 1, 0)), 1);

@@ -164,7 +164,7 @@ TEST_F(MenuScreenTest, StartDoesNothingWithoutACallbackOrAnOpenSelection) {
 
 TEST_F(MenuScreenTest, UnknownClassIdsTakeTheBrawlerPicture) {
   build();
-  const player::ClassDef odd[] = {{"ghost", "Fantôme", "?", ""}};
+  const player::ClassDef odd[] = {{"ghost", "Fantôme", "?", nullptr}};
   ui->showMenu(odd, {});
   EXPECT_EQ(attr(byId("selected-class-image"), "src"), "assets/classes/bare.png");
   Parsed picture(dom().el(card("ghost")).html);

@@ -1,0 +1,342 @@
+#include "enemies/bosses/Boss.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/RhythmClock.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/JsSemantics.hpp"
+#include "core/RunRandom.hpp"
+#include "enemies/PlayerTarget.hpp"
+#include "i18n/I18n.hpp"
+#include "platform/Platform.hpp"
+
+namespace enemies {
+
+std::string_view behaviorId(BossBehavior behavior) {
+  switch (behavior) {
+    case BossBehavior::Chase: return "chase";
+    case BossBehavior::Telegraph: return "telegraph";
+    case BossBehavior::Charge: return "charge";
+    case BossBehavior::Spit: return "spit";
+    case BossBehavior::Reposition: return "reposition";
+    case BossBehavior::Summon: return "summon";
+    case BossBehavior::Orbit: return "orbit";
+    case BossBehavior::PrismTelegraph: return "prismTelegraph";
+    case BossBehavior::Fortify: return "fortify";
+    case BossBehavior::OpenTelegraph: return "openTelegraph";
+    case BossBehavior::Open: return "open";
+    case BossBehavior::AnchorPatrol: return "anchorPatrol";
+  }
+  return "chase";
+}
+
+namespace {
+
+EnemyOptions colossusOptions(const BossOptions& o) {
+  EnemyOptions e;
+  e.x = o.x;
+  e.y = o.y;
+  e.hp = Boss::baseHitPoints(o.level, o.hpMult);
+  e.speed = 85;
+  e.contactDamage = 40;
+  e.xpValue = 0;
+  e.radius = 40;
+  e.color = "#ff2244";
+  return e;
+}
+
+}  // namespace
+
+double Boss::baseHitPoints(int level, double hpMult) {
+  return core::js::round((BASE_HP + HP_PER_LEVEL * level) * hpMult);
+}
+
+Boss::Boss(const BossOptions& o) : Enemy(colossusOptions(o)), level(o.level), name(i18n::t("boss.colossus")) {
+  isBoss = true;
+}
+
+void Boss::scaleHitPoints(double factor) {
+  maxHp = core::js::round(maxHp * factor);
+  hp = maxHp;
+}
+
+bool Boss::tickPresentation(double dt) {
+  if (hitFlash > 0) hitFlash -= dt;
+  if (entranceTimer > 0) {
+    entranceTimer = std::max(0.0, entranceTimer - dt);
+    return true;
+  }
+  return false;
+}
+
+bool Boss::shouldEnrage() const {
+  if (enraged) return false;
+  return hp <= enrageThreshold.value_or(maxHp / 2);
+}
+
+double Boss::movementSpeed(double speedMult) const { return relayBuffed ? speedMult * relaySpeedMult : speedMult; }
+
+void Boss::announceEnrage() const { core::events.emit(core::ev::BossEnraged{x, y, color}); }
+
+void Boss::enrage() {
+  enraged = true;
+  pace = 0.65;
+  speed *= 1.35;
+  chargeSpeed = 560;
+  color = "#ff5f2e";
+  sides = phaseSidesEnraged;
+  announceEnrage();
+}
+
+Boss::Aim Boss::aimAt(const PlayerTarget& player) const {
+  const double dx = player.x() - x, dy = player.y() - y;
+  double dist = std::hypot(dx, dy);
+  if (dist == 0) dist = 1;
+  return {dx, dy, dist, dx / dist, dy / dist};
+}
+
+void Boss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult, EnemyList*) {
+  if (dead) return;
+  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
+  colossusStep(dt, player, shots, speedMult);
+}
+
+void Boss::colossusStep(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult) {
+  if (tickPresentation(dt)) return;
+  behaviorTimer -= dt;
+  if (shouldEnrage()) enrage();
+  colossusPattern(dt, aimAt(player), shots, speedMult);
+}
+
+void Boss::colossusPattern(double dt, const Aim& aim, EnemyProjectileList* shots, double speedMult) {
+  switch (behavior) {
+    case BossBehavior::Chase: {
+      const double step = speed * movementSpeed(speedMult) * dt;
+      x += aim.nx * step;
+      y += aim.ny * step;
+      if (behaviorTimer > 0) break;
+      cycle += 1;
+      if (cycle % 2 == 1) {
+        behavior = BossBehavior::Telegraph;
+        behaviorTimer = audio::rhythm.timeToNextBeatBoundary(enraged ? 1 : 2);
+        chargeDir = {aim.nx, aim.ny};
+      } else {
+        behavior = BossBehavior::Spit;
+        behaviorTimer = audio::rhythm.timeToNextBeatBoundary(1);
+        spitBurst(shots);
+      }
+      break;
+    }
+    case BossBehavior::Telegraph:
+      if (behaviorTimer <= 0) {
+        behavior = BossBehavior::Charge;
+        behaviorTimer = 0.7;
+      }
+      break;
+    case BossBehavior::Charge:
+      // The charge ignores the tempo and the relay: only walking uses them.
+      x += chargeDir.x * chargeSpeed * dt;
+      y += chargeDir.y * chargeSpeed * dt;
+      if (behaviorTimer <= 0) {
+        impactBurst(shots);
+        behavior = BossBehavior::Chase;
+        const double r = core::random();
+        behaviorTimer = (2.8 + r) * pace;
+      }
+      break;
+    case BossBehavior::Spit:
+      if (behaviorTimer <= 0) {
+        behavior = BossBehavior::Chase;
+        const double r = core::random();
+        behaviorTimer = (2.8 + r) * pace;
+      }
+      break;
+    default: break;
+  }
+}
+
+void Boss::spitBurst(EnemyProjectileList* shots) {
+  if (!shots) return;
+  const int count = enraged ? 14 : 10;
+  const double r = core::random();
+  const double offset = r * core::TAU;
+  for (int i = 0; i < count; ++i) {
+    const double a = offset + static_cast<double>(i) / count * core::TAU;
+    EnemyProjectileOptions o;
+    o.x = x;
+    o.y = y;
+    o.dirX = std::cos(a);
+    o.dirY = std::sin(a);
+    o.speed = enraged ? 190 : 170;
+    o.damage = enraged ? 13 : 10;
+    o.lifetime = 3;
+    o.color = "#ff6a4c";
+    shots->push_back(std::make_shared<EnemyProjectile>(o));
+  }
+}
+
+void Boss::impactBurst(EnemyProjectileList* shots) {
+  if (!shots) return;
+  const int count = enraged ? 12 : 8;
+  const double base = std::atan2(chargeDir.y, chargeDir.x);
+  for (int i = 0; i < count; ++i) {
+    const double a = base + (i - (count - 1) / 2.0) * 0.18;
+    EnemyProjectileOptions o;
+    o.x = x;
+    o.y = y;
+    o.dirX = std::cos(a);
+    o.dirY = std::sin(a);
+    o.speed = enraged ? 280 : 235;
+    o.damage = enraged ? 11 : 8;
+    o.lifetime = 1.05;
+    o.color = "#ff9f5a";
+    o.radius = 5;
+    shots->push_back(std::make_shared<EnemyProjectile>(o));
+  }
+  core::events.emit(core::ev::BossImpact{x, y, std::string("#ff9f5a")});
+}
+
+// ---- drawing ----
+
+void Boss::draw(platform::Canvas2D& ctx, const DrawAudio& audio) { drawBoss(ctx, audio); }
+
+void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
+  const double now = platform::current().clock.now();
+  const double s = now / 1000;
+
+  // 1. Size: the bass swells it, the entrance grows it.
+  const double bump = 1 + audio.impact * (enraged ? 0.6 : 0.45);
+  const bool entering = entranceTimer > 0;
+  const double progress = 1 - entranceTimer / entranceDuration;
+  const double scale = entering ? 0.18 + 0.82 * std::sin(progress * core::PI / 2) : 1;
+  const double r = radius * bump * scale;
+
+  // 2. Entrance rings.
+  if (entering) drawEntrance(ctx, progress);
+
+  // 3. Telegraph band.
+  if (behavior == BossBehavior::Telegraph) drawAttackTelegraph(ctx);
+
+  // 4. Charge trail.
+  if (behavior == BossBehavior::Charge) {
+    ctx.save();
+    ctx.setGlobalAlpha(0.3);
+    ctx.setFillStyle(color);
+    ctx.beginPath();
+    ctx.arc(x - chargeDir.x * 30, y - chargeDir.y * 30, 0.9 * r, 0, core::TAU);
+    ctx.fill();
+    ctx.restore();
+  }
+
+  // 5. Enrage ring.
+  if (enraged) {
+    ctx.save();
+    ctx.setStrokeStyle("rgba(255, 60, 40, 0.35)");
+    ctx.setLineWidth(5);
+    ctx.beginPath();
+    ctx.arc(x, y, r + 8 + 4 + 3 * std::sin(now / 110), 0, core::TAU);
+    ctx.stroke();
+    ctx.restore();
+  }
+
+  // 6. Relay buff ring.
+  if (relayBuffed) {
+    ctx.save();
+    ctx.setLineDash({7, 6});
+    ctx.setStrokeStyle("rgba(190, 123, 255, 0.88)");
+    ctx.setLineWidth(3);
+    ctx.setShadowColor("#be7bff");
+    ctx.setShadowBlur(18);
+    ctx.beginPath();
+    ctx.arc(x, y, r + 20, 0, core::TAU);
+    ctx.stroke();
+    ctx.restore();
+  }
+
+  // 7-8. Body, filled with its glow, then outlined without.
+  const int corners = behavior == BossBehavior::Charge ? 4 : behavior == BossBehavior::Spit ? sides + 2 : sides;
+  ctx.save();
+  ctx.setFillStyle(hitFlash > 0 ? std::string("#ffffff") : color);
+  ctx.setShadowColor(color);
+  ctx.setShadowBlur(enraged ? 46 : 34);
+  ctx.beginPath();
+  ctx.regularPolygon(x, y, 1.08 * r, corners, 0.7 * s);
+  ctx.fill();
+  ctx.restore();
+  ctx.save();
+  ctx.setStrokeStyle("rgba(10, 10, 14, 0.8)");
+  ctx.setLineWidth(5);
+  ctx.beginPath();
+  ctx.regularPolygon(x, y, 1.08 * r, corners, 0.7 * s);
+  ctx.stroke();
+  ctx.restore();
+
+  // 9. Core.
+  ctx.save();
+  ctx.setFillStyle("rgba(10, 10, 14, 0.45)");
+  ctx.beginPath();
+  ctx.regularPolygon(x, y, 0.55 * r, 4, -1.1 * s);
+  ctx.fill();
+  ctx.restore();
+
+  // 10. Eyes, at fixed offsets whatever the size.
+  ctx.save();
+  ctx.setStrokeStyle("#0d0d10");
+  ctx.setLineWidth(4);
+  ctx.beginPath();
+  ctx.moveTo(x - 18, y - 14);
+  ctx.lineTo(x - 6, y - 7);
+  ctx.moveTo(x + 18, y - 14);
+  ctx.lineTo(x + 6, y - 7);
+  ctx.stroke();
+  ctx.restore();
+}
+
+void Boss::drawEntrance(platform::Canvas2D& ctx, double progress) const {
+  ctx.save();
+  ctx.translate(x, y);
+  ctx.rotate(1.5 * core::PI * progress);
+  ctx.setGlobalAlpha(0.2 + 0.75 * progress);
+  ctx.setStrokeStyle(color);
+  ctx.setShadowColor(color);
+  ctx.setShadowBlur(28);
+  for (int i = 0; i < 3; ++i) {
+    ctx.setLineWidth(6 - 1.5 * i);
+    ctx.setLineDash({28.0 - 5 * i, 14.0 + 4 * i});
+    ctx.beginPath();
+    ctx.arc(0, 0, (150 - 92 * progress) + 24 * i, 0.6 * i, 1.55 * core::PI + 0.6 * i);
+    ctx.stroke();
+  }
+  ctx.restore();
+}
+
+void Boss::drawAttackTelegraph(platform::Canvas2D& ctx) const {
+  const double now = platform::current().clock.now();
+  const bool even = static_cast<long long>(std::floor(now / 100)) % 2 == 0;
+  const double sx = -chargeDir.y * telegraphWidth, sy = chargeDir.x * telegraphWidth;
+  const double ex = x + chargeDir.x * telegraphRange, ey = y + chargeDir.y * telegraphRange;
+  ctx.save();
+  ctx.setFillStyle(even ? "rgba(255, 72, 62, 0.16)" : "rgba(255, 72, 62, 0.08)");
+  ctx.beginPath();
+  ctx.moveTo(x + sx, y + sy);
+  ctx.lineTo(ex + sx, ey + sy);
+  ctx.lineTo(ex - sx, ey - sy);
+  ctx.lineTo(x - sx, y - sy);
+  ctx.closePath();
+  ctx.fill();
+  ctx.setStrokeStyle(even ? "rgba(255, 120, 90, 0.9)" : "rgba(255, 120, 90, 0.5)");
+  ctx.setLineWidth(3);
+  ctx.setShadowColor("#ff5a4c");
+  ctx.setShadowBlur(12);
+  ctx.beginPath();
+  ctx.moveTo(x + sx, y + sy);
+  ctx.lineTo(ex + sx, ey + sy);
+  ctx.moveTo(x - sx, y - sy);
+  ctx.lineTo(ex - sx, ey - sy);
+  ctx.stroke();
+  ctx.restore();
+}
+
+}  // namespace enemies

@@ -1,0 +1,126 @@
+#pragma once
+// The boss base, itself the Colossus: a short inert entrance, a cycle of telegraphed attacks
+// whose telegraphs end on beats of the music, a one-way enrage at half of its hit points. The
+// six other bosses derive from it and change its fields, its step and its look.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Math.hpp"
+#include "enemies/Enemy.hpp"
+
+namespace enemies {
+
+class ArenaView;
+
+// The record every boss constructor takes.
+struct BossOptions {
+  double x = 0;
+  double y = 0;
+  int level = 1;      // the player's level when the boss is made
+  double hpMult = 1;  // the floor's hit-point factor
+  std::optional<int> floor;
+  bool isHalf = false;  // the Mitosis's second half
+};
+
+// The step of a boss's attack pattern; each boss uses a few of them.
+enum class BossBehavior : std::uint8_t {
+  Chase,
+  Telegraph,
+  Charge,
+  Spit,
+  Reposition,
+  Summon,
+  Orbit,
+  PrismTelegraph,
+  Fortify,
+  OpenTelegraph,
+  Open,
+  AnchorPatrol
+};
+
+// "chase", "telegraph", ..., "anchorPatrol".
+std::string_view behaviorId(BossBehavior behavior);
+
+class Boss : public Enemy {
+ public:
+  static constexpr double BASE_HP = 4200;
+  static constexpr double HP_PER_LEVEL = 160;
+  static constexpr double ENTRANCE_DURATION = 1.35;
+
+  // round((4200 + 160 x level) x hpMult), halves up.
+  static double baseHitPoints(int level, double hpMult);
+
+  explicit Boss(const BossOptions& options);
+
+  // The Colossus's step. A boss that is already dead takes no step.
+  void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult = 1,
+              EnemyList* enemies = nullptr) override;
+  void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
+
+  virtual void enrage();
+  // What the boss bar shows.
+  virtual double totalHp() const { return hp; }
+  // Whether the fight is won.
+  virtual bool fullyDead() const { return dead; }
+  // The floor's arena geometry, for the one boss that places things in it; kept, not owned.
+  virtual void bindArena(const ArenaView*) {}
+
+  // True while the entrance runs: the caller then does nothing else this frame.
+  bool tickPresentation(double dt);
+  bool shouldEnrage() const;
+  double movementSpeed(double speedMult) const;
+
+  // The radial volley and the fan at the end of a charge; nothing without a shot list.
+  void spitBurst(EnemyProjectileList* enemyProjectiles);
+  void impactBurst(EnemyProjectileList* enemyProjectiles);
+
+  void drawEntrance(platform::Canvas2D& ctx, double progress) const;
+  void drawAttackTelegraph(platform::Canvas2D& ctx) const;
+
+  std::string bossType = "Boss";
+  int level = 1;
+  std::string name;
+  int sides = 6;
+  BossBehavior behavior = BossBehavior::Chase;
+  double behaviorTimer = 3;
+  int cycle = 0;
+  core::Vec2 chargeDir{1, 0};
+  double chargeSpeed = 470;
+  bool enraged = false;
+  double pace = 1;
+  std::optional<double> enrageThreshold;  // none: half of maxHp
+  double entranceDuration = ENTRANCE_DURATION;
+  double entranceTimer = ENTRANCE_DURATION;
+  int phaseSidesEnraged = 10;
+  double telegraphRange = 900;
+  double telegraphWidth = 54;
+
+  // Hand-over of what the boss makes in its step, for the boss objective to append to the
+  // enemy list later in the same frame.
+  std::shared_ptr<Boss> pendingClone;
+  EnemyList pendingAdds;
+
+ protected:
+  // The way to the player; a distance of 0 counts as 1.
+  struct Aim {
+    double dx, dy, dist, nx, ny;
+  };
+  Aim aimAt(const PlayerTarget& player) const;
+  // Sets hp and maxHp to round(maxHp x factor).
+  void scaleHitPoints(double factor);
+  // The Colossus's pattern after the entrance, the count-down and the enrage test.
+  void colossusPattern(double dt, const Aim& aim, EnemyProjectileList* enemyProjectiles, double speedMult);
+  // Entrance, count-down, enrage test and the Colossus's pattern: the whole Colossus step.
+  void colossusStep(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult);
+  // The base look: entrance rings, telegraph band, charge trail, rings, body, core, eyes.
+  void drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const;
+  // The emit of the base enrage, with the colour just set.
+  void announceEnrage() const;
+};
+
+using BossPtr = std::shared_ptr<Boss>;
+
+}  // namespace enemies

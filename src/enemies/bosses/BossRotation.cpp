@@ -1,0 +1,44 @@
+#include "enemies/bosses/BossRotation.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/JsSemantics.hpp"
+#include "enemies/bosses/AnchorBoss.hpp"
+#include "enemies/bosses/CitadelBoss.hpp"
+#include "enemies/bosses/PrismBoss.hpp"
+#include "enemies/bosses/SniperBoss.hpp"
+#include "enemies/bosses/SplitterBoss.hpp"
+#include "enemies/bosses/SummonerBoss.hpp"
+
+namespace enemies {
+
+namespace {
+template <class T>
+BossPtr build(const BossOptions& o) {
+  return std::make_shared<T>(o);
+}
+}  // namespace
+
+const std::array<BossVariant, 7> BOSS_VARIANTS = {{
+    {"Boss", build<Boss>},
+    {"SniperBoss", build<SniperBoss>},
+    {"SummonerBoss", build<SummonerBoss>},
+    {"SplitterBoss", build<SplitterBoss>},
+    {"PrismBoss", build<PrismBoss>},
+    {"CitadelBoss", build<CitadelBoss>},
+    {"AnchorBoss", build<AnchorBoss>},
+}};
+
+std::size_t bossVariantIndex(int floor) {
+  const double k = core::js::round(floor / 3.0) - 1;
+  return static_cast<std::size_t>(std::max(0.0, k)) % BOSS_VARIANTS.size();
+}
+
+BossPtr makeBoss(int floor, const BossOptions& options) {
+  BossOptions o = options;
+  o.floor = floor;
+  return BOSS_VARIANTS[bossVariantIndex(floor)].make(o);
+}
+
+}  // namespace enemies

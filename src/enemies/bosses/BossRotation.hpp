@@ -1,0 +1,24 @@
+#pragma once
+// The seven boss types in their floor rotation, and the one way to build a boss.
+#include <array>
+#include <string_view>
+
+#include "enemies/bosses/Boss.hpp"
+
+namespace enemies {
+
+struct BossVariant {
+  std::string_view bossType;  // the class name, the boss's data key
+  BossPtr (*make)(const BossOptions& options);
+};
+
+// Colossus, Eye, Hive, Mitosis, Prism, Citadel, Anchor.
+extern const std::array<BossVariant, 7> BOSS_VARIANTS;
+
+// max(0, round(floor / 3) - 1) modulo 7, halves up.
+std::size_t bossVariantIndex(int floor);
+
+// The floor's boss, built from a copy of the options with the floor added.
+BossPtr makeBoss(int floor, const BossOptions& options);
+
+}  // namespace enemies

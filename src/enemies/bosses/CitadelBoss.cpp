@@ -1,0 +1,145 @@
+#include "enemies/bosses/CitadelBoss.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/RhythmClock.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/RunRandom.hpp"
+#include "i18n/I18n.hpp"
+#include "platform/Platform.hpp"
+
+namespace enemies {
+
+CitadelBoss::CitadelBoss(const BossOptions& o) : Boss(o) {
+  bossType = "CitadelBoss";
+  name = i18n::t("boss.citadel");
+  color = "#ffb52e";
+  sides = 8;
+  phaseSidesEnraged = 12;
+  scaleHitPoints(1.05);
+  speed = 58;
+  behavior = BossBehavior::Fortify;
+  behaviorTimer = 2.9;
+}
+
+void CitadelBoss::enrage() {
+  enraged = true;
+  pace = 0.72;
+  speed *= 1.12;
+  color = "#ffe07a";
+  sides = phaseSidesEnraged;
+  announceEnrage();
+}
+
+bool CitadelBoss::takeDamage(double amount, const core::DamageMeta* meta) {
+  if (dead) return false;
+  if (!platesClosed) return Boss::takeDamage(amount, meta);
+  shieldFlash = 0.12;
+  return Boss::takeDamage(amount * PLATE_FACTOR, meta);
+}
+
+void CitadelBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult, EnemyList*) {
+  if (dead) return;
+  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
+  if (tickPresentation(dt)) return;
+  behaviorTimer -= dt;
+  shieldFlash = std::max(0.0, shieldFlash - dt);
+  if (shouldEnrage()) enrage();
+  const Aim aim = aimAt(player);
+  switch (behavior) {
+    case BossBehavior::Fortify: {
+      const double step = speed * movementSpeed(speedMult) * dt;
+      x += aim.nx * step;
+      y += aim.ny * step;
+      if (behaviorTimer <= 0) {
+        behavior = BossBehavior::OpenTelegraph;
+        behaviorTimer = audio::rhythm.timeToNextBeatBoundary(1);
+      }
+      break;
+    }
+    case BossBehavior::OpenTelegraph:
+      if (behaviorTimer <= 0) {
+        platesClosed = false;
+        behavior = BossBehavior::Open;
+        behaviorTimer = enraged ? 2.7 : 2.2;
+        fireCitadelVolley(shots);
+        core::events.emit(core::ev::BossCitadelOpen{x, y, color});
+      }
+      break;
+    case BossBehavior::Open:
+      if (behaviorTimer <= 0) {
+        platesClosed = true;
+        behavior = BossBehavior::Fortify;
+        const double r = core::random();
+        behaviorTimer = (3.3 + r * 0.8) * pace;
+      }
+      break;
+    default: break;
+  }
+}
+
+void CitadelBoss::fireCitadelVolley(EnemyProjectileList* shots) {
+  if (!shots) return;
+  const int count = enraged ? 12 : 8;
+  const double r = core::random();
+  const double offset = r * core::TAU;
+  for (int i = 0; i < count; ++i) {
+    const double a = offset + static_cast<double>(i) / count * core::TAU;
+    EnemyProjectileOptions o;
+    o.x = x;
+    o.y = y;
+    o.dirX = std::cos(a);
+    o.dirY = std::sin(a);
+    o.speed = enraged ? 165 : 140;
+    o.damage = enraged ? 14 : 11;
+    o.lifetime = 3.6;
+    o.color = "#ffd866";
+    o.radius = 7;
+    shots->push_back(std::make_shared<EnemyProjectile>(o));
+  }
+}
+
+void CitadelBoss::drawOpeningTelegraph(platform::Canvas2D& ctx) const {
+  const double now = platform::current().clock.now();
+  const bool even = static_cast<long long>(std::floor(now / 95)) % 2 == 0;
+  ctx.save();
+  ctx.setLineDash({12, 9});
+  ctx.setLineWidth(4);
+  ctx.setShadowColor("#ffd866");
+  ctx.setShadowBlur(18);
+  ctx.setStrokeStyle(even ? "rgba(255, 224, 122, 0.95)" : "rgba(255, 181, 46, 0.45)");
+  ctx.beginPath();
+  ctx.arc(x, y, radius * 2.05, 0, core::TAU);
+  ctx.stroke();
+  ctx.restore();
+}
+
+void CitadelBoss::drawPlates(platform::Canvas2D& ctx) const {
+  const double s = platform::current().clock.now() / 1000;
+  const double dist = radius * (platesClosed ? 1.18 : 2.05);
+  ctx.save();
+  ctx.setGlobalAlpha(platesClosed ? 0.95 : 0.34);
+  ctx.setFillStyle(shieldFlash > 0 ? "#ffffff" : "#2c2830");
+  ctx.setStrokeStyle(color);
+  ctx.setLineWidth(3);
+  ctx.setShadowColor(color);
+  ctx.setShadowBlur(platesClosed ? 18 : 8);
+  for (int i = 0; i < 4; ++i) {
+    const double a = s * (enraged ? 2.5 : 1.65) + i / 4.0 * core::TAU;
+    ctx.beginPath();
+    ctx.regularPolygon(x + std::cos(a) * dist, y + std::sin(a) * dist, radius * 0.5, 4, a + core::PI / 4);
+    ctx.fill();
+    ctx.stroke();
+  }
+  ctx.restore();
+}
+
+void CitadelBoss::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
+  if (behavior == BossBehavior::OpenTelegraph) drawOpeningTelegraph(ctx);
+  drawBoss(ctx, audio);
+  drawPlates(ctx);
+}
+
+}  // namespace enemies

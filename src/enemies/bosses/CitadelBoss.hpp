@@ -1,0 +1,29 @@
+#pragma once
+// The Citadel: walks slowly behind four rotating plates that cut every hit to 38 %, then, on a
+// beat, opens them for a short window in which it fires a slow radial volley and takes full
+// damage.
+#include "enemies/bosses/Boss.hpp"
+
+namespace enemies {
+
+class CitadelBoss : public Boss {
+ public:
+  static constexpr double PLATE_FACTOR = 0.38;
+
+  explicit CitadelBoss(const BossOptions& options);
+
+  void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult = 1,
+              EnemyList* enemies = nullptr) override;
+  void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
+  void enrage() override;
+  // Through closed plates a hit counts 38 %; the hit event carries the reduced amount.
+  bool takeDamage(double amount, const core::DamageMeta* meta = nullptr) override;
+  void fireCitadelVolley(EnemyProjectileList* enemyProjectiles);
+  void drawPlates(platform::Canvas2D& ctx) const;
+  void drawOpeningTelegraph(platform::Canvas2D& ctx) const;
+
+  bool platesClosed = true;
+  double shieldFlash = 0;
+};
+
+}  // namespace enemies

@@ -1,0 +1,86 @@
+#include "enemies/bosses/SniperBoss.hpp"
+
+#include <cmath>
+
+#include "audio/RhythmClock.hpp"
+#include "core/RunRandom.hpp"
+#include "i18n/I18n.hpp"
+
+namespace enemies {
+
+SniperBoss::SniperBoss(const BossOptions& o) : Boss(o) {
+  bossType = "SniperBoss";
+  name = i18n::t("boss.eye");
+  color = "#c74fff";
+  sides = 3;
+  phaseSidesEnraged = 6;
+  scaleHitPoints(0.75);
+  speed = 120;
+  behavior = BossBehavior::Reposition;
+  behaviorTimer = 2.5;
+  telegraphWidth = 16;
+  const double r = core::random();
+  orbitDir = r < 0.5 ? 1 : -1;
+}
+
+void SniperBoss::enrage() {
+  Boss::enrage();
+  // The event carries the base colour; the Eye takes its own right after.
+  color = "#ff4fd8";
+}
+
+void SniperBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult, EnemyList*) {
+  if (dead) return;
+  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
+  if (tickPresentation(dt)) return;
+  behaviorTimer -= dt;
+  if (shouldEnrage()) enrage();
+  const Aim aim = aimAt(player);
+  if (behavior == BossBehavior::Reposition) {
+    const double radial = aim.dist > preferredDist ? 1 : aim.dist < 0.7 * preferredDist ? -1.4 : 0;
+    const double v = speed * movementSpeed(speedMult);
+    const double sideX = -aim.ny, sideY = aim.nx;
+    x += (aim.nx * radial + sideX * orbitDir * 0.8) * v * dt;
+    y += (aim.ny * radial + sideY * orbitDir * 0.8) * v * dt;
+    if (behaviorTimer <= 0) {
+      behavior = BossBehavior::Telegraph;
+      behaviorTimer = audio::rhythm.timeToNextBeatBoundary(enraged ? 1 : 2);
+      chargeDir = {aim.nx, aim.ny};
+    }
+  } else if (behavior == BossBehavior::Telegraph) {
+    if (behaviorTimer <= 0) {
+      fireVolley(shots);
+      orbitDir = -orbitDir;
+      behavior = BossBehavior::Reposition;
+      const double r = core::random();
+      behaviorTimer = (2.2 + r * 0.8) * pace;
+    }
+  }
+}
+
+void SniperBoss::fireVolley(EnemyProjectileList* shots) {
+  if (!shots) return;
+  const double base = std::atan2(chargeDir.y, chargeDir.x);
+  const int count = enraged ? 5 : 3;
+  const double spread = enraged ? 0.38 : 0.14;
+  auto fire = [&](double a, double speedPx, double damage, double lifetime, const char* col, double r) {
+    EnemyProjectileOptions o;
+    o.x = x;
+    o.y = y;
+    o.dirX = std::cos(a);
+    o.dirY = std::sin(a);
+    o.speed = speedPx;
+    o.damage = damage;
+    o.lifetime = lifetime;
+    o.color = col;
+    o.radius = r;
+    shots->push_back(std::make_shared<EnemyProjectile>(o));
+  };
+  for (int i = 0; i < count; ++i)
+    fire(base + (i - (count - 1) / 2.0) * spread, 520, enraged ? 16 : 13, 2.5, "#ff6bd6", 6);
+  // The side shots make the player cross the line of fire rather than back away from it.
+  for (double side : {-core::PI / 2, core::PI / 2})
+    fire(base + side, enraged ? 450 : 400, enraged ? 11 : 8, 1.9, "#d890ff", 5);
+}
+
+}  // namespace enemies

@@ -1,0 +1,21 @@
+#pragma once
+// The Eye: keeps its distance while circling the player, locks a telegraphed aim that ends on
+// a beat, then fires a fast fan with two side shots and circles the other way.
+#include "enemies/bosses/Boss.hpp"
+
+namespace enemies {
+
+class SniperBoss : public Boss {
+ public:
+  explicit SniperBoss(const BossOptions& options);
+
+  void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult = 1,
+              EnemyList* enemies = nullptr) override;
+  void enrage() override;
+  void fireVolley(EnemyProjectileList* enemyProjectiles);
+
+  double preferredDist = 420;
+  int orbitDir = 1;  // +1 or -1
+};
+
+}  // namespace enemies

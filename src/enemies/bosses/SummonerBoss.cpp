@@ -1,0 +1,116 @@
+#include "enemies/bosses/SummonerBoss.hpp"
+
+#include <cmath>
+
+#include "audio/RhythmClock.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/RunRandom.hpp"
+#include "i18n/I18n.hpp"
+#include "platform/Platform.hpp"
+
+namespace enemies {
+
+SummonerBoss::SummonerBoss(const BossOptions& o) : Boss(o), minionLevel(o.floor.value_or(3)) {
+  bossType = "SummonerBoss";
+  name = i18n::t("boss.hive");
+  color = "#ffb52e";
+  sides = 5;
+  phaseSidesEnraged = 9;
+  scaleHitPoints(1.15);
+  speed = 55;
+  behavior = BossBehavior::Chase;
+  behaviorTimer = 3.5;
+  acceptsRelaySupport = true;
+}
+
+void SummonerBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult,
+                          EnemyList* enemies) {
+  if (dead) return;
+  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
+  if (tickPresentation(dt)) return;
+  behaviorTimer -= dt;
+  if (shouldEnrage()) enrage();
+  const Aim aim = aimAt(player);
+  switch (behavior) {
+    case BossBehavior::Chase: {
+      const double step = speed * movementSpeed(speedMult) * dt;
+      x += aim.nx * step;
+      y += aim.ny * step;
+      if (behaviorTimer > 0) break;
+      cycle += 1;
+      if (cycle % 3 == 0) {
+        behavior = BossBehavior::Spit;
+        behaviorTimer = audio::rhythm.timeToNextBeatBoundary(1);
+        spitBurst(shots);
+      } else {
+        behavior = BossBehavior::Summon;
+        behaviorTimer = audio::rhythm.timeToNextBeatBoundary(enraged ? 1 : 2);
+      }
+      break;
+    }
+    case BossBehavior::Summon:
+      if (behaviorTimer <= 0) {
+        summonMinions(enemies);
+        behavior = BossBehavior::Chase;
+        const double r = core::random();
+        behaviorTimer = (3.2 + r) * pace;
+      }
+      break;
+    case BossBehavior::Spit:
+      if (behaviorTimer <= 0) {
+        behavior = BossBehavior::Chase;
+        const double r = core::random();
+        behaviorTimer = (3.2 + r) * pace;
+      }
+      break;
+    default: break;
+  }
+}
+
+void SummonerBoss::summonMinions(EnemyList* enemies) {
+  if (!enemies) return;
+  const int count = enraged ? 6 : 4;
+  for (int i = 0; i < count; ++i) {
+    // Drawn before the minion is built, so the draws alternate with its constructor's.
+    const double r = core::random();
+    const double a = static_cast<double>(i) / count * core::TAU + r * 0.5;
+    EnemyOptions o;
+    o.x = x + std::cos(a) * (radius + 30);
+    o.y = y + std::sin(a) * (radius + 30);
+    o.contactDamage = 9;
+    o.xpValue = 1;
+    if (i == 0) {
+      o.hp = 52 + 7 * minionLevel;
+      o.speed = 72;
+      o.radius = 13;
+      o.color = "#be7bff";
+      o.kind = EnemyKind::Relay;
+    } else {
+      o.hp = 26 + 6 * minionLevel;
+      o.speed = 105;
+      o.radius = 10;
+      o.color = "#ffb52e";
+      o.kind = EnemyKind::Chaser;
+    }
+    enemies->push_back(std::make_shared<Enemy>(o));
+  }
+  core::events.emit(core::ev::BossSummoned{x, y});
+}
+
+void SummonerBoss::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
+  if (behavior == BossBehavior::Summon) {
+    const double now = platform::current().clock.now();
+    const bool even = static_cast<long long>(std::floor(now / 110)) % 2 == 0;
+    ctx.save();
+    ctx.setStrokeStyle(even ? "rgba(255, 181, 46, 0.7)" : "rgba(255, 181, 46, 0.3)");
+    ctx.setLineWidth(4);
+    ctx.beginPath();
+    ctx.regularPolygon(x, y, radius + 42, enraged ? 9 : 5, -1.4 * now / 1000);
+    ctx.stroke();
+    ctx.restore();
+  }
+  drawBoss(ctx, audio);
+}
+
+}  // namespace enemies

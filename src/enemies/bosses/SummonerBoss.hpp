@@ -1,0 +1,22 @@
+#pragma once
+// The Hive: walks slowly and alternates telegraphed summons of minions (a relay and walkers)
+// with the Colossus's radial volley. The only boss that relays may buff.
+#include "enemies/bosses/Boss.hpp"
+
+namespace enemies {
+
+class SummonerBoss : public Boss {
+ public:
+  explicit SummonerBoss(const BossOptions& options);
+
+  // Uses the game's enemy list, to which the minions are appended during the enemy pass.
+  void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult = 1,
+              EnemyList* enemies = nullptr) override;
+  void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
+  // Nothing without a list; no cap applies.
+  void summonMinions(EnemyList* enemies);
+
+  int minionLevel = 3;  // scales the minions' hit points
+};
+
+}  // namespace enemies

@@ -1,0 +1,182 @@
+// The game object's side of the arsenal: the two super powers' charges and timers, the
+// tank's charge sweep and the bastion zones.
+#include <algorithm>
+#include <cmath>
+
+#include "audio/RhythmClock.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/JsSemantics.hpp"
+#include "frame/GameManager.hpp"
+#include "i18n/I18n.hpp"
+#include "player/Powers.hpp"
+#include "ui/UIManager.hpp"
+
+namespace frame {
+
+namespace {
+constexpr double ADRENALINE_DURATION = 10;
+constexpr double ADRENALINE_MUSIC_RATE = 1.25;
+constexpr double BULLET_TIME_MUSIC_RATE = 0.4;
+constexpr double ADRENALINE_NEED_GROWTH = 1.5;
+constexpr double HITLESS_NEED_BASE = 12;
+constexpr double HITLESS_NEED_STEP = 6;
+constexpr double HITLESS_NEED_MAX = 36;
+constexpr double CHARGE_REACH_MARGIN = 8;
+}  // namespace
+
+void GameManager::chargeAdrenaline() {
+  if (player && player->starActive) return;
+  run.powerAKills = std::min(run.powerAKills + 1, floorState.powerAKillsNeeded);
+}
+
+void GameManager::updateSuperPowers(double dt) {
+  if (!player) return;
+  if (run.powerEHitless < floorState.powerEHitlessNeeded)
+    run.powerEHitless = std::min(run.powerEHitless + dt, floorState.powerEHitlessNeeded);
+
+  if (player->starActive) {
+    player->starTimer -= dt;
+    if (player->starTimer <= 0) endAdrenaline();
+  }
+  if (run.powerEActive) {
+    run.powerETimer -= dt;
+    if (run.powerETimer <= 0) endEquippedPower();
+  }
+
+  // Requests that cannot be served are dropped, not kept for later.
+  const bool wantA = input->consumePowerA();
+  if (wantA && run.powerAKills >= floorState.powerAKillsNeeded && !player->starActive) triggerAdrenaline();
+  const bool wantE = input->consumePowerE();
+  if (wantE && run.powerEHitless >= floorState.powerEHitlessNeeded && equippedPower) triggerEquippedPower();
+
+  ui::PowerChargeInfo info;
+  info.aReady = run.powerAKills >= floorState.powerAKillsNeeded;
+  info.aRatio = static_cast<double>(run.powerAKills) / floorState.powerAKillsNeeded;
+  info.eReady = run.powerEHitless >= floorState.powerEHitlessNeeded;
+  info.eRatio = run.powerEHitless / floorState.powerEHitlessNeeded;
+  ui->setPowerCharges(info);
+}
+
+void GameManager::triggerAdrenaline() {
+  run.powerAKills = 0;
+  floorState.powerAUsesThisFloor += 1;
+  const int base = std::min(20 + 5 * run.floor, 100);
+  floorState.powerAKillsNeeded =
+      static_cast<int>(core::js::round(base * std::pow(ADRENALINE_NEED_GROWTH, floorState.powerAUsesThisFloor)));
+
+  player->starActive = true;
+  player->starTimer = ADRENALINE_DURATION;
+  player->health.grantInvincibility(ADRENALINE_DURATION);
+  music->rampPlaybackRate(ADRENALINE_MUSIC_RATE, 300);
+  ui->showToast(i18n::t("toast.adrenaline", {}, "⭐ ADRÉNALINE !"), 2000, "power.adrenaline");
+  camera.addShake(0.3);
+  core::events.emit<core::ev::PowerAdrenaline>();
+}
+
+void GameManager::endAdrenaline() {
+  player->starActive = false;
+  music->rampPlaybackRate(timeScale < 1 ? BULLET_TIME_MUSIC_RATE : 1, 400);
+}
+
+void GameManager::triggerEquippedPower() {
+  const player::PowerDef* power = equippedPower;
+  if (!power->activate(*this)) return;
+  run.powerEHitless = 0;
+  floorState.powerEUsesThisFloor += 1;
+  floorState.powerEHitlessNeeded =
+      std::min(HITLESS_NEED_BASE + HITLESS_NEED_STEP * floorState.powerEUsesThisFloor, HITLESS_NEED_MAX);
+  if (power->duration > 0) {
+    run.powerEActive = true;
+    run.powerETimer = power->duration;
+  }
+}
+
+void GameManager::endEquippedPower() {
+  run.powerEActive = false;
+  if (equippedPower && equippedPower->deactivate) equippedPower->deactivate(*this);
+}
+
+void GameManager::handleShieldChargeHits(core::Vec2 from) {
+  if (!player || !player->dashIsShieldCharge) return;
+  const double tx = player->x, ty = player->y;
+  const double sx = tx - from.x, sy = ty - from.y;
+  const double len2 = sx * sx + sy * sy;
+  if (len2 == 0) return;
+  const core::DamageMeta meta{"shield"};
+  // By index: a kill's listeners may append to the list.
+  for (std::size_t i = 0; i < enemies.size(); ++i) {
+    const auto e = enemies[i];
+    if (!e || e->dead || e->isAlly) continue;
+    const std::shared_ptr<const void> id = e;
+    if (player->shieldChargeHits.count(id)) continue;
+    const double t = std::clamp(((e->x - from.x) * sx + (e->y - from.y) * sy) / len2, 0.0, 1.0);
+    const double cx = from.x + sx * t, cy = from.y + sy * t;
+    const double reach = (player->radius + e->radius + CHARGE_REACH_MARGIN) * player->shieldChargeWidthMult;
+    const double ex = e->x - cx, ey = e->y - cy;
+    if (ex * ex + ey * ey > reach * reach) continue;
+    player->registerShieldChargeHit(id);
+    const double damage = player->shieldChargeDamage * player->effectiveDamage() * audio::rhythm.damageMultiplier();
+    e->takeDamage(damage, &meta);
+    core::events.emit(core::ev::ShieldImpact{e->x, e->y});
+    if (!e->isBoss && !e->dead) {
+      const double dx = e->x - player->x, dy = e->y - player->y;
+      double d = std::hypot(dx, dy);
+      if (d == 0) d = 1;
+      e->x += dx / d * player->shieldChargeKnockback;
+      e->y += dy / d * player->shieldChargeKnockback;
+    }
+  }
+}
+
+void GameManager::onShieldBulwark(const core::ev::ShieldBulwark& e) {
+  if (!player || !player->mobileBastionEnabled || state != State::RUNNING) return;
+  player::BastionZone zone;
+  zone.x = e.x;
+  zone.y = e.y;
+  zone.timer = zone.maxTimer = std::min(player::BastionZone::MAX_TIME, e.duration);
+  bastionZones.push_back(zone);
+  if (bastionZones.size() > static_cast<std::size_t>(player::BastionZone::MAX_ZONES))
+    bastionZones.erase(bastionZones.begin());
+  if (effects) effects->spawnBurst(e.x, e.y, 16, "#9defff", 180);
+  camera.addShake(0.16);
+}
+
+void GameManager::updateBastionZones(double dt) {
+  if (!player) return;
+  for (auto& z : bastionZones) {
+    z.timer -= dt;
+    const double dx = player->x - z.x, dy = player->y - z.y;
+    const double reach = z.radius + player->radius;
+    if (dx * dx + dy * dy <= reach * reach) player->health.grantInvincibility(player::BastionZone::PROTECTION);
+  }
+  std::erase_if(bastionZones, [](const player::BastionZone& z) { return z.timer <= 0; });
+}
+
+void GameManager::drawBastionZones(platform::Canvas2D& c) const {
+  if (bastionZones.empty()) return;
+  const double pulseRadius = 3 + 2 * std::sin(platform::current().clock.now() / 150);
+  c.save();
+  for (const auto& z : bastionZones) {
+    const double life = std::max(0.0, z.timer / z.maxTimer);
+    c.setGlobalAlpha(0.1 + 0.14 * life);
+    c.setFillStyle("#75d9ff");
+    c.beginPath();
+    c.arc(z.x, z.y, z.radius + pulseRadius, 0, core::TAU);
+    c.fill();
+    c.setGlobalAlpha(0.45 + 0.35 * life);
+    c.setStrokeStyle("#d8f7ff");
+    c.setShadowColor("#75d9ff");
+    c.setShadowBlur(14);
+    c.setLineWidth(2);
+    c.setLineDash({9, 7});
+    c.beginPath();
+    c.arc(z.x, z.y, z.radius, 0, core::TAU);
+    c.stroke();
+    c.setLineDash({});
+    c.setShadowBlur(0);
+  }
+  c.restore();
+}
+
+}  // namespace frame

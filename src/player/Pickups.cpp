@@ -1,0 +1,96 @@
+#include "player/Pickups.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "arena/ArenaObject.hpp"
+#include "core/Events.hpp"
+#include "core/Math.hpp"
+#include "core/RunRandom.hpp"
+#include "enemies/Enemy.hpp"
+#include "player/PlayerController.hpp"
+
+namespace player {
+
+Pickups::Pickups(PlayerController& p) : player(p) {
+  subs_.add(core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
+    if (!e.enemy) return;
+    // The elite test comes first: an elite's death draws nothing for the chance.
+    if (e.enemy->isElite) {
+      spawn(e.enemy->x, e.enemy->y);
+      return;
+    }
+    const double roll = core::random();
+    if (roll < dropChance) spawn(e.enemy->x, e.enemy->y);
+  }));
+  subs_.add(core::events.on<core::ev::ArenaObjectDestroyed>([this](const core::ev::ArenaObjectDestroyed& e) {
+    if (e.object) spawn(e.object->x, e.object->y, true);
+  }));
+}
+
+void Pickups::spawn(double x, double y, bool enhanced) {
+  const double phase = core::random();
+  Medkit m;
+  m.x = x;
+  m.y = y;
+  m.radius = enhanced ? 12 : 9;
+  m.wobble = phase * core::TAU;
+  m.lifetime = lifetime;
+  m.maxLifetime = lifetime;
+  m.healAmount = enhanced ? superHealAmount : healAmount;
+  m.enhanced = enhanced;
+  items.push_back(m);
+}
+
+void Pickups::update(double dt) {
+  for (auto& m : items) {
+    m.wobble += WOBBLE_SPEED * dt;
+    m.lifetime -= dt;
+    if (m.lifetime <= 0) {
+      m.dead = true;
+      continue;
+    }
+    auto& health = player.health;
+    if (health.hp >= health.maxHp) continue;
+    const double dx = m.x - player.x, dy = m.y - player.y;
+    const double reach = player.radius + m.radius;
+    if (dx * dx + dy * dy >= reach * reach) continue;
+    m.dead = true;
+    health.heal(m.healAmount);
+    core::events.emit(core::ev::PlayerHealed{health.hp, health.maxHp});
+  }
+  std::erase_if(items, [](const Medkit& m) { return m.dead; });
+}
+
+void Pickups::draw(platform::Canvas2D& ctx) const {
+  if (items.empty()) return;
+  ctx.save();
+  for (const auto& m : items) {
+    const double bob = std::sin(m.wobble) * 2;
+    const double h = m.enhanced ? 11 : 8;
+    const double ox = m.x, oy = m.y + bob;
+    const long long phase = static_cast<long long>(std::floor(m.lifetime * 7)) % 2;
+    const double alpha = m.lifetime < BLINK_TIME ? 0.45 + 0.55 * static_cast<double>(phase) : 1;
+    const char* countdown = m.enhanced ? "#7ee0ff" : "#d9453a";
+
+    ctx.setGlobalAlpha(alpha);
+    ctx.setShadowColor(m.enhanced ? "#7ee0ff" : "#f2efe9");
+    ctx.setShadowBlur(m.enhanced ? 22 : 10);
+    ctx.setFillStyle("#f2efe9");
+    ctx.fillRect(ox - h, oy - h, 2 * h, 2 * h);
+    ctx.setFillStyle(m.enhanced ? "#20b9d6" : "#d9453a");
+    ctx.fillRect(ox - 3, oy - h + 2, 6, 2 * h - 4);
+    ctx.fillRect(ox - h + 2, oy - 3, 2 * h - 4, 6);
+
+    ctx.setShadowBlur(0);
+    ctx.setGlobalAlpha(0.65);
+    ctx.setStrokeStyle(countdown);
+    ctx.setLineWidth(2);
+    ctx.beginPath();
+    ctx.arc(ox, oy, h + 5, -core::PI / 2, -core::PI / 2 + core::TAU * (m.lifetime / m.maxLifetime));
+    ctx.stroke();
+  }
+  ctx.restore();
+}
+
+}  // namespace player

@@ -1,0 +1,68 @@
+#pragma once
+// The close-range weapons of two classes: the lumberjack's wide, slow axe ("blade") and the
+// brawler's short, quick fists ("fists"). A swing aims at the nearest target in reach and
+// strikes everything in the axe's arc or the fists' jab corridor.
+#include <string>
+#include <string_view>
+
+#include "weapons/Weapon.hpp"
+
+namespace player {
+class PlayerController;
+}
+
+namespace weapons {
+
+struct MeleeVariant {
+  const char* id;
+  double damage;
+  double swingRate;  // swings per second before the player's fire rate
+  double range;      // px, added to each target's radius
+  double maxRange;   // the most that upgrades may give
+  double arc;        // rad; the fists' takes no part in their hit test
+  double knockback;  // px
+  const char* color;
+};
+
+inline constexpr MeleeVariant MELEE_VARIANTS[] = {
+    {"blade", 20, 1.3, 95, 150, 2.4, 34, "#c9d6e2"},
+    {"fists", 6, 2.6, 52, 90, 0.9, 22, "#e8c39e"},
+};
+// The widest arc that upgrades may give.
+inline constexpr double MELEE_MAX_ARC = 3.2;
+
+// The row of that id; an unknown id takes the axe.
+const MeleeVariant& meleeVariant(std::string_view id);
+
+class MeleeWeapon : public Weapon {
+ public:
+  MeleeWeapon(player::PlayerController& player, std::string_view variant = "blade");
+
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void draw(platform::Canvas2D& ctx) override;
+
+  double currentDamage() const;
+  double currentInterval() const;
+  bool isFists() const { return variant == "fists"; }
+
+  std::string variant;
+  double damage;
+  double swingRate;
+  double range;
+  double maxRange;
+  double arc;
+  double knockback;
+  std::string color;
+  double cooldown = 0;
+  double swingTimer = 0;
+  double swingDuration = 0.16;
+  double swingAngle = 0;
+  int swingSide = 1;  // flipped before every swing
+
+ private:
+  void drawAxe(platform::Canvas2D& ctx, double k) const;
+  void drawFists(platform::Canvas2D& ctx, double k) const;
+  player::PlayerController& player_;
+};
+
+}  // namespace weapons

@@ -1,0 +1,97 @@
+#include "weapons/MineWeapon.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/RhythmClock.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/Math.hpp"
+#include "platform/Canvas2D.hpp"
+#include "player/PlayerController.hpp"
+
+namespace weapons {
+
+double MineWeapon::currentDamage() const { return damage * player_.effectiveDamage(); }
+
+void MineWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
+  timer -= dt;
+  const auto waiting = std::count_if(mines.begin(), mines.end(), [](const Mine& m) { return !m.explodeT; });
+  if (timer <= 0 && waiting < maxMines) {
+    timer = interval;
+    mines.push_back({player_.x, player_.y, armTime, std::nullopt, 0});
+  }
+
+  for (std::size_t i = 0; i < mines.size(); ++i) {
+    Mine& m = mines[i];
+    if (m.explodeT) {
+      *m.explodeT += dt;
+      continue;
+    }
+    if (m.arm > 0) {
+      m.arm -= dt;
+      continue;
+    }
+    m.blink += dt;
+    for (const auto& t : targets) {
+      if (!t || t->dead || t->isAlly) continue;
+      const double dx = t->x - m.x, dy = t->y - m.y;
+      const double reach = triggerRadius + t->radius;
+      if (dx * dx + dy * dy < reach * reach) {
+        explode(m, targets);
+        break;
+      }
+    }
+  }
+  std::erase_if(mines, [](const Mine& m) { return m.explodeT && *m.explodeT >= BLAST_SHOW; });
+}
+
+void MineWeapon::explode(Mine& mine, const TargetList& targets) {
+  mine.explodeT = 0;
+  const double blast = currentDamage() * audio::rhythm.damageMultiplier();
+  const core::DamageMeta meta{"explosive"};
+  const double r2 = blastRadius * blastRadius;
+  const double mx = mine.x, my = mine.y;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const std::shared_ptr<core::CombatTarget> t = targets[i];
+    if (!t || t->dead || t->isAlly) continue;
+    const double dx = t->x - mx, dy = t->y - my;
+    if (dx * dx + dy * dy < r2) t->takeDamage(blast, &meta);
+  }
+  core::events.emit(core::ev::MineExploded{mx, my});
+}
+
+void MineWeapon::draw(platform::Canvas2D& ctx) {
+  if (mines.empty()) return;
+  ctx.save();
+  for (const auto& m : mines) {
+    if (m.explodeT) {
+      const double k = *m.explodeT / BLAST_SHOW;
+      ctx.setGlobalAlpha(std::max(0.0, 1 - k));
+      ctx.setStrokeStyle("#ffb52e");
+      ctx.setShadowColor("#ffb52e");
+      ctx.setShadowBlur(18);
+      ctx.setLineWidth(5 * (1 - k) + 1);
+      ctx.beginPath();
+      ctx.arc(m.x, m.y, blastRadius * k, 0, core::TAU);
+      ctx.stroke();
+      continue;
+    }
+    const bool arming = m.arm > 0;
+    const bool lit = arming || static_cast<long long>(std::floor(m.blink * 3)) % 2 == 0;
+    ctx.setGlobalAlpha(arming ? 0.45 : 1);
+    ctx.setShadowColor("#ffb52e");
+    ctx.setShadowBlur(lit ? 12 : 4);
+    ctx.setFillStyle("#2a2a32");
+    ctx.beginPath();
+    ctx.arc(m.x, m.y, 8, 0, core::TAU);
+    ctx.fill();
+    ctx.setFillStyle(lit ? "#ffb52e" : "#7a5a20");
+    ctx.beginPath();
+    ctx.arc(m.x, m.y, 3.5, 0, core::TAU);
+    ctx.fill();
+  }
+  ctx.restore();
+}
+
+}  // namespace weapons

@@ -1,0 +1,48 @@
+#pragma once
+// Scrap mines: dropped under the player's feet, armed after a short delay, blown by the
+// first hostile that steps close.
+#include <optional>
+#include <vector>
+
+#include "weapons/Weapon.hpp"
+
+namespace player {
+class PlayerController;
+}
+
+namespace weapons {
+
+struct Mine {
+  double x = 0, y = 0;
+  double arm = 0;                  // s left before it is armed
+  std::optional<double> explodeT;  // s since its blast; none until it blows
+  double blink = 0;                // s spent armed
+};
+
+class MineWeapon : public Weapon {
+ public:
+  static constexpr double BLAST_SHOW = 0.3;  // s the blast ring stays
+
+  explicit MineWeapon(player::PlayerController& player) : player_(player) {}
+
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void draw(platform::Canvas2D& ctx) override;
+  void clearLiveObjects() override { mines.clear(); }
+
+  double currentDamage() const;
+  void explode(Mine& mine, const TargetList& targets);
+
+  double interval = 3.2;
+  double timer = 1;
+  int maxMines = 2;
+  double damage = 55;
+  double blastRadius = 95;
+  double triggerRadius = 42;
+  double armTime = 0.7;
+  std::vector<Mine> mines;
+
+ private:
+  player::PlayerController& player_;
+};
+
+}  // namespace weapons

@@ -1,0 +1,61 @@
+#pragma once
+// The incendiary bottle: thrown at a random target in range, it leaves a fire pool that
+// burns everything in it by ticks.
+#include <memory>
+#include <vector>
+
+#include "weapons/Weapon.hpp"
+
+namespace player {
+class PlayerController;
+}
+
+namespace weapons {
+
+struct Bottle {
+  double sx = 0, sy = 0;  // start
+  double tx = 0, ty = 0;  // landing point
+  double t = 0;           // s in flight
+};
+
+struct FirePool {
+  double x = 0, y = 0;
+  double life = 0;  // s left
+  double tick = 0;  // s until its next burn
+};
+
+class MolotovWeapon : public Weapon {
+ public:
+  static constexpr double LANDING_SCATTER = 30;  // px square around the target
+  static constexpr double FADE_TIME = 0.5;
+
+  explicit MolotovWeapon(player::PlayerController& player) : player_(player) {}
+
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void draw(platform::Canvas2D& ctx) override;
+  void clearLiveObjects() override {
+    bottles.clear();
+    pools.clear();
+  }
+
+  double currentDps() const;
+  // A live target within range, chosen uniformly with one run-random draw; none draws nothing.
+  std::shared_ptr<core::CombatTarget> pickTarget(const TargetList& targets) const;
+
+  double interval = 3.5;
+  double range = 380;
+  double poolRadius = 55;
+  double poolDuration = 3;
+  double dps = 12;
+  double tickInterval = 0.4;
+  double flightDuration = 0.65;
+  double cooldown = 1;
+  std::vector<Bottle> bottles;
+  std::vector<FirePool> pools;
+
+ private:
+  void burn(FirePool& pool, const TargetList& targets);
+  player::PlayerController& player_;
+};
+
+}  // namespace weapons

@@ -1,0 +1,40 @@
+#pragma once
+// Orbital blades: scrap blades that circle the player and cut whatever they touch, each
+// target at most once per hitCooldown.
+#include <map>
+
+#include "core/Math.hpp"
+#include "weapons/Weapon.hpp"
+
+namespace player {
+class PlayerController;
+}
+
+namespace weapons {
+
+class OrbitalWeapon : public Weapon {
+ public:
+  explicit OrbitalWeapon(player::PlayerController& player) : player_(player) {}
+
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void draw(platform::Canvas2D& ctx) override;
+  void clearLiveObjects() override { hitTimers.clear(); }
+
+  double currentDamage() const;
+  core::Vec2 bladeCentre(int i) const;
+
+  int blades = 1;
+  double orbitRadius = 72;
+  double bladeRadius = 9;
+  double rotationSpeed = 2.6;
+  double damage = 8;
+  double hitCooldown = 0.5;
+  double angle = 0;
+  // Shared by every blade of the weapon; a target the game has dropped counts as dead.
+  std::map<std::weak_ptr<core::CombatTarget>, double, std::owner_less<>> hitTimers;
+
+ private:
+  player::PlayerController& player_;
+};
+
+}  // namespace weapons

@@ -1,0 +1,86 @@
+#include "weapons/RicochetWeapon.hpp"
+
+#include <cmath>
+
+#include "audio/RhythmClock.hpp"
+#include "core/Math.hpp"
+#include "platform/Canvas2D.hpp"
+#include "player/PlayerController.hpp"
+
+namespace weapons {
+
+double RicochetWeapon::currentDamage() const { return damage * player_.effectiveDamage(); }
+
+void RicochetWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
+  timer -= dt;
+  if (timer <= 0) {
+    if (auto first = nearestEnemy(targets, player_.x, player_.y, range, nullptr)) {
+      timer = interval;
+      SawBlade saw;
+      saw.x = player_.x;
+      saw.y = player_.y;
+      saw.target = first;
+      saw.left = bounces;
+      blades.push_back(std::move(saw));
+    }
+  }
+
+  const core::DamageMeta meta{"blade"};
+  for (auto& saw : blades) {
+    saw.spin += SPIN_SPEED * dt;
+    auto target = saw.target.lock();
+    if (!target || target->dead) {
+      target = nearestEnemy(targets, saw.x, saw.y, bounceRange, &saw.hit);
+      saw.target = target;
+      if (!target) saw.left = 0;
+      continue;  // a retarget costs the saw its step
+    }
+    const double dx = target->x - saw.x, dy = target->y - saw.y;
+    double dist = std::hypot(dx, dy);
+    if (dist == 0) dist = 1;
+    const double step = speed * dt;
+    if (dist <= step + target->radius) {
+      target->takeDamage(currentDamage() * audio::rhythm.damageMultiplier(), &meta);
+      saw.hit.insert(target);
+      saw.left -= 1;
+      saw.x = target->x;
+      saw.y = target->y;
+      std::shared_ptr<core::CombatTarget> next;
+      if (saw.left > 0) next = nearestEnemy(targets, saw.x, saw.y, bounceRange, &saw.hit);
+      saw.target = next;
+      if (!next) saw.left = 0;
+    } else {
+      saw.x += dx / dist * step;
+      saw.y += dy / dist * step;
+    }
+  }
+  std::erase_if(blades, [](const SawBlade& s) { return s.left <= 0 || s.target.expired(); });
+}
+
+void RicochetWeapon::draw(platform::Canvas2D& ctx) {
+  for (const auto& saw : blades) {
+    ctx.save();
+    ctx.translate(saw.x, saw.y);
+    ctx.rotate(saw.spin);
+    ctx.setShadowColor("#7ee0ff");
+    ctx.setShadowBlur(10);
+    ctx.setFillStyle("#7ee0ff");
+    ctx.beginPath();
+    for (int k = 0; k < 8; ++k) {
+      const double a = k * core::PI / 4;
+      const double r = k % 2 == 0 ? 9 : 5.5;
+      if (k == 0) ctx.moveTo(std::cos(a) * r, std::sin(a) * r);
+      else ctx.lineTo(std::cos(a) * r, std::sin(a) * r);
+    }
+    ctx.closePath();
+    ctx.fill();
+    ctx.setShadowBlur(0);
+    ctx.setFillStyle("#0a0a0e");
+    ctx.beginPath();
+    ctx.arc(0, 0, 2.5, 0, core::TAU);
+    ctx.fill();
+    ctx.restore();
+  }
+}
+
+}  // namespace weapons

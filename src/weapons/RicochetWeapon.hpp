@@ -1,0 +1,52 @@
+#pragma once
+// The ricochet saw: a thrown blade that homes on a target, then bounces on to fresh ones.
+#include <vector>
+
+#include "weapons/TargetSearch.hpp"
+#include "weapons/Weapon.hpp"
+
+namespace player {
+class PlayerController;
+}
+
+namespace weapons {
+
+struct SawBlade {
+  double x = 0, y = 0;
+  // Not kept alive by the saw: a target the game has dropped counts as dead.
+  std::weak_ptr<core::CombatTarget> target;
+  TargetSet hit;
+  int left = 0;  // strikes left
+  double spin = 0;
+};
+
+class RicochetWeapon : public Weapon {
+ public:
+  static constexpr double SPIN_SPEED = 18;
+
+  explicit RicochetWeapon(player::PlayerController& player) : player_(player) {}
+
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void draw(platform::Canvas2D& ctx) override;
+  void clearLiveObjects() override { blades.clear(); }
+
+  double currentDamage() const;
+  std::shared_ptr<core::CombatTarget> nearestEnemy(const TargetList& targets, double x, double y, double reach,
+                                                   const TargetSet* exclude) const {
+    return nearestLiveTarget(targets, x, y, reach, exclude);
+  }
+
+  double interval = 2.4;
+  double timer = 0.8;
+  double damage = 26;
+  int bounces = 3;
+  double range = 420;
+  double bounceRange = 260;
+  double speed = 460;
+  std::vector<SawBlade> blades;
+
+ private:
+  player::PlayerController& player_;
+};
+
+}  // namespace weapons

@@ -1,0 +1,79 @@
+#include "weapons/ShieldWeapon.hpp"
+
+#include <cmath>
+
+#include "audio/RhythmClock.hpp"
+#include "platform/Canvas2D.hpp"
+#include "player/PlayerController.hpp"
+#include "weapons/TargetSearch.hpp"
+
+namespace weapons {
+
+namespace {
+constexpr double CORRIDOR = 18;  // half-width of the strike, added to the target's radius
+}
+
+double ShieldWeapon::currentDamage() const { return damage * player_.effectiveDamage(); }
+
+double ShieldWeapon::currentInterval() const { return 1 / (swingRate * player_.effectiveFireRate()); }
+
+void ShieldWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
+  if (swingTimer > 0) swingTimer -= dt;
+  cooldown -= dt;
+  if (cooldown > 0) return;
+
+  const double px = player_.x, py = player_.y;
+  std::shared_ptr<core::CombatTarget> target;
+  double bestD2 = 0;
+  for (const auto& t : targets) {
+    if (!t || t->dead || t->isAlly) continue;
+    const double dx = t->x - px, dy = t->y - py;
+    const double d2 = dx * dx + dy * dy;
+    const double reach = range + t->radius;
+    if (d2 >= reach * reach) continue;
+    if (!target || d2 < bestD2) {
+      target = t;
+      bestD2 = d2;
+    }
+  }
+  if (!target) return;
+
+  cooldown = currentInterval();
+  swingTimer = swingDuration;
+  swingAngle = std::atan2(target->y - py, target->x - px);
+  const double strike = currentDamage() * audio::rhythm.damageMultiplier();
+  const double dirX = std::cos(swingAngle), dirY = std::sin(swingAngle);
+  const core::DamageMeta meta{"shield"};
+
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const std::shared_ptr<core::CombatTarget> t = targets[i];
+    if (!t || t->dead || t->isAlly) continue;
+    const double dx = t->x - px, dy = t->y - py;
+    const double along = dx * dirX + dy * dirY;
+    const double lateral = std::abs(dy * dirX - dx * dirY);
+    if (along < 0 || along > range + t->radius || lateral > CORRIDOR + t->radius) continue;
+    t->takeDamage(strike, &meta);
+    if (!t->isBoss && !t->immovable && !t->dead) pushAlong(*t, dx, dy, knockback);
+  }
+}
+
+void ShieldWeapon::draw(platform::Canvas2D& ctx) {
+  if (swingTimer <= 0) return;
+  const double k = 1 - swingTimer / swingDuration;
+  const double dx = std::cos(swingAngle), dy = std::sin(swingAngle);
+  const double length = range * (0.45 + 0.55 * k);
+  ctx.save();
+  ctx.setGlobalAlpha(0.75 * (1 - 0.35 * k));
+  ctx.setStrokeStyle("#dffcff");
+  ctx.setShadowColor("#7ee0ff");
+  ctx.setShadowBlur(18);
+  ctx.setLineWidth(8 * (1 - 0.5 * k));
+  ctx.setLineCap("round");
+  ctx.beginPath();
+  ctx.moveTo(player_.x + dx * 12, player_.y + dy * 12);
+  ctx.lineTo(player_.x + dx * length, player_.y + dy * length);
+  ctx.stroke();
+  ctx.restore();
+}
+
+}  // namespace weapons

@@ -1,0 +1,35 @@
+#pragma once
+// The tank's hand strike: a short shove straight at the nearest hostile in reach. A type of
+// its own, so the upgrades that look for a melee weapon never find it.
+#include "weapons/Weapon.hpp"
+
+namespace player {
+class PlayerController;
+}
+
+namespace weapons {
+
+class ShieldWeapon : public Weapon {
+ public:
+  explicit ShieldWeapon(player::PlayerController& player) : player_(player) {}
+
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void draw(platform::Canvas2D& ctx) override;
+
+  double currentDamage() const;
+  double currentInterval() const;
+
+  double damage = 8;
+  double swingRate = 2.0;
+  double range = 48;  // px, added to each target's radius
+  double knockback = 30;
+  double cooldown = 0;
+  double swingTimer = 0;
+  double swingAngle = 0;
+  double swingDuration = 0.12;
+
+ private:
+  player::PlayerController& player_;
+};
+
+}  // namespace weapons

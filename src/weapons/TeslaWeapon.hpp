@@ -1,0 +1,59 @@
+#pragma once
+// The Tesla coil: an instant discharge that jumps from target to target with falling damage;
+// with the conductor synergy it also drags nearby enemies toward each link.
+#include <vector>
+
+#include "weapons/TargetSearch.hpp"
+#include "weapons/Weapon.hpp"
+
+namespace player {
+class PlayerController;
+}
+
+namespace weapons {
+
+struct TeslaArc {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  double life = 0.12, maxLife = 0.12;
+  double jitter = 0;  // wobble phase, rad
+};
+
+class TeslaWeapon : public Weapon {
+ public:
+  static constexpr double ARC_LIFE = 0.12;
+  static constexpr double PULL_RADIUS = 112;
+  static constexpr double PULL_DISTANCE = 26;
+  static constexpr int PULL_MAX_TARGETS = 4;
+
+  explicit TeslaWeapon(player::PlayerController& player) : player_(player) {}
+
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void draw(platform::Canvas2D& ctx) override;
+  void clearLiveObjects() override { arcs.clear(); }
+
+  double currentDamage() const;
+  double currentInterval() const;
+
+  std::shared_ptr<core::CombatTarget> nearestEnemy(const TargetList& targets, double x, double y, double reach,
+                                                   const TargetSet* exclude) const {
+    return nearestLiveTarget(targets, x, y, reach, exclude);
+  }
+  // One discharge from the player through up to chainTargets links.
+  void fireChain(const TargetList& targets, std::shared_ptr<core::CombatTarget> first);
+  // The conductor's drag around one link.
+  void pullNearbyEnemies(const TargetList& targets, const core::CombatTarget& link, const TargetSet& struck);
+
+  double damage = 20;
+  double interval = 1.9;
+  double range = 255;
+  double chainRange = 230;
+  int chainTargets = 3;
+  double falloff = 0.75;
+  double cooldown = 0;
+  std::vector<TeslaArc> arcs;
+
+ private:
+  player::PlayerController& player_;
+};
+
+}  // namespace weapons

@@ -1,0 +1,47 @@
+#pragma once
+// Vortex mines: the engineer's control tool. A field that pulls hostiles in and slows them
+// for a while without ever dealing damage, setting them up for the Tesla coil.
+#include <vector>
+
+#include "weapons/Weapon.hpp"
+
+namespace player {
+class PlayerController;
+}
+
+namespace weapons {
+
+struct VortexMine {
+  double x = 0, y = 0;
+  double arm = 0;   // s left before the field starts
+  double life = 0;  // s of field left
+  double age = 0;   // s since it was laid
+  double spin = 0;  // drawing rotation, rad
+};
+
+class VortexMineWeapon : public Weapon {
+ public:
+  static constexpr double SLOW_HOLD = 0.12;  // s of slow a target keeps after each field step
+  static constexpr double BOSS_PULL = 0.18;
+
+  explicit VortexMineWeapon(player::PlayerController& player) : player_(player) {}
+
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void draw(platform::Canvas2D& ctx) override;
+  void clearLiveObjects() override { mines.clear(); }
+
+  double interval = 8.5;
+  double timer = 2.2;
+  int maxMines = 1;
+  double armTime = 0.55;
+  double duration = 2.5;
+  double radius = 135;
+  double pullSpeed = 210;
+  double slowFactor = 0.55;
+  std::vector<VortexMine> mines;
+
+ private:
+  player::PlayerController& player_;
+};
+
+}  // namespace weapons

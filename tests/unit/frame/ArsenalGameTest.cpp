@@ -1,0 +1,337 @@
+// The game object's side of the arsenal: equipping a class, the two super powers, the tank's
+// charge sweep, the bastion zones and the mine blasts' shake.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "audio/RhythmClock.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "frame/GameManager.hpp"
+#include "player/Powers.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+#include "weapons/MeleeWeapon.hpp"
+#include "weapons/Pistol.hpp"
+#include "weapons/ShieldWeapon.hpp"
+#include "weapons/TeslaWeapon.hpp"
+
+namespace {
+
+using frame::GameManager;
+
+class ArsenalGameTest : public ::testing::Test {
+ protected:
+  ArsenalGameTest() {
+    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+    platform.clock.nowMs = 1000;
+    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+  }
+  void start(const std::string& cls, const std::string& power = "bulletTime") {
+    game->startRun(cls, "test", power);
+    // half a beat in: every beat multiplier is 1
+    platform.clock.nowMs = 60000.0 / 128 * 10.5;
+    game->enemies.clear();
+    game->arenaObjects.clear();
+  }
+  std::shared_ptr<enemies::Enemy> enemyAt(double x, double y, bool elite = false) {
+    enemies::EnemyOptions o;
+    o.x = x;
+    o.y = y;
+    o.hp = 1000;
+    o.isElite = elite;
+    auto e = std::make_shared<enemies::Enemy>(o);
+    game->enemies.push_back(e);
+    return e;
+  }
+  // One powers step with the requests given.
+  void powers(double dt, bool a = false, bool e = false) {
+    game->input->powerARequested = a;
+    game->input->powerERequested = e;
+    game->updateSuperPowers(dt);
+  }
+  double musicRate() const { return game->music->playbackRate(); }
+
+  fakes::FakePlatform platform;
+  std::unique_ptr<GameManager> game;
+};
+
+TEST_F(ArsenalGameTest, EachClassStartsWithItsOwnWeaponAndUnknownIdsFallBack) {
+  struct Case {
+    const char* cls;
+    const char* power;
+    bool (*weapon)(const weapons::WeaponList&);
+    const char* expectedPower;
+  };
+  const Case cases[] = {
+      {"bare", "shockwave",
+       [](const weapons::WeaponList& l) {
+         auto* m = weapons::findWeapon<weapons::MeleeWeapon>(l);
+         return m && m->variant == "fists";
+       },
+       "shockwave"},
+      {"blade", "magnet",
+       [](const weapons::WeaponList& l) {
+         auto* m = weapons::findWeapon<weapons::MeleeWeapon>(l);
+         return m && m->variant == "blade";
+       },
+       "magnet"},
+      {"gunner", "allyElite",
+       [](const weapons::WeaponList& l) { return weapons::findWeapon<weapons::WeaponController>(l) != nullptr; },
+       "allyElite"},
+      {"engineer", "bulletTime",
+       [](const weapons::WeaponList& l) { return weapons::findWeapon<weapons::TeslaWeapon>(l) != nullptr; },
+       "bulletTime"},
+      {"tank", "bulletTime",
+       [](const weapons::WeaponList& l) {
+         return weapons::findWeapon<weapons::ShieldWeapon>(l) && !weapons::findWeapon<weapons::MeleeWeapon>(l);
+       },
+       "bulletTime"},
+      {"wizard", "teleport",
+       [](const weapons::WeaponList& l) {
+         auto* m = weapons::findWeapon<weapons::MeleeWeapon>(l);
+         return m && m->variant == "fists";
+       },
+       "bulletTime"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cls);
+    start(c.cls, c.power);
+    EXPECT_EQ(game->weapons.size(), 1u);
+    EXPECT_TRUE(c.weapon(game->weapons));
+    ASSERT_NE(game->equippedPower, nullptr);
+    EXPECT_EQ(std::string(game->equippedPower->id), c.expectedPower);
+    ASSERT_NE(game->pickups, nullptr);
+  }
+}
+
+TEST(ArsenalDailyRun, TakesTheAxeAndBulletTime) {
+  fakes::FakePlatform platform;
+  uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+  platform.window.search = "?daily=1";
+  GameManager game(platform.dom.getElementById("game"));
+  game.startRun("gunner", "test", "magnet");
+  auto* axe = weapons::findWeapon<weapons::MeleeWeapon>(game.weapons);
+  ASSERT_NE(axe, nullptr);
+  EXPECT_EQ(axe->variant, "blade");
+  EXPECT_EQ(game.weapons.size(), 1u);
+  EXPECT_EQ(std::string(game.equippedPower->id), "bulletTime");
+}
+
+TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor) {
+  start("gunner");
+  EXPECT_EQ(game->floorState.powerAKillsNeeded, 25);
+  for (int i = 0; i < 24; ++i) core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
+  powers(0.01, true);
+  EXPECT_FALSE(game->player->starActive);  // 24 of 25: the press is dropped
+  core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
+  core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
+  EXPECT_EQ(game->run.powerAKills, 25);  // held at the need
+  powers(0.01);
+  EXPECT_FALSE(game->player->starActive);  // the earlier press was not remembered
+  powers(0.01, true);
+  EXPECT_TRUE(game->player->starActive);
+  EXPECT_EQ(game->run.powerAKills, 0);
+  EXPECT_EQ(game->floorState.powerAKillsNeeded, 38);
+  EXPECT_EQ(game->player->health.invincibleTimer, 10);
+  EXPECT_EQ(musicRate(), 1.25);
+  // kills during Adrenaline leave the bar at 0
+  core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
+  EXPECT_EQ(game->run.powerAKills, 0);
+  powers(10);
+  EXPECT_FALSE(game->player->starActive);
+  EXPECT_EQ(musicRate(), 1);
+  game->run.powerAKills = 38;
+  powers(0.01, true);
+  EXPECT_EQ(game->floorState.powerAKillsNeeded, 56);
+  game->nextFloor();
+  EXPECT_EQ(game->floorState.powerAKillsNeeded, 30);
+  // floor 16: the base is capped at 100 and the first use raises it above the cap
+  game->player->starActive = false;
+  game->run.floor = 15;
+  game->nextFloor();
+  EXPECT_EQ(game->floorState.powerAKillsNeeded, 100);
+  game->run.powerAKills = 100;
+  powers(0.01, true);
+  EXPECT_EQ(game->floorState.powerAKillsNeeded, 150);
+}
+
+TEST_F(ArsenalGameTest, TheChosenPowerChargesUnhurtAndGrowsDearerWithUses) {
+  start("gunner", "magnet");
+  powers(11.9);
+  core::events.emit(core::ev::PlayerDamaged{90, 100});
+  EXPECT_EQ(game->run.powerEHitless, 0);  // a hit puts the bar back to 0
+  powers(5, false, true);
+  EXPECT_EQ(game->floorState.powerEUsesThisFloor, 0);  // not full: nothing, and not remembered
+  powers(7);
+  EXPECT_EQ(game->run.powerEHitless, 12);  // held at the need
+  const double needs[] = {18, 24, 30, 36, 36};
+  for (double need : needs) {
+    game->run.powerEHitless = game->floorState.powerEHitlessNeeded;
+    powers(0.01, false, true);
+    EXPECT_EQ(game->run.powerEHitless, 0);
+    EXPECT_EQ(game->floorState.powerEHitlessNeeded, need);
+  }
+  game->nextFloor();
+  EXPECT_EQ(game->floorState.powerEHitlessNeeded, 12);
+}
+
+TEST_F(ArsenalGameTest, AllyEliteConvertsTheFirstThreeElitesOrIsCancelled) {
+  start("gunner", "allyElite");
+  enemyAt(100, 0);
+  game->run.powerEHitless = 12;
+  powers(0.01, false, true);
+  EXPECT_EQ(game->run.powerEHitless, 12);  // cancelled: the bar stays full
+  EXPECT_EQ(game->floorState.powerEHitlessNeeded, 12);
+  EXPECT_EQ(game->floorState.powerEUsesThisFloor, 0);
+
+  auto boss = enemyAt(0, 0, true);
+  boss->isBoss = true;
+  std::vector<std::shared_ptr<enemies::Enemy>> elites;
+  for (int i = 0; i < 4; ++i) elites.push_back(enemyAt(9000, i * 50, true));
+  powers(0.01, false, true);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(elites[i]->isAlly) << i;
+    EXPECT_EQ(elites[i]->allyTimer, 20);
+    EXPECT_EQ(elites[i]->color, "#4fffb8");
+  }
+  EXPECT_FALSE(elites[3]->isAlly);
+  EXPECT_FALSE(boss->isAlly);
+  EXPECT_EQ(game->floorState.powerEHitlessNeeded, 18);
+}
+
+TEST_F(ArsenalGameTest, ShockwaveHitsEnemiesOnScreenWithoutTheBeatAndIsSpentEvenOnNone) {
+  start("gunner", "shockwave");
+  platform.clock.nowMs = 60000.0 / 128 * 16;  // on the beat: a call would raise the combo
+  audio::rhythm.resetRun();
+  game->run.powerEHitless = 12;
+  powers(0.01, false, true);
+  EXPECT_EQ(game->floorState.powerEUsesThisFloor, 1);  // spent on nothing
+  const double reach = game->camera.offscreenRadius(40);
+  auto inside = enemyAt(reach - 1, 0);
+  auto ally = enemyAt(0, 10);
+  ally->isAlly = true;
+  auto outside = enemyAt(reach + 1, 0);
+  game->run.powerEHitless = game->floorState.powerEHitlessNeeded;
+  powers(0.01, false, true);
+  EXPECT_EQ(inside->hp, 1000 - 140);
+  EXPECT_EQ(ally->hp, 1000 - 140);
+  EXPECT_EQ(outside->hp, 1000);
+  EXPECT_EQ(audio::rhythm.combo, 0);
+}
+
+TEST_F(ArsenalGameTest, MusicRampsFollowWhicheverOfTwoOverlappingPowersEndsFirst) {
+  start("gunner", "bulletTime");
+  // bullet time, then Adrenaline: 1.25; bullet time ends first: it stays
+  game->run.powerEHitless = 12;
+  powers(0.01, false, true);
+  EXPECT_EQ(game->timeScale, 0.4);
+  EXPECT_EQ(musicRate(), 0.4);
+  game->run.powerAKills = game->floorState.powerAKillsNeeded;
+  powers(0.01, true);
+  EXPECT_EQ(musicRate(), 1.25);
+  powers(4.5);
+  EXPECT_EQ(game->timeScale, 1);
+  EXPECT_EQ(musicRate(), 1.25);
+  powers(10);
+  EXPECT_EQ(musicRate(), 1);
+  // Adrenaline, then bullet time; Adrenaline ends first: back to 0.4
+  game->run.powerAKills = game->floorState.powerAKillsNeeded;
+  powers(0.01, true);
+  game->run.powerEHitless = game->floorState.powerEHitlessNeeded;
+  powers(6, false, true);
+  EXPECT_TRUE(game->run.powerEActive);
+  powers(4);
+  EXPECT_FALSE(game->player->starActive);
+  EXPECT_TRUE(game->run.powerEActive);
+  EXPECT_EQ(musicRate(), 0.4);
+}
+
+TEST_F(ArsenalGameTest, ChargeSweepStrikesEachEnemyOnceAndThreeEarnOneBulwark) {
+  start("tank");
+  int bulwarks = 0, impacts = 0;
+  core::events.on<core::ev::ShieldBulwark>([&](const core::ev::ShieldBulwark&) { ++bulwarks; });
+  core::events.on<core::ev::ShieldImpact>([&](const core::ev::ShieldImpact&) { ++impacts; });
+  auto a = enemyAt(30, 20), b = enemyAt(60, -20), c = enemyAt(90, 0), d = enemyAt(120, 30);
+  auto ally = enemyAt(50, 0);
+  ally->isAlly = true;
+  auto far = enemyAt(60, 80);
+  auto& p = *game->player;
+  p.dashIsShieldCharge = true;
+  p.dashTimer = 0.1;
+  p.x = 140;
+  game->handleShieldChargeHits({0, 0});
+  EXPECT_EQ(impacts, 4);
+  EXPECT_EQ(bulwarks, 1);  // the fourth adds no second one
+  EXPECT_EQ(a->hp, 1000 - 14);
+  EXPECT_EQ(ally->hp, 1000);
+  EXPECT_EQ(far->hp, 1000);
+  EXPECT_EQ(p.passives.shieldBulwarkTimer, 2);
+  // pushed 48 px away from the player's centre
+  EXPECT_NEAR(std::hypot(b->x - 60, b->y + 20), 48, 1e-9);
+  // the same enemies met again in this charge count once
+  game->handleShieldChargeHits({0, 0});
+  EXPECT_EQ(impacts, 4);
+  // no movement strikes nothing
+  p.shieldChargeHits.clear();
+  game->handleShieldChargeHits({p.x, p.y});
+  EXPECT_EQ(impacts, 4);
+}
+
+TEST_F(ArsenalGameTest, HitsInTheFrameTheChargeEndsDamageButDoNotCount) {
+  start("tank");
+  int bulwarks = 0;
+  core::events.on<core::ev::ShieldBulwark>([&](const core::ev::ShieldBulwark&) { ++bulwarks; });
+  auto a = enemyAt(30, 0), b = enemyAt(60, 0), c = enemyAt(90, 0);
+  auto& p = *game->player;
+  p.dashIsShieldCharge = true;
+  p.dashTimer = 0;  // the charge's time ran out in this step
+  p.x = 100;
+  game->handleShieldChargeHits({0, 0});
+  EXPECT_EQ(a->hp, 1000 - 14);
+  EXPECT_EQ(c->hp, 1000 - 14);
+  EXPECT_EQ(bulwarks, 0);
+  EXPECT_TRUE(p.shieldChargeHits.empty());
+}
+
+TEST_F(ArsenalGameTest, BastionZonesNeedTheSynergyKeepTwoAndProtectToTheirEdge) {
+  start("tank");
+  game->state = frame::State::RUNNING;
+  core::events.emit(core::ev::ShieldBulwark{0, 0, 2});
+  EXPECT_TRUE(game->bastionZones.empty());
+  game->player->mobileBastionEnabled = true;
+  core::events.emit(core::ev::ShieldBulwark{0, 0, 2.5});
+  core::events.emit(core::ev::ShieldBulwark{300, 0, 2});
+  core::events.emit(core::ev::ShieldBulwark{600, 0, 2});
+  ASSERT_EQ(game->bastionZones.size(), 2u);
+  EXPECT_EQ(game->bastionZones[0].x, 300);  // the oldest went
+  EXPECT_EQ(game->bastionZones[0].maxTimer, 2);
+  game->bastionZones[0].maxTimer = game->bastionZones[0].timer = 2.1;
+  auto& p = *game->player;
+  p.health.invincibleTimer = 0;
+  p.x = 300 + 104 + 14;  // exactly on the edge
+  game->updateBastionZones(0.1);
+  EXPECT_EQ(p.health.invincibleTimer, 0.2);
+  game->updateBastionZones(2.5);
+  EXPECT_TRUE(game->bastionZones.empty());
+  core::events.emit(core::ev::ShieldBulwark{0, 0, 2.5});
+  EXPECT_EQ(game->bastionZones[0].maxTimer, 2.1);
+  game->nextFloor();
+  EXPECT_TRUE(game->bastionZones.empty());
+}
+
+TEST_F(ArsenalGameTest, AMineBlastShakesTheCameraAndANewFloorClearsTheWeaponsObjects) {
+  start("engineer");
+  game->camera.trauma = 0;
+  core::events.emit(core::ev::MineExploded{10, 10});
+  EXPECT_DOUBLE_EQ(game->camera.trauma, 0.25);
+  auto* tesla = weapons::findWeapon<weapons::TeslaWeapon>(game->weapons);
+  tesla->arcs.push_back({});
+  game->pickups->spawn(10, 10);
+  game->nextFloor();
+  EXPECT_TRUE(tesla->arcs.empty());
+  EXPECT_TRUE(game->pickups->items.empty());
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The game object's side of the bosses: a boss placed and tracked, the hand-overs after the
+// enemy pass, the beam's rebound in the shot pass, the boss listeners, and a seeded boss fight
+// on floor 3 that replays identically.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "enemies/bosses/AnchorBoss.hpp"
+#include "enemies/bosses/BossRotation.hpp"
+#include "enemies/bosses/PrismBoss.hpp"
+#include "enemies/bosses/SplitterBoss.hpp"
+#include "frame/GameManager.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+#include "weapons/Pistol.hpp"
+
+namespace {
+
+using frame::GameManager;
+
+class BossFloorTest : public ::testing::Test {
+ protected:
+  BossFloorTest() {
+    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+    platform.clock.nowMs = 1000;
+    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game->startRun("gunner", "p", "magnet");
+  }
+  void toFloor(int floor) {
+    while (game->run.floor < floor) game->nextFloor();
+  }
+  // The boss standing still in the update, far from the player's weapons.
+  std::shared_ptr<enemies::Boss> place(int floor) {
+    toFloor(floor);
+    game->weapons.clear();
+    return game->placeBoss(core::Vec2{game->player->x + 3000, game->player->y});
+  }
+  fakes::FakePlatform platform;
+  std::unique_ptr<GameManager> game;
+};
+
+TEST_F(BossFloorTest, PlacedBossArrivesAroundThePlayerAndJoinsTheFight) {
+  toFloor(3);
+  std::vector<core::ev::BossSpawned> spawned;
+  core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
+  game->camera.trauma = 0;
+  auto boss = game->placeBoss();
+  ASSERT_TRUE(boss);
+  EXPECT_EQ(boss->bossType, "Boss");
+  EXPECT_EQ(boss->maxHp, 5581);  // round((4200 + 160) x 1.28)
+  EXPECT_EQ(game->enemies.back(), boss);
+  EXPECT_TRUE(game->spawner->bossPhase);
+  EXPECT_EQ(game->floorState.placedBoss, boss);
+  // 800 x 600: half the diagonal less 180 is 320, so the floor of 340 holds
+  EXPECT_NEAR(std::hypot(boss->x - game->player->x, boss->y - game->player->y), 340, 1e-9);
+  ASSERT_EQ(spawned.size(), 1u);
+  EXPECT_EQ(spawned[0].boss, boss);
+  EXPECT_EQ(spawned[0].bossName, "LE COLOSSE");
+  EXPECT_EQ(spawned[0].color, "#ff2244");
+  EXPECT_EQ(spawned[0].x, boss->x);
+  EXPECT_GE(game->camera.trauma, 0.6);
+}
+
+TEST_F(BossFloorTest, TheFightEndsWhenTheBossIsFinishedAndItsTypeIsKept) {
+  auto boss = place(6);
+  game->update(0.016);
+  boss->takeDamage(boss->hp);
+  game->update(0.016);
+  EXPECT_FALSE(game->floorState.placedBoss);
+  EXPECT_EQ(game->floorState.defeatedBossType, "SniperBoss");
+  EXPECT_EQ(game->run.bossKills, 1);
+  EXPECT_TRUE(std::none_of(game->enemies.begin(), game->enemies.end(), [&](const auto& e) { return e == boss; }));
+}
+
+TEST_F(BossFloorTest, TheSecondHalfJoinsAfterTheEnemyPassAndBothMustFall) {
+  auto boss = std::dynamic_pointer_cast<enemies::SplitterBoss>(place(12));
+  ASSERT_TRUE(boss);
+  boss->entranceTimer = 0;
+  boss->hp = boss->maxHp / 2;
+  game->update(0.016);
+  ASSERT_TRUE(boss->hasSplit);
+  auto half = boss->clone.lock();
+  ASSERT_TRUE(half);
+  EXPECT_EQ(game->enemies.back(), half);
+  EXPECT_EQ(half->behaviorTimer, 0.7);  // not yet stepped
+  EXPECT_FALSE(boss->pendingClone);
+  boss->takeDamage(boss->hp);
+  game->update(0.016);
+  EXPECT_TRUE(game->floorState.placedBoss);  // the second half still fights
+  half->takeDamage(half->hp);
+  game->update(0.016);
+  EXPECT_FALSE(game->floorState.placedBoss);
+  EXPECT_EQ(game->floorState.defeatedBossType, "SplitterBoss");
+  EXPECT_EQ(game->run.bossKills, 1);  // the second half is an ordinary kill
+}
+
+TEST_F(BossFloorTest, AnchorBeaconsAreHandedOverInsideTheArena) {
+  toFloor(21);
+  game->weapons.clear();
+  // at the arena's edge: some beacons would stand outside it
+  const double edge = game->arenaRadius();
+  game->player->x = 0;
+  game->player->y = -(edge - 80);
+  auto boss = std::dynamic_pointer_cast<enemies::AnchorBoss>(game->placeBoss(core::Vec2{0, 0}));
+  ASSERT_TRUE(boss);
+  boss->entranceTimer = 0;
+  game->update(0.016);
+  int beacons = 0;
+  const auto boundary = arena::arenaPoints(game->plan.floor, edge - 42);
+  for (const auto& e : game->enemies) {
+    if (!e->isAnchor) continue;
+    ++beacons;
+    const core::Vec2 p = arena::closestPointOnArena(e->x, e->y, boundary);
+    EXPECT_TRUE(arena::pointInPolygon(e->x, e->y, boundary) || std::hypot(p.x - e->x, p.y - e->y) < 1e-6);
+  }
+  EXPECT_EQ(beacons, 3);
+  EXPECT_TRUE(boss->pendingAdds.empty());
+}
+
+TEST_F(BossFloorTest, ThePrismBeamReboundsInTheShotPass) {
+  toFloor(15);
+  // just beyond the middle of the arena's first side, heading further out
+  const auto corners = arena::arenaPoints(game->plan.floor, game->arenaRadius());
+  const core::Vec2 mid{(corners[0].x + corners[1].x) / 2, (corners[0].y + corners[1].y) / 2};
+  const double len = std::hypot(mid.x, mid.y);
+  const core::Vec2 out{mid.x / len, mid.y / len};
+  enemies::PrismProjectileOptions o;
+  o.x = mid.x;
+  o.y = mid.y;
+  o.dirX = out.x;
+  o.dirY = out.y;
+  o.speed = 10;
+  o.lifetime = 5;
+  auto beam = std::make_shared<enemies::PrismProjectile>(o);
+  game->enemyProjectiles.push_back(beam);
+  game->update(0.016);
+  EXPECT_EQ(beam->bounces, 0);
+  EXPECT_NEAR(beam->dirX, -out.x, 1e-9);
+  EXPECT_NEAR(beam->dirY, -out.y, 1e-9);
+}
+
+TEST_F(BossFloorTest, ImpactBurstsAndShakesEnrageShakes) {
+  game->camera.trauma = 0;
+  const auto before = game->effects->particles.size();
+  core::events.emit(core::ev::BossImpact{10, 20, std::string("#ff9f5a")});
+  EXPECT_EQ(game->effects->particles.size(), before + 16);
+  EXPECT_DOUBLE_EQ(game->camera.trauma, 0.22);
+  game->camera.trauma = 0;
+  core::events.emit(core::ev::BossEnraged{0, 0, std::string("#ff5f2e")});
+  EXPECT_DOUBLE_EQ(game->camera.trauma, 0.5);
+}
+
+// ---- a seeded boss fight ----
+
+std::string fightTheFloorThreeBoss() {
+  fakes::FakePlatform platform;
+  uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+  platform.window.search = "?daily=1";
+  platform.clock.nowMs = 5000;
+  platform.canvas.keepFrames = 0;
+  GameManager game(platform.dom.getElementById("game"));
+  game.startRun("gunner", "seed", "magnet");
+  game.nextFloor();
+  game.nextFloor();
+  // a strong, sturdy player that circles the arena
+  auto* pistol = dynamic_cast<weapons::Pistol*>(game.weapons.at(0).get());
+  if (!pistol) return "no pistol";
+  pistol->damage = 45;
+  pistol->fireRate = 6;
+  pistol->range = 900;
+  game.player->health.maxHp = 1e6;
+  game.player->health.hp = 1e6;
+  auto boss = game.placeBoss();
+  std::ostringstream log;
+  log << boss->bossType << ' ' << boss->maxHp << ' ' << std::round(boss->x) << ',' << std::round(boss->y) << '\n';
+  platform.window.key("keydown", "KeyD", "d");
+  int f = 0;
+  for (; f < 120 * 60 && game.floorState.placedBoss; ++f) {
+    if (f % 180 == 0) platform.window.key("keydown", f % 360 ? "KeyS" : "KeyW");
+    if (f % 180 == 90) {
+      platform.window.key("keyup", "KeyS");
+      platform.window.key("keyup", "KeyW");
+    }
+    platform.timers.runFrame(1000.0 / 60);
+    if (f % 15 == 0)
+      log << f << ' ' << enemies::behaviorId(boss->behavior) << ' ' << std::round(boss->hp) << ' '
+          << std::round(boss->x * 100) << ',' << std::round(boss->y * 100) << (boss->enraged ? " enraged " : " calm ")
+          << game.enemies.size() << ' ' << game.enemyProjectiles.size() << ' ' << std::round(game.player->x * 100)
+          << ',' << std::round(game.player->y * 100) << ' ' << game.player->health.hp << '\n';
+  }
+  log << "end " << f << " dead " << boss->dead << " bossKills " << game.run.bossKills << " kills " << game.run.kills
+      << " beaten " << game.floorState.defeatedBossType.value_or("-");
+  return log.str();
+}
+
+TEST(SeededBossRun, AFloorThreeBossFightReplaysIdentically) {
+  const std::string a = fightTheFloorThreeBoss();
+  const std::string b = fightTheFloorThreeBoss();
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a.find("dead 1 bossKills 1"), std::string::npos) << a.substr(a.size() > 400 ? a.size() - 400 : 0);
+  EXPECT_NE(a.find("beaten Boss"), std::string::npos);
+  // the fight went through its pattern and its enrage
+  for (const char* step : {" telegraph ", " charge ", " spit ", " enraged "})
+    EXPECT_NE(a.find(step), std::string::npos) << step;
+}
+
+}  // namespace

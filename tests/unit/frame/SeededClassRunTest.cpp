@@ -1,0 +1,114 @@
+// Every class, with every weapon the arsenal has, plays the same minutes twice and must come
+// out the same, draw for draw.
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "frame/GameManager.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+#include "weapons/MineWeapon.hpp"
+#include "weapons/MolotovWeapon.hpp"
+#include "weapons/OrbitalWeapon.hpp"
+#include "weapons/Pistol.hpp"
+#include "weapons/RicochetWeapon.hpp"
+#include "weapons/TeslaWeapon.hpp"
+#include "weapons/VortexMineWeapon.hpp"
+
+namespace {
+
+struct Played {
+  std::string log;
+  std::map<std::string, int> hitsBySource;
+  bool vortexLaid = false;
+};
+
+Played playSeededRun(const std::string& cls, int seconds) {
+  fakes::FakePlatform platform;
+  uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+  // A long fixed stream in place of the page's generator: the run is seeded by it.
+  platform.random.values.clear();
+  std::uint32_t s = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    s = s * 1664525u + 1013904223u;
+    platform.random.values.push_back((s >> 8) / 16777216.0);
+  }
+  platform.clock.nowMs = 5000;
+  platform.canvas.keepFrames = 0;
+  frame::GameManager game(platform.dom.getElementById("game"));
+  game.startRun(cls, "seed", "bulletTime");
+  // the test is about the weapons, not about surviving
+  game.player->health.maxHp = game.player->health.hp = 1e9;
+  auto& p = *game.player;
+  if (cls != "gunner") game.weapons.push_back(std::make_shared<weapons::WeaponController>(p));
+  if (cls != "engineer") game.weapons.push_back(std::make_shared<weapons::TeslaWeapon>(p));
+  game.weapons.push_back(std::make_shared<weapons::RicochetWeapon>(p));
+  game.weapons.push_back(std::make_shared<weapons::OrbitalWeapon>(p));
+  game.weapons.push_back(std::make_shared<weapons::MineWeapon>(p));
+  auto vortex = std::make_shared<weapons::VortexMineWeapon>(p);
+  game.weapons.push_back(vortex);
+  game.weapons.push_back(std::make_shared<weapons::MolotovWeapon>(p));
+
+  Played out;
+  core::events.on<core::ev::EnemyHit>([&](const core::ev::EnemyHit& e) { ++out.hitsBySource[e.source]; });
+  std::ostringstream log;
+  for (int f = 0; f < seconds * 60; ++f) {
+    // four seconds on the move, then four standing so the crowd closes in over the mines
+    const int phase = f % 480;
+    if (phase == 0) {
+      platform.window.key("keydown", "KeyD", "d");
+      platform.window.key("keydown", f % 960 ? "KeyS" : "KeyW");
+    }
+    if (phase == 240) {
+      platform.window.key("keyup", "KeyD");
+      platform.window.key("keyup", "KeyS");
+      platform.window.key("keyup", "KeyW");
+    }
+    // a dash (or the tank's charge) now and then
+    if (f % 150 == 75) game.input->dashRequested = true;
+    platform.timers.runFrame(1000.0 / 60);
+    if (!vortex->mines.empty()) out.vortexLaid = true;
+    if (f % 600 == 0) {
+      log << f << ':' << game.enemies.size() << ',' << game.run.kills << ',' << game.run.eliteKills << ','
+          << std::round(p.x * 1000) << ',' << std::round(p.y * 1000) << ',' << std::round(p.health.hp) << ','
+          << game.xpSystem->level << ';';
+      for (const auto& e : game.enemies) log << std::round(e->x) << ',' << std::round(e->y) << ' ';
+      log << '\n';
+    }
+  }
+  log << "kills " << game.run.kills << " state " << game.state;
+  out.log = log.str();
+  return out;
+}
+
+TEST(SeededClassRun, EachClassReplaysIdenticallyWithItsWeaponAndTheArsenalFiring) {
+  struct Case {
+    const char* cls;
+    const char* classSource;  // what the class's own weapon reports on its hits
+  };
+  const Case cases[] = {
+      {"bare", "melee"}, {"blade", "melee"}, {"gunner", "pistol"}, {"engineer", "tesla"}, {"tank", "shield"}};
+  std::map<std::string, int> overall;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cls);
+    const Played a = playSeededRun(c.cls, 120);
+    const Played b = playSeededRun(c.cls, 120);
+    EXPECT_EQ(a.log, b.log);
+    EXPECT_EQ(a.hitsBySource, b.hitsBySource);
+    EXPECT_GT(a.hitsBySource.count(c.classSource), 0u) << c.classSource;
+    EXPECT_TRUE(a.vortexLaid);
+    EXPECT_EQ(a.log.find("kills 0 "), std::string::npos);
+    for (const auto& [source, n] : a.hitsBySource) overall[source] += n;
+  }
+  // every damaging weapon struck in these runs (the mines blow only where the crowd reaches
+  // them through the blades, in the tank's run behind its charges)
+  for (const char* source : {"melee", "pistol", "shield", "tesla", "blade", "explosive", "fire"})
+    EXPECT_GT(overall.count(source), 0u) << source;
+}
+
+}  // namespace
