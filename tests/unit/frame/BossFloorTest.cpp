@@ -168,8 +168,10 @@ std::string fightTheFloorThreeBoss() {
   game.nextFloor();
   game.nextFloor();
   // a strong, sturdy player that circles the arena
-  auto* pistol = dynamic_cast<weapons::Pistol*>(game.weapons.at(0).get());
-  if (!pistol) return "no pistol";
+  // The daily run is the blade's: the strong pistol comes on top of its axe.
+  auto added = std::make_shared<weapons::Pistol>(*game.player);
+  game.weapons.push_back(added);
+  auto* pistol = added.get();
   pistol->damage = 45;
   pistol->fireRate = 6;
   pistol->range = 900;
