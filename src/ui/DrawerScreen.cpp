@@ -1,12 +1,55 @@
-// The menu's drawers: the leaderboard and the archives.
+// The menu's drawers: the leaderboard console (also on the game-over screen) and the archives.
 #include "ui/DrawerScreen.hpp"
 
+#include <cstdio>
+
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/JsSemantics.hpp"
+#include "records/Archives.hpp"
+#include "records/GlobalLeaderboard.hpp"
+#include "records/Leaderboard.hpp"
+#include "ui/TextCase.hpp"
 #include "ui/UIManager.hpp"
 
 namespace ui {
 
+using platform::DomEvent;
+using platform::SafeHtml;
+
 namespace {
 using E = DrawerElements;
+
+struct LbTab {
+  std::string_view key;
+  std::string_view iconId;
+  std::string_view labelKey;  // empty: the fixed label
+  std::string_view fixedLabel;
+};
+constexpr LbTab LB_TABS[] = {
+    {"floor", "ui.ascension", "floor", ""},
+    {"kills", "contract.hunter", "", "Kills"},
+    {"eliteKills", "alert.elite", "elites", ""},
+    {"global", "league.eternal", "", "Global"},
+};
+
+constexpr std::string_view ARCHIVE_FILTERS[] = {"all", "sectors", "bosses", "contracts"};
+
+SafeHtml closeCross() {
+  return SafeHtml::literal(
+      R"(<svg viewBox="0 0 24 24" width="22" height="22" aria-hidden="true" fill="none" stroke="currentColor" )"
+      R"(stroke-width="1.7"><path d="M5 5l14 14M19 5L5 19"/></svg>)");
+}
+
+std::string twoDigits(long value) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%02ld", value);
+  return buf;
+}
+
+std::string tabLabel(const UIManager& ui, const LbTab& tab) {
+  return tab.labelKey.empty() ? std::string(tab.fixedLabel) : ui.t(tab.labelKey);
+}
 }  // namespace
 
 std::span<const IdBinding<DrawerElements>> DrawerElements::idBindings() {
@@ -17,12 +60,316 @@ std::span<const IdBinding<DrawerElements>> DrawerElements::idBindings() {
   return TABLE;
 }
 
-void UIManager::toggleArchives() {
-  // the drawers fills this
+// ---- shared by both drawers -------------------------------------------------------------------
+
+// A drawer takes the place of a console standing over the menu: the console closes without
+// sending the menu music back to its main track, since the drawer asks for the archive one.
+void UIManager::closeMenuConsolesForDrawer() {
+  for (Element layer : {help.screen, options.screen}) {
+    if (!layer || dom_.hasClass(layer, "hidden") || !dom_.hasClass(layer, "menu-context")) continue;
+    dom_.addClass(layer, "hidden");
+    dom_.removeClass(layer, "menu-context");
+  }
+  if (menu.screen) {
+    dom_.removeClass(menu.screen, "help-open");
+    dom_.removeClass(menu.screen, "options-open");
+  }
+}
+
+void UIManager::scrollMenuToTop() {
+  if (menu.backdrop) dom_.scrollIntoView(menu.backdrop);
+}
+
+// ---- leaderboard ------------------------------------------------------------------------------
+
+bool UIManager::isPlayersRow(const records::RunEntry& entry, std::optional<double> highlightDate) const {
+  if (highlightDate) return entry.date == *highlightDate;
+  const std::string stored = lowerText(trimText(records::Leaderboard::getPlayerName()));
+  if (stored.empty()) return false;
+  return lowerText(trimText(entry.name)) == stored;
+}
+
+SafeHtml UIManager::lbTabsHtml(std::string_view sortKey) const {
+  // The tabs are built as elements by the shell; this is their look for a static copy.
+  SafeHtml out;
+  for (const auto& tab : LB_TABS)
+    out +=
+        SafeHtml::fill(R"(<button type="button" class="lb-tab{}" data-key="{}">{}<span>{}</span></button>)",
+                       {tab.key == sortKey ? " active" : "", tab.key, iconHtml(tab.iconId, ""), tabLabel(*this, tab)});
+  return out;
+}
+
+SafeHtml UIManager::leaderboardRecordsHtml() const {
+  const records::Bests bests = records::Leaderboard::bests();
+  const struct {
+    std::string_view iconId;
+    std::string label;
+    int value;
+  } items[] = {
+      {"ui.ascension", t("floor"), bests.floor},
+      {"contract.hunter", "Kills", bests.kills},
+      {"alert.elite", t("elites"), bests.eliteKills},
+  };
+  SafeHtml grid;
+  for (const auto& item : items)
+    grid += SafeHtml::fill(R"(<div class="lb-record-item">{}<span>{}</span><strong>{}</strong></div>)",
+                           {iconHtml(item.iconId, ""), item.label, std::to_string(item.value)});
+  return SafeHtml::fill(R"(<div class="lb-records-head">{}</div><div class="lb-records-grid">{}</div>)",
+                        {t("personalRecords"), grid});
+}
+
+SafeHtml UIManager::leaderboardTableHtml(const std::vector<records::RunEntry>& rows, std::string_view sortKey,
+                                         std::optional<double> highlightDate) const {
+  auto sorted = [&](std::string_view key) {
+    return (key == sortKey || (key == "floor" && sortKey == "global")) ? "sorted" : "";
+  };
+  SafeHtml body;
+  const std::size_t n = std::min<std::size_t>(rows.size(), 8);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto& row = rows[i];
+    std::string cls;
+    if (isPlayersRow(row, highlightDate)) cls = "me";
+    if (i < 3) cls += std::string(cls.empty() ? "" : " ") + "podium rank-" + std::to_string(i + 1);
+    body +=
+        SafeHtml::fill(R"(<tr class="{}"><td class="lb-rank">{}</td><td class="lb-survivor">{}</td>)"
+                       R"(<td class="{}">{}</td><td class="{}">{}</td><td class="{}">{}</td></tr>)",
+                       {cls, twoDigits(static_cast<long>(i + 1)), row.name.empty() ? t("defaultPlayerName") : row.name,
+                        sorted("floor"), std::to_string(row.floor), sorted("kills"), std::to_string(row.kills),
+                        sorted("eliteKills"), std::to_string(row.eliteKills)});
+  }
+  return SafeHtml::fill(
+      R"(<div class="lb-table-wrap"><table class="lb-table"><thead><tr><th>#</th><th>{}</th><th>{}</th>)"
+      R"(<th>Kills</th><th>{}</th></tr></thead><tbody>{}</tbody></table></div>)",
+      {t("survivor"), t("floor"), t("elites"), body});
+}
+
+SafeHtml UIManager::leaderboardStateHtml(std::string_view text, bool loading) const {
+  return SafeHtml::fill(R"(<div class="lb-state{}"><span class="lb-state-mark" aria-hidden="true"></span><p>{}</p>)"
+                        R"(<span class="lb-state-line" aria-hidden="true"></span></div>)",
+                        {loading ? " lb-loading" : "", text});
+}
+
+void UIManager::leaderboardShellHtml(Element container, std::string_view sortKey, const SafeHtml& content) {
+  LeaderboardView& view = leaderboardViews_[container];
+  clearBuilt(view.built);
+  view.sortKey = std::string(sortKey);
+  dom_.setInnerHtml(container, SafeHtml());
+
+  Element head = buildChild(view.built, container, "div", "lb-command-head");
+  dom_.setInnerHtml(head, SafeHtml::fill(R"(<div class="lb-heading"><strong>{}</strong><span>// {}</span></div>)",
+                                         {t("leaderboard"), t("leaderboardSignal")}));
+  view.closeBtn = 0;
+  if (container == drawers.lbPanel) {
+    view.closeBtn = buildChild(view.built, head, "button", "lb-close");
+    dom_.setAttribute(view.closeBtn, "type", "button");
+    dom_.setAttribute(view.closeBtn, "id", "lb-close");
+    dom_.setAttribute(view.closeBtn, "aria-label", t("closeLeaderboard"));
+    dom_.setAttribute(view.closeBtn, "title", t("closeLeaderboard"));
+    dom_.setInnerHtml(view.closeBtn, closeCross());
+  }
+
+  Element tabs = buildChild(view.built, container, "div", "lb-tabs");
+  view.tabs.clear();
+  for (const auto& tab : LB_TABS) {
+    Element btn = buildChild(view.built, tabs, "button", tab.key == sortKey ? "lb-tab active" : "lb-tab");
+    dom_.setAttribute(btn, "type", "button");
+    dom_.setAttribute(btn, "data-key", tab.key);
+    dom_.setInnerHtml(btn, SafeHtml::fill("{}<span>{}</span>", {iconHtml(tab.iconId, ""), tabLabel(*this, tab)}));
+    view.tabs.push_back(btn);
+  }
+
+  view.content = buildChild(view.built, container, "div", "lb-content");
+  dom_.setInnerHtml(view.content, content);
+  Element recordsEl = buildChild(view.built, container, "div", "lb-records");
+  dom_.setInnerHtml(recordsEl, leaderboardRecordsHtml());
+}
+
+void UIManager::bindLbTabs(Element container, std::optional<double> highlightDate) {
+  LeaderboardView& view = leaderboardViews_[container];
+  for (std::size_t i = 0; i < view.tabs.size(); ++i) {
+    const std::string key(LB_TABS[i].key);
+    listenBuilt(view.built, view.tabs[i], "click",
+                [this, container, key, highlightDate](DomEvent&) { renderLeaderboard(container, highlightDate, key); });
+  }
+  if (view.closeBtn) listenBuilt(view.built, view.closeBtn, "click", [this](DomEvent&) { closeLeaderboard(); });
+}
+
+void UIManager::renderLeaderboard(Element container, std::optional<double> highlightDate, std::string_view sortKey) {
+  if (!container) return;
+  if (sortKey == "global") {
+    renderGlobalLeaderboard(container, highlightDate);
+    return;
+  }
+  const auto rows = records::Leaderboard::top(8, sortKey);
+  const SafeHtml content =
+      rows.empty() ? leaderboardStateHtml(t("noRuns"), false) : leaderboardTableHtml(rows, sortKey, highlightDate);
+  leaderboardShellHtml(container, sortKey, content);
+  bindLbTabs(container, highlightDate);
+}
+
+void UIManager::renderGlobalLeaderboard(Element container, std::optional<double> highlightDate) {
+  leaderboardShellHtml(container, "global", leaderboardStateHtml(t("globalLoading"), true));
+  bindLbTabs(container, highlightDate);
+  // Only the latest request of this container counts, and only while its global tab is shown.
+  const int request = ++leaderboardViews_[container].globalRequest;
+  records::GlobalLeaderboard::top(
+      "floor", 8, [this, container, highlightDate, request](std::optional<records::Json> answer) {
+        std::optional<std::vector<records::RunEntry>> rows;
+        if (answer && answer->is_array()) {
+          rows.emplace();
+          for (const auto& item : *answer) rows->push_back(records::runEntryFromJson(item));
+        }
+        auto it = leaderboardViews_.find(container);
+        if (it == leaderboardViews_.end()) return;
+        LeaderboardView& view = it->second;
+        if (view.globalRequest != request || view.sortKey != "global") return;
+        if (!rows) {
+          dom_.setInnerHtml(view.content, leaderboardStateHtml(t("globalOffline"), false));
+        } else if (rows->empty()) {
+          dom_.setInnerHtml(view.content, leaderboardStateHtml(t("globalEmpty"), false));
+        } else {
+          leaderboardShellHtml(container, "global", leaderboardTableHtml(*rows, "global", highlightDate));
+          bindLbTabs(container, highlightDate);
+        }
+      });
 }
 
 void UIManager::toggleLeaderboard() {
-  // the drawers fills this
+  if (!drawers.lbPanel) return;
+  const bool opening = dom_.hasClass(drawers.lbPanel, "hidden");
+  if (!opening) {
+    closeLeaderboard();
+    return;
+  }
+  closeMenuConsolesForDrawer();
+  dom_.removeClass(drawers.lbPanel, "hidden");
+  if (menu.screen) dom_.addClass(menu.screen, "leaderboard-open");
+  core::events.emit(core::ev::MenuSection{"archive"});
+  scrollMenuToTop();
+  if (drawers.archivesPanel) dom_.addClass(drawers.archivesPanel, "hidden");
+  if (menu.screen) dom_.removeClass(menu.screen, "archives-open");
+  renderLeaderboard(drawers.lbPanel, std::nullopt, "floor");
 }
+
+void UIManager::closeLeaderboard() {
+  if (drawers.lbPanel) dom_.addClass(drawers.lbPanel, "hidden");
+  if (menu.screen) dom_.removeClass(menu.screen, "leaderboard-open");
+  core::events.emit(core::ev::MenuSection{"main"});
+}
+
+// ---- archives ---------------------------------------------------------------------------------
+
+std::string UIManager::archiveCategory(const records::ArchiveEntry& entry) {
+  if (entry.id.starts_with("sector-")) return "sectors";
+  if (entry.id.starts_with("boss-")) return "bosses";
+  return "contracts";
+}
+
+std::string UIManager::archiveIconId(std::string_view category) {
+  if (category == "sectors") return "ui.ascension";
+  if (category == "bosses") return "ui.bossArrival";
+  return "contract.hunter";
+}
+
+void UIManager::toggleArchives() {
+  if (!drawers.archivesPanel) return;
+  const bool opening = dom_.hasClass(drawers.archivesPanel, "hidden");
+  if (!opening) {
+    closeArchives();
+    return;
+  }
+  closeMenuConsolesForDrawer();
+  dom_.removeClass(drawers.archivesPanel, "hidden");
+  if (menu.screen) dom_.addClass(menu.screen, "archives-open");
+  core::events.emit(core::ev::MenuSection{"archive"});
+  scrollMenuToTop();
+  if (drawers.lbPanel) dom_.addClass(drawers.lbPanel, "hidden");
+  if (menu.screen) dom_.removeClass(menu.screen, "leaderboard-open");
+  renderArchives("all");
+}
+
+void UIManager::closeArchives() {
+  if (drawers.archivesPanel) dom_.addClass(drawers.archivesPanel, "hidden");
+  if (menu.screen) dom_.removeClass(menu.screen, "archives-open");
+  core::events.emit(core::ev::MenuSection{"main"});
+  showMenuFocus();
+}
+
+void UIManager::renderArchives(std::string_view filter) {
+  Element panel = drawers.archivesPanel;
+  if (!panel) return;
+  const auto entries = records::ArchiveJournal::entries();
+  const std::string active(filter);
+
+  int unlocked = 0;
+  for (const auto& e : entries) unlocked += e.unlocked ? 1 : 0;
+  const int total = static_cast<int>(entries.size());
+  const double progress = total > 0 ? core::js::round(static_cast<double>(unlocked) / total * 100) : 0;
+
+  clearBuilt(archivesBuilt_);
+  dom_.setInnerHtml(panel, SafeHtml());
+
+  Element head = buildChild(archivesBuilt_, panel, "header", "archive-command-head");
+  dom_.setInnerHtml(head, SafeHtml::fill(R"(<div class="archive-heading"><strong>{}</strong><span>// {}</span></div>)",
+                                         {archiveText("title"), archiveText("signal")}));
+  Element closeBtn = buildChild(archivesBuilt_, head, "button", "archive-close lb-close");
+  dom_.setAttribute(closeBtn, "type", "button");
+  dom_.setAttribute(closeBtn, "aria-label", archiveText("close"));
+  dom_.setAttribute(closeBtn, "title", archiveText("close"));
+  dom_.setInnerHtml(closeBtn, closeCross());
+  listenBuilt(archivesBuilt_, closeBtn, "click", [this](DomEvent&) { closeArchives(); });
+
+  Element progressEl = buildChild(archivesBuilt_, panel, "div", "archive-progress");
+  dom_.setInnerHtml(progressEl,
+                    SafeHtml::fill(R"(<div class="archive-progress-copy"><span>{}</span><strong>{} / {}</strong></div>)"
+                                   R"(<div class="archive-progress-track" aria-hidden="true">)"
+                                   R"(<span style="width:{}%"></span></div>)",
+                                   {archiveText("progress"), twoDigits(unlocked), twoDigits(total),
+                                    core::js::numberToString(progress)}));
+
+  Element tabs = buildChild(archivesBuilt_, panel, "nav", "archive-tabs");
+  dom_.setAttribute(tabs, "aria-label", archiveText("filters"));
+  std::vector<Element> focus{closeBtn};
+  for (std::string_view f : ARCHIVE_FILTERS) {
+    const bool on = f == active;
+    Element tab = buildChild(archivesBuilt_, tabs, "button", on ? "archive-tab active" : "archive-tab");
+    dom_.setAttribute(tab, "type", "button");
+    dom_.setAttribute(tab, "data-filter", f);
+    dom_.setAttribute(tab, "aria-pressed", on ? "true" : "false");
+    dom_.setTextContent(tab, archiveText(f));
+    const std::string next(f);
+    listenBuilt(archivesBuilt_, tab, "click", [this, next](DomEvent&) { renderArchives(next); });
+    focus.push_back(tab);
+  }
+
+  SafeHtml rows;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto& entry = entries[i];
+    const std::string category = archiveCategory(entry);
+    if (active != "all" && category != active) continue;
+    const SafeHtml icon = iconHtml(archiveIconId(category), "", "game-picto--inline");
+    const std::string number = twoDigits(static_cast<long>(i + 1));
+    if (entry.unlocked) {
+      rows += SafeHtml::fill(
+          R"(<article class="archive-entry unlocked"><div class="archive-entry-index">{}</div>)"
+          R"(<div class="archive-entry-copy"><div class="archive-entry-meta">{}<span>{}</span><em>{}</em></div>)"
+          R"(<b>{}</b><p>{}</p></div></article>)",
+          {number, icon, archiveText(category), archiveText("decrypted"), entry.title, entry.text});
+    } else {
+      rows += SafeHtml::fill(
+          R"(<article class="archive-entry locked"><div class="archive-entry-index">{}</div>)"
+          R"(<div class="archive-entry-copy"><div class="archive-entry-meta">{}<span>{}</span><em>{}</em></div>)"
+          R"(<b>{} {}</b><p>{}</p></div></article>)",
+          {number, icon, archiveText(category), archiveText("encrypted"), iconHtml("ui.lock", "", "game-picto--inline"),
+           archiveText("locked"), archiveText("lockedHint")});
+    }
+  }
+  Element list = buildChild(archivesBuilt_, panel, "div", "archive-list");
+  dom_.setInnerHtml(list, rows);
+
+  setGamepadItems(focus, 0);
+}
+
+std::string UIManager::archiveText(std::string_view key) const { return i18n::t("archive." + std::string(key)); }
 
 }  // namespace ui

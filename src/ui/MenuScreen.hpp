@@ -17,6 +17,9 @@ struct MenuElements {
   Element helpBtn = 0, optionsBtn = 0, lbToggle = 0, archivesBtn = 0, godToggleBtn = 0;
   // the footer buttons' labels, which the language pass rewrites
   Element helpBtnLabel = 0, optionsBtnLabel = 0, lbToggleLabel = 0;
+  // the daily row, which holds the daily popover
+  Element dailyRow = 0;
+  Element backdrop = 0;
 
   static std::span<const IdBinding<MenuElements>> idBindings();
   static std::span<const SelectorBinding<MenuElements>> selectorBindings();

@@ -12,6 +12,7 @@ struct ProfileElements {
 
   Element leaguePanel = 0, leagueGlyph = 0, leagueName = 0, leagueDetail = 0, leagueProgress = 0;
   Element playerProfileName = 0, dailyAscensionBtn = 0, dailyInfoBtn = 0, dailySummary = 0;
+  Element fragmentsLabel = 0;
 
   static std::span<const IdBinding<ProfileElements>> idBindings();
 };

@@ -118,6 +118,9 @@ void UIManager::wireControls() {
     toggleDailyPopover();
   });
   listen(dom_.documentElement(), "click", [this](DomEvent& e) { closeDailyPopoverOutside(e.target); });
+  // A click inside the daily row reaches the row before the page's handler above.
+  listen(menu.dailyRow, "click", [this](DomEvent&) { clickInsideDailyRow_ = true; });
+  window_.addEventListener("fullscreenerror", [this](DomEvent&) { reportFullscreenRefused(); });
 }
 
 void UIManager::setText(Element el, std::string_view text) {

@@ -8,12 +8,14 @@
 // only ever goes through platform::SafeHtml, so text from storage or the score service can
 // never become elements.
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "audio/Jukebox.hpp"
 #include "core/Settings.hpp"
 #include "i18n/I18n.hpp"
 #include "platform/Dom.hpp"
@@ -22,6 +24,10 @@
 #include "player/Powers.hpp"
 #include "progression/RelicDef.hpp"
 #include "progression/UpgradeCard.hpp"
+#include "player/ClassDefs.hpp"
+#include "records/Archives.hpp"
+#include "records/Leaderboard.hpp"
+#include "records/League.hpp"
 #include "ui/ChoiceScreen.hpp"
 #include "ui/DevPanelScreen.hpp"
 #include "ui/DrawerScreen.hpp"
@@ -41,9 +47,9 @@
 
 namespace audio {
 class MusicManager;
-}
+struct MusicBands;
+}  // namespace audio
 namespace player {
-struct ClassDef;
 struct PowerDef;
 }  // namespace player
 namespace records {
@@ -133,6 +139,8 @@ class UIManager {
   void showMenu(std::span<const player::ClassDef> classes,
                 std::function<void(std::string_view classId, std::string_view name)> onStart);
   void hideMenu();
+  // The profile's league standing; the language pass shows it again.
+  void setLeague(const records::LeagueStanding& league);
   void showPause();
   void hidePause();
   void setXP(double current, double required, int level, bool fullHealthBonus = false);
@@ -153,6 +161,9 @@ class UIManager {
   void hideFloorClear();
   void hideLevelUp();
   void hidePowerSelect();
+  // The second-power choice: hides the title menu; a pick of an open power calls onPick.
+  void showPowerSelect(std::span<const player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick,
+                       std::optional<std::string_view> currentId = std::nullopt);
   // None hides the contract line.
   void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false);
   void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false);
@@ -233,6 +244,39 @@ class UIManager {
   std::string helpReturn = "menu";
   double resetConfirmUntil = 0;  // page clock, ms; 0 while the reset is not armed
   std::optional<std::string> menuSelectedClassId;
+  std::vector<player::ClassDef> menuClasses;
+  std::function<void(std::string_view classId, std::string_view name)> menuOnStart;
+  std::optional<records::LeagueStanding> currentLeague;
+  // The day that daily runs use, set by the game object in the daily mode (else today's).
+  std::optional<std::string> dailyModeDay;
+
+  // ---- title menu, drawers and consoles -------------------------------------------------
+  void updateClassSelectionState();
+  platform::SafeHtml classIconHtml(std::string_view classId, bool locked) const;
+  static std::string classPortraitPath(std::string_view classId);
+  void renderLeaderboard(Element container, std::optional<double> highlightDate = std::nullopt,
+                         std::string_view sortKey = "floor");
+  void renderGlobalLeaderboard(Element container, std::optional<double> highlightDate = std::nullopt);
+  platform::SafeHtml lbTabsHtml(std::string_view sortKey) const;
+  platform::SafeHtml leaderboardRecordsHtml() const;
+  platform::SafeHtml leaderboardTableHtml(const std::vector<records::RunEntry>& rows, std::string_view sortKey,
+                                          std::optional<double> highlightDate) const;
+  // Rebuilds the whole console in the container around the given content.
+  void leaderboardShellHtml(Element container, std::string_view sortKey, const platform::SafeHtml& content);
+  void bindLbTabs(Element container, std::optional<double> highlightDate);
+  static std::string archiveCategory(const records::ArchiveEntry& entry);
+  static std::string archiveIconId(std::string_view category);
+  void renderArchives(std::string_view filter = "all");
+  // jukebox panel
+  void renderJukeboxTracks();
+  void updateJukebox();
+  // One refresh from a snapshot; bands is none while nothing plays or without analysis.
+  void applyJukeboxSnapshot(const audio::JukeboxSnapshot& snapshot, const audio::MusicBands* bands);
+  static std::string formatJukeboxTime(double seconds);
+  audio::MusicManager* jukeboxMusic = nullptr;
+  std::vector<audio::JukeboxTrackInfo> jukeboxTracks;
+  // The platform refused the full screen (the document's fullscreenerror).
+  void reportFullscreenRefused();
 
   // ---- page state the game object asks for ----------------------------------------------
   // The floor's accent colour, as the CSS variable --accent on the document element.
@@ -279,6 +323,51 @@ class UIManager {
   }
 
  private:
+  // Elements a screen builds into a container, with their listeners, so that its next build
+  // takes them out again.
+  struct BuiltElements {
+    std::vector<Element> elements;
+    std::vector<platform::ListenerId> listeners;
+  };
+  struct LeaderboardView {
+    BuiltElements built;
+    std::string sortKey;
+    std::vector<Element> tabs;
+    Element closeBtn = 0;
+    Element content = 0;
+    int globalRequest = 0;
+  };
+  Element buildChild(BuiltElements& built, Element parent, std::string_view tag, std::string_view className = "");
+  void listenBuilt(BuiltElements& built, Element el, std::string_view type, platform::DomListener listener);
+  void clearBuilt(BuiltElements& built);
+  std::string classDisplayName(const player::ClassDef& def) const;
+  std::string classDisplayDesc(const player::ClassDef& def) const;
+  const player::ClassDef* menuSelectedClass() const;
+  void pickClassCard(const std::string& classId);
+  bool isPlayersRow(const records::RunEntry& entry, std::optional<double> highlightDate) const;
+  platform::SafeHtml leaderboardStateHtml(std::string_view text, bool loading) const;
+  void closeLeaderboard();
+  void closeArchives();
+  void closeMenuConsolesForDrawer();
+  void scrollMenuToTop();
+  std::string archiveText(std::string_view key) const;
+  void openConsole(Element layer, Element other, std::string_view openClass, std::string_view otherClass,
+                   std::string_view from);
+  void closeConsole(Element layer, std::string_view openClass, std::string_view returnTo);
+
+  BuiltElements classCardsBuilt_;
+  BuiltElements archivesBuilt_;
+  BuiltElements jukeboxRowsBuilt_;
+  BuiltElements powerCardsBuilt_;
+  BuiltElements jukeboxBarsBuilt_;
+  bool seekFocused_ = false;
+  void jukeboxFrame(double now);
+  void setJukeboxCollapsed(bool collapsed);
+  void setIfChanged(Element el, const std::string& text);
+  std::map<Element, LeaderboardView> leaderboardViews_;
+  std::optional<platform::TimerId> resetTimer_;
+  bool clickInsideDailyRow_ = false;
+
   void bindElements();
   void wireControls();
   void listen(Element el, std::string_view type, platform::DomListener listener);

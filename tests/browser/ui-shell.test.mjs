@@ -22,7 +22,8 @@ function readShell() {
     pause: [$('#pause-screen h2'), $('#resume-btn'), $('#abandon-btn')].map((e) => e.textContent),
     help: [$('#help-title').textContent, $('#help-signal').textContent, $('#help-back-btn').getAttribute('aria-label')],
     options: ['#music-volume-label', '#sfx-volume-label', '#language-label', '#reset-save-btn'].map((s) => $(s).textContent),
-    jukebox: [$('#jukebox-title').textContent, $('#jukebox-availability').textContent],
+    // The count is the catalogue's, whatever it holds.
+    jukebox: [$('#jukebox-title').textContent, $('#jukebox-availability').textContent.replace(/^\d+ /, 'N ')],
     hint: $('#power-select-controls').textContent,
     picto: pictoStyle && { image: pictoStyle.backgroundImage, size: pictoStyle.backgroundSize },
   };
@@ -36,7 +37,7 @@ const french = {
   pause: ['PAUSE', 'REPRENDRE', 'ABANDONNER LA RUN'],
   help: ['AIDE RAPIDE', '// PROTOCOLES DE SURVIE', "Fermer l'aide"],
   options: ['Volume musique', 'Volume SFX', 'Langue', 'RESET'],
-  jukebox: ['JUKEBOX // ARCHIVES SONORES', '3 PISTES DISPONIBLES'],
+  jukebox: ['JUKEBOX // ARCHIVES SONORES', 'N PISTES DISPONIBLES'],
   hint: 'ENTRÉE · SÉLECTIONNER',
 };
 
@@ -48,7 +49,7 @@ const english = {
   pause: ['PAUSE', 'RESUME', 'ABANDON RUN'],
   help: ['QUICK HELP', '// SURVIVAL PROTOCOLS', 'Close help'],
   options: ['Music volume', 'SFX volume', 'Language', 'RESET'],
-  jukebox: ['JUKEBOX // AUDIO ARCHIVES', '3 TRACKS AVAILABLE'],
+  jukebox: ['JUKEBOX // AUDIO ARCHIVES', 'N TRACKS AVAILABLE'],
   hint: 'ENTER · SELECT',
 };
 

@@ -4,7 +4,7 @@
 extern "C" {
 // Listens on an element (handle 0: as kl_event_listen_window) under the C++ listener id.
 void kl_event_listen(int h, const char* type, int id, int passive, int capture);
-// Window-level events; "visibilitychange" and "fullscreenchange" go to the document and
+// Window-level events; "visibilitychange", "fullscreenchange" and "fullscreenerror" go to the document and
 // "visualviewport:resize" to the visual viewport.
 void kl_event_listen_window(const char* type, int id, int passive, int capture);
 void kl_event_unlisten(int id);

@@ -31,10 +31,11 @@ class GameManagerTest : public ::testing::Test {
 };
 
 TEST_F(GameManagerTest, StartsInTheMenuWithOneFrameRequested) {
+  // The game's frame, and the jukebox panel's own refresh beside it.
   EXPECT_EQ(game->state, State::MENU);
-  EXPECT_EQ(platform.timers.pendingFrames(), 1u);
+  EXPECT_EQ(platform.timers.pendingFrames(), 2u);
   frame(16);
-  EXPECT_EQ(platform.timers.pendingFrames(), 1u);  // the loop asks for the next one
+  EXPECT_EQ(platform.timers.pendingFrames(), 2u);  // each loop asks for its next one
   EXPECT_FALSE(drewWorld());
 }
 

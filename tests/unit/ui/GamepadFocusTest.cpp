@@ -139,7 +139,7 @@ TEST_F(GamepadFocusTest, SliderBoundsDefaultWhenMissingZeroOrNotANumber) {
   }
 }
 
-TEST_F(GamepadFocusTest, MenuListStartsOnTheSelectedClassCard) {
+TEST_F(GamepadFocusTest, MenuListLeavesOutTheSelectedCardAndStartsOnStart) {
   std::vector<Element> cards;
   for (const char* id : {"bare", "blade", "gunner"}) {
     Element card = dom().add("", "button", ui.menu.classCards);
@@ -150,29 +150,25 @@ TEST_F(GamepadFocusTest, MenuListStartsOnTheSelectedClassCard) {
   Element track = dom().add("", "button", ui.jukebox.trackList);
   ui.menuSelectedClassId = "gunner";
 
-  ui.showMenuFocus();  // developer toggle hidden: the cards come first
-  std::vector<Element> expected = cards;
+  ui.showMenuFocus();  // developer toggle hidden: the cards come first, but the selected one
+  std::vector<Element> expected = {cards[0], cards[1]};
   for (Element e :
        {ui.menu.startRunBtn, ui.profile.dailyAscensionBtn, ui.profile.dailyInfoBtn, ui.menu.helpBtn, ui.menu.optionsBtn,
         ui.menu.lbToggle, ui.menu.archivesBtn, ui.jukebox.prevBtn, ui.jukebox.playBtn, ui.jukebox.nextBtn, track})
     expected.push_back(e);
   EXPECT_EQ(ui.gamepadItems, expected);
   EXPECT_EQ(ui.gamepadIndex, 2);
+  EXPECT_TRUE(focused(ui.menu.startRunBtn));
 
   dom().removeClass(ui.menu.godToggleBtn, "hidden");  // developer mode available: the toggle leads
   ui.showMenuFocus();
   EXPECT_EQ(ui.gamepadItems.front(), ui.menu.godToggleBtn);
   EXPECT_EQ(ui.gamepadIndex, 3);
-  EXPECT_TRUE(focused(cards[2]));
+  EXPECT_TRUE(focused(ui.menu.startRunBtn));
 
-  ui.menuSelectedClassId = "tank";  // no card of that class: the first card
+  ui.menuSelectedClassId = "tank";  // no card of that class: every card shows
   ui.showMenuFocus();
-  EXPECT_EQ(ui.gamepadIndex, 1);
-  ui.menuSelectedClassId.reset();
-  dom().addClass(ui.menu.godToggleBtn, "hidden");
-  ui.showMenuFocus();
-  EXPECT_EQ(ui.gamepadIndex, 0);
-  EXPECT_TRUE(focused(cards[0]));
+  EXPECT_EQ(ui.gamepadIndex, 4);
 }
 
 }  // namespace

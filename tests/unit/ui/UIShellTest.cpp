@@ -1,3 +1,4 @@
+#include <cctype>
 #include <functional>
 #include <map>
 #include <set>
@@ -238,14 +239,20 @@ TEST_F(UIShellTest, ApplyLanguageRewritesTheLabelsInBothLanguages) {
 
 TEST_F(UIShellTest, NoLabelShowsAKeyInEitherLanguage) {
   UIManager ui;
+  // A key starts a word ("aujourd'hui." is French, not a key).
+  auto findKey = [](const std::string& s) {
+    for (std::size_t at = s.find("ui."); at != std::string::npos; at = s.find("ui.", at + 1))
+      if (at == 0 || !std::isalpha(static_cast<unsigned char>(s[at - 1]))) return at;
+    return std::string::npos;
+  };
   auto scan = [&](const char* lang) {
     for (Element e : page) {
       const fakes::FakeElement* fe = &el(e);
-      EXPECT_EQ(fe->text.find("ui."), std::string::npos) << lang << " #" << fe->id << ": " << fe->text;
-      EXPECT_EQ(fe->html.find("ui."), std::string::npos) << lang << " #" << fe->id;
+      EXPECT_EQ(findKey(fe->text), std::string::npos) << lang << " #" << fe->id << ": " << fe->text;
+      EXPECT_EQ(findKey(fe->html), std::string::npos) << lang << " #" << fe->id;
       for (const auto& [name, value] : fe->attributes) {
         if (name == "src" || name == "href") continue;
-        EXPECT_EQ(value.find("ui."), std::string::npos) << lang << " #" << fe->id << " " << name;
+        EXPECT_EQ(findKey(value), std::string::npos) << lang << " #" << fe->id << " " << name;
       }
     }
   };

@@ -59,10 +59,14 @@ mergeInto(LibraryManager.library, {
   kl_dom_match_media: function (p) { return window.matchMedia && window.matchMedia(KL.str(p)).matches ? 1 : 0; },
   kl_dom_fullscreen: function (h) {
     const e = KL.el(h);
+    // The browser reports a refused request with fullscreenerror; a missing or throwing API
+    // is reported the same way, so the page hears every refusal once.
+    const refused = () => document.dispatchEvent(new Event('fullscreenerror'));
     try {
       const r = e && e.requestFullscreen ? e.requestFullscreen() : null;
-      if (r && r.catch) r.catch(() => {});
-    } catch (err) { /* refused: the page stays as it is */ }
+      if (!r) refused();
+      else if (r.catch) r.catch(() => {});
+    } catch (err) { refused(); }
   },
   kl_dom_exit_fullscreen: function () {
     try {

@@ -7,7 +7,7 @@ mergeInto(LibraryManager.library, {
     // Window-level events: the visual viewport's and the document's own go to them.
     windowTarget: function (type) {
       if (type === 'visualviewport:resize') return [window.visualViewport || null, 'resize'];
-      if (type === 'visibilitychange' || type === 'fullscreenchange') return [document, type];
+      if (type === 'visibilitychange' || type === 'fullscreenchange' || type === 'fullscreenerror') return [document, type];
       return [window, type];
     },
     listen: function (target, type, id, passive, capture) {

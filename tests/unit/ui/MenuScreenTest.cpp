@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "MenuTestSupport.hpp"
+#include "core/Settings.hpp"
+
+namespace {
+
+using menutest::MenuFixture;
+using menutest::Parsed;
+using platform::Element;
+
+class MenuScreenTest : public MenuFixture {};
+
+TEST_F(MenuScreenTest, FreshStoreOpensOnlyTheBrawlerAndLocksTheOthers) {
+  build();
+  showMenu();
+  ASSERT_EQ(cards().size(), 5u);
+  EXPECT_EQ(ui->menuSelectedClassId, "bare");
+  EXPECT_TRUE(dom().hasClass(card("bare"), "selected"));
+  EXPECT_EQ(attr(card("bare"), "aria-pressed"), "true");
+  EXPECT_FALSE(dom().hasClass(card("bare"), "locked"));
+
+  const struct {
+    const char* id;
+    const char* label;
+  } locked[] = {
+      {"blade", "Bûcheron — 25 pour débloquer"},
+      {"gunner", "Franc-tireur — 45 pour débloquer"},
+      {"engineer", "Ingénieur — 65 pour débloquer"},
+      {"tank", "Rempart — 85 pour débloquer"},
+  };
+  for (const auto& row : locked) {
+    Element c = card(row.id);
+    ASSERT_NE(c, 0) << row.id;
+    EXPECT_TRUE(dom().hasClass(c, "locked")) << row.id;
+    EXPECT_EQ(attr(c, "aria-pressed"), "false") << row.id;
+    EXPECT_EQ(attr(c, "aria-label"), row.label);
+    EXPECT_EQ(attr(c, "type"), "button");
+    Parsed picture(dom().el(c).html);
+    EXPECT_EQ(picture.find(".class-icon-locked").size(), 1u) << row.id;
+    EXPECT_EQ(picture.find(".class-lock").size(), 1u) << row.id;
+    auto img = picture.find("img");
+    ASSERT_EQ(img.size(), 1u);
+    EXPECT_EQ(picture.dom.getAttribute(img[0], "src"), "assets/classes/" + std::string(row.id) + ".png");
+  }
+  EXPECT_EQ(text("selected-class-name"), "Bagarreur");
+  EXPECT_EQ(text("start-run-label"), "JOUER");
+  EXPECT_EQ(attr(byId("selected-class-image"), "src"), "assets/classes/bare.png");
+  EXPECT_EQ(attr(byId("selected-class-image"), "alt"), "Bagarreur");
+  EXPECT_NE(html("fragments-label").find(" 0"), std::string::npos);
+  EXPECT_FALSE(hasClass("menu-screen", "hidden"));
+  EXPECT_TRUE(hasClass("hud", "hidden"));
+
+  dom().click(byId("start-run-btn"));
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].first, "bare");
+  EXPECT_EQ(started[0].second, "Survivant");
+}
+
+TEST_F(MenuScreenTest, PurchasesRefuseSpendExactlyOrSelectAnOpenClass) {
+  const struct {
+    const char* name;
+    int fragments;
+    const char* unlocked;
+    const char* pick;
+    int balanceAfter;
+    const char* selectedAfter;
+    const char* toast;
+  } cases[] = {
+      {"refused", 10, "[]", "blade", 10, "bare", "Il vous manque 15 fragments"},
+      {"exact cost", 25, "[]", "blade", 0, "blade", "Bûcheron débloqué !"},
+      {"already open", 5, R"(["class:gunner"])", "gunner", 5, "gunner", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    setMeta(c.fragments, c.unlocked);
+    build();
+    showMenu();
+    dom().setTextContent(byId("toast"), "");
+    dom().click(card(c.pick));
+    EXPECT_EQ(ui->menuSelectedClassId, c.selectedAfter);
+    auto meta = core::js::parseJson(fp().storage.items["zelmor_meta"]);
+    ASSERT_TRUE(meta);
+    EXPECT_EQ((*meta)["fragments"].get<int>(), c.balanceAfter);
+    EXPECT_EQ(text("toast"), c.toast);
+    EXPECT_EQ(text("selected-class-name"), std::string(c.selectedAfter) == "bare"    ? "Bagarreur"
+                                           : std::string(c.selectedAfter) == "blade" ? "Bûcheron"
+                                                                                     : "Franc-tireur");
+    EXPECT_NE(html("fragments-label").find(" " + std::to_string(c.balanceAfter)), std::string::npos);
+    if (std::string(c.selectedAfter) == c.pick) EXPECT_FALSE(dom().hasClass(card(c.pick), "locked"));
+    else EXPECT_TRUE(dom().hasClass(card(c.pick), "locked"));
+  }
+}
+
+TEST_F(MenuScreenTest, APurchaseKeepsTheTypedNameAndRebuildsTheStrip) {
+  setMeta(30);
+  fp().storage.items["zelmor_player_name"] = "Stored";
+  build();
+  showMenu();
+  dom().setValue(byId("player-name"), "Typed");
+  dom().click(card("blade"));
+  EXPECT_EQ(dom().value(byId("player-name")), "Typed");
+  EXPECT_EQ(text("player-profile-name"), "TYPED");
+  EXPECT_TRUE(dom().hasClass(card("blade"), "selected"));
+  EXPECT_FALSE(dom().hasClass(card("blade"), "locked"));
+  EXPECT_EQ(cards().size(), 5u);  // the old strip is gone
+}
+
+TEST_F(MenuScreenTest, NameRulesForTheStartAndTheProfile) {
+  const struct {
+    const char* field;
+    const char* lang;
+    const char* stored;
+    const char* profile;
+  } cases[] = {
+      {"", "fr", "Survivant", "SURVIVANT"},
+      {"   ", "en", "Survivor", "SURVIVOR"},
+      {"  Zoé  ", "fr", "Zoé", "ZOÉ"},
+      {"<b>x</b>", "fr", "<b>x</b>", "<B>X</B>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    fresh();
+    setLanguage(c.lang);
+    started.clear();
+    build();
+    showMenu();
+    dom().setValue(byId("player-name"), c.field);
+    dom().dispatchInput(byId("player-name"));
+    EXPECT_EQ(text("player-profile-name"), c.profile);
+    dom().click(byId("start-run-btn"));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].second, c.stored);
+    EXPECT_EQ(fp().storage.items["zelmor_player_name"], c.stored);
+  }
+}
+
+TEST_F(MenuScreenTest, ShowMenuRefillsTheNameFromTheStoreAndKeepsAnOpenSelection) {
+  setMeta(0, R"(["class:tank"])");
+  fp().storage.items["zelmor_player_name"] = "Kaï";
+  build();
+  showMenu();
+  EXPECT_EQ(dom().value(byId("player-name")), "Kaï");
+  dom().click(card("tank"));
+  EXPECT_EQ(ui->menuSelectedClassId, "tank");
+  dom().setValue(byId("player-name"), "unsaved");
+  showMenu();
+  EXPECT_EQ(ui->menuSelectedClassId, "tank");
+  EXPECT_EQ(dom().value(byId("player-name")), "Kaï");
+
+  // After a save reset the locked-again class gives way to the first open one.
+  fp().storage.items.erase("zelmor_meta");
+  showMenu();
+  EXPECT_EQ(ui->menuSelectedClassId, "bare");
+}
+
+TEST_F(MenuScreenTest, StartDoesNothingWithoutACallbackOrAnOpenSelection) {
+  build();
+  dom().click(byId("start-run-btn"));  // before any showMenu
+  EXPECT_TRUE(started.empty());
+  EXPECT_EQ(fp().storage.items.count("zelmor_player_name"), 0u);
+}
+
+TEST_F(MenuScreenTest, UnknownClassIdsTakeTheBrawlerPicture) {
+  build();
+  const player::ClassDef odd[] = {{"ghost", "Fantôme", "?", nullptr}};
+  ui->showMenu(odd, {});
+  EXPECT_EQ(attr(byId("selected-class-image"), "src"), "assets/classes/bare.png");
+  Parsed picture(dom().el(card("ghost")).html);
+  auto img = picture.find("img");
+  ASSERT_EQ(img.size(), 1u);
+  EXPECT_EQ(picture.dom.getAttribute(img[0], "src"), "assets/classes/bare.png");
+  EXPECT_TRUE(picture.dom.hasClass(img[0], "class-glyph-bare"));
+}
+
+TEST_F(MenuScreenTest, LanguageSwitchRetextsTheSelectedClassAndKeepsIt) {
+  setMeta(0, R"(["class:gunner"])");
+  build();
+  showMenu();
+  dom().click(card("gunner"));
+  dom().click(byId("lang-en-btn"));
+  EXPECT_EQ(core::Settings::load().language, "en");
+  EXPECT_EQ(text("selected-class-name"), "Sharpshooter");
+  EXPECT_EQ(text("start-run-label"), "PLAY");
+  EXPECT_EQ(attr(byId("menu-wordmark"), "src"), "assets/menu/kestralume-wordmark-en-v1.png");
+  EXPECT_EQ(ui->menuSelectedClassId, "gunner");
+}
+
+TEST_F(MenuScreenTest, GamepadListSkipsTheSelectedCardAndStartsOnStart) {
+  build();
+  showMenu();
+  ASSERT_FALSE(ui->gamepadItems.empty());
+  EXPECT_EQ(ui->gamepadItems[ui->gamepadIndex], byId("start-run-btn"));
+  for (Element e : ui->gamepadItems) EXPECT_NE(e, card("bare"));
+  EXPECT_EQ(ui->gamepadItems.front(), card("blade"));
+  EXPECT_TRUE(dom().hasClass(byId("start-run-btn"), "gamepad-focus"));
+  ui->activateGamepadFocus();
+  EXPECT_EQ(started.size(), 1u);
+}
+
+TEST_F(MenuScreenTest, HideMenuShowsTheHudAndClearsTheFocus) {
+  build();
+  showMenu();
+  ui->hideMenu();
+  EXPECT_TRUE(hasClass("menu-screen", "hidden"));
+  for (const char* id : {"hud", "dash-btn", "power-a-btn", "power-e-btn", "pause-btn", "live-rank"})
+    EXPECT_FALSE(hasClass(id, "hidden")) << id;
+  EXPECT_TRUE(ui->gamepadItems.empty());
+}
+
+}  // namespace
