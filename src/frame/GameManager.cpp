@@ -54,6 +54,11 @@ GameManager::GameManager(platform::Element canvasElement)
   audio::rhythm.bind(music.get());
 
   records::MetaProgression::devModeEnabled = [] { return DevMode::enabled(); };
+  // The power cards ask the meta-progression what is open and spend its fragments.
+  ui->unlockStore.isUnlocked = [](const std::string& id) { return records::MetaProgression::isUnlocked(id); };
+  ui->unlockStore.cost = [](const std::string& id) { return records::MetaProgression::costOf(id); };
+  ui->unlockStore.fragments = [] { return records::MetaProgression::fragments(); };
+  ui->unlockStore.unlock = [](const std::string& id) { return records::MetaProgression::tryUnlock(id); };
   state = State::MENU;
   dailyMode = hasQueryParam(p.window.locationSearch(), "daily");
   if (dailyMode) dailyDay = records::utcDay();

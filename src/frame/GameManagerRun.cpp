@@ -28,8 +28,11 @@ void GameManager::showMenu() {
   ui->showMenu(player::CLASS_DEFS, [this](std::string_view classId, std::string_view name) {
     // The class is chosen; the second power's pick starts the run.
     music->play("menu", false, "loadout");
-    ui->showPowerSelect(player::POWER_POOL, [this, classId = std::string(classId), name = std::string(name)](
-                                                std::string_view powerId) { startRun(classId, name, powerId); });
+    ui->hideMenu();
+    ui->showPowerSelect({player::POWER_POOL.begin(), player::POWER_POOL.end()},
+                        [this, classId = std::string(classId), name = std::string(name)](std::string_view powerId) {
+                          startRun(classId, name, powerId);
+                        });
   });
   ui->setLeague(records::League::summary());
   music->play("menu", false, "main");

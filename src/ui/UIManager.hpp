@@ -21,10 +21,10 @@
 #include "platform/Dom.hpp"
 #include "platform/SafeHtml.hpp"
 #include "platform/Timers.hpp"
+#include "player/ClassDefs.hpp"
 #include "player/Powers.hpp"
 #include "progression/RelicDef.hpp"
 #include "progression/UpgradeCard.hpp"
-#include "player/ClassDefs.hpp"
 #include "records/Archives.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/League.hpp"
@@ -161,9 +161,6 @@ class UIManager {
   void hideFloorClear();
   void hideLevelUp();
   void hidePowerSelect();
-  // The second-power choice: hides the title menu; a pick of an open power calls onPick.
-  void showPowerSelect(std::span<const player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick,
-                       std::optional<std::string_view> currentId = std::nullopt);
   // None hides the contract line.
   void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false);
   void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false);

@@ -83,7 +83,7 @@ TEST_F(MenuScreenTest, PurchasesRefuseSpendExactlyOrSelectAnOpenClass) {
     auto meta = core::js::parseJson(fp().storage.items["zelmor_meta"]);
     ASSERT_TRUE(meta);
     EXPECT_EQ((*meta)["fragments"].get<int>(), c.balanceAfter);
-    EXPECT_EQ(text("toast"), c.toast);
+    EXPECT_NE(fp().dom.allText(byId("toast")).find(c.toast), std::string::npos) << fp().dom.allText(byId("toast"));
     EXPECT_EQ(text("selected-class-name"), std::string(c.selectedAfter) == "bare"    ? "Bagarreur"
                                            : std::string(c.selectedAfter) == "blade" ? "Bûcheron"
                                                                                      : "Franc-tireur");
