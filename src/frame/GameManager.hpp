@@ -109,6 +109,7 @@ class GameManager {
 
   // ---- run ----
   RunState run;
+  int runsStarted = 0;
   double timeScale = 1;
   std::unique_ptr<player::PlayerController> player;
   weapons::WeaponList weapons;

@@ -55,7 +55,7 @@ void GameManager::update(double dt) {
   trace("powers");
   trace("camping");
   trace("worldDt");
-  [[maybe_unused]] double worldDt = dt * timeScale;
+  const double worldDt = dt * timeScale;
   trace("player");
   if (player) {
     player->update(dt);
@@ -177,14 +177,14 @@ arena::WorldLayers GameManager::makeWorldLayers() {
   layers.arenaObjects = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
     for (const auto& o : arenaObjects) o->draw(c, *f.theme);
   };
-  layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    enemies::drawEnemyHazards(c, enemyHazards);
+  layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
+    enemies::drawEnemyHazards(c, enemyHazards, f.time);
   };
   layers.crystals = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     if (xpSystem) xpSystem->draw(c);
   };
   layers.enemies = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    for (const auto& e : enemies) e->draw(c, {f.audioViz.treble, f.audioViz.impact});
+    for (const auto& e : enemies) e->draw(c, {f.audioViz.treble, f.audioViz.impact, f.time});
   };
   layers.projectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     for (const auto& p : projectiles) p->draw(c);

@@ -35,6 +35,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   if (xpSystem) xpSystem->dispose();
   if (effects) effects->dispose();
   run = RunState{};
+  run.number = ++runsStarted;
   run.playerName = name;
   run.equippedPowerId = powerId;
   if (dailyMode && dailyDay) core::setRunRandom(records::seededRandom(records::dailySeed(*dailyDay)));
@@ -129,8 +130,8 @@ void GameManager::nextFloor() {
   if (!run.floorRecordToasted && run.bestsAtStart.floor > 0 && floor > run.bestsAtStart.floor) {
     run.floorRecordToasted = true;
     core::events.emit<core::ev::RecordBeaten>();
-    platform::current().timers.setTimeout(3100, [this] {
-      if (state == State::RUNNING)
+    platform::current().timers.setTimeout(3100, [this, number = run.number] {
+      if (state == State::RUNNING && run.number == number)
         ui->showToast(i18n::t("toast.floorRecord", {}, "🏆 NOUVEAU RECORD D'ÉTAGE !"), 2800, "alert.record");
     });
   }
@@ -152,8 +153,8 @@ void GameManager::completeFloor() {
   if (record) core::events.emit<core::ev::RecordBeaten>();
   music->rampPlaybackRate(0.6, 500);
   ui->showFloorClear(floor, record, bossFloor);
-  platform::current().timers.setTimeout(2600, [this, bossFloor] {
-    if (state != State::FLOORCLEAR) return;
+  platform::current().timers.setTimeout(2600, [this, bossFloor, number = run.number, floor] {
+    if (state != State::FLOORCLEAR || run.number != number || run.floor != floor) return;
     if (bossFloor) {
       ui->hideFloorClear();
       offerRelicChoice();
@@ -165,7 +166,9 @@ void GameManager::completeFloor() {
 
 void GameManager::offerRiskChoice() {
   floorState.riskChoiceOpen = true;
-  ui->showRiskChoice({{"climb"}, {"rest"}, {"scavenge"}}, [this](const ui::RiskChoice& c) { pickRisk(c.id); });
+  ui->showRiskChoice({{"climb"}, {"rest"}, {"scavenge"}}, [this, number = run.number](const ui::RiskChoice& c) {
+    if (run.number == number) pickRisk(c.id);
+  });
 }
 
 void GameManager::pickRisk(std::string_view id) {
