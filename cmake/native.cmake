@@ -3,6 +3,14 @@ find_package(nlohmann_json 3.10 REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
+# A third configuration for the test command: the unit tests alone under AddressSanitizer and
+# UndefinedBehaviorSanitizer (any report fails the test that made it).
+option(KL_SANITIZE "build the unit tests alone, with ASan and UBSan" OFF)
+if(KL_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 add_library(kestralume_game STATIC ${KL_GAME_SOURCES})
 target_include_directories(kestralume_game PUBLIC ${KL_ROOT}/src)
 target_link_libraries(kestralume_game PUBLIC nlohmann_json::nlohmann_json)
@@ -16,6 +24,9 @@ get_filename_component(KL_PAGE_DIR ${KL_PAGE_DIR} ABSOLUTE)
 
 enable_testing()
 add_subdirectory(tests)
+if(KL_SANITIZE)
+  return()
+endif()
 foreach(dir tools server host)
   if(EXISTS ${KL_ROOT}/${dir}/CMakeLists.txt)
     add_subdirectory(${dir})

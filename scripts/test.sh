@@ -14,6 +14,14 @@ scripts/build.sh
 echo "== native tests"
 (cd build/native && ctest -j "$(nproc)" --output-on-failure -LE host)
 
+echo "== native tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+if [ ! -f build/sanitize/build.ninja ]; then
+  cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKL_SANITIZE=ON >/dev/null
+fi
+cmake --build build/sanitize -j "$(nproc)" --target unit_tests
+(cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest -j "$(nproc)" --output-on-failure -LE host)
+
 echo "== browser tests"
 node --test --test-concurrency=1 tests/browser/
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace core::js {
 
@@ -221,7 +223,9 @@ double toNumber(const Json* v) {
   }
 }
 
-std::string toString(const Json& v) {
+namespace {
+
+std::string scalarToString(const Json& v) {
   switch (v.type()) {
     case Json::value_t::null: return "null";
     case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
@@ -229,26 +233,31 @@ std::string toString(const Json& v) {
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: return numberToString(v.get<double>());
     case Json::value_t::string: return v.get<std::string>();
-    case Json::value_t::array: {
-      // Array.prototype.join: null elements become empty
-      std::string out;
-      bool first = true;
-      for (const auto& e : v) {
-        if (!first) out += ',';
-        first = false;
-        if (!e.is_null()) out += toString(e);
-      }
-      return out;
-    }
     case Json::value_t::object: return "[object Object]";
     default: return "";
   }
 }
 
-std::optional<Json> parseJson(std::string_view text) {
-  Json v = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (v.is_discarded()) return std::nullopt;
-  return v;
+}  // namespace
+
+std::string toString(const Json& v) {
+  if (!v.is_array()) return scalarToString(v);
+  // Array.prototype.join, nested arrays flattened, null elements empty. A loop with its own
+  // stack: stored text can nest arrays as deep as the reader allows.
+  std::string out;
+  std::vector<std::pair<const Json*, std::size_t>> stack{{&v, 0}};
+  while (!stack.empty()) {
+    auto& [array, next] = stack.back();
+    if (next == array->size()) {
+      stack.pop_back();
+      continue;
+    }
+    if (next > 0) out += ',';
+    const Json& e = (*array)[next++];
+    if (e.is_array()) stack.emplace_back(&e, 0);
+    else if (!e.is_null()) out += scalarToString(e);
+  }
+  return out;
 }
 
 std::string stringify(const Json& value) {

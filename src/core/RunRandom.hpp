@@ -6,10 +6,14 @@
 namespace core {
 
 using RandomSource = std::function<double()>;
+// Sees every run draw with the name of the function that made it; only tests install one,
+// to check the order of the draws against the game's rules.
+using DrawObserver = std::function<void(const char* site)>;
 
-// The next double in [0, 1) of the current source.
-double random();
+// The next double in [0, 1) of the current source. `site` is filled in at the call.
+double random(const char* site = __builtin_FUNCTION());
 // Installs a generator, or with none restores the platform's own.
 void setRunRandom(RandomSource next = nullptr);
+void setDrawObserver(DrawObserver observer = nullptr);
 
 }  // namespace core

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/JsSemantics.hpp"
@@ -45,7 +46,17 @@ std::string Settings::toJson(const SettingsRecord& r) {
 SettingsRecord Settings::load() {
   auto stored = platform::current().storage.getItem(KEY);
   if (!stored) return SettingsRecord{};
-  return parse(*stored);
+  // Read at every call, parsed only when the text changed: the texts look the language up
+  // for every label.
+  static std::string lastText;
+  static SettingsRecord lastRecord;
+  static bool cached = false;
+  if (!cached || *stored != lastText) {
+    lastRecord = parse(*stored);
+    lastText = std::move(*stored);
+    cached = true;
+  }
+  return lastRecord;
 }
 
 std::optional<SettingsRecord> Settings::update(const SettingsPatch& patch) {

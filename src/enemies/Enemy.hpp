@@ -72,6 +72,7 @@ struct DemolisherState {
 struct DrawAudio {
   double treble = 0;
   double impact = 0;
+  double time = 0;  // the frame's time in seconds, as the renderer has it
 };
 
 class Enemy : public core::CombatTarget, public std::enable_shared_from_this<Enemy> {

@@ -50,7 +50,7 @@ void Enemy::drawRoleSilhouette(platform::Canvas2D& ctx, double cx, double cy, do
 }
 
 void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
-  const double t = platform::current().clock.now();
+  const double t = audio.time * 1000;  // the marks' timings are in milliseconds
 
   // 1. Music: a bass attack swells the body, the treble makes it shiver.
   const double bump = 1 + audio.impact * 0.4;

@@ -126,8 +126,8 @@ void updateEnemyHazards(double dt, HazardList& hazards, PlayerTarget& player) {
   std::erase_if(hazards, [](const EnemyHazard& p) { return p.timer <= 0; });
 }
 
-void drawEnemyHazards(platform::Canvas2D& ctx, const HazardList& hazards) {
-  const double t = platform::current().clock.now();
+void drawEnemyHazards(platform::Canvas2D& ctx, const HazardList& hazards, double time) {
+  const double t = time * 1000;
   const double pulse = 4 + std::sin(t / 180) * 3;
   for (const auto& pool : hazards) {
     const double life = std::max(0.0, pool.maxTimer > 0 ? pool.timer / pool.maxTimer : 0);

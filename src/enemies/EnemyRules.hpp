@@ -46,7 +46,7 @@ void updateEnemySupport(double dt, EnemyList& enemies, HazardList& hazards, cons
 void updateEnemyHazards(double dt, HazardList& hazards, PlayerTarget& player);
 
 // World coordinates; animated on the page's clock.
-void drawEnemyHazards(platform::Canvas2D& ctx, const HazardList& hazards);
+void drawEnemyHazards(platform::Canvas2D& ctx, const HazardList& hazards, double time);  // time in seconds
 
 // Pushes overlapping enemies apart through a grid of 32 px cells, in list order.
 void resolveEnemySeparation(EnemyList& enemies);

@@ -56,7 +56,7 @@ void GameManager::update(double dt) {
   updateSuperPowers(dt);
   trace("camping");
   trace("worldDt");
-  [[maybe_unused]] double worldDt = dt * timeScale;
+  const double worldDt = dt * timeScale;
   trace("player");
   if (player) {
     const core::Vec2 from{player->x, player->y};
@@ -191,14 +191,14 @@ arena::WorldLayers GameManager::makeWorldLayers() {
   layers.medkits = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     if (pickups) pickups->draw(c);
   };
-  layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    enemies::drawEnemyHazards(c, enemyHazards);
+  layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
+    enemies::drawEnemyHazards(c, enemyHazards, f.time);
   };
   layers.crystals = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     if (xpSystem) xpSystem->draw(c);
   };
   layers.enemies = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    for (const auto& e : enemies) e->draw(c, {f.audioViz.treble, f.audioViz.impact});
+    for (const auto& e : enemies) e->draw(c, {f.audioViz.treble, f.audioViz.impact, f.time});
   };
   layers.projectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     for (const auto& p : projectiles) p->draw(c);

@@ -48,7 +48,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   if (effects) effects->dispose();
   if (pickups) pickups->dispose();
   run = RunState{};
-  ++runSerial;
+  run.number = ++runSerial;
   run.playerName = name;
   if (dailyMode && dailyDay) core::setRunRandom(records::seededRandom(records::dailySeed(*dailyDay)));
   else core::setRunRandom();
@@ -165,8 +165,8 @@ void GameManager::nextFloor() {
   if (!run.floorRecordToasted && run.bestsAtStart.floor > 0 && floor > run.bestsAtStart.floor) {
     run.floorRecordToasted = true;
     core::events.emit<core::ev::RecordBeaten>();
-    platform::current().timers.setTimeout(3100, [this] {
-      if (state == State::RUNNING)
+    platform::current().timers.setTimeout(3100, [this, number = run.number] {
+      if (state == State::RUNNING && run.number == number)
         ui->showToast(i18n::t("toast.floorRecord", {}, "🏆 NOUVEAU RECORD D'ÉTAGE !"), 2800, "alert.record");
     });
   }
@@ -188,8 +188,8 @@ void GameManager::completeFloor() {
   if (record) core::events.emit<core::ev::RecordBeaten>();
   music->rampPlaybackRate(0.6, 500);
   ui->showFloorClear(floor, record, bossFloor);
-  platform::current().timers.setTimeout(2600, [this, bossFloor] {
-    if (state != State::FLOORCLEAR) return;
+  platform::current().timers.setTimeout(2600, [this, bossFloor, number = run.number, floor] {
+    if (state != State::FLOORCLEAR || run.number != number || run.floor != floor) return;
     if (bossFloor) {
       ui->hideFloorClear();
       offerRelicChoice();
@@ -201,7 +201,9 @@ void GameManager::completeFloor() {
 
 void GameManager::offerRiskChoice() {
   floorState.riskChoiceOpen = true;
-  ui->showRiskChoice(ui::riskChoices(), [this](const ui::RiskChoice& c) { pickRisk(c.id); });
+  ui->showRiskChoice(ui::riskChoices(), [this, number = run.number](const ui::RiskChoice& c) {
+    if (run.number == number) pickRisk(c.id);
+  });
 }
 
 void GameManager::pickRisk(std::string_view id) {

@@ -20,6 +20,9 @@ class Boss;
 namespace frame {
 
 struct RunState {
+  // Which run this is since the page opened (from 1): the one-shot timers and choice callbacks
+  // of a run check it, so nothing of an abandoned run can act on the next one.
+  int number = 0;
   std::string playerName;
   std::string equippedPowerId;
   int floor = 0;

@@ -59,6 +59,18 @@ test('storage and HTTP reach the page through the platform layer', async () => {
   await page.waitForFunction(() => window.probeReady, null, { timeout: 15000 });
   const storage = await page.evaluate(() => window.probe.UTF8ToString(window.probe._probe_storage()));
   assert.equal(storage, 'set é"ü{} listed removed gone');
+  // texts cross with their lengths: a NUL is kept both ways, a lone surrogate reads as U+FFFD
+  const nul = await page.evaluate(() => {
+    const written = window.probe._probe_storage_write_nul();
+    const stored = localStorage.getItem('zelmor_probe_nul');
+    localStorage.setItem('zelmor_probe_nul2', 'x\u0000y\ud800');
+    const readHex = (k) => window.probe.UTF8ToString(window.probe.ccall('probe_storage_read_hex', 'number', ['string'], [k]));
+    return { written, stored: Array.from(stored).map((c) => c.charCodeAt(0)), back: readHex('zelmor_probe_nul'), page: readHex('zelmor_probe_nul2') };
+  });
+  assert.equal(nul.written, 1);
+  assert.deepEqual(nul.stored, [97, 0, 98]);
+  assert.equal(nul.back, '610062');
+  assert.equal(nul.page, '780079efbfbd');
 
   const http = async (method, url, timeoutMs) => {
     await page.evaluate(([m, u, t]) => window.probe.ccall('probe_http', null, ['string', 'string', 'string', 'number'], [m, u, '{"a":1}', t]), [method, url, timeoutMs]);

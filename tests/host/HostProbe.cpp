@@ -72,6 +72,19 @@ struct Shot {
     for (const auto& [colour, count] : counts) commonest = std::max(commonest, count);
     return samples > 0 && (samples - commonest) * 100 >= samples;
   }
+  // The share of light, colourless pixels: the toolkit's default window and webview grey.
+  double lightGreyShare() const {
+    int grey = 0, samples = 0;
+    for (int y = 2; y < height; y += 4) {
+      for (int x = 2; x < width; x += 4) {
+        const Rgb c = at(x, y);
+        const int lo = std::min({c.r, c.g, c.b}), hi = std::max({c.r, c.g, c.b});
+        if (lo >= 170 && hi - lo <= 12) ++grey;
+        ++samples;
+      }
+    }
+    return samples ? static_cast<double>(grey) / samples : 0;
+  }
   void save(const fs::path& path) const {
     fs::create_directories(path.parent_path());
     GdkPixbuf* image =
@@ -318,18 +331,33 @@ Window expectMainWindow(Screen& screen, Host& host) {
 
 int probeWindow(const fs::path& program, const fs::path& runDir, const fs::path& screenshot) {
   Screen screen;
+  const auto started = Clock::now();
   Host host(program, runDir, true, 1);
   const Window window = expectMainWindow(screen, host);
+  const auto mapped = Clock::now();
+  auto ms = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
+
+  // Whatever the page has done by then, the first second must never show a light-grey box.
+  std::this_thread::sleep_for(1s);
+  Shot early = screen.shoot(window);
+  fs::path earlyPath = screenshot;
+  earlyPath.replace_filename(screenshot.stem().string() + "-first-second.png");
+  early.save(earlyPath);
+  if (early.lightGreyShare() > 0.02)
+    fail("one second after the window mapped, " + std::to_string(static_cast<int>(early.lightGreyShare() * 100)) +
+         "% of it is light grey");
 
   // The page is up once the window shows content: an empty webview, or the window before
   // the webview paints, is one flat colour. The game keeps animating, so give it a moment
   // more rather than waiting for a still picture.
   const auto until = Clock::now() + 90s;
-  Shot shot = screen.shoot(window);
+  Shot shot = early;
   while (!shot.hasContent() && Clock::now() < until) {
-    std::this_thread::sleep_for(500ms);
+    std::this_thread::sleep_for(100ms);
     shot = screen.shoot(window);
   }
+  std::printf("timing: window mapped %lld ms after start, first page content by %lld ms\n",
+              static_cast<long long>(ms(mapped - started)), static_cast<long long>(ms(Clock::now() - started)));
   if (shot.hasContent()) {
     std::this_thread::sleep_for(3s);
     shot = screen.shoot(window);

@@ -30,6 +30,16 @@ using GText = std::unique_ptr<gchar, GFreeDeleter>;
 
 class GtkWebviewApp;
 
+// The page's body colour (#0d0d10 in style.css), shown from the first frame of the window.
+constexpr double PAGE_BACKGROUND[3] = {13 / 255.0, 13 / 255.0, 16 / 255.0};
+
+void paintWindowBackground(GtkWidget* window) {
+  GPtr<GtkCssProvider> css(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(css.get(), "window { background-color: #0d0d10; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css.get()),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+}
+
 // One request on its way through a worker thread. It holds its own copy of the bundle view
 // (the blob itself is static), so nothing it reads can go away under it.
 struct PendingRequest {
@@ -255,6 +265,11 @@ void GtkWebviewApp::run(const AppContext& context) {
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.get(), "user-content-manager",
                                             content.get(), "settings", settings.get(), nullptr));
   g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkWebviewApp::onDecidePolicy), this);
+  // Until the page paints, the window and the view show the page's own dark background
+  // rather than the toolkit's light grey.
+  const GdkRGBA pageBackground{PAGE_BACKGROUND[0], PAGE_BACKGROUND[1], PAGE_BACKGROUND[2], 1};
+  webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &pageBackground);
+  paintWindowBackground(window);
   gtk_container_add(GTK_CONTAINER(window), view);
   const gulong destroyed = g_signal_connect(window, "destroy", G_CALLBACK(&GtkWebviewApp::onDestroy), this);
 

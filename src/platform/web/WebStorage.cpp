@@ -6,18 +6,18 @@
 namespace webplatform {
 
 std::optional<std::string> WebStorage::getItem(std::string_view key) {
-  return webglue::takeString(kl_storage_get(std::string(key).c_str()));
+  return webglue::takeSizedString(kl_storage_get(key.data(), key.size()));
 }
 
 bool WebStorage::setItem(std::string_view key, std::string_view value) {
-  return kl_storage_set(std::string(key).c_str(), std::string(value).c_str()) != 0;
+  return kl_storage_set(key.data(), key.size(), value.data(), value.size()) != 0;
 }
 
-bool WebStorage::removeItem(std::string_view key) { return kl_storage_remove(std::string(key).c_str()) != 0; }
+bool WebStorage::removeItem(std::string_view key) { return kl_storage_remove(key.data(), key.size()) != 0; }
 
 std::vector<std::string> WebStorage::keys() {
   std::vector<std::string> out;
-  auto text = webglue::takeString(kl_storage_keys());
+  auto text = webglue::takeSizedString(kl_storage_keys());
   if (!text) return out;
   auto parsed = core::js::parseJson(*text);
   if (!parsed || !parsed->is_array()) return out;

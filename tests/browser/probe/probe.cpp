@@ -102,6 +102,25 @@ extern "C" const char* probe_storage() {
   return out.c_str();
 }
 
+// A NUL inside a stored text survives both ways: written here, then read back after the page
+// has replaced it (the test writes "x\0y" and a lone surrogate from script).
+extern "C" int probe_storage_write_nul() {
+  return webplatform::webPlatform().storage.setItem("zelmor_probe_nul", std::string("a\0b", 3)) ? 1 : 0;
+}
+
+extern "C" const char* probe_storage_read_hex(const char* key) {
+  static std::string out;
+  auto value = webplatform::webPlatform().storage.getItem(key);
+  out = value ? "" : "none";
+  if (value)
+    for (unsigned char c : *value) {
+      static const char* digits = "0123456789abcdef";
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    }
+  return out.c_str();
+}
+
 int main() {
   platform::install(&webplatform::webPlatform());
   return 0;

@@ -118,8 +118,7 @@ TEST_F(EnemyRenderTest, MusicAndHitsScaleTheDrawingButNeverMoveTheEnemy) {
   EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
                           [](const CanvasCall& c) { return c.name == "fillStyle" && c.text == "#ffffff"; }));
 
-  platform.clock.nowMs = 777;
-  auto shaken = body(drawn(*walker, {1, 0}));
+  auto shaken = body(drawn(*walker, {1, 0, 0.777}));
   EXPECT_NE(shaken[0].numbers[0], 100 - 13 * 1.12 * 0.92);
   EXPECT_EQ(walker->x, 100);
   EXPECT_EQ(walker->y, 50);
@@ -152,7 +151,7 @@ TEST_F(EnemyRenderTest, PoolsFadeWithTheirTimer) {
   enemies::HazardList pools{{0, 0}};
   pools[0].timer = 2.75;
   platform.canvas.flush();
-  enemies::drawEnemyHazards(ctx, pools);
+  enemies::drawEnemyHazards(ctx, pools, 0);
   auto calls = platform.canvas.pending();
   std::vector<double> alphas;
   for (const auto& c : calls)

@@ -2,6 +2,7 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "enemies/Enemy.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
@@ -68,15 +69,47 @@ TEST_F(GameManagerTest, FrameTimeIsCappedAndMeasuredFromConstruction) {
   EXPECT_NEAR(game->floorState.runTime, 0.066, 1e-9);
 }
 
-TEST_F(GameManagerTest, UpdateRunsItsStepsInOrder) {
-  std::vector<std::string> steps;
-  game->traceStep = [&](std::string_view s) { steps.emplace_back(s); };
-  game->update(0.016);
-  EXPECT_EQ(steps,
-            (std::vector<std::string>{"clocks",      "thump",      "tempo",   "powers",  "camping",   "worldDt",
-                                      "player",      "targets",    "weapons", "spawner", "support",   "enemies",
-                                      "playerShots", "enemyShots", "removal", "systems", "objective", "objectiveHud",
-                                      "combo",       "completion", "hud",     "buffs"}));
+TEST_F(GameManagerTest, BulletTimeSlowsTheWorldButNotThePlayer) {
+  // One chaser far from a player walking right: how far each goes in one update.
+  auto step = [&](double scale) {
+    game->startRun("bare", "p", "bulletTime");
+    game->spawner.reset();  // nothing else joins the floor
+    game->enemies.clear();
+    game->arenaObjects.clear();
+    enemies::EnemyOptions o;
+    o.x = -300;
+    o.y = 0;
+    game->enemies.push_back(std::make_shared<enemies::Enemy>(o));
+    game->timeScale = scale;
+    platform.window.key("keydown", "KeyD", "d");
+    const double px = game->player->x, ex = game->enemies[0]->x;
+    game->update(0.05);
+    platform.window.key("keyup", "KeyD", "d");
+    return std::pair{game->player->x - px, game->enemies[0]->x - ex};
+  };
+  const auto [playerFull, enemyFull] = step(1);
+  const auto [playerSlow, enemySlow] = step(0.4);
+  ASSERT_GT(enemyFull, 0);
+  EXPECT_NEAR(playerSlow, playerFull, 1e-9);
+  EXPECT_NEAR(enemySlow / enemyFull, 0.4, 1e-6);
+}
+
+TEST_F(GameManagerTest, AStrongBassAttackThumpsTheCameraAtMostFourTimesASecond) {
+  game->startRun("bare", "p", "bulletTime");
+  game->impact = 0.8;
+  std::vector<double> shakes;
+  for (int i = 0; i < 8; ++i) {
+    game->camera.trauma = 0;
+    game->update(0.1);
+    shakes.push_back(game->camera.trauma);
+  }
+  // cooldown 0.25 s: a thump at 0, 0.3, 0.6 s (every third 0.1 s step)
+  const std::vector<double> expected{0.12, 0, 0, 0.12, 0, 0, 0.12, 0};
+  for (std::size_t i = 0; i < shakes.size(); ++i) EXPECT_NEAR(shakes[i], expected[i], 1e-9) << i;
+  game->impact = 0.75;  // not above the threshold
+  game->camera.trauma = 0;
+  for (int i = 0; i < 4; ++i) game->update(0.1);
+  EXPECT_EQ(game->camera.trauma, 0);
 }
 
 TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {

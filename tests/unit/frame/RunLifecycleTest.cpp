@@ -87,6 +87,22 @@ TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer)
   EXPECT_EQ(cleared, (std::vector<int>{10, 31}));
 }
 
+TEST_F(RunLifecycleTest, TheFloorClearTimerOfAnAbandonedRunNeverActsOnTheNext) {
+  auto game = makeGame();
+  game->startRun("bare", "p", "bulletTime");
+  game->completeFloor();  // its reward timer is due in 2600 ms
+  platform.timers.advance(1000);
+  game->startRun("bare", "q", "bulletTime");
+  game->completeFloor();  // the new run's own timer is due 2600 ms from now
+  platform.timers.advance(1700);
+  EXPECT_FALSE(game->floorState.riskChoiceOpen);
+  EXPECT_EQ(game->state, State::FLOORCLEAR);
+  platform.timers.advance(900);
+  EXPECT_TRUE(game->floorState.riskChoiceOpen);
+  game->pickRisk("climb");
+  EXPECT_EQ(game->run.floor, 2);
+}
+
 TEST_F(RunLifecycleTest, ADailyRunIsTheBladeWithBulletTimeAndReplaysItsDraws) {
   platform.window.search = "?daily=1";
   auto game = makeGame();

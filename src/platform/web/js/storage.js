@@ -1,19 +1,20 @@
-// Local storage. Failures (storage off, quota full) come back as 0, never as exceptions.
+// Local storage. Failures (storage off, quota full) come back as 0, never as exceptions. Keys
+// and values cross with their lengths, so a stored NUL is kept both ways.
 mergeInto(LibraryManager.library, {
-  kl_storage_get: function (k) {
-    try { return KL.out(window.localStorage.getItem(KL.str(k))); } catch (e) { return 0; }
+  kl_storage_get: function (k, kn) {
+    try { return KL.outSized(window.localStorage.getItem(KL.strSized(k, kn))); } catch (e) { return 0; }
   },
-  kl_storage_set: function (k, v) {
-    try { window.localStorage.setItem(KL.str(k), KL.str(v)); return 1; } catch (e) { return 0; }
+  kl_storage_set: function (k, kn, v, vn) {
+    try { window.localStorage.setItem(KL.strSized(k, kn), KL.strSized(v, vn)); return 1; } catch (e) { return 0; }
   },
-  kl_storage_remove: function (k) {
-    try { window.localStorage.removeItem(KL.str(k)); return 1; } catch (e) { return 0; }
+  kl_storage_remove: function (k, kn) {
+    try { window.localStorage.removeItem(KL.strSized(k, kn)); return 1; } catch (e) { return 0; }
   },
   kl_storage_keys: function () {
     try {
       const keys = [];
       for (let i = 0; i < window.localStorage.length; i++) keys.push(window.localStorage.key(i));
-      return KL.out(JSON.stringify(keys));
-    } catch (e) { return KL.out('[]'); }
+      return KL.outSized(JSON.stringify(keys));
+    } catch (e) { return KL.outSized('[]'); }
   },
 });
