@@ -8,7 +8,7 @@ namespace frame {
 
 namespace {
 core::RandomSource runRandom() {
-  return [] { return core::random(); };
+  return [] { return core::random("levelUpOffer"); };
 }
 }  // namespace
 

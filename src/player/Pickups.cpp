@@ -20,7 +20,7 @@ Pickups::Pickups(PlayerController& p) : player(p) {
       spawn(e.enemy->x, e.enemy->y);
       return;
     }
-    const double roll = core::random();
+    const double roll = core::random("medkitDrop");
     if (roll < dropChance) spawn(e.enemy->x, e.enemy->y);
   }));
   subs_.add(core::events.on<core::ev::ArenaObjectDestroyed>([this](const core::ev::ArenaObjectDestroyed& e) {

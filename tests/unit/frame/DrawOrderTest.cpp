@@ -61,10 +61,12 @@ TEST_F(DrawOrderTest, ARunStartDrawsItsContractFirstThenBuildsTheFloor) {
   // The contract is the run's first draw and its only one in the start itself.
   EXPECT_EQ(draws[0], "startRun");
   EXPECT_EQ(std::count(draws.begin(), draws.end(), std::string("startRun")), 1);
-  // Then the floor build: the arena objects' placement and shapes, and nothing else yet.
+  // Then the floor build: the arena objects' placement and shapes, then the music player's
+  // choice of track (the objective and the rule roll draw between them once they exist).
   const auto r = runs({draws.begin() + 1, draws.end()});
-  ASSERT_FALSE(r.empty()) << joined(runs(draws));
-  for (const auto& entry : r) EXPECT_EQ(entry.rfind("generateArenaObjects", 0), 0u) << joined(runs(draws));
+  ASSERT_EQ(r.size(), 2u) << joined(runs(draws));
+  EXPECT_EQ(r[0].rfind("generateArenaObjects", 0), 0u) << joined(runs(draws));
+  EXPECT_EQ(r[1], "play x1") << joined(runs(draws));
 }
 
 TEST_F(DrawOrderTest, EachFrameOfADailyRunDrawsInTheOrderOfItsSteps) {
@@ -75,7 +77,7 @@ TEST_F(DrawOrderTest, EachFrameOfADailyRunDrawsInTheOrderOfItsSteps) {
   // whichever step makes it (a spawn, a summon, a split), so it has no rank of its own.
   const std::map<std::string, int> rank{
       {"update", 10},      {"offscreenPos", 10},       {"spawnOne", 10},   {"spawnElite", 10}, {"spawnHorde", 10},
-      {"makeFromDef", 10}, {"updateEnemySupport", 11}, {"stepSniper", 12}, {"checkHit", 13},
+      {"makeFromDef", 10}, {"updateEnemySupport", 11}, {"stepSniper", 12}, {"checkHit", 13},   {"levelUpOffer", 16},
   };
   std::map<std::string, int> seen;
   int enemiesMade = 0;
@@ -86,7 +88,8 @@ TEST_F(DrawOrderTest, EachFrameOfADailyRunDrawsInTheOrderOfItsSteps) {
     for (std::size_t i = 0; i < draws.size(); ++i) {
       const auto& site = draws[i];
       ++seen[site];
-      if (site == "Enemy") continue;
+      // drawn within whichever step makes the enemy or the kill
+      if (site == "Enemy" || site == "medkitDrop" || site == "spawn") continue;
       auto it = rank.find(site);
       ASSERT_NE(it, rank.end()) << "a draw from an unexpected place: " << site << "\n" << joined(runs(draws));
       EXPECT_GE(it->second, last) << "frame " << f << "\n" << joined(runs(draws));
