@@ -13,10 +13,10 @@ frame::GameManager* theGame = nullptr;
 std::string lastPick;
 
 const std::vector<player::PowerDef> POWERS = {
-    {"bulletTime", "power.bulletTime", "🕶️", "Bullet Time", "Ralentit le temps 4,5 s."},
-    {"shockwave", "power.shockwave", "💥", "Onde de choc", "Repousse et blesse autour de vous."},
-    {"magnet", "power.magnet", "🧲", "Aimant total", "Attire tous les cristaux."},
-    {"allyElite", "power.allyElite", "🤝", "Élite allié", "Rallie les élites proches."},
+    {"bulletTime", "power.bulletTime", "Bullet Time", "🕶️", 0, "Ralentit le temps 4,5 s.", nullptr, nullptr},
+    {"shockwave", "power.shockwave", "Onde de choc", "💥", 0, "Repousse et blesse autour de vous.", nullptr, nullptr},
+    {"magnet", "power.magnet", "Aimant total", "🧲", 0, "Attire tous les cristaux.", nullptr, nullptr},
+    {"allyElite", "power.allyElite", "Élite allié", "🤝", 0, "Rallie les élites proches.", nullptr, nullptr},
 };
 
 void sampleHud(ui::UIManager& ui) {
