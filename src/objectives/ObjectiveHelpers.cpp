@@ -1,0 +1,139 @@
+#include "objectives/ObjectiveHelpers.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/RunRandom.hpp"
+#include "frame/GameManager.hpp"
+
+namespace objectives {
+namespace {
+
+core::Vec2 playerPoint(const frame::GameManager& game) {
+  if (!game.player) return {};
+  return {game.player->x, game.player->y};
+}
+
+double squaredDistance(core::Vec2 a, core::Vec2 b) {
+  const double dx = a.x - b.x;
+  const double dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+double circumradius(const arena::Polygon& points) {
+  double r = 0;
+  for (const core::Vec2& p : points) r = std::max(r, std::hypot(p.x, p.y));
+  return r;
+}
+
+}  // namespace
+
+std::string fmt(double seconds) {
+  const long s = std::max(0L, long(std::ceil(seconds)));
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+  return text;
+}
+
+core::Vec2 worldToScreen(core::Vec2 world, const arena::Camera& camera) {
+  return {world.x - camera.x + camera.width / 2, world.y - camera.y + camera.height / 2};
+}
+
+bool isOnScreen(core::Vec2 screen, const arena::Camera& camera, double margin) {
+  return screen.x > margin && screen.x < camera.width - margin && screen.y > margin &&
+         screen.y < camera.height - margin;
+}
+
+void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const arena::Camera& camera,
+                            std::string_view color, std::string_view label, double margin) {
+  const double cx = camera.width / 2;
+  const double cy = camera.height / 2;
+  const double dx = screen.x - cx;
+  const double dy = screen.y - cy;
+  const double angle = std::atan2(dy, dx);
+  const double kx = dx != 0 ? ((dx > 0 ? camera.width - margin : margin) - cx) / dx : UNBOUNDED;
+  const double ky = dy != 0 ? ((dy > 0 ? camera.height - margin : margin) - cy) / dy : UNBOUNDED;
+  const double k = std::min(std::abs(kx), std::abs(ky));
+  const double ax = cx + dx * k;
+  const double ay = cy + dy * k;
+
+  ctx.save();
+  ctx.setShadowColor(color);
+  ctx.setShadowBlur(10);
+  ctx.translate(ax, ay);
+  ctx.rotate(angle);
+  ctx.setFillStyle(color);
+  ctx.setGlobalAlpha(0.9);
+  ctx.beginPath();
+  ctx.moveTo(10, 0);
+  ctx.lineTo(-6, -6.5);
+  ctx.lineTo(-6, 6.5);
+  ctx.closePath();
+  ctx.fill();
+  ctx.rotate(-angle);
+  ctx.setFont("bold 12px 'Segoe UI', system-ui, sans-serif");
+  ctx.setTextAlign("center");
+  ctx.setTextBaseline("middle");
+  ctx.fillText(label, -std::cos(angle) * 20, -std::sin(angle) * 20);
+  ctx.restore();
+}
+
+arena::Polygon objectiveArenaPoints(const frame::GameManager& game) {
+  return arena::arenaPoints(game.plan.floor, game.plan.radius);
+}
+
+double objectiveArenaRadius(const frame::GameManager& game) { return circumradius(objectiveArenaPoints(game)); }
+
+core::Vec2 clampObjectivePoint(const frame::GameManager& game, core::Vec2 point, double margin) {
+  const double r = std::max(0.0, objectiveArenaRadius(game) - margin);
+  const arena::Polygon allowed = arena::arenaPoints(game.plan.floor, r);
+  if (arena::pointInPolygon(point.x, point.y, allowed)) return point;
+  return arena::closestPointOnArena(point.x, point.y, allowed);
+}
+
+core::Vec2 objectivePointAroundPlayer(const frame::GameManager& game, double angle, double distance, double margin) {
+  const core::Vec2 p = playerPoint(game);
+  return clampObjectivePoint(game, {p.x + std::cos(angle) * distance, p.y + std::sin(angle) * distance}, margin);
+}
+
+core::Vec2 randomObjectivePointInArena(const frame::GameManager& game, const PointRequest& request) {
+  const double rMax = std::max(0.0, objectiveArenaRadius(game) - request.margin);
+  const arena::Polygon allowed = arena::arenaPoints(game.plan.floor, rMax);
+  const core::Vec2 player = playerPoint(game);
+  const double minPlayer2 = request.minPlayerDistance * request.minPlayerDistance;
+  const double maxPlayer2 = request.maxPlayerDistance * request.maxPlayerDistance;
+  const double minPoint2 = request.minPointDistance * request.minPointDistance;
+
+  for (int attempt = 0; attempt < PLACEMENT_ATTEMPTS; ++attempt) {
+    const double u1 = core::random();
+    const double u2 = core::random();
+    const double angle = u1 * 2 * core::PI;
+    const double radius = std::sqrt(u2) * rMax;
+    const core::Vec2 point{std::cos(angle) * radius, std::sin(angle) * radius};
+    if (!arena::pointInPolygon(point.x, point.y, allowed)) continue;
+    const double d2 = squaredDistance(point, player);
+    if (d2 < minPlayer2 || d2 > maxPlayer2) continue;
+    const bool crowded = std::any_of(request.existing.begin(), request.existing.end(),
+                                     [&](core::Vec2 e) { return squaredDistance(point, e) < minPoint2; });
+    if (crowded) continue;
+    return point;
+  }
+
+  if (std::isfinite(request.maxPlayerDistance)) {
+    const double start = core::random() * 2 * core::PI;
+    const double distance = (request.minPlayerDistance + request.maxPlayerDistance) / 2;
+    for (int i = 0; i < SWEEP_DIRECTIONS; ++i) {
+      const double angle = start + (double(i) / SWEEP_DIRECTIONS) * 2 * core::PI;
+      const core::Vec2 point = objectivePointAroundPlayer(game, angle, distance, request.margin);
+      const double d = std::sqrt(squaredDistance(point, player));
+      if (d >= request.minPlayerDistance && d <= request.maxPlayerDistance) return point;
+    }
+  }
+
+  // Nothing fits: an unchecked point near the player, still inside the arena.
+  const double angle = core::random() * 2 * core::PI;
+  return objectivePointAroundPlayer(game, angle, request.minPlayerDistance, request.margin);
+}
+
+}  // namespace objectives
