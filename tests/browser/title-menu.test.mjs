@@ -135,9 +135,7 @@ test('a new player clicks start and a run begins', async () => {
   await context.close();
 });
 
-// Skipped until the pad's first direction on the title menu moves the focus again: since the
-// in-run screens and the menu met, the focus stays on the start button.
-test.skip('a gamepad moves the focus and starts a run', async () => {
+test('a gamepad moves the focus and starts a run', async () => {
   const pad = () => {
     window.__pad = { buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })), axes: [0, 0, 0, 0] };
     const pads = () => [{ index: 0, connected: true, id: 'test pad', mapping: 'standard', ...window.__pad }];
@@ -150,12 +148,18 @@ test.skip('a gamepad moves the focus and starts a run', async () => {
     await page.evaluate((b) => { window.__pad.buttons[b] = { pressed: false, value: 0 }; }, i);
     await page.waitForTimeout(120);
   };
-  const focused = () => page.evaluate(() => document.querySelector('.gamepad-focus')?.id || document.querySelector('.gamepad-focus')?.className);
-  assert.equal(await focused(), 'start-run-btn');
+  const focused = () => page.evaluate(() => [...document.querySelectorAll('.gamepad-focus')].map((e) => e.id || e.className));
+  // The press is short and the page's first frames are slow: the focus moves when a frame takes it.
+  const focusBecomes = (id) => page.waitForFunction((want) => {
+    const all = document.querySelectorAll('.gamepad-focus');
+    return all.length === 1 && all[0].id === want;
+  }, id, { timeout: 5000 });
+  assert.deepEqual(await focused(), ['start-run-btn']);
   await press(13); // down
-  assert.equal(await focused(), 'daily-ascension-btn');
+  await focusBecomes('daily-ascension-btn');
   await press(12); // up
-  assert.equal(await focused(), 'start-run-btn');
+  await focusBecomes('start-run-btn');
+  assert.deepEqual(await focused(), ['start-run-btn']);
   await press(0); // confirm: the power choice
   await page.waitForSelector('#power-select-screen:not(.hidden)');
   await press(0); // confirm the focused power
