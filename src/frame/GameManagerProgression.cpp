@@ -2,6 +2,7 @@
 // the rows they add to the buff list.
 #include "core/RunRandom.hpp"
 #include "frame/GameManager.hpp"
+#include "records/Archives.hpp"
 #include "ui/UIManager.hpp"
 
 namespace frame {
@@ -48,7 +49,12 @@ void GameManager::closeLevelUp() {
 
 void GameManager::offerRelicChoice() {
   const std::optional<std::string> bossType = floorState.defeatedBossType;
-  // the boss's archive entries unlock here with the records' archive journal
+  // The beaten boss's dossier opens in the archives before its relics are drawn.
+  if (bossType) {
+    records::ArchiveQuery beaten;
+    beaten.bossType = *bossType;
+    for (const auto& id : records::archiveIdsFor(beaten)) records::ArchiveJournal::unlock(id);
+  }
   std::vector<progression::RelicDef> offer =
       bossType ? progression::pickBossRelics(*bossType, runRandom()) : progression::pickRelics(runRandom());
   for (auto& relic : offer) relic = progression::displayRelic(relic);

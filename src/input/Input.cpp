@@ -54,7 +54,14 @@ Input::Input(platform::Element canvas) {
   }
 
   if (!hasTouch) p.dom.addClass(p.dom.body(), "no-touch");
+
+  // While the page draws slowly (its first frames, a heavy one) a whole press can fall between
+  // two frames; reading the pad between them too keeps that press for the next frame.
+  timers_ = &p.timers;
+  sampler_ = timers_->setInterval(SAMPLE_EVERY_MS, [this] { updateGamepad(platform::current().clock.now()); });
 }
+
+Input::~Input() { timers_->clearInterval(sampler_); }
 
 void Input::onKeyDown(platform::DomEvent& e) {
   if (e.repeat) return;

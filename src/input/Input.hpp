@@ -8,6 +8,7 @@
 
 #include "core/Math.hpp"
 #include "platform/DomEvent.hpp"
+#include "platform/Timers.hpp"
 
 namespace input {
 
@@ -35,9 +36,12 @@ class Input {
   static constexpr double MENU_AXIS = 0.55;
   static constexpr double REPEAT_DELAY_MS = 360;
   static constexpr double REPEAT_EVERY_MS = 170;
+  // The pad is also read this often between frames.
+  static constexpr double SAMPLE_EVERY_MS = 16;
 
   // Binds the keyboard, the touch controls on the canvas and the HUD's touch buttons.
   explicit Input(platform::Element canvas);
+  ~Input();
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
@@ -68,6 +72,9 @@ class Input {
   GamepadTracking gamepad;
 
  private:
+  // The timers that run the reads between frames, kept from construction.
+  platform::Timers* timers_ = nullptr;
+  platform::TimerId sampler_ = 0;
   void onKeyDown(platform::DomEvent& e);
   void onTouchStart(platform::DomEvent& e);
   void onTouchMove(platform::DomEvent& e);

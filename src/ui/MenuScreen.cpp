@@ -155,7 +155,8 @@ void UIManager::showMenu(std::span<const player::ClassDef> classes,
                                                std::to_string(records::MetaProgression::fragments())}));
   }
 
-  // 7: the developer toggle renders itself with its own screen.
+  // 7: a switch of the developer mode builds this menu again from the same rows and callback.
+  renderGodToggle([this, classes = menuClasses, onStart = menuOnStart] { showMenu(classes, onStart); });
 
   // 8
   auto isOpen = [](const player::ClassDef& def) { return records::MetaProgression::isUnlocked(unlockIdOf(def.id)); };

@@ -18,29 +18,8 @@ double ShieldWeapon::currentDamage() const { return damage * player_.effectiveDa
 double ShieldWeapon::currentInterval() const { return 1 / (swingRate * player_.effectiveFireRate()); }
 
 void ShieldWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
-  if (swingTimer > 0) swingTimer -= dt;
-  cooldown -= dt;
-  if (cooldown > 0) return;
-
   const double px = player_.x, py = player_.y;
-  std::shared_ptr<core::CombatTarget> target;
-  double bestD2 = 0;
-  for (const auto& t : targets) {
-    if (!t || t->dead || t->isAlly) continue;
-    const double dx = t->x - px, dy = t->y - py;
-    const double d2 = dx * dx + dy * dy;
-    const double reach = range + t->radius;
-    if (d2 >= reach * reach) continue;
-    if (!target || d2 < bestD2) {
-      target = t;
-      bestD2 = d2;
-    }
-  }
-  if (!target) return;
-
-  cooldown = currentInterval();
-  swingTimer = swingDuration;
-  swingAngle = std::atan2(target->y - py, target->x - px);
+  if (!startSwing(*this, dt, targets, px, py, true)) return;
   const double strike = currentDamage() * audio::rhythm.damageMultiplier();
   const double dirX = std::cos(swingAngle), dirY = std::sin(swingAngle);
   const core::DamageMeta meta{"shield"};

@@ -43,4 +43,36 @@ inline void pushAlong(core::CombatTarget& t, double dx, double dy, double distan
   t.y += dy / len * distance;
 }
 
+// The start of a close-range swing, shared by the axe, the fists and the shield: the swing's
+// look and the cooldown run down; once the cooldown is over, the target nearest to (px, py)
+// whose edge lies strictly within the weapon's range (the earlier in the list on a tie) starts
+// a new swing: cooldown, swing timer and angle are set. None while cooling down or in reach.
+template <class SwingWeapon>
+std::shared_ptr<core::CombatTarget> startSwing(SwingWeapon& w, double dt, const TargetList& targets, double px,
+                                               double py, bool skipAllies) {
+  if (w.swingTimer > 0) w.swingTimer -= dt;
+  w.cooldown -= dt;
+  if (w.cooldown > 0) return nullptr;
+
+  std::shared_ptr<core::CombatTarget> target;
+  double bestD2 = 0;
+  for (const auto& t : targets) {
+    if (!t || t->dead || (skipAllies && t->isAlly)) continue;
+    const double dx = t->x - px, dy = t->y - py;
+    const double d2 = dx * dx + dy * dy;
+    const double reach = w.range + t->radius;
+    if (d2 >= reach * reach) continue;
+    if (!target || d2 < bestD2) {
+      target = t;
+      bestD2 = d2;
+    }
+  }
+  if (!target) return nullptr;
+
+  w.cooldown = w.currentInterval();
+  w.swingTimer = w.swingDuration;
+  w.swingAngle = std::atan2(target->y - py, target->x - px);
+  return target;
+}
+
 }  // namespace weapons

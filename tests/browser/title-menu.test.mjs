@@ -135,27 +135,35 @@ test('a new player clicks start and a run begins', async () => {
   await context.close();
 });
 
-// Skipped until the pad's first direction on the title menu moves the focus again: since the
-// in-run screens and the menu met, the focus stays on the start button.
-test.skip('a gamepad moves the focus and starts a run', async () => {
+test('a gamepad moves the focus and starts a run', async () => {
+  // A tap: the button reads as pressed by exactly one read of the pad, then as released.
   const pad = () => {
-    window.__pad = { buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })), axes: [0, 0, 0, 0] };
-    const pads = () => [{ index: 0, connected: true, id: 'test pad', mapping: 'standard', ...window.__pad }];
+    window.__taps = [];
+    const pads = () => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+      for (const b of window.__taps) buttons[b] = { pressed: true, value: 1 };
+      window.__taps = [];
+      return [{ index: 0, connected: true, id: 'test pad', mapping: 'standard', buttons, axes: [0, 0, 0, 0] }];
+    };
     Object.defineProperty(Navigator.prototype, 'getGamepads', { value: pads, configurable: true });
   };
   const { page, context, errors } = await openMenu({ width: 1280, height: 720 }, 'fr', pad);
   const press = async (i) => {
-    await page.evaluate((b) => { window.__pad.buttons[b] = { pressed: true, value: 1 }; }, i);
-    await page.waitForTimeout(120);
-    await page.evaluate((b) => { window.__pad.buttons[b] = { pressed: false, value: 0 }; }, i);
-    await page.waitForTimeout(120);
+    await page.evaluate((b) => { window.__taps.push(b); }, i);
+    await page.waitForFunction(() => window.__taps.length === 0, null, { timeout: 5000 });
   };
-  const focused = () => page.evaluate(() => document.querySelector('.gamepad-focus')?.id || document.querySelector('.gamepad-focus')?.className);
-  assert.equal(await focused(), 'start-run-btn');
+  const focused = () => page.evaluate(() => [...document.querySelectorAll('.gamepad-focus')].map((e) => e.id || e.className));
+  // The page's first frames are slow: the focus moves when a frame takes the tap.
+  const focusBecomes = (id) => page.waitForFunction((want) => {
+    const all = document.querySelectorAll('.gamepad-focus');
+    return all.length === 1 && all[0].id === want;
+  }, id, { timeout: 5000 });
+  assert.deepEqual(await focused(), ['start-run-btn']);
   await press(13); // down
-  assert.equal(await focused(), 'daily-ascension-btn');
+  await focusBecomes('daily-ascension-btn');
   await press(12); // up
-  assert.equal(await focused(), 'start-run-btn');
+  await focusBecomes('start-run-btn');
+  assert.deepEqual(await focused(), ['start-run-btn']);
   await press(0); // confirm: the power choice
   await page.waitForSelector('#power-select-screen:not(.hidden)');
   await press(0); // confirm the focused power

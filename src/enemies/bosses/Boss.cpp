@@ -141,60 +141,57 @@ void Boss::colossusPattern(double dt, const Aim& aim, EnemyProjectileList* shots
       y += chargeDir.y * chargeSpeed * dt;
       if (behaviorTimer <= 0) {
         impactBurst(shots);
-        behavior = BossBehavior::Chase;
-        const double r = core::random();
-        behaviorTimer = (2.8 + r) * pace;
+        restAfterAttack(BossBehavior::Chase, 2.8, 1);
       }
       break;
     case BossBehavior::Spit:
-      if (behaviorTimer <= 0) {
-        behavior = BossBehavior::Chase;
-        const double r = core::random();
-        behaviorTimer = (2.8 + r) * pace;
-      }
+      if (behaviorTimer <= 0) restAfterAttack(BossBehavior::Chase, 2.8, 1);
       break;
     default: break;
   }
 }
 
-void Boss::spitBurst(EnemyProjectileList* shots) {
-  if (!shots) return;
-  const int count = enraged ? 14 : 10;
+double fanAngle(double center, int i, int count, double spacing) { return center + (i - (count - 1) / 2.0) * spacing; }
+
+void Boss::fireShot(EnemyProjectileList& shots, double angle, const VolleyShot& shot) const {
+  EnemyProjectileOptions o;
+  o.x = x;
+  o.y = y;
+  o.dirX = std::cos(angle);
+  o.dirY = std::sin(angle);
+  o.speed = shot.speed;
+  o.damage = shot.damage;
+  o.lifetime = shot.lifetime;
+  o.color = std::string(shot.color);
+  o.radius = shot.radius;
+  shots.push_back(std::make_shared<EnemyProjectile>(o));
+}
+
+void Boss::fireFan(EnemyProjectileList& shots, double center, int count, double spacing, const VolleyShot& shot) const {
+  for (int i = 0; i < count; ++i) fireShot(shots, fanAngle(center, i, count, spacing), shot);
+}
+
+void Boss::fireRing(EnemyProjectileList& shots, int count, const VolleyShot& shot) const {
   const double r = core::random();
   const double offset = r * core::TAU;
-  for (int i = 0; i < count; ++i) {
-    const double a = offset + static_cast<double>(i) / count * core::TAU;
-    EnemyProjectileOptions o;
-    o.x = x;
-    o.y = y;
-    o.dirX = std::cos(a);
-    o.dirY = std::sin(a);
-    o.speed = enraged ? 190 : 170;
-    o.damage = enraged ? 13 : 10;
-    o.lifetime = 3;
-    o.color = "#ff6a4c";
-    shots->push_back(std::make_shared<EnemyProjectile>(o));
-  }
+  for (int i = 0; i < count; ++i) fireShot(shots, offset + static_cast<double>(i) / count * core::TAU, shot);
+}
+
+void Boss::restAfterAttack(BossBehavior next, double base, double spread) {
+  behavior = next;
+  const double r = core::random();
+  behaviorTimer = (base + r * spread) * pace;
+}
+
+void Boss::spitBurst(EnemyProjectileList* shots) {
+  if (!shots) return;
+  fireRing(*shots, enraged ? 14 : 10, {enraged ? 190.0 : 170.0, enraged ? 13.0 : 10.0, 3, "#ff6a4c"});
 }
 
 void Boss::impactBurst(EnemyProjectileList* shots) {
   if (!shots) return;
-  const int count = enraged ? 12 : 8;
   const double base = std::atan2(chargeDir.y, chargeDir.x);
-  for (int i = 0; i < count; ++i) {
-    const double a = base + (i - (count - 1) / 2.0) * 0.18;
-    EnemyProjectileOptions o;
-    o.x = x;
-    o.y = y;
-    o.dirX = std::cos(a);
-    o.dirY = std::sin(a);
-    o.speed = enraged ? 280 : 235;
-    o.damage = enraged ? 11 : 8;
-    o.lifetime = 1.05;
-    o.color = "#ff9f5a";
-    o.radius = 5;
-    shots->push_back(std::make_shared<EnemyProjectile>(o));
-  }
+  fireFan(*shots, base, enraged ? 12 : 8, 0.18, {enraged ? 280.0 : 235.0, enraged ? 11.0 : 8.0, 1.05, "#ff9f5a", 5});
   core::events.emit(core::ev::BossImpact{x, y, std::string("#ff9f5a")});
 }
 

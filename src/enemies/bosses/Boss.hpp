@@ -25,6 +25,18 @@ struct BossOptions {
   bool isHalf = false;  // the Mitosis's second half
 };
 
+// How the shots of one boss volley fly and hurt.
+struct VolleyShot {
+  double speed = 0;
+  double damage = 0;
+  double lifetime = 0;
+  std::string_view color;
+  double radius = 6;
+};
+
+// The direction of shot i of a fan of count shots centred on center, spacing radians apart.
+double fanAngle(double center, int i, int count, double spacing);
+
 // The step of a boss's attack pattern; each boss uses a few of them.
 enum class BossBehavior : std::uint8_t {
   Chase,
@@ -119,6 +131,13 @@ class Boss : public Enemy {
   void drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const;
   // The emit of the base enrage, with the colour just set.
   void announceEnrage() const;
+  // Volleys from the boss's centre: one shot along angle; a fan centred on center; a ring of
+  // count shots evenly around the full turn from a run-random start (one draw).
+  void fireShot(EnemyProjectileList& shots, double angle, const VolleyShot& shot) const;
+  void fireFan(EnemyProjectileList& shots, double center, int count, double spacing, const VolleyShot& shot) const;
+  void fireRing(EnemyProjectileList& shots, int count, const VolleyShot& shot) const;
+  // Back to next after an attack, for (base + a run-random share of spread) x pace seconds.
+  void restAfterAttack(BossBehavior next, double base, double spread);
 };
 
 using BossPtr = std::shared_ptr<Boss>;

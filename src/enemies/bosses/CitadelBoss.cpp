@@ -71,9 +71,7 @@ void CitadelBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* s
     case BossBehavior::Open:
       if (behaviorTimer <= 0) {
         platesClosed = true;
-        behavior = BossBehavior::Fortify;
-        const double r = core::random();
-        behaviorTimer = (3.3 + r * 0.8) * pace;
+        restAfterAttack(BossBehavior::Fortify, 3.3, 0.8);
       }
       break;
     default: break;
@@ -82,23 +80,7 @@ void CitadelBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* s
 
 void CitadelBoss::fireCitadelVolley(EnemyProjectileList* shots) {
   if (!shots) return;
-  const int count = enraged ? 12 : 8;
-  const double r = core::random();
-  const double offset = r * core::TAU;
-  for (int i = 0; i < count; ++i) {
-    const double a = offset + static_cast<double>(i) / count * core::TAU;
-    EnemyProjectileOptions o;
-    o.x = x;
-    o.y = y;
-    o.dirX = std::cos(a);
-    o.dirY = std::sin(a);
-    o.speed = enraged ? 165 : 140;
-    o.damage = enraged ? 14 : 11;
-    o.lifetime = 3.6;
-    o.color = "#ffd866";
-    o.radius = 7;
-    shots->push_back(std::make_shared<EnemyProjectile>(o));
-  }
+  fireRing(*shots, enraged ? 12 : 8, {enraged ? 165.0 : 140.0, enraged ? 14.0 : 11.0, 3.6, "#ffd866", 7});
 }
 
 void CitadelBoss::drawOpeningTelegraph(platform::Canvas2D& ctx) const {

@@ -104,7 +104,7 @@ void PrismBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* sho
       const int count = enraged ? 3 : 2;
       const double spread = enraged ? 0.42 : 0.3;
       beamDirs.clear();
-      for (int i = 0; i < count; ++i) beamDirs.push_back(base + (i - (count - 1) / 2.0) * spread);
+      for (int i = 0; i < count; ++i) beamDirs.push_back(fanAngle(base, i, count, spread));
       behavior = BossBehavior::PrismTelegraph;
       behaviorTimer = audio::rhythm.timeToNextBeatBoundary(enraged ? 1 : 2);
     }
@@ -112,9 +112,7 @@ void PrismBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* sho
     if (behaviorTimer <= 0) {
       firePrismBeams(shots);
       orbitDir = -orbitDir;
-      behavior = BossBehavior::Orbit;
-      const double r = core::random();
-      behaviorTimer = (2.1 + r * 0.7) * pace;
+      restAfterAttack(BossBehavior::Orbit, 2.1, 0.7);
     }
   }
 }

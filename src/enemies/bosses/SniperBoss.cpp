@@ -51,9 +51,7 @@ void SniperBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* sh
     if (behaviorTimer <= 0) {
       fireVolley(shots);
       orbitDir = -orbitDir;
-      behavior = BossBehavior::Reposition;
-      const double r = core::random();
-      behaviorTimer = (2.2 + r * 0.8) * pace;
+      restAfterAttack(BossBehavior::Reposition, 2.2, 0.8);
     }
   }
 }
@@ -61,26 +59,10 @@ void SniperBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* sh
 void SniperBoss::fireVolley(EnemyProjectileList* shots) {
   if (!shots) return;
   const double base = std::atan2(chargeDir.y, chargeDir.x);
-  const int count = enraged ? 5 : 3;
-  const double spread = enraged ? 0.38 : 0.14;
-  auto fire = [&](double a, double speedPx, double damage, double lifetime, const char* col, double r) {
-    EnemyProjectileOptions o;
-    o.x = x;
-    o.y = y;
-    o.dirX = std::cos(a);
-    o.dirY = std::sin(a);
-    o.speed = speedPx;
-    o.damage = damage;
-    o.lifetime = lifetime;
-    o.color = col;
-    o.radius = r;
-    shots->push_back(std::make_shared<EnemyProjectile>(o));
-  };
-  for (int i = 0; i < count; ++i)
-    fire(base + (i - (count - 1) / 2.0) * spread, 520, enraged ? 16 : 13, 2.5, "#ff6bd6", 6);
+  fireFan(*shots, base, enraged ? 5 : 3, enraged ? 0.38 : 0.14, {520, enraged ? 16.0 : 13.0, 2.5, "#ff6bd6", 6});
   // The side shots make the player cross the line of fire rather than back away from it.
   for (double side : {-core::PI / 2, core::PI / 2})
-    fire(base + side, enraged ? 450 : 400, enraged ? 11 : 8, 1.9, "#d890ff", 5);
+    fireShot(*shots, base + side, {enraged ? 450.0 : 400.0, enraged ? 11.0 : 8.0, 1.9, "#d890ff", 5});
 }
 
 }  // namespace enemies

@@ -52,17 +52,11 @@ void SummonerBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* 
     case BossBehavior::Summon:
       if (behaviorTimer <= 0) {
         summonMinions(enemies);
-        behavior = BossBehavior::Chase;
-        const double r = core::random();
-        behaviorTimer = (3.2 + r) * pace;
+        restAfterAttack(BossBehavior::Chase, 3.2, 1);
       }
       break;
     case BossBehavior::Spit:
-      if (behaviorTimer <= 0) {
-        behavior = BossBehavior::Chase;
-        const double r = core::random();
-        behaviorTimer = (3.2 + r) * pace;
-      }
+      if (behaviorTimer <= 0) restAfterAttack(BossBehavior::Chase, 3.2, 1);
       break;
     default: break;
   }

@@ -405,4 +405,30 @@ TEST_F(EndOfRunTest, EachFloorUnlocksItsSectorsArchiveOnce) {
             (std::vector<std::string>{"sector-recovery-basement", "sector-condemned-factory"}));
 }
 
+TEST_F(EndOfRunTest, TheMusicSlowsToFiftyFivePercentAsTheRunEnds) {
+  const struct {
+    const char* how;
+    bool abandon;
+  } cases[] = {{"death", false}, {"abandon", true}};
+  for (const auto& c : cases) {
+    makeGame();
+    play(2, 4, 0, 0, 20);
+    platform.timers.advance(5000);  // the floor's own ramp back to 1 settles
+    ASSERT_EQ(game->music->rate, 1) << c.how;
+    if (c.abandon) {
+      game->togglePause();
+      core::events.emit<core::ev::RunAbandon>();
+    } else {
+      die();
+    }
+    ASSERT_EQ(game->state, State::GAMEOVER) << c.how;
+    EXPECT_EQ(game->music->rateTarget, 0.55) << c.how;
+    platform.timers.advance(5000);
+    EXPECT_EQ(game->music->rate, 0.55) << c.how;
+    // The next run starts back at the normal rate.
+    game->startRun("bare", "Ada", "bulletTime");
+    EXPECT_EQ(game->music->rate, 1) << c.how;
+  }
+}
+
 }  // namespace

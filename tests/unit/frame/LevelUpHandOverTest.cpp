@@ -1,10 +1,16 @@
 // The game object's side of the level-up offer and of the relic choice after a boss floor.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/RunRandom.hpp"
 #include "frame/GameManager.hpp"
+#include "records/Archives.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -215,6 +221,51 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
   const std::size_t before = game->effects->particles.size();
   core::events.emit(core::ev::SynergyUnlocked{"tech3", "⚡", "", "Synergie Tech", "d", "l"});
   EXPECT_EQ(game->effects->particles.size(), before + 18);
+}
+
+TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {
+  // Ids the journal gained while the offer opened.
+  auto opened = [this](std::optional<std::string> bossType) {
+    game->floorState.defeatedBossType = std::move(bossType);
+    const auto before = records::ArchiveJournal::unlocked();
+    game->offerRelicChoice();
+    std::vector<std::string> added;
+    for (const auto& id : records::ArchiveJournal::unlocked())
+      if (std::find(before.begin(), before.end(), id) == before.end()) added.push_back(id);
+    return added;
+  };
+  const struct {
+    std::optional<std::string> bossType;
+    std::vector<std::string> added;
+  } cases[] = {
+      {std::nullopt, {}},
+      {"Boss", {"boss-colossus"}},
+      {"SniperBoss", {"boss-eye"}},
+      {"SummonerBoss", {"boss-hive"}},
+      {"SplitterBoss", {"boss-mitosis"}},
+      {"PrismBoss", {"boss-prism"}},
+      {"CitadelBoss", {"boss-citadel"}},
+      {"AnchorBoss", {"boss-anchor"}},
+      {"AnchorBoss", {}},  // already open: nothing new
+      {"NoSuchBoss", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(opened(c.bossType), c.added) << c.bossType.value_or("none");
+  // None of them opened a sector or a contract entry.
+  for (const auto& id : records::ArchiveJournal::unlocked())
+    EXPECT_TRUE(id.starts_with("boss-") || id == "sector-recovery-basement") << id;
+}
+
+TEST_F(LevelUpHandOver, ABossFloorClearedThroughItsPauseUnlocksTheDossierWithTheOffer) {
+  climb();
+  climb();
+  game->floorState.defeatedBossType = "PrismBoss";
+  game->completeFloor();
+  auto journal = records::ArchiveJournal::unlocked();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "boss-prism"), 0);  // not before the offer
+  platform.timers.advance(2600);
+  ASSERT_FALSE(hidden("power-select-screen"));
+  journal = records::ArchiveJournal::unlocked();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "boss-prism"), 1);
 }
 
 }  // namespace

@@ -186,4 +186,42 @@ TEST_F(InputTest, ADisconnectedPadStopsAtOnceAndAHeldButtonCountsAgainOnReconnec
   EXPECT_TRUE(input.consumeDash());
 }
 
+TEST_F(InputTest, APressBetweenTwoFramesIsReadBetweenThemAndWaitsForTheNextFrame) {
+  // Each press is held for less than the gap between two frames' own reads.
+  const struct {
+    const char* what;
+    std::vector<double> axes;
+    std::vector<int> buttons;
+    const char* dir;
+    bool confirm, pause, powerE;
+  } presses[] = {
+      {"d-pad down", {0, 0}, {13}, "down", false, false, false}, {"stick up", {0, -0.9}, {}, "up", false, false, false},
+      {"confirm", {0, 0}, {0}, "none", true, false, false},      {"start", {0, 0}, {9}, "none", false, true, false},
+      {"power E", {0, 0}, {5}, "none", false, false, true},
+  };
+  input.updateGamepad(platform.clock.nowMs);
+  for (const auto& p : presses) {
+    SCOPED_TRACE(p.what);
+    pad(p.axes, p.buttons);
+    platform.timers.advance(Input::SAMPLE_EVERY_MS * 3);
+    pad({0, 0}, {});
+    platform.timers.advance(Input::SAMPLE_EVERY_MS * 3);
+    input.updateGamepad(platform.clock.nowMs);  // the next frame's read sees nothing held
+    expectVec(input.getMoveVector(), 0, 0);
+    EXPECT_EQ(input.consumeMenuDirection().value_or("none"), p.dir);
+    EXPECT_EQ(input.consumeMenuConfirm(), p.confirm);
+    EXPECT_EQ(input.consumePause(), p.pause);
+    EXPECT_EQ(input.consumePowerE(), p.powerE);
+  }
+}
+
+TEST_F(InputTest, TheReadsBetweenFramesEndWithTheInput) {
+  const std::size_t before = platform.timers.pendingTimers();
+  {
+    Input other{canvas};
+    EXPECT_EQ(platform.timers.pendingTimers(), before + 1);
+  }
+  EXPECT_EQ(platform.timers.pendingTimers(), before);
+}
+
 }  // namespace

@@ -209,4 +209,46 @@ TEST_F(MenuScreenTest, HideMenuShowsTheHudAndClearsTheFocus) {
   EXPECT_TRUE(ui->gamepadItems.empty());
 }
 
+TEST_F(MenuScreenTest, TheDeveloperToggleShowsWithTheMenuWhereAvailableAndRebuildsIt) {
+  const struct {
+    bool available;
+    bool shown;
+  } cases[] = {{false, false}, {true, true}};
+  for (const auto& c : cases) {
+    fresh();
+    build();
+    bool on = false;
+    ui->devMode.available = [&] { return c.available; };
+    ui->devMode.enabled = [&] { return on; };
+    ui->devMode.toggle = [&] { return on = !on; };
+    showMenu();
+    Element toggle = byId("god-toggle-btn");
+    EXPECT_EQ(!hasClass("god-toggle-btn", "hidden"), c.shown) << c.available;
+    // Shown, it leads the focus list and the focus still starts on the start button.
+    EXPECT_EQ(ui->gamepadItems.front() == toggle, c.shown) << c.available;
+    EXPECT_EQ(ui->gamepadItems[ui->gamepadIndex], byId("start-run-btn"));
+    if (!c.shown) {
+      EXPECT_EQ(dom().listenerCount(toggle, "click"), 0);
+      continue;
+    }
+    EXPECT_EQ(text("god-toggle-btn"), "⚡ GOD MODE OFF");
+    dom().setValue(byId("player-name"), "typed");
+    dom().click(toggle);
+    EXPECT_TRUE(on);
+    // The menu was built again: the toggle's new state, the name refilled from the store.
+    EXPECT_EQ(text("god-toggle-btn"), "⚡ GOD MODE ON");
+    EXPECT_TRUE(hasClass("god-toggle-btn", "active"));
+    EXPECT_EQ(dom().value(byId("player-name")), "Survivant");
+    EXPECT_EQ(dom().listenerCount(toggle, "click"), 1);
+    EXPECT_EQ(ui->gamepadItems.front(), toggle);
+    // The rebuilt menu keeps the start callback it was first given.
+    dom().click(byId("start-run-btn"));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].first, "bare");
+    dom().click(toggle);
+    EXPECT_FALSE(on);
+    EXPECT_EQ(text("god-toggle-btn"), "⚡ GOD MODE OFF");
+  }
+}
+
 }  // namespace

@@ -1,0 +1,85 @@
+// The gamepad on the title menu when the page draws slowly: a press that starts and ends
+// between two frames still acts on the next frame.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "frame/GameManager.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+#include "ui/UIManager.hpp"
+
+namespace {
+
+using frame::GameManager;
+
+class MenuGamepadTest : public ::testing::Test {
+ protected:
+  MenuGamepadTest() {
+    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+    platform.clock.nowMs = 1000;
+    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    setPad(-1);
+    platform.timers.runFrame(16);
+  }
+  // A standard pad with the one button held (none for -1).
+  void setPad(int held) {
+    platform::GamepadState pad;
+    pad.connected = true;
+    pad.id = "test pad";
+    pad.mapping = "standard";
+    pad.axes = {0, 0, 0, 0};
+    pad.buttons.resize(17);
+    if (held >= 0) pad.buttons[held].pressed = true;
+    platform.gamepads.pads = {pad};
+  }
+  // Held for 120 ms and released, all inside one 400 ms gap between two frames.
+  void pressBetweenFrames(int button) {
+    platform.timers.advance(100);
+    setPad(button);
+    platform.timers.advance(120);
+    setPad(-1);
+    platform.timers.runFrame(180);
+  }
+  platform::Element focused() const {
+    const auto& ui = *game->ui;
+    return ui.gamepadIndex >= 0 ? ui.gamepadItems[ui.gamepadIndex] : 0;
+  }
+  bool hidden(const char* id) { return platform.dom.hasClass(platform.dom.getElementById(id), "hidden"); }
+
+  fakes::FakePlatform platform;
+  std::unique_ptr<GameManager> game;
+};
+
+TEST_F(MenuGamepadTest, ADirectionPressedAndReleasedBetweenTwoFramesMovesTheFocusOnce) {
+  ASSERT_EQ(focused(), platform.dom.getElementById("start-run-btn"));
+  const struct {
+    int button;
+    const char* focus;
+  } presses[] = {
+      {13, "daily-ascension-btn"}, {13, "daily-info-btn"}, {12, "daily-ascension-btn"}, {12, "start-run-btn"}};
+  for (const auto& p : presses) {
+    pressBetweenFrames(p.button);
+    EXPECT_EQ(focused(), platform.dom.getElementById(p.focus)) << p.focus;
+    EXPECT_TRUE(platform.dom.hasClass(platform.dom.getElementById(p.focus), "gamepad-focus")) << p.focus;
+  }
+  // Nothing more is left waiting for the frames after.
+  platform.timers.runFrame(16);
+  EXPECT_EQ(focused(), platform.dom.getElementById("start-run-btn"));
+}
+
+TEST_F(MenuGamepadTest, AConfirmPressedAndReleasedBetweenTwoFramesStartsTheRun) {
+  pressBetweenFrames(0);
+  EXPECT_TRUE(hidden("menu-screen"));
+  EXPECT_FALSE(hidden("power-select-screen"));
+  // The same press does not pick a power as well: the choice waits for a press of its own.
+  platform.timers.runFrame(16);
+  EXPECT_FALSE(hidden("power-select-screen"));
+  EXPECT_EQ(game->state, frame::State::MENU);
+  pressBetweenFrames(0);
+  EXPECT_EQ(game->state, frame::State::RUNNING);
+  EXPECT_TRUE(hidden("power-select-screen"));
+}
+
+}  // namespace

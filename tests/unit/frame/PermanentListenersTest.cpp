@@ -1,0 +1,181 @@
+// The game object's program-wide bus listeners, one row per event: each is raised on a running
+// game (or the state its row names) and its effect read back.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "enemies/Enemy.hpp"
+#include "enemies/bosses/SniperBoss.hpp"
+#include "frame/GameManager.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+#include "ui/UIManager.hpp"
+
+namespace {
+
+using frame::GameManager;
+namespace State = frame::State;
+namespace ev = core::ev;
+
+class PermanentListenersTest : public ::testing::Test {
+ protected:
+  PermanentListenersTest() { uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html")); }
+  // A new game object on a clean bus, in the first floor of a run, the camera at rest.
+  GameManager& freshRun() {
+    game.reset();
+    core::events.clear();
+    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game->startRun("bare", "p", "bulletTime");
+    game->camera.trauma = 0;
+    return *game;
+  }
+  bool shown(const char* id) { return !platform.dom.hasClass(platform.dom.getElementById(id), "hidden"); }
+  std::string toast() { return platform.dom.allText(game->ui->toasts.toast); }
+
+  fakes::FakePlatform platform;
+  std::unique_ptr<GameManager> game;
+};
+
+TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
+  struct Row {
+    const char* event;
+    std::function<void(GameManager&)> setup;  // may be empty
+    std::function<void()> emit;
+    std::function<void(GameManager&)> check;
+  };
+  const Row rows[] = {
+      {"player:levelup", nullptr, [] { core::events.emit(ev::PlayerLevelUp{2}); },
+       [this](GameManager& g) {
+         EXPECT_EQ(g.state, State::LEVELUP);
+         EXPECT_EQ(g.levelUpChoices.size(), 3u);
+         EXPECT_TRUE(shown("levelup-screen"));
+       }},
+      {"player:died", nullptr, [] { core::events.emit<ev::PlayerDied>(); },
+       [this](GameManager& g) {
+         EXPECT_EQ(g.state, State::GAMEOVER);
+         EXPECT_TRUE(shown("gameover-screen"));
+       }},
+      {"run:restart", nullptr, [] { core::events.emit<ev::RunRestart>(); },
+       [this](GameManager& g) {
+         EXPECT_EQ(g.state, State::MENU);
+         EXPECT_TRUE(shown("menu-screen"));
+         EXPECT_FALSE(shown("hud"));
+       }},
+      {"xp:gained", nullptr,
+       [] {
+         core::events.emit(ev::XpGained{3, 3, 12, false});
+       },
+       [this](GameManager&) { EXPECT_EQ(platform.dom.byId("xp-bar").style["width"], "25%"); }},
+      {"enemy:died", nullptr,
+       [] {
+         enemies::EnemyOptions o;
+         core::events.emit(ev::EnemyDied{std::make_shared<enemies::Enemy>(o)});
+       },
+       [](GameManager& g) {
+         EXPECT_EQ(g.run.kills, 1);
+         EXPECT_EQ(g.run.eliteKills, 0);
+       }},
+      {"player:damaged", [](GameManager& g) { g.run.powerEHitless = 4; },
+       [] {
+         core::events.emit(ev::PlayerDamaged{50, 100});
+       },
+       [](GameManager& g) {
+         EXPECT_DOUBLE_EQ(g.camera.trauma, 0.45);
+         EXPECT_EQ(g.run.powerEHitless, 0);
+       }},
+      {"elite:spawned", nullptr, [] { core::events.emit<ev::EliteSpawned>(); },
+       [this](GameManager& g) {
+         EXPECT_NE(toast().find("Élite en approche"), std::string::npos) << toast();
+         EXPECT_DOUBLE_EQ(g.camera.trauma, 0.3);
+       }},
+      {"horde:spawned", nullptr, [] { core::events.emit<ev::HordeSpawned>(); },
+       [this](GameManager& g) {
+         EXPECT_NE(toast().find("HORDE !"), std::string::npos) << toast();
+         EXPECT_DOUBLE_EQ(g.camera.trauma, 0.25);
+       }},
+      {"boss:enraged", nullptr, [] { core::events.emit(ev::BossEnraged{}); },
+       [this](GameManager& g) {
+         EXPECT_NE(toast().find("S'ENRAGE"), std::string::npos) << toast();
+         EXPECT_DOUBLE_EQ(g.camera.trauma, 0.5);
+       }},
+      {"synergy:unlocked", nullptr,
+       [] {
+         ev::SynergyUnlocked e;
+         e.id = "tech3";
+         e.icon = "⚡";
+         e.synergyName = "Réseau";
+         e.desc = "Tout se connecte.";
+         e.label = "TECH";
+         core::events.emit(e);
+       },
+       [this](GameManager& g) {
+         EXPECT_NE(toast().find("SYNERGIE TECH"), std::string::npos) << toast();
+         EXPECT_EQ(platform.dom.allText(g.ui->toasts.synergyUnlockName), "Réseau");
+         EXPECT_DOUBLE_EQ(g.camera.trauma, 0.16);
+       }},
+      {"shield:bulwark", [](GameManager& g) { g.player->mobileBastionEnabled = true; },
+       [] {
+         core::events.emit(ev::ShieldBulwark{10, 20, 3});
+       },
+       [](GameManager& g) {
+         ASSERT_EQ(g.bastionZones.size(), 1u);
+         EXPECT_EQ(g.bastionZones[0].x, 10);
+         EXPECT_EQ(g.bastionZones[0].y, 20);
+         EXPECT_DOUBLE_EQ(g.camera.trauma, 0.16);
+       }},
+      {"bomber:exploded", nullptr, [] { core::events.emit(ev::BomberExploded{}); },
+       [](GameManager& g) { EXPECT_DOUBLE_EQ(g.camera.trauma, 0.2); }},
+      {"mine:exploded", nullptr, [] { core::events.emit(ev::MineExploded{}); },
+       [](GameManager& g) { EXPECT_DOUBLE_EQ(g.camera.trauma, 0.25); }},
+      {"boss:impact", nullptr,
+       [] {
+         core::events.emit(ev::BossImpact{5, 5, std::nullopt});
+       },
+       [](GameManager& g) { EXPECT_DOUBLE_EQ(g.camera.trauma, 0.22); }},
+      {"boss:spawned", nullptr,
+       [] {
+         ev::BossSpawned e;
+         e.boss = std::make_shared<enemies::SniperBoss>(enemies::BossOptions{});
+         core::events.emit(e);
+       },
+       [](GameManager& g) {
+         EXPECT_EQ(g.music->currentState, "boss");
+         EXPECT_EQ(g.music->currentContext, "SniperBoss");
+       }},
+      {"menu:section (running)", nullptr, [] { core::events.emit(ev::MenuSection{"archive"}); },
+       [](GameManager& g) {
+         EXPECT_EQ(g.music->currentState, "run");
+         EXPECT_EQ(g.music->currentContext, "recovery-basement");
+       }},
+      {"menu:section (menu)", [](GameManager& g) { g.showMenu(); },
+       [] { core::events.emit(ev::MenuSection{"archive"}); },
+       [](GameManager& g) {
+         EXPECT_EQ(g.music->currentState, "menu");
+         EXPECT_EQ(g.music->currentContext, "archive");
+       }},
+      {"pause:toggle", nullptr, [] { core::events.emit<ev::PauseToggle>(); },
+       [this](GameManager& g) {
+         EXPECT_EQ(g.state, State::PAUSED);
+         EXPECT_TRUE(shown("pause-screen"));
+       }},
+      {"run:abandon", [](GameManager& g) { g.togglePause(); }, [] { core::events.emit<ev::RunAbandon>(); },
+       [this](GameManager& g) {
+         EXPECT_EQ(g.state, State::GAMEOVER);
+         EXPECT_FALSE(shown("pause-screen"));
+         EXPECT_TRUE(shown("gameover-screen"));
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.event);
+    GameManager& g = freshRun();
+    if (row.setup) row.setup(g);
+    row.emit();
+    row.check(g);
+  }
+}
+
+}  // namespace
