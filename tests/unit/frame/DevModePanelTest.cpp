@@ -97,7 +97,7 @@ TEST_F(DevModePanelTest, ThePanelsActions) {
   ASSERT_EQ(force.size(), 13u);
   EXPECT_TRUE(platform.dom.hasClass(force[0], "active"));  // automatic
   EXPECT_EQ(game->ui->gamepadItems.back(), game->ui->devPanel.closeBtn);
-  EXPECT_EQ(game->ui->gamepadItems.size(), 12u + 13u + 1u + 1u);
+  EXPECT_EQ(game->ui->gamepadItems.size(), 9u + 12u + 13u + 1u + 1u);  // the nine objective kinds first
 
   // Walkers: five, at 300 and 355 px in turn, evenly around the player; the panel stays.
   const std::size_t before = game->enemies.size();
