@@ -29,20 +29,8 @@ class PendingObjective final : public FloorObjective {
 
 }  // namespace
 
-std::unique_ptr<FloorObjective> makeRiftObjective(frame::GameManager& g, int f) {
-  return std::make_unique<PendingObjective>(g, f, "rift");
-}
-std::unique_ptr<FloorObjective> makeRelayObjective(frame::GameManager& g, int f) {
-  return std::make_unique<PendingObjective>(g, f, "relay");
-}
-std::unique_ptr<FloorObjective> makeZoneObjective(frame::GameManager& g, int f) {
-  return std::make_unique<PendingObjective>(g, f, "zone");
-}
 std::unique_ptr<FloorObjective> makeWordObjective(frame::GameManager& g, int f) {
   return std::make_unique<PendingObjective>(g, f, "word");
-}
-std::unique_ptr<FloorObjective> makeEscortObjective(frame::GameManager& g, int f) {
-  return std::make_unique<PendingObjective>(g, f, "escort");
 }
 std::unique_ptr<FloorObjective> makeMirrorObjective(frame::GameManager& g, int f) {
   return std::make_unique<PendingObjective>(g, f, "mirror");
