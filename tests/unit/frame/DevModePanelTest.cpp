@@ -175,6 +175,8 @@ TEST_F(DevModePanelTest, ASteadyRunningFrameWritesNothingToThePage) {
   game->startRun("bare", "p", "bulletTime");
   game->spawner.reset();                                           // no arrivals to announce
   game->run.powerEHitless = game->floorState.powerEHitlessNeeded;  // a full charge stays full
+  game->forceObjective("boss");                                    // a boss still far off,
+  game->timeScale = 0;                                             // its wait held: the bar stands still
   platform.timers.runFrame(16);
   platform.timers.runFrame(16);
   const int before = platform.dom.writes;

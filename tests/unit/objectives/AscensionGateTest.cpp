@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ObjectiveFixture.hpp"
+#include "ScriptedGameFixture.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "objectives/AscensionGate.hpp"
@@ -17,7 +17,7 @@ namespace {
 
 using objectives::AscensionGate;
 
-class AscensionGateTest : public ::testing::Test, public objtest::ObjectiveFixture {
+class AscensionGateTest : public ::testing::Test, public objtest::ScriptedGameFixture {
  protected:
   std::unique_ptr<AscensionGate> open() {
     auto gate = std::make_unique<AscensionGate>(*game, game->run.floor);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ObjectiveFixture.hpp"
+#include "ScriptedGameFixture.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/Settings.hpp"
@@ -18,7 +18,7 @@ namespace {
 
 using objectives::BossObjective;
 
-class BossObjectiveTest : public ::testing::Test, public objtest::ObjectiveFixture {
+class BossObjectiveTest : public ::testing::Test, public objtest::ScriptedGameFixture {
  protected:
   void toFloor(int floor) {
     while (game->run.floor < floor) game->nextFloor();

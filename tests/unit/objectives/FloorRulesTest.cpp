@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ObjectiveFixture.hpp"
+#include "ScriptedGameFixture.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/Settings.hpp"
@@ -63,7 +63,7 @@ TEST(FloorRuleRoll, TheCatalogueInItsOrder) {
   EXPECT_EQ(objectives::findFloorModifier("calm"), nullptr);
 }
 
-class FloorRulesTest : public ::testing::Test, public objtest::ObjectiveFixture {
+class FloorRulesTest : public ::testing::Test, public objtest::ScriptedGameFixture {
  protected:
   void apply(std::string_view id) { objectives::findFloorModifier(id)->apply(*game); }
 };

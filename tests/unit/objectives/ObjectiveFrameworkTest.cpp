@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ObjectiveFixture.hpp"
+#include "ScriptedGameFixture.hpp"
 #include "arena/Arena.hpp"
 #include "objectives/ObjectiveDefs.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
@@ -17,7 +17,7 @@ namespace {
 
 using objectives::PointRequest;
 
-class ObjectiveFrameworkTest : public ::testing::Test, public objtest::ObjectiveFixture {
+class ObjectiveFrameworkTest : public ::testing::Test, public objtest::ScriptedGameFixture {
  protected:
   double circumradius() const { return objectives::objectiveArenaRadius(*game); }
   arena::Polygon shrunk(double margin) const {
