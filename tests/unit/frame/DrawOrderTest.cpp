@@ -93,6 +93,10 @@ TEST_F(DrawOrderTest, AFloorBuildDrawsArenaObjectsThenTheObjectiveThenTheRuleRol
       const std::string expected = game->floorModStatus ? "rollFloorModifier x2" : "rollFloorModifier x1";
       EXPECT_EQ(roll, expected) << "floor " << floor << "\n" << joined(r);
     }
+    // the kinds placed as they are built draw between them (the boss and the hazard waves
+    // draw later, as they come)
+    const std::string kind(game->objective->kindId());
+    if (!bossFloor && kind != "hazard") EXPECT_GE(r.size(), 4u) << "floor " << floor << "\n" << joined(r);
     // between the arena objects and the roll, only the objective's own construction draws
     for (std::size_t i = 1; i + (bossFloor ? 1 : 2) < r.size(); ++i) {
       EXPECT_EQ(r[i].rfind("generateArenaObjects", 0), std::string::npos) << joined(r);
