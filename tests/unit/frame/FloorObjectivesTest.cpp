@@ -278,6 +278,17 @@ TEST_F(FloorObjectivesTest, ForcingAnObjectiveDisposesTheOldOneAndResumesAPaused
   EXPECT_EQ(game->objective->kindId(), "boss");
 }
 
+TEST_F(FloorObjectivesTest, ForcingAwayTheInvertedControlsTurnsThemBackToNormal) {
+  game->forceObjective("inverted");
+  EXPECT_TRUE(game->player->controlsInverted);
+  game->forceObjective("rift");
+  EXPECT_FALSE(game->player->controlsInverted);
+  // and so does the floor build that follows one
+  game->forceObjective("inverted");
+  game->nextFloor();
+  EXPECT_FALSE(game->player->controlsInverted);
+}
+
 TEST_F(FloorObjectivesTest, ThePanelListsTheNineKindsInTheCatalogueOrder) {
   platform.window.hostname = "localhost";
   platform.storage.items["zelmor_local_godmode"] = "1";
