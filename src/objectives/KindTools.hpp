@@ -1,0 +1,35 @@
+#pragma once
+// Small shared pieces of the objective kinds: the player's point, squared distances, the
+// monotonic clock that drives their animations, and arrows for a list of targets.
+#include <string_view>
+
+#include "arena/Camera.hpp"
+#include "core/Math.hpp"
+#include "frame/GameManager.hpp"
+#include "objectives/ObjectiveHelpers.hpp"
+#include "platform/Platform.hpp"
+
+namespace objectives {
+
+inline core::Vec2 playerPosition(const frame::GameManager& game) {
+  if (!game.player) return {};
+  return {game.player->x, game.player->y};
+}
+
+inline double distanceSquared(core::Vec2 a, core::Vec2 b) {
+  const double dx = a.x - b.x;
+  const double dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+// Milliseconds of the page's monotonic clock: animation phases only, never game logic.
+inline double animationClockMs() { return platform::installed() ? platform::current().clock.now() : 0; }
+
+// An arrow at the screen's edge when the target is off screen.
+inline void arrowIfOffscreen(platform::Canvas2D& ctx, const arena::Camera& camera, core::Vec2 world,
+                             std::string_view color, std::string_view label) {
+  const core::Vec2 screen = worldToScreen(world, camera);
+  if (!isOnScreen(screen, camera)) drawOffscreenIndicator(ctx, screen, camera, color, label);
+}
+
+}  // namespace objectives
