@@ -10,6 +10,7 @@
 #include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
+#include "objectives/ObjectiveDefs.hpp"
 #include "ui/UIManager.hpp"
 
 namespace frame {
@@ -54,7 +55,9 @@ void GameManager::openGodPanel() {
   }
   if (state != State::RUNNING && state != State::PAUSED) return;
   ui::UIManager::GodPanelConfig config;
-  // The objective kinds come with the floor objectives; until then the section is empty.
+  for (const auto& def : objectives::OBJECTIVE_DEFS)
+    config.objectives.push_back({std::string(def.id), std::string(def.iconId), std::string(def.name),
+                                 std::string(def.icon), std::string(def.id)});
   config.enemies = godEnemyDefs();
   if (spawner) config.forcedEnemyId = spawner->forcedEnemyId;
   ui::UIManager::GodPanelHandlers handlers;
@@ -66,10 +69,14 @@ void GameManager::openGodPanel() {
 }
 
 void GameManager::forceObjective(const std::string& cls) {
-  // Replacing the floor objective comes with the floor objectives; the rest is done here.
-  (void)cls;
+  // The panel names a kind by its catalogue id.
+  const objectives::ObjectiveDef* def = objectives::findObjectiveDef(cls);
+  if (!def) return;
+  // This also replaces a running ascension gate.
+  releaseObjective();
+  objective = def->make(*this, run.floor);
   audio::rhythm.resetCombo();
-  ui->showToast(i18n::t("toast.objective", {{"intro", cls}}, "⚡ OBJECTIF : {intro}"), 2500, "help.objectives");
+  ui->showToast(i18n::t("toast.objective", {{"intro", objective->intro}}, "⚡ OBJECTIF : {intro}"), 2500, def->iconId);
   if (state == State::PAUSED) togglePause();
 }
 

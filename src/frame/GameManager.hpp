@@ -15,6 +15,7 @@
 #include "audio/AudioManager.hpp"
 #include "audio/MusicManager.hpp"
 #include "audio/TempoRule.hpp"
+#include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/Math.hpp"
 #include "effects/Effects.hpp"
@@ -26,6 +27,7 @@
 #include "frame/ArenaLink.hpp"
 #include "frame/RunState.hpp"
 #include "input/Input.hpp"
+#include "objectives/FloorObjective.hpp"
 #include "platform/Platform.hpp"
 #include "player/BastionZone.hpp"
 #include "player/Pickups.hpp"
@@ -116,6 +118,22 @@ class GameManager {
   std::shared_ptr<enemies::Boss> placeBoss(std::optional<core::Vec2> at = std::nullopt);
   // Once per frame after the removal step: hand-overs, boss bar and the end of the fight.
   void trackBoss();
+  // ---- floor objectives, rules and camping pressure (GameManagerObjectives.cpp) ----
+  // Floor build: releases the outgoing objective, then builds the floor's own.
+  void buildFloorObjective();
+  // Floor build: drops the last rule, then forces or draws this floor's and applies it.
+  void applyFloorRule();
+  // Disposes of the current objective and drops it, before another is built.
+  void releaseObjective();
+  // The objective's update, on world or real time as it asks.
+  void updateObjective(double dt, double worldDt);
+  // Its status on the HUD, with the floor rule and its picture; every running frame.
+  void showObjectiveStatus();
+  // The completion step: true when it handed over (the frame's update ends there).
+  bool handleObjectiveCompletion();
+  // The picture of the current objective: its catalogue row's, "ui.ascension" for the gate.
+  std::string objectiveIconId() const;
+  void updateCampingPressure(double dt);
   // ---- arsenal: powers, the tank's charge, bastion zones (GameManagerArsenal.cpp) ----
   void updateSuperPowers(double dt);
   void triggerAdrenaline();
@@ -182,6 +200,12 @@ class GameManager {
   std::unique_ptr<enemies::EnemySpawner> spawner;
   // The floor's arena as the bosses and their shots see it.
   ArenaLink arenaLink{plan};
+  // The floor's objective, replaced by the ascension gate once completed.
+  std::unique_ptr<objectives::FloorObjective> objective;
+  // The floor rule as the HUD shows it; none on a floor without a rule.
+  std::optional<ui::FloorRuleStatus> floorModStatus;
+  // Releases what the floor rule subscribed (the explosive rule's listener).
+  core::Unsubscribe floorModUnsub;
 
   // ---- developer mode (DevModePanel.cpp) ----
   void openGodPanel();

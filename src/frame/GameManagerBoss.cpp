@@ -37,7 +37,11 @@ std::shared_ptr<enemies::Boss> GameManager::placeBoss(std::optional<core::Vec2> 
   floorState.placedBoss = boss;
 
   ui->showBossBar(boss->name);
-  // The centre banner of the arrival comes with the boss objective and its screens.
+  const arena::Sector& sector = *plan.theme.sector;
+  ui::BossArrivalInfo banner;
+  banner.name = boss->name;
+  banner.sector = i18n::t(std::string("sector.") + sector.id, {}, sector.name);
+  ui->showBossArrival(banner);
   ui->showToast(i18n::t("toast.bossBlocks", {{"name", boss->name}}, "☠️ {name} BLOQUE LA MONTÉE"), 3000,
                 "ui.bossArrival");
   camera.addShake(0.6);

@@ -55,6 +55,7 @@ void GameManager::update(double dt) {
   trace("powers");
   updateSuperPowers(dt);
   trace("camping");
+  updateCampingPressure(dt);
   trace("worldDt");
   const double worldDt = dt * timeScale;
   trace("player");
@@ -139,12 +140,15 @@ void GameManager::update(double dt) {
   trace("objective");
   // The boss objective does this for its own boss; a boss placed directly is tracked here.
   trackBoss();
+  updateObjective(dt, worldDt);
   trace("objectiveHud");
+  showObjectiveStatus();
 
   trace("combo");
   ui->setCombo(audio::rhythm.combo, audio::rhythm.comboMultiplier());
 
   trace("completion");
+  if (handleObjectiveCompletion()) return;
 
   trace("hud");
   ui->setTimer(run.totalTime);
@@ -194,6 +198,9 @@ arena::WorldLayers GameManager::makeWorldLayers() {
   layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
     enemies::drawEnemyHazards(c, enemyHazards, f.time);
   };
+  layers.objective = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    if (objective) objective->draw(c);
+  };
   layers.crystals = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     if (xpSystem) xpSystem->draw(c);
   };
@@ -236,6 +243,10 @@ void GameManager::render(double t) {
   renderInput.joystick.reset();
   if (auto joy = input->getJoystickState())
     renderInput.joystick = arena::JoystickView{joy->origin.x, joy->origin.y, joy->vector.x, joy->vector.y, joy->radius};
+  if (!renderInput.objectiveHud)
+    renderInput.objectiveHud = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+      if (objective) objective->drawHUD(c, camera);
+    };
   renderer.render(ctx, renderInput);
 }
 

@@ -9,6 +9,7 @@
 #include "frame/GameManager.hpp"
 #include "frame/PlayerLink.hpp"
 #include "i18n/I18n.hpp"
+#include "objectives/AscensionGate.hpp"
 #include "player/ClassDefs.hpp"
 #include "player/Powers.hpp"
 #include "records/Archives.hpp"
@@ -137,12 +138,12 @@ void GameManager::nextFloor() {
   spawner = std::make_unique<enemies::EnemySpawner>(&camera, floor);
   arenaObjects = arena::generateArenaObjects(floor, plan.radius);
 
+  // The floor's run-random draws: arena objects, objective, rule roll, then the music's track.
+  buildFloorObjective();
   audio::rhythm.resetCombo();
 
-  if (xpSystem) xpSystem->xpMult = 1;
-  // A rule forced by the risk choice wins; the roll of the floor rules comes with them.
-  floorState.floorModifier = std::move(run.pendingFloorModifier);
-  run.pendingFloorModifier.reset();
+  floorState.lastCampPos = player ? core::Vec2{player->x, player->y} : core::Vec2{};
+  applyFloorRule();
 
   const arena::Sector& sector = *plan.theme.sector;
   std::string sectorName = i18n::t(std::string("sector.") + sector.id, {}, sector.name);
@@ -160,7 +161,11 @@ void GameManager::nextFloor() {
   std::string toast;
   if (sector.start == floor) toast = sectorName + " · ";
   toast += i18n::t("ui.floorLabel", {{"floor", floor}}, "ÉTAGE {floor}");
-  ui->showToast(toast, 3000);
+  if (objective) toast += " — " + objective->intro;
+  if (floorModStatus) toast += " · " + floorModStatus->name + " : " + floorModStatus->desc;
+  const std::string toastIcon = floorModStatus ? floorModStatus->iconId : objectiveIconId();
+  ui->showToast(toast, floorModStatus ? 3800 : 3000,
+                toastIcon.empty() ? std::nullopt : std::optional<std::string_view>(toastIcon));
 
   if (!run.floorRecordToasted && run.bestsAtStart.floor > 0 && floor > run.bestsAtStart.floor) {
     run.floorRecordToasted = true;
@@ -175,7 +180,8 @@ void GameManager::nextFloor() {
 }
 
 void GameManager::beginAscension() {
-  // The ascension gate comes with the floor objectives.
+  releaseObjective();
+  objective = std::make_unique<objectives::AscensionGate>(*this, run.floor);
 }
 
 void GameManager::completeFloor() {

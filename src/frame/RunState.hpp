@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Math.hpp"
 #include "enemies/EnemyRules.hpp"
 #include "progression/Relics.hpp"
 #include "records/Contracts.hpp"
@@ -63,6 +64,12 @@ struct FloorState {
   bool relicChoiceOpen = false;
   double floorSpeedMult = 1;
   bool fogActive = false;
+  // Camping pressure: the stillness gauge, its tier and the pressure hordes' timer.
+  double campStill = 0;
+  int campTier = 0;
+  bool campRage = false;
+  double campHordeTimer = 0;
+  core::Vec2 lastCampPos;
 };
 
 }  // namespace frame

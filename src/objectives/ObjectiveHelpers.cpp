@@ -30,7 +30,9 @@ double circumradius(const arena::Polygon& points) {
 }  // namespace
 
 std::string fmt(double seconds) {
-  const long s = std::max(0L, long(std::ceil(seconds)));
+  // NaN reads as 0; a huge time is capped so that the conversion stays defined.
+  const double c = std::ceil(seconds);
+  const long s = c > 0 ? long(std::min(c, 1e9)) : 0L;
   char text[32];
   std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
   return text;
@@ -54,7 +56,8 @@ void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const ar
   const double angle = std::atan2(dy, dx);
   const double kx = dx != 0 ? ((dx > 0 ? camera.width - margin : margin) - cx) / dx : UNBOUNDED;
   const double ky = dy != 0 ? ((dy > 0 ? camera.height - margin : margin) - cy) / dy : UNBOUNDED;
-  const double k = std::min(std::abs(kx), std::abs(ky));
+  // A target at the very centre has no direction: the arrow then stays at the centre.
+  const double k = std::isfinite(std::min(std::abs(kx), std::abs(ky))) ? std::min(std::abs(kx), std::abs(ky)) : 0;
   const double ax = cx + dx * k;
   const double ay = cy + dy * k;
 
@@ -121,7 +124,8 @@ core::Vec2 randomObjectivePointInArena(const frame::GameManager& game, const Poi
   }
 
   if (std::isfinite(request.maxPlayerDistance)) {
-    const double start = core::random() * 2 * core::PI;
+    const double u = core::random();
+    const double start = u * 2 * core::PI;
     const double distance = (request.minPlayerDistance + request.maxPlayerDistance) / 2;
     for (int i = 0; i < SWEEP_DIRECTIONS; ++i) {
       const double angle = start + (double(i) / SWEEP_DIRECTIONS) * 2 * core::PI;
@@ -131,8 +135,10 @@ core::Vec2 randomObjectivePointInArena(const frame::GameManager& game, const Poi
     }
   }
 
-  // Nothing fits: an unchecked point near the player, still inside the arena.
-  const double angle = core::random() * 2 * core::PI;
+  // Nothing fits, or the sweep found nothing either: an unchecked point near the player,
+  // still inside the arena.
+  const double u = core::random();
+  const double angle = u * 2 * core::PI;
   return objectivePointAroundPlayer(game, angle, request.minPlayerDistance, request.margin);
 }
 

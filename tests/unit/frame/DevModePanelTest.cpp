@@ -97,7 +97,7 @@ TEST_F(DevModePanelTest, ThePanelsActions) {
   ASSERT_EQ(force.size(), 13u);
   EXPECT_TRUE(platform.dom.hasClass(force[0], "active"));  // automatic
   EXPECT_EQ(game->ui->gamepadItems.back(), game->ui->devPanel.closeBtn);
-  EXPECT_EQ(game->ui->gamepadItems.size(), 12u + 13u + 1u + 1u);
+  EXPECT_EQ(game->ui->gamepadItems.size(), 9u + 12u + 13u + 1u + 1u);  // the nine objective kinds first
 
   // Walkers: five, at 300 and 355 px in turn, evenly around the player; the panel stays.
   const std::size_t before = game->enemies.size();
@@ -175,6 +175,8 @@ TEST_F(DevModePanelTest, ASteadyRunningFrameWritesNothingToThePage) {
   game->startRun("bare", "p", "bulletTime");
   game->spawner.reset();                                           // no arrivals to announce
   game->run.powerEHitless = game->floorState.powerEHitlessNeeded;  // a full charge stays full
+  game->forceObjective("boss");                                    // a boss still far off,
+  game->timeScale = 0;                                             // its wait held: the bar stands still
   platform.timers.runFrame(16);
   platform.timers.runFrame(16);
   const int before = platform.dom.writes;

@@ -61,12 +61,62 @@ TEST_F(DrawOrderTest, ARunStartDrawsItsContractFirstThenBuildsTheFloor) {
   // The contract is the run's first draw and its only one in the start itself.
   EXPECT_EQ(draws[0], "startRun");
   EXPECT_EQ(std::count(draws.begin(), draws.end(), std::string("startRun")), 1);
-  // Then the floor build: the arena objects' placement and shapes, then the music player's
-  // choice of track (the objective and the rule roll draw between them once they exist).
+  // Then the floor build: the arena objects' placement and shapes, the objective's own draws,
+  // then the music player's choice of track (floor 1 rolls no rule).
   const auto r = runs({draws.begin() + 1, draws.end()});
-  ASSERT_EQ(r.size(), 2u) << joined(runs(draws));
-  EXPECT_EQ(r[0].rfind("generateArenaObjects", 0), 0u) << joined(runs(draws));
-  EXPECT_EQ(r[1], "play x1") << joined(runs(draws));
+  ASSERT_GE(r.size(), 2u) << joined(runs(draws));
+  EXPECT_EQ(r.front().rfind("generateArenaObjects", 0), 0u) << joined(runs(draws));
+  EXPECT_EQ(r.back(), "play x1") << joined(runs(draws));
+  for (std::size_t i = 1; i + 1 < r.size(); ++i) {
+    EXPECT_EQ(r[i].rfind("generateArenaObjects", 0), std::string::npos) << joined(r);
+    EXPECT_EQ(r[i].rfind("rollFloorModifier", 0), std::string::npos) << joined(r);
+  }
+}
+
+TEST_F(DrawOrderTest, AFloorBuildDrawsArenaObjectsThenTheObjectiveThenTheRuleRollThenTheTrack) {
+  game->startRun("gunner", "seed", "magnet");
+  for (int floor = 2; floor <= 8; ++floor) {
+    draws.clear();
+    game->nextFloor();
+    ASSERT_EQ(game->run.floor, floor);
+    const auto r = runs(draws);
+    ASSERT_GE(r.size(), 2u) << "floor " << floor << "\n" << joined(r);
+    EXPECT_EQ(r.front().rfind("generateArenaObjects", 0), 0u) << "floor " << floor << "\n" << joined(r);
+    EXPECT_EQ(r.back(), "play x1") << "floor " << floor << "\n" << joined(r);
+    // the rule's roll, last before the track: one draw, two when it gives a rule; none on a
+    // boss floor
+    const bool bossFloor = floor % 3 == 0;
+    const std::string roll = r[r.size() - 2];
+    if (bossFloor) {
+      EXPECT_EQ(std::count(draws.begin(), draws.end(), std::string("rollFloorModifier")), 0) << joined(r);
+    } else {
+      const std::string expected = game->floorModStatus ? "rollFloorModifier x2" : "rollFloorModifier x1";
+      EXPECT_EQ(roll, expected) << "floor " << floor << "\n" << joined(r);
+    }
+    // the kinds placed as they are built draw between them (the boss and the hazard waves
+    // draw later, as they come)
+    const std::string kind(game->objective->kindId());
+    if (!bossFloor && kind != "hazard") EXPECT_GE(r.size(), 4u) << "floor " << floor << "\n" << joined(r);
+    // between the arena objects and the roll, only the objective's own construction draws
+    for (std::size_t i = 1; i + (bossFloor ? 1 : 2) < r.size(); ++i) {
+      EXPECT_EQ(r[i].rfind("generateArenaObjects", 0), std::string::npos) << joined(r);
+      EXPECT_EQ(r[i].rfind("rollFloorModifier", 0), std::string::npos) << joined(r);
+      EXPECT_EQ(r[i].rfind("play", 0), std::string::npos) << joined(r);
+    }
+  }
+}
+
+TEST_F(DrawOrderTest, TheGateDrawsItsPlaceThenItsHorde) {
+  game->startRun("gunner", "seed", "magnet");
+  draws.clear();
+  game->beginAscension();
+  const auto r = runs(draws);
+  ASSERT_GE(r.size(), 2u) << joined(r);
+  // two draws per random attempt, one more for a sweep or the last step
+  EXPECT_EQ(r[0].rfind("randomObjectivePointInArena x", 0), 0u) << joined(r);
+  for (std::size_t i = 1; i < r.size(); ++i)
+    EXPECT_EQ(r[i].rfind("randomObjectivePointInArena", 0), std::string::npos) << joined(r);
+  EXPECT_NE(std::find(draws.begin(), draws.end(), std::string("spawnHorde")), draws.end()) << joined(r);
 }
 
 TEST_F(DrawOrderTest, EachFrameOfADailyRunDrawsInTheOrderOfItsSteps) {

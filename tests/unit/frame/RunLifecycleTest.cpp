@@ -46,6 +46,7 @@ TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedU
   game->completeFloor();
   EXPECT_EQ(game->state, State::FLOORCLEAR);
   platform.timers.advance(2600);
+  platform.random.values = {0.99};  // the climb forces nothing, and this roll draws no rule
   game->pickRisk("climb");
   EXPECT_EQ(game->run.floor, 2);
   EXPECT_EQ(h.hp, 63);

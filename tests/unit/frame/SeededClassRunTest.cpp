@@ -98,8 +98,9 @@ TEST(SeededClassRun, EachClassReplaysIdenticallyWithItsWeaponAndTheArsenalFiring
   std::map<std::string, int> overall;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cls);
-    const Played a = playSeededRun(c.cls, 120);
-    const Played b = playSeededRun(c.cls, 120);
+    // three minutes: long enough that the crowd reaches a mine whatever the floor's objective draws
+    const Played a = playSeededRun(c.cls, 180);
+    const Played b = playSeededRun(c.cls, 180);
     EXPECT_EQ(a.log, b.log);
     EXPECT_EQ(a.hitsBySource, b.hitsBySource);
     EXPECT_GT(a.hitsBySource.count(c.classSource), 0u) << c.classSource;

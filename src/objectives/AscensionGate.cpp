@@ -1,0 +1,207 @@
+#include "objectives/AscensionGate.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Math.hpp"
+#include "frame/GameManager.hpp"
+#include "i18n/I18n.hpp"
+#include "objectives/ObjectiveHelpers.hpp"
+#include "platform/Platform.hpp"
+
+namespace objectives {
+namespace {
+
+constexpr const char* GATE_COLOR = "#72dcff";
+constexpr const char* SECURE_COLOR = "#ffd866";
+constexpr const char* CACHE_COLOR = "#be7bff";
+// The countdown's drain: enough to end any run, also through the invulnerability window.
+constexpr double COLLAPSE_DRAIN = 99999;
+
+}  // namespace
+
+AscensionGate::AscensionGate(frame::GameManager& game, int floor) : FloorObjective(game, floor) {
+  PointRequest request;
+  request.margin = ASCENSION_GATE_MARGIN;
+  request.minPlayerDistance = ASCENSION_GATE_MIN_DISTANCE;
+  request.minPointDistance = 0;
+  request.maxPlayerDistance = ASCENSION_GATE_MAX_DISTANCE;
+  const core::Vec2 at = randomObjectivePointInArena(game, request);
+  gate.x = at.x;
+  gate.y = at.y;
+
+  game.ui->showToast(i18n::t("toast.ascensionOpen", {}, "↑ PORTE D'ASCENSION OUVERTE — montez !"), 3200,
+                     "ui.ascension");
+  game.ui->showAscensionGate(timeLimit);
+  game.camera.addShake(0.45);
+  // The last horde comes without the horde's announcement.
+  if (game.spawner && game.playerLink)
+    game.spawner->spawnHorde(game.floorState.runTime, *game.playerLink, game.enemies);
+}
+
+void AscensionGate::update(double dt) {
+  if (completed || failed) return;
+  timeRemaining = std::max(0.0, timeRemaining - dt);
+  if (!warnedFinal && timeRemaining <= WARNING_TIME) {
+    warnedFinal = true;
+    game.ui->showToast(i18n::t("toast.ascensionHurry", {}, "⚠️ LA PORTE S'EFFONDRE — dépêchez-vous !"), 2200,
+                       "ui.warning");
+  }
+  // The collapse comes first: the frame in which the time runs out cannot also secure.
+  if (timeRemaining <= 0) {
+    failed = true;
+    game.ui->showToast(i18n::t("toast.ascensionFailed", {}, "☠️ PORTE PERDUE — ÉLIMINATION"), 2800,
+                       "ui.ascension");
+    if (game.effects) game.effects->spawnBurst(gate.x, gate.y, 36, "#ff5a4c", 300);
+    game.camera.addShake(0.8);
+    if (game.player) game.player->health.drain(COLLAPSE_DRAIN);
+    return;
+  }
+  bool inside = false;
+  if (game.player) {
+    const double dx = game.player->x - gate.x;
+    const double dy = game.player->y - gate.y;
+    inside = dx * dx + dy * dy <= gate.radius * gate.radius;
+  }
+  if (inside) {
+    if (secured) {
+      cacheProgress = std::min(cacheTime, cacheProgress + dt);
+      if (cacheProgress >= cacheTime) completeWithCache();
+    } else {
+      activateProgress = std::min(activateTime, activateProgress + dt);
+      if (activateProgress >= activateTime) secureExit();
+    }
+    return;
+  }
+  if (secured) completed = true;
+  else activateProgress = std::max(0.0, activateProgress - DECAY_RATE * dt);
+}
+
+void AscensionGate::secureExit() {
+  secured = true;
+  game.ui->showToast(i18n::t("toast.ascensionSecured", {}, "▲ SORTIE SÉCURISÉE — Sortez ou restez pour un butin rare."),
+                     3000, "ui.ascension");
+}
+
+void AscensionGate::completeWithCache() {
+  completed = true;
+  if (game.upgradeSystem) game.upgradeSystem->grantExtractionRareCache();
+  game.ui->showToast(i18n::t("toast.ascensionCache", {}, "✦ CACHE RARE CHARGÉ — une carte rare garantie."), 2800,
+                     "alert.record");
+  if (game.effects) game.effects->spawnBurst(gate.x, gate.y, 28, SECURE_COLOR, 260);
+}
+
+std::optional<std::string> AscensionGate::hudText() const {
+  if (secured && cacheProgress > 0)
+    return i18n::t("objective.ascension.cacheCharging", {{"time", std::ceil(cacheTime - cacheProgress)}},
+                   "Cache rare : {time}s à tenir");
+  if (secured) return i18n::t("objective.ascension.secured", {}, "Sortie sécurisée : quittez ou chargez le cache rare");
+  if (activateProgress > 0)
+    return i18n::t("objective.ascension.stabilizing", {{"time", std::ceil(activateTime - activateProgress)}},
+                   "Stabilisation : {time}s");
+  return i18n::t("objective.ascension.reach", {}, "Rejoignez la porte d'ascension");
+}
+
+ui::ObjectiveStatus AscensionGate::hudStatus() {
+  ui::ObjectiveStatus status;
+  status.title = i18n::t("objective.ascension.title", {}, "PORTE D'ASCENSION");
+  status.detail = *hudText();
+  status.progress = secured ? cacheProgress / cacheTime : activateProgress / activateTime;
+  status.countdown = std::ceil(timeRemaining);
+  status.danger = timeRemaining <= WARNING_TIME;
+  return status;
+}
+
+void AscensionGate::draw(platform::Canvas2D& ctx) {
+  const double time = platform::current().clock.now() / 1000;
+  const double pulse = 0.5 + 0.5 * std::sin(5 * time);
+  const double r = gate.radius;
+  drawGuidancePath(ctx, time);
+
+  ctx.save();
+  ctx.setShadowColor(GATE_COLOR);
+  ctx.setShadowBlur(22 + 14 * pulse);
+  ctx.setStrokeStyle("rgba(114, 220, 255, 0.7)");
+  ctx.setLineWidth(4);
+  for (int i = 0; i < 3; ++i) {
+    const double s = time * (1.6 + 0.3 * i) + 2 * i;
+    ctx.beginPath();
+    ctx.arc(gate.x, gate.y, r - 13 * i, s, s + 1.35 * core::PI);
+    ctx.stroke();
+  }
+
+  ctx.setShadowColor(SECURE_COLOR);
+  ctx.setStrokeStyle(SECURE_COLOR);
+  ctx.setShadowBlur(18);
+  ctx.setLineWidth(5);
+  ctx.beginPath();
+  ctx.arc(gate.x, gate.y, r + 13, -core::PI / 2, -core::PI / 2 + core::TAU * (activateProgress / activateTime));
+  ctx.stroke();
+
+  if (secured) {
+    ctx.setShadowColor(CACHE_COLOR);
+    ctx.setStrokeStyle(CACHE_COLOR);
+    ctx.beginPath();
+    ctx.arc(gate.x, gate.y, r + 23, -core::PI / 2, -core::PI / 2 + core::TAU * (cacheProgress / cacheTime));
+    ctx.stroke();
+  }
+
+  ctx.setShadowBlur(0);
+  ctx.setGlobalAlpha(0.16 + 0.1 * pulse);
+  ctx.setFillStyle(GATE_COLOR);
+  ctx.beginPath();
+  ctx.arc(gate.x, gate.y, r - 12, 0, core::TAU);
+  ctx.fill();
+  ctx.restore();
+}
+
+void AscensionGate::drawGuidancePath(platform::Canvas2D& ctx, double time) const {
+  if (!game.player) return;
+  const double px = game.player->x;
+  const double py = game.player->y;
+  const double pr = game.player->radius;
+  const double dx = gate.x - px;
+  const double dy = gate.y - py;
+  const double d = std::hypot(dx, dy);
+  if (d < pr + gate.radius + 36) return;
+  const double ux = dx / d;
+  const double uy = dy / d;
+  const double start = pr + 22;
+  const double end = d - gate.radius - 24;
+  const char* color = secured ? CACHE_COLOR : GATE_COLOR;
+
+  ctx.save();
+  ctx.setStrokeStyle(color);
+  ctx.setShadowColor(color);
+  ctx.setShadowBlur(13);
+  ctx.setGlobalAlpha(0.62);
+  ctx.setLineWidth(4);
+  // The dashes march towards the gate.
+  ctx.setLineDash({18, 15});
+  ctx.setLineDashOffset(-82 * time);
+  ctx.beginPath();
+  ctx.moveTo(px + ux * start, py + uy * start);
+  ctx.lineTo(px + ux * end, py + uy * end);
+  ctx.stroke();
+  ctx.setLineDash({});
+  const double angle = std::atan2(uy, ux);
+  for (double offset = 105; offset < end; offset += 125) {
+    ctx.save();
+    ctx.translate(px + ux * offset, py + uy * offset);
+    ctx.rotate(angle);
+    ctx.beginPath();
+    ctx.moveTo(-9, -8);
+    ctx.lineTo(4, 0);
+    ctx.lineTo(-9, 8);
+    ctx.stroke();
+    ctx.restore();
+  }
+  ctx.restore();
+}
+
+void AscensionGate::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) {
+  const core::Vec2 screen = worldToScreen({gate.x, gate.y}, camera);
+  if (!isOnScreen(screen, camera)) drawOffscreenIndicator(ctx, screen, camera, GATE_COLOR, "↑");
+}
+
+}  // namespace objectives

@@ -1,0 +1,309 @@
+// The game object's side of the floor objectives: the floor build's objective and rule with
+// the floor toast, the objective's clock, its status on the HUD, the hand-over to the gate and
+// the floor's completion, the developer panel's forcing, and the drawing layers.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/RunRandom.hpp"
+#include "enemies/bosses/Boss.hpp"
+#include "frame/DevMode.hpp"
+#include "frame/GameManager.hpp"
+#include "i18n/I18n.hpp"
+#include "objectives/AscensionGate.hpp"
+#include "objectives/BossObjective.hpp"
+#include "objectives/ObjectiveDefs.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+#include "ui/Icons.hpp"
+
+namespace {
+
+using frame::GameManager;
+
+// An objective that records what the game object asks of it.
+class ProbeObjective final : public objectives::FloorObjective {
+ public:
+  ProbeObjective(GameManager& game, std::vector<std::string>& log) : FloorObjective(game, 1), log_(log) {
+    intro = "sonde";
+  }
+  std::string_view kindId() const override { return "relay"; }
+  void update(double dt) override {
+    steps.push_back(dt);
+    if (finishNow) completed = true;
+  }
+  void draw(platform::Canvas2D&) override { log_.push_back("draw"); }
+  void drawHUD(platform::Canvas2D&, const arena::Camera&) override { log_.push_back("drawHUD"); }
+  ui::ObjectiveStatus hudStatus() override {
+    ui::ObjectiveStatus s;
+    s.title = "Titre sonde";
+    s.detail = "détail";
+    s.progress = 0.5;
+    return s;
+  }
+  void dispose() override { log_.push_back("dispose"); }
+  std::vector<double> steps;
+  bool finishNow = false;
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class FloorObjectivesTest : public ::testing::Test {
+ protected:
+  FloorObjectivesTest() {
+    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+    platform.clock.nowMs = 1000;
+    platform.canvas.keepFrames = 0;
+    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game->startRun("gunner", "p", "magnet");
+  }
+  ~FloorObjectivesTest() override { core::setDrawObserver(); }
+  ProbeObjective& probe() {
+    auto p = std::make_unique<ProbeObjective>(*game, log);
+    ProbeObjective& ref = *p;
+    game->objective = std::move(p);
+    return ref;
+  }
+  // Completes the floor and takes a route of the passage choice.
+  void pass(std::string_view route) {
+    game->completeFloor();
+    platform.timers.advance(2600);
+    game->pickRisk(route);
+  }
+  std::string toastHtml() { return platform.dom.el(game->ui->toasts.toast).html; }
+  std::string toastText() { return platform.dom.allText(game->ui->toasts.toast); }
+  bool toastVisible() { return platform.dom.hasClass(game->ui->toasts.toast, "visible"); }
+  static std::string picto(std::string_view id) { return ui::iconHtml(id, "", "game-picto--toast").str(); }
+
+  fakes::FakePlatform platform;
+  std::unique_ptr<GameManager> game;
+  std::vector<std::string> log;
+};
+
+// ---- floor build ----
+
+TEST_F(FloorObjectivesTest, TheFloorToastNamesTheObjectiveThenTheRule) {
+  ASSERT_TRUE(game->objective);
+  EXPECT_EQ(game->objective->kindId(), "escort");
+  EXPECT_FALSE(game->floorModStatus);
+  // first floor of its sector: the sector's name, the floor, the objective's announcement
+  EXPECT_EQ(toastText(), "Sous-sol de récupération · ÉTAGE 1 — " + game->objective->intro);
+  EXPECT_EQ(toastHtml().rfind(picto("objective.escort"), 0), 0u);
+  platform.timers.advance(2999);
+  EXPECT_TRUE(toastVisible());
+  platform.timers.advance(2);
+  EXPECT_FALSE(toastVisible());
+
+  // "rest" forces the frenzy onto floor 2: the rule's text, its picture, 3.8 s
+  pass("rest");
+  ASSERT_EQ(game->run.floor, 2);
+  EXPECT_EQ(game->objective->kindId(), "zone");
+  ASSERT_TRUE(game->floorModStatus);
+  EXPECT_EQ(toastText(), "ÉTAGE 2 — " + game->objective->intro + " · Frénésie : Ennemis +18 % de vitesse");
+  EXPECT_EQ(toastHtml().rfind(picto("modifier.frenzy"), 0), 0u);
+  platform.timers.advance(3799);
+  EXPECT_TRUE(toastVisible());
+  platform.timers.advance(2);
+  EXPECT_FALSE(toastVisible());
+  EXPECT_EQ(game->floorState.floorSpeedMult, 1.18);
+  EXPECT_EQ(game->floorState.floorModifier, "frenzy");
+}
+
+TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
+  while (game->run.floor < 2) game->nextFloor();
+  std::vector<std::string> sites;
+  core::setDrawObserver([&](const char* site) { sites.emplace_back(site); });
+  pass("scavenge");
+  ASSERT_EQ(game->run.floor, 3);
+  EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("rollFloorModifier")), 0);
+  EXPECT_EQ(game->floorState.floorModifier, "armored");
+  EXPECT_DOUBLE_EQ(game->spawner->hpMult, enemies::EnemySpawner(&game->camera, 3).hpMult * 1.25);
+  // the boss keeps its own hit points
+  auto* boss = dynamic_cast<objectives::BossObjective*>(game->objective.get());
+  ASSERT_TRUE(boss);
+  boss->delay = 0;
+  game->update(0.016);
+  ASSERT_TRUE(boss->boss);
+  EXPECT_EQ(boss->boss->maxHp, enemies::Boss::baseHitPoints(game->xpSystem->level, 1.28));
+}
+
+TEST_F(FloorObjectivesTest, WhatARuleSetLastsOneFloor) {
+  const auto listeners = core::events.listenerCount(core::ev::EnemyDied::NAME);
+  game->run.pendingFloorModifier = "explosive";
+  game->nextFloor();
+  EXPECT_EQ(core::events.listenerCount(core::ev::EnemyDied::NAME), listeners + 1);
+  game->run.pendingFloorModifier = "fog";
+  game->nextFloor();
+  EXPECT_EQ(core::events.listenerCount(core::ev::EnemyDied::NAME), listeners);
+  EXPECT_FALSE(game->floorModUnsub);
+  EXPECT_TRUE(game->floorState.fogActive);
+  game->run.pendingFloorModifier = "goldrush";
+  game->nextFloor();
+  EXPECT_FALSE(game->floorState.fogActive);
+  EXPECT_EQ(game->xpSystem->xpMult, 1.6);
+  game->run.pendingFloorModifier = "frenzy";
+  game->nextFloor();
+  EXPECT_EQ(game->xpSystem->xpMult, 1);
+  EXPECT_EQ(game->floorState.floorSpeedMult, 1.18);
+  game->nextFloor();  // floor 6: a boss floor rolls nothing
+  EXPECT_EQ(game->floorState.floorSpeedMult, 1);
+  EXPECT_FALSE(game->floorModStatus);
+  EXPECT_FALSE(game->floorState.floorModifier);
+}
+
+TEST_F(FloorObjectivesTest, TheOutgoingObjectiveIsDisposedWhenTheNextFloorIsBuilt) {
+  probe();
+  game->nextFloor();
+  EXPECT_EQ(log, (std::vector<std::string>{"dispose"}));
+  EXPECT_EQ(game->objective->kindId(), "zone");
+}
+
+// ---- the update ----
+
+TEST_F(FloorObjectivesTest, ObjectivesTakeWorldTimeAndTheGateRealTime) {
+  ProbeObjective& p = probe();
+  game->timeScale = 0.4;
+  game->update(0.05);
+  ASSERT_EQ(p.steps.size(), 1u);
+  EXPECT_DOUBLE_EQ(p.steps[0], 0.05 * 0.4);
+  // bullet time stretches the boss's wait
+  while (game->run.floor < 3) game->nextFloor();
+  game->timeScale = 0.4;
+  auto* boss = dynamic_cast<objectives::BossObjective*>(game->objective.get());
+  ASSERT_TRUE(boss);
+  game->update(0.05);
+  EXPECT_DOUBLE_EQ(boss->delay, 80 - 0.02);
+  // but not the gate's countdown
+  game->beginAscension();
+  auto* gate = dynamic_cast<objectives::AscensionGate*>(game->objective.get());
+  ASSERT_TRUE(gate);
+  game->update(0.05);
+  EXPECT_DOUBLE_EQ(gate->timeRemaining, 20 - 0.05);
+}
+
+TEST_F(FloorObjectivesTest, TheHudShowsTheStatusTheRuleAndThePictureEveryFrame) {
+  game->run.pendingFloorModifier = "fog";
+  game->nextFloor();
+  probe();
+  game->update(0.016);
+  const auto panel = game->ui->hud.objectiveLabel;
+  const std::string text = platform.dom.allText(panel);
+  EXPECT_NE(text.find("Titre sonde"), std::string::npos) << text;
+  EXPECT_NE(text.find("Brouillard"), std::string::npos) << text;
+  EXPECT_NE(platform.dom.el(panel).html.find(ui::iconHtml("objective.relay", "", "game-picto--objective").str()),
+            std::string::npos);
+  game->beginAscension();
+  game->update(0.016);
+  EXPECT_TRUE(platform.dom.hasClass(panel, "ascension-objective"));
+  EXPECT_NE(platform.dom.allText(panel).find("PORTE D'ASCENSION"), std::string::npos);
+  EXPECT_EQ(game->objectiveIconId(), "ui.ascension");
+}
+
+TEST_F(FloorObjectivesTest, ACompletedObjectiveGivesWayToTheGateAndTheGateToTheFloorClear) {
+  ProbeObjective& p = probe();
+  p.finishNow = true;
+  std::vector<std::string> steps;
+  game->traceStep = [&](std::string_view s) { steps.emplace_back(s); };
+  const auto enemiesBefore = game->enemies.size();
+  game->update(0.016);
+  // the frame ends at the completion step: no timer, dash or buff refresh
+  EXPECT_EQ(steps.back(), "completion");
+  EXPECT_EQ(log, (std::vector<std::string>{"dispose"}));
+  auto* gate = dynamic_cast<objectives::AscensionGate*>(game->objective.get());
+  ASSERT_TRUE(gate);
+  EXPECT_GT(game->enemies.size(), enemiesBefore);  // its horde
+  EXPECT_EQ(game->state, "running");
+  // the gate's first update comes in the next frame
+  EXPECT_EQ(gate->timeRemaining, 20);
+  gate->completed = true;
+  game->update(0.016);
+  // a completed gate returned at once and the floor was completed
+  EXPECT_EQ(gate->timeRemaining, 20);
+  EXPECT_EQ(game->state, "floorclear");
+  EXPECT_EQ(game->objective.get(), gate);
+}
+
+TEST_F(FloorObjectivesTest, ACompletionInTheFrameOfALevelUpWaitsForThePick) {
+  ProbeObjective& p = probe();
+  p.finishNow = true;
+  game->traceStep = [&](std::string_view s) {
+    if (s == "combo" && game->state == "running") game->enterLevelUp();
+  };
+  game->update(0.016);
+  EXPECT_EQ(game->state, "levelup");
+  EXPECT_EQ(game->objective.get(), &p);
+  game->traceStep = nullptr;
+  game->pickUpgrade(game->levelUpOffer, game->levelUpChoices.front());
+  ASSERT_EQ(game->state, "running");
+  game->update(0.016);
+  EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(game->objective.get()));
+}
+
+TEST_F(FloorObjectivesTest, TheBossTypeIsKeptWhenTheBossObjectiveGivesWay) {
+  while (game->run.floor < 6) game->nextFloor();
+  auto* boss = dynamic_cast<objectives::BossObjective*>(game->objective.get());
+  ASSERT_TRUE(boss);
+  game->weapons.clear();
+  boss->delay = 0;
+  game->update(0.016);
+  ASSERT_TRUE(boss->boss);
+  boss->boss->takeDamage(boss->boss->hp);
+  game->update(0.016);
+  EXPECT_EQ(game->floorState.defeatedBossType, "SniperBoss");
+  EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(game->objective.get()));
+}
+
+// ---- developer panel ----
+
+TEST_F(FloorObjectivesTest, ForcingAnObjectiveDisposesTheOldOneAndResumesAPausedGame) {
+  probe();
+  game->togglePause();
+  game->forceObjective("word");
+  EXPECT_EQ(log, (std::vector<std::string>{"dispose"}));
+  ASSERT_TRUE(game->objective);
+  EXPECT_EQ(game->objective->kindId(), "word");
+  EXPECT_EQ(toastText(), "OBJECTIF : " + game->objective->intro);
+  EXPECT_EQ(toastHtml().rfind(picto("objective.word"), 0), 0u);
+  EXPECT_EQ(game->state, "running");
+  // it replaces a running gate too; an unknown kind changes nothing
+  game->beginAscension();
+  game->forceObjective("boss");
+  EXPECT_EQ(game->objective->kindId(), "boss");
+  game->forceObjective("nothing");
+  EXPECT_EQ(game->objective->kindId(), "boss");
+}
+
+TEST_F(FloorObjectivesTest, ThePanelListsTheNineKindsInTheCatalogueOrder) {
+  platform.window.hostname = "localhost";
+  platform.storage.items["zelmor_local_godmode"] = "1";
+  game->openGodPanel();
+  std::vector<platform::Element> buttons;
+  for (auto b : platform.dom.querySelectorAll(game->ui->devPanel.objCards, ".god-obj-btn"))
+    if (!platform.dom.hasClass(b, "god-enemy-btn")) buttons.push_back(b);
+  ASSERT_GE(buttons.size(), 9u);
+  for (int i = 0; i < 9; ++i) {
+    const auto& def = objectives::OBJECTIVE_DEFS[i];
+    const std::string name = i18n::t("objective." + std::string(def.id) + ".name", {}, def.name);
+    EXPECT_NE(platform.dom.allText(buttons[i]).find(name), std::string::npos) << platform.dom.allText(buttons[i]);
+  }
+  platform.dom.click(buttons[1]);
+  EXPECT_EQ(game->objective->kindId(), "relay");
+}
+
+// ---- drawing ----
+
+TEST_F(FloorObjectivesTest, TheRenderDrawsTheObjectiveAndItsArrowsInTheirLayers) {
+  probe();
+  game->render(1.0);
+  EXPECT_EQ(log, (std::vector<std::string>{"draw", "drawHUD"}));
+  game->state = "paused";
+  platform.timers.runFrame();
+  EXPECT_EQ(log.size(), 4u);  // drawn while paused as well
+}
+
+}  // namespace

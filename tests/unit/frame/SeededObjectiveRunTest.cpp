@@ -1,0 +1,112 @@
+// A seeded daily run played from floor 1 to floor 6 by a scripted player that does each
+// floor's objective, fights the two bosses and takes every ascension gate: it must replay
+// identically, floor for floor.
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../objectives/ScriptedPlayer.hpp"
+#include "frame/GameManager.hpp"
+#include "objectives/AscensionGate.hpp"
+#include "objectives/BossObjective.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+#include "weapons/Pistol.hpp"
+
+namespace {
+
+std::string playFloorsOneToSix() {
+  fakes::FakePlatform platform;
+  uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+  platform.window.search = "?daily=1";
+  platform.clock.nowMs = 5000;
+  platform.canvas.keepFrames = 0;
+  frame::GameManager game(platform.dom.getElementById("game"));
+  game.startRun("gunner", "seed", "magnet");
+  // a sturdy player with a strong pistol beside the daily blade, so that the bosses fall
+  game.player->health.maxHp = game.player->health.hp = 50000;
+  auto pistol = std::make_shared<weapons::Pistol>(*game.player);
+  pistol->damage = 45;
+  pistol->fireRate = 6;
+  pistol->range = 900;
+  game.weapons.push_back(pistol);
+
+  std::ostringstream log;
+  objtest::ScriptedPlayer scripted;
+  double floorTime = 0;  // world seconds on this floor, for the kinds that keep moving
+  int builtFloor = game.run.floor;
+  auto describe = [&] {
+    log << "F" << game.run.floor << ' ' << game.objective->kindId() << " rule "
+        << game.floorState.floorModifier.value_or("-") << '\n';
+  };
+  describe();
+  const int maxFrames = 60 * 60 * 20;
+  int f = 0;
+  for (; f < maxFrames && game.run.floor <= 6 && game.state != "gameover"; ++f) {
+    if (game.run.floor != builtFloor) {
+      builtFloor = game.run.floor;
+      floorTime = 0;
+      describe();
+    }
+    if (game.state == "running") {
+      auto* objective = game.objective.get();
+      if (auto* gate = dynamic_cast<objectives::AscensionGate*>(objective)) {
+        // into the gate; on even floors stay for the rare cache, on odd ones leave once secured
+        const bool leave = gate->secured && game.run.floor % 2 == 1;
+        game.player->x = gate->gate.x + (leave ? 200 : 0);
+        game.player->y = gate->gate.y;
+      } else if (dynamic_cast<objectives::BossObjective*>(objective)) {
+        // hold the centre and let the pistol work
+        game.player->x = 0;
+        game.player->y = 0;
+      } else {
+        scripted.step(game, *objective, floorTime);
+      }
+      floorTime += (1.0 / 60) * game.timeScale;
+    }
+    const bool wasGate = dynamic_cast<objectives::AscensionGate*>(game.objective.get()) != nullptr;
+    platform.timers.runFrame(1000.0 / 60);
+    if (!wasGate && dynamic_cast<objectives::AscensionGate*>(game.objective.get())) {
+      const auto* gate = dynamic_cast<objectives::AscensionGate*>(game.objective.get());
+      log << "  done at " << f << " gate " << std::round(gate->gate.x) << ',' << std::round(gate->gate.y) << " kills "
+          << game.run.kills << " hp " << std::round(game.player->health.hp) << " boss "
+          << game.floorState.defeatedBossType.value_or("-") << '\n';
+    }
+    if (game.state == "levelup") game.pickUpgrade(game.levelUpOffer, game.levelUpChoices.front());
+    if (game.state == "floorclear" && game.floorState.riskChoiceOpen) {
+      const auto* gate = dynamic_cast<objectives::AscensionGate*>(game.objective.get());
+      log << "  cleared " << game.run.floor << " at " << f << " caches " << game.upgradeSystem->extractionRareCaches
+          << " secured " << (gate && gate->secured) << '\n';
+      game.pickRisk("climb");
+    }
+    if (game.state == "floorclear" && game.floorState.relicChoiceOpen) {
+      log << "  cleared " << game.run.floor << " at " << f << " caches " << game.upgradeSystem->extractionRareCaches
+          << " relic\n";
+      const auto relics = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".relic-card");
+      if (relics.empty()) break;
+      platform.dom.click(relics.front());
+    }
+  }
+  log << "end floor " << game.run.floor << " state " << game.state << " frames " << f << " kills " << game.run.kills
+      << " bossKills " << game.run.bossKills;
+  return log.str();
+}
+
+TEST(SeededObjectiveRun, FloorsOneToSixReplayIdentically) {
+  const std::string a = playFloorsOneToSix();
+  const std::string b = playFloorsOneToSix();
+  EXPECT_EQ(a, b);
+  // the run got through its six floors, in their kinds, with both bosses beaten
+  EXPECT_NE(a.find("end floor 7 state running"), std::string::npos) << a;
+  for (const char* floor : {"F1 escort", "F2 zone", "F3 boss", "F4 relay", "F5 rift", "F6 boss"})
+    EXPECT_NE(a.find(floor), std::string::npos) << floor << "\n" << a;
+  EXPECT_NE(a.find("boss Boss"), std::string::npos) << a;
+  EXPECT_NE(a.find("boss SniperBoss"), std::string::npos) << a;
+  EXPECT_NE(a.find("bossKills 2"), std::string::npos) << a;
+  for (int floor = 1; floor <= 6; ++floor)
+    EXPECT_NE(a.find("cleared " + std::to_string(floor) + " "), std::string::npos) << floor << "\n" << a;
+}
+
+}  // namespace

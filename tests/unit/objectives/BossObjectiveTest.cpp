@@ -1,0 +1,208 @@
+// The boss floor's objective: the wait, the arrival with its one draw and its announcements,
+// the hand-overs, the bar and the status, and the end of the fight.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ScriptedGameFixture.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/Settings.hpp"
+#include "enemies/bosses/SplitterBoss.hpp"
+#include "objectives/BossObjective.hpp"
+
+namespace {
+
+using objectives::BossObjective;
+
+class BossObjectiveTest : public ::testing::Test, public objtest::ScriptedGameFixture {
+ protected:
+  void toFloor(int floor) {
+    while (game->run.floor < floor) game->nextFloor();
+    game->weapons.clear();
+    game->enemies.clear();
+  }
+  std::string text(platform::Element e) { return platform.dom.allText(e); }
+  bool shown(platform::Element e) { return !platform.dom.hasClass(e, "hidden"); }
+};
+
+TEST_F(BossObjectiveTest, TheWaitCountsDownOnItsStepsAndReportsTheArrival) {
+  toFloor(3);
+  BossObjective boss(*game, 3);
+  EXPECT_EQ(boss.intro, "Un boss garde cet étage");
+  EXPECT_EQ(boss.kindId(), "boss");
+  EXPECT_FALSE(boss.usesRealTime());
+  // timeline of world steps -> delay, status detail and progress
+  struct Step {
+    double dt;
+    double delay;
+    const char* detail;
+    double progress;
+  };
+  const std::vector<Step> steps = {{0, 80, "Arrivée dans 1:20", 0},
+                                   {20, 60, "Arrivée dans 1:00", 0.25},
+                                   {0.4, 59.6, "Arrivée dans 1:00", 0.255},
+                                   {39.6, 20, "Arrivée dans 0:20", 0.75},
+                                   {19.5, 0.5, "Arrivée dans 0:01", 1 - 0.5 / 80}};
+  script({});
+  for (const Step& s : steps) {
+    boss.update(s.dt);
+    EXPECT_NEAR(boss.delay, s.delay, 1e-9);
+    const ui::ObjectiveStatus status = boss.hudStatus();
+    EXPECT_EQ(status.title, "Boss de l'étage");
+    EXPECT_EQ(status.detail, s.detail);
+    EXPECT_NEAR(*status.progress, s.progress, 1e-9);
+    EXPECT_TRUE(status.danger);
+    EXPECT_FALSE(status.countdown);
+  }
+  EXPECT_FALSE(boss.boss);
+  EXPECT_EQ(draws, 0u);
+  EXPECT_FALSE(game->spawner->bossPhase);
+  EXPECT_TRUE(platform.dom.hasClass(game->ui->hud.bossBarWrap, "hidden"));
+}
+
+TEST_F(BossObjectiveTest, TheArrivalDrawsOneAngleAndAnnouncesTheBoss) {
+  toFloor(3);
+  core::Settings::update({.language = "en"});
+  std::vector<core::ev::BossSpawned> spawned;
+  core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
+  game->camera.trauma = 0;
+  BossObjective objective(*game, 3);
+  std::vector<std::string> sites;
+  core::setDrawObserver([&](const char* site) { sites.emplace_back(site); });
+  script({0.25});  // straight down
+  objective.update(80);
+  core::setDrawObserver();
+  // the angle first, then the boss's own construction
+  ASSERT_FALSE(sites.empty());
+  EXPECT_EQ(sites[0], "arrive");
+  EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("arrive")), 1);
+  ASSERT_TRUE(objective.boss);
+  const auto& boss = objective.boss;
+  EXPECT_EQ(boss->bossType, "Boss");
+  EXPECT_EQ(boss->maxHp, 5581);  // round((4200 + 160) x (1 + 2 x 0.14))
+  // 800 x 600: half the diagonal less 180 is 320, raised to 340
+  EXPECT_NEAR(boss->x - game->player->x, 0, 1e-9);
+  EXPECT_NEAR(boss->y - game->player->y, 340, 1e-9);
+  EXPECT_EQ(game->enemies.back(), boss);
+  EXPECT_TRUE(game->spawner->bossPhase);
+  EXPECT_FALSE(objective.completed);
+  // the bar, the banner with the sector in the current language, the toast, the shake
+  EXPECT_TRUE(shown(game->ui->hud.bossBarWrap));
+  EXPECT_EQ(text(game->ui->hud.bossName), boss->name);
+  EXPECT_EQ(text(game->ui->toasts.synergyUnlockName), boss->name);
+  EXPECT_NE(text(game->ui->toasts.synergyUnlockDesc).find("Recovery Basement"), std::string::npos)
+      << text(game->ui->toasts.synergyUnlockDesc);
+  EXPECT_NE(text(game->ui->toasts.toast).find("BLOCKS THE ASCENT"), std::string::npos);
+  EXPECT_GE(game->camera.trauma, 0.6);
+  ASSERT_EQ(spawned.size(), 1u);
+  EXPECT_EQ(spawned[0].boss, boss);
+  EXPECT_EQ(spawned[0].x, boss->x);
+  EXPECT_EQ(spawned[0].y, boss->y);
+  EXPECT_EQ(spawned[0].bossName, boss->name);
+  EXPECT_EQ(spawned[0].color, boss->color);
+  // the status turns to the fight
+  const ui::ObjectiveStatus status = objective.hudStatus();
+  EXPECT_EQ(status.title, "Defeat " + boss->name);
+  EXPECT_EQ(status.detail, "5581 HP left");
+  EXPECT_NEAR(*status.progress, 0, 1e-12);
+  EXPECT_TRUE(status.danger);
+}
+
+TEST_F(BossObjectiveTest, TheSpawnPointFollowsTheViewAndMayLieOutsideTheArena) {
+  toFloor(3);
+  platform.window.width = 1920;
+  platform.window.height = 1080;
+  game->handleResize();
+  game->player->x = 0;
+  game->player->y = game->arenaRadius() - 40;
+  BossObjective objective(*game, 3);
+  script({0.25});
+  objective.update(81);
+  ASSERT_TRUE(objective.boss);
+  const double expected = std::hypot(1920, 1080) / 2 - 180;
+  EXPECT_NEAR(objective.boss->y - game->player->y, expected, 1e-9);
+  EXPECT_FALSE(arena::pointInPolygon(objective.boss->x, objective.boss->y,
+                                     arena::arenaPoints(game->plan.floor, game->arenaRadius())));
+}
+
+TEST_F(BossObjectiveTest, HandOversJoinTheListInOrderAndTheBarFollowsTheHitPoints) {
+  toFloor(3);
+  BossObjective objective(*game, 3);
+  script({0.5});
+  objective.update(80);
+  auto boss = objective.boss;
+  auto clone = std::make_shared<enemies::Boss>(enemies::BossOptions{});
+  auto addA = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
+  auto addB = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
+  boss->pendingClone = clone;
+  boss->pendingAdds = {addA, addB};
+  boss->hp = boss->maxHp * 0.25;
+  objective.update(0.016);
+  ASSERT_EQ(game->enemies.size(), 4u);
+  EXPECT_EQ(game->enemies[1], clone);
+  EXPECT_EQ(game->enemies[2], addA);
+  EXPECT_EQ(game->enemies[3], addB);
+  EXPECT_FALSE(boss->pendingClone);
+  EXPECT_TRUE(boss->pendingAdds.empty());
+  const auto& bar = platform.dom.el(game->ui->hud.bossBar);
+  EXPECT_EQ(bar.style.at("width"), "25%");
+  EXPECT_NEAR(*objective.hudStatus().progress, 0.75, 1e-12);
+  EXPECT_EQ(objective.hudStatus().detail, std::to_string(int(std::ceil(boss->maxHp * 0.25))) + " PV restants");
+}
+
+TEST_F(BossObjectiveTest, TwoBodiesShowTheirCombinedHitPointsAndBothMustFall) {
+  toFloor(12);
+  auto objective = std::make_unique<BossObjective>(*game, 12);
+  objective->delay = 0.01;
+  game->objective = std::move(objective);
+  game->update(0.016);
+  auto* bossObjective = dynamic_cast<BossObjective*>(game->objective.get());
+  ASSERT_TRUE(bossObjective);
+  auto boss = std::dynamic_pointer_cast<enemies::SplitterBoss>(bossObjective->boss);
+  ASSERT_TRUE(boss);
+  boss->x = game->player->x + 3000;  // far from the player and its weapons
+  boss->entranceTimer = 0;
+  boss->hp = boss->maxHp / 2;
+  game->update(0.016);
+  ASSERT_TRUE(boss->hasSplit);
+  auto half = boss->clone.lock();
+  ASSERT_TRUE(half);
+  // handed over after the enemy pass: not yet stepped
+  EXPECT_EQ(game->enemies.back(), half);
+  EXPECT_EQ(half->behaviorTimer, 0.7);
+  EXPECT_NEAR(bossObjective->bossHp(), boss->hp + half->hp, 1e-9);
+  boss->takeDamage(boss->hp);
+  game->update(0.016);
+  EXPECT_FALSE(bossObjective->completed);
+  EXPECT_TRUE(bossObjective->hudStatus().detail.find("PV restants") != std::string::npos);
+  half->takeDamage(half->hp);
+  game->update(0.016);
+  // the floor's objective is now the gate, and the boss's type is kept for the relic offer
+  EXPECT_EQ(game->floorState.defeatedBossType, "SplitterBoss");
+  EXPECT_TRUE(game->objective->usesRealTime());
+  EXPECT_TRUE(platform.dom.hasClass(game->ui->hud.bossBarWrap, "hidden"));
+}
+
+TEST_F(BossObjectiveTest, ACompletedFightReturnsAtOnceFromItsUpdate) {
+  toFloor(3);
+  BossObjective objective(*game, 3);
+  script({0.5});
+  objective.update(80);
+  objective.boss->takeDamage(objective.boss->hp);
+  objective.update(0.016);
+  EXPECT_TRUE(objective.completed);
+  EXPECT_TRUE(platform.dom.hasClass(game->ui->hud.bossBarWrap, "hidden"));
+  // nothing more is handed over or shown
+  auto late = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
+  objective.boss->pendingAdds = {late};
+  const auto before = game->enemies.size();
+  objective.update(0.016);
+  EXPECT_EQ(game->enemies.size(), before);
+  EXPECT_EQ(objective.boss->pendingAdds.size(), 1u);
+}
+
+}  // namespace

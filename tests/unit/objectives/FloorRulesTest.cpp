@@ -1,0 +1,154 @@
+// The floor rules: the roll with its chance by floor, each rule's effect on the game object,
+// the rule as the HUD shows it, and the explosive rule's blasts.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ScriptedGameFixture.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "core/Settings.hpp"
+#include "enemies/Bestiary.hpp"
+#include "objectives/FloorModifiers.hpp"
+
+namespace {
+
+using objectives::rollFloorModifier;
+
+TEST(FloorRuleRoll, ChanceByFloorAndTheDraws) {
+  struct Case {
+    int floor;
+    std::vector<double> values;
+    std::optional<std::string> rule;
+    int draws;
+  };
+  const double chance4 = std::min(0.35 + 0.05 * 2, 0.6);
+  // a draw exactly at the chance gives a rule
+  const std::vector<Case> cases = {
+      {1, {0.0, 0.0}, std::nullopt, 0},        // the first floor: no draw
+      {3, {0.0, 0.0}, std::nullopt, 0},        // boss floors: no draw
+      {6, {0.0, 0.0}, std::nullopt, 0},        //
+      {9, {0.0, 0.0}, std::nullopt, 0},        //
+      {2, {0.35, 0.0}, "frenzy", 2},           // 0.35 on floor 2
+      {2, {0.3500001, 0.0}, std::nullopt, 1},  //
+      {4, {chance4, 0.2}, "armored", 2},       // 0.45 on floor 4
+      {4, {0.46, 0.2}, std::nullopt, 1},       //
+      {5, {0.5, 0.4}, "goldrush", 2},          // 0.5 on floor 5
+      {5, {0.51, 0.4}, std::nullopt, 1},       //
+      {7, {0.6, 0.7}, "explosive", 2},         // 0.6 from floor 7 on
+      {7, {0.61, 0.7}, std::nullopt, 1},       //
+      {20, {0.6, 0.999}, "fog", 2},            //
+      {20, {0.0, 0.0}, "frenzy", 2},           //
+  };
+  for (const Case& c : cases) {
+    int draws = 0;
+    const auto* def = rollFloorModifier(c.floor, [&] { return c.values[draws++]; });
+    EXPECT_EQ(draws, c.draws) << "floor " << c.floor << " u " << c.values[0];
+    EXPECT_EQ(def ? std::optional<std::string>(def->id) : std::nullopt, c.rule) << "floor " << c.floor;
+  }
+}
+
+TEST(FloorRuleRoll, TheCatalogueInItsOrder) {
+  std::vector<std::string> ids;
+  for (const auto& def : objectives::FLOOR_MODIFIERS) {
+    ids.emplace_back(def.id);
+    EXPECT_EQ(def.iconId, "modifier." + std::string(def.id));
+    EXPECT_EQ(objectives::findFloorModifier(def.id), &def);
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"frenzy", "armored", "goldrush", "explosive", "fog"}));
+  EXPECT_EQ(objectives::findFloorModifier("calm"), nullptr);
+}
+
+class FloorRulesTest : public ::testing::Test, public objtest::ScriptedGameFixture {
+ protected:
+  void apply(std::string_view id) { objectives::findFloorModifier(id)->apply(*game); }
+};
+
+TEST_F(FloorRulesTest, EachRuleChangesItsPartOfTheFloor) {
+  const double hpMult = game->spawner->hpMult;
+  const double base = game->spawner->baseInterval;
+  const double min = game->spawner->minInterval;
+  apply("frenzy");
+  EXPECT_EQ(game->floorState.floorSpeedMult, 1.18);
+  apply("armored");
+  EXPECT_DOUBLE_EQ(game->spawner->hpMult, hpMult * 1.25);
+  apply("goldrush");
+  EXPECT_EQ(game->xpSystem->xpMult, 1.6);
+  EXPECT_DOUBLE_EQ(game->spawner->baseInterval, base / 1.25);
+  EXPECT_DOUBLE_EQ(game->spawner->minInterval, min / 1.25);
+  EXPECT_FALSE(game->floorState.fogActive);
+  apply("fog");
+  EXPECT_TRUE(game->floorState.fogActive);
+}
+
+TEST_F(FloorRulesTest, ArmoredEnemiesFromTheSpawnerHaveAQuarterMoreHitPoints) {
+  const auto& walker = *enemies::findStandardDef("walker");
+  const double plain = game->spawner->makeFromDef(walker, 0, 0, 0)->maxHp;
+  apply("armored");
+  const double armored = game->spawner->makeFromDef(walker, 0, 0, 0)->maxHp;
+  EXPECT_NEAR(armored, std::floor(plain * 1.25), 1.0);
+  EXPECT_GT(armored, plain);
+}
+
+TEST_F(FloorRulesTest, TheRuleAsTheHudShowsItInTheCurrentLanguage) {
+  const auto fr = objectives::floorRuleStatus(*objectives::findFloorModifier("goldrush"));
+  EXPECT_EQ(fr.iconId, "modifier.goldrush");
+  EXPECT_EQ(fr.icon, "💰");
+  EXPECT_EQ(fr.name, "Ruée d'or");
+  EXPECT_EQ(fr.desc, "XP ×1,6 mais spawns +25 %");
+  core::Settings::update({.language = "en"});
+  const auto en = objectives::floorRuleStatus(*objectives::findFloorModifier("goldrush"));
+  EXPECT_EQ(en.name, "Gold Rush");
+  EXPECT_EQ(en.desc, "XP ×1.6 but spawns +25%");
+}
+
+TEST_F(FloorRulesTest, WanderersExplodeOnDeathAndHurtOnlyANearPlayer) {
+  apply("explosive");
+  ASSERT_TRUE(game->floorModUnsub);
+  struct Case {
+    const char* what;
+    const char* id;
+    double distance;
+    bool elite, boss, ally;
+    bool bursts;
+    double damage;
+  };
+  const std::vector<Case> cases = {
+      {"a sprinter 79 px away", "sprinter", 79, false, false, false, true, 8 * (1 - 0.2)},
+      {"a walker 79 px away", "walker", 79, false, false, false, true, 8 * (1 - 0.2)},
+      {"a sprinter 80 px away", "sprinter", 80, false, false, false, true, 0},
+      {"a sprinter far away", "sprinter", 900, false, false, false, true, 0},
+      {"an elite", "sprinter", 10, true, false, false, false, 0},
+      {"a boss", "sprinter", 10, false, true, false, false, 0},
+      {"an ally", "sprinter", 10, false, false, true, false, 0},
+      {"a spitter", "spitter", 10, false, false, false, false, 0},
+  };
+  game->player->stats.armor = 0.2;
+  for (const Case& c : cases) {
+    game->player->health.hp = 100;
+    game->player->health.invincibleTimer = 0;
+    auto e =
+        game->spawner->makeFromDef(*enemies::findStandardDef(c.id), game->player->x + c.distance, game->player->y, 0);
+    e->isElite = c.elite;
+    e->isBoss = c.boss;
+    e->isAlly = c.ally;
+    game->effects->particles.clear();
+    core::events.emit(core::ev::EnemyDied{e});
+    const auto blast = std::count_if(game->effects->particles.begin(), game->effects->particles.end(),
+                                     [](const auto& p) { return p.color == "#ff9f2a"; });
+    EXPECT_EQ(blast, c.bursts ? 10 : 0) << c.what;
+    EXPECT_NEAR(100 - game->player->health.hp, c.damage, 1e-9) << c.what;
+  }
+  // the invulnerability window holds off a second blast
+  game->player->health.hp = 100;
+  auto first = game->spawner->makeFromDef(*enemies::findStandardDef("walker"), game->player->x + 10, 0, 0);
+  core::events.emit(core::ev::EnemyDied{first});
+  core::events.emit(core::ev::EnemyDied{first});
+  EXPECT_NEAR(game->player->health.hp, 100 - 6.4, 1e-9);
+}
+
+}  // namespace
