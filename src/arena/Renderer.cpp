@@ -36,6 +36,7 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   frame.theme = &theme;
   frame.camera = &cam;
 
+  ctx.setGlowsEnabled(look.glows);
   ctx.setFillStyle(theme.bg);
   ctx.fillRect(0, 0, cam.width, cam.height);
 
@@ -66,7 +67,7 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
 
   if (in.effects) in.effects->drawScreen(ctx, cam.width, cam.height);
   layer(in.objectiveHud);
-  applyBloom(ctx, in);
+  if (look.bloom) applyBloom(ctx, in);
   if (in.fogActive) drawFog(ctx, in);
   drawScreenPulse(ctx, in);
   drawJoystick(ctx, in);

@@ -99,6 +99,12 @@ struct RenderInput {
 int bloomASize(int backing);
 int bloomBSize(int backing);
 
+// What the frame may leave out: the benchmarks compare the full look with the bare one.
+struct RenderLook {
+  bool glows = true;
+  bool bloom = true;
+};
+
 class Renderer {
  public:
   // Creates the two bloom buffers; they are sized by the first resize.
@@ -116,6 +122,8 @@ class Renderer {
   void drawFog(platform::Canvas2D& ctx, const RenderInput& in) const;
   void drawScreenPulse(platform::Canvas2D& ctx, const RenderInput& in) const;
   void drawJoystick(platform::Canvas2D& ctx, const RenderInput& in) const;
+
+  RenderLook look;
 
   platform::Canvas2D& bloomA() { return *bloomA_; }
   platform::Canvas2D& bloomB() { return *bloomB_; }
