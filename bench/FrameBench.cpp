@@ -2,13 +2,13 @@
 // on the in-memory platform. Each reports the median of its iterations as well.
 // `frame_bench --smoke` runs each for a few iterations only, so the test command keeps them
 // working without spending its time on them.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "bench/HeavyScene.hpp"
 #include "frame/GameManager.hpp"

@@ -1,11 +1,11 @@
 // A test-only module for the page benchmark: the real page with the game object built as the
 // page builds it, and entries that stage the heavy scene and run its update, its recording and
 // its replay separately, so that the page's driver can time each of them.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdint>
 #include <string>
+
+#include <unistd.h>
 
 #include "bench/HeavyScene.hpp"
 #include "frame/GameManager.hpp"

@@ -13,6 +13,7 @@
 #include "arena/FloorTheme.hpp"
 #include "arena/Ground.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/GlowSprites.hpp"
 
 namespace effects {
 class Effects;
@@ -126,12 +127,14 @@ class Renderer {
   RenderLook look;
 
   platform::Canvas2D& bloomA() { return *bloomA_; }
+  platform::GlowSprites& glowSprites() { return sprites_; }
   platform::Canvas2D& bloomB() { return *bloomB_; }
 
  private:
   std::unique_ptr<platform::Canvas2D> bloomA_;
   std::unique_ptr<platform::Canvas2D> bloomB_;
   Ground ground_;
+  platform::GlowSprites sprites_;
 };
 
 }  // namespace arena

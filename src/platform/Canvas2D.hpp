@@ -12,6 +12,7 @@
 namespace platform {
 
 class CanvasBackend;
+class GlowSprites;
 
 enum class FillRule { NonZero = 0, EvenOdd = 1 };
 
@@ -120,6 +121,10 @@ class Canvas2D {
   // compare the full look with.
   void setGlowsEnabled(bool on) { glows_ = on; }
   bool glowsEnabled() const { return glows_; }
+  // The sprite cache that drawing steps stamp their glows from, while the render pipeline
+  // draws a frame; none otherwise (and with glows off), and the steps draw a shadow blur.
+  void setGlowSprites(GlowSprites* sprites) { sprites_ = sprites; }
+  GlowSprites* glowSprites() const { return glows_ ? sprites_ : nullptr; }
 
  private:
   void select();
@@ -147,6 +152,7 @@ class Canvas2D {
   std::string font_ = "10px sans-serif";
   std::vector<std::string> fontStack_;
   bool glows_ = true;
+  GlowSprites* sprites_ = nullptr;
 };
 
 // What a canvas needs of the page: the real canvases, text metrics and the replay.
