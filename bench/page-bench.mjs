@@ -25,18 +25,22 @@ function median(values) {
 export async function openBenchPage(browser, baseUrl) {
   const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1 });
   const page = await context.newPage();
-  // Cross-origin isolation gives the page's clock its fine resolution (5 us instead of 100 us).
-  await page.route('**/*', async (route) => {
-    const response = await route.fetch();
-    await route.fulfill({
-      response,
-      headers: {
-        ...response.headers(),
-        'cross-origin-opener-policy': 'same-origin',
-        'cross-origin-embedder-policy': 'require-corp',
-        'cross-origin-resource-policy': 'same-origin',
-      },
-    });
+  // Cross-origin isolation gives the page's clock its fine resolution (5 us instead of 100 us);
+  // only the document needs the headers, its resources all come from its own origin.
+  await page.route('**/__test/bench.html', async (route) => {
+    try {
+      const response = await route.fetch();
+      await route.fulfill({
+        response,
+        headers: {
+          ...response.headers(),
+          'cross-origin-opener-policy': 'same-origin',
+          'cross-origin-embedder-policy': 'require-corp',
+        },
+      });
+    } catch {
+      await route.continue().catch(() => {});
+    }
   });
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
