@@ -73,3 +73,7 @@ endif()
 if(EXISTS ${KL_ROOT}/tests/browser/CMakeLists.txt)
   add_subdirectory(${KL_ROOT}/tests/browser ${CMAKE_BINARY_DIR}/browser-tests)
 endif()
+# The page benchmark's module, beside the test pages.
+if(EXISTS ${KL_ROOT}/bench/page/CMakeLists.txt)
+  add_subdirectory(${KL_ROOT}/bench/page ${CMAKE_BINARY_DIR}/bench-page)
+endif()

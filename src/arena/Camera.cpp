@@ -38,6 +38,11 @@ void Camera::applyTransform(platform::Canvas2D& ctx) const {
   ctx.translate(core::js::round(width / 2 - x + ox), core::js::round(height / 2 - y + oy));
 }
 
+bool Camera::sees(double px, double py, double reach) const {
+  const double m = reach + maxShakeOffset + 2;
+  return std::abs(px - x) <= width / 2 + m && std::abs(py - y) <= height / 2 + m;
+}
+
 double Camera::offscreenRadius(double margin) const { return std::hypot(width, height) / 2 + margin; }
 
 }  // namespace arena

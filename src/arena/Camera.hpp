@@ -30,6 +30,9 @@ class Camera {
   void applyTransform(platform::Canvas2D& ctx) const;
   // World distance from the view's centre that just clears the screen's corners, plus margin.
   double offscreenRadius(double margin = 80) const;
+  // Whether a drawing that reaches `reach` around (px, py) can show in the view, whatever
+  // this frame's shake: what cannot is left undrawn.
+  bool sees(double px, double py, double reach) const;
 };
 
 }  // namespace arena

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Math.hpp"
+#include "platform/GlowSprites.hpp"
 
 namespace arena {
 
@@ -25,6 +26,68 @@ View viewOf(const Camera& c) { return {c.x - c.width / 2, c.y - c.height / 2, c.
 void line(platform::Canvas2D& ctx, double x0, double y0, double x1, double y1) {
   ctx.moveTo(x0, y0);
   ctx.lineTo(x1, y1);
+}
+
+// Sprite numbers of the ground's glowing parts.
+constexpr std::uint32_t EDGE_SPRITE = 0x50000000;
+constexpr std::uint32_t BEACON_SPRITE = 0x51000000;
+constexpr std::uint32_t PROP_SPRITE = 0x52000000;
+// The music's boost moves the glows' blur in eighths: close enough to look continuous, few
+// enough that a floor's sprites are soon all made.
+double boostStep(double intensity) { return std::round(intensity * 8) / 8; }
+
+// One scenery prop around the origin, in the motif's figure; the styles are set.
+void propFigure(platform::Canvas2D& ctx, const std::string& motif) {
+  if (motif == "circuit") {
+    ctx.beginPath();
+    ctx.moveTo(-32, 0);
+    ctx.lineTo(0, 0);
+    ctx.lineTo(0, 26);
+    ctx.lineTo(32, 26);
+    ctx.stroke();
+    for (const core::Vec2& n : {core::Vec2{-32, 0}, core::Vec2{0, 0}, core::Vec2{32, 26}}) {
+      ctx.fillRect(n.x - 5, n.y - 5, 10, 10);
+      ctx.strokeRect(n.x - 5, n.y - 5, 10, 10);
+    }
+  } else if (motif == "plates") {
+    ctx.fillRect(-42, -18, 50, 30);
+    ctx.strokeRect(-42, -18, 50, 30);
+    ctx.fillRect(14, -8, 28, 20);
+    ctx.strokeRect(14, -8, 28, 20);
+    ctx.beginPath();
+    ctx.moveTo(-24, -18);
+    ctx.lineTo(-8, -38);
+    ctx.lineTo(12, -18);
+    ctx.stroke();
+  } else if (motif == "radial") {
+    ctx.beginPath();
+    ctx.arc(0, 0, 26, 0, 2 * core::PI);
+    ctx.stroke();
+    ctx.beginPath();
+    ctx.arc(0, 0, 8, 0, 2 * core::PI);
+    ctx.fill();
+    ctx.stroke();
+    ctx.beginPath();
+    for (int k = 0; k < 4; ++k) {
+      const double a = k * core::PI / 2;
+      line(ctx, std::cos(a) * 30, std::sin(a) * 30, std::cos(a) * 44, std::sin(a) * 44);
+    }
+    ctx.stroke();
+  } else {  // fracture: two shards
+    ctx.beginPath();
+    ctx.moveTo(-38, 24);
+    ctx.lineTo(-28, -26);
+    ctx.lineTo(-12, -36);
+    ctx.lineTo(-5, 24);
+    ctx.closePath();
+    ctx.moveTo(8, 24);
+    ctx.lineTo(18, -12);
+    ctx.lineTo(35, -22);
+    ctx.lineTo(42, 24);
+    ctx.closePath();
+    ctx.fill();
+    ctx.stroke();
+  }
 }
 }  // namespace
 
@@ -175,6 +238,7 @@ void Ground::drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, do
   const int cols = static_cast<int>(std::ceil(v.width / PROP_CELL)) + 3;
   const int rows = static_cast<int>(std::ceil(v.height / PROP_CELL)) + 3;
 
+  platform::GlowSprites* glow = ctx.glowSprites();
   ctx.save();
   traceArenaPath(ctx, arenaPoints(f));
   ctx.clip();
@@ -185,64 +249,34 @@ void Ground::drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, do
       const double y = PROP_CELL * gy + 70 + 220 * groundHash(gx, gy, f, 12);
       if (x * x + y * y < PROP_CLEAR_RADIUS * PROP_CLEAR_RADIUS) continue;
 
+      const double turn = 2 * core::PI * groundHash(gx, gy, f, 13);
+      if (glow) {
+        const double blur = 5 + 8 * boostStep(intensity);
+        const platform::GlowKey key{PROP_SPRITE | static_cast<std::uint32_t>(t.motif.empty() ? 0 : t.motif[0]),
+                                    0,
+                                    blur,
+                                    t.structureLine,
+                                    t.surfaceFill,
+                                    t.accent2};
+        glow->stamp(ctx, key, 50, x, y, turn, 1, [&](platform::Canvas2D& c) {
+          c.setStrokeStyle(t.structureLine);
+          c.setFillStyle(t.surfaceFill);
+          c.setLineWidth(2);
+          c.setShadowColor(t.accent2);
+          c.setShadowBlur(blur);
+          propFigure(c, t.motif);
+        });
+        continue;
+      }
       ctx.save();
       ctx.translate(x, y);
-      ctx.rotate(2 * core::PI * groundHash(gx, gy, f, 13));
+      ctx.rotate(turn);
       ctx.setStrokeStyle(t.structureLine);
       ctx.setFillStyle(t.surfaceFill);
       ctx.setLineWidth(2);
       ctx.setShadowColor(t.accent2);
       ctx.setShadowBlur(5 + 8 * intensity);
-      if (t.motif == "circuit") {
-        ctx.beginPath();
-        ctx.moveTo(-32, 0);
-        ctx.lineTo(0, 0);
-        ctx.lineTo(0, 26);
-        ctx.lineTo(32, 26);
-        ctx.stroke();
-        for (const core::Vec2& n : {core::Vec2{-32, 0}, core::Vec2{0, 0}, core::Vec2{32, 26}}) {
-          ctx.fillRect(n.x - 5, n.y - 5, 10, 10);
-          ctx.strokeRect(n.x - 5, n.y - 5, 10, 10);
-        }
-      } else if (t.motif == "plates") {
-        ctx.fillRect(-42, -18, 50, 30);
-        ctx.strokeRect(-42, -18, 50, 30);
-        ctx.fillRect(14, -8, 28, 20);
-        ctx.strokeRect(14, -8, 28, 20);
-        ctx.beginPath();
-        ctx.moveTo(-24, -18);
-        ctx.lineTo(-8, -38);
-        ctx.lineTo(12, -18);
-        ctx.stroke();
-      } else if (t.motif == "radial") {
-        ctx.beginPath();
-        ctx.arc(0, 0, 26, 0, 2 * core::PI);
-        ctx.stroke();
-        ctx.beginPath();
-        ctx.arc(0, 0, 8, 0, 2 * core::PI);
-        ctx.fill();
-        ctx.stroke();
-        ctx.beginPath();
-        for (int k = 0; k < 4; ++k) {
-          const double a = k * core::PI / 2;
-          line(ctx, std::cos(a) * 30, std::sin(a) * 30, std::cos(a) * 44, std::sin(a) * 44);
-        }
-        ctx.stroke();
-      } else {  // fracture: two shards
-        ctx.beginPath();
-        ctx.moveTo(-38, 24);
-        ctx.lineTo(-28, -26);
-        ctx.lineTo(-12, -36);
-        ctx.lineTo(-5, 24);
-        ctx.closePath();
-        ctx.moveTo(8, 24);
-        ctx.lineTo(18, -12);
-        ctx.lineTo(35, -22);
-        ctx.lineTo(42, 24);
-        ctx.closePath();
-        ctx.fill();
-        ctx.stroke();
-      }
+      propFigure(ctx, t.motif);
       ctx.restore();
     }
   }
@@ -293,13 +327,48 @@ void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, dou
   ctx.fill(platform::FillRule::EvenOdd);
 
   // Main border.
-  ctx.setShadowColor(t.accent);
-  ctx.setStrokeStyle(t.accent);
-  ctx.setShadowBlur(18 + 18 * intensity);
-  ctx.setGlobalAlpha(0.45 + 0.25 * intensity);
-  ctx.setLineWidth(7);
-  traceArenaPath(ctx, points);
-  ctx.stroke();
+  platform::GlowSprites* glow = ctx.glowSprites();
+  if (glow && n > 1) {
+    // One sprite of a side with its glow, made once per floor and boost step, stamped on every
+    // side inside that side's wedge from the centre: the wedges meet on the corners' bisectors,
+    // where the strokes' mitred joins meet.
+    const double blur = 18 + 18 * boostStep(intensity);
+    const double side = std::hypot(points[1].x - points[0].x, points[1].y - points[0].y);
+    const double reach = side / 2 + 12;
+    ctx.setGlobalAlpha(0.45 + 0.25 * intensity);
+    const platform::GlowKey key{EDGE_SPRITE, side, blur, t.accent, {}, {}};
+    for (std::size_t i = 0; i < n; ++i) {
+      const core::Vec2& a = points[i];
+      const core::Vec2& b = points[(i + 1) % n];
+      ctx.save();
+      ctx.beginPath();
+      ctx.moveTo(0, 0);
+      ctx.lineTo(a.x * 3, a.y * 3);
+      ctx.lineTo(b.x * 3, b.y * 3);
+      ctx.closePath();
+      ctx.clip();
+      glow->stamp(ctx, key, reach, 3.5, (a.x + b.x) / 2, (a.y + b.y) / 2, std::atan2(b.y - a.y, b.x - a.x), 1,
+                  [&](platform::Canvas2D& c) {
+                    c.setShadowColor(t.accent);
+                    c.setStrokeStyle(t.accent);
+                    c.setShadowBlur(blur);
+                    c.setLineWidth(7);
+                    c.beginPath();
+                    c.moveTo(-reach, 0);
+                    c.lineTo(reach, 0);
+                    c.stroke();
+                  });
+      ctx.restore();
+    }
+  } else {
+    ctx.setShadowColor(t.accent);
+    ctx.setStrokeStyle(t.accent);
+    ctx.setShadowBlur(18 + 18 * intensity);
+    ctx.setGlobalAlpha(0.45 + 0.25 * intensity);
+    ctx.setLineWidth(7);
+    traceArenaPath(ctx, points);
+    ctx.stroke();
+  }
 
   // Inner line.
   ctx.setShadowBlur(0);
@@ -334,17 +403,31 @@ void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, dou
     const double iy = len > 0 ? -p.y / len : 0;
 
     // Corner beacon.
-    ctx.save();
-    ctx.translate(p.x, p.y);
-    ctx.rotate(std::atan2(p.y, p.x) + core::PI / 4);
-    ctx.setFillStyle("rgba(6, 10, 16, 0.94)");
-    ctx.setStrokeStyle(t.accent2);
-    ctx.setLineWidth(3);
-    ctx.setShadowColor(t.accent2);
-    ctx.setShadowBlur(16 + 14 * intensity);
-    ctx.fillRect(-11, -11, 22, 22);
-    ctx.strokeRect(-11, -11, 22, 22);
-    ctx.restore();
+    if (glow) {
+      const double blur = 16 + 14 * boostStep(intensity);
+      glow->stamp(ctx, {BEACON_SPRITE, 22, blur, t.accent2, {}, {}}, 13, p.x, p.y, std::atan2(p.y, p.x) + core::PI / 4,
+                  1, [&](platform::Canvas2D& c) {
+                    c.setFillStyle("rgba(6, 10, 16, 0.94)");
+                    c.setStrokeStyle(t.accent2);
+                    c.setLineWidth(3);
+                    c.setShadowColor(t.accent2);
+                    c.setShadowBlur(blur);
+                    c.fillRect(-11, -11, 22, 22);
+                    c.strokeRect(-11, -11, 22, 22);
+                  });
+    } else {
+      ctx.save();
+      ctx.translate(p.x, p.y);
+      ctx.rotate(std::atan2(p.y, p.x) + core::PI / 4);
+      ctx.setFillStyle("rgba(6, 10, 16, 0.94)");
+      ctx.setStrokeStyle(t.accent2);
+      ctx.setLineWidth(3);
+      ctx.setShadowColor(t.accent2);
+      ctx.setShadowBlur(16 + 14 * intensity);
+      ctx.fillRect(-11, -11, 22, 22);
+      ctx.strokeRect(-11, -11, 22, 22);
+      ctx.restore();
+    }
 
     // Corner strut.
     ctx.setShadowBlur(0);

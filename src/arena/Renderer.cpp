@@ -18,7 +18,7 @@ int bloomASize(int backing) { return std::max(1, backing / 4); }
 int bloomBSize(int backing) { return std::max(1, backing / 8); }
 
 Renderer::Renderer(platform::CanvasBackend& backend)
-    : bloomA_(backend.createOffscreen(1, 1)), bloomB_(backend.createOffscreen(1, 1)) {}
+    : bloomA_(backend.createOffscreen(1, 1)), bloomB_(backend.createOffscreen(1, 1)), sprites_(backend) {}
 
 void Renderer::resize(int backingWidth, int backingHeight) {
   bloomA_->setSize(bloomASize(backingWidth), bloomASize(backingHeight));
@@ -36,6 +36,11 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   frame.theme = &theme;
   frame.camera = &cam;
 
+  ctx.setGlowsEnabled(look.glows);
+  // The world's transform is the device scale and a whole-pixel shift: sprites are painted at
+  // that scale.
+  if (cam.width > 0) sprites_.setScale(ctx.width() / cam.width);
+  ctx.setGlowSprites(&sprites_);
   ctx.setFillStyle(theme.bg);
   ctx.fillRect(0, 0, cam.width, cam.height);
 
@@ -66,10 +71,11 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
 
   if (in.effects) in.effects->drawScreen(ctx, cam.width, cam.height);
   layer(in.objectiveHud);
-  applyBloom(ctx, in);
+  if (look.bloom) applyBloom(ctx, in);
   if (in.fogActive) drawFog(ctx, in);
   drawScreenPulse(ctx, in);
   drawJoystick(ctx, in);
+  ctx.setGlowSprites(nullptr);
 }
 
 void Renderer::drawSynergyAuras(platform::Canvas2D& ctx, const RenderInput& in) const {

@@ -13,6 +13,7 @@
 #include "arena/FloorTheme.hpp"
 #include "arena/Ground.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/GlowSprites.hpp"
 
 namespace effects {
 class Effects;
@@ -99,6 +100,12 @@ struct RenderInput {
 int bloomASize(int backing);
 int bloomBSize(int backing);
 
+// What the frame may leave out: the benchmarks compare the full look with the bare one.
+struct RenderLook {
+  bool glows = true;
+  bool bloom = true;
+};
+
 class Renderer {
  public:
   // Creates the two bloom buffers; they are sized by the first resize.
@@ -117,13 +124,17 @@ class Renderer {
   void drawScreenPulse(platform::Canvas2D& ctx, const RenderInput& in) const;
   void drawJoystick(platform::Canvas2D& ctx, const RenderInput& in) const;
 
+  RenderLook look;
+
   platform::Canvas2D& bloomA() { return *bloomA_; }
+  platform::GlowSprites& glowSprites() { return sprites_; }
   platform::Canvas2D& bloomB() { return *bloomB_; }
 
  private:
   std::unique_ptr<platform::Canvas2D> bloomA_;
   std::unique_ptr<platform::Canvas2D> bloomB_;
   Ground ground_;
+  platform::GlowSprites sprites_;
 };
 
 }  // namespace arena

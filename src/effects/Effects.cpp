@@ -7,11 +7,14 @@
 #include "core/JsSemantics.hpp"
 #include "core/Math.hpp"
 #include "effects/FeedbackProfile.hpp"
+#include "platform/GlowSprites.hpp"
 #include "platform/Platform.hpp"
 
 namespace effects {
 
 namespace {
+constexpr std::uint32_t PARTICLE_SPRITE = 0x40000000;
+constexpr std::uint32_t TEXT_SPRITE = 0x41000000;
 constexpr double MERGE_WINDOW = 0.12;  // seconds
 constexpr double MERGE_DISTANCE = 34;  // px
 const char* const NUMBER_FONT_BEAT = "800 20px 'Segoe UI', system-ui, sans-serif";
@@ -292,6 +295,21 @@ void Effects::drawWaves(platform::Canvas2D& ctx) const {
 
 void Effects::drawParticles(platform::Canvas2D& ctx) const {
   if (particles.empty()) return;
+  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    // Each square with its glow from a sprite per colour and half-pixel size.
+    for (const Particle& p : particles) {
+      ctx.setGlobalAlpha(std::min(p.life / 0.25, 1.0));
+      const double sq = platform::glowStep(p.size, 0.5);
+      glow->stamp(ctx, {PARTICLE_SPRITE, sq, 10, p.color, {}}, sq * 0.5, p.x, p.y, 0, 1, [&](platform::Canvas2D& c) {
+        c.setFillStyle(p.color);
+        c.setShadowColor(p.color);
+        c.setShadowBlur(10);
+        c.fillRect(-sq / 2, -sq / 2, sq, sq);
+      });
+    }
+    ctx.setGlobalAlpha(1);
+    return;
+  }
   ctx.setShadowBlur(10);
   const std::string* color = nullptr;
   for (const Particle& p : particles) {
@@ -313,10 +331,30 @@ void Effects::drawTexts(platform::Canvas2D& ctx) const {
   ctx.setTextAlign("center");
   ctx.setStrokeStyle("rgba(0,0,0,0.6)");
   ctx.setLineWidth(3);
+  platform::GlowSprites* glow = ctx.glowSprites();
   for (const DamageText& t : texts) {
     const std::string fill = t.isElite || t.isBoss ? std::string("#fff4a3") : t.color;
     const std::string value = std::to_string(t.value);
     ctx.setGlobalAlpha(std::min(t.life / (0.6 * t.maxLife), 1.0));
+    if (glow && t.onBeat) {
+      // A number on the beat glows: from a sprite per value and colours, with its tag.
+      const double reachX = 8 + 12 * static_cast<double>(std::max<std::size_t>(value.size(), 3));
+      glow->stamp(ctx, {TEXT_SPRITE, static_cast<double>(t.value), 16, fill, t.color, {}}, reachX, 34, t.x, t.y, 0, 1,
+                  [&](platform::Canvas2D& c) {
+                    c.setTextAlign("center");
+                    c.setStrokeStyle("rgba(0,0,0,0.6)");
+                    c.setLineWidth(3);
+                    c.setFont(NUMBER_FONT_BEAT);
+                    c.setFillStyle(fill);
+                    c.setShadowColor(t.color);
+                    c.setShadowBlur(16);
+                    c.strokeText(value, 0, 0);
+                    c.fillText(value, 0, 0);
+                    c.setFont(NUMBER_TAG_FONT);
+                    c.fillText("SYNC", 0, -15);
+                  });
+      continue;
+    }
     ctx.setFont(t.onBeat ? NUMBER_FONT_BEAT : NUMBER_FONT);
     ctx.setFillStyle(fill);
     ctx.setShadowColor(t.color);

@@ -6,6 +6,7 @@
 #include "core/Events.hpp"
 #include "core/Math.hpp"
 #include "core/RunRandom.hpp"
+#include "core/SpatialGrid.hpp"
 #include "enemies/EnemyKinds.hpp"
 #include "enemies/PlayerTarget.hpp"
 
@@ -214,8 +215,11 @@ void Enemy::updateAlly(double dt, EnemyList* allEnemies) {
 
 void Enemy::separateFrom(Enemy& other) {
   const double dx = x - other.x, dy = y - other.y;
-  const double d = std::hypot(dx, dy);
   const double minDist = radius + other.radius;
+  // Most pairs are apart: leave them before taking the root. The margin keeps every pair
+  // that the root's own test would let through.
+  if (dx * dx + dy * dy > minDist * minDist * core::FAR_MARGIN) return;
+  const double d = std::hypot(dx, dy);
   if (!(d > 0 && d < minDist)) return;
   const double overlap = minDist - d;
   const double ux = dx / d, uy = dy / d;

@@ -4,9 +4,14 @@
 
 #include "core/Math.hpp"
 #include "enemies/PlayerTarget.hpp"
+#include "platform/GlowSprites.hpp"
 #include "platform/Platform.hpp"
 
 namespace enemies {
+
+namespace {
+constexpr std::uint32_t SHOT_SPRITE = 0x30000000;
+}  // namespace
 
 EnemyProjectile::EnemyProjectile(const EnemyProjectileOptions& o)
     : x(o.x),
@@ -40,13 +45,25 @@ void EnemyProjectile::checkPlayer(PlayerTarget& player) {
 void EnemyProjectile::draw(platform::Canvas2D& ctx) {
   double r = radius + std::sin(pulse) * 1.5;
   ctx.save();
-  ctx.setFillStyle(color);
-  ctx.setShadowColor(color);
-  ctx.setShadowBlur(12);
-  ctx.beginPath();
-  ctx.arc(x, y, r, 0, 2 * core::PI);
-  ctx.fill();
-  ctx.setShadowBlur(0);
+  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    const double rq = platform::glowStep(r, 0.25);
+    glow->stamp(ctx, {SHOT_SPRITE, rq, 12, color, {}}, rq, x, y, 0, 1, [&](platform::Canvas2D& c) {
+      c.setFillStyle(color);
+      c.setShadowColor(color);
+      c.setShadowBlur(12);
+      c.beginPath();
+      c.arc(0, 0, rq, 0, 2 * core::PI);
+      c.fill();
+    });
+  } else {
+    ctx.setFillStyle(color);
+    ctx.setShadowColor(color);
+    ctx.setShadowBlur(12);
+    ctx.beginPath();
+    ctx.arc(x, y, r, 0, 2 * core::PI);
+    ctx.fill();
+    ctx.setShadowBlur(0);
+  }
   ctx.setFillStyle("rgba(255,255,255,0.5)");
   ctx.beginPath();
   ctx.arc(x - 2, y - 2, r * 0.35, 0, 2 * core::PI);

@@ -8,6 +8,7 @@
 #include "core/Math.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/EnemyKinds.hpp"
+#include "platform/GlowSprites.hpp"
 #include "platform/Platform.hpp"
 
 namespace enemies {
@@ -30,6 +31,47 @@ void dot(platform::Canvas2D& ctx, double x, double y, double r) {
   ctx.fill();
 }
 
+double bodyRotation(const Enemy& e, const BodyShape& shape) {
+  return shape.facing == Facing::Spin      ? e.spin * shape.turn
+         : shape.facing == Facing::Heading ? e.moveAngle
+                                           : shape.turn;
+}
+
+// Sprite numbers of the glowing parts: the body by its outline, the role shapes by kind.
+constexpr std::uint32_t BODY_SPRITE = 0x10000000;
+constexpr std::uint32_t UNDERLAY_SPRITE = 0x20000000;
+constexpr double SIZE_STEP = 0.5;
+
+constexpr std::uint32_t RING_SPRITE = 0x21000000;
+constexpr std::uint32_t AIM_SPRITE = 0x22000000;
+
+// A stroked circle with its glow, from a sprite per radius step.
+void glowRing(platform::GlowSprites& glow, platform::Canvas2D& ctx, double cx, double cy, double radius,
+              const char* stroke, double width, const char* shadow, double blur) {
+  // wide rings step by a 64th of their size: their line's width changes by less than that
+  const double rq = platform::glowStep(radius, std::max(SIZE_STEP, radius / 64));
+  const platform::GlowKey key{RING_SPRITE | static_cast<std::uint32_t>(width), rq, blur, stroke, shadow, {}};
+  glow.stamp(ctx, key, rq + width, cx, cy, 0, 1, [&](platform::Canvas2D& c) {
+    c.setStrokeStyle(stroke);
+    c.setLineWidth(width);
+    c.setShadowColor(shadow);
+    c.setShadowBlur(blur);
+    circlePath(c, 0, 0, rq);
+    c.stroke();
+  });
+}
+
+// How the role shapes turn with the enemy: their sprite is painted unturned, then stamped
+// turned by this angle.
+double underlayTurn(const Enemy& e) {
+  switch (e.kind) {
+    case EnemyKind::Spitter:
+    case EnemyKind::Sniper: return e.moveAngle;
+    case EnemyKind::Bomber: return e.spin * 0.25;
+    default: return 0;
+  }
+}
+
 std::string rgba(int r, int g, int b, double a) {
   return "rgba(" + std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ", " +
          core::js::numberToString(a) + ")";
@@ -39,6 +81,23 @@ std::string rgba(int r, int g, int b, double a) {
 void Enemy::drawRoleSilhouette(platform::Canvas2D& ctx, double cx, double cy, double r, const std::string& col) const {
   const UnderlayFn underlay = kindRow(kind).underlay;
   if (!underlay) return;
+  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    const double rq = platform::glowStep(r, SIZE_STEP);
+    const platform::GlowKey key{UNDERLAY_SPRITE | static_cast<std::uint32_t>(kind), rq, 9, col, {}};
+    glow->stamp(ctx, key, 1.7 * rq + 2, cx, cy, underlayTurn(*this), r / rq, [&](platform::Canvas2D& c) {
+      // painted unturned: the angles that turn the shapes are the stamp's
+      Enemy unturned(*this);
+      unturned.moveAngle = 0;
+      unturned.spin = 0;
+      c.setStrokeStyle(col);
+      c.setLineWidth(std::max(2.0, rq * 0.12));
+      c.setFillStyle("rgba(8, 10, 16, 0.88)");
+      c.setShadowColor(col);
+      c.setShadowBlur(9);
+      underlay(unturned, c, 0, 0, rq);
+    });
+    return;
+  }
   ctx.save();
   ctx.setStrokeStyle(col);
   ctx.setLineWidth(std::max(2.0, r * 0.12));
@@ -47,6 +106,19 @@ void Enemy::drawRoleSilhouette(platform::Canvas2D& ctx, double cx, double cy, do
   ctx.setShadowBlur(9);
   underlay(*this, ctx, cx, cy, r);
   ctx.restore();
+}
+
+double Enemy::drawReach() const {
+  // the body swells by up to 1.4 on the music and 1.12 on a hit; the role shapes reach 1.7 r
+  const double r = radius * 1.4 * 1.12;
+  double reach = r * 1.7 + 2;
+  if (kind == EnemyKind::Relay) reach = std::max(reach, r * 4.8 + 6);
+  if (kind == EnemyKind::Guardian) reach = std::max(reach, r * 5.2 + 6);
+  if (kind == EnemyKind::Summoner) reach = std::max(reach, r * 3.8);
+  if (kind == EnemyKind::Sniper && sniper.aimTimer > 0) reach = std::max(reach, 770.0);
+  if (bomber.arming) reach = std::max(reach, bomber.explodeRadius + 2);
+  // the rings just outside the body, the shiver, and the widest glow (blur 26)
+  return reach + 14 + 40;
 }
 
 void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
@@ -101,13 +173,37 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
 
   // 6. Body.
   ctx.save();
-  ctx.setFillStyle(hitFlash > 0 ? std::string("#ffffff") : body);
-  ctx.setShadowColor(body);
-  ctx.setShadowBlur(hitFlash > 0 ? 26 : isElite ? 22 : 13);
+  const std::string fill = hitFlash > 0 ? std::string("#ffffff") : body;
+  const double blur = hitFlash > 0 ? 26 : isElite ? 22 : 13;
   const EnemyKindRow& row = kindRow(kind);
-  row.traceBody(*this, row.body, ctx, cx, cy, r);
-  ctx.fill();
-  ctx.setShadowBlur(0);
+  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    // The filled body with its glow from a sprite; the outline stays a path on top.
+    const BodyShape& shape = row.body;
+    const bool square = row.traceBody == kinds::traceChaserBody && radius > 10;
+    const double rq = platform::glowStep(r, SIZE_STEP);
+    const std::uint32_t outline = square ? 0xff
+                                         : static_cast<std::uint32_t>(shape.sides) |
+                                               (static_cast<std::uint32_t>(std::lround(shape.scale * 100)) << 8);
+    const platform::GlowKey key{BODY_SPRITE | outline, rq, blur, fill, body};
+    const double reach = square ? rq * 0.92 * 1.4143 : rq * shape.scale;
+    glow->stamp(ctx, key, reach, cx, cy, square ? 0 : bodyRotation(*this, shape), r / rq, [&](platform::Canvas2D& c) {
+      c.setFillStyle(fill);
+      c.setShadowColor(body);
+      c.setShadowBlur(blur);
+      c.beginPath();
+      if (square) c.rect(-rq * 0.92, -rq * 0.92, 2 * rq * 0.92, 2 * rq * 0.92);
+      else c.regularPolygon(0, 0, rq * shape.scale, shape.sides, 0);
+      c.fill();
+    });
+    row.traceBody(*this, row.body, ctx, cx, cy, r);
+  } else {
+    ctx.setFillStyle(fill);
+    ctx.setShadowColor(body);
+    ctx.setShadowBlur(blur);
+    row.traceBody(*this, row.body, ctx, cx, cy, r);
+    ctx.fill();
+    ctx.setShadowBlur(0);
+  }
   ctx.setStrokeStyle("rgba(10, 10, 14, 0.75)");
   ctx.setLineWidth(std::max(2.0, r * 0.14));
   ctx.stroke();
@@ -117,14 +213,18 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   if (row.marksUnderShield) row.marksUnderShield(*this, ctx, cx, cy, r, t);
 
   if (guardianShielded) {
-    ctx.save();
-    ctx.setStrokeStyle("rgba(140, 212, 255, 0.72)");
-    ctx.setLineWidth(2);
-    ctx.setShadowColor("#8cd4ff");
-    ctx.setShadowBlur(12);
-    circlePath(ctx, cx, cy, r + 6);
-    ctx.stroke();
-    ctx.restore();
+    if (platform::GlowSprites* glow = ctx.glowSprites()) {
+      glowRing(*glow, ctx, cx, cy, r + 6, "rgba(140, 212, 255, 0.72)", 2, "#8cd4ff", 12);
+    } else {
+      ctx.save();
+      ctx.setStrokeStyle("rgba(140, 212, 255, 0.72)");
+      ctx.setLineWidth(2);
+      ctx.setShadowColor("#8cd4ff");
+      ctx.setShadowBlur(12);
+      circlePath(ctx, cx, cy, r + 6);
+      ctx.stroke();
+      ctx.restore();
+    }
   }
 
   if (row.marksOverShield) row.marksOverShield(*this, ctx, cx, cy, r, t);
@@ -180,10 +280,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
 namespace kinds {
 
 void tracePolygonBody(const Enemy& e, const BodyShape& shape, platform::Canvas2D& ctx, double cx, double cy, double r) {
-  const double rotation = shape.facing == Facing::Spin      ? e.spin * shape.turn
-                          : shape.facing == Facing::Heading ? e.moveAngle
-                                                            : shape.turn;
-  polygonPath(ctx, cx, cy, r * shape.scale, shape.sides, rotation);
+  polygonPath(ctx, cx, cy, r * shape.scale, shape.sides, bodyRotation(e, shape));
 }
 
 void traceChaserBody(const Enemy& e, const BodyShape& shape, platform::Canvas2D& ctx, double cx, double cy, double r) {
@@ -248,6 +345,10 @@ void relayMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, d
 }
 
 void guardianMarks(const Enemy&, platform::Canvas2D& ctx, double cx, double cy, double r, double t) {
+  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    glowRing(*glow, ctx, cx, cy, r * 5.2 + std::sin(t / 180) * 4, "rgba(98, 168, 255, 0.55)", 3, "#62a8ff", 16);
+    return;
+  }
   ctx.save();
   ctx.setStrokeStyle("rgba(98, 168, 255, 0.55)");
   ctx.setLineWidth(3);
@@ -304,16 +405,36 @@ void demolisherMarks(const Enemy&, platform::Canvas2D& ctx, double cx, double cy
 void sniperMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r, double) {
   const SniperState& s = e.sniper;
   if (s.aimTimer > 0) {
-    ctx.save();
-    ctx.setStrokeStyle(rgba(255, 107, 214, 0.25 + (1 - s.aimTimer / 0.85) * 0.45));
-    ctx.setLineWidth(3);
-    ctx.setShadowColor("#ff6bd6");
-    ctx.setShadowBlur(14);
-    ctx.beginPath();
-    ctx.moveTo(cx, cy);
-    ctx.lineTo(cx + std::cos(s.angle) * 760, cy + std::sin(s.angle) * 760);
-    ctx.stroke();
-    ctx.restore();
+    const double alpha = 0.25 + (1 - s.aimTimer / 0.85) * 0.45;
+    if (platform::GlowSprites* glow = ctx.glowSprites()) {
+      // One sprite of the whole line at full strength, stamped along the aim at its alpha: the
+      // line's colour alpha and the stamp's multiply alike into the line and its glow.
+      ctx.save();
+      ctx.setGlobalAlpha(alpha);
+      glow->stamp(ctx, {AIM_SPRITE, 760, 14, "#ff6bd6", {}, {}}, 381.5, 1.5, cx + std::cos(s.angle) * 380,
+                  cy + std::sin(s.angle) * 380, s.angle, 1, [](platform::Canvas2D& c) {
+                    c.setStrokeStyle("rgb(255, 107, 214)");
+                    c.setLineWidth(3);
+                    c.setShadowColor("#ff6bd6");
+                    c.setShadowBlur(14);
+                    c.beginPath();
+                    c.moveTo(-380, 0);
+                    c.lineTo(380, 0);
+                    c.stroke();
+                  });
+      ctx.restore();
+    } else {
+      ctx.save();
+      ctx.setStrokeStyle(rgba(255, 107, 214, alpha));
+      ctx.setLineWidth(3);
+      ctx.setShadowColor("#ff6bd6");
+      ctx.setShadowBlur(14);
+      ctx.beginPath();
+      ctx.moveTo(cx, cy);
+      ctx.lineTo(cx + std::cos(s.angle) * 760, cy + std::sin(s.angle) * 760);
+      ctx.stroke();
+      ctx.restore();
+    }
   }
   ctx.save();
   ctx.setStrokeStyle(INK);

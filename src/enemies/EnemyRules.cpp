@@ -11,6 +11,7 @@
 #include "core/JsSemantics.hpp"
 #include "core/Math.hpp"
 #include "core/RunRandom.hpp"
+#include "core/SpatialGrid.hpp"
 #include "enemies/EnemyKinds.hpp"
 #include "enemies/EnemySpawner.hpp"
 #include "enemies/PlayerTarget.hpp"
@@ -152,20 +153,21 @@ void drawEnemyHazards(platform::Canvas2D& ctx, const HazardList& hazards, double
 }
 
 void resolveEnemySeparation(EnemyList& enemies) {
-  constexpr double CELL = 32;
-  std::unordered_map<std::int64_t, std::vector<Enemy*>> grid;
-  grid.reserve(enemies.size());
-  for (const auto& e : enemies) grid[cellKey(cellIndex(e->x, CELL), cellIndex(e->y, CELL))].push_back(e.get());
+  // Kept from frame to frame: the crowd is refilled, its storage stays.
+  static core::SpatialGrid grid(32);
+  grid.clear();
+  for (std::size_t i = 0; i < enemies.size(); ++i) grid.add(static_cast<int>(i), enemies[i]->x, enemies[i]->y);
+  grid.build();
 
   for (const auto& e : enemies) {
     // Earlier pushes of this pass may have moved it: look around where it stands now.
-    const std::int64_t cx = cellIndex(e->x, CELL), cy = cellIndex(e->y, CELL);
+    const std::int64_t cx = grid.cellOf(e->x), cy = grid.cellOf(e->y);
     for (std::int64_t ox = -1; ox <= 1; ++ox) {
       for (std::int64_t oy = -1; oy <= 1; ++oy) {
-        auto it = grid.find(cellKey(cx + ox, cy + oy));
-        if (it == grid.end()) continue;
-        for (Enemy* other : it->second)
+        grid.forEachInCell(cx + ox, cy + oy, [&](int j) {
+          Enemy* other = enemies[static_cast<std::size_t>(j)].get();
           if (other != e.get()) e->separateFrom(*other);
+        });
       }
     }
   }
@@ -181,7 +183,10 @@ void resolveEnemyContact(EnemyList& enemies, PlayerTarget& player, const std::fu
     const std::shared_ptr<Enemy> e = enemies[i];
     if (e->dead || e->isAlly || e->isAnchor) continue;
     const double reach = e->radius + player.radius();
-    if (std::hypot(e->x - player.x(), e->y - player.y()) >= reach) continue;
+    const double dx = e->x - player.x(), dy = e->y - player.y();
+    // Most enemies are far: leave them before taking the root.
+    if (dx * dx + dy * dy > reach * reach * core::FAR_MARGIN) continue;
+    if (std::hypot(dx, dy) >= reach) continue;
     player.touchedByEnemy(*e);
     if (stillRunning && !stillRunning()) return;
   }

@@ -37,6 +37,7 @@
 #include "progression/XPSystem.hpp"
 #include "ui/UIManager.hpp"
 #include "weapons/Projectile.hpp"
+#include "weapons/TargetGrid.hpp"
 #include "weapons/Weapon.hpp"
 
 namespace frame {
@@ -198,6 +199,8 @@ class GameManager {
   std::vector<player::BastionZone> bastionZones;
   arena::ArenaObjectList arenaObjects;
   std::unique_ptr<enemies::EnemySpawner> spawner;
+  // The combat targets by cell for the bullets' hit tests, refilled each frame.
+  weapons::TargetGrid targetGrid;
   // The floor's arena as the bosses and their shots see it.
   ArenaLink arenaLink{plan};
   // The floor's objective, replaced by the ascension gate once completed.

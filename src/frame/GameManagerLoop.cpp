@@ -1,6 +1,7 @@
 // The frame: the music read, the update in its fixed order and the render.
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "arena/Arena.hpp"
 #include "audio/RhythmClock.hpp"
@@ -109,10 +110,11 @@ void GameManager::update(double dt) {
     enemies::tryFuseMobs(dt, run.fusionTimer, enemies);
   }
   trace("playerShots");
+  targetGrid.fill(combatTargets);
   for (std::size_t i = 0; i < projectiles.size(); ++i) {
     auto shot = projectiles[i];
     shot->update(dt);
-    if (!shot->dead) shot->checkHit(combatTargets);
+    if (!shot->dead) shot->checkHit(targetGrid);
   }
 
   trace("enemyShots");
@@ -205,13 +207,22 @@ arena::WorldLayers GameManager::makeWorldLayers() {
     if (xpSystem) xpSystem->draw(c);
   };
   layers.enemies = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    for (const auto& e : enemies) e->draw(c, {f.audioViz.treble, f.audioViz.impact, f.time});
+    for (const auto& e : enemies) {
+      // Bosses and beacons draw themselves their own way: only plain enemies out of sight are left.
+      if (!e->isBoss && !e->isAnchor && !f.camera->sees(e->x, e->y, e->drawReach())) continue;
+      e->draw(c, {f.audioViz.treble, f.audioViz.impact, f.time});
+    }
   };
   layers.projectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     for (const auto& p : projectiles) p->draw(c);
   };
-  layers.enemyProjectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    for (const auto& s : enemyProjectiles) s->draw(c);
+  layers.enemyProjectiles = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
+    for (const auto& s : enemyProjectiles) {
+      // a plain shot reaches its pulsing radius and its glow (blur 12); other shots draw their own way
+      const auto& shot = *s;
+      if (typeid(shot) == typeid(enemies::EnemyProjectile) && !f.camera->sees(s->x, s->y, s->radius + 22)) continue;
+      s->draw(c);
+    }
   };
   layers.weapons = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     for (const auto& w : weapons) w->draw(c);

@@ -12,6 +12,7 @@
 namespace platform {
 
 class CanvasBackend;
+class GlowSprites;
 
 enum class FillRule { NonZero = 0, EvenOdd = 1 };
 
@@ -60,7 +61,7 @@ class Canvas2D {
   void setGlobalAlpha(double a) { op(CanvasOp::GlobalAlpha, {a}); }
   // "source-over", "lighter", "copy", ...
   void setGlobalCompositeOperation(std::string_view mode) { opStr(CanvasOp::CompositeOp, mode); }
-  void setShadowBlur(double blur) { op(CanvasOp::ShadowBlur, {blur}); }
+  void setShadowBlur(double blur) { op(CanvasOp::ShadowBlur, {glows_ ? blur : 0.0}); }
   void setShadowColor(std::string_view css) { opStr(CanvasOp::ShadowColor, css); }
   void setShadowOffset(double x, double y) { op(CanvasOp::ShadowOffset, {x, y}); }
   // CSS font shorthand: weight, size and family, e.g. "700 14px sans-serif".
@@ -116,6 +117,15 @@ class Canvas2D {
   // Hands the frame's calls to the page.
   void flush();
 
+  // With glows off every shadow blur is drawn as none: the bare look that the benchmarks
+  // compare the full look with.
+  void setGlowsEnabled(bool on) { glows_ = on; }
+  bool glowsEnabled() const { return glows_; }
+  // The sprite cache that drawing steps stamp their glows from, while the render pipeline
+  // draws a frame; none otherwise (and with glows off), and the steps draw a shadow blur.
+  void setGlowSprites(GlowSprites* sprites) { sprites_ = sprites; }
+  GlowSprites* glowSprites() const { return glows_ ? sprites_ : nullptr; }
+
  private:
   void select();
   void op(CanvasOp o) {
@@ -141,6 +151,8 @@ class Canvas2D {
   // The font is tracked here so that measuring text needs no round trip to the page.
   std::string font_ = "10px sans-serif";
   std::vector<std::string> fontStack_;
+  bool glows_ = true;
+  GlowSprites* sprites_ = nullptr;
 };
 
 // What a canvas needs of the page: the real canvases, text metrics and the replay.

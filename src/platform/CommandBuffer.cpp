@@ -68,21 +68,26 @@ int canvasOpArity(CanvasOp op) { return OPS[static_cast<int>(op)].arity; }
 const char* canvasOpName(CanvasOp op) { return OPS[static_cast<int>(op)].name; }
 
 int CommandBuffer::str(std::string_view s) {
-  std::string key(s);
-  auto it = index_.find(key);
+  auto it = index_.find(s);
   if (it != index_.end()) return it->second;
-  int id = static_cast<int>(strings_.size());
-  strings_.push_back(key);
-  index_.emplace(std::move(key), id);
+  const int id = static_cast<int>(strings_.size());
+  strings_.emplace_back(s);
+  index_.emplace(std::string_view(strings_.back()), id);
   return id;
 }
 
 void CommandBuffer::clear() {
   data_.clear();
-  strings_.clear();
-  index_.clear();
   target = -1;
   nextGradient = 0;
+  restarted_ = false;
+  shipped_ = strings_.size();
+  if (strings_.size() > MAX_STRINGS) {
+    index_.clear();
+    strings_.clear();
+    shipped_ = 0;
+    restarted_ = true;
+  }
 }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 // The frame's drawing calls, encoded as numbers so the page can replay them in one pass.
-// Strings (colours, fonts, texts) are interned per frame and shipped with the buffer.
+// Strings (colours, fonts, texts) get ids that stay the same from frame to frame: a frame
+// ships only the strings that the page has not been sent before.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -140,15 +142,25 @@ const char* canvasOpName(CanvasOp op);
 
 class CommandBuffer {
  public:
+  // Past this many strings the table starts afresh at the next frame (texts such as damage
+  // numbers would otherwise grow it without end).
+  static constexpr std::size_t MAX_STRINGS = 4096;
+
   void op(CanvasOp o) { data_.push_back(static_cast<double>(o)); }
   void num(double v) { data_.push_back(v); }
-  // Interns a string for this frame and returns its index.
+  // The string's id: the same on every frame until the table starts afresh.
   int str(std::string_view s);
 
   const std::vector<double>& data() const { return data_; }
-  const std::vector<std::string>& strings() const { return strings_; }
+  // Every string by its id.
+  const std::deque<std::string>& strings() const { return strings_; }
+  // Ids from this one on have not been sent to the page yet.
+  std::size_t shipped() const { return shipped_; }
+  // The page must drop its strings before taking this frame's new ones.
+  bool restarted() const { return restarted_; }
   bool empty() const { return data_.empty(); }
-  // After a flush the page has no gradients and no strings from this frame any more.
+  // After a flush the page has no gradients from this frame any more, and it knows every
+  // string interned so far.
   void clear();
 
   int target = -1;
@@ -156,8 +168,11 @@ class CommandBuffer {
 
  private:
   std::vector<double> data_;
-  std::vector<std::string> strings_;
-  std::unordered_map<std::string, int> index_;
+  // A deque keeps its strings in place, so the index can look them up by view.
+  std::deque<std::string> strings_;
+  std::unordered_map<std::string_view, int> index_;
+  std::size_t shipped_ = 0;
+  bool restarted_ = false;
 };
 
 }  // namespace platform

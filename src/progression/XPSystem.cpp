@@ -8,6 +8,7 @@
 #include "core/Math.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/PlayerTarget.hpp"
+#include "platform/GlowSprites.hpp"
 #include "platform/Platform.hpp"
 
 namespace progression {
@@ -92,6 +93,10 @@ bool XPSystem::spend(double amount) {
   return true;
 }
 
+namespace {
+constexpr std::uint32_t CRYSTAL_SPRITE = 0x60000000;
+}  // namespace
+
 void XPSystem::draw(platform::Canvas2D& ctx) const {
   for (const auto& c : crystals) {
     const double bob = std::sin(c.wobble) * 2;
@@ -104,11 +109,22 @@ void XPSystem::draw(platform::Canvas2D& ctx) const {
     if (c.lifetime < 3)
       alpha = 0.35 + 0.65 * static_cast<double>(static_cast<long long>(std::floor(std::max(0.0, c.lifetime) * 8)) % 2);
     ctx.setGlobalAlpha(alpha);
-    ctx.setShadowColor(col);
-    ctx.setShadowBlur(c.big ? 26 : 15);
-    ctx.setFillStyle(col);
-    ctx.fillRect(-s, -s, 2 * s, 2 * s);
-    ctx.setShadowBlur(0);
+    const double blur = c.big ? 26 : 15;
+    if (platform::GlowSprites* glow = ctx.glowSprites()) {
+      // the crystal with its glow from a sprite per size
+      glow->stamp(ctx, {CRYSTAL_SPRITE, s, blur, col, {}, {}}, s, 0, 0, 0, 1, [&](platform::Canvas2D& g) {
+        g.setShadowColor(col);
+        g.setShadowBlur(blur);
+        g.setFillStyle(col);
+        g.fillRect(-s, -s, 2 * s, 2 * s);
+      });
+    } else {
+      ctx.setShadowColor(col);
+      ctx.setShadowBlur(blur);
+      ctx.setFillStyle(col);
+      ctx.fillRect(-s, -s, 2 * s, 2 * s);
+      ctx.setShadowBlur(0);
+    }
     ctx.setFillStyle("rgba(255,255,255,0.55)");
     ctx.fillRect(-s, -s, 0.75 * s, 0.75 * s);
     ctx.restore();

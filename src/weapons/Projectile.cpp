@@ -5,6 +5,7 @@
 #include "audio/RhythmClock.hpp"
 #include "core/RunRandom.hpp"
 #include "platform/Canvas2D.hpp"
+#include "weapons/TargetGrid.hpp"
 
 namespace weapons {
 
@@ -20,27 +21,43 @@ void Projectile::update(double dt) {
   if (lifetime <= 0) dead = true;
 }
 
+bool Projectile::touches(const core::CombatTarget& t) const {
+  if (t.dead) return false;
+  const double dx = t.x - x, dy = t.y - y;
+  const double reach = t.radius + radius;
+  return dx * dx + dy * dy < reach * reach;
+}
+
+std::shared_ptr<core::CombatTarget> Projectile::strike(const std::shared_ptr<core::CombatTarget>& t) {
+  // A run draw only when a critical hit is possible, so a plain pistol never moves the
+  // seeded sequence.
+  bool critical = false;
+  if (critChance > 0) {
+    const double roll = core::random();
+    critical = roll < critChance;
+  }
+  const double beat = audio::rhythm.damageMultiplier();
+  const core::DamageMeta meta{"pistol"};
+  dead = true;
+  // Keep the target alive through its own death handling.
+  std::shared_ptr<core::CombatTarget> struck = t;
+  struck->takeDamage(damage * beat * (critical ? 2 : 1), &meta);
+  return struck;
+}
+
 std::shared_ptr<core::CombatTarget> Projectile::checkHit(const TargetList& targets) {
   if (dead) return nullptr;
-  for (const auto& t : targets) {
-    if (!t || t->dead) continue;
-    const double dx = t->x - x, dy = t->y - y;
-    const double reach = t->radius + radius;
-    if (dx * dx + dy * dy >= reach * reach) continue;
-    // A run draw only when a critical hit is possible, so a plain pistol never moves the
-    // seeded sequence.
-    bool critical = false;
-    if (critChance > 0) {
-      const double roll = core::random();
-      critical = roll < critChance;
-    }
-    const double beat = audio::rhythm.damageMultiplier();
-    const core::DamageMeta meta{"pistol"};
-    dead = true;
-    // Keep the target alive through its own death handling.
-    std::shared_ptr<core::CombatTarget> struck = t;
-    struck->takeDamage(damage * beat * (critical ? 2 : 1), &meta);
-    return struck;
+  for (const auto& t : targets)
+    if (t && touches(*t)) return strike(t);
+  return nullptr;
+}
+
+std::shared_ptr<core::CombatTarget> Projectile::checkHit(TargetGrid& grid) {
+  if (dead || !grid.targets()) return nullptr;
+  const TargetList& targets = *grid.targets();
+  for (int i : grid.near(x, y, radius)) {
+    const auto& t = targets[static_cast<std::size_t>(i)];
+    if (t && touches(*t)) return strike(t);
   }
   return nullptr;
 }

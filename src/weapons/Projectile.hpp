@@ -6,6 +6,8 @@
 
 namespace weapons {
 
+class TargetGrid;
+
 struct ProjectileOptions {
   double x = 0, y = 0;
   double dirX = 1, dirY = 0;  // unit flight direction
@@ -34,6 +36,8 @@ class Projectile {
   // Strikes the first live target in list order that overlaps the bullet where it is now;
   // returns it, or none.
   std::shared_ptr<core::CombatTarget> checkHit(const TargetList& targets);
+  // The same, looking only at the targets that the grid of that list finds around the bullet.
+  std::shared_ptr<core::CombatTarget> checkHit(TargetGrid& grid);
   void draw(platform::Canvas2D& ctx) const;
 
   double x, y;
@@ -44,6 +48,10 @@ class Projectile {
   double lifetime;
   double radius = RADIUS;
   bool dead = false;
+
+ private:
+  bool touches(const core::CombatTarget& t) const;
+  std::shared_ptr<core::CombatTarget> strike(const std::shared_ptr<core::CombatTarget>& t);
 };
 
 }  // namespace weapons

@@ -20,12 +20,14 @@ void WebCanvasBackend::flush() {
   if (buffer_.empty()) return;
   strings_.clear();
   const auto& list = buffer_.strings();
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i) strings_ += '\0';
+  const std::size_t from = buffer_.shipped();
+  for (std::size_t i = from; i < list.size(); ++i) {
+    if (i > from) strings_ += '\0';
     strings_ += list[i];
   }
   const auto& data = buffer_.data();
-  kl_canvas_replay(data.data(), static_cast<int>(data.size()), strings_.data(), static_cast<int>(strings_.size()));
+  kl_canvas_replay(data.data(), static_cast<int>(data.size()), strings_.data(), static_cast<int>(strings_.size()),
+                   static_cast<int>(list.size() - from), buffer_.restarted() ? 1 : 0);
   buffer_.clear();
 }
 

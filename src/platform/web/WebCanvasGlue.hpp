@@ -7,6 +7,7 @@ int kl_canvas_bind(const char* id, int* size);
 int kl_canvas_create(int w, int h);
 void kl_canvas_release(int id);
 double kl_canvas_measure(const char* font, const char* text);
-// One frame of platform::CommandBuffer: its numbers, and its strings joined by '\0'.
-void kl_canvas_replay(const double* data, int count, const char* strings, int stringsLen);
+// One frame of platform::CommandBuffer: its numbers, and the strings new since the last frame
+// joined by '\0' (newCount of them); with restart the page first drops the strings it has.
+void kl_canvas_replay(const double* data, int count, const char* strings, int stringsLen, int newCount, int restart);
 }

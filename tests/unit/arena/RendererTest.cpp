@@ -149,8 +149,10 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
     in.impact = impact;
     const auto calls = frame();
     std::vector<const CanvasCall*> draws;
+    // The bloom's copies, from the visible canvas and its own buffers (glow sprites are
+    // stamped with copies too).
     for (const auto& c : calls)
-      if (c.name == "drawImage") draws.push_back(&c);
+      if (c.name == "drawImage" && (c.numbers[0] == 0 || c.numbers[0] == a || c.numbers[0] == b)) draws.push_back(&c);
     ASSERT_EQ(draws.size(), 3u);
     // Visible canvas (its whole backing store) into A, A into B, B stretched over the view.
     EXPECT_EQ(draws[0]->canvas, a);
@@ -184,6 +186,9 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
   }
 
   // A 1 x 1 canvas keeps 1 x 1 buffers, and odd sizes round down.
+  // the two bloom buffers, besides one canvas per glow sprite
+  const int buffers = platform.canvas.offscreenCount;
+  EXPECT_EQ(buffers, 2 + static_cast<int>(renderer.glowSprites().size()));
   renderer.resize(1, 1);
   EXPECT_EQ(renderer.bloomA().width(), 1);
   EXPECT_EQ(renderer.bloomB().height(), 1);
@@ -192,7 +197,7 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
   EXPECT_EQ(renderer.bloomA().height(), 225);
   EXPECT_EQ(renderer.bloomB().width(), 200);
   EXPECT_EQ(renderer.bloomB().height(), 112);
-  EXPECT_EQ(platform.canvas.offscreenCount, 2);  // resizing never makes new buffers
+  EXPECT_EQ(platform.canvas.offscreenCount, buffers);  // resizing never makes new buffers
 }
 
 TEST_F(RendererTest, ScreenPulseFollowsTheMusicalAttack) {

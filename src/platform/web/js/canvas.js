@@ -6,6 +6,26 @@ mergeInto(LibraryManager.library, {
     ctxs: [],
     // Gradients live for one frame, by the index the frame gave them.
     gradients: [],
+    // Strings by their id; they stay from frame to frame.
+    strings: [],
+    // A canvas that has not been drawn on for a frame is copied from a still image of itself
+    // (an ImageBitmap), which the browser draws far faster than a canvas: by id, the number of
+    // times the canvas was drawn on, the frame of the last time, and its still image.
+    changes: [],
+    changedAt: [],
+    stills: [],
+    frame: 0,
+    // Makes the still image of a canvas that stands unchanged; until it is there (and whenever
+    // the canvas changes again) the canvas itself is drawn.
+    settle: function (id, canvas) {
+      if (typeof createImageBitmap !== 'function') return;
+      const changes = KLCanvas.changes[id] || 0;
+      KLCanvas.stills[id] = false;  // asked for
+      createImageBitmap(canvas).then((bitmap) => {
+        if (KLCanvas.canvases[id] === canvas && (KLCanvas.changes[id] || 0) === changes) KLCanvas.stills[id] = bitmap;
+        else bitmap.close();
+      }, () => {});
+    },
     measureCtx: null,
     decoder: null,
   },
@@ -30,6 +50,8 @@ mergeInto(LibraryManager.library, {
     if (id < 0) id = KLCanvas.canvases.length;
     KLCanvas.canvases[id] = canvas;
     KLCanvas.ctxs[id] = canvas.getContext('2d');
+    KLCanvas.stills[id] = undefined;
+    KLCanvas.changedAt[id] = KLCanvas.frame;
     return id;
   },
   kl_canvas_release__deps: ['$KLCanvas'],
@@ -37,6 +59,9 @@ mergeInto(LibraryManager.library, {
     if (id > 0 && id < KLCanvas.canvases.length) {
       KLCanvas.canvases[id] = null;
       KLCanvas.ctxs[id] = null;
+      if (KLCanvas.stills[id]) KLCanvas.stills[id].close();
+      KLCanvas.stills[id] = undefined;
+      KLCanvas.changes[id] = (KLCanvas.changes[id] || 0) + 1;
     }
   },
   kl_canvas_measure__deps: ['$KLCanvas'],
@@ -48,15 +73,28 @@ mergeInto(LibraryManager.library, {
   // Replays one frame of drawing calls. Each case names its platform::CanvasOp; a unit test
   // holds the numbers to the enum.
   kl_canvas_replay__deps: ['$KLCanvas'],
-  kl_canvas_replay: function (dataPtr, count, strPtr, strLen) {
+  kl_canvas_replay: function (dataPtr, count, strPtr, strLen, newCount, restart) {
     const d = HEAPF64.subarray(dataPtr >> 3, (dataPtr >> 3) + count);
-    const s = strLen > 0 ? KLCanvas.decoder.decode(HEAPU8.subarray(strPtr, strPtr + strLen)).split('\0') : [];
+    if (restart) KLCanvas.strings = [];
+    const s = KLCanvas.strings;
+    if (newCount > 0) {
+      const fresh = KLCanvas.decoder.decode(HEAPU8.subarray(strPtr, strPtr + strLen)).split('\0');
+      for (let k = 0; k < fresh.length; k++) s.push(fresh[k]);
+    }
     const g = KLCanvas.gradients;
     let ctx = KLCanvas.ctxs[0];
     let i = 0;
     while (i < count) {
       switch (d[i++]) {
-        case 1 /* Target */: ctx = KLCanvas.ctxs[d[i++]]; break;
+        case 1 /* Target */: {
+          const t = d[i++];
+          ctx = KLCanvas.ctxs[t];
+          KLCanvas.changes[t] = (KLCanvas.changes[t] || 0) + 1;
+          KLCanvas.changedAt[t] = KLCanvas.frame;
+          if (KLCanvas.stills[t]) KLCanvas.stills[t].close();
+          KLCanvas.stills[t] = undefined;
+          break;
+        }
         case 2 /* Save */: ctx.save(); break;
         case 3 /* Restore */: ctx.restore(); break;
         case 4 /* SetTransform */: ctx.setTransform(d[i], d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5]); i += 6; break;
@@ -134,15 +172,23 @@ mergeInto(LibraryManager.library, {
           break;
         }
         case 50 /* DrawCanvas */: {
-          const src = KLCanvas.canvases[d[i]];
-          if (src && src.width > 0 && src.height > 0 && d[i + 3] > 0 && d[i + 4] > 0)
-            ctx.drawImage(src, d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5], d[i + 6], d[i + 7], d[i + 8]);
+          const id = d[i];
+          const src = KLCanvas.canvases[id];
+          if (src && src.width > 0 && src.height > 0 && d[i + 3] > 0 && d[i + 4] > 0) {
+            const still = KLCanvas.stills[id];
+            ctx.drawImage(still || src, d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5], d[i + 6], d[i + 7], d[i + 8]);
+            if (still === undefined && id > 0 && KLCanvas.changedAt[id] < KLCanvas.frame) KLCanvas.settle(id, src);
+          }
           i += 9;
           break;
         }
         case 51 /* Resize */: {
           const c = KLCanvas.canvases[d[i]];
           if (c) { c.width = d[i + 1]; c.height = d[i + 2]; }
+          KLCanvas.changes[d[i]] = (KLCanvas.changes[d[i]] || 0) + 1;
+          KLCanvas.changedAt[d[i]] = KLCanvas.frame;
+          if (KLCanvas.stills[d[i]]) KLCanvas.stills[d[i]].close();
+          KLCanvas.stills[d[i]] = undefined;
           i += 3;
           break;
         }
@@ -151,5 +197,6 @@ mergeInto(LibraryManager.library, {
       }
     }
     KLCanvas.gradients = [];
+    KLCanvas.frame++;
   },
 });

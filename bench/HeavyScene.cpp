@@ -1,0 +1,114 @@
+#include "bench/HeavyScene.hpp"
+
+#include <cmath>
+#include <iterator>
+#include <memory>
+
+#include "core/Math.hpp"
+#include "enemies/Bestiary.hpp"
+
+namespace bench {
+
+namespace {
+constexpr double GOLDEN_ANGLE = 2.399963229728653;
+constexpr const char* SHOT_COLORS[] = {"#8aff2e", "#ff6bd6", "#54ff8c", "#2affb0"};
+constexpr const char* BURST_COLORS[] = {"#ff2e6e", "#ffd23e", "#ff9f2a", "#54ff8c", "#be7bff", "#62a8ff"};
+
+// Every standard row, then every elite row, in turn.
+const enemies::EnemyDef& rowFor(int i) {
+  const int standard = static_cast<int>(std::size(enemies::BESTIARY));
+  const int elite = static_cast<int>(std::size(enemies::ELITE_BESTIARY));
+  // one elite in ten
+  if (i % 10 == 9) return enemies::ELITE_BESTIARY[(i / 10) % elite];
+  return enemies::BESTIARY[i % standard];
+}
+
+core::Vec2 enemySpot(int i, int count) {
+  // a sunflower spread from 140 to 900 px around the player at the origin
+  const double r = 140 + 760 * std::sqrt((i + 0.5) / count);
+  const double a = i * GOLDEN_ANGLE;
+  return {std::cos(a) * r, std::sin(a) * r};
+}
+
+std::shared_ptr<enemies::Enemy> makeEnemy(int i, int count) {
+  const enemies::EnemyDef& d = rowFor(i);
+  const core::Vec2 at = enemySpot(i, count);
+  enemies::EnemyOptions o;
+  o.x = at.x;
+  o.y = at.y;
+  o.hp = d.hpBase;
+  o.speed = d.speedBase;
+  o.contactDamage = d.contactDamage;
+  o.xpValue = d.xpValue;
+  o.radius = d.radius;
+  o.color = d.color;
+  o.isElite = d.isElite;
+  o.kind = d.kind;
+  auto e = std::make_shared<enemies::Enemy>(o);
+  if (i % 3 == 0) e->hp = e->maxHp * 0.6;  // a third of them show their health bar
+  return e;
+}
+
+std::shared_ptr<enemies::EnemyProjectile> makeShot(int i) {
+  enemies::EnemyProjectileOptions o;
+  const double a = i * GOLDEN_ANGLE;
+  const double r = 80 + (i * 37) % 700;
+  o.x = std::cos(a) * r;
+  o.y = std::sin(a) * r;
+  o.dirX = -std::cos(a + 0.3);
+  o.dirY = -std::sin(a + 0.3);
+  o.speed = 180 + (i % 5) * 30;
+  o.damage = 6;
+  o.lifetime = 4;
+  o.color = SHOT_COLORS[i % std::size(SHOT_COLORS)];
+  o.radius = 5 + i % 3;
+  auto s = std::make_shared<enemies::EnemyProjectile>(o);
+  s->pulse = i * 0.7;
+  return s;
+}
+}  // namespace
+
+void stageHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
+  if (!game.player) game.startRun("gunner", "bench", "bulletTime");
+  game.state = std::string(frame::State::RUNNING);
+  game.spawner.reset();
+  game.arenaObjects.clear();
+  game.enemyHazards.clear();
+  game.projectiles.clear();
+  game.player->x = 0;
+  game.player->y = 0;
+  // the crowd may touch the player as much as it likes
+  game.player->health.maxHp = 1e12;
+  game.player->health.hp = 1e12;
+  game.camera.snapTo(0, 0);
+  game.enemies.clear();
+  game.enemyProjectiles.clear();
+  if (game.effects) {
+    game.effects->particles.clear();
+    game.effects->texts.clear();
+  }
+  topUpHeavyScene(game, counts);
+}
+
+void topUpHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
+  game.player->health.hp = game.player->health.maxHp;
+  for (int i = static_cast<int>(game.enemies.size()); i < counts.enemies; ++i)
+    game.enemies.push_back(makeEnemy(i, counts.enemies));
+  for (int i = static_cast<int>(game.enemyProjectiles.size()); i < counts.shots; ++i)
+    game.enemyProjectiles.push_back(makeShot(i));
+  if (!game.effects) return;
+  effects::Effects& fx = *game.effects;
+  for (int b = 0; fx.particles.size() < static_cast<std::size_t>(counts.particles) && b < 64; ++b) {
+    const core::Vec2 at = enemySpot(b * 7, counts.enemies);
+    const int want = counts.particles - static_cast<int>(fx.particles.size());
+    fx.spawnBurst(at.x, at.y, want < 24 ? want : 24, BURST_COLORS[b % std::size(BURST_COLORS)], 240);
+  }
+  for (int i = static_cast<int>(fx.texts.size()); i < counts.texts; ++i) {
+    const core::Vec2 at = enemySpot(i * 5, counts.enemies);
+    fx.spawnDamageText(at.x, at.y, 7 + i % 40, i % 4 == 0 ? "tesla" : "pistol", i % 10 == 9);
+  }
+  // the cap on live numbers gives way to the scene's own count
+  while (static_cast<int>(fx.texts.size()) < counts.texts) fx.texts.push_back(fx.texts.back());
+}
+
+}  // namespace bench

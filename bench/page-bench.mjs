@@ -1,0 +1,155 @@
+// The page benchmark: the heavy scene in headless Chromium at 1280 x 720, timed by the page's
+// own clock. For each look (full, then bare: no glows, no bloom) in the same browser: the
+// update alone, the recording alone and the whole frame (update, recording and the replay on
+// the real canvas, up to the start of the next frame), as medians over the measured frames;
+// and the WebAssembly memory at the end.
+//   node bench/page-bench.mjs [--frames 300] [--screenshot file.png]
+// prints one JSON object.
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
+
+export const VIEW = { width: 1280, height: 720 };
+// Frames are not held to the display's rate, so a frame's time is its own cost.
+export const BROWSER_ARGS = ['--disable-frame-rate-limit', '--disable-gpu-vsync'];
+
+function median(values) {
+  if (values.length === 0) return 0;
+  const v = [...values].sort((a, b) => a - b);
+  const n = v.length;
+  return n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Opens the benchmark page in a browser; the caller closes the context.
+export async function openBenchPage(browser, baseUrl) {
+  const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1 });
+  const page = await context.newPage();
+  // Cross-origin isolation gives the page's clock its fine resolution (5 us instead of 100 us);
+  // only the document needs the headers, its resources all come from its own origin.
+  await page.route('**/__test/bench.html', async (route) => {
+    try {
+      const response = await route.fetch();
+      await route.fulfill({
+        response,
+        headers: {
+          ...response.headers(),
+          'cross-origin-opener-policy': 'same-origin',
+          'cross-origin-embedder-policy': 'require-corp',
+        },
+      });
+    } catch {
+      await route.continue().catch(() => {});
+    }
+  });
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(String(err)));
+  await page.goto(baseUrl + '__test/bench.html');
+  await page.waitForFunction(() => window.benchReady, null, { timeout: 30000 });
+  return { page, context, errors };
+}
+
+// Draws the staged scene once, without a step, so that two builds show the same picture;
+// `at` moves the view (the scene stays around the centre).
+export async function stillFrame(page, at = [0, 0]) {
+  await page.evaluate((at) => {
+    const b = window.bench;
+    b._bench_look(1, 1);
+    b._bench_stage(500, 300, 240, 60);
+    b._bench_view(at[0], at[1]);
+    b._bench_record(12.5);
+    b._bench_replay();
+  }, at);
+}
+
+// Runs `frames` measured frames (after a few unmeasured ones) of each look.
+export async function measureLooks(page, frames, warmup = 30) {
+  return page.evaluate(async ({ frames, warmup }) => {
+    const b = window.bench;
+    const median = (values) => {
+      const v = [...values].sort((x, y) => x - y);
+      const n = v.length;
+      return n === 0 ? 0 : n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    const runLook = (glows, bloom) => new Promise((resolve) => {
+      b._bench_look(glows, bloom);
+      b._bench_stage(500, 300, 240, 60);
+      const update = [], record = [], replay = [], whole = [];
+      let frame = 0;
+      let start = null, staging = 0;
+      const tick = (now) => {
+        const t0 = performance.now();
+        if (start !== null && frame > warmup) whole.push(t0 - start - staging);
+        if (frame >= warmup + frames) {
+          resolve({ update: median(update), record: median(record), replay: median(replay), frame: median(whole) });
+          return;
+        }
+        start = t0;
+        b._bench_top_up(frame);
+        const t1 = performance.now();
+        staging = t1 - t0;
+        b._bench_update(1 / 60);
+        const t2 = performance.now();
+        b._bench_record(now / 1000);
+        const t3 = performance.now();
+        b._bench_replay();
+        const t4 = performance.now();
+        if (frame >= warmup) {
+          update.push(t2 - t1);
+          record.push(t3 - t2);
+          replay.push(t4 - t3);
+        }
+        frame++;
+        requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    });
+    const full = await runLook(1, 1);
+    const bare = await runLook(0, 0);
+    return {
+      full, bare,
+      memoryBytes: b.HEAP8.buffer.byteLength,
+      heapTopBytes: b._bench_heap_top(),
+    };
+  }, { frames, warmup });
+}
+
+async function main() {
+  const args = process.argv.slice(2);
+  const opt = (name, fallback) => {
+    const i = args.indexOf(name);
+    return i >= 0 ? args[i + 1] : fallback;
+  };
+  const frames = Number(opt('--frames', '300'));
+  const shot = opt('--screenshot', '');
+  const server = await startServer();
+  const chrome = await launchBrowser(BROWSER_ARGS);
+  try {
+    const { page, context, errors } = await openBenchPage(chrome.browser, server.url);
+    if (shot) {
+      // the crowd at the centre, then the arena's edge with the crowd's outskirts
+      await stillFrame(page);
+      await page.screenshot({ path: path.resolve(shot) });
+      await stillFrame(page, [1250, -700]);
+      await page.screenshot({ path: path.resolve(shot.replace(/\.png$/, '-edge.png')) });
+    }
+    const isolated = await page.evaluate(() => window.crossOriginIsolated);
+    if (!isolated) console.error('page-bench: the page is not cross-origin isolated; its clock is coarse');
+    const result = await measureLooks(page, frames);
+    if (errors.length) throw new Error('page errors: ' + errors.join('; '));
+    await context.close();
+    console.log(JSON.stringify(result));
+  } finally {
+    await chrome.close();
+    server.stop();
+  }
+}
+
+export { median };
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  main().catch((err) => {
+    console.error(err);
+    process.exit(1);
+  });
+}
