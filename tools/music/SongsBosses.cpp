@@ -23,10 +23,11 @@ KickSpec heavyKick(float startHz, float endHz, float decay, float drive, float c
 Song colosse() {
   Song s;
   s.name = "colosse";
+  s.role = Role::Boss;
   s.seed = 0x434F4C4F535345ull;
   s.root = 49;  // C# minor
   s.mode = Mode::Minor;
-  s.sections = "I8 M16 B8 U8 D16 M8 O*";
+  s.sections = "I8 M16 B16 U8 D16 O*";
   s.progression = "1 1 6 7";
   s.breakProgression = "6 6 7 7";
   s.kick = heavyKick(120.0f, 42.0f, 0.22f, 2.6f);
@@ -34,7 +35,7 @@ Song colosse() {
   s.drums = {
       hat("oxoxoxoxoxoxoxox", "MUDO", 0.06f, 0.02f, 0.2f),
       clap("....x.......x...", "MUD", 0.34f, 0.4f),
-      tom("x.......x.......", "BD", 70.0f, 0.25f, 0.35f),
+      tom("x.......x.......", "bD", 70.0f, 0.25f, 0.35f),
   };
   s.drums[1].clap.tone = 0.6f;
   s.drums[1].clap.toneHz = 170.0f;
@@ -62,17 +63,20 @@ Song colosse() {
   SynthSpec lead = patch::sawLead();
   lead.cutoff = 1100.0f;
   lead.drive = 0.8f;
-  s.melodies = {melody(lead, "x-------x---x---x-------x-x-x---", "BD", 64, 13, 1)};
+  s.melodies = {melody(lead, "x-------x---x---x-------x-x-x---", "bD", 64, 13, 1)};
   s.reverb.rt60 = 3.0f;
   s.reverb.size = 1.3f;
   s.duckBass = 0.85f;
-  s.loudness = -14.0f;
+  s.loudness = -15.0f;
+  s.width = 1.6f;
+  s.breakKick = 0.6f;
   return s;
 }
 
 Song eyeAndHive() {
   Song s;
   s.name = "oeil-ruche";
+  s.role = Role::Boss;
   s.seed = 0x4F45494Cull;
   s.root = 57;  // A phrygian dominant
   s.mode = Mode::PhrygianDominant;
@@ -130,6 +134,7 @@ Song eyeAndHive() {
 Song mitose() {
   Song s;
   s.name = "mitose";
+  s.role = Role::Boss;
   s.seed = 0x4D49544F5345ull;
   s.root = 53;  // F minor
   s.mode = Mode::Minor;
@@ -167,6 +172,7 @@ Song mitose() {
 Song prisme() {
   Song s;
   s.name = "prisme";
+  s.role = Role::Boss;
   s.seed = 0x505249534D45ull;
   s.root = 58;  // B flat harmonic minor
   s.mode = Mode::HarmonicMinor;
@@ -208,6 +214,7 @@ Song prisme() {
 Song citadelle() {
   Song s;
   s.name = "citadelle";
+  s.role = Role::Boss;
   s.seed = 0x434954414445ull;
   s.root = 50;  // D harmonic minor
   s.mode = Mode::HarmonicMinor;
@@ -254,6 +261,7 @@ Song citadelle() {
 Song ancre() {
   Song s;
   s.name = "ancre";
+  s.role = Role::Boss;
   s.seed = 0x414E435245ull;
   s.root = 55;  // G minor, deep
   s.mode = Mode::Minor;
@@ -296,12 +304,14 @@ Song ancre() {
   s.reverbWet = 0.6f;
   s.duckRelease = 0.7f;
   s.loudness = -14.5f;
+  s.width = 2.0f;
   return s;
 }
 
 Song titanForge() {
   Song s;
   s.name = "titan-forge";
+  s.role = Role::Boss;
   s.seed = 0x464F524745ull;
   s.root = 52;  // E harmonic minor
   s.mode = Mode::HarmonicMinor;
@@ -351,7 +361,8 @@ Song titanForge() {
   lead.drive = 0.4f;
   lead.cutoff = 1600.0f;
   s.melodies = {melody(lead, "x---x---x-x-x---x---x---x-x-x---", "BD", 74, 71, 3)};
-  s.loudness = -14.0f;
+  s.loudness = -14.5f;
+  s.width = 1.6f;
   return s;
 }
 

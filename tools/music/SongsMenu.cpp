@@ -11,6 +11,7 @@ using F = SynthSpec::Filter;
 Song lastSignal() {
   Song s;
   s.name = "last-signal";
+  s.role = Role::Title;
   s.seed = 0x5349474E414Cull;
   s.root = 50;  // D minor
   s.mode = Mode::Minor;
@@ -81,14 +82,17 @@ Song lastSignal() {
   s.duckBass = 0.5f;
   s.duckMusic = 0.3f;
   s.duckRelease = 0.6f;
-  s.loudness = -17.0f;
+  s.loudness = -18.5f;
   s.musicGain = 1.1f;
+  s.lowShelf = 10.0f;
+  s.presence = 3.0f;
   return s;
 }
 
 Song loadout() {
   Song s;
   s.name = "loadout";
+  s.role = Role::Loadout;
   s.seed = 0x4C4F41444F5554ull;
   s.root = 52;  // E dorian
   s.mode = Mode::Dorian;
@@ -129,6 +133,7 @@ Song loadout() {
 Song archives() {
   Song s;
   s.name = "archives";
+  s.role = Role::Archive;
   s.seed = 0x41524348495645ull;
   s.root = 54;  // F# minor
   s.mode = Mode::Minor;
@@ -184,8 +189,10 @@ Song archives() {
   s.duckBass = 0.45f;
   s.duckMusic = 0.25f;
   s.duckRelease = 0.7f;
-  s.loudness = -18.0f;
+  s.loudness = -19.0f;
   s.musicGain = 1.1f;
+  s.lowShelf = 14.0f;
+  s.presence = 5.0f;
   return s;
 }
 
