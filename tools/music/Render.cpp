@@ -561,7 +561,10 @@ void renderMelody(const Song& song, const Timeline& tl, Buses& buses, const Melo
       if (b >= tl.bars || tl.sectionOfBar[b] != tl.sectionOfBar[bar]) continue;
       int chord = tl.chordOfBar[b];
       bool strong = mn.step % 8 == 0 || mn.len >= 4;
-      int deg = strong ? nearestChordTone(mn.deg, chord) : mn.deg;
+      // the drop's second half states the theme higher: the track's climax
+      const bool peak = sec.kind == 'D' && tl.barInSection(b) >= sec.bars / 2;
+      const int lifted = mn.deg + (peak ? part.climax : 0);
+      int deg = strong ? nearestChordTone(lifted, chord) : lifted;
       int64_t step = static_cast<int64_t>(bar) * 16 + mn.step;
       int len = mn.len;
       int64_t sectionEnd = static_cast<int64_t>(sec.startBar + sec.bars) * 16;

@@ -84,6 +84,7 @@ struct MelodyPart {
   float pan = 0.0f;
   bool answer = false;  // alternates sides phrase by phrase (call and response)
   int contour = -1;     // 0 arch, 1 valley, 2 falling, 3 rising; -1 from the seed
+  int climax = 2;       // scale steps the second half of a drop lifts the line: its peak
 };
 
 // What the track accompanies: sets how hard its drums hit and how loud it plays.

@@ -29,8 +29,9 @@ Song lastSignal() {
             .gain = 0.7f};
   s.breakKick = 0.85f;
   s.drums = {
-      shaker("oxoxoxoxoxoxoxox", "iMBUDO", 0.05f, 0.2f),
-      clap("....x.......x...", "MD", 0.12f, 0.5f),
+      // soft and sparse: a brushed shaker and a rim on the backbeat of the drop alone
+      shaker("o...x...o...x.o.", "iMBUDO", 0.05f, 0.2f),
+      clap("....x.......x...", "D", 0.1f, 0.5f),
   };
   s.drums[1].clap.bandHz = 2300.0f;
   s.drums[1].clap.tail = 0.06f;
