@@ -121,18 +121,21 @@ double stereoCorrelation(const Channel& l, const Channel& r) {
 
 struct SpectralLine {
   double hz = 0;
-  double seconds = 0;  // longest unbroken stretch
+  double seconds = 0;   // longest unbroken stretch
+  double level = -300;  // its peak, dB under a full-scale sine
 };
 
-// The longest-held narrow peak between `lo` and `hi` Hz: a bin more than `above` dB over the
-// mean power of its neighbourhood (about 100 Hz either side, the peak's own skirt left out),
-// louder than -90 dB, read every quarter second.
+// The longest-held narrow peak between `lo` and `hi` Hz: a local maximum whose power with its
+// two neighbours either side lies more than `above` dB over the mean level in dB per bin of
+// its neighbourhood (about 100 Hz either side, the peak's own skirt left out),
+// louder than -90 dB, read every half second.
 template <class Channel>
 SpectralLine steadiestLine(const Channel& l, const Channel& r, double lo, double hi, double above) {
-  Spectrum fft(16384);
-  const int64_t hop = 12000;
-  const int kLo = static_cast<int>(lo * 16384 / 48000), kHi = static_cast<int>(hi * 16384 / 48000);
-  const int reach = 32, skirt = 3;
+  // a window longer than a second: a held tone stands out of noise by its length
+  Spectrum fft(65536);
+  const int64_t hop = 24000;
+  const int kLo = static_cast<int>(lo * 65536 / 48000), kHi = static_cast<int>(hi * 65536 / 48000);
+  const int reach = 136, skirt = 4;
   std::vector<double> p, db;
   std::vector<int> run(fft.size() / 2 + 1, 0), prevRun(fft.size() / 2 + 1, 0);
   SpectralLine best;
@@ -141,15 +144,17 @@ SpectralLine steadiestLine(const Channel& l, const Channel& r, double lo, double
     db.resize(p.size());
     for (size_t k = 0; k < p.size(); ++k) db[k] = 10.0 * std::log10(p[k] + 1e-30);
     std::vector<double> prefix(db.size() + 1, 0.0);
-    for (size_t k = 0; k < db.size(); ++k) prefix[k + 1] = prefix[k] + p[k];
+    for (size_t k = 0; k < db.size(); ++k) prefix[k + 1] = prefix[k] + db[k];
     std::fill(run.begin(), run.end(), 0);
     for (int k = std::max(kLo, reach); k <= std::min(kHi, static_cast<int>(db.size()) - reach - 1); ++k) {
       double around = (prefix[k + reach + 1] - prefix[k - reach]) - (prefix[k + skirt + 1] - prefix[k - skirt]);
-      around = 10.0 * std::log10(around / (2.0 * (reach - skirt)) + 1e-30);
-      if (db[k] < -90.0 || db[k] < around + above) continue;
-      run[k] = 1 + std::max({prevRun[k - 1], prevRun[k], prevRun[k + 1]});
+      around /= 2.0 * (reach - skirt);
+      // a held tone whose phase restarts with each hit spreads over a few bins: they count as one
+      double line = 10.0 * std::log10(p[k - 2] + p[k - 1] + p[k] + p[k + 1] + p[k + 2] + 1e-30);
+      if (db[k] < -90.0 || db[k] < db[k - 1] || db[k] < db[k + 1] || line < around + above) continue;
+      run[k] = 1 + std::max({prevRun[k - 2], prevRun[k - 1], prevRun[k], prevRun[k + 1], prevRun[k + 2]});
       double held = (run[k] - 1) * static_cast<double>(hop) / 48000.0;
-      if (held > best.seconds) best = {fft.binHz(k), held};
+      if (held > best.seconds) best = {fft.binHz(k), held, db[k]};
     }
     std::swap(run, prevRun);
   }

@@ -104,7 +104,7 @@ void timeKicks(const Song& song, Findings& f) {
   bare.pads.clear();
   bare.arps.clear();
   bare.melodies.clear();
-  bare.crash = bare.riser = bare.swell = bare.impact = bare.rumble = bare.kickReverb = 0.0f;
+  bare.crash = bare.riser = bare.swell = bare.impact = bare.rumble = bare.kickReverb = bare.air = 0.0f;
   Pcm kicks = renderSong(bare);
   std::vector<float> step(kicks.frames());
   float largest = 0.0f;
@@ -156,8 +156,8 @@ void measureMix(const Song& song, const Pcm& pcm, const Pcm& pitched, Findings& 
   f.line = musictest::steadiestLine(pcm.left, pcm.right, 6000.0, 20000.0, 30.0);
   f.bars = musictest::barPictures(pcm.left, pcm.right, song.bpm, wholeBars(song));
   f.loudness = integratedLoudness(pcm.left, pcm.right);
-  std::printf("%-20s in key %.3f, L/R %.3f, 4k-63 %.1f dB, line %.0f Hz %.2f s, %.1f LUFS\n", song.name.c_str(),
-              f.inKey, f.lrCorrelation, f.band4k - f.band63, f.line.hz, f.line.seconds, f.loudness);
+  std::printf("%-20s in key %.3f, L/R %.3f, 4k-63 %.1f dB, line %.0f Hz %.2f s %.0f dB, %.1f LUFS\n", song.name.c_str(),
+              f.inKey, f.lrCorrelation, f.band4k - f.band63, f.line.hz, f.line.seconds, f.line.level, f.loudness);
 }
 
 Findings study(int recording) {

@@ -589,6 +589,27 @@ void renderMelody(const Song& song, const Timeline& tl, Buses& buses, const Melo
 constexpr PitchedDrumSpec DROP_IMPACT{
     .hz = 42.0f, .decay = 0.45f, .sweep = 1.0f, .sweepTau = 0.12f, .attack = 0.002, .fade = 400, .clip = 0.0f};
 
+// Steady, softly breathing noise around 5 kHz, independent on each side; it enters and
+// leaves with the track, so the loop seam stays silent.
+void renderAir(const Song& song, const Timeline& tl, Buses& buses) {
+  Sink sink(buses, Route{Bus::Drums, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+  Rng rng(mix(song.seed, 170));
+  Svf bl, br, hl, hr;
+  bl.set(6500.0f, 0.5f);
+  br.set(6500.0f, 0.5f);
+  hl.set(3000.0f, 0.6f);
+  hr.set(3000.0f, 0.6f);
+  const int64_t n = tl.frames, edge = toSample(2.0);
+  const double breath = 2.0 * PI / (4.0 * tl.barSec);  // one swell every four bars
+  for (int64_t i = 0; i < n; ++i) {
+    float g = song.air * (0.8f + 0.2f * static_cast<float>(std::sin(breath * static_cast<double>(i) / RATE)));
+    if (i < edge) g *= static_cast<float>(i) / edge;
+    if (n - i < edge) g *= static_cast<float>(n - i) / edge;
+    float l = hl.high(bl.lp(rng.bipolar())), r = hr.high(br.lp(rng.bipolar()));
+    sink.add(i, l * g, r * g);
+  }
+}
+
 void renderFx(const Song& song, const Timeline& tl, Buses& buses) {
   Sink drums(buses, Route{Bus::Drums, 1.0f, 0.0f, 0.25f, 0.0f, 0.0f});
   // the sweeps are noise: they ride with the drums, not with the tonal parts
@@ -610,6 +631,7 @@ void renderFx(const Song& song, const Timeline& tl, Buses& buses) {
       if (song.impact > 0.0f) renderPitchedDrum(DROP_IMPACT, drums, at, song.impact);
     }
   }
+  if (song.air > 0.0f) renderAir(song, tl, buses);
   // the tail leads back to the opening downbeat
   int64_t tailStart = toSample(tl.bars * tl.barSec);
   int64_t len = std::max<int64_t>(tl.frames - tailStart, toSample(60.0 / tl.bpm));

@@ -119,6 +119,7 @@ struct Song {
   float riser = 0.07f;   // noise sweep through the build
   float swell = 0.16f;   // reversed cymbal into drops and back to the top
   float impact = 0.35f;  // low boom under a drop's first downbeat
+  float air = 0.0f;      // a breath of high noise under everything, wide: the quiet tracks' top end
 
   ReverbSpec reverb;
   float reverbWet = 0.5f;

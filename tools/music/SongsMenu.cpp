@@ -85,8 +85,9 @@ Song lastSignal() {
   s.duckRelease = 0.6f;
   s.loudness = -18.5f;
   s.musicGain = 1.1f;
-  s.lowShelf = 10.0f;
+  s.lowShelf = 13.0f;
   s.presence = 3.0f;
+  s.air = 0.06f;
   return s;
 }
 
@@ -154,7 +155,8 @@ Song archives() {
             .gain = 0.6f};
   s.breakKick = 0.9f;
   s.weakBeatKick = 0.72f;
-  s.drums = {shaker("o.o.x.o.o.o.x.o.", "MUDO", 0.035f, -0.3f), ride("x...x...x...x...", "D", 0.05f)};
+  // nearly no drums: a soft heartbeat of a kick for the beat clock and a faint shaker
+  s.drums = {shaker("o.o.x.o.o.o.x.o.", "MUDO", 0.03f, -0.3f)};
   SynthSpec sub = patch::subBass();
   sub.amp = {0.02f, 0.5f, 1.0f, 0.12f};
   s.riffs = {bassRiff(sub, "!0 - - - - - - - - - - - - - - -", "MUDO", 42)};
@@ -192,8 +194,9 @@ Song archives() {
   s.duckRelease = 0.7f;
   s.loudness = -19.0f;
   s.musicGain = 1.1f;
-  s.lowShelf = 14.0f;
+  s.lowShelf = 15.0f;
   s.presence = 5.0f;
+  s.air = 0.04f;
   return s;
 }
 
