@@ -556,14 +556,17 @@ void renderMelody(const Song& song, const Timeline& tl, Buses& buses, const Melo
     if (part.answer) route.pan = ((inSec / 2) % 2 == 0) ? -0.55f : 0.55f;
     Sink sink(buses, route);
     std::vector<Note> line;
-    for (const auto& mn : notes) {
+    for (size_t k = 0; k < notes.size(); ++k) {
+      const MotifNote& mn = notes[k];
       int b = bar + mn.step / 16;
       if (b >= tl.bars || tl.sectionOfBar[b] != tl.sectionOfBar[bar]) continue;
       int chord = tl.chordOfBar[b];
       bool strong = mn.step % 8 == 0 || mn.len >= 4;
       // the drop's second half states the theme higher: the track's climax
       const bool peak = sec.kind == 'D' && tl.barInSection(b) >= sec.bars / 2;
-      const int lifted = mn.deg + (peak ? part.climax : 0);
+      // the theme's return varies its tail: the second half climbs a step, as a sequence
+      const int varied = unit == 2 && k >= notes.size() / 2 ? 1 : 0;
+      const int lifted = mn.deg + varied + (peak ? part.climax : 0);
       int deg = strong ? nearestChordTone(lifted, chord) : lifted;
       int64_t step = static_cast<int64_t>(bar) * 16 + mn.step;
       int len = mn.len;
