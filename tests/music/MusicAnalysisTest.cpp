@@ -14,6 +14,8 @@
 #include "AnalyserModel.hpp"
 #include "Catalogue.hpp"
 #include "Dsp.hpp"
+#include "Loudness.hpp"
+#include "MixMeasures.hpp"
 #include "Render.hpp"
 #include "ThreadPool.hpp"
 
@@ -84,6 +86,12 @@ struct Findings {
   std::vector<Listening> listenings;
   int kickBeats = 0, kickExact = 0;
   double downbeatLow = 0, otherLow = 0;
+  double inKey = 0;  // share of the tonal parts' pitch-class energy on the key's notes
+  double lrCorrelation = 0;
+  double band4k = 0, band63 = 0;  // octave bands, dB
+  musictest::SpectralLine line;
+  std::vector<std::vector<double>> bars;
+  double loudness = 0;  // LUFS
 };
 
 // The kick alone: its attack is the first sharp step near each beat of the whole bars, and
@@ -96,7 +104,7 @@ void timeKicks(const Song& song, Findings& f) {
   bare.pads.clear();
   bare.arps.clear();
   bare.melodies.clear();
-  bare.crash = bare.riser = bare.swell = bare.impact = bare.rumble = bare.kickReverb = 0.0f;
+  bare.crash = bare.riser = bare.swell = bare.impact = bare.rumble = bare.kickReverb = bare.air = 0.0f;
   Pcm kicks = renderSong(bare);
   std::vector<float> step(kicks.frames());
   float largest = 0.0f;
@@ -134,10 +142,29 @@ void weighBeats(const Song& song, const Pcm& pcm, Findings& f) {
   f.otherLow = std::sqrt(other / others);
 }
 
+// The listener's view of the mix: key, image, balance, whistles, identity, loudness.
+void measureMix(const Song& song, const Pcm& pcm, const Pcm& pitched, Findings& f) {
+  std::array<bool, 12> key{};
+  const int* steps = modeSteps(song.mode);
+  for (int d = 0; d < 7; ++d) key[(song.root + steps[d]) % 12] = true;
+  f.inKey = musictest::pitchClassShare(musictest::meanSpectrum(pitched.left, pitched.right, 2), key, 250.0, 4000.0);
+  f.lrCorrelation = musictest::stereoCorrelation(pcm.left, pcm.right);
+  const auto spectrum = musictest::meanSpectrum(pcm.left, pcm.right, 2);
+  f.band4k = musictest::octaveBandDb(spectrum, 4000.0);
+  f.band63 = musictest::octaveBandDb(spectrum, 63.0);
+  // up there only noise belongs: hats, cymbals, air; the tonal voices are filtered below it
+  f.line = musictest::steadiestLine(pcm.left, pcm.right, 6000.0, 20000.0, 30.0);
+  f.bars = musictest::barPictures(pcm.left, pcm.right, song.bpm, wholeBars(song));
+  f.loudness = integratedLoudness(pcm.left, pcm.right);
+  std::printf("%-20s in key %.3f, L/R %.3f, 4k-63 %.1f dB, line %.0f Hz %.2f s %.0f dB, %.1f LUFS\n", song.name.c_str(),
+              f.inKey, f.lrCorrelation, f.band4k - f.band63, f.line.hz, f.line.seconds, f.line.level, f.loudness);
+}
+
 Findings study(int recording) {
   const Song& song = recordings()[recording];
   Findings f;
-  Pcm pcm = renderSong(song);
+  Pcm pitched;
+  Pcm pcm = renderSong(song, &pitched);
   f.frames = pcm.frames();
   for (int64_t i = 0; i < pcm.frames(); ++i)
     f.peak = std::max({f.peak, std::fabs(pcm.left[i]), std::fabs(pcm.right[i])});
@@ -147,6 +174,7 @@ Findings study(int recording) {
   f.listenings = {listen(pcm, song.bpm, 1.0, 0.0), listen(pcm, song.bpm, 1.0, 0.5), listen(pcm, song.bpm, 0.55, 0.25)};
   weighBeats(song, pcm, f);
   timeKicks(song, f);
+  measureMix(song, pcm, pitched, f);
   return f;
 }
 
@@ -211,6 +239,36 @@ TEST_P(MusicAnalysis, EveryKickStartsOnItsBeatsSample) {
 }
 
 TEST_P(MusicAnalysis, TheFirstBeatOfEachBarIsAccented) { EXPECT_GT(found().downbeatLow, 1.1 * found().otherLow); }
+
+TEST_P(MusicAnalysis, TheTonalPartsAgreeOnTheKey) { EXPECT_GE(found().inKey, 0.8); }
+
+TEST_P(MusicAnalysis, TheImageIsWideButHoldsTogether) {
+  EXPECT_GE(found().lrCorrelation, 0.5);
+  EXPECT_LE(found().lrCorrelation, 0.92);
+}
+
+TEST_P(MusicAnalysis, TheTopEndIsNotBuriedUnderTheLows) { EXPECT_GE(found().band4k, found().band63 - 20.0); }
+
+TEST_P(MusicAnalysis, NoSteadyWhistleAboveTheMusic) {
+  EXPECT_LE(found().line.seconds, 2.0) << "a line at " << found().line.hz << " Hz";
+}
+
+TEST_P(MusicAnalysis, SoundsLikeNoOtherTrack) {
+  for (const auto& [other, f] : results()) {
+    if (other == GetParam()) continue;
+    double match = musictest::meanBestMatch(found().bars, f.bars);
+    std::printf("%-20s in %-20s %.3f\n", song().name.c_str(), recordings()[other].name.c_str(), match);
+    EXPECT_LT(match, 0.8) << recordings()[other].name;
+  }
+}
+
+TEST_P(MusicAnalysis, TheQuietMenusSitWellUnderTheBossFights) {
+  if (song().role != Role::Title && song().role != Role::Archive) return;
+  for (const auto& [other, f] : results()) {
+    if (recordings()[other].role != Role::Boss) continue;
+    EXPECT_LE(found().loudness, f.loudness - 3.0) << recordings()[other].name;
+  }
+}
 
 TEST(MusicPlan, SectionsRunEightOrSixteenBarsAndTheLongTracksBreakDownAndDrop) {
   for (const auto& song : recordings()) {

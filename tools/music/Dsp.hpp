@@ -169,6 +169,44 @@ class Adsr {
   float attackInc_ = 1.0f, decayCoef_ = 0.0f, releaseCoef_ = 0.0f, sustain_ = 1.0f;
 };
 
+// Direct-form biquad with the usual cookbook shapes, for fixed equalisers.
+struct Biquad {
+  double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+  double z1 = 0, z2 = 0;
+  float tick(float x) {
+    double y = b0 * x + z1;
+    z1 = b1 * x - a1 * y + z2;
+    z2 = b2 * x - a2 * y;
+    return static_cast<float>(y);
+  }
+  static Biquad make(double b0, double b1, double b2, double a0, double a1, double a2) {
+    Biquad q;
+    q.b0 = b0 / a0;
+    q.b1 = b1 / a0;
+    q.b2 = b2 / a0;
+    q.a1 = a1 / a0;
+    q.a2 = a2 / a0;
+    return q;
+  }
+  static Biquad peak(double hz, double q, double db) {
+    double a = std::pow(10.0, db / 40.0), w = 2.0 * PI * hz / RATE, alpha = std::sin(w) / (2.0 * q);
+    double c = std::cos(w);
+    return make(1 + alpha * a, -2 * c, 1 - alpha * a, 1 + alpha / a, -2 * c, 1 - alpha / a);
+  }
+  static Biquad lowShelf(double hz, double db) {
+    double a = std::pow(10.0, db / 40.0), w = 2.0 * PI * hz / RATE, c = std::cos(w);
+    double alpha = std::sin(w) / 2.0 * std::sqrt(2.0), sa = 2.0 * std::sqrt(a) * alpha;
+    return make(a * ((a + 1) - (a - 1) * c + sa), 2 * a * ((a - 1) - (a + 1) * c), a * ((a + 1) - (a - 1) * c - sa),
+                (a + 1) + (a - 1) * c + sa, -2 * ((a - 1) + (a + 1) * c), (a + 1) + (a - 1) * c - sa);
+  }
+  static Biquad highShelf(double hz, double db) {
+    double a = std::pow(10.0, db / 40.0), w = 2.0 * PI * hz / RATE, c = std::cos(w);
+    double alpha = std::sin(w) / 2.0 * std::sqrt(2.0), sa = 2.0 * std::sqrt(a) * alpha;
+    return make(a * ((a + 1) + (a - 1) * c + sa), -2 * a * ((a - 1) + (a + 1) * c), a * ((a + 1) + (a - 1) * c - sa),
+                (a + 1) - (a - 1) * c + sa, 2 * ((a - 1) - (a + 1) * c), (a + 1) - (a - 1) * c - sa);
+  }
+};
+
 inline float softClip(float x) {
   // tanh-like, smooth, unity slope at zero
   if (x > 3.0f) return 1.0f;

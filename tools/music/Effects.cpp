@@ -99,6 +99,34 @@ void applyDelay(const DelaySpec& params, const Samples& in, Samples& outL, Sampl
   }
 }
 
+void applyEnsemble(Samples& left, Samples& right, float amount) {
+  if (amount <= 0.0f) return;
+  const size_t n = left.size();
+  constexpr size_t SIZE = 4096;  // a power of two above the longest delay
+  std::array<float, SIZE> ring{};
+  // two delays drifting at unrelated slow rates, in opposite directions
+  const double base = 0.011 * RATE, depth = 0.0035 * RATE;
+  const double rateL = 2.0 * PI * 0.21 / RATE, rateR = 2.0 * PI * 0.29 / RATE;
+  OnePole lowL, lowR;  // the copies leave the lows alone: those stay in the centre
+  lowL.set(250.0f);
+  lowR.set(250.0f);
+  for (size_t i = 0; i < n; ++i) {
+    float mid = 0.5f * (left[i] + right[i]);
+    ring[i & (SIZE - 1)] = mid;
+    auto tap = [&](double delay) {
+      double pos = static_cast<double>(i) - delay;
+      if (pos < 0.0) return 0.0f;
+      size_t k = static_cast<size_t>(pos);
+      float f = static_cast<float>(pos - static_cast<double>(k));
+      return ring[k & (SIZE - 1)] * (1.0f - f) + ring[(k + 1) & (SIZE - 1)] * f;
+    };
+    float l = tap(base + depth * std::sin(rateL * static_cast<double>(i)));
+    float r = tap(base + depth * std::sin(rateR * static_cast<double>(i) + 2.0));
+    left[i] += lowL.hp(l) * amount;
+    right[i] += lowR.hp(r) * amount;
+  }
+}
+
 void applyRumble(const Samples& in, Samples& out, float wet) {
   if (wet <= 0.0f) return;
   // the rumble is mono: both reverb outputs land in one buffer

@@ -27,6 +27,10 @@ struct DelaySpec {
 
 void applyDelay(const DelaySpec& params, const Samples& in, Samples& outL, Samples& outR, float wet);
 
+// Widens a stereo bus: each side gets its own slowly drifting short-delayed copy of the
+// middle, so held chords and lines fill the field while their pitch stays put.
+void applyEnsemble(Samples& left, Samples& right, float amount);
+
 // The low, dark tail of a heavy kick: a short dense reverb kept under 200 Hz, mixed to mono.
 void applyRumble(const Samples& in, Samples& out, float wet);
 

@@ -13,6 +13,7 @@ Buses::Buses(int64_t n, bool rumble)
       musicR(n),
       reverbSend(n),
       delaySend(n),
+      roomSend(n),
       rumbleSend(rumble ? n : 0) {}
 
 Sink::Sink(Buses& b, const Route& r) : rev_(r.reverb), dly_(r.delay), rum_(r.rumble), length_(b.length) {
@@ -30,7 +31,7 @@ Sink::Sink(Buses& b, const Route& r) : rev_(r.reverb), dly_(r.delay), rum_(r.rum
       right_ = b.musicR.data();
       break;
   }
-  reverb_ = b.reverbSend.data();
+  reverb_ = r.bus == Bus::Drums ? b.roomSend.data() : b.reverbSend.data();
   delay_ = b.delaySend.data();
   rumble_ = b.rumbleSend.data();
   if (!rumble_) rum_ = 0.0f;
@@ -236,16 +237,15 @@ void renderRide(Sink& out, int64_t start, float vel, uint64_t seed) {
   Rng rng(seed);
   Svf f[4];
   for (auto& s : f) s.set(11800.0f, 0.8f);
-  float p1 = 0.0f, p2 = 0.0f;
+  // the bell of the cymbal is metal, not a pair of sines: pure tones held this long stand
+  // out of the spectrum as whistles
+  Metal metal(610.0f, rng);
   const int64_t attack = toSample(0.0008);
   const float dc = decayCoef(decay);
   float env = 1.0f;
   for (int64_t i = 0; i < len; ++i) {
-    p1 += 12400.0f / RATE;
-    p2 += 14650.0f / RATE;
-    float v = rng.bipolar() * 0.7f;
+    float v = rng.bipolar() * 0.7f + metal.tick() * 0.5f;
     for (auto& s : f) v = s.high(v);
-    v += (fastSin(p1) + fastSin(p2)) * 0.12f;
     float a = i < attack ? static_cast<float>(i) / attack : env;
     if (i >= attack) env *= dc;
     if (full - i < 200) a *= static_cast<float>(full - i) / 200.0f;

@@ -19,6 +19,7 @@ struct Buses {
   Samples bass;  // mono
   Samples musicL, musicR;
   Samples reverbSend, delaySend;  // mono
+  Samples roomSend;               // the drums' own short room, so the music's hall stays pitched
   Samples rumbleSend;             // kick to the low, ducked rumble (heavy tracks only)
 
   Buses(int64_t n, bool rumble);

@@ -160,8 +160,10 @@ inline SynthSpec bell() {
   s.fmIndex = 3.0f;
   s.fmSustain = 0.2f;
   s.fmDecay = 0.5f;
+  // the upper sidebands ring on with the echo; above this they would whistle
   s.filter = F::LowPass;
-  s.cutoff = 7000.0f;
+  s.steep = true;
+  s.cutoff = 3600.0f;
   s.keyTrack = 0.0f;
   s.envOct = 0.0f;
   s.amp = {0.008f, 0.9f, 0.0f, 0.9f};

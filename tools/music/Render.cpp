@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace musicgen {
+#include "Loudness.hpp"
 
-namespace {
+namespace musicgen {
 
 const int* modeSteps(Mode m) {
   static const int MAJOR[7] = {0, 2, 4, 5, 7, 9, 11};
@@ -32,6 +32,8 @@ const int* modeSteps(Mode m) {
   }
   return MINOR;
 }
+
+namespace {
 
 int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -554,12 +556,18 @@ void renderMelody(const Song& song, const Timeline& tl, Buses& buses, const Melo
     if (part.answer) route.pan = ((inSec / 2) % 2 == 0) ? -0.55f : 0.55f;
     Sink sink(buses, route);
     std::vector<Note> line;
-    for (const auto& mn : notes) {
+    for (size_t k = 0; k < notes.size(); ++k) {
+      const MotifNote& mn = notes[k];
       int b = bar + mn.step / 16;
       if (b >= tl.bars || tl.sectionOfBar[b] != tl.sectionOfBar[bar]) continue;
       int chord = tl.chordOfBar[b];
       bool strong = mn.step % 8 == 0 || mn.len >= 4;
-      int deg = strong ? nearestChordTone(mn.deg, chord) : mn.deg;
+      // the drop's second half states the theme higher: the track's climax
+      const bool peak = sec.kind == 'D' && tl.barInSection(b) >= sec.bars / 2;
+      // the theme's return varies its tail: the second half climbs a step, as a sequence
+      const int varied = unit == 2 && k >= notes.size() / 2 ? 1 : 0;
+      const int lifted = mn.deg + varied + (peak ? part.climax : 0);
+      int deg = strong ? nearestChordTone(lifted, chord) : lifted;
       int64_t step = static_cast<int64_t>(bar) * 16 + mn.step;
       int len = mn.len;
       int64_t sectionEnd = static_cast<int64_t>(sec.startBar + sec.bars) * 16;
@@ -584,9 +592,31 @@ void renderMelody(const Song& song, const Timeline& tl, Buses& buses, const Melo
 constexpr PitchedDrumSpec DROP_IMPACT{
     .hz = 42.0f, .decay = 0.45f, .sweep = 1.0f, .sweepTau = 0.12f, .attack = 0.002, .fade = 400, .clip = 0.0f};
 
+// Steady, softly breathing noise around 5 kHz, independent on each side; it enters and
+// leaves with the track, so the loop seam stays silent.
+void renderAir(const Song& song, const Timeline& tl, Buses& buses) {
+  Sink sink(buses, Route{Bus::Drums, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+  Rng rng(mix(song.seed, 170));
+  Svf bl, br, hl, hr;
+  bl.set(6500.0f, 0.5f);
+  br.set(6500.0f, 0.5f);
+  hl.set(3000.0f, 0.6f);
+  hr.set(3000.0f, 0.6f);
+  const int64_t n = tl.frames, edge = toSample(2.0);
+  const double breath = 2.0 * PI / (4.0 * tl.barSec);  // one swell every four bars
+  for (int64_t i = 0; i < n; ++i) {
+    float g = song.air * (0.8f + 0.2f * static_cast<float>(std::sin(breath * static_cast<double>(i) / RATE)));
+    if (i < edge) g *= static_cast<float>(i) / edge;
+    if (n - i < edge) g *= static_cast<float>(n - i) / edge;
+    float l = hl.high(bl.lp(rng.bipolar())), r = hr.high(br.lp(rng.bipolar()));
+    sink.add(i, l * g, r * g);
+  }
+}
+
 void renderFx(const Song& song, const Timeline& tl, Buses& buses) {
   Sink drums(buses, Route{Bus::Drums, 1.0f, 0.0f, 0.25f, 0.0f, 0.0f});
-  Sink music(buses, Route{Bus::Music, 1.0f, 0.0f, 0.2f, 0.0f, 0.0f});
+  // the sweeps are noise: they ride with the drums, not with the tonal parts
+  Sink& music = drums;
   const int64_t barLen = toSample(tl.barSec);
   for (size_t i = 0; i < tl.sections.size(); ++i) {
     const auto& s = tl.sections[i];
@@ -604,6 +634,7 @@ void renderFx(const Song& song, const Timeline& tl, Buses& buses) {
       if (song.impact > 0.0f) renderPitchedDrum(DROP_IMPACT, drums, at, song.impact);
     }
   }
+  if (song.air > 0.0f) renderAir(song, tl, buses);
   // the tail leads back to the opening downbeat
   int64_t tailStart = toSample(tl.bars * tl.barSec);
   int64_t len = std::max<int64_t>(tl.frames - tailStart, toSample(60.0 / tl.bpm));
@@ -612,15 +643,22 @@ void renderFx(const Song& song, const Timeline& tl, Buses& buses) {
 }
 
 // Mixes the buses into the music bus's own storage, which becomes the track.
-void duckAndMix(const Song& song, Buses& b, const std::vector<int64_t>& kicks, Pcm& out) {
+void duckAndMix(const Song& song, Buses& b, const std::vector<int64_t>& kicks, Pcm& out, Pcm* pitched) {
   const int64_t n = b.length;
   const int64_t attack = toSample(0.0025);
   const int64_t hold = toSample(0.02);
   const int64_t release = std::max<int64_t>(1, toSample(60.0 / song.bpm * song.duckRelease));
   size_t k = 0;
-  Svf hpL, hpR;
+  Biquad lowL = Biquad::lowShelf(140.0, -song.lowShelf), lowR = lowL, tonalLowL = lowL, tonalLowR = lowL;
+  Svf hpL, hpR, tonalL, tonalR;
   hpL.set(24.0f, 0.7f);
   hpR.set(24.0f, 0.7f);
+  tonalL.set(24.0f, 0.7f);
+  tonalR.set(24.0f, 0.7f);
+  if (pitched) {
+    pitched->left.assign(n, 0.0f);
+    pitched->right.assign(n, 0.0f);
+  }
   for (int64_t i = 0; i < n; ++i) {
     while (k + 1 < kicks.size() && kicks[k + 1] <= i) ++k;
     float d = 0.0f;
@@ -637,32 +675,60 @@ void duckAndMix(const Song& song, Buses& b, const std::vector<int64_t>& kicks, P
     }
     float gb = (1.0f - song.duckBass * d) * song.musicGain;
     float gm = (1.0f - song.duckMusic * d) * song.musicGain;
-    float l = b.drumsL[i] + b.bass[i] * gb + b.musicL[i] * gm;
-    float r = b.drumsR[i] + b.bass[i] * gb + b.musicR[i] * gm;
-    b.musicL[i] = hpL.high(l);
-    b.musicR[i] = hpR.high(r);
+    float tl = b.bass[i] * gb + b.musicL[i] * gm;
+    float tr = b.bass[i] * gb + b.musicR[i] * gm;
+    if (pitched) {
+      pitched->left[i] = tonalLowL.tick(tonalL.high(tl));
+      pitched->right[i] = tonalLowR.tick(tonalR.high(tr));
+    }
+    b.musicL[i] = lowL.tick(hpL.high(b.drumsL[i] + tl));
+    b.musicR[i] = lowR.tick(hpR.high(b.drumsR[i] + tr));
   }
   out.left = std::move(b.musicL);
   out.right = std::move(b.musicR);
 }
 
-void normalise(const Song& song, Pcm& pcm) {
-  double sum = 0.0;
+// The tonal buses' equaliser, in place.
+void equalise(const Song& song, Buses& b) {
+  auto run = [](Samples& x, Biquad cut, Biquad air, bool shelf) {
+    for (auto& v : x) {
+      v = cut.tick(v);
+      if (shelf) v = air.tick(v);
+    }
+  };
+  const Biquad cut = Biquad::peak(320.0, 0.9, -song.lowMidCut);
+  const Biquad air = Biquad::highShelf(3500.0, song.presence);
+  run(b.bass, cut, air, false);
+  run(b.musicL, cut, air, true);
+  run(b.musicR, cut, air, true);
+}
+
+void normalise(const Song& song, Pcm& pcm, Pcm* pitched) {
   float peak = 1e-9f;
   const int64_t n = pcm.frames();
-  for (int64_t i = 0; i < n; ++i) {
-    sum += 0.5 * (double(pcm.left[i]) * pcm.left[i] + double(pcm.right[i]) * pcm.right[i]);
-    peak = std::max({peak, std::fabs(pcm.left[i]), std::fabs(pcm.right[i])});
-  }
-  float rms = static_cast<float>(std::sqrt(sum / std::max<int64_t>(1, n)));
-  // the encoder's overshoot stays below full scale with this ceiling
-  float gain = std::min(dbGain(song.loudness) / std::max(rms, 1e-9f), dbGain(-1.6f) / peak);
+  for (int64_t i = 0; i < n; ++i) peak = std::max({peak, std::fabs(pcm.left[i]), std::fabs(pcm.right[i])});
+  const double lufs = integratedLoudness(pcm.left, pcm.right);
+  // the encoder's overshoot stays below full scale with this ceiling; peaks over the knee
+  // are rounded off, so a dense track reaches its loudness without being turned down
+  const float ceiling = dbGain(-1.6f), knee = 0.55f;
+  const float reach = knee + 3.0f * (ceiling - knee);
+  float gain = std::min(dbGain(static_cast<float>(song.loudness - lufs)), reach / peak);
+  auto limit = [&](float v) {
+    float a = std::fabs(v);
+    if (a <= knee) return v;
+    float y = knee + (ceiling - knee) * softClip((a - knee) / (ceiling - knee));
+    return v < 0.0f ? -y : y;
+  };
   const int64_t fade = toSample(0.006);
   for (int64_t i = 0; i < n; ++i) {
     float g = gain;
     if (n - i < fade) g *= static_cast<float>(n - i - 1) / fade;
-    pcm.left[i] *= g;
-    pcm.right[i] *= g;
+    pcm.left[i] = limit(pcm.left[i] * g);
+    pcm.right[i] = limit(pcm.right[i] * g);
+    if (pitched) {
+      pitched->left[i] *= g;
+      pitched->right[i] *= g;
+    }
   }
 }
 
@@ -688,7 +754,7 @@ std::vector<SectionSpan> planSections(const Song& song) {
   return out;
 }
 
-Pcm renderSong(const Song& song) {
+Pcm renderSong(const Song& song, Pcm* pitched) {
   const Timeline tl = makeTimeline(song);
   Buses buses(tl.frames, song.rumble > 0.0f);
   std::vector<int64_t> kicks;
@@ -701,14 +767,23 @@ Pcm renderSong(const Song& song) {
   for (const auto& m : song.melodies) renderMelody(song, tl, buses, m, 400 + id++);
   renderFx(song, tl, buses);
   if (song.rumble > 0.0f) applyRumble(buses.rumbleSend, buses.bass, 1.0f);
+  applyEnsemble(buses.musicL, buses.musicR, song.width);
   applyReverb(song.reverb, buses.reverbSend, buses.musicL, buses.musicR, song.reverbWet);
   DelaySpec delay = song.delay;
   delay.time = song.delaySteps * tl.stepSec;
   applyDelay(delay, buses.delaySend, buses.musicL, buses.musicR, song.delayWet);
+  ReverbSpec room;
+  room.rt60 = 0.8f;
+  room.size = 0.55f;
+  room.damping = 8000.0f;
+  room.predelay = 0.008f;
+  room.lowCut = 300.0f;
+  applyReverb(room, buses.roomSend, buses.drumsL, buses.drumsR, song.roomWet);
+  equalise(song, buses);
 
   Pcm pcm;
-  duckAndMix(song, buses, kicks, pcm);
-  normalise(song, pcm);
+  duckAndMix(song, buses, kicks, pcm, pitched);
+  normalise(song, pcm, pitched);
   return pcm;
 }
 

@@ -84,10 +84,15 @@ struct MelodyPart {
   float pan = 0.0f;
   bool answer = false;  // alternates sides phrase by phrase (call and response)
   int contour = -1;     // 0 arch, 1 valley, 2 falling, 3 rising; -1 from the seed
+  int climax = 2;       // scale steps the second half of a drop lifts the line: its peak
 };
+
+// What the track accompanies: sets how hard its drums hit and how loud it plays.
+enum class Role { Title, Loadout, Archive, Floor, Boss };
 
 struct Song {
   std::string name;
+  Role role = Role::Floor;
   double bpm = 128;
   double duration = 120;
   uint64_t seed = 1;
@@ -114,6 +119,7 @@ struct Song {
   float riser = 0.07f;   // noise sweep through the build
   float swell = 0.16f;   // reversed cymbal into drops and back to the top
   float impact = 0.35f;  // low boom under a drop's first downbeat
+  float air = 0.0f;      // a breath of high noise under everything, wide: the quiet tracks' top end
 
   ReverbSpec reverb;
   float reverbWet = 0.5f;
@@ -121,10 +127,18 @@ struct Song {
   int delaySteps = 3;
   float delayWet = 0.5f;
 
+  float roomWet = 0.5f;  // the drums' short room
+  float width = 1.0f;    // ensemble on the music bus: how far chords and lines spread
+
+  // the tonal buses' equaliser: a dip where pads and bass harmonics pile up, a shelf of air
+  float lowMidCut = 3.0f;  // dB at 320 Hz
+  float presence = 1.0f;   // dB above 3.5 kHz
+  float lowShelf = 8.0f;   // dB taken off the whole mix under 140 Hz: kick and sub stay felt, not dominant
+
   float duckBass = 0.8f;      // side-chain depth on the bass bus
   float duckMusic = 0.45f;    // and on the music bus and the effect returns
   float duckRelease = 0.55f;  // fraction of a beat to recover
-  float loudness = -15.0f;    // target RMS, dBFS (the peak ceiling wins if lower)
+  float loudness = -15.0f;    // target integrated loudness, LUFS (the peak ceiling wins if lower)
   float musicGain = 1.5f;     // everything but the drums, against the kick
 };
 

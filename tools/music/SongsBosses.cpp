@@ -23,18 +23,19 @@ KickSpec heavyKick(float startHz, float endHz, float decay, float drive, float c
 Song colosse() {
   Song s;
   s.name = "colosse";
+  s.role = Role::Boss;
   s.seed = 0x434F4C4F535345ull;
   s.root = 49;  // C# minor
   s.mode = Mode::Minor;
-  s.sections = "I8 M16 B8 U8 D16 M8 O*";
+  s.sections = "I8 M16 B16 U8 D16 O*";
   s.progression = "1 1 6 7";
   s.breakProgression = "6 6 7 7";
   s.kick = heavyKick(120.0f, 42.0f, 0.22f, 2.6f);
   s.rumble = 0.55f;
   s.drums = {
-      hat("oxoxoxoxoxoxoxox", "MUDO", 0.06f, 0.02f, 0.2f),
-      clap("....x.......x...", "MUD", 0.34f, 0.4f),
-      tom("x.......x.......", "BD", 70.0f, 0.25f, 0.35f),
+      hat("oxoxoxoxoxoxoxox", "MUDO", 0.06f, 0.02f, 0.2f), clap("....x.......x...", "MUD", 0.34f, 0.4f),
+      tom("x.......x.......", "bD", 70.0f, 0.25f, 0.35f),
+      hat("..x..x....x..x..", "MD", 0.08f, 0.07f, -0.45f),  // syncopation over the straight kick
   };
   s.drums[1].clap.tone = 0.6f;
   s.drums[1].clap.toneHz = 170.0f;
@@ -62,17 +63,20 @@ Song colosse() {
   SynthSpec lead = patch::sawLead();
   lead.cutoff = 1100.0f;
   lead.drive = 0.8f;
-  s.melodies = {melody(lead, "x-------x---x---x-------x-x-x---", "BD", 64, 13, 1)};
+  s.melodies = {melody(lead, "x-------x---x---x-------x-x-x---", "bD", 64, 13, 1)};
   s.reverb.rt60 = 3.0f;
   s.reverb.size = 1.3f;
   s.duckBass = 0.85f;
-  s.loudness = -14.0f;
+  s.loudness = -15.0f;
+  s.width = 1.6f;
+  s.breakKick = 0.6f;
   return s;
 }
 
 Song eyeAndHive() {
   Song s;
   s.name = "oeil-ruche";
+  s.role = Role::Boss;
   s.seed = 0x4F45494Cull;
   s.root = 57;  // A phrygian dominant
   s.mode = Mode::PhrygianDominant;
@@ -82,9 +86,9 @@ Song eyeAndHive() {
   s.kick = heavyKick(150.0f, 46.0f, 0.17f, 1.8f);
   s.rumble = 0.3f;
   s.drums = {
-      hat("oxoxoxoxoxoxoxox", "iMUDO", 0.07f, 0.02f, -0.2f),
-      hat("..x...x...x...x.", "MD", 0.07f, 0.09f, 0.2f),
+      hat("oxoxoxoxoxoxoxox", "iMUDO", 0.07f, 0.02f, -0.2f), hat("..x...x...x...x.", "MD", 0.07f, 0.09f, 0.2f),
       clap("....x.......x...", "MUD", 0.3f),
+      hat("...x..x...x..x.x", "MD", 0.08f, 0.07f, 0.50f),  // syncopation over the straight kick
   };
   SynthSpec roll = patch::pluckBass();
   roll.amp = {0.004f, 0.1f, 0.3f, 0.03f};
@@ -130,6 +134,7 @@ Song eyeAndHive() {
 Song mitose() {
   Song s;
   s.name = "mitose";
+  s.role = Role::Boss;
   s.seed = 0x4D49544F5345ull;
   s.root = 53;  // F minor
   s.mode = Mode::Minor;
@@ -138,9 +143,9 @@ Song mitose() {
   s.breakProgression = "6 7 1 1";
   s.kick = heavyKick(165.0f, 48.0f, 0.15f, 1.5f);
   s.drums = {
-      hat("oxoxoxoxoxoxoxox", "iMUDO", 0.07f, 0.02f, 0.3f),
-      hat("oxoxoxoxoxoxoxox", "MD", 0.05f, 0.02f, -0.3f),
+      hat("oxoxoxoxoxoxoxox", "iMUDO", 0.07f, 0.02f, 0.3f), hat("oxoxoxoxoxoxoxox", "MD", 0.05f, 0.02f, -0.3f),
       clap("....x.......x...", "MUD", 0.3f),
+      hat(".x..x..x..x..x..", "MD", 0.08f, 0.07f, -0.55f),  // syncopation over the straight kick
   };
   SynthSpec acid = patch::acidBass();
   acid.gain = 0.18f;
@@ -167,6 +172,7 @@ Song mitose() {
 Song prisme() {
   Song s;
   s.name = "prisme";
+  s.role = Role::Boss;
   s.seed = 0x505249534D45ull;
   s.root = 58;  // B flat harmonic minor
   s.mode = Mode::HarmonicMinor;
@@ -175,9 +181,9 @@ Song prisme() {
   s.breakProgression = "4 5 1 1";
   s.kick = heavyKick(170.0f, 49.0f, 0.15f, 1.4f);
   s.drums = {
-      hat("oxoxoxoxoxoxoxox", "iMUDO", 0.08f, 0.02f, 0.2f),
-      ride("x.x.x.x.x.x.x.x.", "D", 0.05f),
+      hat("oxoxoxoxoxoxoxox", "iMUDO", 0.08f, 0.02f, 0.2f), ride("x.x.x.x.x.x.x.x.", "D", 0.05f),
       clap("....x.......x...", "MUD", 0.28f),
+      hat("..x...x..x...x..", "MD", 0.08f, 0.07f, 0.40f),  // syncopation over the straight kick
   };
   SynthSpec bass = patch::pluckBass();
   s.riffs = {bassRiff(bass, ". . !0 . . . 0 . . . !0 . . . 4 .", "MUDo", 34)};
@@ -208,19 +214,19 @@ Song prisme() {
 Song citadelle() {
   Song s;
   s.name = "citadelle";
+  s.role = Role::Boss;
   s.seed = 0x434954414445ull;
   s.root = 50;  // D harmonic minor
   s.mode = Mode::HarmonicMinor;
   s.sections = "I16 M16 B16 U8 D16 M16 D8 O*";
   s.progression = "1 4 5 1";
   s.breakProgression = "6 4 5 5";
-  s.kick = heavyKick(140.0f, 45.0f, 0.19f, 2.0f);
+  s.kick = heavyKick(140.0f, 45.0f, 0.19f, 2.0f, 0.6f);  // a sharper beater cuts through the choir
   s.rumble = 0.25f;
   s.drums = {
-      hat("oxoxoxoxoxoxoxox", "iMUDO", 0.06f, 0.02f, -0.2f),
-      clap("....x.......x...", "MUD", 0.3f, 0.4f),
-      tom("x.......x.......", "MD", 82.0f, 0.25f, 0.35f),
-      ride("x...x...x...x...", "D", 0.05f),
+      hat("oxoxoxoxoxoxoxox", "iMUDO", 0.06f, 0.02f, -0.2f), clap("....x.......x...", "MUD", 0.3f, 0.4f),
+      tom("x.......x.......", "MD", 82.0f, 0.25f, 0.35f),    ride("x...x...x...x...", "D", 0.05f),
+      hat("...x...x..x..x..", "MD", 0.08f, 0.07f, 0.50f),  // syncopation over the straight kick
   };
   s.drums[1].clap.tone = 0.4f;
   SynthSpec reese = patch::reeseBass();
@@ -239,6 +245,7 @@ Song citadelle() {
   bells.gain = 0.06f;
   MelodyPart chimes = melody(bells, "x---x---x---x---x---x---x-------", "iBD", 86, 53, 1);
   chimes.legato = false;
+  chimes.climax = 0;  // the bells keep their height; the lead alone climbs
   SynthSpec lead = patch::sawLead();
   lead.cutoff = 2000.0f;
   lead.unison = 4;
@@ -254,6 +261,7 @@ Song citadelle() {
 Song ancre() {
   Song s;
   s.name = "ancre";
+  s.role = Role::Boss;
   s.seed = 0x414E435245ull;
   s.root = 55;  // G minor, deep
   s.mode = Mode::Minor;
@@ -263,9 +271,9 @@ Song ancre() {
   s.kick = heavyKick(110.0f, 40.0f, 0.24f, 2.2f);
   s.rumble = 0.6f;
   s.drums = {
-      hat("o.x.o.x.o.x.o.x.", "iMUDO", 0.08f, 0.03f, 0.15f),
-      clap("....x.......x...", "MUD", 0.3f, 0.5f),
+      hat("o.x.o.x.o.x.o.x.", "iMUDO", 0.08f, 0.03f, 0.15f), clap("....x.......x...", "MUD", 0.3f, 0.5f),
       ride("x...x...x...x...", "D", 0.05f),
+      hat("......x.......x.", "MD", 0.08f, 0.07f, -0.40f),  // syncopation over the straight kick
   };
   s.drums[1].clap.bandHz = 1000.0f;
   s.drums[1].clap.tail = 0.14f;
@@ -296,12 +304,14 @@ Song ancre() {
   s.reverbWet = 0.6f;
   s.duckRelease = 0.7f;
   s.loudness = -14.5f;
+  s.width = 2.0f;
   return s;
 }
 
 Song titanForge() {
   Song s;
   s.name = "titan-forge";
+  s.role = Role::Boss;
   s.seed = 0x464F524745ull;
   s.root = 52;  // E harmonic minor
   s.mode = Mode::HarmonicMinor;
@@ -311,8 +321,8 @@ Song titanForge() {
   s.kick = heavyKick(160.0f, 44.0f, 0.16f, 3.0f, 0.5f);
   s.rumble = 0.4f;
   s.drums = {
-      hat("xoxoxoxoxoxoxoxo", "iMbUDO", 0.07f, 0.02f, 0.25f),
-      clap("....x.......x...", "MUD", 0.36f, 0.3f),
+      hat("xoxoxoxoxoxoxoxo", "iMbUDO", 0.07f, 0.02f, 0.25f), clap("....x.......x...", "MUD", 0.36f, 0.3f),
+      hat(".x.x..x..x.x..x.", "MD", 0.08f, 0.07f, 0.45f),  // syncopation over the straight kick
   };
   s.drums[1].clap.tone = 0.7f;
   s.drums[1].clap.toneHz = 180.0f;
@@ -351,7 +361,8 @@ Song titanForge() {
   lead.drive = 0.4f;
   lead.cutoff = 1600.0f;
   s.melodies = {melody(lead, "x---x---x-x-x---x---x---x-x-x---", "BD", 74, 71, 3)};
-  s.loudness = -14.0f;
+  s.loudness = -14.5f;
+  s.width = 1.6f;
   return s;
 }
 

@@ -11,6 +11,7 @@ using F = SynthSpec::Filter;
 Song lastSignal() {
   Song s;
   s.name = "last-signal";
+  s.role = Role::Title;
   s.seed = 0x5349474E414Cull;
   s.root = 50;  // D minor
   s.mode = Mode::Minor;
@@ -28,8 +29,9 @@ Song lastSignal() {
             .gain = 0.7f};
   s.breakKick = 0.85f;
   s.drums = {
-      shaker("oxoxoxoxoxoxoxox", "iMBUDO", 0.05f, 0.2f),
-      clap("....x.......x...", "MD", 0.12f, 0.5f),
+      // soft and sparse: a brushed shaker and a rim on the backbeat of the drop alone
+      shaker("o...x...o...x.o.", "iMBUDO", 0.05f, 0.2f),
+      clap("....x.......x...", "D", 0.1f, 0.5f),
   };
   s.drums[1].clap.bandHz = 2300.0f;
   s.drums[1].clap.tail = 0.06f;
@@ -81,14 +83,18 @@ Song lastSignal() {
   s.duckBass = 0.5f;
   s.duckMusic = 0.3f;
   s.duckRelease = 0.6f;
-  s.loudness = -17.0f;
+  s.loudness = -18.5f;
   s.musicGain = 1.1f;
+  s.lowShelf = 13.0f;
+  s.presence = 3.0f;
+  s.air = 0.06f;
   return s;
 }
 
 Song loadout() {
   Song s;
   s.name = "loadout";
+  s.role = Role::Loadout;
   s.seed = 0x4C4F41444F5554ull;
   s.root = 52;  // E dorian
   s.mode = Mode::Dorian;
@@ -129,6 +135,7 @@ Song loadout() {
 Song archives() {
   Song s;
   s.name = "archives";
+  s.role = Role::Archive;
   s.seed = 0x41524348495645ull;
   s.root = 54;  // F# minor
   s.mode = Mode::Minor;
@@ -148,7 +155,8 @@ Song archives() {
             .gain = 0.6f};
   s.breakKick = 0.9f;
   s.weakBeatKick = 0.72f;
-  s.drums = {shaker("o.o.x.o.o.o.x.o.", "MUDO", 0.035f, -0.3f), ride("x...x...x...x...", "D", 0.05f)};
+  // nearly no drums: a soft heartbeat of a kick for the beat clock and a faint shaker
+  s.drums = {shaker("o.o.x.o.o.o.x.o.", "MUDO", 0.03f, -0.3f)};
   SynthSpec sub = patch::subBass();
   sub.amp = {0.02f, 0.5f, 1.0f, 0.12f};
   s.riffs = {bassRiff(sub, "!0 - - - - - - - - - - - - - - -", "MUDO", 42)};
@@ -184,8 +192,11 @@ Song archives() {
   s.duckBass = 0.45f;
   s.duckMusic = 0.25f;
   s.duckRelease = 0.7f;
-  s.loudness = -18.0f;
+  s.loudness = -19.0f;
   s.musicGain = 1.1f;
+  s.lowShelf = 15.0f;
+  s.presence = 5.0f;
+  s.air = 0.04f;
   return s;
 }
 

@@ -64,6 +64,7 @@ Song descendingTower() {
   s.melodies = {melody(lead, "x---x-x-x---x---x-x-x---x-------", "BD", 74, 5, 2)};
   s.swell = 0.14f;
   s.loudness = -14.5f;
+  s.width = 1.4f;
   return s;
 }
 
@@ -126,6 +127,8 @@ Song chlorophyllCircuit() {
   s.reverb.rt60 = 2.2f;
   s.reverbWet = 0.5f;
   s.loudness = -15.0f;
+  s.lowShelf = 10.0f;
+  s.presence = 2.0f;
   return s;
 }
 
@@ -168,6 +171,7 @@ Song unsignedOrders() {
   s.arps = {legatoArp(seq, "0 1 2 1 0 1 2 3", "iMU", 66)};
   s.melodies = {melody(patch::squareLead(), "x---x.x-x---x---x---x.x-x---x---", "BD", 71, 7, 3)};
   s.loudness = -14.5f;
+  s.width = 1.4f;
   return s;
 }
 
