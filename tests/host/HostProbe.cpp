@@ -297,8 +297,13 @@ class Screen {
     int x = 0, y = 0;
     Window child = 0;
     XTranslateCoordinates(display_, window, DefaultRootWindow(display_), wx, wy, &x, &y, &child);
+    // The pointer arrives first and rests, as a hand's would: the page sees it enter and hover.
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(250ms);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(60ms);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XFlush(display_);
   }
