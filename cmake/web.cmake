@@ -37,7 +37,7 @@ set(KL_WEB_LINK
   -sINITIAL_MEMORY=33554432
   # The ember core's chain of kills recurses through the bus, one level per enemy it takes.
   -sTOTAL_STACK=4194304
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_kl_dispatch_event','_kl_fire_timer','_kl_fire_frame','_kl_http_done','_kl_audio_resumed','_kl_media_event','_kl_media_settled','_kl_game_music','_kl_dev_available','_kl_game_state','_kl_game_floor','_kl_game_start_run','_kl_game_kills','_kl_game_player_x','_kl_game_gain_xp']"
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_kl_dispatch_event','_kl_fire_timer','_kl_fire_frame','_kl_http_done','_kl_audio_resumed','_kl_media_event','_kl_media_settled','_kl_game_music','_kl_dev_available','_kl_game_state','_kl_game_floor','_kl_game_start_run','_kl_game_kills','_kl_game_player_x','_kl_game_gain_xp','_kl_game_scene']"
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','stringToUTF8','lengthBytesUTF8','ccall']"
   ${KL_WEB_JS_FLAGS})
 

@@ -19,6 +19,10 @@ if (module._kl_dev_available()) {
       const text = module.UTF8ToString(module._kl_game_music());
       return text ? JSON.parse(text) : null;
     },
+    get scene() {
+      const text = module.UTF8ToString(module._kl_game_scene());
+      return text ? JSON.parse(text) : null;
+    },
     get playerX() {
       return module._kl_game_player_x();
     },

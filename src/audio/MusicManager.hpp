@@ -88,11 +88,14 @@ class MusicManager {
   std::vector<std::string> jukeboxNames;
   platform::AudioContextId audioCtx = 0;
 
+  // A gesture of the player: the first one lets the music start. The page's pointer, touch
+  // and key events come here by themselves; the game object adds the pad's presses.
+  void onGesture();
+
   TrackEntry* track(std::string_view key);
   TrackEntry* current();
 
  private:
-  void onGesture();
   void onKeyDown(const platform::DomEvent& e);
   void onError(std::size_t index);
   void onEnded(std::size_t index);

@@ -18,6 +18,10 @@ void GameManager::loop(double now) {
   double t = now / 1000.0;
 
   input->updateGamepad(now);
+  if (input->gamepad.pressedNow) {
+    music->onGesture();
+    sound->ensureContext();
+  }
   handleGamepadInput();
 
   auto& w = platform::current().window;

@@ -126,6 +126,7 @@ Vec2 Input::getMoveVector() const {
 }
 
 void Input::updateGamepad(double now) {
+  gamepad.pressedNow = false;
   auto pads = platform::current().gamepads.poll();
   const platform::GamepadState* pad = nullptr;
   if (gamepad.index)
@@ -179,6 +180,7 @@ void Input::updateGamepad(double now) {
   if (fresh(9)) pauseRequested = true;
   if (fresh(2) || fresh(4)) powerARequested = true;
   if (fresh(1) || fresh(5)) powerERequested = true;
+  for (std::size_t i = 0; i < pad->buttons.size(); ++i) gamepad.pressedNow = gamepad.pressedNow || fresh(i);
 
   gamepad.buttons.assign(pad->buttons.size(), false);
   for (std::size_t i = 0; i < pad->buttons.size(); ++i) gamepad.buttons[i] = pad->buttons[i].pressed;

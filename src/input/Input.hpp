@@ -28,6 +28,8 @@ struct GamepadTracking {
   std::optional<std::string> holdDir;
   double holdStartedAt = 0;
   double lastRepeatAt = 0;
+  // A button went down in the last poll: the pad's press is the player's gesture too.
+  bool pressedNow = false;
 };
 
 class Input {

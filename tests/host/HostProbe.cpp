@@ -6,12 +6,14 @@
 //   kl_host_probe check-page <check host> <run dir> <screenshot.png>
 //   kl_host_probe no-display <host> <run dir>
 //   kl_host_probe music      <music check host> <run dir> <screenshot.png>
+//   kl_host_probe journey    <host> <run dir> <screenshot folder>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -24,6 +26,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -289,6 +292,36 @@ class Screen {
     XFlush(display_);
   }
 
+  // A real click at a point of the window, in the window's own pixels.
+  void clickAt(Window window, int wx, int wy) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), wx, wy, &x, &y, &child);
+    // The pointer arrives first and rests, as a hand's would: the page sees it enter and hover.
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(250ms);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(60ms);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+  }
+
+  // A real key event, as the keyboard sends it to the window under the pointer.
+  void key(KeySym sym, bool down) {
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    if (!code) fail("no key code for a key the journey needs");
+    XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+    XFlush(display_);
+  }
+  void tap(KeySym sym) {
+    key(sym, true);
+    std::this_thread::sleep_for(80ms);
+    key(sym, false);
+    std::this_thread::sleep_for(80ms);
+  }
+
   // What the close button does: the window manager protocol's delete request.
   void close(Window window) {
     XEvent event{};
@@ -476,6 +509,144 @@ int probeMusic(const fs::path& program, const fs::path& runDir, const fs::path& 
   return 0;
 }
 
+// The rows, in the middle of the window, that hold a long run of light pixels: the fill of
+// the light buttons of the pause and game-over screens (text never makes such a run).
+std::vector<int> lightBarRows(const Shot& shot) {
+  std::vector<int> rows;
+  for (int y = 0; y < shot.height; ++y) {
+    int run = 0, best = 0;
+    for (int x = shot.width / 4; x < shot.width * 3 / 4; ++x) {
+      const Rgb c = shot.at(x, y);
+      const int lo = std::min({c.r, c.g, c.b}), hi = std::max({c.r, c.g, c.b});
+      run = lo >= 195 && hi - lo <= 35 ? run + 1 : 0;
+      best = std::max(best, run);
+    }
+    if (best >= shot.width / 8) rows.push_back(y);
+  }
+  return rows;
+}
+
+int meanOf(const std::vector<int>& values) {
+  long sum = 0;
+  for (int v : values) sum += v;
+  return values.empty() ? -1 : static_cast<int>(sum / static_cast<long>(values.size()));
+}
+
+// Waits until the window shows a light button (its mean row passing the test), or none.
+std::vector<int> waitForLightBar(Screen& screen, Window window, Host& host, const char* what,
+                                 const std::function<bool(const std::vector<int>&)>& wanted) {
+  const auto until = Clock::now() + 30s;
+  for (;;) {
+    std::vector<int> rows = lightBarRows(screen.shoot(window));
+    if (wanted(rows)) return rows;
+    if (!host.running()) fail(std::string("the host ended while waiting for ") + what + ":\n" + host.errors());
+    if (Clock::now() > until) fail(std::string("the window never showed ") + what);
+    std::this_thread::sleep_for(200ms);
+  }
+}
+
+// The bytes of the page's stored records in the data folder, whatever files the webview
+// keeps them in.
+std::string storedBytes(const fs::path& runDir) {
+  std::string all;
+  const fs::path dir = runDir / "data";
+  if (!fs::exists(dir)) return all;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return all;
+}
+
+bool holdsText(const std::string& bytes, const std::string& text) {
+  std::string wide;  // UTF-16LE, as the webview stores values
+  for (char c : text) {
+    wide += c;
+    wide += '\0';
+  }
+  return bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos;
+}
+
+Window openGame(Screen& screen, Host& host) {
+  const Window window = expectMainWindow(screen, host);
+  const auto until = Clock::now() + 90s;
+  while (!screen.shoot(window).hasContent() && Clock::now() < until) std::this_thread::sleep_for(200ms);
+  // The menu's pictures and fonts settle.
+  std::this_thread::sleep_for(3s);
+  return window;
+}
+
+// A short game in the desktop window with real input: the title menu, a run played with the
+// keyboard, a pause, the run abandoned to the game-over screen, back to the menu; then the
+// window is opened again and the run's records are still kept.
+int probeJourney(const fs::path& program, const fs::path& runDir, const fs::path& shots) {
+  auto save = [&](const Shot& shot, const char* name) {
+    shot.save(shots / (std::string("host-journey-") + name + ".png"));
+  };
+  const auto pauseShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) < 350; };
+  const auto gameOverShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) >= 350; };
+  const auto playing = [](const std::vector<int>& rows) { return rows.empty(); };
+  Screen screen;
+  {
+    Host host(program, runDir, true, 1);
+    const Window window = openGame(screen, host);
+    save(screen.shoot(window), "menu");
+    // The menu's start button, then the first power card, where the 800 x 600 layout puts them.
+    screen.clickAt(window, 400, 210);
+    std::this_thread::sleep_for(1500ms);
+    save(screen.shoot(window), "power");
+    screen.clickAt(window, 433, 415);
+    std::this_thread::sleep_for(1500ms);
+    waitForLightBar(screen, window, host, "the run", playing);
+
+    // Around the arena with the keys, and a dash.
+    for (KeySym k : {XK_d, XK_w, XK_a, XK_s, XK_Right, XK_Down}) {
+      screen.key(k, true);
+      std::this_thread::sleep_for(600ms);
+      screen.key(k, false);
+    }
+    screen.tap(XK_space);
+    save(screen.shoot(window), "run");
+
+    screen.tap(XK_Escape);
+    std::vector<int> rows = waitForLightBar(screen, window, host, "the pause screen", pauseShown);
+    save(screen.shoot(window), "pause");
+    screen.tap(XK_Escape);
+    waitForLightBar(screen, window, host, "the run again", playing);
+    std::this_thread::sleep_for(1s);
+
+    // Paused again, then abandoned: the abandon button lies 158 px below the resume button.
+    screen.tap(XK_Escape);
+    rows = waitForLightBar(screen, window, host, "the pause screen", pauseShown);
+    screen.clickAt(window, 400, meanOf(rows) + 158);
+    rows = waitForLightBar(screen, window, host, "the game-over screen", gameOverShown);
+    std::this_thread::sleep_for(1s);
+    save(screen.shoot(window), "game-over");
+    screen.clickAt(window, 400, meanOf(rows));
+    std::this_thread::sleep_for(2s);
+    save(screen.shoot(window), "menu-again");
+    expectClosesWithZero(screen, window, host);
+  }
+  const std::string name = "Survivant";  // the French default name: the narrow menu has no name field
+  if (!holdsText(storedBytes(runDir), "zelmor_leaderboard_v1") || !holdsText(storedBytes(runDir), name)) {
+    fail("the run's records are not in the window's data folder");
+  }
+  {
+    Host host(program, runDir, true, 2);
+    const Window window = openGame(screen, host);
+    save(screen.shoot(window), "reopened");
+    // The leaderboard drawer shows the kept run.
+    screen.clickAt(window, 208, 498);
+    std::this_thread::sleep_for(1500ms);
+    save(screen.shoot(window), "records");
+    expectClosesWithZero(screen, window, host);
+  }
+  if (!holdsText(storedBytes(runDir), name)) fail("the records did not outlive the second window");
+  std::printf("journey: menu, run, pause, game over and records kept across two windows\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -490,5 +661,6 @@ int main(int argc, char** argv) {
   if (mode == "window") return probeWindow(program, runDir, argv[4]);
   if (mode == "check-page") return probeCheckPage(program, runDir, argv[4]);
   if (mode == "music") return probeMusic(program, runDir, argv[4]);
+  if (mode == "journey") return probeJourney(program, runDir, argv[4]);
   fail("unknown mode " + mode);
 }

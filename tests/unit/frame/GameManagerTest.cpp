@@ -237,3 +237,31 @@ TEST_F(GameManagerTest, TheDailyFlagComesFromThePageAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+// A player with only a pad: a button press lets the music start as a key or a click does;
+// a pad that is merely there, or a stick pushed, is no press. Steps in order, on one page.
+TEST_F(GameManagerTest, APadButtonPressIsTheGestureThatLetsTheMusicPlay) {
+  struct Step {
+    const char* what;
+    int button;  // -1: none pressed
+    double stick;
+    bool unlocked;
+  };
+  frame(16);
+  for (const Step step : {Step{"connected only", -1, 0, false}, Step{"stick pushed", -1, 0.9, false},
+                          Step{"confirm pressed", 0, 0, true}}) {
+    SCOPED_TRACE(step.what);
+    platform::GamepadState pad;
+    pad.connected = true;
+    pad.buttons.resize(17);
+    pad.axes = {0, step.stick, 0, 0};
+    if (step.button >= 0) pad.buttons[step.button].pressed = true;
+    platform.gamepads.pads = {pad};
+    frame(16);
+    EXPECT_EQ(game->music->unlocked, step.unlocked);
+  }
+}
+
+}  // namespace

@@ -53,6 +53,43 @@ extern "C" const char* kl_game_music() {
   return out.c_str();
 }
 
+// Where things stand, as JSON, for a scripted player to find its way: it reads, never acts.
+extern "C" const char* kl_game_scene() {
+  static std::string out;
+  if (!theGame || !kl_dev_available()) return "";
+  frame::GameManager& g = *theGame;
+  core::js::Json j = core::js::Json::object();
+  j["state"] = g.state;
+  j["floor"] = g.run.floor;
+  j["kills"] = g.run.kills;
+  j["arenaRadius"] = g.plan.radius;
+  j["bossFloor"] = g.plan.bossFloor;
+  if (g.player) {
+    j["player"] = {
+        {"x", g.player->x}, {"y", g.player->y}, {"hp", g.player->health.hp}, {"maxHp", g.player->health.maxHp}};
+  }
+  if (g.xpSystem) j["level"] = g.xpSystem->level;
+  core::js::Json foes = core::js::Json::array();
+  for (const auto& e : g.enemies) {
+    if (e && !e->dead) foes.push_back({{"x", e->x}, {"y", e->y}, {"r", e->radius}, {"boss", e->isBoss}});
+  }
+  j["enemies"] = foes;
+  core::js::Json shots = core::js::Json::array();
+  for (const auto& s : g.enemyProjectiles) {
+    if (s && !s->dead) shots.push_back({{"x", s->x}, {"y", s->y}});
+  }
+  j["shots"] = shots;
+  core::js::Json gems = core::js::Json::array();
+  if (g.xpSystem) {
+    for (const auto& c : g.xpSystem->crystals) {
+      if (!c.dead) gems.push_back({{"x", c.x}, {"y", c.y}});
+    }
+  }
+  j["crystals"] = gems;
+  out = core::js::stringify(j);
+  return out.c_str();
+}
+
 int main() {
   platform::Platform& p = webplatform::webPlatform();
   platform::install(&p);
