@@ -19,6 +19,7 @@ void GameManager::loop(double now) {
 
   input->updateGamepad(now);
   if (input->gamepad.pressedNow) {
+    input->gamepad.pressedNow = false;
     music->onGesture();
     sound->ensureContext();
   }

@@ -126,7 +126,6 @@ Vec2 Input::getMoveVector() const {
 }
 
 void Input::updateGamepad(double now) {
-  gamepad.pressedNow = false;
   auto pads = platform::current().gamepads.poll();
   const platform::GamepadState* pad = nullptr;
   if (gamepad.index)

@@ -28,7 +28,8 @@ struct GamepadTracking {
   std::optional<std::string> holdDir;
   double holdStartedAt = 0;
   double lastRepeatAt = 0;
-  // A button went down in the last poll: the pad's press is the player's gesture too.
+  // A button went down since the frame last took it (reads between frames count too): the
+  // pad's press is the player's gesture as well.
   bool pressedNow = false;
 };
 
