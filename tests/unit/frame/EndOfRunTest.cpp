@@ -406,12 +406,13 @@ TEST_F(EndOfRunTest, EachFloorUnlocksItsSectorsArchiveOnce) {
 }
 
 TEST_F(EndOfRunTest, TheMusicSlowsToFiftyFivePercentAsTheRunEnds) {
+  // One game object for both ends: each run starts back at the normal rate.
   const struct {
     const char* how;
     bool abandon;
   } cases[] = {{"death", false}, {"abandon", true}};
+  makeGame();
   for (const auto& c : cases) {
-    makeGame();
     play(2, 4, 0, 0, 20);
     platform.timers.advance(5000);  // the floor's own ramp back to 1 settles
     ASSERT_EQ(game->music->rate, 1) << c.how;
@@ -425,10 +426,9 @@ TEST_F(EndOfRunTest, TheMusicSlowsToFiftyFivePercentAsTheRunEnds) {
     EXPECT_EQ(game->music->rateTarget, 0.55) << c.how;
     platform.timers.advance(5000);
     EXPECT_EQ(game->music->rate, 0.55) << c.how;
-    // The next run starts back at the normal rate.
-    game->startRun("bare", "Ada", "bulletTime");
-    EXPECT_EQ(game->music->rate, 1) << c.how;
   }
+  game->startRun("bare", "Ada", "bulletTime");
+  EXPECT_EQ(game->music->rate, 1);
 }
 
 }  // namespace
