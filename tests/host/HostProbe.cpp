@@ -568,6 +568,38 @@ bool holdsText(const std::string& bytes, const std::string& text) {
   return bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos;
 }
 
+// The title menu's start label, yellow, where the 800 x 600 layout puts it: no other screen
+// of the journey lights that corner.
+int startLabelPixels(const Shot& shot) {
+  int yellow = 0;
+  for (int y = 192; y < 232 && y < shot.height; ++y) {
+    for (int x = 28; x < 200 && x < shot.width; ++x) {
+      const Rgb c = shot.at(x, y);
+      if (c.r > 200 && c.g > 160 && c.b < 140) ++yellow;
+    }
+  }
+  return yellow;
+}
+bool menuShown(const Shot& shot) { return startLabelPixels(shot) > 120; }
+
+// Clicks the start button until the menu gives way. A fresh window without a window manager
+// may take its first click as the one that focuses it, and a menu still settling can miss one.
+void startRun(Screen& screen, Window window, Host& host) {
+  const auto until = Clock::now() + 30s;
+  for (int attempt = 1;; ++attempt) {
+    screen.clickAt(window, 400, 210);
+    for (int i = 0; i < 10; ++i) {
+      std::this_thread::sleep_for(200ms);
+      if (!menuShown(screen.shoot(window))) {
+        std::printf("start: the menu gave way after %d click(s)\n", attempt);
+        return;
+      }
+    }
+    if (!host.running()) fail("the host ended on the title menu:\n" + host.errors());
+    if (Clock::now() > until) fail("the start button never started a run");
+  }
+}
+
 Window openGame(Screen& screen, Host& host) {
   const Window window = expectMainWindow(screen, host);
   const auto until = Clock::now() + 90s;
@@ -591,10 +623,12 @@ int probeJourney(const fs::path& program, const fs::path& runDir, const fs::path
   {
     Host host(program, runDir, true, 1);
     const Window window = openGame(screen, host);
-    save(screen.shoot(window), "menu");
+    const Shot menu = screen.shoot(window);
+    save(menu, "menu");
+    if (!menuShown(menu)) fail("the window does not show the title menu");
     // The menu's start button, then the first power card, where the 800 x 600 layout puts them.
-    screen.clickAt(window, 400, 210);
-    std::this_thread::sleep_for(1500ms);
+    startRun(screen, window, host);
+    std::this_thread::sleep_for(1000ms);
     save(screen.shoot(window), "power");
     screen.clickAt(window, 433, 415);
     std::this_thread::sleep_for(1500ms);
