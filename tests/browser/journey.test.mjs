@@ -1,8 +1,9 @@
 // The whole game as a player meets it, on the real page: the title menu, a name, a class, a
-// power, a fight that is survived for a while, a level-up card, the floor's objective, the
-// end on the game-over screen, and a second run from the menu. The scripted player reads
-// where things are through the developer hook's scene, and acts only through the page's own
-// inputs: the mouse, the keyboard and a gamepad behind the page's gamepad interface.
+// power, a first fight, a level-up card, the first floor's objective done and its gate taken,
+// then either the safe zone, a second gate and the floor-3 boss, or the safe zone left to its
+// drain; the end on the game-over screen, and a second run from the menu. The scripted player
+// reads where things are through the developer hook's scene, and acts only through the page's
+// own inputs: the mouse, the keyboard and a gamepad behind the page's gamepad interface.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -71,6 +72,11 @@ class KeyboardHands {
   async power() {
     await this.page.keyboard.press('KeyE');
   }
+  // The letter a: on this US layout the same key also walks left for a moment.
+  async adrenaline() {
+    await this.page.keyboard.press('KeyA');
+    if (this.held.has('KeyA')) await this.page.keyboard.down('KeyA');
+  }
   async release() {
     await this.steer(0, 0);
   }
@@ -82,6 +88,11 @@ class KeyboardHands {
     await this.page.click('#power-select-screen:not(.hidden) #power-cards .upgrade-card');
     await this.page.waitForFunction(() => window.game.state === 'running');
   }
+  // The route after a floor, or a boss's relic: the first card.
+  async pickChoice() {
+    await this.page.click('#power-select-screen:not(.hidden) #power-cards .upgrade-card:not(.locked)');
+    await this.page.waitForSelector('#power-select-screen.hidden', { state: 'attached' });
+  }
   async restart() {
     await this.page.click('#restart-btn');
   }
@@ -91,6 +102,9 @@ class KeyboardHands {
   }
   async abandon() {
     await this.page.click('#abandon-btn');
+  }
+  async resume() {
+    await this.page.keyboard.press('Escape');
   }
 }
 
@@ -142,6 +156,9 @@ class PadHands {
   async power() {
     await this.press(5);
   }
+  async adrenaline() {
+    await this.press(4);
+  }
   async release() {
     await this.steer(0, 0);
   }
@@ -151,6 +168,9 @@ class PadHands {
   async pickPower() {
     await this.pressUntil(0, '#power-select-screen.hidden', 'running');
   }
+  async pickChoice() {
+    await this.pressUntil(0, '#power-select-screen.hidden');
+  }
   async restart() {
     await this.pressUntil(0, '#menu-screen:not(.hidden)');
   }
@@ -158,29 +178,64 @@ class PadHands {
     await this.release();
     await this.pressUntil(9, '#pause-screen:not(.hidden)');
   }
+  async resume() {
+    await this.pressUntil(9, '#pause-screen.hidden');
+  }
   async abandon() {
     while ((await this.focused()) !== 'abandon-btn') await this.moveFocus(13);
     await this.pressUntil(0, '#gameover-screen:not(.hidden)');
   }
 }
 
-// Where to go: away from what is near (enemies and their shots), off the wall, and towards a
-// crystal when the way is clear.
-function steering(s) {
+// Where the floor's task wants the player: just ahead of the survivor, in the safe zone (or,
+// for a player who gives the floor up, out of it), on the gate (once it is secured, just out
+// of it). `firm` goals outweigh the wish to keep off enemies.
+function objectiveGoal(s, { leaveZone }) {
+  const o = s.objective;
   const p = s.player;
+  if (!o) return null;
+  if (o.kind === 'ascension') {
+    const g = o.gate;
+    const d = Math.hypot(p.x - g.x, p.y - g.y) || 1;
+    if (o.secured) return { x: g.x + ((p.x - g.x) / d) * 140, y: g.y + ((p.y - g.y) / d) * 140, within: 30, firm: true };
+    // Straight for it, whatever is in the way, once the time runs short.
+    return { x: g.x, y: g.y, within: 18, firm: true, hold: g.r, must: o.timeRemaining < 14 };
+  }
+  if (o.kind === 'escort') {
+    const v = o.survivor;
+    const w = o.waypoint;
+    const d = Math.hypot(w.x - v.x, w.y - v.y) || 1;
+    return { x: v.x + ((w.x - v.x) / d) * 70, y: v.y + ((w.y - v.y) / d) * 70, within: 50, firm: false };
+  }
+  if (o.kind === 'zone') {
+    const z = o.zone;
+    const d = Math.hypot(p.x - z.x, p.y - z.y);
+    if (leaveZone) {
+      // Out past the edge, on the side the player already stands.
+      const k = (z.r + 260) / (d || 1);
+      return { x: z.x + (p.x - z.x) * k, y: z.y + (p.y - z.y) * k, within: 40, firm: true };
+    }
+    // Back in before the drain starts, whatever is in the way.
+    return { x: z.x, y: z.y, within: z.r * 0.55, firm: true, must: d > z.r * 0.68, orbit: Math.min(z.r * 0.4, 260) };
+  }
+  return null;
+}
+
+// Where to go: away from what is near (enemies and their shots), off the wall, towards the
+// floor's task, and towards a crystal when the way is clear.
+function steering(s, plan) {
+  const p = s.player;
+  const goal = objectiveGoal(s, plan);
   let vx = 0;
   let vy = 0;
   let nearest = Infinity;
-  let target = null;
   for (const e of s.enemies) {
     const dx = p.x - e.x;
     const dy = p.y - e.y;
     const d = Math.hypot(dx, dy) - e.r;
-    if (d < nearest) {
-      nearest = d;
-      target = e;
-    }
-    if (d < 260) {
+    nearest = Math.min(nearest, d);
+    const reach = e.boss ? 320 : 260;
+    if (d < reach) {
       const w = 1 / Math.max(d, 12) ** 2;
       vx += dx * w * 400;
       vy += dy * w * 400;
@@ -196,57 +251,116 @@ function steering(s) {
     }
   }
   const fromCentre = Math.hypot(p.x, p.y);
-  if (fromCentre > s.arenaRadius * 0.55) {
-    const pull = (fromCentre - s.arenaRadius * 0.55) / (s.arenaRadius * 0.2);
+  const wall = s.arenaRadius * (goal ? 0.8 : 0.55);
+  if (fromCentre > wall) {
+    const pull = (fromCentre - wall) / (s.arenaRadius * 0.2);
     vx -= (p.x / fromCentre) * pull;
     vy -= (p.y / fromCentre) * pull;
   }
-  if (Math.hypot(vx, vy) < 0.3 && s.crystals.length) {
+  let toGoal = Infinity;
+  if (goal) {
+    const gx = goal.x - p.x;
+    const gy = goal.y - p.y;
+    toGoal = Math.hypot(gx, gy);
+    if ((goal.hold && toGoal < goal.hold - 12) || goal.must) {
+      // On the gate, hold still on its centre whatever comes; to a must, go straight.
+      const k = toGoal > goal.within ? 1 / toGoal : 0;
+      return { dx: gx * k, dy: gy * k, nearest, danger: goal.must && nearest < 40, toGoal, goal };
+    }
+    if (toGoal > goal.within) {
+      const k = goal.firm ? 4 : 1.2;
+      vx += (gx / toGoal) * k;
+      vy += (gy / toGoal) * k;
+    }
+  }
+  // Circling keeps a crowd trailing behind instead of closing in: round the zone, or round the
+  // arena's middle when the floor asks for nothing else.
+  const orbit = goal?.orbit ? { x: goal.x, y: goal.y, r: goal.orbit } : !goal && { x: 0, y: 0, r: s.arenaRadius * 0.35 };
+  if (orbit) {
+    const ox = p.x - orbit.x;
+    const oy = p.y - orbit.y;
+    const d = Math.hypot(ox, oy) || 1;
+    const inward = ((orbit.r - d) / orbit.r) * 1.2;
+    vx += (-oy / d) * 0.9 + (ox / d) * inward;
+    vy += (ox / d) * 0.9 + (oy / d) * inward;
+  }
+  // Crystals and, when hurt, medkits close by, while nothing is on top of the player.
+  const hurt = p.hp < p.maxHp * 0.7;
+  const pickups = hurt ? [...s.medkits, ...s.crystals] : s.crystals;
+  if (nearest > 70 && pickups.length && !goal?.hold) {
     let best = null;
-    for (const c of s.crystals) {
+    for (const c of pickups) {
       const d = Math.hypot(c.x - p.x, c.y - p.y);
       if (!best || d < best.d) best = { d, c };
     }
-    vx += (best.c.x - p.x) / best.d;
-    vy += (best.c.y - p.y) / best.d;
-  } else if (Math.hypot(vx, vy) < 0.3 && target) {
-    // Nothing close and nothing to pick up: drift towards the fight, at a distance.
-    const d = Math.hypot(target.x - p.x, target.y - p.y);
-    const k = nearest > 180 ? 1 : -0.4;
-    vx += ((target.x - p.x) / d) * k;
-    vy += ((target.y - p.y) / d) * k;
+    if (best.d < 400 && best.d > 0) {
+      vx += ((best.c.x - p.x) / best.d) * 2;
+      vy += ((best.c.y - p.y) / best.d) * 2;
+    }
   }
   const len = Math.hypot(vx, vy);
-  return { dx: len ? vx / len : 0, dy: len ? vy / len : 0, nearest, danger: nearest < 40 };
+  return { dx: len ? vx / len : 0, dy: len ? vy / len : 0, nearest, danger: nearest < 40, toGoal, goal };
 }
 
-// Plays until `until(scene)` answers true, or the state leaves "running" for a screen.
-async function play(page, hands, { mode, until, onFrame, within, takeCards = false }) {
+// Plays until `until(scene)` answers true: moves, dashes out of trouble, uses the powers, and
+// takes what the screens between fights offer (a level-up card, the route after a floor, a
+// boss's relic).
+async function play(page, hands, { what, until, onFrame, onLevelUp, within, leaveZone = false }) {
   const end = Date.now() + within;
   let lastDash = 0;
   let lastPower = 0;
+  let lastAdrenaline = 0;
+  let last = null;
   for (;;) {
     const s = await scene(page);
     if (until(s)) return s;
-    if (Date.now() > end) throw new Error(`no ${mode} end in time (state ${s.state}, floor ${s.floor})`);
-    if (s.state === 'levelup' && takeCards) {
+    if (Date.now() > end) {
+      throw new Error(`${what}: not done in time (state ${s.state}, floor ${s.floor}, ${JSON.stringify(s.objective)})`);
+    }
+    if (s.state === 'gameover' && !leaveZone) {
+      const seen = last && { at: last.player, level: last.level, enemies: last.enemies.length, campTier: last.campTier,
+        rule: last.floorRule, objective: last.objective };
+      const died = new Error(`${what}: the player died on floor ${s.floor}; last seen ${JSON.stringify(seen)}`);
+      died.died = true;
+      throw died;
+    }
+    if (s.state === 'running') last = s;
+    if (s.state === 'levelup') {
       await hands.release();
+      if (onLevelUp) await onLevelUp(s);
       await hands.pickCard();
       continue;
     }
+    if (s.state === 'floorclear' && (await visible(page, 'power-select-screen'))) {
+      await hands.release();
+      await hands.pickChoice();
+      continue;
+    }
     if (s.state !== 'running' || !s.player) {
+      await hands.release();
       await page.waitForTimeout(50);
       continue;
     }
-    const { dx, dy, danger } = steering(s);
+    const { dx, dy, danger, toGoal, goal } = steering(s, { leaveZone });
     await hands.steer(dx, dy);
-    if (mode === 'survive' && danger && Date.now() - lastDash > 700) {
-      lastDash = Date.now();
+    const now = Date.now();
+    // A dash costs experience, and experience is what makes the player strong: spent only to
+    // get out of real trouble, or on the way to the gate.
+    const rushing = goal?.hold && toGoal > 320;
+    const trapped = danger && s.player.hp < s.player.maxHp * 0.5;
+    if ((trapped || rushing) && now - lastDash > 2500) {
+      lastDash = now;
       await hands.dash();
     }
-    if (mode === 'survive' && Date.now() - lastPower > 4000) {
-      lastPower = Date.now();
+    if (now - lastPower > 4000) {
+      lastPower = now;
       await hands.power();
+    }
+    // Adrenaline when hurt or crowded: it charges again with the kills.
+    const crowd = s.enemies.filter((e) => Math.hypot(e.x - s.player.x, e.y - s.player.y) < 250).length;
+    if ((s.player.hp < s.player.maxHp * 0.6 || crowd >= 8) && now - lastAdrenaline > 1500) {
+      lastAdrenaline = now;
+      await hands.adrenaline();
     }
     if (onFrame) await onFrame(s);
     await page.waitForTimeout(40);
@@ -254,14 +368,15 @@ async function play(page, hands, { mode, until, onFrame, within, takeCards = fal
 }
 
 const journeys = [
-  // viewport, language, input, the class bought with the seeded fragments, a typed name
-  { w: 1280, h: 720, lang: 'en', input: 'keyboard', buy: 'gunner', name: 'AdaK' },
-  { w: 800, h: 600, lang: 'fr', input: 'gamepad', buy: 'gunner', name: null },
+  // viewport, language, input, the class bought with the seeded fragments, a typed name, and
+  // how the run ends: given up in front of the floor-3 boss, or lost in the floor-2 drain
+  { w: 1280, h: 720, lang: 'en', input: 'keyboard', buy: 'gunner', name: 'AdaK', route: 'boss' },
+  { w: 800, h: 600, lang: 'fr', input: 'gamepad', buy: 'gunner', name: null, route: 'zone lost' },
 ];
 
 for (const j of journeys) {
   const tag = `${j.w}x${j.h}-${j.lang}-${j.input}`;
-  test(`a whole run played with the ${j.input} at ${j.w} x ${j.h} in ${j.lang === 'fr' ? 'French' : 'English'}`, async () => {
+  test(`a whole run played with the ${j.input} at ${j.w} x ${j.h} in ${j.lang === 'fr' ? 'French' : 'English'}`, async (t) => {
     const { page, context, errors } = await openPage(suite.chrome.browser, { viewport: { width: j.w, height: j.h } });
     await page.addInitScript(seedStore, [j.lang, 200]);
     if (j.input === 'gamepad') await page.addInitScript(installPad);
@@ -306,54 +421,142 @@ for (const j of journeys) {
     await page.waitForFunction(() => window.game.music.current.startsWith('run:') && window.game.music.playing,
       null, { timeout: 15000 });
 
-    // The first fight: survive until an enemy comes close, then on to the first level-up.
+    // Milestones met on the way, whatever the floor: the first fight, the first level-up
+    // (three cards, the first one taken), the survivor on its way.
     let fought = false;
-    const s = await play(page, hands, {
-      mode: 'survive',
-      within: 60000,
-      until: (sc) => sc.state === 'levelup' || sc.state === 'gameover',
-      onFrame: async (sc) => {
-        if (!fought && sc.enemies.some((e) => Math.hypot(e.x - sc.player.x, e.y - sc.player.y) < 260)) {
-          fought = true;
-          await shot('first-fight');
-        }
-      },
-    });
-    await hands.release();
-    assert.equal(s.state, 'levelup', 'the player lived to the first level-up');
-    assert.ok(fought, 'the first fight was met');
-    assert.equal(await page.locator('#levelup-screen:not(.hidden) #upgrade-cards .upgrade-card').count(), 3);
-    await shot('level-up');
-    await hands.pickCard();
-    await page.waitForFunction(() => window.game.state === 'running');
-    assert.equal(await visible(page, 'levelup-screen'), false);
+    let levelled = false;
+    let escorted = false;
+    const milestones = async (sc) => {
+      if (!fought && sc.enemies.some((e) => Math.hypot(e.x - sc.player.x, e.y - sc.player.y) < 260)) {
+        fought = true;
+        await shot('first-fight');
+      }
+      if (!escorted && sc.objective?.kind === 'escort' && sc.objective.currentPoint >= 1) {
+        escorted = true;
+        await shot('objective');
+      }
+    };
+    const firstLevelUp = async () => {
+      if (levelled) return;
+      levelled = true;
+      assert.equal(await page.locator('#levelup-screen:not(.hidden) #upgrade-cards .upgrade-card').count(), 3);
+      await shot('level-up');
+    };
+    const on = { onFrame: milestones, onLevelUp: firstLevelUp };
+    let diedEarly = false;
+    const pauseAndCheck = async () => {
+      await hands.pause();
+      await page.waitForSelector('#pause-screen:not(.hidden)');
+      assert.equal(await page.evaluate(() => window.game.state), 'paused');
+      await page.waitForFunction(() => !window.game.music.playing, null, { timeout: 10000 });
+      await shot('pause');
+    };
 
-    // The floor's objective, as the HUD shows it.
-    const calm = Date.now() + 2500;
+    // The first floor escorts a survivor; at its last waypoint the objective is done and
+    // the gate opens.
+    assert.equal((await scene(page)).objective.kind, 'escort');
     await play(page, hands, {
-      mode: 'survive',
-      within: 10000,
-      takeCards: true,
-      until: (sc) => sc.state === 'gameover' || Date.now() > calm,
+      ...on,
+      what: 'the escort',
+      within: 240000,
+      until: (sc) => sc.objective?.kind === 'ascension',
     });
-    await shot('objective');
+    assert.ok(fought, 'the first fight was met');
+    assert.ok(escorted, 'the survivor passed its first waypoint');
+    const gateLabel = j.lang === 'fr' ? "PORTE D'ASCENSION" : 'ASCENSION GATE';
+    await page.waitForFunction((text) => document.getElementById('hud').textContent.toUpperCase().includes(text),
+      gateLabel);
 
-    // A pause, and the run given up from it: the pause screen's last button.
-    await hands.pause();
-    await page.waitForSelector('#pause-screen:not(.hidden)');
-    assert.equal(await page.evaluate(() => window.game.state), 'paused');
-    await page.waitForFunction(() => !window.game.music.playing, null, { timeout: 10000 });
-    await shot('pause');
-    await hands.abandon();
+    if (j.route === 'boss') {
+      // The gate held and left, twice: floor 2's safe zone between them, then floor 3's boss.
+      // A crowd in the shrinking zone can still end the run first; the player then meets the
+      // game-over screen by death, and the boss is left for another run.
+      try {
+        await play(page, hands, {
+          ...on,
+          what: 'the first gate',
+          within: 60000,
+          until: (sc) => sc.floor === 2 && sc.state === 'running',
+        });
+        await play(page, hands, {
+          ...on,
+          what: 'the safe zone',
+          within: 300000,
+          until: (sc) => sc.floor === 3 && sc.state === 'running',
+        });
+        assert.equal((await scene(page)).objective.kind, 'boss');
+        let arrived = null;
+        const met = await play(page, hands, {
+          ...on,
+          what: 'the boss',
+          within: 300000,
+          until: (sc) => {
+            const boss = sc.enemies.find((e) => e.boss);
+            if (!boss || !sc.objective.bossHere) return false;
+            arrived ??= Date.now();
+            // Fought for a while, in sight.
+            const inSight = Math.abs(boss.x - sc.player.x) < j.w / 2 && Math.abs(boss.y - sc.player.y) < j.h / 2;
+            return inSight && Date.now() - arrived > 6000;
+          },
+        });
+        await hands.release();
+        await shot('boss');
+        assert.equal(await visible(page, 'boss-bar-wrap'), true, 'the boss bar is up');
+        assert.ok(met.objective.bossHp > 0, 'the boss still stands');
+        assert.ok(await page.evaluate(() => window.game.music.current.startsWith('boss')), 'the boss has its music');
+      } catch (e) {
+        if (!e.died) throw e;
+        diedEarly = true;
+        t.diagnostic(`the boss was not reached this time: ${e.message}`);
+        await hands.release();
+      }
+      if (!diedEarly) {
+        // A pause, and the run given up from it: the pause screen's last button.
+        await pauseAndCheck();
+        await hands.abandon();
+      }
+    } else {
+      // The first gate taken, then the second floor given up once a level-up has come: out
+      // of the safe zone, where the drain soon ends the run.
+      await play(page, hands, {
+        ...on,
+        what: 'the first gate',
+        within: 60000,
+        until: (sc) => sc.floor === 2 && sc.state === 'running',
+      });
+      await play(page, hands, {
+        ...on,
+        what: 'the safe zone, until a level-up',
+        within: 200000,
+        until: () => levelled,
+      });
+      assert.equal((await scene(page)).objective.kind, 'zone');
+      // A pause on the way, and back to the fight.
+      await pauseAndCheck();
+      await hands.resume();
+      await page.waitForFunction(() => window.game.state === 'running' && window.game.music.playing, null,
+        { timeout: 10000 });
+      await play(page, hands, {
+        ...on,
+        what: 'the way out of the zone',
+        within: 60000,
+        leaveZone: true,
+        until: (sc) => sc.state === 'gameover',
+      });
+      await hands.release();
+    }
     await page.waitForFunction(() => window.game.state === 'gameover');
+    assert.ok(levelled, 'a level-up came on the way');
     const end = await scene(page);
     await page.waitForSelector('#gameover-screen:not(.hidden)');
+    assert.equal(await page.textContent('#gameover-screen h2'), j.lang === 'fr' ? 'VOUS ÊTES MORT' : 'YOU DIED');
     const stats = await page.textContent('#run-stats');
     assert.match(stats, j.lang === 'fr' ? /Étage atteint/ : /Floor reached/);
     await shot('game-over');
     const board = await page.evaluate(() => JSON.parse(localStorage.getItem('zelmor_leaderboard_v1')));
     assert.equal(board.length, 1);
     assert.equal(board[0].floor, end.floor);
+    if (!diedEarly) assert.equal(end.floor, j.route === 'boss' ? 3 : 2);
 
     // Again from the menu.
     await hands.restart();

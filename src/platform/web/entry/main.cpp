@@ -6,6 +6,10 @@
 #include "core/JsSemantics.hpp"
 #include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
+#include "objectives/AscensionGate.hpp"
+#include "objectives/BossObjective.hpp"
+#include "objectives/EscortObjective.hpp"
+#include "objectives/ZoneObjective.hpp"
 #include "platform/web/WebPlatform.hpp"
 
 namespace {
@@ -53,6 +57,39 @@ extern "C" const char* kl_game_music() {
   return out.c_str();
 }
 
+namespace {
+// The floor's task as a player sees it on screen: the survivor and its waypoint, the safe
+// zone, the gate, the boss's wait. Kinds a scripted run does not meet give their id only.
+core::js::Json objectiveScene(const objectives::FloorObjective& o) {
+  core::js::Json j = core::js::Json::object();
+  j["kind"] = std::string(o.kindId());
+  j["completed"] = o.completed;
+  if (const auto* gate = dynamic_cast<const objectives::AscensionGate*>(&o)) {
+    j["kind"] = "ascension";
+    j["gate"] = {{"x", gate->gate.x}, {"y", gate->gate.y}, {"r", gate->gate.radius}};
+    j["secured"] = gate->secured;
+    j["failed"] = gate->failed;
+    j["timeRemaining"] = gate->timeRemaining;
+  } else if (const auto* escort = dynamic_cast<const objectives::EscortObjective*>(&o)) {
+    const core::Vec2 next = escort->extraction();
+    j["survivor"] = {{"x", escort->escort.x}, {"y", escort->escort.y}, {"hp", escort->escort.hp}};
+    j["waypoint"] = {{"x", next.x}, {"y", next.y}};
+    j["currentPoint"] = escort->currentPoint;
+  } else if (const auto* zone = dynamic_cast<const objectives::ZoneObjective*>(&o)) {
+    j["zone"] = {{"x", zone->center.x}, {"y", zone->center.y}, {"r", zone->radius()}};
+    j["timeLeft"] = zone->duration - zone->t;
+  } else if (const auto* boss = dynamic_cast<const objectives::BossObjective*>(&o)) {
+    j["delay"] = boss->delay;
+    j["bossHere"] = boss->boss != nullptr;
+    if (boss->boss) {
+      j["bossHp"] = boss->bossHp();
+      j["bossMaxHp"] = boss->boss->maxHp;
+    }
+  }
+  return j;
+}
+}  // namespace
+
 // Where things stand, as JSON, for a scripted player to find its way: it reads, never acts.
 extern "C" const char* kl_game_scene() {
   static std::string out;
@@ -64,6 +101,8 @@ extern "C" const char* kl_game_scene() {
   j["kills"] = g.run.kills;
   j["arenaRadius"] = g.plan.radius;
   j["bossFloor"] = g.plan.bossFloor;
+  j["campTier"] = g.floorState.campTier;
+  j["floorRule"] = g.floorState.floorModifier.value_or("");
   if (g.player) {
     j["player"] = {
         {"x", g.player->x}, {"y", g.player->y}, {"hp", g.player->health.hp}, {"maxHp", g.player->health.maxHp}};
@@ -86,6 +125,14 @@ extern "C" const char* kl_game_scene() {
     }
   }
   j["crystals"] = gems;
+  core::js::Json kits = core::js::Json::array();
+  if (g.pickups) {
+    for (const auto& m : g.pickups->items) {
+      if (!m.dead) kits.push_back({{"x", m.x}, {"y", m.y}});
+    }
+  }
+  j["medkits"] = kits;
+  if (g.objective) j["objective"] = objectiveScene(*g.objective);
   out = core::js::stringify(j);
   return out.c_str();
 }
