@@ -80,12 +80,13 @@ class KeyboardHands {
   async release() {
     await this.steer(0, 0);
   }
-  async pickCard() {
-    await this.page.click('#levelup-screen:not(.hidden) #upgrade-cards .upgrade-card');
+  async pickCard(index = 0) {
+    await this.page.locator('#levelup-screen:not(.hidden) #upgrade-cards .upgrade-card').nth(index).click();
     await this.page.waitForFunction(() => window.game.state === 'running');
   }
+  // The Shockwave, second of the cards: it clears a crowd.
   async pickPower() {
-    await this.page.click('#power-select-screen:not(.hidden) #power-cards .upgrade-card');
+    await this.page.locator('#power-select-screen:not(.hidden) #power-cards .upgrade-card').nth(1).click();
     await this.page.waitForFunction(() => window.game.state === 'running');
   }
   // The route after a floor, or a boss's relic: the first card.
@@ -162,6 +163,7 @@ class PadHands {
   async release() {
     await this.steer(0, 0);
   }
+  // The pad player takes the card the focus starts on.
   async pickCard() {
     await this.pressUntil(0, '#levelup-screen.hidden', 'running');
   }
@@ -302,6 +304,22 @@ function steering(s, plan) {
   return { dx: len ? vx / len : 0, dy: len ? vy / len : 0, nearest, danger: nearest < 40, toGoal, goal };
 }
 
+// What a player after kills takes first: more shots and harder hits, then more life.
+const CARD_TASTE = ['projectileCount', 'damageRare', 'damage', 'fireRate', 'heartRare', 'tesla', 'orbital',
+  'ricochet', 'gunnerPriority', 'maxHp', 'armorRare', 'armor', 'range'];
+function favouriteCard(cards) {
+  let best = 0;
+  let rank = Infinity;
+  cards.forEach((id, i) => {
+    const r = CARD_TASTE.indexOf(id);
+    if (r >= 0 && r < rank) {
+      rank = r;
+      best = i;
+    }
+  });
+  return best;
+}
+
 // Plays until `until(scene)` answers true: moves, dashes out of trouble, uses the powers, and
 // takes what the screens between fights offer (a level-up card, the route after a floor, a
 // boss's relic).
@@ -328,7 +346,7 @@ async function play(page, hands, { what, until, onFrame, onLevelUp, within, leav
     if (s.state === 'levelup') {
       await hands.release();
       if (onLevelUp) await onLevelUp(s);
-      await hands.pickCard();
+      await hands.pickCard(favouriteCard(s.cards));
       continue;
     }
     if (s.state === 'floorclear' && (await visible(page, 'power-select-screen'))) {
@@ -352,12 +370,13 @@ async function play(page, hands, { what, until, onFrame, onLevelUp, within, leav
       lastDash = now;
       await hands.dash();
     }
-    if (now - lastPower > 4000) {
+    // The second power for a crowd, or now and then; Adrenaline when hurt or crowded: it
+    // charges again with the kills.
+    const crowd = s.enemies.filter((e) => Math.hypot(e.x - s.player.x, e.y - s.player.y) < 250).length;
+    if (now - lastPower > (crowd >= 6 ? 1000 : 4000)) {
       lastPower = now;
       await hands.power();
     }
-    // Adrenaline when hurt or crowded: it charges again with the kills.
-    const crowd = s.enemies.filter((e) => Math.hypot(e.x - s.player.x, e.y - s.player.y) < 250).length;
     if ((s.player.hp < s.player.maxHp * 0.6 || crowd >= 8) && now - lastAdrenaline > 1500) {
       lastAdrenaline = now;
       await hands.adrenaline();
@@ -444,6 +463,13 @@ for (const j of journeys) {
     };
     const on = { onFrame: milestones, onLevelUp: firstLevelUp };
     let diedEarly = false;
+    const throughFirstGate = () =>
+      play(page, hands, {
+        ...on,
+        what: 'the first gate',
+        within: 60000,
+        until: (sc) => sc.floor === 2 && sc.state === 'running',
+      });
     const pauseAndCheck = async () => {
       await hands.pause();
       await page.waitForSelector('#pause-screen:not(.hidden)');
@@ -472,12 +498,7 @@ for (const j of journeys) {
       // A crowd in the shrinking zone can still end the run first; the player then meets the
       // game-over screen by death, and the boss is left for another run.
       try {
-        await play(page, hands, {
-          ...on,
-          what: 'the first gate',
-          within: 60000,
-          until: (sc) => sc.floor === 2 && sc.state === 'running',
-        });
+        await throughFirstGate();
         await play(page, hands, {
           ...on,
           what: 'the safe zone',
@@ -518,12 +539,7 @@ for (const j of journeys) {
     } else {
       // The first gate taken, then the second floor given up once a level-up has come: out
       // of the safe zone, where the drain soon ends the run.
-      await play(page, hands, {
-        ...on,
-        what: 'the first gate',
-        within: 60000,
-        until: (sc) => sc.floor === 2 && sc.state === 'running',
-      });
+      await throughFirstGate();
       await play(page, hands, {
         ...on,
         what: 'the safe zone, until a level-up',

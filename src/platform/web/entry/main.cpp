@@ -108,6 +108,9 @@ extern "C" const char* kl_game_scene() {
         {"x", g.player->x}, {"y", g.player->y}, {"hp", g.player->health.hp}, {"maxHp", g.player->health.maxHp}};
   }
   if (g.xpSystem) j["level"] = g.xpSystem->level;
+  core::js::Json cards = core::js::Json::array();
+  for (const auto& c : g.levelUpChoices) cards.push_back(c.id);
+  j["cards"] = cards;  // the level-up offer on screen, in its order
   core::js::Json foes = core::js::Json::array();
   for (const auto& e : g.enemies) {
     if (e && !e->dead) foes.push_back({{"x", e->x}, {"y", e->y}, {"r", e->radius}, {"boss", e->isBoss}});
