@@ -94,6 +94,9 @@ class KeyboardHands {
     await this.page.click('#power-select-screen:not(.hidden) #power-cards .upgrade-card:not(.locked)');
     await this.page.waitForSelector('#power-select-screen.hidden', { state: 'attached' });
   }
+  async start() {
+    await this.page.click('#start-run-btn');
+  }
   async restart() {
     await this.page.click('#restart-btn');
   }
@@ -172,6 +175,10 @@ class PadHands {
   }
   async pickChoice() {
     await this.pressUntil(0, '#power-select-screen.hidden');
+  }
+  // The menu's focus starts on its start button.
+  async start() {
+    await this.pressUntil(0, '#power-select-screen:not(.hidden)');
   }
   async restart() {
     await this.pressUntil(0, '#menu-screen:not(.hidden)');
@@ -427,10 +434,8 @@ for (const j of journeys) {
     }
     await shot('menu');
 
-    // Start, then the second power: the mouse for the keyboard player, the pad's confirm
-    // (the focus starts on the start button) for the pad player.
-    if (j.input === 'gamepad') await hands.pressUntil(0, '#power-select-screen:not(.hidden)');
-    else await page.click('#start-run-btn');
+    // Start, then the second power.
+    await hands.start();
     await page.waitForSelector('#power-select-screen:not(.hidden) #power-cards .upgrade-card');
     await hands.pickPower();
     await page.waitForSelector('#hud:not(.hidden)');
@@ -441,7 +446,7 @@ for (const j of journeys) {
       null, { timeout: 15000 });
 
     // Milestones met on the way, whatever the floor: the first fight, the first level-up
-    // (three cards, the first one taken), the survivor on its way.
+    // (three cards), the survivor on its way.
     let fought = false;
     let levelled = false;
     let escorted = false;
@@ -578,8 +583,7 @@ for (const j of journeys) {
     await hands.restart();
     await page.waitForSelector('#menu-screen:not(.hidden)');
     assert.equal(await page.evaluate(() => window.game.state), 'menu');
-    if (j.input === 'gamepad') await hands.pressUntil(0, '#power-select-screen:not(.hidden)');
-    else await page.click('#start-run-btn');
+    await hands.start();
     await page.waitForSelector('#power-select-screen:not(.hidden) #power-cards .upgrade-card');
     await hands.pickPower();
     await page.waitForFunction(() => window.game.state === 'running' && window.game.floor === 1);
