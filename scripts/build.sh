@@ -4,19 +4,26 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-jobs=$(nproc)
+jobs=${KL_JOBS:-$(nproc)}
 export NODE_PATH=/usr/share/nodejs  # em++'s optimiser finds its node modules here
 
 # KL_SCORE_SERVICE_URL in the environment sets the desktop host's score service address.
 url=()
 [ -z "${KL_SCORE_SERVICE_URL:-}" ] || url=(-DKL_SCORE_SERVICE_URL="$KL_SCORE_SERVICE_URL")
 
+# ccache keeps unchanged translation units from being compiled again, across build trees too.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+fi
+
 if [ ! -f build/web/build.ninja ] || [ ${#url[@]} -gt 0 ]; then
-  emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release "${url[@]}" >/dev/null
+  emcmake cmake -S . -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release "${url[@]}" "${launcher[@]}" >/dev/null
 fi
 cmake --build build/web -j "$jobs"
 
 if [ ! -f build/native/build.ninja ] || [ ${#url[@]} -gt 0 ]; then
-  cmake -S . -B build/native -G Ninja -DKL_PAGE_DIR="$root/build/web/page" "${url[@]}" >/dev/null
+  cmake -S . -B build/native -G Ninja -DKL_PAGE_DIR="$root/build/web/page" "${url[@]}" "${launcher[@]}" >/dev/null
 fi
 cmake --build build/native -j "$jobs"
