@@ -80,9 +80,29 @@ std::string cleanName(std::string_view name) {
 }
 
 Submission parseSubmission(std::string_view body) {
-  Json doc = Json::parse(body.begin(), body.end(), nullptr, false);
+  // The reader would stop at a NUL and take the text before it; a NUL is never part of JSON.
+  if (body.find('\0') != std::string_view::npos) return {std::nullopt, "body is not JSON"};
+  // The reader keeps the last of two members with one name; such a record is refused instead.
+  std::vector<std::vector<std::string>> keys;  // member names of each open record
+  bool duplicated = false;
+  Json::parser_callback_t seeKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) {
+      keys.emplace_back();
+    } else if (event == Json::parse_event_t::object_end) {
+      if (!keys.empty()) keys.pop_back();
+    } else if (event == Json::parse_event_t::key && !keys.empty() && parsed.is_string()) {
+      auto& seen = keys.back();
+      const auto& key = parsed.get_ref<const std::string&>();
+      if (std::find(seen.begin(), seen.end(), key) != seen.end()) duplicated = true;
+      seen.push_back(key);
+    }
+    return true;
+  };
+  // Read over the whole body: anything after the record makes it unreadable.
+  Json doc = Json::parse(body.begin(), body.end(), seeKeys, false);
   if (doc.is_discarded()) return {std::nullopt, "body is not JSON"};
   if (!doc.is_object()) return {std::nullopt, "body is not a JSON record"};
+  if (duplicated) return {std::nullopt, "duplicated member"};
   static const std::array<const char*, 7> MEMBERS{"name", "floor", "kills", "eliteKills", "bossKills", "time", "dev"};
   for (const char* m : MEMBERS) {
     if (!doc.contains(m)) return {std::nullopt, std::string("missing member ") + m};

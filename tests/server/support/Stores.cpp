@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "scores/PostgresConnection.hpp"
@@ -12,6 +14,26 @@
 namespace servertest {
 
 namespace {
+
+// The columns of one seeded run: floors and kills spread like many players' runs, most of them
+// short.
+struct SeedRun {
+  std::int64_t floor, kills, eliteKills, bossKills, time, dateMs;
+};
+
+SeedRun seedRun(std::int64_t i) {
+  std::uint64_t h = static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull;
+  h ^= h >> 29;
+  std::int64_t floor = 1 + static_cast<std::int64_t>((h % 40) * ((h >> 8) % 40) / 40);
+  return {floor,
+          static_cast<std::int64_t>((h >> 16) % 900),
+          static_cast<std::int64_t>((h >> 28) % 13),
+          static_cast<std::int64_t>((h >> 36) % 3),
+          60 + static_cast<std::int64_t>((h >> 40) % 1800),
+          1'700'000'000'000 + i};
+}
+
+std::string seedName(std::int64_t i) { return "seed" + std::to_string(i % 1000); }
 
 class SqliteStore : public TestStore {
  public:
@@ -29,6 +51,34 @@ class SqliteStore : public TestStore {
     removeFiles();
     // A folder that does not exist yet: the service makes it on first start.
     path_ = workDir_ + "/sqlite-" + std::to_string(getpid()) + "-" + std::to_string(++serial_) + "/scores.sqlite";
+  }
+
+  void seed(std::int64_t runs) override {
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path());
+    // The service's own schema first.
+    { scores::ScoreStore store(std::make_unique<scores::SqliteConnection>(path_, std::make_shared<std::mutex>())); }
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path_.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + path_);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO scores (name, floor, kills, elite_kills, boss_kills, run_time, created_ms) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                       -1, &insert, nullptr);
+    for (std::int64_t i = 0; i < runs; ++i) {
+      SeedRun r = seedRun(i);
+      std::string name = seedName(i);
+      sqlite3_bind_text(insert, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+      std::int64_t values[] = {r.floor, r.kills, r.eliteKills, r.bossKills, r.time, r.dateMs};
+      for (int c = 0; c < 6; ++c) sqlite3_bind_int64(insert, c + 2, values[c]);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK) throw std::runtime_error("seeding " + path_ + " failed");
   }
 
  private:
@@ -58,6 +108,46 @@ class PostgresStore : public TestStore {
   void reset() override {
     std::string error;
     if (!cluster_.exec("DROP TABLE IF EXISTS scores", error)) throw std::runtime_error(error);
+  }
+
+  void seed(std::int64_t runs) override {
+    { scores::ScoreStore store(std::make_unique<scores::PostgresConnection>(cluster_.conninfo())); }
+    PGconn* conn = PQconnectdb(cluster_.conninfo().c_str());
+    auto fail = [&](const std::string& what) {
+      std::string message = what + ": " + PQerrorMessage(conn);
+      PQfinish(conn);
+      throw std::runtime_error(message);
+    };
+    if (PQstatus(conn) != CONNECTION_OK) fail("connect");
+    PGresult* r =
+        PQexec(conn, "COPY scores (name, floor, kills, elite_kills, boss_kills, run_time, created_ms) FROM STDIN");
+    bool copying = PQresultStatus(r) == PGRES_COPY_IN;
+    PQclear(r);
+    if (!copying) fail("COPY");
+    std::string chunk;
+    for (std::int64_t i = 0; i < runs; ++i) {
+      SeedRun s = seedRun(i);
+      chunk += seedName(i);
+      for (std::int64_t v : {s.floor, s.kills, s.eliteKills, s.bossKills, s.time, s.dateMs}) {
+        chunk += '\t';
+        chunk += std::to_string(v);
+      }
+      chunk += '\n';
+      if (chunk.size() > (1u << 16) || i + 1 == runs) {
+        if (PQputCopyData(conn, chunk.data(), static_cast<int>(chunk.size())) != 1) fail("COPY data");
+        chunk.clear();
+      }
+    }
+    if (PQputCopyEnd(conn, nullptr) != 1) fail("COPY end");
+    r = PQgetResult(conn);
+    bool copied = PQresultStatus(r) == PGRES_COMMAND_OK;
+    PQclear(r);
+    while ((r = PQgetResult(conn))) PQclear(r);
+    if (!copied) fail("COPY");
+    // A board played for a long time has been vacuumed and analysed by now.
+    r = PQexec(conn, "VACUUM ANALYZE");
+    PQclear(r);
+    PQfinish(conn);
   }
 
  private:

@@ -19,6 +19,9 @@ class TestStore {
   virtual std::int64_t count() const = 0;
   // Starts over with an empty database.
   virtual void reset() = 0;
+  // Fills the empty database with `runs` stored runs at once (one bulk write), as a board that
+  // has been played for a long time; the service is not running meanwhile.
+  virtual void seed(std::int64_t runs) = 0;
 };
 
 // A SQLite file under `workDir`, a new one at every reset.
