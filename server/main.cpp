@@ -10,6 +10,7 @@
 
 #include <httplib.h>
 
+#include "scores/HttpServer.hpp"
 #include "scores/ScoreOptions.hpp"
 
 namespace {
@@ -61,17 +62,17 @@ int main(int argc, char** argv) {
   }
 
   httplib::Server server;
+  scores::prepare(server, scoreOptions.http());
   if (scoreOptions.enabled()) {
     std::shared_ptr<scores::StorePool> pool;
     try {
       pool = scoreOptions.makePool();
       pool->with([](scores::ScoreStore& store) { return store.count(); });  // opens the store now
+      pool->fill();
     } catch (const std::exception& e) {
       std::fprintf(stderr, "score service: %s\n", e.what());
       return 1;
     }
-    int workers = scoreOptions.workers;
-    server.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
     scores::ScoreService(pool).mount(server);
   }
   server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
   if (!server.set_mount_point("/", root)) return 1;
   if (!testRoot.empty() && !server.set_mount_point("/__test", testRoot)) return 1;
 
-  int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+  int bound = scores::bind(server, host, port);
   if (bound < 0) {
     std::fprintf(stderr, "cannot listen on %s:%d\n", host.c_str(), port);
     return 1;

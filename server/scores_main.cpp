@@ -10,6 +10,7 @@
 
 #include <httplib.h>
 
+#include "scores/HttpServer.hpp"
 #include "scores/ScoreOptions.hpp"
 
 namespace {
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
   if (argc % 2 == 0) {
     std::fprintf(stderr,
                  "usage: %s [--host H] [--port N] [--store sqlite|postgres] [--scores-db PATH] "
-                 "[--postgres CONNINFO] [--workers N]\n",
+                 "[--postgres CONNINFO] [--workers N] [--threads N]\n",
                  argv[0]);
     return 2;
   }
@@ -59,17 +60,17 @@ int main(int argc, char** argv) {
   try {
     pool = options.makePool();
     pool->with([](scores::ScoreStore& store) { return store.count(); });  // opens the store now
+    pool->fill();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "score service: %s\n", e.what());
     return 1;
   }
 
   httplib::Server server;
-  int workers = options.workers;
-  server.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
+  scores::prepare(server, options.http());
   scores::ScoreService(pool).mount(server);
 
-  int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+  int bound = scores::bind(server, host, port);
   if (bound < 0) {
     std::fprintf(stderr, "cannot listen on %s:%d\n", host.c_str(), port);
     return 1;

@@ -76,34 +76,17 @@ void PostgresConnection::prepare(const SqlStatement& statement) {
   check(conn_, result, PGRES_COMMAND_OK, std::string("prepare ") + statement.name);
 }
 
-std::vector<SqlRow> PostgresConnection::run(const SqlStatement& statement, const std::vector<SqlValue>& values) {
-  std::vector<std::string> texts;
-  texts.reserve(values.size());
-  for (const SqlValue& v : values) {
-    texts.push_back(std::holds_alternative<std::int64_t>(v) ? std::to_string(std::get<std::int64_t>(v))
-                                                            : std::get<std::string>(v));
-  }
-  std::vector<const char*> pointers;
-  std::vector<int> lengths, formats;
-  for (const std::string& t : texts) {
-    pointers.push_back(t.c_str());
-    lengths.push_back(static_cast<int>(t.size()));
-    formats.push_back(0);
-  }
-  Result result(PQexecPrepared(conn_, statement.name, static_cast<int>(texts.size()), pointers.data(), lengths.data(),
-                               formats.data(), 0),
-                &PQclear);
-  ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-    throw StoreError(std::string("run ") + statement.name + ": " + errorOf(conn_));
+namespace {
+
+std::vector<SqlRow> rowsOf(const PGresult* result) {
   std::vector<SqlRow> rows;
-  int columns = PQnfields(result.get());
-  for (int r = 0; r < PQntuples(result.get()); ++r) {
+  int columns = PQnfields(result);
+  for (int r = 0; r < PQntuples(result); ++r) {
     SqlRow row;
     for (int c = 0; c < columns; ++c) {
-      const char* text = PQgetvalue(result.get(), r, c);
-      std::size_t length = static_cast<std::size_t>(PQgetlength(result.get(), r, c));
-      Oid type = PQftype(result.get(), c);
+      const char* text = PQgetvalue(result, r, c);
+      std::size_t length = static_cast<std::size_t>(PQgetlength(result, r, c));
+      Oid type = PQftype(result, c);
       if (type == INT8_OID || type == INT4_OID || type == INT2_OID) {
         std::int64_t value = 0;
         auto [end, error] = std::from_chars(text, text + length, value);
@@ -118,12 +101,95 @@ std::vector<SqlRow> PostgresConnection::run(const SqlStatement& statement, const
   return rows;
 }
 
+// The parameters as libpq takes them: every value as text.
+struct Parameters {
+  explicit Parameters(const std::vector<SqlValue>& values) {
+    texts.reserve(values.size());
+    for (const SqlValue& v : values) {
+      texts.push_back(std::holds_alternative<std::int64_t>(v) ? std::to_string(std::get<std::int64_t>(v))
+                                                              : std::get<std::string>(v));
+    }
+    for (const std::string& t : texts) {
+      pointers.push_back(t.c_str());
+      lengths.push_back(static_cast<int>(t.size()));
+      formats.push_back(0);
+    }
+  }
+  int count() const { return static_cast<int>(texts.size()); }
+  std::vector<std::string> texts;
+  std::vector<const char*> pointers;
+  std::vector<int> lengths, formats;
+};
+
+std::string writeLockSql() {
+  return "SELECT pg_advisory_xact_lock(" + std::to_string(WRITE_LOCK_CLASS) + ", " + std::to_string(WRITE_LOCK_OBJECT) +
+         ")";
+}
+
+}  // namespace
+
+std::vector<SqlRow> PostgresConnection::run(const SqlStatement& statement, const std::vector<SqlValue>& values) {
+  Parameters p(values);
+  Result result(
+      PQexecPrepared(conn_, statement.name, p.count(), p.pointers.data(), p.lengths.data(), p.formats.data(), 0),
+      &PQclear);
+  ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+    throw StoreError(std::string("run ") + statement.name + ": " + errorOf(conn_));
+  return rowsOf(result.get());
+}
+
+void PostgresConnection::sendPrepared(const SqlStatement& statement, const std::vector<SqlValue>& values) {
+  Parameters p(values);
+  if (PQsendQueryPrepared(conn_, statement.name, p.count(), p.pointers.data(), p.lengths.data(), p.formats.data(), 0) !=
+      1)
+    throw StoreError(std::string("send ") + statement.name + ": " + errorOf(conn_));
+}
+
+std::vector<SqlRow> PostgresConnection::write(const std::vector<Step>& steps) {
+  // The transaction, its place in the writers' queue, the steps and the commit go out together
+  // and the server runs them back to back: the queue is held for the database's own work alone,
+  // not for a round trip per statement.
+  if (PQenterPipelineMode(conn_) != 1) throw StoreError("pipeline: " + errorOf(conn_));
+  auto sendText = [&](const char* sql) {
+    if (PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+      throw StoreError(std::string(sql) + ": " + errorOf(conn_));
+  };
+  std::string lock = writeLockSql();
+  sendText("BEGIN");
+  sendText(lock.c_str());
+  for (const auto& [statement, values] : steps) sendPrepared(*statement, values);
+  sendText("COMMIT");
+  if (PQpipelineSync(conn_) != 1) throw StoreError("pipeline sync: " + errorOf(conn_));
+
+  const std::size_t queries = steps.size() + 3, lastStep = steps.size() + 1;
+  std::vector<SqlRow> rows;
+  std::string failure;
+  for (std::size_t q = 0; q < queries; ++q) {
+    Result result(PQgetResult(conn_), &PQclear);
+    if (!result) throw StoreError("pipeline: " + errorOf(conn_));
+    ExecStatusType status = PQresultStatus(result.get());
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+      if (q == lastStep) rows = rowsOf(result.get());
+    } else if (failure.empty()) {
+      failure = status == PGRES_PIPELINE_ABORTED ? "aborted" : PQresultErrorMessage(result.get());
+    }
+    while (PGresult* end = PQgetResult(conn_)) PQclear(end);  // each query's results end with none
+  }
+  Result sync(PQgetResult(conn_), &PQclear);
+  if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) throw StoreError("pipeline: no sync");
+  if (PQexitPipelineMode(conn_) != 1) throw StoreError("pipeline: " + errorOf(conn_));
+  if (!failure.empty()) {
+    rollback();
+    throw StoreError("write: " + failure);
+  }
+  return rows;
+}
+
 void PostgresConnection::beginWrite() {
   exec("BEGIN");
   try {
-    std::string lock = "SELECT pg_advisory_xact_lock(" + std::to_string(WRITE_LOCK_CLASS) + ", " +
-                       std::to_string(WRITE_LOCK_OBJECT) + ")";
-    exec(lock.c_str());
+    exec(writeLockSql().c_str());
   } catch (...) {
     rollback();
     throw;

@@ -19,6 +19,7 @@ class PostgresConnection : public SqlConnection {
   void beginWrite() override;
   void commit() override;
   void rollback() override;
+  std::vector<SqlRow> write(const std::vector<Step>& steps) override;
   void createSchema(const std::vector<std::string>& statements) override;
   std::string rowIdColumn() const override { return "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"; }
 
@@ -27,6 +28,7 @@ class PostgresConnection : public SqlConnection {
 
  private:
   void exec(const char* sql);
+  void sendPrepared(const SqlStatement& statement, const std::vector<SqlValue>& values);
 
   pg_conn* conn_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ScoreOptions.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 
@@ -27,6 +28,9 @@ bool ScoreOptions::take(const std::string& flag, const std::string& value, std::
   } else if (flag == "--workers") {
     workers = std::atoi(value.c_str());
     if (workers < 1 || workers > 256) error = "--workers takes 1 to 256";
+  } else if (flag == "--threads") {
+    threads = std::atoi(value.c_str());
+    if (threads < 1 || threads > 1024) error = "--threads takes 1 to 1024";
   } else {
     return false;
   }
@@ -49,11 +53,25 @@ std::string ScoreOptions::describe() const {
   return "none";
 }
 
+HttpSettings ScoreOptions::http() const {
+  HttpSettings settings;
+  settings.threads = threads;
+  return settings;
+}
+
 std::shared_ptr<StorePool> ScoreOptions::makePool() const {
+  // The first store made checks the schema; the process's later connections find it done (a
+  // schema check takes the table's locks and would hold up the writers of every process).
+  auto schemaDone = std::make_shared<std::atomic<bool>>(false);
+  auto schema = [schemaDone] { return *schemaDone ? ScoreStore::Schema::Ready : ScoreStore::Schema::Create; };
   if (store == "postgres") {
     std::string conninfo = postgres;
     return std::make_shared<StorePool>(
-        [conninfo] { return std::make_unique<ScoreStore>(std::make_unique<PostgresConnection>(conninfo)); },
+        [conninfo, schema, schemaDone] {
+          auto made = std::make_unique<ScoreStore>(std::make_unique<PostgresConnection>(conninfo), schema());
+          *schemaDone = true;
+          return made;
+        },
         static_cast<std::size_t>(workers));
   }
   std::string path = sqlitePath.empty() ? defaultSqlitePath() : sqlitePath;
@@ -66,7 +84,11 @@ std::shared_ptr<StorePool> ScoreOptions::makePool() const {
   auto writeLock = std::make_shared<std::mutex>();
   // Every connection to ":memory:" is a database of its own, so that one is never shared.
   return std::make_shared<StorePool>(
-      [path, writeLock] { return std::make_unique<ScoreStore>(std::make_unique<SqliteConnection>(path, writeLock)); },
+      [path, writeLock, schema, schemaDone] {
+        auto made = std::make_unique<ScoreStore>(std::make_unique<SqliteConnection>(path, writeLock), schema());
+        *schemaDone = true;
+        return made;
+      },
       memory ? 1 : static_cast<std::size_t>(workers));
 }
 

@@ -5,11 +5,13 @@
 //                                  throwaway database); by default under $XDG_DATA_HOME
 //   --postgres CONNINFO            libpq keywords, e.g. "host=/run/postgresql dbname=scores";
 //                                  passwords come from a password file or PGPASSWORD
-//   --workers N                    request threads and store connections (16)
+//   --workers N                    store connections (16)
+//   --threads N                    request threads, each serving one connection at a time (64)
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "HttpServer.hpp"
 #include "ScoreService.hpp"
 
 namespace scores {
@@ -19,6 +21,7 @@ struct ScoreOptions {
   std::string sqlitePath;
   std::string postgres;
   int workers = 16;
+  int threads = 64;
 
   // Takes the flag and its value when it is one of the service's; sets `error` on a bad value.
   bool take(const std::string& flag, const std::string& value, std::string& error);
@@ -26,6 +29,7 @@ struct ScoreOptions {
   bool valid(std::string& error) const;
   bool enabled() const { return store != "none"; }
   std::string describe() const;
+  HttpSettings http() const;
   // The pool over the chosen store; opening its first connection creates the schema.
   std::shared_ptr<StorePool> makePool() const;
 };

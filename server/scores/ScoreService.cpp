@@ -67,6 +67,25 @@ std::unique_ptr<ScoreStore> StorePool::acquire() {
   }
 }
 
+void StorePool::fill() {
+  std::vector<std::unique_ptr<ScoreStore>> opened;
+  for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (open_ + opened.size() >= maxSize_) break;
+    }
+    opened.push_back(factory_());
+    opened.back()->warm();
+  }
+  std::lock_guard lock(mutex_);
+  for (auto& store : opened) {
+    if (open_ >= maxSize_) break;
+    ++open_;
+    idle_.push_back(std::move(store));
+  }
+  returned_.notify_all();
+}
+
 void StorePool::release(std::unique_ptr<ScoreStore> store) {
   {
     std::lock_guard lock(mutex_);
@@ -87,9 +106,6 @@ ScoreService::ScoreService(std::shared_ptr<StorePool> pool) : pool_(std::move(po
 
 void ScoreService::mount(httplib::Server& server) {
   server.set_payload_max_length(MAX_BODY_BYTES);
-  // Small answers go out at once instead of waiting on the peer's delayed acknowledgement.
-  server.set_tcp_nodelay(true);
-  server.set_keep_alive_max_count(1000);
 
   server.Get(SCORES_PATH, [pool = pool_](const httplib::Request& req, httplib::Response& res) {
     TopQuery query = parseTopQuery(param(req, "sort"), param(req, "limit"));

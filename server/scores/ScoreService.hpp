@@ -26,6 +26,9 @@ class StorePool {
   using Factory = std::function<std::unique_ptr<ScoreStore>()>;
   StorePool(Factory factory, std::size_t maxSize);
 
+  // Opens every store now, so that the first crowd of requests does not wait on connecting.
+  void fill();
+
   // Runs `work` on a store of the pool; a StoreError drops that store and is rethrown.
   template <typename Work>
   auto with(Work&& work) {

@@ -11,15 +11,30 @@ using enum SqlType;
 const SqlStatement INSERT_SCORE{
     "insert_score",
     "INSERT INTO scores (name, floor, kills, elite_kills, boss_kills, run_time, created_ms) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7) RETURNING id",
+    "VALUES ($1, $2, $3, $4, $5, $6, $7)",
     {Text, Integer, Integer, Integer, Integer, Integer, Integer}};
 
-// Rows ahead of the given one in the "floor" order, plus one, and every row.
-const SqlStatement RANK_OF{"rank_of",
-                           "SELECT 1 + COALESCE(SUM(CASE WHEN floor > $1 OR (floor = $1 AND kills > $2) "
-                           "OR (floor = $1 AND kills = $2 AND id < $3) THEN 1 ELSE 0 END), 0), COUNT(*) "
-                           "FROM scores",
-                           {Integer, Integer, Integer}};
+// The board's tallies: runs per floor and runs per floor and kills, kept in the transaction
+// that stores each run, so that a rank is a sum over a few tally rows instead of a count over
+// every stored run.
+const SqlStatement TALLY_FLOOR{"tally_floor",
+                               "INSERT INTO score_floors (floor, runs) VALUES ($1, 1) "
+                               "ON CONFLICT (floor) DO UPDATE SET runs = score_floors.runs + 1",
+                               {Integer}};
+const SqlStatement TALLY_FLOOR_KILLS{"tally_floor_kills",
+                                     "INSERT INTO score_floor_kills (floor, kills, runs) VALUES ($1, $2, 1) "
+                                     "ON CONFLICT (floor, kills) DO UPDATE SET runs = score_floor_kills.runs + 1",
+                                     {Integer, Integer}};
+
+// Inside the write that stored the run, every other run was stored before it: those on higher
+// floors, those on its floor with more kills and those tied with it are ahead; and every run.
+const SqlStatement RANK_OF{
+    "rank_of",
+    "SELECT CAST(1 + COALESCE((SELECT SUM(runs) FROM score_floors WHERE floor > $1), 0) "
+    "+ COALESCE((SELECT SUM(runs) FROM score_floor_kills WHERE floor = $1 AND kills > $2), 0) "
+    "+ COALESCE((SELECT runs FROM score_floor_kills WHERE floor = $1 AND kills = $2), 1) - 1 AS BIGINT), "
+    "CAST(COALESCE((SELECT SUM(runs) FROM score_floors), 0) AS BIGINT)",
+    {Integer, Integer}};
 
 #define KL_TOP_COLUMNS "SELECT name, floor, kills, elite_kills, boss_kills, run_time, created_ms FROM scores "
 const SqlStatement TOP_BY_FLOOR{
@@ -32,6 +47,11 @@ const SqlStatement TOP_BY_ELITE_KILLS{
 
 const SqlStatement COUNT_SCORES{"count_scores", "SELECT COUNT(*) FROM scores", {}};
 
+// The tallies are counted again from the runs when they disagree with them: on the first start
+// after they were added, or after runs were removed by hand.
+#define KL_TALLIES_WRONG                                                                    \
+  "((SELECT COALESCE(SUM(runs), 0) FROM score_floors) <> (SELECT COUNT(*) FROM scores) OR " \
+  "(SELECT COALESCE(SUM(runs), 0) FROM score_floor_kills) <> (SELECT COUNT(*) FROM scores))"
 std::vector<std::string> schema(const SqlConnection& connection) {
   return {
       "CREATE TABLE IF NOT EXISTS scores (id " + connection.rowIdColumn() +
@@ -40,8 +60,18 @@ std::vector<std::string> schema(const SqlConnection& connection) {
       "CREATE INDEX IF NOT EXISTS scores_by_floor ON scores (floor DESC, kills DESC, id)",
       "CREATE INDEX IF NOT EXISTS scores_by_kills ON scores (kills DESC, floor DESC, id)",
       "CREATE INDEX IF NOT EXISTS scores_by_elite_kills ON scores (elite_kills DESC, floor DESC, id)",
+      "CREATE TABLE IF NOT EXISTS score_floors (floor BIGINT PRIMARY KEY, runs BIGINT NOT NULL)",
+      "CREATE TABLE IF NOT EXISTS score_floor_kills (floor BIGINT NOT NULL, kills BIGINT NOT NULL, "
+      "runs BIGINT NOT NULL, PRIMARY KEY (floor, kills))",
+      "DELETE FROM score_floor_kills WHERE " KL_TALLIES_WRONG,
+      "DELETE FROM score_floors WHERE " KL_TALLIES_WRONG,
+      "INSERT INTO score_floors (floor, runs) SELECT floor, COUNT(*) FROM scores "
+      "WHERE NOT EXISTS (SELECT 1 FROM score_floors) GROUP BY floor",
+      "INSERT INTO score_floor_kills (floor, kills, runs) SELECT floor, kills, COUNT(*) FROM scores "
+      "WHERE NOT EXISTS (SELECT 1 FROM score_floor_kills) GROUP BY floor, kills",
   };
 }
+#undef KL_TALLIES_WRONG
 
 std::int64_t integerAt(const SqlRow& row, std::size_t i) {
   if (i >= row.size() || !std::holds_alternative<std::int64_t>(row[i])) throw StoreError("unexpected column type");
@@ -55,31 +85,22 @@ std::string textAt(const SqlRow& row, std::size_t i) {
 
 }  // namespace
 
-ScoreStore::ScoreStore(std::unique_ptr<SqlConnection> connection) : connection_(std::move(connection)) {
-  connection_->createSchema(schema(*connection_));
-  for (const SqlStatement* s :
-       {&INSERT_SCORE, &RANK_OF, &TOP_BY_FLOOR, &TOP_BY_KILLS, &TOP_BY_ELITE_KILLS, &COUNT_SCORES})
+ScoreStore::ScoreStore(std::unique_ptr<SqlConnection> connection, Schema made) : connection_(std::move(connection)) {
+  if (made == Schema::Create) connection_->createSchema(schema(*connection_));
+  for (const SqlStatement* s : {&INSERT_SCORE, &TALLY_FLOOR, &TALLY_FLOOR_KILLS, &RANK_OF, &TOP_BY_FLOOR, &TOP_BY_KILLS,
+                                &TOP_BY_ELITE_KILLS, &COUNT_SCORES})
     connection_->prepare(*s);
 }
 
 RankPosition ScoreStore::add(const ScoreEntry& entry, std::int64_t dateMs) {
-  connection_->beginWrite();
-  try {
-    auto inserted = connection_->run(
-        INSERT_SCORE, {entry.name, entry.floor, entry.kills, entry.eliteKills, entry.bossKills, entry.time, dateMs});
-    if (inserted.size() != 1) throw StoreError("insert returned no id");
-    std::int64_t id = integerAt(inserted[0], 0);
-    auto ranked = connection_->run(RANK_OF, {entry.floor, entry.kills, id});
-    if (ranked.size() != 1) throw StoreError("rank returned no row");
-    RankPosition position{integerAt(ranked[0], 0), integerAt(ranked[0], 1)};
-    connection_->commit();
-    return position;
-  } catch (...) {
-    try {
-      connection_->rollback();
-    } catch (...) {}
-    throw;
-  }
+  auto ranked = connection_->write({
+      {&INSERT_SCORE, {entry.name, entry.floor, entry.kills, entry.eliteKills, entry.bossKills, entry.time, dateMs}},
+      {&TALLY_FLOOR, {entry.floor}},
+      {&TALLY_FLOOR_KILLS, {entry.floor, entry.kills}},
+      {&RANK_OF, {entry.floor, entry.kills}},
+  });
+  if (ranked.size() != 1) throw StoreError("rank returned no row");
+  return {integerAt(ranked[0], 0), integerAt(ranked[0], 1)};
 }
 
 std::vector<ScoreRow> ScoreStore::top(SortKey key, int limit) {
@@ -92,6 +113,11 @@ std::vector<ScoreRow> ScoreStore::top(SortKey key, int limit) {
                     integerAt(r, 6)});
   }
   return rows;
+}
+
+void ScoreStore::warm() {
+  connection_->run(RANK_OF, {std::int64_t{1}, std::int64_t{0}});
+  for (SortKey key : {SortKey::Floor, SortKey::Kills, SortKey::EliteKills}) top(key, 1);
 }
 
 std::int64_t ScoreStore::count() {

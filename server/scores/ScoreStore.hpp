@@ -35,12 +35,17 @@ enum class SortKey { Floor, Kills, EliteKills };
 
 class ScoreStore {
  public:
-  // Creates the schema when it is missing and prepares every statement.
-  explicit ScoreStore(std::unique_ptr<SqlConnection> connection);
+  // Creates the schema when it is missing (unless a store of this process already did) and
+  // prepares every statement.
+  enum class Schema { Create, Ready };
+  explicit ScoreStore(std::unique_ptr<SqlConnection> connection, Schema schema = Schema::Create);
 
   RankPosition add(const ScoreEntry& entry, std::int64_t dateMs);
   std::vector<ScoreRow> top(SortKey key, int limit);
   std::int64_t count();
+  // Runs the reading statements once, so that a new connection has loaded the tables it needs
+  // before its first write holds the writers' queue.
+  void warm();
 
  private:
   std::unique_ptr<SqlConnection> connection_;

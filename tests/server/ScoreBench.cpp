@@ -75,6 +75,11 @@ struct Services {
     for (int s = 0; s < count; ++s) {
       std::vector<std::string> args{"--port", "0"};
       for (const std::string& a : store.serviceArgs()) args.push_back(a);
+      // KL_SCORES_ARGS adds the service's own settings, to compare them.
+      if (const char* extra = std::getenv("KL_SCORES_ARGS")) {
+        std::stringstream words(extra);
+        for (std::string w; words >> w;) args.push_back(w);
+      }
       auto p = std::make_unique<servertest::ServiceProcess>();
       std::string error;
       if (!p->start(KL_SCORES_BIN, args, error)) {
@@ -129,7 +134,12 @@ int burst(servertest::TestStore& store, const char* kind, int clients, int round
     }
     go.notify_all();
     for (auto& t : threads) t.join();
-    for (auto& v : perClient) latencies.insert(latencies.end(), v.begin(), v.end());
+    std::vector<double> thisRound;
+    for (auto& v : perClient) thisRound.insert(thisRound.end(), v.begin(), v.end());
+    if (std::getenv("KL_BENCH_ROUNDS"))
+      std::printf("  round %d: p50 %7.1f ms, p99 %7.1f ms, max %7.1f ms\n", round + 1, percentile(thisRound, 0.5),
+                  percentile(thisRound, 0.99), percentile(thisRound, 1.0));
+    latencies.insert(latencies.end(), thisRound.begin(), thisRound.end());
     failed += failures;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }

@@ -59,8 +59,11 @@ class SqliteStore : public TestStore {
     { scores::ScoreStore store(std::make_unique<scores::SqliteConnection>(path_, std::make_shared<std::mutex>())); }
     sqlite3* db = nullptr;
     if (sqlite3_open(path_.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + path_);
+    // Indexes are built once at the end, faster than row by row.
+    for (const char* sql : {"PRAGMA synchronous=OFF", "DROP INDEX scores_by_floor", "DROP INDEX scores_by_kills",
+                            "DROP INDEX scores_by_elite_kills", "BEGIN"})
+      sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(db,
                        "INSERT INTO scores (name, floor, kills, elite_kills, boss_kills, run_time, created_ms) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -76,9 +79,11 @@ class SqliteStore : public TestStore {
     }
     sqlite3_finalize(insert);
     int rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw std::runtime_error("seeding " + path_ + " failed");
+    // The schema again: the indexes and whatever else the service keeps beside the runs.
+    { scores::ScoreStore store(std::make_unique<scores::SqliteConnection>(path_, std::make_shared<std::mutex>())); }
     sqlite3_exec(db, "ANALYZE", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    if (rc != SQLITE_OK) throw std::runtime_error("seeding " + path_ + " failed");
   }
 
  private:
@@ -107,7 +112,8 @@ class PostgresStore : public TestStore {
   // The service makes the table again when it starts.
   void reset() override {
     std::string error;
-    if (!cluster_.exec("DROP TABLE IF EXISTS scores", error)) throw std::runtime_error(error);
+    if (!cluster_.exec("DROP TABLE IF EXISTS scores, score_floors, score_floor_kills", error))
+      throw std::runtime_error(error);
   }
 
   void seed(std::int64_t runs) override {
@@ -119,6 +125,8 @@ class PostgresStore : public TestStore {
       throw std::runtime_error(message);
     };
     if (PQstatus(conn) != CONNECTION_OK) fail("connect");
+    // Indexes are built once at the end, faster than row by row.
+    PQclear(PQexec(conn, "DROP INDEX scores_by_floor, scores_by_kills, scores_by_elite_kills"));
     PGresult* r =
         PQexec(conn, "COPY scores (name, floor, kills, elite_kills, boss_kills, run_time, created_ms) FROM STDIN");
     bool copying = PQresultStatus(r) == PGRES_COPY_IN;
@@ -144,6 +152,7 @@ class PostgresStore : public TestStore {
     PQclear(r);
     while ((r = PQgetResult(conn))) PQclear(r);
     if (!copied) fail("COPY");
+    { scores::ScoreStore store(std::make_unique<scores::PostgresConnection>(cluster_.conninfo())); }
     // A board played for a long time has been vacuumed and analysed by now.
     r = PQexec(conn, "VACUUM ANALYZE");
     PQclear(r);
