@@ -146,7 +146,7 @@ void PostgresConnection::sendPrepared(const SqlStatement& statement, const std::
     throw StoreError(std::string("send ") + statement.name + ": " + errorOf(conn_));
 }
 
-std::vector<SqlRow> PostgresConnection::write(const std::vector<Step>& steps) {
+std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Step>& steps) {
   // The transaction, its place in the writers' queue, the steps and the commit go out together
   // and the server runs them back to back: the queue is held for the database's own work alone,
   // not for a round trip per statement.
@@ -162,15 +162,15 @@ std::vector<SqlRow> PostgresConnection::write(const std::vector<Step>& steps) {
   sendText("COMMIT");
   if (PQpipelineSync(conn_) != 1) throw StoreError("pipeline sync: " + errorOf(conn_));
 
-  const std::size_t queries = steps.size() + 3, lastStep = steps.size() + 1;
-  std::vector<SqlRow> rows;
+  const std::size_t queries = steps.size() + 3;
+  std::vector<std::vector<SqlRow>> rows;
   std::string failure;
   for (std::size_t q = 0; q < queries; ++q) {
     Result result(PQgetResult(conn_), &PQclear);
     if (!result) throw StoreError("pipeline: " + errorOf(conn_));
     ExecStatusType status = PQresultStatus(result.get());
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-      if (q == lastStep) rows = rowsOf(result.get());
+      if (q >= 2 && q < steps.size() + 2) rows.push_back(rowsOf(result.get()));  // after BEGIN and the lock
     } else if (failure.empty()) {
       failure = status == PGRES_PIPELINE_ABORTED ? "aborted" : PQresultErrorMessage(result.get());
     }

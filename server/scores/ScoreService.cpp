@@ -102,7 +102,54 @@ void StorePool::discard() {
   returned_.notify_one();
 }
 
-ScoreService::ScoreService(std::shared_ptr<StorePool> pool) : pool_(std::move(pool)) {}
+ScoreWriter::ScoreWriter(std::shared_ptr<StorePool> pool, std::size_t maxBatch)
+    : pool_(std::move(pool)), maxBatch_(maxBatch), thread_([this] { work(); }) {}
+
+ScoreWriter::~ScoreWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  arrived_.notify_all();
+  thread_.join();
+}
+
+RankPosition ScoreWriter::add(const ScoreEntry& entry, std::int64_t dateMs) {
+  std::future<RankPosition> stored;
+  {
+    std::lock_guard lock(mutex_);
+    pending_.push_back({{entry, dateMs}, {}});
+    stored = pending_.back().done.get_future();
+  }
+  arrived_.notify_one();
+  return stored.get();
+}
+
+void ScoreWriter::work() {
+  for (;;) {
+    std::vector<Pending> batch;
+    {
+      std::unique_lock lock(mutex_);
+      arrived_.wait(lock, [&] { return !pending_.empty() || stopping_; });
+      if (pending_.empty()) return;
+      while (!pending_.empty() && batch.size() < maxBatch_) {
+        batch.push_back(std::move(pending_.front()));
+        pending_.pop_front();
+      }
+    }
+    std::vector<ScoreStore::Dated> runs;
+    for (const Pending& p : batch) runs.push_back(p.run);
+    try {
+      auto ranks = pool_->with([&](ScoreStore& store) { return store.addAll(runs); });
+      for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done.set_value(ranks.at(i));
+    } catch (...) {
+      for (Pending& p : batch) p.done.set_exception(std::current_exception());
+    }
+  }
+}
+
+ScoreService::ScoreService(std::shared_ptr<StorePool> pool)
+    : pool_(pool), writer_(std::make_shared<ScoreWriter>(std::move(pool))) {}
 
 void ScoreService::mount(httplib::Server& server) {
   server.set_payload_max_length(MAX_BODY_BYTES);
@@ -129,14 +176,14 @@ void ScoreService::mount(httplib::Server& server) {
     }
   });
 
-  server.Post(SCORES_PATH, [pool = pool_](const httplib::Request& req, httplib::Response& res) {
+  server.Post(SCORES_PATH, [writer = writer_](const httplib::Request& req, httplib::Response& res) {
     // Requiring the JSON type keeps other sites' pages to requests that must pass a preflight.
     if (!isJsonType(req.get_header_value("Content-Type"))) return refuse(res, 415, "body must be application/json");
     if (req.body.size() > MAX_BODY_BYTES) return refuse(res, 413, "body too large");
     Submission s = parseSubmission(req.body);
     if (!s.entry) return refuse(res, 400, s.error);
     try {
-      RankPosition p = pool->with([&](ScoreStore& store) { return store.add(*s.entry, nowMs()); });
+      RankPosition p = writer->add(*s.entry, nowMs());
       answer(res, 201, Json{{"rank", p.rank}, {"total", p.total}});
     } catch (const StoreError& e) {
       std::fprintf(stderr, "score store: %s\n", e.what());

@@ -2,10 +2,13 @@
 // The global score service on an HTTP server: GET and POST on /api/scores, answered in JSON,
 // with cross-origin access for the desktop host's page only.
 #include <condition_variable>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ScoreStore.hpp"
@@ -56,6 +59,36 @@ class StorePool {
   std::condition_variable returned_;
 };
 
+// Submissions wait here and one thread stores them in batches: every write of the board queues
+// for the database's one writers' lock anyway, so a batch takes the lock, the round trip and the
+// commit once for the many runs that arrived meanwhile. Ranks stay exact: each run in a batch is
+// ranked after those before it.
+class ScoreWriter {
+ public:
+  explicit ScoreWriter(std::shared_ptr<StorePool> pool, std::size_t maxBatch = 64);
+  ~ScoreWriter();
+  ScoreWriter(const ScoreWriter&) = delete;
+  ScoreWriter& operator=(const ScoreWriter&) = delete;
+
+  // Blocks until the run is stored; a StoreError when the store failed.
+  RankPosition add(const ScoreEntry& entry, std::int64_t dateMs);
+
+ private:
+  struct Pending {
+    ScoreStore::Dated run;
+    std::promise<RankPosition> done;
+  };
+  void work();
+
+  std::shared_ptr<StorePool> pool_;
+  std::size_t maxBatch_;
+  std::deque<Pending> pending_;
+  bool stopping_ = false;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::thread thread_;
+};
+
 class ScoreService {
  public:
   explicit ScoreService(std::shared_ptr<StorePool> pool);
@@ -64,6 +97,7 @@ class ScoreService {
 
  private:
   std::shared_ptr<StorePool> pool_;
+  std::shared_ptr<ScoreWriter> writer_;
 };
 
 }  // namespace scores

@@ -92,15 +92,25 @@ ScoreStore::ScoreStore(std::unique_ptr<SqlConnection> connection, Schema made) :
     connection_->prepare(*s);
 }
 
-RankPosition ScoreStore::add(const ScoreEntry& entry, std::int64_t dateMs) {
-  auto ranked = connection_->write({
-      {&INSERT_SCORE, {entry.name, entry.floor, entry.kills, entry.eliteKills, entry.bossKills, entry.time, dateMs}},
-      {&TALLY_FLOOR, {entry.floor}},
-      {&TALLY_FLOOR_KILLS, {entry.floor, entry.kills}},
-      {&RANK_OF, {entry.floor, entry.kills}},
-  });
-  if (ranked.size() != 1) throw StoreError("rank returned no row");
-  return {integerAt(ranked[0], 0), integerAt(ranked[0], 1)};
+RankPosition ScoreStore::add(const ScoreEntry& entry, std::int64_t dateMs) { return addAll({{entry, dateMs}}).at(0); }
+
+std::vector<RankPosition> ScoreStore::addAll(const std::vector<Dated>& runs) {
+  std::vector<SqlConnection::Step> steps;
+  for (const Dated& run : runs) {
+    const ScoreEntry& e = run.entry;
+    steps.push_back({&INSERT_SCORE, {e.name, e.floor, e.kills, e.eliteKills, e.bossKills, e.time, run.dateMs}});
+    steps.push_back({&TALLY_FLOOR, {e.floor}});
+    steps.push_back({&TALLY_FLOOR_KILLS, {e.floor, e.kills}});
+    steps.push_back({&RANK_OF, {e.floor, e.kills}});
+  }
+  auto results = connection_->write(steps);
+  if (results.size() != steps.size()) throw StoreError("write gave no rows");
+  std::vector<RankPosition> ranks;
+  for (std::size_t i = 3; i < results.size(); i += 4) {
+    if (results[i].size() != 1) throw StoreError("rank returned no row");
+    ranks.push_back({integerAt(results[i][0], 0), integerAt(results[i][0], 1)});
+  }
+  return ranks;
 }
 
 std::vector<ScoreRow> ScoreStore::top(SortKey key, int limit) {

@@ -41,6 +41,12 @@ class ScoreStore {
   explicit ScoreStore(std::unique_ptr<SqlConnection> connection, Schema schema = Schema::Create);
 
   RankPosition add(const ScoreEntry& entry, std::int64_t dateMs);
+  // Stores the runs in one write, in order; each one's rank counts those before it.
+  struct Dated {
+    ScoreEntry entry;
+    std::int64_t dateMs = 0;
+  };
+  std::vector<RankPosition> addAll(const std::vector<Dated>& runs);
   std::vector<ScoreRow> top(SortKey key, int limit);
   std::int64_t count();
   // Runs the reading statements once, so that a new connection has loaded the tables it needs

@@ -2,11 +2,11 @@
 
 namespace scores {
 
-std::vector<SqlRow> SqlConnection::write(const std::vector<Step>& steps) {
+std::vector<std::vector<SqlRow>> SqlConnection::write(const std::vector<Step>& steps) {
   beginWrite();
   try {
-    std::vector<SqlRow> rows;
-    for (const auto& [statement, values] : steps) rows = run(*statement, values);
+    std::vector<std::vector<SqlRow>> rows;
+    for (const auto& [statement, values] : steps) rows.push_back(run(*statement, values));
     commit();
     return rows;
   } catch (...) {

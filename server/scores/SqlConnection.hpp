@@ -38,10 +38,10 @@ class SqlConnection {
   virtual void beginWrite() = 0;
   virtual void commit() = 0;
   virtual void rollback() = 0;
-  // Runs the steps in order in one such write transaction and gives the rows of the last one;
-  // a database across the network takes them all in one round trip.
+  // Runs the steps in order in one such write transaction and gives the rows of each; a
+  // database across the network takes them all in one round trip.
   using Step = std::pair<const SqlStatement*, std::vector<SqlValue>>;
-  virtual std::vector<SqlRow> write(const std::vector<Step>& steps);
+  virtual std::vector<std::vector<SqlRow>> write(const std::vector<Step>& steps);
   // Runs the schema's statements once, guarded against other processes doing the same.
   virtual void createSchema(const std::vector<std::string>& statements) = 0;
   // The column definition of an ascending, database-assigned row id.

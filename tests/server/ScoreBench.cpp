@@ -4,8 +4,9 @@
 //     top list on its connection; every request's time from the common start (the first one
 //     includes connecting), the failed ones, and those over one second.
 //   score_bench --store sqlite|postgres --growth 10000,100000 [--samples 400] [--count 4000]
-//     for each size, a board seeded with that many runs: one client's submissions (each answered
-//     with its rank) and top lists one after another, then the submission throughput of 16
+//     for each size, a board seeded with that many runs: the store's own submissions with their
+//     rank (no HTTP), one client's submissions and top lists one after another over HTTP, then
+//     the submission throughput of 16
 //     clients (`count` submissions) on one service process and on two.
 #include <algorithm>
 #include <atomic>
@@ -176,14 +177,27 @@ double throughput(const std::vector<int>& ports, int clients, int count, int off
 
 int growth(servertest::TestStore& store, const char* kind, const std::vector<long long>& sizes, int samples,
            int count) {
-  std::printf("%-8s %9s %8s %8s | %10s %10s | %9s %9s | %12s %12s %6s\n", kind, "runs", "seed s", "start s",
-              "submit p50", "submit p99", "top p50", "top p99", "1 service/s", "2 services/s", "ratio");
+  std::printf("%-8s %9s %8s %8s | %9s %9s | %10s %10s | %9s %9s | %12s %12s %6s\n", kind, "runs", "seed s", "start s",
+              "store p50", "store p99", "submit p50", "submit p99", "top p50", "top p99", "1 service/s", "2 services/s",
+              "ratio");
   int failed = 0;
   for (long long size : sizes) {
     store.reset();
     auto t0 = Clock::now();
     store.seed(size);
     double seedS = msSince(t0) / 1000;
+    // The store's own cost of a submission with its rank, without the HTTP around it.
+    std::vector<double> stores;
+    {
+      auto direct = store.open();
+      for (int i = 0; i < samples + 20; ++i) {
+        auto t = Clock::now();
+        nlohmann::json body = nlohmann::json::parse(runBody(i));
+        direct->add({body["name"], body["floor"], body["kills"], body["eliteKills"], body["bossKills"], body["time"]},
+                    1'800'000'000'000 + i);
+        if (i >= 20) stores.push_back(msSince(t));
+      }
+    }
     t0 = Clock::now();
     Services one;
     if (!one.start(1, store)) return 1;
@@ -211,9 +225,10 @@ int growth(servertest::TestStore& store, const char* kind, const std::vector<lon
     if (!second.start(1, store)) return 1;
     std::vector<int> both{one.ports[0], second.ports[0]};
     double twice = throughput(both, clients, count, 5000, failed);
-    std::printf("%-8s %9lld %8.1f %8.2f | %7.2f ms %7.2f ms | %6.2f ms %6.2f ms | %12.0f %12.0f %6.2f\n", kind, size,
-                seedS, startS, percentile(submits, 0.5), percentile(submits, 0.99), percentile(tops, 0.5),
-                percentile(tops, 0.99), single, twice, twice / single);
+    std::printf(
+        "%-8s %9lld %8.1f %8.2f | %6.2f ms %6.2f ms | %7.2f ms %7.2f ms | %6.2f ms %6.2f ms | %12.0f %12.0f %6.2f\n",
+        kind, size, seedS, startS, percentile(stores, 0.5), percentile(stores, 0.99), percentile(submits, 0.5),
+        percentile(submits, 0.99), percentile(tops, 0.5), percentile(tops, 0.99), single, twice, twice / single);
     std::fflush(stdout);
   }
   if (failed) std::printf("%-8s %d requests failed\n", kind, failed);

@@ -42,9 +42,11 @@ class SqliteStore : public TestStore {
 
   std::vector<std::string> serviceArgs() const override { return {"--store", "sqlite", "--scores-db", path_}; }
 
-  std::int64_t count() const override {
-    scores::ScoreStore store(std::make_unique<scores::SqliteConnection>(path_, std::make_shared<std::mutex>()));
-    return store.count();
+  std::int64_t count() const override { return open()->count(); }
+
+  std::unique_ptr<scores::ScoreStore> open() const override {
+    return std::make_unique<scores::ScoreStore>(
+        std::make_unique<scores::SqliteConnection>(path_, std::make_shared<std::mutex>()));
   }
 
   void reset() override {
@@ -104,9 +106,10 @@ class PostgresStore : public TestStore {
     return {"--store", "postgres", "--postgres", cluster_.conninfo()};
   }
 
-  std::int64_t count() const override {
-    scores::ScoreStore store(std::make_unique<scores::PostgresConnection>(cluster_.conninfo()));
-    return store.count();
+  std::int64_t count() const override { return open()->count(); }
+
+  std::unique_ptr<scores::ScoreStore> open() const override {
+    return std::make_unique<scores::ScoreStore>(std::make_unique<scores::PostgresConnection>(cluster_.conninfo()));
   }
 
   // The service makes the table again when it starts.

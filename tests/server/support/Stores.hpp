@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PgCluster.hpp"
+#include "scores/ScoreStore.hpp"
 
 namespace servertest {
 
@@ -17,6 +18,8 @@ class TestStore {
   virtual std::vector<std::string> serviceArgs() const = 0;
   // Rows in the database, read beside the service.
   virtual std::int64_t count() const = 0;
+  // The service's own store over the current database, used beside the service.
+  virtual std::unique_ptr<scores::ScoreStore> open() const = 0;
   // Starts over with an empty database.
   virtual void reset() = 0;
   // Fills the empty database with `runs` stored runs at once (one bulk write), as a board that

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The score service's benchmarks on both stores: the load check, a burst of connections and the
+# board's growth with the stored runs. scripts/bench.sh runs it after its build; alone, it builds
+# only what it needs in build/native.
+#   SCORE_LOAD_COUNT=N           submissions and top lists of the load check (5000)
+#   SCORE_BURST_CLIENTS=N        clients of the burst (256)
+#   SCORE_BOARD_SIZES=A,B,...    stored runs of the growth table (10000,100000); add 1000000 for
+#                                the million (seeding it takes a minute or more per store)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+if [ ! -f build/native/build.ninja ]; then
+  cmake -S . -B build/native -G Ninja -DKL_PAGE_DIR="$root/build/web/page" >/dev/null
+fi
+cmake --build build/native --target score_load score_bench -j "${KL_JOBS:-$(nproc)}" >/dev/null
+bin=build/native/server/tests
+echo "-- load on $(nproc) processors: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes)"
+
+echo "== score service: ${SCORE_LOAD_COUNT:-5000} submissions, then as many top lists, from 16 clients on loopback"
+for services in 1 2; do
+  for store in sqlite postgres; do
+    "$bin/score_load" --store "$store" --count "${SCORE_LOAD_COUNT:-5000}" --clients 16 --services "$services"
+  done
+done
+
+echo "== a burst: ${SCORE_BURST_CLIENTS:-256} clients connect at once, each submits a run, then asks for the top list (3 rounds)"
+for store in sqlite postgres; do
+  "$bin/score_bench" --store "$store" --burst "${SCORE_BURST_CLIENTS:-256}" --rounds 3
+done
+
+echo "== the board's growth: store = the store's own submission with its rank; submit, top = one client over HTTP;"
+echo "   then 16 clients' submissions a second on one service process and on two"
+for store in sqlite postgres; do
+  "$bin/score_bench" --store "$store" --growth "${SCORE_BOARD_SIZES:-10000,100000}"
+done
