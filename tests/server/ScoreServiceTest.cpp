@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -353,6 +354,17 @@ TEST_P(ScoreServiceTest, TheBoardOutlivesTheService) {
   ASSERT_TRUE(startService(service_));
   EXPECT_EQ(names("?sort=floor&limit=8"), std::vector<std::string>{"Before"});
   EXPECT_EQ(post(entryBody("After", 5, 0)).body, R"({"rank":1,"total":2})");
+}
+
+TEST_P(ScoreServiceTest, RunsRemovedByHandAreLeftOutOfTheRanksAfterARestart) {
+  for (auto [name, floor, kills] : {std::tuple{"Gone", 9, 1}, {"Kept", 3, 5}, {"Tied", 3, 2}, {"Low", 1, 0}})
+    ASSERT_EQ(post(entryBody(name, floor, kills)).status, 201);
+  service_.stop();
+  // An operator takes a cheated run off the board.
+  store_->exec("DELETE FROM scores WHERE name = 'Gone'");
+  ASSERT_TRUE(startService(service_));
+  EXPECT_EQ(post(entryBody("New", 3, 2)).body, R"({"rank":3,"total":4})");
+  EXPECT_EQ(post(entryBody("Top", 4, 0)).body, R"({"rank":1,"total":5})");
 }
 
 // The board's order, kept by the test: floor, then kills, then the order of storing.

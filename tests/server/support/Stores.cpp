@@ -49,6 +49,15 @@ class SqliteStore : public TestStore {
         std::make_unique<scores::SqliteConnection>(path_, std::make_shared<std::mutex>()));
   }
 
+  void exec(const std::string& sql) const override {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path_.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    if (!ok) throw std::runtime_error(sql + ": " + message);
+  }
+
   void reset() override {
     removeFiles();
     // A folder that does not exist yet: the service makes it on first start.
@@ -110,6 +119,11 @@ class PostgresStore : public TestStore {
 
   std::unique_ptr<scores::ScoreStore> open() const override {
     return std::make_unique<scores::ScoreStore>(std::make_unique<scores::PostgresConnection>(cluster_.conninfo()));
+  }
+
+  void exec(const std::string& sql) const override {
+    std::string error;
+    if (!cluster_.exec(sql, error)) throw std::runtime_error(error);
   }
 
   // The service makes the table again when it starts.

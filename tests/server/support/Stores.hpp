@@ -20,6 +20,8 @@ class TestStore {
   virtual std::int64_t count() const = 0;
   // The service's own store over the current database, used beside the service.
   virtual std::unique_ptr<scores::ScoreStore> open() const = 0;
+  // Runs one statement of the test's own on the database.
+  virtual void exec(const std::string& sql) const = 0;
   // Starts over with an empty database.
   virtual void reset() = 0;
   // Fills the empty database with `runs` stored runs at once (one bulk write), as a board that
