@@ -7,6 +7,8 @@
 #include "audio/RhythmClock.hpp"
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
+#include "objectives/IndicatorInset.hpp"
+#include "ui/HudInset.hpp"
 #include "ui/UIManager.hpp"
 
 namespace frame {
@@ -23,6 +25,8 @@ void GameManager::loop(double now) {
     music->onGesture();
     sound->ensureContext();
   }
+  // Read before this frame writes to the page, so the read finds the layout already done.
+  if (state == State::RUNNING) objectives::indicatorTopInset = ui::hudTopInset(*ui, camera.height);
   handleGamepadInput();
 
   auto& w = platform::current().window;

@@ -6,6 +6,7 @@
 
 #include "core/RunRandom.hpp"
 #include "frame/GameManager.hpp"
+#include "objectives/IndicatorInset.hpp"
 
 namespace objectives {
 namespace {
@@ -43,7 +44,8 @@ core::Vec2 worldToScreen(core::Vec2 world, const arena::Camera& camera) {
 }
 
 bool isOnScreen(core::Vec2 screen, const arena::Camera& camera, double margin) {
-  return screen.x > margin && screen.x < camera.width - margin && screen.y > margin &&
+  // A target under the HUD's panels is not seen: it gets its arrow, drawn below them.
+  return screen.x > margin && screen.x < camera.width - margin && screen.y > indicatorTopInset + margin &&
          screen.y < camera.height - margin;
 }
 
@@ -55,7 +57,10 @@ void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const ar
   const double dy = screen.y - cy;
   const double angle = std::atan2(dy, dx);
   const double kx = dx != 0 ? ((dx > 0 ? camera.width - margin : margin) - cx) / dx : UNBOUNDED;
-  const double ky = dy != 0 ? ((dy > 0 ? camera.height - margin : margin) - cy) / dy : UNBOUNDED;
+  // The top edge lies below the HUD's panels, so an arrow towards a target above is never
+  // drawn under them (kept under the centre on a window that the panels nearly fill).
+  const double top = std::min(indicatorTopInset + margin, cy);
+  const double ky = dy != 0 ? ((dy > 0 ? camera.height - margin : top) - cy) / dy : UNBOUNDED;
   // A target at the very centre has no direction: the arrow then stays at the centre.
   const double k = std::isfinite(std::min(std::abs(kx), std::abs(ky))) ? std::min(std::abs(kx), std::abs(ky)) : 0;
   const double ax = cx + dx * k;

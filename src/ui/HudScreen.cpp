@@ -6,8 +6,10 @@
 
 #include "core/JsSemantics.hpp"
 #include "i18n/I18n.hpp"
+#include "platform/Platform.hpp"
 #include "player/Powers.hpp"
 #include "records/Contracts.hpp"
+#include "ui/HudInset.hpp"
 #include "ui/UIManager.hpp"
 
 namespace ui {
@@ -322,6 +324,20 @@ void UIManager::showBossBar(std::string_view name) {
 
 void UIManager::setBossHP(double ratio) {
   writes_.style(hud.bossBar, "width", percent(std::isnan(ratio) ? 0 : std::max(0.0, ratio)));
+}
+
+double hudTopInset(UIManager& ui, double viewHeight) {
+  auto& dom = platform::current().dom;
+  double inset = 0;
+  for (platform::Element el : {ui.hud.root, ui.hud.liveRank, ui.hud.buffs}) {
+    if (!el) continue;
+    const platform::ElementRect r = dom.boundingRect(el);
+    // Only the panels that hang from the top (a hidden one has no box): the wide window's
+    // buff list stands at the bottom.
+    if (r.width <= 0 || r.height <= 0 || r.top >= viewHeight / 2) continue;
+    inset = std::max(inset, r.top + r.height);
+  }
+  return inset;
 }
 
 void UIManager::hideBossBar() { writes_.cls(hud.bossBarWrap, "hidden", true); }

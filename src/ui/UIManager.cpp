@@ -31,6 +31,18 @@ UIManager::UIManager()
   // 5-6: the fixed controls; the focus list starts empty.
   gamepadItems.clear();
   gamepadIndex = -1;
+  // The pad's ring marks its focus as focus-visible marks the keyboard's: a pointer used on
+  // the page takes it off (the pad keeps its place) until the pad moves or confirms again.
+  for (const char* type : {"pointerdown", "pointermove"}) {
+    dom_.addEventListener(dom_.documentElement(), type,
+                          [this](DomEvent&) {
+                            const Element root = dom_.documentElement();
+                            if (dom_.hasClass(root, "pointer-input")) return;
+                            dom_.addClass(root, "pointer-input");
+                            for (Element el : gamepadItems) dom_.removeClass(el, "gamepad-focus");
+                          },
+                          {true, false});
+  }
   wireControls();
 
   // 7: the health bar follows the player's hits and heals for the page's life.

@@ -323,6 +323,14 @@ platform::DomEvent FakeDom::fire(Element e, platform::DomEvent event) {
   return event;
 }
 
+platform::ElementRect FakeDom::boundingRect(Element e) {
+  for (Element at = e; at != 0; at = elements_.at(at).parent) {
+    if (elements_.at(at).removed || undisplayed.count(at)) return {};
+  }
+  auto it = rects.find(e);
+  return it != rects.end() ? it->second : platform::ElementRect{0, 0, 1, 1};
+}
+
 void FakeDom::click(Element e) {
   if (elements_.at(e).disabled) return;
   platform::DomEvent ev;

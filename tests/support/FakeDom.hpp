@@ -102,7 +102,9 @@ class FakeDom : public platform::Dom {
   void focus(platform::Element el) override { focused = el; }
   void scrollIntoView(platform::Element el) override { elements_.at(el).scrolledIntoView = true; }
   void forceLayout(platform::Element el) override { ++elements_.at(el).layoutReads; }
-  platform::ElementRect boundingRect(platform::Element el) override { return rects[el]; }
+  // The rect a test gave (a 1 px box at the origin when none); no box at all, as the browser
+  // reports it, for an element that a test lists (or an ancestor of it) in `undisplayed`.
+  platform::ElementRect boundingRect(platform::Element el) override;
   bool matchMedia(std::string_view query) override { return mediaMatches.count(std::string(query)) > 0; }
   void requestFullscreen(platform::Element) override { fullscreen = true; }
   void exitFullscreen() override { fullscreen = false; }
@@ -112,6 +114,7 @@ class FakeDom : public platform::Dom {
   std::set<platform::Element> released;
   bool fullscreen = false;
   std::map<platform::Element, platform::ElementRect> rects;
+  std::set<platform::Element> undisplayed;
 
  private:
   struct Listener {

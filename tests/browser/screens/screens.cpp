@@ -3,8 +3,10 @@
 // browser test can look at it and take its picture.
 #include <string>
 
+#include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
 #include "platform/web/WebPlatform.hpp"
+#include "records/Contracts.hpp"
 #include "records/Leaderboard.hpp"
 #include "ui/UIManager.hpp"
 
@@ -70,6 +72,23 @@ extern "C" void kl_screens_show(const char* which) {
   game.state = frame::State::LEVELUP;
   if (name == "toast") {
     ui.showToast("⚠️ Élite en approche", 600000, "alert.elite");
+  } else if (name == "run") {
+    // A floor start as the player meets it: the contract line, a longer buff list and the
+    // floor's toast with its rule.
+    static const records::DisplayedContract contract{records::CONTRACTS[0], "Chasseur", "Éliminez 80 ennemis"};
+    ui.setContract(&contract, 23);
+    ui.renderBuffs({{"damage", "🗡", "Dégâts", 2, false, false},
+                    {"armor", "🛡", "Armure", 3, true, false},
+                    {"tesla", "⚡", "Tesla", 1, false, true},
+                    {"firerate", "✦", "Cadence", 2, false, false},
+                    {"magnet", "🧲", "Aimant", 1, false, false}});
+    ui.showToast("Sous-sol de récupération · ÉTAGE 1 — Fermez les failles · Frénésie : ennemis plus rapides", 600000,
+                 "modifier.frenzy");
+  } else if (name == "godpanel") {
+    platform::current().storage.setItem(frame::GOD_MODE_KEY, "1");
+    game.state = frame::State::RUNNING;
+    game.openGodPanel();
+    game.state = frame::State::LEVELUP;
   } else if (name == "boss-banner") {
     ui::BossArrivalInfo boss;
     boss.name = "LE COLOSSE";

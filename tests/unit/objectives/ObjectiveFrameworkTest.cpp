@@ -9,6 +9,7 @@
 
 #include "ScriptedGameFixture.hpp"
 #include "arena/Arena.hpp"
+#include "objectives/IndicatorInset.hpp"
 #include "objectives/ObjectiveDefs.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "support/FakeCanvas.hpp"
@@ -252,6 +253,14 @@ TEST_F(ObjectiveFrameworkTest, PointAroundThePlayerIsClamped) {
 
 // ---- screen helpers ----
 
+TEST_F(ObjectiveFrameworkTest, EachRunningFrameGivesTheArrowsTheHudsDepth) {
+  platform.dom.rects[game->ui->hud.root] = {0, 0, 800, 132};
+  platform.dom.rects[game->ui->hud.liveRank] = {670, 96, 118, 80};
+  game->loop(platform.clock.nowMs + 16);
+  EXPECT_DOUBLE_EQ(objectives::indicatorTopInset, 176);
+  objectives::indicatorTopInset = 0;
+}
+
 TEST(ObjectiveScreenHelpers, TimeText) {
   const std::vector<std::pair<double, std::string>> cases = {{85.2, "1:26"}, {-3, "0:00"},    {0, "0:00"},
                                                              {0.2, "0:01"},  {59.01, "1:00"}, {600, "10:00"},
@@ -260,6 +269,7 @@ TEST(ObjectiveScreenHelpers, TimeText) {
 }
 
 TEST(ObjectiveScreenHelpers, ScreenMappingAndTheOnScreenMargin) {
+  objectives::indicatorTopInset = 0;
   arena::Camera camera;
   camera.resize(800, 600);
   camera.x = 100;
@@ -284,11 +294,13 @@ class IndicatorTest : public ::testing::Test {
     std::string label;
     int triangles = 0;
   };
-  Arrow draw(core::Vec2 screen) {
+  Arrow draw(core::Vec2 screen, double topInset = 0) {
     arena::Camera camera;
     camera.resize(800, 600);
+    objectives::indicatorTopInset = topInset;
     platform.canvas.mainCanvas().flush();
     objectives::drawOffscreenIndicator(platform.canvas.mainCanvas(), screen, camera, "#72dcff", "↑");
+    objectives::indicatorTopInset = 0;
     Arrow a;
     bool rotated = false;
     for (const auto& call : platform.canvas.pending()) {
@@ -341,6 +353,34 @@ TEST_F(IndicatorTest, ATargetAtTheCentreDrawsAFiniteArrow) {
   const Arrow a = draw({400, 300});
   EXPECT_TRUE(std::isfinite(a.x));
   EXPECT_TRUE(std::isfinite(a.y));
+}
+
+TEST_F(IndicatorTest, ArrowsTowardsTargetsAboveStandBelowTheHudPanels) {
+  // The HUD covers the top 140 px: the top edge of the arrows' frame moves down by as much.
+  struct Case {
+    core::Vec2 target;
+    core::Vec2 anchor;
+  };
+  const std::vector<Case> cases = {
+      {{400, -500}, {400, 176}},  // straight above: 36 below the panels
+      {{400, 2000}, {400, 564}},  // below and to the sides as before
+      {{-10, 300}, {36, 300}},
+      {{400, 100}, {400, 176}},  // on the window but under the panels
+  };
+  for (const Case& c : cases) {
+    const Arrow a = draw(c.target, 140);
+    EXPECT_NEAR(a.x, c.anchor.x, 1e-9) << c.target.x << "," << c.target.y;
+    EXPECT_NEAR(a.y, c.anchor.y, 1e-9) << c.target.x << "," << c.target.y;
+  }
+  // A window that the panels nearly fill keeps the arrow at the centre's height at most.
+  EXPECT_NEAR(draw({400, -500}, 500).y, 300, 1e-9);
+
+  arena::Camera camera;
+  camera.resize(800, 600);
+  objectives::indicatorTopInset = 140;
+  EXPECT_FALSE(objectives::isOnScreen({400, 150}, camera));  // under the panels: not seen
+  EXPECT_TRUE(objectives::isOnScreen({400, 200}, camera));
+  objectives::indicatorTopInset = 0;
 }
 
 }  // namespace

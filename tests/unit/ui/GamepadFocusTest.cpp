@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "core/Settings.hpp"
@@ -171,4 +174,81 @@ TEST_F(GamepadFocusTest, MenuListLeavesOutTheSelectedCardAndStartsOnStart) {
   EXPECT_EQ(ui.gamepadIndex, 4);
 }
 
+TEST_F(GamepadFocusTest, OnlyControlsThePageLaysOutTakeTheFocus) {
+  const Element a = ui.pause.resumeBtn, b = ui.pause.helpBtn, c = ui.pause.optionsBtn, d = ui.pause.abandonBtn;
+  struct Case {
+    std::set<Element> undisplayed;
+    int defaultIndex;
+    std::vector<Element> list;
+    Element focus;
+  };
+  const Case cases[] = {
+      {{b}, 1, {a, c, d}, c},    // the default hidden: the next shown control
+      {{c, d}, 3, {a, b}, b},    // none shown from the default on: the last before it
+      {{a, b, c, d}, 0, {}, 0},  // nothing shown: no list
+      {{}, 2, {a, b, c, d}, c},  // all shown: as asked
+  };
+  for (const auto& k : cases) {
+    dom().undisplayed = k.undisplayed;
+    ui.setGamepadItems({a, b, c, d}, k.defaultIndex);
+    EXPECT_EQ(ui.gamepadItems, k.list);
+    if (k.focus) EXPECT_TRUE(focused(k.focus));
+    EXPECT_EQ(focusedIndex(ui), k.focus ? ui.gamepadIndex : -1);
+  }
+
+  // Under a block the window does not lay out (the menu's name row on a narrow window).
+  dom().undisplayed = {dom().el(ui.pause.helpBtn).parent};
+  ui.setGamepadItems({a, b});
+  EXPECT_TRUE(ui.gamepadItems.empty());
+}
+
+TEST_F(GamepadFocusTest, MovesStepOverAControlHiddenSinceTheListWasSet) {
+  const Element a = ui.pause.resumeBtn, b = ui.pause.helpBtn, c = ui.pause.optionsBtn;
+  ui.setGamepadItems({a, b, c});
+  dom().undisplayed = {b};
+  ui.moveGamepadFocus("down");
+  EXPECT_TRUE(focused(c));
+  ui.moveGamepadFocus("up");
+  EXPECT_TRUE(focused(a));
+  dom().undisplayed = {a, b, c};  // nothing left to land on: the focus stays
+  ui.moveGamepadFocus("down");
+  EXPECT_EQ(ui.gamepadIndex, 0);
+}
+
+TEST_F(GamepadFocusTest, TheMenuLeavesOutADeveloperToggleItsLayoutDoesNotShow) {
+  dom().removeClass(ui.menu.godToggleBtn, "hidden");
+  ui.showMenuFocus();
+  EXPECT_EQ(ui.gamepadItems.front(), ui.menu.godToggleBtn);
+  dom().undisplayed = {dom().el(ui.menu.godToggleBtn).parent};
+  ui.showMenuFocus();
+  EXPECT_EQ(std::count(ui.gamepadItems.begin(), ui.gamepadItems.end(), ui.menu.godToggleBtn), 0);
+  EXPECT_TRUE(focused(ui.menu.startRunBtn));  // the default still lands on the start button
+}
+
+TEST_F(GamepadFocusTest, APointerTakesTheRingOffUntilThePadActsAgain) {
+  int clicks = 0;
+  dom().addEventListener(ui.pause.resumeBtn, "click", [&](platform::DomEvent&) { ++clicks; }, {});
+  ui.setGamepadItems({ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.abandonBtn});
+  EXPECT_TRUE(focused(ui.pause.resumeBtn));
+
+  platform::DomEvent move;
+  move.type = "pointermove";
+  dom().fire(dom().documentElement(), move);
+  EXPECT_EQ(focusedIndex(ui), -1);  // no ring shows
+  EXPECT_EQ(ui.gamepadIndex, 0);    // but the pad's place is kept
+
+  // A new screen's list set while the pointer is in use shows no ring either.
+  ui.setGamepadItems({ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.abandonBtn});
+  EXPECT_EQ(focusedIndex(ui), -1);
+  EXPECT_TRUE(ui.activateGamepadFocus());  // the pad's confirm clicks the kept place, ring back on
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(focused(ui.pause.resumeBtn));
+
+  platform::DomEvent down;
+  down.type = "pointerdown";
+  dom().fire(dom().documentElement(), down);
+  EXPECT_EQ(focusedIndex(ui), -1);
+  ui.moveGamepadFocus("down");
+  EXPECT_TRUE(focused(ui.pause.helpBtn));
+}
 }  // namespace

@@ -9,6 +9,7 @@
 #include "records/Contracts.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "ui/HudInset.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -402,6 +403,22 @@ TEST_F(HudTest, HostileTextShowsAsTextAndCreatesNoElement) {
   ui.setObjective(word);
   for (Element e : dom().descendants(ui.hud.objectiveLabel)) EXPECT_NE(el(e).tag, "img");
   EXPECT_NE(dom().allText(ui.hud.objectiveLabel).find("<script>"), std::string::npos);
+}
+
+TEST_F(HudTest, TheTopInsetIsTheLowestOfThePanelsHangingFromTheTop) {
+  // A narrow window: the HUD block, the live rank under it and the compact buff list.
+  dom().rects[ui.hud.root] = {0, 0, 390, 150};
+  dom().rects[ui.hud.liveRank] = {266, 198, 116, 74};
+  dom().rects[ui.hud.buffs] = {8, 158, 190, 90};
+  EXPECT_DOUBLE_EQ(ui::hudTopInset(ui, 844), 272);
+
+  // A wide window: the buff list stands at the bottom and does not count; nor does a hidden
+  // panel.
+  dom().rects[ui.hud.buffs] = {10, 560, 150, 150};
+  dom().undisplayed = {ui.hud.liveRank};
+  EXPECT_DOUBLE_EQ(ui::hudTopInset(ui, 720), 150);
+  dom().undisplayed = {ui.hud.root, ui.hud.liveRank};
+  EXPECT_DOUBLE_EQ(ui::hudTopInset(ui, 720), 0);
 }
 
 }  // namespace

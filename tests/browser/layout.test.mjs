@@ -1,0 +1,330 @@
+// Every screen at five window sizes, read from the elements' boxes: the named pairs that must
+// not overlap do not, and no text lies outside the window, outside its own box or under a
+// box that clips it. A picture of each screen at each size goes to build/screenshots.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+
+import { buildDir, openPage, useBrowser } from './harness.mjs';
+
+const suite = useBrowser();
+const shots = path.join(buildDir, 'screenshots');
+fs.mkdirSync(shots, { recursive: true });
+
+const SIZES = [
+  { width: 1280, height: 720 },
+  { width: 1024, height: 768 },
+  { width: 800, height: 600 },
+  { width: 620, height: 900 },
+  { width: 390, height: 844, touch: true },
+];
+
+// The HUD pairs that share the top of the window.
+const HUD_APART = [
+  ['#buffs', '#contract-label'],
+  ['#toast', '#power-hud'],
+  ['#toast', '#objective-label'],
+  ['#pause-btn', '#floor-label'],
+  ['#pause-btn', '#run-status'],
+  ['#live-rank', '#power-hud'],
+  ['#live-rank', '#objective-label'],
+  ['#buffs', '#power-hud'],
+  ['#buffs', '#live-rank'],
+  ['#pause-btn', '#dash-btn'],
+  ['#pause-btn', '#live-rank'],
+  ['#pause-btn', '#buffs'],
+];
+
+// Each screen: how it is put up (`page`: the title menu of the real page; `screen`: the
+// test module's sample), the pairs that must stay apart, the boxes that must hold others,
+// the texts that stay on one line and the boxes that must fit in the window.
+const SCREENS = [
+  {
+    name: 'menu',
+    page: 'menu',
+    apart: [
+      ['#menu-jukebox', '#daily-summary'],
+      ['#menu-jukebox', '.menu-main'],
+    ],
+    oneLine: ['#jukebox-track-list button.active .jukebox-track-index'],
+  },
+  {
+    name: 'power',
+    screen: 'power',
+    apart: [
+      ['#base-power-icon', '#base-power-name'],
+      ['#base-power-icon', '#base-power-desc'],
+      ['#base-power-status', '#base-power-name'],
+      ['.base-power-panel', '.secondary-power-panel'],
+    ],
+    // Whole words: a panel squeezed to a word a line fails.
+    wordsPerLine: [['#base-power-desc', 3]],
+    fits: (size) => (size.width >= 800 ? ['#power-cards', '.base-power-panel'] : []),
+  },
+  { name: 'run', screen: 'run', apart: HUD_APART },
+  {
+    name: 'boss-banner',
+    screen: 'boss-banner',
+    contain: ['icon', 'kicker', 'name', 'desc'].map((part) => ['#synergy-unlock', `.synergy-unlock-${part}`]),
+    centred: ['.synergy-unlock-icon', '.synergy-unlock-kicker', '.synergy-unlock-name', '.synergy-unlock-desc'],
+  },
+  { name: 'levelup', screen: 'levelup', siblings: ['#upgrade-cards .upgrade-card'] },
+  { name: 'relic', screen: 'relic', siblings: ['#power-cards .upgrade-card'] },
+  { name: 'risk', screen: 'risk', siblings: ['#power-cards .upgrade-card'] },
+  { name: 'pause', screen: 'pause', siblings: ['#pause-screen button'] },
+  { name: 'floorclear', screen: 'floorclear', apart: [['#floorclear-title', '#floorclear-record']] },
+  { name: 'gameover', screen: 'gameover', apart: [['#run-stats', '#restart-btn']] },
+  { name: 'godpanel', screen: 'godpanel', siblings: ['#god-obj-cards > *'], apart: [['#god-panel-title', '#god-close-btn']] },
+];
+
+// Runs in the page: every problem found, as text.
+function inspect(spec) {
+  const W = innerWidth;
+  const H = innerHeight;
+  const problems = [];
+  const seen = (e) => !!e && e.checkVisibility({ opacityProperty: true, visibilityProperty: true });
+  const label = (e) => {
+    const bits = [];
+    for (let x = e; x && x !== document.body && bits.length < 3; x = x.parentElement) {
+      bits.unshift(x.id ? `#${x.id}` : `${x.tagName.toLowerCase()}${x.classList.length ? `.${[...x.classList].join('.')}` : ''}`);
+    }
+    return bits.join(' > ');
+  };
+  const boxOf = (sel) => {
+    const e = document.querySelector(sel);
+    if (!seen(e)) return null;
+    const r = e.getBoundingClientRect();
+    return r.width > 0 && r.height > 0 ? r : null;
+  };
+  const overlap = (a, b) =>
+    Math.min(a.right, b.right) - Math.max(a.left, b.left) > 1 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 1;
+
+  // Texts: inside the window (the scroll of their scrolling boxes counted), inside their own
+  // element and inside every box that clips them.
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    if (!n.textContent.trim()) continue;
+    const el = n.parentElement;
+    if (!seen(el) || el.closest('script, style, svg')) continue;
+    if (spec.cutByDesign?.some((sel) => el.closest(sel))) continue;  // its box is checked instead
+    const own = el.getBoundingClientRect();
+    if (own.width <= 1 || own.height <= 1) continue;  // kept for assistive technology only
+    const range = document.createRange();
+    range.selectNodeContents(n);
+    const r = range.getBoundingClientRect();
+    if (r.width < 0.5 || r.height < 0.5) continue;
+    const cs = getComputedStyle(el);
+    const slack = Math.max(2, parseFloat(cs.fontSize) * 0.3);  // glyph boxes overhang short line heights
+    const text = n.textContent.trim().slice(0, 40);
+    let up = 0;
+    let down = 0;
+    let left = 0;
+    let right = 0;
+    // Boxes that clip without scrolling cut the text; past the first box that scrolls, the
+    // text is reached by scrolling, so only the window's reach (with every scroll) counts.
+    let scrolled = false;
+    for (let a = el.parentElement; a && a !== document.documentElement; a = a.parentElement) {
+      const s = getComputedStyle(a);
+      const ar = a.getBoundingClientRect();
+      const scrollsY = /auto|scroll/.test(s.overflowY) && a.scrollHeight > a.clientHeight;
+      const scrollsX = /auto|scroll/.test(s.overflowX) && a.scrollWidth > a.clientWidth;
+      if (scrollsY) {
+        up += a.scrollTop;
+        down += a.scrollHeight - a.clientHeight - a.scrollTop;
+      }
+      if (scrollsX) {
+        left += a.scrollLeft;
+        right += a.scrollWidth - a.clientWidth - a.scrollLeft;
+      }
+      if (!scrolled && !spec.cutByDesign?.some((sel) => a.matches(sel))) {
+        const clipsX = /hidden|clip/.test(s.overflowX);
+        const clipsY = /hidden|clip/.test(s.overflowY);
+        if (clipsX && (r.left < ar.left - 1 || r.right > ar.right + 1)) {
+          problems.push(`"${text}" (${label(el)}) cut at the sides by ${label(a) || 'the page'}`);
+        }
+        if (clipsY && (r.top < ar.top - slack || r.bottom > ar.bottom + slack)) {
+          problems.push(`"${text}" (${label(el)}) cut above or below by ${label(a) || 'the page'}`);
+        }
+      }
+      if (scrollsX || scrollsY) scrolled = true;
+    }
+    if (r.left < -left - 1 || r.right > W + right + 1) problems.push(`"${text}" (${label(el)}) out of the window at the sides`);
+    if (r.top < -up - slack || r.bottom > H + down + slack) problems.push(`"${text}" (${label(el)}) out of the window above or below`);
+    if (cs.display !== 'inline' && !spec.cutByDesign?.some((sel) => el.closest(sel))) {
+      if (r.left < own.left - 1 || r.right > own.right + 1 || r.top < own.top - slack || r.bottom > own.bottom + slack) {
+        problems.push(`"${text}" (${label(el)}) outside its own box`);
+      }
+    }
+  }
+
+  for (const sel of spec.cutByDesign ?? []) {
+    const r = boxOf(sel);
+    if (r && (r.left < -1 || r.right > W + 1 || r.top < -1 || r.bottom > H + 1)) problems.push(`${sel} out of the window`);
+  }
+  for (const [a, b] of spec.apart ?? []) {
+    const ra = boxOf(a);
+    const rb = boxOf(b);
+    if (ra && rb && overlap(ra, rb)) problems.push(`${a} overlaps ${b}`);
+  }
+  for (const [outer, inner] of spec.contain ?? []) {
+    const ro = boxOf(outer);
+    const ri = boxOf(inner);
+    if (ro && ri && (ri.left < ro.left - 1 || ri.right > ro.right + 1 || ri.top < ro.top - 1 || ri.bottom > ro.bottom + 1)) {
+      problems.push(`${inner} spills out of ${outer}`);
+    }
+  }
+  for (const sel of spec.siblings ?? []) {
+    const boxes = [...document.querySelectorAll(sel)].filter(seen).map((e) => e.getBoundingClientRect());
+    for (let i = 0; i < boxes.length; i++) {
+      for (let j = i + 1; j < boxes.length; j++) if (overlap(boxes[i], boxes[j])) problems.push(`${sel} ${i} overlaps ${j}`);
+    }
+  }
+  const centres = (spec.centred ?? []).map(boxOf).filter(Boolean).map((r) => (r.left + r.right) / 2);
+  for (const c of centres) if (Math.abs(c - centres[0]) > 1.5) problems.push(`${spec.centred.join(', ')} not in one column`);
+  for (const sel of spec.oneLine ?? []) {
+    const e = document.querySelector(sel);
+    if (!seen(e)) continue;
+    const range = document.createRange();
+    range.selectNodeContents(e);
+    const tops = new Set([...range.getClientRects()].map((q) => Math.round(q.top)));
+    if (tops.size > 1) problems.push(`${sel} on ${tops.size} lines`);
+  }
+  for (const [sel, words] of spec.wordsPerLine ?? []) {
+    const e = document.querySelector(sel);
+    if (!seen(e)) continue;
+    const lines = Math.round(e.getBoundingClientRect().height / parseFloat(getComputedStyle(e).lineHeight));
+    const count = e.textContent.trim().split(/\s+/).length;
+    if (lines > 1 && count / lines < words) problems.push(`${sel}: ${count} words on ${lines} lines`);
+  }
+  for (const sel of spec.fits ?? []) {
+    const r = boxOf(sel);
+    if (r && (r.bottom > H + 1 || r.right > W + 1 || r.top < -1 || r.left < -1)) problems.push(`${sel} runs out of the window`);
+  }
+  return problems;
+}
+
+async function openScreens(size) {
+  const opened = await openPage(suite.chrome.browser, {
+    viewport: { width: size.width, height: size.height },
+    hasTouch: !!size.touch,
+  });
+  await opened.page.goto(`${suite.server.url}__test/screens.html`);
+  await opened.page.waitForFunction(() => window.screensReady, null, { timeout: 15000 });
+  return opened;
+}
+
+async function putScreen(page, which) {
+  await page.evaluate((w) => window.screens.ccall('kl_screens_show', null, ['string'], [w]), which);
+  await settle(page);
+}
+
+// Animations run to their resting frame (banners stopped where they stand in full view).
+async function settle(page) {
+  await page.evaluate(() => {
+    for (const a of document.getAnimations()) {
+      a.pause();
+      const d = a.effect?.getTiming().duration;
+      a.currentTime = typeof d === 'number' ? (a.animationName?.includes('unlock') || a.animationName?.includes('gate') ? 700 : d) : 0;
+    }
+  });
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+}
+
+async function openMenu(size) {
+  const opened = await openPage(suite.chrome.browser, {
+    viewport: { width: size.width, height: size.height },
+    hasTouch: !!size.touch,
+  });
+  await opened.page.goto(suite.server.url);
+  await opened.page.waitForFunction(() => window.kestralume && window.kestralume.ready, null, { timeout: 15000 });
+  // The daily popover open, the first track of the jukebox chosen.
+  await opened.page.evaluate(() => {
+    document.querySelector('#jukebox-track-list button')?.click();
+    document.getElementById('daily-info-btn').click();  // last: a click outside the row closes it
+  });
+  await settle(opened.page);
+  return opened;
+}
+
+test('every screen at every size: pairs apart, texts inside the window and their boxes', async () => {
+  const failures = [];
+  for (const size of SIZES) {
+    const screens = await openScreens(size);
+    for (const spec of SCREENS) {
+      let page = screens.page;
+      let menu = null;
+      if (spec.page === 'menu') {
+        menu = await openMenu(size);
+        page = menu.page;
+      } else {
+        await putScreen(page, spec.screen);
+      }
+      // The toast is one line cut with an ellipsis by its own design, and so is the floor's
+      // label on narrow windows, where it never wraps.
+      const cutByDesign = size.width <= 620 ? ['#toast', '#floor-label'] : ['#toast'];
+      const plain = { ...spec, fits: spec.fits ? spec.fits(size) : [], cutByDesign };
+      const problems = await page.evaluate(inspect, plain);
+      await page.screenshot({ path: path.join(shots, `layout-${size.width}x${size.height}-${spec.name}.png`) });
+      for (const p of problems) failures.push(`${size.width}x${size.height} ${spec.name}: ${p}`);
+      if (menu) {
+        for (const e of menu.errors) failures.push(`${size.width}x${size.height} menu: ${e}`);
+        await menu.context.close();
+      }
+    }
+    for (const e of screens.errors) failures.push(`${size.width}x${size.height} screens: ${e}`);
+    await screens.context.close();
+  }
+  assert.deepEqual(failures, []);
+});
+
+// The pad walks the whole title menu: every stop shows its ring on a control in view.
+test('every focus stop of the title menu at 800x600 is a shown control in the window', async () => {
+  const { page, context, errors } = await openPage(suite.chrome.browser, { viewport: { width: 800, height: 600 } });
+  await page.addInitScript(() => {
+    window.__taps = [];
+    const pads = () => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+      for (const b of window.__taps) buttons[b] = { pressed: true, value: 1 };
+      window.__taps = [];
+      return [{ index: 0, connected: true, id: 'test pad', mapping: 'standard', buttons, axes: [0, 0, 0, 0] }];
+    };
+    Object.defineProperty(Navigator.prototype, 'getGamepads', { value: pads, configurable: true });
+  });
+  await page.goto(suite.server.url);
+  await page.waitForFunction(() => window.kestralume && window.kestralume.ready, null, { timeout: 15000 });
+  const stop = () => page.evaluate(() => {
+    const all = [...document.querySelectorAll('.gamepad-focus')];
+    if (all.length !== 1) return { count: all.length };
+    const e = all[0];
+    const r = e.getBoundingClientRect();
+    return {
+      count: 1,
+      name: e.id || e.dataset.classId || e.dataset.index || e.className,
+      shown: e.checkVisibility({ opacityProperty: true, visibilityProperty: true }) && r.width > 0 && r.height > 0,
+      inWindow: r.top >= -1 && r.left >= -1 && r.bottom <= innerHeight + 1 && r.right <= innerWidth + 1,
+    };
+  });
+  const first = await stop();
+  const names = [];
+  const bad = [];
+  for (let i = 0; i < 60; i++) {
+    const before = await stop();
+    await page.evaluate(() => window.__taps.push(13));  // down
+    await page.waitForFunction((was) => {
+      const e = document.querySelector('.gamepad-focus');
+      return window.__taps.length === 0 && e && (e.id || e.dataset.classId || e.dataset.index || e.className) !== was;
+    }, before.name ?? null, { timeout: 5000 });
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 350)));  // a smooth scroll ends
+    const s = await stop();
+    assert.equal(s.count, 1, 'one ring');
+    if (!s.shown || !s.inWindow) bad.push(`${s.name}${s.shown ? '' : ' hidden'}${s.inWindow ? '' : ' off screen'}`);
+    if (s.name === first.name) break;
+    names.push(s.name);
+  }
+  assert.deepEqual(bad, []);
+  assert.ok(!names.includes('god-toggle-btn'), 'the developer toggle of the wide layout is not a stop');
+  assert.ok(names.includes('start-run-btn') || first.name === 'start-run-btn');
+  assert.deepEqual(errors, []);
+  await context.close();
+});
