@@ -74,7 +74,7 @@ void GameManager::forceObjective(const std::string& cls) {
   if (!def) return;
   // This also replaces a running ascension gate.
   releaseObjective();
-  objective = def->make(*this, run.floor);
+  objective = def->make(floorLink, run.floor);
   audio::rhythm.resetCombo();
   ui->showToast(i18n::t("toast.objective", {{"intro", objective->intro}}, "⚡ OBJECTIF : {intro}"), 2500, def->iconId);
   if (state == State::PAUSED) togglePause();

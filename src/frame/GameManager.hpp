@@ -25,6 +25,7 @@
 #include "enemies/EnemySpawner.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "frame/ArenaLink.hpp"
+#include "frame/FloorLink.hpp"
 #include "frame/RunState.hpp"
 #include "input/Input.hpp"
 #include "objectives/FloorObjective.hpp"
@@ -203,10 +204,12 @@ class GameManager {
   weapons::TargetGrid targetGrid;
   // The floor's arena as the bosses and their shots see it.
   ArenaLink arenaLink{plan};
+  // The floor as its objectives and rules see it.
+  FloorLink floorLink{*this};
   // The floor's objective, replaced by the ascension gate once completed.
   std::unique_ptr<objectives::FloorObjective> objective;
   // The floor rule as the HUD shows it; none on a floor without a rule.
-  std::optional<ui::FloorRuleStatus> floorModStatus;
+  std::optional<objectives::FloorRuleStatus> floorModStatus;
   // Releases what the floor rule subscribed (the explosive rule's listener).
   core::Unsubscribe floorModUnsub;
 

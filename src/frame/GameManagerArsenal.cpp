@@ -9,10 +9,45 @@
 #include "core/JsSemantics.hpp"
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
+#include "player/PowerContext.hpp"
 #include "player/Powers.hpp"
 #include "ui/UIManager.hpp"
 
 namespace frame {
+
+namespace {
+
+// The run as the chosen power sees it.
+class PowerLink final : public player::PowerContext {
+ public:
+  explicit PowerLink(GameManager& game) : game_(game) {}
+  void setTimeScale(double scale) override { game_.timeScale = scale; }
+  void rampMusicRate(double rate, double durationMs) override { game_.music->rampPlaybackRate(rate, durationMs); }
+  bool adrenalineActive() const override { return game_.player && game_.player->starActive; }
+  core::Vec2 playerPoint() const override {
+    return game_.player ? core::Vec2{game_.player->x, game_.player->y} : core::Vec2{};
+  }
+  double screenReach(double margin) const override { return game_.camera.offscreenRadius(margin); }
+  enemies::EnemyList& enemies() override { return game_.enemies; }
+  void magnetizeAll() override {
+    if (game_.xpSystem)
+      for (auto& c : game_.xpSystem->crystals) c.magnetized = true;
+    if (game_.pickups)
+      for (auto& m : game_.pickups->items) m.magnetized = true;
+  }
+  void shake(double amount) override { game_.camera.addShake(amount); }
+  void accentBurst(core::Vec2 at, int count, double maxSpeed) override {
+    if (game_.effects) game_.effects->spawnBurst(at.x, at.y, count, game_.plan.theme.accent, maxSpeed);
+  }
+  void toast(std::string_view text, double durationMs, std::string_view iconId) override {
+    game_.ui->showToast(text, durationMs, iconId);
+  }
+
+ private:
+  GameManager& game_;
+};
+
+}  // namespace
 
 namespace {
 constexpr double ADRENALINE_DURATION = 10;
@@ -81,7 +116,8 @@ void GameManager::endAdrenaline() {
 
 void GameManager::triggerEquippedPower() {
   const player::PowerDef* power = equippedPower;
-  if (!power->activate(*this)) return;
+  PowerLink link(*this);
+  if (!power->activate(link)) return;
   run.powerEHitless = 0;
   floorState.powerEUsesThisFloor += 1;
   floorState.powerEHitlessNeeded =
@@ -94,7 +130,9 @@ void GameManager::triggerEquippedPower() {
 
 void GameManager::endEquippedPower() {
   run.powerEActive = false;
-  if (equippedPower && equippedPower->deactivate) equippedPower->deactivate(*this);
+  if (!equippedPower || !equippedPower->deactivate) return;
+  PowerLink link(*this);
+  equippedPower->deactivate(link);
 }
 
 void GameManager::handleShieldChargeHits(core::Vec2 from) {

@@ -10,7 +10,6 @@
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
 #include "objectives/AscensionGate.hpp"
-#include "objectives/BossObjective.hpp"
 #include "objectives/CampingPressure.hpp"
 #include "objectives/FloorModifiers.hpp"
 #include "objectives/ObjectiveDefs.hpp"
@@ -26,7 +25,7 @@ void GameManager::releaseObjective() {
 
 void GameManager::buildFloorObjective() {
   releaseObjective();
-  objective = objectives::pickObjective(*this, run.floor);
+  objective = objectives::pickObjective(floorLink, run.floor);
 }
 
 void GameManager::applyFloorRule() {
@@ -50,7 +49,7 @@ void GameManager::applyFloorRule() {
   floorModStatus.reset();
   if (!rule) return;
   floorState.floorModifier = std::string(rule->id);
-  rule->apply(*this);
+  rule->apply(floorLink);
   floorModStatus = objectives::floorRuleStatus(*rule);
 }
 
@@ -58,7 +57,7 @@ std::string GameManager::objectiveIconId() const {
   if (!objective) return {};
   if (const objectives::ObjectiveDef* def = objectives::findObjectiveDef(objective->kindId()))
     return std::string(def->iconId);
-  if (dynamic_cast<const objectives::AscensionGate*>(objective.get())) return "ui.ascension";
+  if (objective->isGate()) return "ui.ascension";
   return "help.objectives";
 }
 
@@ -76,60 +75,43 @@ void GameManager::showObjectiveStatus() {
 bool GameManager::handleObjectiveCompletion() {
   // A level-up or a death in this frame defers or ends the hand-over.
   if (!objective || !objective->completed || state != State::RUNNING) return false;
-  if (dynamic_cast<objectives::AscensionGate*>(objective.get())) {
+  if (objective->isGate()) {
     completeFloor();
     return true;
   }
-  if (auto* bossObjective = dynamic_cast<objectives::BossObjective*>(objective.get()))
-    if (bossObjective->boss) floorState.defeatedBossType = bossObjective->boss->bossType;
+  if (std::optional<std::string> bossType = objective->bossType()) floorState.defeatedBossType = std::move(bossType);
   beginAscension();
   return true;
 }
 
 void GameManager::updateCampingPressure(double dt) {
   if (!player) return;
-  FloorState& f = floorState;
-  // Measured before the player's update: the previous frame's displacement, dashes, pushes
-  // and the arena's clamp included.
-  const double moved = std::hypot(player->x - f.lastCampPos.x, player->y - f.lastCampPos.y);
-  f.lastCampPos = {player->x, player->y};
-  const bool moving = moved / std::max(dt, 0.001) > objectives::CAMP_MOVING_SPEED;
-  f.campStill = moving ? std::max(0.0, f.campStill - objectives::CAMP_RECOVERY_RATE * dt) : f.campStill + dt;
-
-  const int next = objectives::campingTier(f.campStill);
-  if (next != f.campTier) {
-    const int previous = f.campTier;
-    f.campTier = next;
-    f.campRage = next > 0;
-    if (next > previous) {
-      ui->showToast(i18n::t("toast.campingTier", {{"tier", next}}, "PRESSION DE LA TOUR {tier} — BOUGEZ !"), 2400,
-                    "alert.campingDanger");
-      camera.addShake(0.22 + 0.06 * next);
-      core::events.emit(core::ev::RageStarted{next});
-      f.campHordeTimer = std::min(f.campHordeTimer, 0.6);
-    } else if (next == 0) {
-      ui->showToast(i18n::t("toast.rageCalm", {}, "😮💨 Les mobs se calment"), 1800, "alert.campingCalm");
-      core::events.emit<core::ev::RageEnded>();
-    }
+  objectives::CampingPressure& camp = floorState.camping;
+  // Measured before the player's update: the previous frame's displacement.
+  const objectives::CampingPressure::Change change = camp.update(dt, {player->x, player->y});
+  if (change == objectives::CampingPressure::Change::Rose) {
+    ui->showToast(i18n::t("toast.campingTier", {{"tier", camp.tier}}, "PRESSION DE LA TOUR {tier} — BOUGEZ !"), 2400,
+                  "alert.campingDanger");
+    camera.addShake(0.22 + 0.06 * camp.tier);
+    core::events.emit(core::ev::RageStarted{camp.tier});
+  } else if (change == objectives::CampingPressure::Change::Calmed) {
+    ui->showToast(i18n::t("toast.rageCalm", {}, "😮💨 Les mobs se calment"), 1800, "alert.campingCalm");
+    core::events.emit<core::ev::RageEnded>();
   }
 
-  const enemies::CampPressure pressure = objectives::campingMultipliers(f.campTier);
+  const enemies::CampPressure pressure = camp.multipliers();
   if (spawner) spawner->campPressure = pressure;
   // Converted allies keep their own stamps.
   for (const auto& e : enemies) {
     if (e->isAlly) continue;
-    e->campTier = f.campTier;
-    e->campRage = f.campTier > 0;
+    e->campTier = camp.tier;
+    e->campRage = camp.tier > 0;
     e->campSpeedMult = pressure.speed;
     e->campDamageMult = pressure.damage;
   }
 
-  if (f.campTier == 0) return;
-  f.campHordeTimer -= dt;
-  if (f.campHordeTimer > 0) return;
-  f.campHordeTimer = objectives::campingHordeInterval(f.campTier);
   // Thrown without the horde's announcement and past the cap on live enemies.
-  if (spawner && playerLink) spawner->spawnHorde(floorState.runTime, *playerLink, enemies);
+  if (camp.hordeDue(dt) && spawner && playerLink) spawner->spawnHorde(floorState.runTime, *playerLink, enemies);
 }
 
 }  // namespace frame

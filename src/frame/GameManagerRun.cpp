@@ -142,7 +142,7 @@ void GameManager::nextFloor() {
   buildFloorObjective();
   audio::rhythm.resetCombo();
 
-  floorState.lastCampPos = player ? core::Vec2{player->x, player->y} : core::Vec2{};
+  floorState.camping.reset(player ? core::Vec2{player->x, player->y} : core::Vec2{});
   applyFloorRule();
 
   const arena::Sector& sector = *plan.theme.sector;
@@ -181,7 +181,7 @@ void GameManager::nextFloor() {
 
 void GameManager::beginAscension() {
   releaseObjective();
-  objective = std::make_unique<objectives::AscensionGate>(*this, run.floor);
+  objective = std::make_unique<objectives::AscensionGate>(floorLink, run.floor);
 }
 
 void GameManager::completeFloor() {

@@ -10,6 +10,7 @@
 
 #include "core/Math.hpp"
 #include "enemies/EnemyRules.hpp"
+#include "objectives/CampingPressure.hpp"
 #include "progression/Relics.hpp"
 #include "records/Contracts.hpp"
 #include "records/Leaderboard.hpp"
@@ -65,11 +66,7 @@ struct FloorState {
   double floorSpeedMult = 1;
   bool fogActive = false;
   // Camping pressure: the stillness gauge, its tier and the pressure hordes' timer.
-  double campStill = 0;
-  int campTier = 0;
-  bool campRage = false;
-  double campHordeTimer = 0;
-  core::Vec2 lastCampPos;
+  objectives::CampingPressure camping;
 };
 
 }  // namespace frame

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/Math.hpp"
-#include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "platform/Platform.hpp"
@@ -20,23 +19,21 @@ constexpr double COLLAPSE_DRAIN = 99999;
 
 }  // namespace
 
-AscensionGate::AscensionGate(frame::GameManager& game, int floor) : FloorObjective(game, floor) {
+AscensionGate::AscensionGate(FloorContext& context, int floor) : FloorObjective(context, floor) {
   PointRequest request;
   request.margin = ASCENSION_GATE_MARGIN;
   request.minPlayerDistance = ASCENSION_GATE_MIN_DISTANCE;
   request.minPointDistance = 0;
   request.maxPlayerDistance = ASCENSION_GATE_MAX_DISTANCE;
-  const core::Vec2 at = randomObjectivePointInArena(game, request);
+  const core::Vec2 at = randomObjectivePointInArena(context, request);
   gate.x = at.x;
   gate.y = at.y;
 
-  game.ui->showToast(i18n::t("toast.ascensionOpen", {}, "↑ PORTE D'ASCENSION OUVERTE — montez !"), 3200,
-                     "ui.ascension");
-  game.ui->showAscensionGate(timeLimit);
-  game.camera.addShake(0.45);
+  context.toast(i18n::t("toast.ascensionOpen", {}, "↑ PORTE D'ASCENSION OUVERTE — montez !"), 3200, "ui.ascension");
+  context.showAscensionGate(timeLimit);
+  context.shake(0.45);
   // The last horde comes without the horde's announcement.
-  if (game.spawner && game.playerLink)
-    game.spawner->spawnHorde(game.floorState.runTime, *game.playerLink, game.enemies);
+  context.throwHorde();
 }
 
 void AscensionGate::update(double dt) {
@@ -44,23 +41,22 @@ void AscensionGate::update(double dt) {
   timeRemaining = std::max(0.0, timeRemaining - dt);
   if (!warnedFinal && timeRemaining <= WARNING_TIME) {
     warnedFinal = true;
-    game.ui->showToast(i18n::t("toast.ascensionHurry", {}, "⚠️ LA PORTE S'EFFONDRE — dépêchez-vous !"), 2200,
-                       "ui.warning");
+    context.toast(i18n::t("toast.ascensionHurry", {}, "⚠️ LA PORTE S'EFFONDRE — dépêchez-vous !"), 2200,
+                  "ui.warning");
   }
   // The collapse comes first: the frame in which the time runs out cannot also secure.
   if (timeRemaining <= 0) {
     failed = true;
-    game.ui->showToast(i18n::t("toast.ascensionFailed", {}, "☠️ PORTE PERDUE — ÉLIMINATION"), 2800,
-                       "ui.ascension");
-    if (game.effects) game.effects->spawnBurst(gate.x, gate.y, 36, "#ff5a4c", 300);
-    game.camera.addShake(0.8);
-    if (game.player) game.player->health.drain(COLLAPSE_DRAIN);
+    context.toast(i18n::t("toast.ascensionFailed", {}, "☠️ PORTE PERDUE — ÉLIMINATION"), 2800, "ui.ascension");
+    context.burst({gate.x, gate.y}, 36, "#ff5a4c", 300);
+    context.shake(0.8);
+    context.drainPlayer(COLLAPSE_DRAIN);
     return;
   }
   bool inside = false;
-  if (game.player) {
-    const double dx = game.player->x - gate.x;
-    const double dy = game.player->y - gate.y;
+  if (context.player()) {
+    const double dx = context.player()->x() - gate.x;
+    const double dy = context.player()->y() - gate.y;
     inside = dx * dx + dy * dy <= gate.radius * gate.radius;
   }
   if (inside) {
@@ -79,16 +75,16 @@ void AscensionGate::update(double dt) {
 
 void AscensionGate::secureExit() {
   secured = true;
-  game.ui->showToast(i18n::t("toast.ascensionSecured", {}, "▲ SORTIE SÉCURISÉE — Sortez ou restez pour un butin rare."),
-                     3000, "ui.ascension");
+  context.toast(i18n::t("toast.ascensionSecured", {}, "▲ SORTIE SÉCURISÉE — Sortez ou restez pour un butin rare."),
+                3000, "ui.ascension");
 }
 
 void AscensionGate::completeWithCache() {
   completed = true;
-  if (game.upgradeSystem) game.upgradeSystem->grantExtractionRareCache();
-  game.ui->showToast(i18n::t("toast.ascensionCache", {}, "✦ CACHE RARE CHARGÉ — une carte rare garantie."), 2800,
-                     "alert.record");
-  if (game.effects) game.effects->spawnBurst(gate.x, gate.y, 28, SECURE_COLOR, 260);
+  context.grantRareCache();
+  context.toast(i18n::t("toast.ascensionCache", {}, "✦ CACHE RARE CHARGÉ — une carte rare garantie."), 2800,
+                "alert.record");
+  context.burst({gate.x, gate.y}, 28, SECURE_COLOR, 260);
 }
 
 std::optional<std::string> AscensionGate::hudText() const {
@@ -102,8 +98,8 @@ std::optional<std::string> AscensionGate::hudText() const {
   return i18n::t("objective.ascension.reach", {}, "Rejoignez la porte d'ascension");
 }
 
-ui::ObjectiveStatus AscensionGate::hudStatus() {
-  ui::ObjectiveStatus status;
+ObjectiveStatus AscensionGate::hudStatus() {
+  ObjectiveStatus status;
   status.title = i18n::t("objective.ascension.title", {}, "PORTE D'ASCENSION");
   status.detail = *hudText();
   status.progress = secured ? cacheProgress / cacheTime : activateProgress / activateTime;
@@ -156,10 +152,10 @@ void AscensionGate::draw(platform::Canvas2D& ctx) {
 }
 
 void AscensionGate::drawGuidancePath(platform::Canvas2D& ctx, double time) const {
-  if (!game.player) return;
-  const double px = game.player->x;
-  const double py = game.player->y;
-  const double pr = game.player->radius;
+  if (!context.player()) return;
+  const double px = context.player()->x();
+  const double py = context.player()->y();
+  const double pr = context.player()->radius();
   const double dx = gate.x - px;
   const double dy = gate.y - py;
   const double d = std::hypot(dx, dy);
@@ -202,6 +198,14 @@ void AscensionGate::drawGuidancePath(platform::Canvas2D& ctx, double time) const
 void AscensionGate::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) {
   const core::Vec2 screen = worldToScreen({gate.x, gate.y}, camera);
   if (!isOnScreen(screen, camera)) drawOffscreenIndicator(ctx, screen, camera, GATE_COLOR, "↑");
+}
+
+void AscensionGate::describe(SceneWriter& out) const {
+  out.text("kind", "ascension");
+  out.record("gate", {{"x", gate.x}, {"y", gate.y}, {"r", gate.radius}});
+  out.flag("secured", secured);
+  out.flag("failed", failed);
+  out.number("timeRemaining", timeRemaining);
 }
 
 }  // namespace objectives

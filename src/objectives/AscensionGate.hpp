@@ -18,14 +18,16 @@ class AscensionGate final : public FloorObjective {
   static constexpr double DECAY_RATE = 1.5;
 
   // Places the gate, announces it and throws the floor's last horde.
-  AscensionGate(frame::GameManager& game, int floor);
+  AscensionGate(FloorContext& context, int floor);
 
   std::string_view kindId() const override { return ""; }
   bool usesRealTime() const override { return true; }
+  bool isGate() const override { return true; }
+  void describe(SceneWriter& out) const override;
   void update(double dt) override;
   void draw(platform::Canvas2D& ctx) override;
   void drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) override;
-  ui::ObjectiveStatus hudStatus() override;
+  ObjectiveStatus hudStatus() override;
   // The status's detail line.
   std::optional<std::string> hudText() const override;
 

@@ -4,18 +4,13 @@
 #include <cmath>
 #include <string>
 
-#include "core/EventBus.hpp"
-#include "core/Events.hpp"
-#include "core/RunRandom.hpp"
-#include "enemies/bosses/BossRotation.hpp"
-#include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
 #include "objectives/ObjectiveDefs.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 
 namespace objectives {
 
-BossObjective::BossObjective(frame::GameManager& game, int floor) : FloorObjective(game, floor) {
+BossObjective::BossObjective(FloorContext& context, int floor) : FloorObjective(context, floor) {
   intro = i18n::t("objective.boss.intro", {}, "Un boss garde cet étage");
 }
 
@@ -25,57 +20,15 @@ void BossObjective::update(double dt) {
   if (completed) return;
   if (!boss) {
     delay -= dt;
-    if (delay <= 0) arrive();
+    // The arrival ends this frame's update.
+    if (delay <= 0) boss = context.bringBoss(floor);
     return;
   }
-  // What the boss made during the enemy pass joins now and first acts next frame.
-  if (boss->pendingClone) {
-    game.enemies.push_back(std::move(boss->pendingClone));
-    boss->pendingClone.reset();
-  }
-  if (!boss->pendingAdds.empty()) {
-    game.enemies.insert(game.enemies.end(), boss->pendingAdds.begin(), boss->pendingAdds.end());
-    boss->pendingAdds.clear();
-  }
-  game.ui->setBossHP(bossHp() / boss->maxHp);
-  if (boss->fullyDead()) {
-    completed = true;
-    game.ui->hideBossBar();
-  }
+  if (context.handOverBoss(*boss)) completed = true;
 }
 
-void BossObjective::arrive() {
-  // No timed elites or hordes for the rest of the floor, the gate included.
-  if (game.spawner) game.spawner->bossPhase = true;
-  const double u = core::random();
-  const double angle = u * core::TAU;
-  const double distance = std::max(MIN_SPAWN_DISTANCE, game.camera.offscreenRadius(-180));
-  const double px = game.player ? game.player->x : 0;
-  const double py = game.player ? game.player->y : 0;
-  // Not held inside the arena: a boss may walk in from beyond the wall.
-  enemies::BossOptions options;
-  options.x = px + std::cos(angle) * distance;
-  options.y = py + std::sin(angle) * distance;
-  options.level = game.xpSystem ? game.xpSystem->level : 1;
-  options.hpMult = 1 + (floor - 1) * 0.14;
-  boss = enemies::makeBoss(floor, options);
-  boss->bindArena(&game.arenaLink);
-  game.enemies.push_back(boss);
-
-  game.ui->showBossBar(boss->name);
-  const arena::Sector& sector = *game.plan.theme.sector;
-  ui::BossArrivalInfo banner;
-  banner.name = boss->name;
-  banner.sector = i18n::t(std::string("sector.") + sector.id, {}, sector.name);
-  game.ui->showBossArrival(banner);
-  game.ui->showToast(i18n::t("toast.bossBlocks", {{"name", boss->name}}, "☠️ {name} BLOQUE LA MONTÉE"), 3000,
-                     "ui.bossArrival");
-  game.camera.addShake(0.6);
-  core::events.emit(core::ev::BossSpawned{boss, options.x, options.y, boss->name, boss->color});
-}
-
-ui::ObjectiveStatus BossObjective::hudStatus() {
-  ui::ObjectiveStatus status;
+ObjectiveStatus BossObjective::hudStatus() {
+  ObjectiveStatus status;
   status.danger = true;
   if (!boss) {
     status.title = i18n::t("objective.boss.title", {}, "Boss de l'étage");
@@ -90,8 +43,21 @@ ui::ObjectiveStatus BossObjective::hudStatus() {
   return status;
 }
 
-std::unique_ptr<FloorObjective> makeBossObjective(frame::GameManager& game, int floor) {
-  return std::make_unique<BossObjective>(game, floor);
+std::unique_ptr<FloorObjective> makeBossObjective(FloorContext& context, int floor) {
+  return std::make_unique<BossObjective>(context, floor);
+}
+
+std::optional<std::string> BossObjective::bossType() const {
+  if (!boss) return std::nullopt;
+  return boss->bossType;
+}
+
+void BossObjective::describe(SceneWriter& out) const {
+  out.number("delay", delay);
+  out.flag("bossHere", boss != nullptr);
+  if (!boss) return;
+  out.number("bossHp", bossHp());
+  out.number("bossMaxHp", boss->maxHp);
 }
 
 }  // namespace objectives

@@ -1,5 +1,8 @@
 #pragma once
-// Standing still raises the tower's pressure: a tier every five seconds, up to six.
+// Standing still raises the tower's pressure: a tier every five seconds, up to six. The
+// component keeps the stillness gauge, its tier and the pressure hordes' timer; the floor feeds
+// it the player's point each frame and acts on what it reports.
+#include "core/Math.hpp"
 #include "enemies/EnemySpawner.hpp"
 
 namespace objectives {
@@ -16,5 +19,28 @@ int campingTier(double stillSeconds);
 enemies::CampPressure campingMultipliers(int tier);
 // Seconds between the pressure's hordes at a tier above 0.
 double campingHordeInterval(int tier);
+
+class CampingPressure {
+ public:
+  enum class Change { None, Rose, Calmed };
+
+  // A new floor: an empty gauge, measured from where the player stands.
+  void reset(core::Vec2 player) {
+    *this = CampingPressure{};
+    lastPos = player;
+  }
+  // Measures the displacement since the last call (dashes, pushes and the arena's clamp
+  // included) and moves the gauge and its tier; a rise brings the next horde within 0.6 s.
+  Change update(double dt, core::Vec2 player);
+  // Counts the hordes' timer down; true when a horde is due (and the timer restarts).
+  bool hordeDue(double dt);
+  enemies::CampPressure multipliers() const { return campingMultipliers(tier); }
+
+  double still = 0;
+  int tier = 0;
+  bool rage = false;
+  double hordeTimer = 0;
+  core::Vec2 lastPos;
+};
 
 }  // namespace objectives

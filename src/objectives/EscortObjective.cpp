@@ -13,8 +13,8 @@ int EscortObjective::waypointCount(int floor) { return std::max(3, 3 + (floor - 
 
 double EscortObjective::distanceBetween(core::Vec2 a, core::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-EscortObjective::EscortObjective(frame::GameManager& game, int floor)
-    : FloorObjective(game, floor), pointCount(waypointCount(floor)) {
+EscortObjective::EscortObjective(FloorContext& context, int floor)
+    : FloorObjective(context, floor), pointCount(waypointCount(floor)) {
   intro = i18n::t("objective.escort.intro", {}, "Escortez le survivant");
   // Every waypoint is measured from where the player starts the floor.
   PointRequest request;
@@ -23,7 +23,7 @@ EscortObjective::EscortObjective(frame::GameManager& game, int floor)
   request.minPointDistance = 520;
   request.maxPlayerDistance = 1450;
   for (int i = 0; i < pointCount; ++i) {
-    const core::Vec2 at = randomObjectivePointInArena(game, request);
+    const core::Vec2 at = randomObjectivePointInArena(context, request);
     request.existing.push_back(at);
     waypoints.push_back(at);
   }
@@ -33,7 +33,7 @@ EscortObjective::EscortObjective(frame::GameManager& game, int floor)
 core::Vec2 EscortObjective::extraction() const { return waypoints[std::min(currentPoint, pointCount - 1)]; }
 
 void EscortObjective::spawnEscort() {
-  const core::Vec2 player = playerPosition(game);
+  const core::Vec2 player = playerPosition(context);
   escort = Survivor{};
   escort.x = player.x;
   escort.y = player.y - 40;
@@ -61,11 +61,9 @@ void EscortObjective::update(double dt) {
     segmentDistance = std::max(1.0, distanceBetween(segmentStart, extraction()));
     distanceLeft = distanceBetween(segmentStart, extraction());
     escort.hp = std::min(escort.maxHp, escort.hp + CHECKPOINT_HEAL);
-    if (game.ui) {
-      game.ui->showToast(i18n::t("toast.escortCheckpoint", {{"current", currentPoint}, {"total", pointCount}},
-                                 "POINT {current}/{total} SÉCURISÉ"),
-                         1800, "objective.escort");
-    }
+    context.toast(i18n::t("toast.escortCheckpoint", {{"current", currentPoint}, {"total", pointCount}},
+                          "POINT {current}/{total} SÉCURISÉ"),
+                  1800, "objective.escort");
     return;
   }
 
@@ -79,17 +77,14 @@ void EscortObjective::update(double dt) {
 }
 
 void EscortObjective::hitByEnemies() {
-  for (const auto& enemy : game.enemies) {
+  for (const auto& enemy : context.enemies()) {
     if (!enemy || enemy->dead || enemy->isAlly) continue;
     const double reach = enemy->radius + escort.radius;
     if (distanceSquared({enemy->x, enemy->y}, {escort.x, escort.y}) >= reach * reach) continue;
     hitCooldown = HIT_COOLDOWN;
     escort.hp -= HIT_DAMAGE;
     if (escort.hp <= 0) {
-      if (game.ui) {
-        game.ui->showToast(i18n::t("toast.escortLost", {}, "💀 Escorte perdue — nouvelle tentative"), 2200,
-                           "objective.escort");
-      }
+      context.toast(i18n::t("toast.escortLost", {}, "💀 Escorte perdue — nouvelle tentative"), 2200, "objective.escort");
       spawnEscort();
     }
     return;  // one hit per frame
@@ -151,8 +146,8 @@ void EscortObjective::drawHUD(platform::Canvas2D& ctx, const arena::Camera& came
   arrowIfOffscreen(ctx, camera, extraction(), "#4fffb8", std::to_string(currentPoint + 1));
 }
 
-ui::ObjectiveStatus EscortObjective::hudStatus() {
-  ui::ObjectiveStatus status;
+ObjectiveStatus EscortObjective::hudStatus() {
+  ObjectiveStatus status;
   const double s = std::clamp(1 - distanceLeft / segmentDistance, 0.0, 1.0);
   status.title = i18n::t("objective.escort.title", {}, "Escorter le survivant");
   status.detail = i18n::t("objective.escort.detail",
@@ -164,8 +159,15 @@ ui::ObjectiveStatus EscortObjective::hudStatus() {
   return status;
 }
 
-std::unique_ptr<FloorObjective> makeEscortObjective(frame::GameManager& game, int floor) {
-  return std::make_unique<EscortObjective>(game, floor);
+std::unique_ptr<FloorObjective> makeEscortObjective(FloorContext& context, int floor) {
+  return std::make_unique<EscortObjective>(context, floor);
+}
+
+void EscortObjective::describe(SceneWriter& out) const {
+  const core::Vec2 next = extraction();
+  out.record("survivor", {{"x", escort.x}, {"y", escort.y}, {"hp", escort.hp}});
+  out.record("waypoint", {{"x", next.x}, {"y", next.y}});
+  out.number("currentPoint", currentPoint);
 }
 
 }  // namespace objectives

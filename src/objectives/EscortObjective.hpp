@@ -25,13 +25,14 @@ class EscortObjective final : public FloorObjective {
   static constexpr double HIT_COOLDOWN = 0.4;
   static constexpr double CHECKPOINT_HEAL = 18;
 
-  EscortObjective(frame::GameManager& game, int floor);
+  EscortObjective(FloorContext& context, int floor);
 
   std::string_view kindId() const override { return "escort"; }
   void update(double dt) override;
   void draw(platform::Canvas2D& ctx) override;
   void drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) override;
-  ui::ObjectiveStatus hudStatus() override;
+  ObjectiveStatus hudStatus() override;
+  void describe(SceneWriter& out) const override;
 
   // 3 on floors 1-15, one more every fifteen floors.
   static int waypointCount(int floor);

@@ -6,42 +6,43 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
 
 namespace objectives {
 namespace {
 
-void applyFrenzy(frame::GameManager& game) { game.floorState.floorSpeedMult = 1.18; }
+void applyFrenzy(FloorContext& context) { context.setSpeedMult(1.18); }
 
-void applyArmored(frame::GameManager& game) {
+void applyArmored(FloorContext& context) {
   // Only what the spawner makes from now on; bosses keep their own hit points.
-  if (game.spawner) game.spawner->hpMult *= 1.25;
+  if (context.spawner()) context.spawner()->hpMult *= 1.25;
 }
 
-void applyGoldrush(frame::GameManager& game) {
-  if (game.xpSystem) game.xpSystem->xpMult = 1.6;
-  if (game.spawner) {
-    game.spawner->baseInterval /= 1.25;
-    game.spawner->minInterval /= 1.25;
+void applyGoldrush(FloorContext& context) {
+  context.setXpMult(1.6);
+  if (context.spawner()) {
+    context.spawner()->baseInterval /= 1.25;
+    context.spawner()->minInterval /= 1.25;
   }
 }
 
-void applyExplosive(frame::GameManager& game) {
-  frame::GameManager* g = &game;
-  game.floorModUnsub = core::events.on<core::ev::EnemyDied>([g](const core::ev::EnemyDied& e) {
+void applyExplosive(FloorContext& context) {
+  // The floor keeps the listener and releases it before it goes.
+  FloorContext* floor = &context;
+  context.keepListener(core::events.on<core::ev::EnemyDied>([floor](const core::ev::EnemyDied& e) {
     const enemies::Enemy* enemy = e.enemy.get();
     if (!enemy || enemy->isElite || enemy->isBoss || enemy->isAlly) return;
     if (enemy->kind != enemies::EnemyKind::Chaser) return;
-    if (g->effects) g->effects->spawnBurst(enemy->x, enemy->y, 10, "#ff9f2a", 170);
-    if (!g->player) return;
-    const double dx = g->player->x - enemy->x;
-    const double dy = g->player->y - enemy->y;
-    if (dx * dx + dy * dy < EXPLOSIVE_RADIUS * EXPLOSIVE_RADIUS) g->player->applyIncomingDamage(EXPLOSIVE_DAMAGE);
-  });
+    floor->burst({enemy->x, enemy->y}, 10, "#ff9f2a", 170);
+    enemies::PlayerTarget* player = floor->player();
+    if (!player) return;
+    const double dx = player->x() - enemy->x;
+    const double dy = player->y() - enemy->y;
+    if (dx * dx + dy * dy < EXPLOSIVE_RADIUS * EXPLOSIVE_RADIUS) player->applyIncomingDamage(EXPLOSIVE_DAMAGE);
+  }));
 }
 
-void applyFog(frame::GameManager& game) { game.floorState.fogActive = true; }
+void applyFog(FloorContext& context) { context.setFog(true); }
 
 }  // namespace
 
@@ -69,7 +70,7 @@ const FloorModifierDef* rollFloorModifier(int floor, const std::function<double(
   return &FLOOR_MODIFIERS[index];
 }
 
-ui::FloorRuleStatus floorRuleStatus(const FloorModifierDef& def) {
+FloorRuleStatus floorRuleStatus(const FloorModifierDef& def) {
   const std::string key = "floorMod." + std::string(def.id);
   return {std::string(def.iconId), std::string(def.icon), i18n::t(key + ".name", {}, def.name),
           i18n::t(key + ".desc", {}, def.desc)};

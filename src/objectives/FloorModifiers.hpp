@@ -1,16 +1,13 @@
 #pragma once
 // The floor rules: a special condition drawn (or forced by the passage choice) when a floor
-// begins. A rule has no removal: the game object resets what rules set before the next draw.
+// begins. A rule has no removal: the floor resets what rules set before the next draw.
 #include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
 
-#include "ui/HudTypes.hpp"
-
-namespace frame {
-class GameManager;
-}
+#include "objectives/FloorContext.hpp"
+#include "objectives/ObjectiveStatus.hpp"
 
 namespace objectives {
 
@@ -20,7 +17,7 @@ struct FloorModifierDef {
   std::string_view icon;
   std::string_view name;  // French fallback of floorMod.<id>.name
   std::string_view desc;  // French fallback of floorMod.<id>.desc
-  void (*apply)(frame::GameManager& game);
+  void (*apply)(FloorContext& context);
 };
 
 inline constexpr int FLOOR_MODIFIER_COUNT = 5;
@@ -33,7 +30,7 @@ const FloorModifierDef* findFloorModifier(std::string_view id);
 const FloorModifierDef* rollFloorModifier(int floor, const std::function<double()>& random);
 
 // The rule as the HUD shows it, in the current language.
-ui::FloorRuleStatus floorRuleStatus(const FloorModifierDef& def);
+FloorRuleStatus floorRuleStatus(const FloorModifierDef& def);
 
 // The explosive rule's blast: 8 to a player closer than this to a wanderer's death.
 inline constexpr double EXPLOSIVE_RADIUS = 80;

@@ -10,8 +10,8 @@
 
 namespace objectives {
 
-HazardZonesObjective::HazardZonesObjective(frame::GameManager& game, int floor)
-    : FloorObjective(game, floor), duration(holdDurationFor(floor)) {
+HazardZonesObjective::HazardZonesObjective(FloorContext& context, int floor)
+    : FloorObjective(context, floor), duration(holdDurationFor(floor)) {
   intro = i18n::t("objective.hazard.intro", {}, "Survivez aux vagues de danger");
 }
 
@@ -24,7 +24,7 @@ void HazardZonesObjective::spawnHazard() {
   const double distance = 80 + 280 * u3;
   const double u4 = core::random();
   const double radius = 60 + 30 * u4;
-  const core::Vec2 at = objectivePointAroundPlayer(game, angle, distance, radius + 20);
+  const core::Vec2 at = objectivePointAroundPlayer(context, angle, distance, radius + 20);
   HazardZone zone;
   zone.x = at.x;
   zone.y = at.y;
@@ -44,7 +44,7 @@ void HazardZonesObjective::update(double dt) {
   spawnTimer -= dt;
   if (spawnTimer <= 0) spawnHazard();
 
-  const core::Vec2 player = playerPosition(game);
+  const core::Vec2 player = playerPosition(context);
   for (HazardZone& zone : hazards) {
     zone.timer -= dt;
     if (zone.state == HazardState::TELEGRAPH) {
@@ -57,7 +57,7 @@ void HazardZonesObjective::update(double dt) {
       if (!zone.hit && distanceSquared(player, {zone.x, zone.y}) < zone.radius * zone.radius) {
         // Spent even when the invulnerability window absorbs it.
         zone.hit = true;
-        if (game.player) game.player->applyIncomingDamage(STRIKE_DAMAGE);
+        if (context.player()) context.player()->applyIncomingDamage(STRIKE_DAMAGE);
       }
       if (zone.timer <= 0) zone.state = HazardState::DONE;
     }
@@ -91,12 +91,12 @@ void HazardZonesObjective::draw(platform::Canvas2D& ctx) {
   ctx.restore();
 }
 
-ui::ObjectiveStatus HazardZonesObjective::hudStatus() {
+ObjectiveStatus HazardZonesObjective::hudStatus() {
   return holdStatus("objective.hazard.title", "Survivre aux vagues", duration - t, t / duration);
 }
 
-std::unique_ptr<FloorObjective> makeHazardZonesObjective(frame::GameManager& game, int floor) {
-  return std::make_unique<HazardZonesObjective>(game, floor);
+std::unique_ptr<FloorObjective> makeHazardZonesObjective(FloorContext& context, int floor) {
+  return std::make_unique<HazardZonesObjective>(context, floor);
 }
 
 }  // namespace objectives

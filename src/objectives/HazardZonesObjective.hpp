@@ -29,12 +29,12 @@ class HazardZonesObjective final : public FloorObjective {
   static constexpr double ACTIVE_TIME = 0.3;
   static constexpr double STRIKE_DAMAGE = 32;
 
-  HazardZonesObjective(frame::GameManager& game, int floor);
+  HazardZonesObjective(FloorContext& context, int floor);
 
   std::string_view kindId() const override { return "hazard"; }
   void update(double dt) override;
   void draw(platform::Canvas2D& ctx) override;
-  ui::ObjectiveStatus hudStatus() override;
+  ObjectiveStatus hudStatus() override;
 
   double duration;
   double t = 0;

@@ -8,15 +8,13 @@
 
 namespace objectives {
 
-InvertedObjective::InvertedObjective(frame::GameManager& game, int floor)
-    : FloorObjective(game, floor), duration(holdDurationFor(floor)) {
+InvertedObjective::InvertedObjective(FloorContext& context, int floor)
+    : FloorObjective(context, floor), duration(holdDurationFor(floor)) {
   intro = i18n::t("objective.inverted.intro", {}, "Commandes inversées");
-  if (game.player) game.player->controlsInverted = true;
+  context.setControlsInverted(true);
 }
 
-void InvertedObjective::restoreControls() {
-  if (game.player) game.player->controlsInverted = false;
-}
+void InvertedObjective::restoreControls() { context.setControlsInverted(false); }
 
 void InvertedObjective::update(double dt) {
   if (completed) return;
@@ -30,25 +28,25 @@ void InvertedObjective::update(double dt) {
 void InvertedObjective::dispose() { restoreControls(); }
 
 void InvertedObjective::draw(platform::Canvas2D& ctx) {
-  if (!game.player) return;
+  if (!context.player()) return;
   const double pulse = 4 + 3 * std::sin(animationClockMs() / 150);
   ctx.save();
   ctx.setLineDash({8, 6});
   ctx.setStrokeStyle("rgba(255, 61, 110, 0.6)");
   ctx.setLineWidth(3);
   ctx.beginPath();
-  ctx.arc(game.player->x, game.player->y, game.player->radius + 14 + pulse, 0, 2 * core::PI);
+  ctx.arc(context.player()->x(), context.player()->y(), context.player()->radius() + 14 + pulse, 0, 2 * core::PI);
   ctx.stroke();
   ctx.setLineDash({});
   ctx.restore();
 }
 
-ui::ObjectiveStatus InvertedObjective::hudStatus() {
+ObjectiveStatus InvertedObjective::hudStatus() {
   return holdStatus("objective.inverted.title", "Survivre aux commandes inversées", duration - t, t / duration);
 }
 
-std::unique_ptr<FloorObjective> makeInvertedObjective(frame::GameManager& game, int floor) {
-  return std::make_unique<InvertedObjective>(game, floor);
+std::unique_ptr<FloorObjective> makeInvertedObjective(FloorContext& context, int floor) {
+  return std::make_unique<InvertedObjective>(context, floor);
 }
 
 }  // namespace objectives

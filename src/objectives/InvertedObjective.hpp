@@ -6,12 +6,12 @@ namespace objectives {
 
 class InvertedObjective final : public FloorObjective {
  public:
-  InvertedObjective(frame::GameManager& game, int floor);
+  InvertedObjective(FloorContext& context, int floor);
 
   std::string_view kindId() const override { return "inverted"; }
   void update(double dt) override;
   void draw(platform::Canvas2D& ctx) override;
-  ui::ObjectiveStatus hudStatus() override;
+  ObjectiveStatus hudStatus() override;
   // A replaced objective leaves the controls as it found them.
   void dispose() override;
 

@@ -5,15 +5,15 @@
 
 #include "arena/Camera.hpp"
 #include "core/Math.hpp"
-#include "frame/GameManager.hpp"
+#include "objectives/FloorContext.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "platform/Platform.hpp"
 
 namespace objectives {
 
-inline core::Vec2 playerPosition(const frame::GameManager& game) {
-  if (!game.player) return {};
-  return {game.player->x, game.player->y};
+inline core::Vec2 playerPosition(const FloorContext& context) {
+  if (!context.player()) return {};
+  return {context.player()->x(), context.player()->y()};
 }
 
 inline double distanceSquared(core::Vec2 a, core::Vec2 b) {

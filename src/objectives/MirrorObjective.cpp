@@ -13,23 +13,23 @@ namespace {
 constexpr const char* DANGER = "#ff3d6e";
 constexpr const char* ECHO = "#72dcff";
 
-PathSample sampleOf(const frame::GameManager& game, double t) {
-  if (!game.player) return {0, 0, 1, 0, t};
-  return {game.player->x, game.player->y, game.player->facing.x, game.player->facing.y, t};
+PathSample sampleOf(const FloorContext& context, double t) {
+  if (!context.player()) return {0, 0, 1, 0, t};
+  return {context.player()->x(), context.player()->y(), context.playerFacing().x, context.playerFacing().y, t};
 }
 
 }  // namespace
 
-MirrorObjective::MirrorObjective(frame::GameManager& game, int floor)
-    : FloorObjective(game, floor), duration(holdDurationFor(floor)) {
+MirrorObjective::MirrorObjective(FloorContext& context, int floor)
+    : FloorObjective(context, floor), duration(holdDurationFor(floor)) {
   intro = i18n::t("objective.mirror.intro", {}, "Ne croisez pas votre reflet");
-  const PathSample start = sampleOf(game, 0);
+  const PathSample start = sampleOf(context, 0);
   history.push_back(start);
   phantom = {start.x, start.y, start.dirX, start.dirY};
 }
 
 void MirrorObjective::record() {
-  history.push_back(sampleOf(game, t));
+  history.push_back(sampleOf(context, t));
   while (history.size() > 2 && history[1].t < t - DELAY - 0.5) history.erase(history.begin());
 }
 
@@ -81,10 +81,10 @@ void MirrorObjective::update(double dt) {
                      phantomTrail.end());
 
   hitCooldown -= dt;
-  if (game.player && hitCooldown <= 0 &&
-      distanceSquared(playerPosition(game), {phantom.x, phantom.y}) < HIT_RADIUS * HIT_RADIUS) {
+  if (context.player() && hitCooldown <= 0 &&
+      distanceSquared(playerPosition(context), {phantom.x, phantom.y}) < HIT_RADIUS * HIT_RADIUS) {
     hitCooldown = HIT_COOLDOWN;
-    game.player->applyIncomingDamage(HIT_DAMAGE);
+    context.player()->applyIncomingDamage(HIT_DAMAGE);
   }
 }
 
@@ -198,12 +198,12 @@ void MirrorObjective::drawPhantomFigure(platform::Canvas2D& ctx, const Phantom& 
   ctx.restore();
 }
 
-ui::ObjectiveStatus MirrorObjective::hudStatus() {
+ObjectiveStatus MirrorObjective::hudStatus() {
   return holdStatus("objective.mirror.title", "Éviter le reflet", duration - t, t / duration);
 }
 
-std::unique_ptr<FloorObjective> makeMirrorObjective(frame::GameManager& game, int floor) {
-  return std::make_unique<MirrorObjective>(game, floor);
+std::unique_ptr<FloorObjective> makeMirrorObjective(FloorContext& context, int floor) {
+  return std::make_unique<MirrorObjective>(context, floor);
 }
 
 }  // namespace objectives

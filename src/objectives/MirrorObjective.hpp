@@ -40,12 +40,12 @@ class MirrorObjective final : public FloorObjective {
   static constexpr double HIT_COOLDOWN = 0.8;
   static constexpr double HIT_DAMAGE = 16;
 
-  MirrorObjective(frame::GameManager& game, int floor);
+  MirrorObjective(FloorContext& context, int floor);
 
   std::string_view kindId() const override { return "mirror"; }
   void update(double dt) override;
   void draw(platform::Canvas2D& ctx) override;
-  ui::ObjectiveStatus hudStatus() override;
+  ObjectiveStatus hudStatus() override;
 
   void drawPhantomFigure(platform::Canvas2D& ctx, const Phantom& figure, double alpha, double scale) const;
   // The phantom exists (is drawn and hurts) only once the delay has passed.

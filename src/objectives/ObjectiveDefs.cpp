@@ -33,12 +33,12 @@ KindPool shuffledPool(int cycle) {
   return pool;
 }
 
-std::unique_ptr<FloorObjective> pickObjective(frame::GameManager& game, int floor) {
-  if (floor % 3 == 0) return makeBossObjective(game, floor);
+std::unique_ptr<FloorObjective> pickObjective(FloorContext& context, int floor) {
+  if (floor % 3 == 0) return makeBossObjective(context, floor);
   const int nonBoss = floor - floor / 3;
   const int slot = nonBoss - 1;
   const KindPool pool = shuffledPool(slot / NON_BOSS_KIND_COUNT);
-  return pool[slot % NON_BOSS_KIND_COUNT]->make(game, floor);
+  return pool[slot % NON_BOSS_KIND_COUNT]->make(context, floor);
 }
 
 }  // namespace objectives

@@ -8,7 +8,7 @@
 
 namespace objectives {
 
-using ObjectiveFactory = std::unique_ptr<FloorObjective> (*)(frame::GameManager& game, int floor);
+using ObjectiveFactory = std::unique_ptr<FloorObjective> (*)(FloorContext& context, int floor);
 
 struct ObjectiveDef {
   std::string_view id;
@@ -19,15 +19,15 @@ struct ObjectiveDef {
 };
 
 // One factory per kind, each defined beside its kind.
-std::unique_ptr<FloorObjective> makeRiftObjective(frame::GameManager& game, int floor);
-std::unique_ptr<FloorObjective> makeRelayObjective(frame::GameManager& game, int floor);
-std::unique_ptr<FloorObjective> makeZoneObjective(frame::GameManager& game, int floor);
-std::unique_ptr<FloorObjective> makeWordObjective(frame::GameManager& game, int floor);
-std::unique_ptr<FloorObjective> makeEscortObjective(frame::GameManager& game, int floor);
-std::unique_ptr<FloorObjective> makeMirrorObjective(frame::GameManager& game, int floor);
-std::unique_ptr<FloorObjective> makeInvertedObjective(frame::GameManager& game, int floor);
-std::unique_ptr<FloorObjective> makeHazardZonesObjective(frame::GameManager& game, int floor);
-std::unique_ptr<FloorObjective> makeBossObjective(frame::GameManager& game, int floor);
+std::unique_ptr<FloorObjective> makeRiftObjective(FloorContext& context, int floor);
+std::unique_ptr<FloorObjective> makeRelayObjective(FloorContext& context, int floor);
+std::unique_ptr<FloorObjective> makeZoneObjective(FloorContext& context, int floor);
+std::unique_ptr<FloorObjective> makeWordObjective(FloorContext& context, int floor);
+std::unique_ptr<FloorObjective> makeEscortObjective(FloorContext& context, int floor);
+std::unique_ptr<FloorObjective> makeMirrorObjective(FloorContext& context, int floor);
+std::unique_ptr<FloorObjective> makeInvertedObjective(FloorContext& context, int floor);
+std::unique_ptr<FloorObjective> makeHazardZonesObjective(FloorContext& context, int floor);
+std::unique_ptr<FloorObjective> makeBossObjective(FloorContext& context, int floor);
 
 inline constexpr int OBJECTIVE_KIND_COUNT = 9;
 inline constexpr int NON_BOSS_KIND_COUNT = 8;
@@ -56,6 +56,6 @@ double seededRandom(double seed);
 // The eight kinds in the order of that cycle (a Fisher-Yates shuffle on seededRandom).
 KindPool shuffledPool(int cycle);
 // The floor's objective: the boss on every third floor, else the cycle's kind; no run draw.
-std::unique_ptr<FloorObjective> pickObjective(frame::GameManager& game, int floor);
+std::unique_ptr<FloorObjective> pickObjective(FloorContext& context, int floor);
 
 }  // namespace objectives

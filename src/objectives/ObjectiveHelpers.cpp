@@ -5,15 +5,14 @@
 #include <cstdio>
 
 #include "core/RunRandom.hpp"
-#include "frame/GameManager.hpp"
 #include "objectives/IndicatorInset.hpp"
 
 namespace objectives {
 namespace {
 
-core::Vec2 playerPoint(const frame::GameManager& game) {
-  if (!game.player) return {};
-  return {game.player->x, game.player->y};
+core::Vec2 playerPoint(const FloorContext& context) {
+  if (!context.player()) return {};
+  return {context.player()->x(), context.player()->y()};
 }
 
 double squaredDistance(core::Vec2 a, core::Vec2 b) {
@@ -87,28 +86,28 @@ void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const ar
   ctx.restore();
 }
 
-arena::Polygon objectiveArenaPoints(const frame::GameManager& game) {
-  return arena::arenaPoints(game.plan.floor, game.plan.radius);
+arena::Polygon objectiveArenaPoints(const FloorContext& context) {
+  return arena::arenaPoints(context.plan().floor, context.plan().radius);
 }
 
-double objectiveArenaRadius(const frame::GameManager& game) { return circumradius(objectiveArenaPoints(game)); }
+double objectiveArenaRadius(const FloorContext& context) { return circumradius(objectiveArenaPoints(context)); }
 
-core::Vec2 clampObjectivePoint(const frame::GameManager& game, core::Vec2 point, double margin) {
-  const double r = std::max(0.0, objectiveArenaRadius(game) - margin);
-  const arena::Polygon allowed = arena::arenaPoints(game.plan.floor, r);
+core::Vec2 clampObjectivePoint(const FloorContext& context, core::Vec2 point, double margin) {
+  const double r = std::max(0.0, objectiveArenaRadius(context) - margin);
+  const arena::Polygon allowed = arena::arenaPoints(context.plan().floor, r);
   if (arena::pointInPolygon(point.x, point.y, allowed)) return point;
   return arena::closestPointOnArena(point.x, point.y, allowed);
 }
 
-core::Vec2 objectivePointAroundPlayer(const frame::GameManager& game, double angle, double distance, double margin) {
-  const core::Vec2 p = playerPoint(game);
-  return clampObjectivePoint(game, {p.x + std::cos(angle) * distance, p.y + std::sin(angle) * distance}, margin);
+core::Vec2 objectivePointAroundPlayer(const FloorContext& context, double angle, double distance, double margin) {
+  const core::Vec2 p = playerPoint(context);
+  return clampObjectivePoint(context, {p.x + std::cos(angle) * distance, p.y + std::sin(angle) * distance}, margin);
 }
 
-core::Vec2 randomObjectivePointInArena(const frame::GameManager& game, const PointRequest& request) {
-  const double rMax = std::max(0.0, objectiveArenaRadius(game) - request.margin);
-  const arena::Polygon allowed = arena::arenaPoints(game.plan.floor, rMax);
-  const core::Vec2 player = playerPoint(game);
+core::Vec2 randomObjectivePointInArena(const FloorContext& context, const PointRequest& request) {
+  const double rMax = std::max(0.0, objectiveArenaRadius(context) - request.margin);
+  const arena::Polygon allowed = arena::arenaPoints(context.plan().floor, rMax);
+  const core::Vec2 player = playerPoint(context);
   const double minPlayer2 = request.minPlayerDistance * request.minPlayerDistance;
   const double maxPlayer2 = request.maxPlayerDistance * request.maxPlayerDistance;
   const double minPoint2 = request.minPointDistance * request.minPointDistance;
@@ -134,7 +133,7 @@ core::Vec2 randomObjectivePointInArena(const frame::GameManager& game, const Poi
     const double distance = (request.minPlayerDistance + request.maxPlayerDistance) / 2;
     for (int i = 0; i < SWEEP_DIRECTIONS; ++i) {
       const double angle = start + (double(i) / SWEEP_DIRECTIONS) * 2 * core::PI;
-      const core::Vec2 point = objectivePointAroundPlayer(game, angle, distance, request.margin);
+      const core::Vec2 point = objectivePointAroundPlayer(context, angle, distance, request.margin);
       const double d = std::sqrt(squaredDistance(point, player));
       if (d >= request.minPlayerDistance && d <= request.maxPlayerDistance) return point;
     }
@@ -144,7 +143,7 @@ core::Vec2 randomObjectivePointInArena(const frame::GameManager& game, const Poi
   // still inside the arena.
   const double u = core::random();
   const double angle = u * 2 * core::PI;
-  return objectivePointAroundPlayer(game, angle, request.minPlayerDistance, request.margin);
+  return objectivePointAroundPlayer(context, angle, request.minPlayerDistance, request.margin);
 }
 
 }  // namespace objectives

@@ -9,11 +9,8 @@
 #include "arena/Arena.hpp"
 #include "arena/Camera.hpp"
 #include "core/Math.hpp"
+#include "objectives/FloorContext.hpp"
 #include "platform/Canvas2D.hpp"
-
-namespace frame {
-class GameManager;
-}
 
 namespace objectives {
 
@@ -33,12 +30,11 @@ void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const ar
                             std::string_view color, std::string_view label, double margin = INDICATOR_MARGIN);
 
 // The arena's polygon (its own circumradius) and its circumradius.
-arena::Polygon objectiveArenaPoints(const frame::GameManager& game);
-double objectiveArenaRadius(const frame::GameManager& game);
+arena::Polygon objectiveArenaPoints(const FloorContext& context);
+double objectiveArenaRadius(const FloorContext& context);
 
-core::Vec2 clampObjectivePoint(const frame::GameManager& game, core::Vec2 point,
-                               double margin = OBJECTIVE_POINT_MARGIN);
-core::Vec2 objectivePointAroundPlayer(const frame::GameManager& game, double angle, double distance,
+core::Vec2 clampObjectivePoint(const FloorContext& context, core::Vec2 point, double margin = OBJECTIVE_POINT_MARGIN);
+core::Vec2 objectivePointAroundPlayer(const FloorContext& context, double angle, double distance,
                                       double margin = OBJECTIVE_POINT_MARGIN);
 
 struct PointRequest {
@@ -48,6 +44,6 @@ struct PointRequest {
   std::vector<core::Vec2> existing;
   double maxPlayerDistance = UNBOUNDED;
 };
-core::Vec2 randomObjectivePointInArena(const frame::GameManager& game, const PointRequest& request = {});
+core::Vec2 randomObjectivePointInArena(const FloorContext& context, const PointRequest& request = {});
 
 }  // namespace objectives

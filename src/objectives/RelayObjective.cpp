@@ -10,7 +10,7 @@
 
 namespace objectives {
 
-RelayObjective::RelayObjective(frame::GameManager& game, int floor) : FloorObjective(game, floor) {
+RelayObjective::RelayObjective(FloorContext& context, int floor) : FloorObjective(context, floor) {
   intro = i18n::t("objective.relay.intro", {}, "Synchronisez les relais de la tour");
   const int count = floor >= 10 ? 4 : 3;
   PointRequest request;
@@ -19,7 +19,7 @@ RelayObjective::RelayObjective(frame::GameManager& game, int floor) : FloorObjec
   request.minPointDistance = 360;
   request.maxPlayerDistance = 920;
   for (int i = 0; i < count; ++i) {
-    const core::Vec2 at = randomObjectivePointInArena(game, request);
+    const core::Vec2 at = randomObjectivePointInArena(context, request);
     request.existing.push_back(at);
     Relay relay;
     relay.x = at.x;
@@ -40,7 +40,7 @@ void RelayObjective::update(double dt) {
   Relay* relay = currentRelay();
   if (!relay) return;
   relay->spin += 2.6 * dt;
-  if (distanceSquared(playerPosition(game), {relay->x, relay->y}) <= RADIUS * RADIUS) {
+  if (distanceSquared(playerPosition(context), {relay->x, relay->y}) <= RADIUS * RADIUS) {
     relay->progress = std::min(ACTIVATE_TIME, relay->progress + dt);
     if (relay->progress >= ACTIVATE_TIME) syncRelay(*relay);
   } else {
@@ -51,20 +51,17 @@ void RelayObjective::update(double dt) {
 void RelayObjective::syncRelay(Relay& relay) {
   relay.synced = true;
   ++currentIndex;
-  if (game.effects) game.effects->spawnBurst(relay.x, relay.y, 20, "#54f1c8", 220);
-  game.camera.addShake(0.28);
+  context.burst({relay.x, relay.y}, 20, "#54f1c8", 220);
+  context.shake(0.28);
   const int total = int(relays.size());
   if (currentIndex >= total) {
     completed = true;
     return;
   }
-  if (game.ui) {
-    game.ui->showToast(i18n::t("toast.relaySynced", {{"current", currentIndex}, {"total", total}},
-                               "◈ RELAIS {current}/{total} SYNCHRONISÉ"),
-                       1800, "objective.relay");
-  }
-  if (game.spawner && game.playerLink)
-    game.spawner->spawnHorde(game.floorState.runTime, *game.playerLink, game.enemies);
+  context.toast(i18n::t("toast.relaySynced", {{"current", currentIndex}, {"total", total}},
+                        "◈ RELAIS {current}/{total} SYNCHRONISÉ"),
+                1800, "objective.relay");
+  context.throwHorde();
 }
 
 void RelayObjective::draw(platform::Canvas2D& ctx) {
@@ -105,8 +102,8 @@ void RelayObjective::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camer
   if (relay) arrowIfOffscreen(ctx, camera, {relay->x, relay->y}, "#54f1c8", std::to_string(currentIndex + 1));
 }
 
-ui::ObjectiveStatus RelayObjective::hudStatus() {
-  ui::ObjectiveStatus status;
+ObjectiveStatus RelayObjective::hudStatus() {
+  ObjectiveStatus status;
   const int total = int(relays.size());
   const Relay* relay = currentRelay();
   const double partial = relay ? relay->progress / ACTIVATE_TIME : 0;
@@ -119,8 +116,8 @@ ui::ObjectiveStatus RelayObjective::hudStatus() {
   return status;
 }
 
-std::unique_ptr<FloorObjective> makeRelayObjective(frame::GameManager& game, int floor) {
-  return std::make_unique<RelayObjective>(game, floor);
+std::unique_ptr<FloorObjective> makeRelayObjective(FloorContext& context, int floor) {
+  return std::make_unique<RelayObjective>(context, floor);
 }
 
 }  // namespace objectives

@@ -20,13 +20,13 @@ class RelayObjective final : public FloorObjective {
   static constexpr double ACTIVATE_TIME = 2.4;
   static constexpr double DECAY_RATE = 1.2;
 
-  RelayObjective(frame::GameManager& game, int floor);
+  RelayObjective(FloorContext& context, int floor);
 
   std::string_view kindId() const override { return "relay"; }
   void update(double dt) override;
   void draw(platform::Canvas2D& ctx) override;
   void drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) override;
-  ui::ObjectiveStatus hudStatus() override;
+  ObjectiveStatus hudStatus() override;
 
   void syncRelay(Relay& relay);
   // The relay to synchronise next; none once all are done.

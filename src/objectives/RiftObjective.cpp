@@ -13,8 +13,8 @@ namespace objectives {
 
 int RiftObjective::riftCount(int floor) { return std::min(3 + (floor - 1) / 3, 5); }
 
-RiftObjective::RiftObjective(frame::GameManager& game, int floor)
-    : FloorObjective(game, floor), showIndicators(floor <= 8) {
+RiftObjective::RiftObjective(FloorContext& context, int floor)
+    : FloorObjective(context, floor), showIndicators(floor <= 8) {
   intro = i18n::t("objective.rift.intro", {}, "Fermez les failles");
   const int count = riftCount(floor);
   for (int i = 0; i < count; ++i) {
@@ -22,7 +22,7 @@ RiftObjective::RiftObjective(frame::GameManager& game, int floor)
     const double angle = (double(i) / count) * 2 * core::PI + 0.8 * u1;
     const double u2 = core::random();
     const double distance = 500 + 350 * u2;
-    const core::Vec2 at = objectivePointAroundPlayer(game, angle, distance, RADIUS + 80);
+    const core::Vec2 at = objectivePointAroundPlayer(context, angle, distance, RADIUS + 80);
     Rift rift;
     rift.x = at.x;
     rift.y = at.y;
@@ -35,27 +35,28 @@ RiftObjective::RiftObjective(frame::GameManager& game, int floor)
 }
 
 void RiftObjective::spawnWalkers(Rift& rift) {
-  if (!game.spawner) return;
+  if (!context.spawner()) return;
   rift.spawnTimer = SPAWN_INTERVAL;
   // The floor clock alone: the spawner's own schedule adds the floor's offset, this does not.
-  const double minutes = game.floorState.runTime / 60;
+  const double minutes = context.runTime() / 60;
   const int walkers = floor >= 6 ? 2 : 1;
   for (int n = 0; n < walkers; ++n) {
     const double u = core::random();
     const double a = 2 * core::PI * u;
-    game.enemies.push_back(game.spawner->makeWalker(rift.x + std::cos(a) * 30, rift.y + std::sin(a) * 30, minutes));
+    context.addEnemy(context.spawner()->makeWalker(rift.x + std::cos(a) * 30, rift.y + std::sin(a) * 30, minutes));
   }
 }
 
 void RiftObjective::update(double dt) {
   if (completed) return;
-  const core::Vec2 player = playerPosition(game);
+  const core::Vec2 player = playerPosition(context);
   for (Rift& rift : rifts) {
     if (rift.closed) continue;
     rift.spin += 2 * dt;
     rift.spawnTimer -= dt;
     // The cap is asked once per rift, so two walkers may take the count one above it.
-    if (rift.spawnTimer <= 0 && game.spawner && game.enemies.size() < game.spawner->maxEnemies) spawnWalkers(rift);
+    if (rift.spawnTimer <= 0 && context.spawner() && context.enemies().size() < context.spawner()->maxEnemies)
+      spawnWalkers(rift);
     if (distanceSquared(player, {rift.x, rift.y}) < RADIUS * RADIUS) {
       rift.progress += dt;
       if (rift.progress >= CLOSE_TIME) {
@@ -111,8 +112,8 @@ void RiftObjective::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera
   }
 }
 
-ui::ObjectiveStatus RiftObjective::hudStatus() {
-  ui::ObjectiveStatus status;
+ObjectiveStatus RiftObjective::hudStatus() {
+  ObjectiveStatus status;
   const int total = int(rifts.size());
   status.title = i18n::t("objective.rift.title", {}, "Fermer les failles");
   status.detail =
@@ -121,8 +122,8 @@ ui::ObjectiveStatus RiftObjective::hudStatus() {
   return status;
 }
 
-std::unique_ptr<FloorObjective> makeRiftObjective(frame::GameManager& game, int floor) {
-  return std::make_unique<RiftObjective>(game, floor);
+std::unique_ptr<FloorObjective> makeRiftObjective(FloorContext& context, int floor) {
+  return std::make_unique<RiftObjective>(context, floor);
 }
 
 }  // namespace objectives

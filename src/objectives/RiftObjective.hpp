@@ -21,13 +21,13 @@ class RiftObjective final : public FloorObjective {
   static constexpr double RADIUS = 80;
   static constexpr double SPAWN_INTERVAL = 6;
 
-  RiftObjective(frame::GameManager& game, int floor);
+  RiftObjective(FloorContext& context, int floor);
 
   std::string_view kindId() const override { return "rift"; }
   void update(double dt) override;
   void draw(platform::Canvas2D& ctx) override;
   void drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) override;
-  ui::ObjectiveStatus hudStatus() override;
+  ObjectiveStatus hudStatus() override;
 
   // 3 on floors 1-2, one more every three floors, at most 5.
   static int riftCount(int floor);

@@ -7,9 +7,9 @@
 
 namespace objectives {
 
-ui::ObjectiveStatus holdStatus(std::string_view titleKey, std::string_view titleFallback, double timeLeft,
-                               double progress) {
-  ui::ObjectiveStatus status;
+ObjectiveStatus holdStatus(std::string_view titleKey, std::string_view titleFallback, double timeLeft,
+                           double progress) {
+  ObjectiveStatus status;
   status.title = i18n::t(titleKey, {}, titleFallback);
   status.detail = i18n::t("objective.hold", {{"time", fmt(timeLeft)}}, "{time} à tenir");
   status.progress = progress;

@@ -11,7 +11,6 @@ namespace objectives {
 inline double holdDurationFor(int floor) { return 76 + std::min(2 * floor, 18); }
 
 // "{time} à tenir", the time left on the clock.
-ui::ObjectiveStatus holdStatus(std::string_view titleKey, std::string_view titleFallback, double timeLeft,
-                               double progress);
+ObjectiveStatus holdStatus(std::string_view titleKey, std::string_view titleFallback, double timeLeft, double progress);
 
 }  // namespace objectives

@@ -11,8 +11,8 @@
 
 namespace objectives {
 
-WordObjective::WordObjective(frame::GameManager& game, int floor)
-    : FloorObjective(game, floor), showIndicators(floor <= 8) {
+WordObjective::WordObjective(FloorContext& context, int floor)
+    : FloorObjective(context, floor), showIndicators(floor <= 8) {
   intro = i18n::t("objective.word.intro", {}, "Retrouvez les lettres du mot caché");
   const double u = core::random();
   const std::size_t index = std::min(WORD_POOL.size() - 1, std::size_t(std::floor(8 * u)));
@@ -22,7 +22,7 @@ WordObjective::WordObjective(frame::GameManager& game, int floor)
   request.minPlayerDistance = 620;
   request.minPointDistance = 320;
   for (char c : word) {
-    const core::Vec2 at = randomObjectivePointInArena(game, request);
+    const core::Vec2 at = randomObjectivePointInArena(context, request);
     request.existing.push_back(at);
     letters.push_back({std::string(1, c), at.x, at.y, false});
   }
@@ -30,7 +30,7 @@ WordObjective::WordObjective(frame::GameManager& game, int floor)
 
 void WordObjective::update(double) {
   if (completed) return;
-  const core::Vec2 player = playerPosition(game);
+  const core::Vec2 player = playerPosition(context);
   for (WordLetter& letter : letters) {
     if (letter.collected) continue;
     if (distanceSquared(player, {letter.x, letter.y}) >= COLLECT_RADIUS * COLLECT_RADIUS) continue;
@@ -74,8 +74,8 @@ void WordObjective::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera
   }
 }
 
-ui::ObjectiveStatus WordObjective::hudStatus() {
-  ui::ObjectiveStatus status;
+ObjectiveStatus WordObjective::hudStatus() {
+  ObjectiveStatus status;
   status.type = "word";
   status.title = i18n::t("objective.word.title", {}, "Mot caché");
   for (const WordLetter& letter : letters) {
@@ -86,8 +86,8 @@ ui::ObjectiveStatus WordObjective::hudStatus() {
   return status;
 }
 
-std::unique_ptr<FloorObjective> makeWordObjective(frame::GameManager& game, int floor) {
-  return std::make_unique<WordObjective>(game, floor);
+std::unique_ptr<FloorObjective> makeWordObjective(FloorContext& context, int floor) {
+  return std::make_unique<WordObjective>(context, floor);
 }
 
 }  // namespace objectives

@@ -24,13 +24,13 @@ class WordObjective final : public FloorObjective {
  public:
   static constexpr double COLLECT_RADIUS = 42;
 
-  WordObjective(frame::GameManager& game, int floor);
+  WordObjective(FloorContext& context, int floor);
 
   std::string_view kindId() const override { return "word"; }
   void update(double dt) override;
   void draw(platform::Canvas2D& ctx) override;
   void drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) override;
-  ui::ObjectiveStatus hudStatus() override;
+  ObjectiveStatus hudStatus() override;
 
   std::string word;
   bool showIndicators;

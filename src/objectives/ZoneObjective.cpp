@@ -13,11 +13,11 @@ namespace objectives {
 
 double ZoneObjective::durationFor(int floor) { return 82 + std::min(3 * floor, 24); }
 
-ZoneObjective::ZoneObjective(frame::GameManager& game, int floor)
-    : FloorObjective(game, floor),
+ZoneObjective::ZoneObjective(FloorContext& context, int floor)
+    : FloorObjective(context, floor),
       duration(durationFor(floor)),
-      startRadius(game.camera.offscreenRadius(0)),
-      center(playerPosition(game)) {
+      startRadius(context.camera().offscreenRadius(0)),
+      center(playerPosition(context)) {
   intro = i18n::t("objective.zone.intro", {}, "Restez dans la zone");
   const double u = core::random();
   driftAngle = 2 * core::PI * u;
@@ -27,7 +27,7 @@ ZoneObjective::ZoneObjective(frame::GameManager& game, int floor)
 double ZoneObjective::radius() const { return startRadius + (endRadius - startRadius) * std::min(t / duration, 1.0); }
 
 void ZoneObjective::keepCenterInsideArena() {
-  const arena::Polygon points = objectiveArenaPoints(game);
+  const arena::Polygon points = objectiveArenaPoints(context);
   if (points.empty()) return;
   const double sides = double(points.size());
   const double circum = std::hypot(points[0].x, points[0].y);
@@ -38,14 +38,14 @@ void ZoneObjective::keepCenterInsideArena() {
     center = {0, 0};
     return;
   }
-  const arena::Polygon allowed = arena::arenaPoints(game.plan.floor, allowedCircum);
+  const arena::Polygon allowed = arena::arenaPoints(context.plan().floor, allowedCircum);
   if (!arena::pointInPolygon(center.x, center.y, allowed))
     center = arena::closestPointOnArena(center.x, center.y, allowed);
 }
 
 bool ZoneObjective::playerOutside() const {
   const double r = radius();
-  return distanceSquared(playerPosition(game), center) > r * r;
+  return distanceSquared(playerPosition(context), center) > r * r;
 }
 
 void ZoneObjective::update(double dt) {
@@ -58,7 +58,7 @@ void ZoneObjective::update(double dt) {
   keepCenterInsideArena();
 
   const bool outside = playerOutside();
-  const bool alive = game.player && !game.player->health.isDead();
+  const bool alive = context.player() && context.player()->hp() > 0;
 
   if (t >= duration) {
     // A player killed at the deadline (or before it) never wins the zone afterwards.
@@ -66,14 +66,12 @@ void ZoneObjective::update(double dt) {
     if (outside) {
       if (!eliminationAnnounced) {
         eliminationAnnounced = true;
-        if (game.ui)
-          game.ui->showToast(i18n::t("toast.outOfZone", {}, "☠️ HORS ZONE — ÉLIMINATION"), 2500,
-                             "objective.zone");
+        context.toast(i18n::t("toast.outOfZone", {}, "☠️ HORS ZONE — ÉLIMINATION"), 2500, "objective.zone");
         core::events.emit(core::ev::ZoneEliminated{});
       }
       // Refused during the invulnerability window: tried again next frame, and a player who
       // gets back inside before it lands completes instead.
-      game.player->applyIncomingDamage(LETHAL_HIT);
+      context.player()->applyIncomingDamage(LETHAL_HIT);
     } else {
       completed = true;
     }
@@ -82,16 +80,15 @@ void ZoneObjective::update(double dt) {
 
   if (!warnedFinal && duration - t <= 5 && outside) {
     warnedFinal = true;
-    if (game.ui)
-      game.ui->showToast(i18n::t("toast.returnToZone", {}, "⚠️ RENTREZ DANS LA ZONE !"), 2000, "ui.warning");
+    context.toast(i18n::t("toast.returnToZone", {}, "⚠️ RENTREZ DANS LA ZONE !"), 2000, "ui.warning");
   }
 
   if (outside && alive) {
-    game.player->health.drain(hpDrain * dt);
+    context.drainPlayer(hpDrain * dt);
     uiTick -= dt;
     if (uiTick <= 0) {
       uiTick = REPORT_INTERVAL;
-      core::events.emit(core::ev::PlayerDamaged{game.player->health.hp, game.player->health.maxHp});
+      core::events.emit(core::ev::PlayerDamaged{context.player()->hp(), context.player()->maxHp()});
     }
   }
 }
@@ -122,16 +119,21 @@ void ZoneObjective::draw(platform::Canvas2D& ctx) {
   ctx.restore();
 }
 
-ui::ObjectiveStatus ZoneObjective::hudStatus() {
-  ui::ObjectiveStatus status;
+ObjectiveStatus ZoneObjective::hudStatus() {
+  ObjectiveStatus status;
   status.title = i18n::t("objective.zone.title", {}, "Rester dans la zone");
   status.detail = i18n::t("objective.zone.detail", {{"time", fmt(duration - t)}}, "{time} avant validation");
   status.progress = t / duration;
   return status;
 }
 
-std::unique_ptr<FloorObjective> makeZoneObjective(frame::GameManager& game, int floor) {
-  return std::make_unique<ZoneObjective>(game, floor);
+std::unique_ptr<FloorObjective> makeZoneObjective(FloorContext& context, int floor) {
+  return std::make_unique<ZoneObjective>(context, floor);
+}
+
+void ZoneObjective::describe(SceneWriter& out) const {
+  out.record("zone", {{"x", center.x}, {"y", center.y}, {"r", radius()}});
+  out.number("timeLeft", duration - t);
 }
 
 }  // namespace objectives

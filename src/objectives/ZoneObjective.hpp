@@ -15,12 +15,13 @@ class ZoneObjective final : public FloorObjective {
   static constexpr double WALL_GAP = 18;
   static constexpr double LETHAL_HIT = 99999;
 
-  ZoneObjective(frame::GameManager& game, int floor);
+  ZoneObjective(FloorContext& context, int floor);
 
   std::string_view kindId() const override { return "zone"; }
   void update(double dt) override;
   void draw(platform::Canvas2D& ctx) override;
-  ui::ObjectiveStatus hudStatus() override;
+  ObjectiveStatus hudStatus() override;
+  void describe(SceneWriter& out) const override;
 
   static double durationFor(int floor);
   double radius() const;

@@ -1,14 +1,12 @@
 #pragma once
-// The second super power, chosen before a run. Its operations act on the game object, so
-// the table itself is defined beside it (frame/Powers.cpp); the screens read its rows here.
+// The second super power, chosen before a run. Its operations act on the run through a
+// power context; the screens read its rows.
 #include <array>
 #include <string_view>
 
-namespace frame {
-class GameManager;
-}
-
 namespace player {
+
+class PowerContext;
 
 struct PowerDef {
   const char* id;
@@ -18,9 +16,9 @@ struct PowerDef {
   double duration;  // s; 0 = instant
   const char* desc;
   // False: nothing was done, the use is cancelled and the charge stays full.
-  bool (*activate)(frame::GameManager& game);
+  bool (*activate)(PowerContext& run);
   // For a power with a duration, called when it is over; may be none.
-  void (*deactivate)(frame::GameManager& game);
+  void (*deactivate)(PowerContext& run);
 };
 
 // The first row is the default.

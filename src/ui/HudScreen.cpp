@@ -133,7 +133,7 @@ void UIManager::setObjectiveText(std::string_view text) {
   }
 }
 
-void UIManager::setObjective(const ObjectiveStatus& status, const FloorRuleStatus* modifier,
+void UIManager::setObjective(const objectives::ObjectiveStatus& status, const objectives::FloorRuleStatus* modifier,
                              std::optional<std::string_view> objectiveIconId) {
   const double p = clamp01(status.progress.value_or(0));
   const bool word = status.type == "word";

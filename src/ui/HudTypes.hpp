@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/BuffEntry.hpp"
+#include "objectives/ObjectiveStatus.hpp"
 #include "platform/SafeHtml.hpp"
 
 namespace ui {
@@ -34,31 +35,6 @@ struct LiveRankInfo {
   std::optional<FloorBestInfo> floorBest;
   double floorTime = 0;
   bool improved = false;  // the panel flashes
-};
-
-// One letter of the hidden-word objective.
-struct ObjectiveLetter {
-  std::string ch;
-  bool collected = false;
-};
-
-// What the floor objective reports to the HUD each running frame.
-struct ObjectiveStatus {
-  std::string title;
-  std::string detail;
-  std::optional<double> progress;  // shown clamped to 0..1; none reads as 0
-  bool danger = false;
-  std::string type;  // "word" for the hidden word
-  std::vector<ObjectiveLetter> letters;
-  std::optional<double> countdown;  // the ascension gate's seconds left
-};
-
-// The floor's rule as the HUD shows it.
-struct FloorRuleStatus {
-  std::string iconId;
-  std::string icon;
-  std::string name;
-  std::string desc;
 };
 
 // The boss banner's record; a field left out takes its default, a null one stays null.

@@ -168,7 +168,7 @@ class UIManager {
 
   // ---- HUD (HudScreen.cpp) ------------------------------------------------------------------
   // A status record, or (setObjectiveText) the objective's plain text.
-  void setObjective(const ObjectiveStatus& status, const FloorRuleStatus* modifier = nullptr,
+  void setObjective(const objectives::ObjectiveStatus& status, const objectives::FloorRuleStatus* modifier = nullptr,
                     std::optional<std::string_view> objectiveIconId = std::nullopt);
   void setObjectiveText(std::string_view text);
   void setEquippedPower(const player::PowerDef* power);

@@ -22,11 +22,11 @@ const std::vector<player::PowerDef> POWERS = {
 };
 
 void sampleHud(ui::UIManager& ui) {
-  ui::ObjectiveStatus status;
+  objectives::ObjectiveStatus status;
   status.title = "FAILLES";
   status.detail = "2 / 3 fermées";
   status.progress = 0.66;
-  ui::FloorRuleStatus rule{"modifier.frenzy", "⚡", "Frénésie", "ennemis plus rapides"};
+  objectives::FloorRuleStatus rule{"modifier.frenzy", "⚡", "Frénésie", "ennemis plus rapides"};
   ui.setObjective(status, &rule, "objective.rift");
   ui.setCombo(7, 1.34);
   ui.setPowerCharges({true, 1, false, 0.45});

@@ -77,6 +77,34 @@ TEST_F(BossFloorTest, TheFightEndsWhenTheBossIsFinishedAndItsTypeIsKept) {
   EXPECT_TRUE(std::none_of(game->enemies.begin(), game->enemies.end(), [&](const auto& e) { return e == boss; }));
 }
 
+TEST_F(BossFloorTest, TheFloorsBossObjectiveBringsItsBossAndOpensTheGateOnceItFalls) {
+  toFloor(3);
+  ASSERT_TRUE(game->objective);
+  ASSERT_EQ(game->objective->kindId(), "boss");
+  game->weapons.clear();
+  game->player->health.maxHp = 1e6;
+  game->player->health.hp = 1e6;
+  std::vector<std::shared_ptr<enemies::Boss>> spawned;
+  core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e.boss); });
+  // the 80 s wait, on the game's own update
+  for (int i = 0; i < 90 && spawned.empty(); ++i) game->update(1);
+  ASSERT_EQ(spawned.size(), 1u);
+  const auto boss = spawned[0];
+  EXPECT_EQ(boss->bossType, "Boss");
+  EXPECT_NEAR(std::hypot(boss->x - game->player->x, boss->y - game->player->y), 340, 60);
+  EXPECT_TRUE(game->spawner->bossPhase);
+  EXPECT_EQ(game->objective->bossType(), "Boss");
+  EXPECT_FALSE(game->floorState.placedBoss);  // the objective's own boss, not one placed by hand
+  game->update(0.016);
+  EXPECT_FALSE(game->objective->isGate());
+  boss->takeDamage(boss->hp);
+  game->update(0.016);
+  ASSERT_TRUE(game->objective);
+  EXPECT_TRUE(game->objective->isGate());
+  EXPECT_EQ(game->floorState.defeatedBossType, "Boss");
+  EXPECT_EQ(game->run.bossKills, 1);
+}
+
 TEST_F(BossFloorTest, TheSecondHalfJoinsAfterTheEnemyPassAndBothMustFall) {
   auto boss = std::dynamic_pointer_cast<enemies::SplitterBoss>(place(12));
   ASSERT_TRUE(boss);

@@ -73,27 +73,27 @@ class CampingPressureTest : public ::testing::Test {
 TEST_F(CampingPressureTest, FiveSecondsStillRaiseTheFirstTierWithAHordeAtOnce) {
   game->camera.trauma = 0;
   run(4.75);
-  EXPECT_EQ(game->floorState.campTier, 0);
+  EXPECT_EQ(game->floorState.camping.tier, 0);
   EXPECT_TRUE(events.empty());
   run(0.25);
-  EXPECT_EQ(game->floorState.campTier, 1);
-  EXPECT_TRUE(game->floorState.campRage);
+  EXPECT_EQ(game->floorState.camping.tier, 1);
+  EXPECT_TRUE(game->floorState.camping.rage);
   EXPECT_EQ(events, (std::vector<std::string>{"started 1"}));
   EXPECT_EQ(toast(), "PRESSION DE LA TOUR 1 — BOUGEZ !");
   EXPECT_NEAR(game->camera.trauma, 0.28, 1e-12);
   EXPECT_EQ(hordes, (std::vector<double>{4.75}));  // a fresh floor's timer is 0
-  EXPECT_NEAR(game->floorState.campHordeTimer, 5.35, 1e-12);
+  EXPECT_NEAR(game->floorState.camping.hordeTimer, 5.35, 1e-12);
   EXPECT_EQ(game->spawner->campPressure.tier, 1);
   EXPECT_NEAR(game->spawner->campPressure.health, 1.28, 1e-12);
 }
 
 TEST_F(CampingPressureTest, TheTierStopsAtSixAndHordesComeEveryTwoPointTwoSeconds) {
   run(30);
-  EXPECT_EQ(game->floorState.campTier, 6);
+  EXPECT_EQ(game->floorState.camping.tier, 6);
   EXPECT_EQ(events.back(), "started 6");
   hordes.clear();
   run(10);
-  EXPECT_EQ(game->floorState.campTier, 6);
+  EXPECT_EQ(game->floorState.camping.tier, 6);
   ASSERT_GE(hordes.size(), 4u);
   for (std::size_t i = 1; i < hordes.size(); ++i)
     EXPECT_NEAR(hordes[i] - hordes[i - 1], 2.25, 1e-9);  // 2.2 s in 0.25 s steps
@@ -101,42 +101,42 @@ TEST_F(CampingPressureTest, TheTierStopsAtSixAndHordesComeEveryTwoPointTwoSecond
 
 TEST_F(CampingPressureTest, MovingDrainsTheGaugeFourTimesAsFast) {
   run(7);
-  ASSERT_EQ(game->floorState.campTier, 1);
+  ASSERT_EQ(game->floorState.camping.tier, 1);
   events.clear();
   run(0.5, 200);
-  EXPECT_DOUBLE_EQ(game->floorState.campStill, 5);
-  EXPECT_EQ(game->floorState.campTier, 1);
+  EXPECT_DOUBLE_EQ(game->floorState.camping.still, 5);
+  EXPECT_EQ(game->floorState.camping.tier, 1);
   run(0.25, 200);
-  EXPECT_DOUBLE_EQ(game->floorState.campStill, 4);
-  EXPECT_EQ(game->floorState.campTier, 0);
-  EXPECT_FALSE(game->floorState.campRage);
+  EXPECT_DOUBLE_EQ(game->floorState.camping.still, 4);
+  EXPECT_EQ(game->floorState.camping.tier, 0);
+  EXPECT_FALSE(game->floorState.camping.rage);
   EXPECT_EQ(events, (std::vector<std::string>{"ended"}));
   EXPECT_EQ(toast(), "Les mobs se calment");
   run(10, 200);
-  EXPECT_EQ(game->floorState.campStill, 0);
+  EXPECT_EQ(game->floorState.camping.still, 0);
 }
 
 TEST_F(CampingPressureTest, AFallThatStaysAboveZeroIsSilentAndARiseAnnouncesAgain) {
   run(15);
-  ASSERT_EQ(game->floorState.campTier, 3);
+  ASSERT_EQ(game->floorState.camping.tier, 3);
   events.clear();
   game->ui->showToast("autre");
   run(0.25, 200);  // 15 - 1 = 14: tier 2
-  EXPECT_EQ(game->floorState.campTier, 2);
+  EXPECT_EQ(game->floorState.camping.tier, 2);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(toast(), "autre");
   run(1);
-  EXPECT_EQ(game->floorState.campTier, 3);
+  EXPECT_EQ(game->floorState.camping.tier, 3);
   EXPECT_EQ(events, (std::vector<std::string>{"started 3"}));
   EXPECT_EQ(toast(), "PRESSION DE LA TOUR 3 — BOUGEZ !");
 }
 
 TEST_F(CampingPressureTest, CreepingSlowerThanTwentyTwoPixelsASecondCountsAsStandingStill) {
   run(5, 21);
-  EXPECT_EQ(game->floorState.campTier, 1);
-  EXPECT_DOUBLE_EQ(game->floorState.campStill, 5);
+  EXPECT_EQ(game->floorState.camping.tier, 1);
+  EXPECT_DOUBLE_EQ(game->floorState.camping.still, 5);
   run(1, 23);
-  EXPECT_DOUBLE_EQ(game->floorState.campStill, 1);
+  EXPECT_DOUBLE_EQ(game->floorState.camping.still, 1);
 }
 
 TEST_F(CampingPressureTest, EveryEnemyButAnAllyIsStamped) {
@@ -157,15 +157,15 @@ TEST_F(CampingPressureTest, EveryEnemyButAnAllyIsStamped) {
 
 TEST_F(CampingPressureTest, TheGaugeStartsAgainOnEachFloorAndOnlyInRunningFrames) {
   run(12);
-  ASSERT_EQ(game->floorState.campTier, 2);
+  ASSERT_EQ(game->floorState.camping.tier, 2);
   game->nextFloor();
-  EXPECT_EQ(game->floorState.campStill, 0);
-  EXPECT_EQ(game->floorState.campTier, 0);
-  EXPECT_EQ(game->floorState.campHordeTimer, 0);
+  EXPECT_EQ(game->floorState.camping.still, 0);
+  EXPECT_EQ(game->floorState.camping.tier, 0);
+  EXPECT_EQ(game->floorState.camping.hordeTimer, 0);
   // a pause freezes it
   game->togglePause();
   for (int i = 0; i < 600; ++i) platform.timers.runFrame(1000.0 / 60);
-  EXPECT_EQ(game->floorState.campStill, 0);
+  EXPECT_EQ(game->floorState.camping.still, 0);
 }
 
 }  // namespace

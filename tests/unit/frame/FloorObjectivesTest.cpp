@@ -28,7 +28,7 @@ using frame::GameManager;
 // An objective that records what the game object asks of it.
 class ProbeObjective final : public objectives::FloorObjective {
  public:
-  ProbeObjective(GameManager& game, std::vector<std::string>& log) : FloorObjective(game, 1), log_(log) {
+  ProbeObjective(objectives::FloorContext& floor, std::vector<std::string>& log) : FloorObjective(floor, 1), log_(log) {
     intro = "sonde";
   }
   std::string_view kindId() const override { return "relay"; }
@@ -38,8 +38,8 @@ class ProbeObjective final : public objectives::FloorObjective {
   }
   void draw(platform::Canvas2D&) override { log_.push_back("draw"); }
   void drawHUD(platform::Canvas2D&, const arena::Camera&) override { log_.push_back("drawHUD"); }
-  ui::ObjectiveStatus hudStatus() override {
-    ui::ObjectiveStatus s;
+  objectives::ObjectiveStatus hudStatus() override {
+    objectives::ObjectiveStatus s;
     s.title = "Titre sonde";
     s.detail = "détail";
     s.progress = 0.5;
@@ -64,7 +64,7 @@ class FloorObjectivesTest : public ::testing::Test {
   }
   ~FloorObjectivesTest() override { core::setDrawObserver(); }
   ProbeObjective& probe() {
-    auto p = std::make_unique<ProbeObjective>(*game, log);
+    auto p = std::make_unique<ProbeObjective>(game->floorLink, log);
     ProbeObjective& ref = *p;
     game->objective = std::move(p);
     return ref;

@@ -20,7 +20,7 @@ using objectives::AscensionGate;
 class AscensionGateTest : public ::testing::Test, public objtest::ScriptedGameFixture {
  protected:
   std::unique_ptr<AscensionGate> open() {
-    auto gate = std::make_unique<AscensionGate>(*game, game->run.floor);
+    auto gate = std::make_unique<AscensionGate>(game->floorLink, game->run.floor);
     // sturdy, but not beyond the collapse's drain
     game->player->health.maxHp = 1e4;
     game->player->health.hp = 1e4;
@@ -41,11 +41,11 @@ TEST_F(AscensionGateTest, OpensBetweenTheDistancesAnnouncesItselfAndThrowsAHorde
     game->player->x = from.x;
     game->player->y = from.y;
     game->enemies.clear();
-    AscensionGate gate(*game, 1);
+    AscensionGate gate(game->floorLink, 1);
     const double d = std::hypot(gate.gate.x - from.x, gate.gate.y - from.y);
     EXPECT_GE(d, 520);
     EXPECT_LE(d, 1100);
-    const auto inner = arena::arenaPoints(game->plan.floor, objectives::objectiveArenaRadius(*game) - 92);
+    const auto inner = arena::arenaPoints(game->plan.floor, objectives::objectiveArenaRadius(game->floorLink) - 92);
     EXPECT_TRUE(arena::pointInPolygon(gate.gate.x, gate.gate.y, inner));
     EXPECT_EQ(gate.gate.radius, 56);
     EXPECT_FALSE(game->enemies.empty());  // the last horde
@@ -205,7 +205,7 @@ TEST_F(AscensionGateTest, StatusAndItsDetailLine) {
     gate->cacheProgress = c.cache;
     gate->timeRemaining = c.remaining;
     gate->secured = c.secured;
-    const ui::ObjectiveStatus s = gate->hudStatus();
+    const objectives::ObjectiveStatus s = gate->hudStatus();
     EXPECT_EQ(s.title, "PORTE D'ASCENSION");
     EXPECT_EQ(s.detail, c.detail);
     EXPECT_EQ(*gate->hudText(), c.detail);

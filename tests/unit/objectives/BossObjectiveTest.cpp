@@ -13,6 +13,7 @@
 #include "core/Settings.hpp"
 #include "enemies/bosses/SplitterBoss.hpp"
 #include "objectives/BossObjective.hpp"
+#include "support/FakeFloorContext.hpp"
 
 namespace {
 
@@ -31,7 +32,7 @@ class BossObjectiveTest : public ::testing::Test, public objtest::ScriptedGameFi
 
 TEST_F(BossObjectiveTest, TheWaitCountsDownOnItsStepsAndReportsTheArrival) {
   toFloor(3);
-  BossObjective boss(*game, 3);
+  BossObjective boss(game->floorLink, 3);
   EXPECT_EQ(boss.intro, "Un boss garde cet étage");
   EXPECT_EQ(boss.kindId(), "boss");
   EXPECT_FALSE(boss.usesRealTime());
@@ -51,7 +52,7 @@ TEST_F(BossObjectiveTest, TheWaitCountsDownOnItsStepsAndReportsTheArrival) {
   for (const Step& s : steps) {
     boss.update(s.dt);
     EXPECT_NEAR(boss.delay, s.delay, 1e-9);
-    const ui::ObjectiveStatus status = boss.hudStatus();
+    const objectives::ObjectiveStatus status = boss.hudStatus();
     EXPECT_EQ(status.title, "Boss de l'étage");
     EXPECT_EQ(status.detail, s.detail);
     EXPECT_NEAR(*status.progress, s.progress, 1e-9);
@@ -70,7 +71,7 @@ TEST_F(BossObjectiveTest, TheArrivalDrawsOneAngleAndAnnouncesTheBoss) {
   std::vector<core::ev::BossSpawned> spawned;
   core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
   game->camera.trauma = 0;
-  BossObjective objective(*game, 3);
+  BossObjective objective(game->floorLink, 3);
   std::vector<std::string> sites;
   core::setDrawObserver([&](const char* site) { sites.emplace_back(site); });
   script({0.25});  // straight down
@@ -78,8 +79,8 @@ TEST_F(BossObjectiveTest, TheArrivalDrawsOneAngleAndAnnouncesTheBoss) {
   core::setDrawObserver();
   // the angle first, then the boss's own construction
   ASSERT_FALSE(sites.empty());
-  EXPECT_EQ(sites[0], "arrive");
-  EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("arrive")), 1);
+  EXPECT_EQ(sites[0], "bringBoss");
+  EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("bringBoss")), 1);
   ASSERT_TRUE(objective.boss);
   const auto& boss = objective.boss;
   EXPECT_EQ(boss->bossType, "Boss");
@@ -105,7 +106,7 @@ TEST_F(BossObjectiveTest, TheArrivalDrawsOneAngleAndAnnouncesTheBoss) {
   EXPECT_EQ(spawned[0].bossName, boss->name);
   EXPECT_EQ(spawned[0].color, boss->color);
   // the status turns to the fight
-  const ui::ObjectiveStatus status = objective.hudStatus();
+  const objectives::ObjectiveStatus status = objective.hudStatus();
   EXPECT_EQ(status.title, "Defeat " + boss->name);
   EXPECT_EQ(status.detail, "5581 HP left");
   EXPECT_NEAR(*status.progress, 0, 1e-12);
@@ -119,7 +120,7 @@ TEST_F(BossObjectiveTest, TheSpawnPointFollowsTheViewAndMayLieOutsideTheArena) {
   game->handleResize();
   game->player->x = 0;
   game->player->y = game->arenaRadius() - 40;
-  BossObjective objective(*game, 3);
+  BossObjective objective(game->floorLink, 3);
   script({0.25});
   objective.update(81);
   ASSERT_TRUE(objective.boss);
@@ -131,7 +132,7 @@ TEST_F(BossObjectiveTest, TheSpawnPointFollowsTheViewAndMayLieOutsideTheArena) {
 
 TEST_F(BossObjectiveTest, HandOversJoinTheListInOrderAndTheBarFollowsTheHitPoints) {
   toFloor(3);
-  BossObjective objective(*game, 3);
+  BossObjective objective(game->floorLink, 3);
   script({0.5});
   objective.update(80);
   auto boss = objective.boss;
@@ -156,7 +157,7 @@ TEST_F(BossObjectiveTest, HandOversJoinTheListInOrderAndTheBarFollowsTheHitPoint
 
 TEST_F(BossObjectiveTest, TwoBodiesShowTheirCombinedHitPointsAndBothMustFall) {
   toFloor(12);
-  auto objective = std::make_unique<BossObjective>(*game, 12);
+  auto objective = std::make_unique<BossObjective>(game->floorLink, 12);
   objective->delay = 0.01;
   game->objective = std::move(objective);
   game->update(0.016);
@@ -189,7 +190,7 @@ TEST_F(BossObjectiveTest, TwoBodiesShowTheirCombinedHitPointsAndBothMustFall) {
 
 TEST_F(BossObjectiveTest, ACompletedFightReturnsAtOnceFromItsUpdate) {
   toFloor(3);
-  BossObjective objective(*game, 3);
+  BossObjective objective(game->floorLink, 3);
   script({0.5});
   objective.update(80);
   objective.boss->takeDamage(objective.boss->hp);
@@ -203,6 +204,29 @@ TEST_F(BossObjectiveTest, ACompletedFightReturnsAtOnceFromItsUpdate) {
   objective.update(0.016);
   EXPECT_EQ(game->enemies.size(), before);
   EXPECT_EQ(objective.boss->pendingAdds.size(), 1u);
+}
+
+TEST(BossObjectiveOnAFloor, WaitsThenBringsItsBossOnceAndEndsWhenTheFloorSaysItIsFinished) {
+  fakes::FakePlatform platform;  // the boss reads the clock and the texts
+  fakes::FakeFloorContext floor(3);
+  BossObjective objective(floor, 3);
+  objective.update(79.5);
+  EXPECT_TRUE(floor.bossesBrought.empty());
+  objective.update(0.5);
+  ASSERT_EQ(floor.bossesBrought.size(), 1u);
+  EXPECT_EQ(objective.boss, floor.bossesBrought[0]);
+  EXPECT_EQ(objective.bossType(), objective.boss->bossType);
+  EXPECT_EQ(floor.handOvers, 0);  // the arrival ends the frame's update
+  objective.update(0.016);
+  objective.update(0.016);
+  EXPECT_EQ(floor.handOvers, 2);
+  EXPECT_FALSE(objective.completed);
+  objective.boss->takeDamage(objective.boss->hp);
+  objective.update(0.016);
+  EXPECT_TRUE(objective.completed);
+  objective.update(0.016);
+  EXPECT_EQ(floor.handOvers, 3);
+  EXPECT_EQ(floor.bossesBrought.size(), 1u);
 }
 
 }  // namespace

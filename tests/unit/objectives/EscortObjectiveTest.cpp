@@ -14,7 +14,7 @@ class EscortObjectiveTest : public objtest::ObjectiveFixture {
   std::unique_ptr<EscortObjective> make(int floor) {
     toFloor(floor);
     seedDraws(11);
-    return std::make_unique<EscortObjective>(*game, floor);
+    return std::make_unique<EscortObjective>(game->floorLink, floor);
   }
   // A straight route north of the player: 300, 600 and 900 px above the survivor's start.
   std::unique_ptr<EscortObjective> straight() {
@@ -53,7 +53,7 @@ TEST_F(EscortObjectiveTest, TheSurvivorStartsAboveThePlayer) {
   toFloor(1);
   movePlayer({120, 80});
   seedDraws(3);
-  EscortObjective obj(*game, 1);
+  EscortObjective obj(game->floorLink, 1);
   EXPECT_EQ(obj.escort.x, 120);
   EXPECT_EQ(obj.escort.y, 40);
   EXPECT_EQ(obj.escort.hp, 100);

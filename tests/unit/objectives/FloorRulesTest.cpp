@@ -2,6 +2,7 @@
 // the rule as the HUD shows it, and the explosive rule's blasts.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "core/Settings.hpp"
 #include "enemies/Bestiary.hpp"
 #include "objectives/FloorModifiers.hpp"
+#include "support/FakeFloorContext.hpp"
+#include "support/FakePlatform.hpp"
 
 namespace {
 
@@ -63,35 +66,86 @@ TEST(FloorRuleRoll, TheCatalogueInItsOrder) {
   EXPECT_EQ(objectives::findFloorModifier("calm"), nullptr);
 }
 
+// ---- each rule on a floor of its own, without a game object ----
+
+void applyRule(std::string_view id, fakes::FakeFloorContext& floor) { objectives::findFloorModifier(id)->apply(floor); }
+
+TEST(FloorRuleEffects, EachRuleChangesItsPartOfTheFloor) {
+  fakes::FakePlatform platform;
+  fakes::FakeFloorContext floor(4);
+  const double hpMult = floor.floorSpawner.hpMult;
+  const double base = floor.floorSpawner.baseInterval;
+  const double min = floor.floorSpawner.minInterval;
+  applyRule("frenzy", floor);
+  EXPECT_EQ(floor.speedMult, 1.18);
+  applyRule("armored", floor);
+  EXPECT_DOUBLE_EQ(floor.floorSpawner.hpMult, hpMult * 1.25);
+  EXPECT_EQ(floor.xpMult, 1);
+  applyRule("goldrush", floor);
+  EXPECT_EQ(floor.xpMult, 1.6);
+  EXPECT_DOUBLE_EQ(floor.floorSpawner.baseInterval, base / 1.25);
+  EXPECT_DOUBLE_EQ(floor.floorSpawner.minInterval, min / 1.25);
+  EXPECT_FALSE(floor.fog);
+  applyRule("fog", floor);
+  EXPECT_TRUE(floor.fog);
+  // none of them subscribes anything but the explosive rule
+  EXPECT_FALSE(floor.listener);
+}
+
+TEST(FloorRuleEffects, ArmoredEnemiesFromTheSpawnerHaveAQuarterMoreHitPoints) {
+  fakes::FakePlatform platform;
+  fakes::FakeFloorContext floor(4);
+  const auto& walker = *enemies::findStandardDef("walker");
+  const double plain = floor.floorSpawner.makeFromDef(walker, 0, 0, 0)->maxHp;
+  applyRule("armored", floor);
+  const double armored = floor.floorSpawner.makeFromDef(walker, 0, 0, 0)->maxHp;
+  EXPECT_NEAR(armored, std::floor(plain * 1.25), 1.0);
+  EXPECT_GT(armored, plain);
+}
+
+TEST(FloorRuleEffects, TheExplosiveRuleKeepsItsListenerWithTheFloorAndAsksForEightWithin80Px) {
+  fakes::FakePlatform platform;
+  auto floor = std::make_unique<fakes::FakeFloorContext>(4);
+  applyRule("explosive", *floor);
+  ASSERT_TRUE(floor->listener);
+  floor->thePlayer.at = {100, 50};
+  auto near = floor->floorSpawner.makeFromDef(*enemies::findStandardDef("walker"), 179, 50, 0);
+  auto far = floor->floorSpawner.makeFromDef(*enemies::findStandardDef("walker"), 180, 50, 0);
+  core::events.emit(core::ev::EnemyDied{near});
+  core::events.emit(core::ev::EnemyDied{far});
+  EXPECT_EQ(floor->thePlayer.hits, std::vector<double>{8});
+  ASSERT_EQ(floor->bursts.size(), 2u);
+  EXPECT_EQ(floor->bursts[0].at.x, 179);
+  EXPECT_EQ(floor->bursts[0].count, 10);
+  EXPECT_EQ(floor->bursts[0].color, "#ff9f2a");
+  EXPECT_EQ(floor->bursts[0].maxSpeed, 170);
+  // between runs nothing is hurt, the burst still shows
+  floor->hasPlayer = false;
+  core::events.emit(core::ev::EnemyDied{near});
+  EXPECT_EQ(floor->thePlayer.hits.size(), 1u);
+  EXPECT_EQ(floor->bursts.size(), 3u);
+  // the floor gone, its listener is gone too
+  floor.reset();
+  core::events.emit(core::ev::EnemyDied{near});
+}
+
+// ---- on a running game ----
+
 class FloorRulesTest : public ::testing::Test, public objtest::ScriptedGameFixture {
  protected:
-  void apply(std::string_view id) { objectives::findFloorModifier(id)->apply(*game); }
+  void apply(std::string_view id) { objectives::findFloorModifier(id)->apply(game->floorLink); }
 };
 
-TEST_F(FloorRulesTest, EachRuleChangesItsPartOfTheFloor) {
+TEST_F(FloorRulesTest, TheRulesReachTheGamesOwnFloor) {
   const double hpMult = game->spawner->hpMult;
-  const double base = game->spawner->baseInterval;
-  const double min = game->spawner->minInterval;
   apply("frenzy");
   EXPECT_EQ(game->floorState.floorSpeedMult, 1.18);
   apply("armored");
   EXPECT_DOUBLE_EQ(game->spawner->hpMult, hpMult * 1.25);
   apply("goldrush");
   EXPECT_EQ(game->xpSystem->xpMult, 1.6);
-  EXPECT_DOUBLE_EQ(game->spawner->baseInterval, base / 1.25);
-  EXPECT_DOUBLE_EQ(game->spawner->minInterval, min / 1.25);
-  EXPECT_FALSE(game->floorState.fogActive);
   apply("fog");
   EXPECT_TRUE(game->floorState.fogActive);
-}
-
-TEST_F(FloorRulesTest, ArmoredEnemiesFromTheSpawnerHaveAQuarterMoreHitPoints) {
-  const auto& walker = *enemies::findStandardDef("walker");
-  const double plain = game->spawner->makeFromDef(walker, 0, 0, 0)->maxHp;
-  apply("armored");
-  const double armored = game->spawner->makeFromDef(walker, 0, 0, 0)->maxHp;
-  EXPECT_NEAR(armored, std::floor(plain * 1.25), 1.0);
-  EXPECT_GT(armored, plain);
 }
 
 TEST_F(FloorRulesTest, TheRuleAsTheHudShowsItInTheCurrentLanguage) {

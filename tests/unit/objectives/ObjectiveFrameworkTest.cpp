@@ -20,7 +20,7 @@ using objectives::PointRequest;
 
 class ObjectiveFrameworkTest : public ::testing::Test, public objtest::ScriptedGameFixture {
  protected:
-  double circumradius() const { return objectives::objectiveArenaRadius(*game); }
+  double circumradius() const { return objectives::objectiveArenaRadius(game->floorLink); }
   arena::Polygon shrunk(double margin) const {
     return arena::arenaPoints(game->plan.floor, std::max(0.0, circumradius() - margin));
   }
@@ -44,13 +44,13 @@ TEST_F(ObjectiveFrameworkTest, FloorsOneToTwentyFiveBringTheirKindsInOrder) {
     std::vector<std::string> kinds;
     for (int floor = 1; floor <= 25; ++floor) {
       script({}, source);
-      auto objective = objectives::pickObjective(*game, floor);
+      auto objective = objectives::pickObjective(game->floorLink, floor);
       const std::size_t chosen = draws;
       kinds.emplace_back(objective->kindId());
       objective->dispose();
       // The kind's own construction makes every draw there is.
       script({}, source);
-      auto direct = objectives::findObjectiveDef(objective->kindId())->make(*game, floor);
+      auto direct = objectives::findObjectiveDef(objective->kindId())->make(game->floorLink, floor);
       direct->dispose();
       EXPECT_EQ(chosen, draws) << "floor " << floor;
       if (floor % 3 == 0) EXPECT_EQ(chosen, 0u) << "floor " << floor;
@@ -63,7 +63,7 @@ TEST_F(ObjectiveFrameworkTest, EachTwelveFloorCycleHoldsEveryKindOnce) {
   for (int cycle = 0; cycle < 4; ++cycle) {
     std::multiset<std::string> kinds;
     for (int floor = 12 * cycle + 1; floor <= 12 * cycle + 12; ++floor) {
-      auto objective = objectives::pickObjective(*game, floor);
+      auto objective = objectives::pickObjective(game->floorLink, floor);
       if (floor % 3 != 0) kinds.emplace(objective->kindId());
       objective->dispose();
     }
@@ -77,7 +77,7 @@ TEST_F(ObjectiveFrameworkTest, EachTwelveFloorCycleHoldsEveryKindOnce) {
 TEST_F(ObjectiveFrameworkTest, AFirstFittingAttemptIsTakenAfterTwoDraws) {
   // angle 0, radius 600: 600 px right of the centre, where the player stands
   script({0.0, radiusDraw(600)});
-  const core::Vec2 p = objectives::randomObjectivePointInArena(*game);
+  const core::Vec2 p = objectives::randomObjectivePointInArena(game->floorLink);
   EXPECT_EQ(draws, 2u);
   EXPECT_NEAR(p.x, 600, 1e-9);
   EXPECT_NEAR(p.y, 0, 1e-9);
@@ -117,7 +117,7 @@ TEST_F(ObjectiveFrameworkTest, CandidatesExactlyAtTheBoundsAreAccepted) {
     game->player->x = c.player.x;
     game->player->y = c.player.y;
     script({0.0, 0.0, c.secondAngle, radiusDraw(600)});
-    const core::Vec2 p = objectives::randomObjectivePointInArena(*game, c.request);
+    const core::Vec2 p = objectives::randomObjectivePointInArena(game->floorLink, c.request);
     EXPECT_EQ(draws, c.draws) << c.what;
     const double r = c.draws == 2 ? 0 : 600;
     EXPECT_NEAR(p.x, r * std::cos(c.secondAngle * core::TAU), 1e-9) << c.what;
@@ -132,7 +132,7 @@ TEST_F(ObjectiveFrameworkTest, AttemptsOutsideTheShrunkPolygonFail) {
   double u1 = sideAngle / core::TAU;
   if (u1 < 0) u1 += 1;
   script({u1, 1.0 - 1e-12, 0.0, radiusDraw(600)});
-  const core::Vec2 p = objectives::randomObjectivePointInArena(*game);
+  const core::Vec2 p = objectives::randomObjectivePointInArena(game->floorLink);
   EXPECT_EQ(draws, 4u);
   EXPECT_NEAR(p.x, 600, 1e-9);
   EXPECT_TRUE(arena::pointInPolygon(p.x, p.y, allowed));
@@ -148,7 +148,7 @@ TEST_F(ObjectiveFrameworkTest, AfterOneHundredTwentyFailuresTheSweepTakesItsFirs
   std::vector<double> values(240, 0.0);
   values.push_back(0.25);  // the sweep's start angle: straight down
   script(values, 0.0);
-  const core::Vec2 p = objectives::randomObjectivePointInArena(*game, gate);
+  const core::Vec2 p = objectives::randomObjectivePointInArena(game->floorLink, gate);
   EXPECT_EQ(draws, 241u);
   EXPECT_NEAR(p.x, 0, 1e-9);
   EXPECT_NEAR(p.y, 810, 1e-9);  // halfway between 520 and 1100
@@ -173,7 +173,7 @@ TEST_F(ObjectiveFrameworkTest, TheSweepSkipsDirectionsThatTheArenaCutsShort) {
   }
   values.push_back(0.25);  // the sweep starts straight down
   script(values, 0.0);
-  const core::Vec2 p = objectives::randomObjectivePointInArena(*game, gate);
+  const core::Vec2 p = objectives::randomObjectivePointInArena(game->floorLink, gate);
   EXPECT_EQ(draws, 241u);
   const double d = distanceToPlayer(p);
   EXPECT_GE(d, 520);
@@ -202,7 +202,7 @@ TEST_F(ObjectiveFrameworkTest, NothingFitsTheLastStepDrawsOnceMoreAndStaysInTheA
     std::vector<double> values(c.draws - 1, 0.1);
     values.push_back(0.75);  // the last step's angle: straight up
     script(values, 0.0);
-    const core::Vec2 p = objectives::randomObjectivePointInArena(*game, c.request);
+    const core::Vec2 p = objectives::randomObjectivePointInArena(game->floorLink, c.request);
     EXPECT_EQ(draws, c.draws) << c.what;
     // straight up at 5000, clamped onto the shrunk polygon's top vertex
     EXPECT_NEAR(p.x, 0, 1e-6) << c.what;
@@ -225,27 +225,27 @@ TEST_F(ObjectiveFrameworkTest, ClampKeepsPointsInsideTheShrunkPolygonAndPullsOth
       {{0, -(r - 60)}, {0, -(r - 60)}},  // on the boundary: unchanged
   };
   for (const Case& c : cases) {
-    const core::Vec2 p = objectives::clampObjectivePoint(*game, c.in);
+    const core::Vec2 p = objectives::clampObjectivePoint(game->floorLink, c.in);
     EXPECT_NEAR(p.x, c.out.x, 1e-6) << c.in.x << "," << c.in.y;
     EXPECT_NEAR(p.y, c.out.y, 1e-6) << c.in.x << "," << c.in.y;
   }
   // a point outside between two vertices comes back on the boundary, a side's margin inside
   const core::Vec2 mid{(allowed[0].x + allowed[1].x) / 2, (allowed[0].y + allowed[1].y) / 2};
-  const core::Vec2 p = objectives::clampObjectivePoint(*game, {mid.x * 1.5, mid.y * 1.5});
+  const core::Vec2 p = objectives::clampObjectivePoint(game->floorLink, {mid.x * 1.5, mid.y * 1.5});
   EXPECT_NEAR(p.x, mid.x, 1e-6);
   EXPECT_NEAR(p.y, mid.y, 1e-6);
   // with a margin larger than the arena, everything collapses on the centre
-  const core::Vec2 c = objectives::clampObjectivePoint(*game, {300, 300}, r + 10);
+  const core::Vec2 c = objectives::clampObjectivePoint(game->floorLink, {300, 300}, r + 10);
   EXPECT_NEAR(std::hypot(c.x, c.y), 0, 1e-9);
 }
 
 TEST_F(ObjectiveFrameworkTest, PointAroundThePlayerIsClamped) {
   game->player->x = 100;
   game->player->y = 50;
-  const core::Vec2 near = objectives::objectivePointAroundPlayer(*game, 0, 200);
+  const core::Vec2 near = objectives::objectivePointAroundPlayer(game->floorLink, 0, 200);
   EXPECT_NEAR(near.x, 300, 1e-9);
   EXPECT_NEAR(near.y, 50, 1e-9);
-  const core::Vec2 far = objectives::objectivePointAroundPlayer(*game, -core::PI / 2, 10000);
+  const core::Vec2 far = objectives::objectivePointAroundPlayer(game->floorLink, -core::PI / 2, 10000);
   EXPECT_TRUE(arena::pointInPolygon(far.x, far.y, shrunk(60)) ||
               std::hypot(arena::closestPointOnArena(far.x, far.y, shrunk(60)).x - far.x,
                          arena::closestPointOnArena(far.x, far.y, shrunk(60)).y - far.y) < 1e-6);

@@ -14,7 +14,7 @@ class RelayObjectiveTest : public objtest::ObjectiveFixture {
   std::unique_ptr<RelayObjective> make(int floor) {
     toFloor(floor);
     seedDraws(7);
-    return std::make_unique<RelayObjective>(*game, floor);
+    return std::make_unique<RelayObjective>(game->floorLink, floor);
   }
   void stay(RelayObjective& obj, int relay, bool inside, int frames, double dt) {
     const auto& r = obj.relays[relay];
@@ -50,10 +50,10 @@ TEST_F(RelayObjectiveTest, CountAndPlacementFollowTheirRules) {
 TEST_F(RelayObjectiveTest, SpinIsTheDrawAfterEachPlacement) {
   toFloor(4);
   // the first attempt passes: straight above the player at 700 px, then the spin's draw
-  const double rMax = objectives::objectiveArenaRadius(*game) - 116;
+  const double rMax = objectives::objectiveArenaRadius(game->floorLink) - 116;
   const double u2 = (700 / rMax) * (700 / rMax);
   scriptDraws({0.75, u2, 0.125});
-  RelayObjective obj(*game, 4);
+  RelayObjective obj(game->floorLink, 4);
   EXPECT_NEAR(obj.relays[0].x, 0, 1e-9);
   EXPECT_NEAR(obj.relays[0].y, -700, 1e-9);
   EXPECT_DOUBLE_EQ(obj.relays[0].spin, core::PI / 4);

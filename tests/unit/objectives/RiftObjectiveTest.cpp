@@ -15,7 +15,7 @@ class RiftObjectiveTest : public objtest::ObjectiveFixture {
  protected:
   std::unique_ptr<RiftObjective> make(int floor) {
     toFloor(floor);
-    return std::make_unique<RiftObjective>(*game, floor);
+    return std::make_unique<RiftObjective>(game->floorLink, floor);
   }
   // Stands on the rift (or 200 px beside it) for `frames` frames.
   void stay(RiftObjective& obj, int rift, bool inside, int frames, double dt) {
@@ -45,12 +45,12 @@ TEST_F(RiftObjectiveTest, RiftsRingThePlayerWithTheirFourDrawsEach) {
   toFloor(1);
   int* draws = countDraws();
   scriptDraws({0.5, 0.0, 0.25, 0.5});
-  RiftObjective obj(*game, 1);
+  RiftObjective obj(game->floorLink, 1);
   EXPECT_EQ(*draws, 12);
   for (int i = 0; i < 3; ++i) {
     const auto& r = obj.rifts[i];
     const double angle = i / 3.0 * 2 * core::PI + 0.4;
-    const core::Vec2 expected = objectives::objectivePointAroundPlayer(*game, angle, 500, 160);
+    const core::Vec2 expected = objectives::objectivePointAroundPlayer(game->floorLink, angle, 500, 160);
     EXPECT_NEAR(r.x, expected.x, 1e-9);
     EXPECT_NEAR(r.y, expected.y, 1e-9);
     EXPECT_NEAR(objtest::distance({r.x, r.y}, {0, 0}), 500, 1e-9);

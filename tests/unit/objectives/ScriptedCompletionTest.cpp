@@ -30,7 +30,7 @@ TEST_F(ScriptedCompletionTest, EachKindIsWonAndThenStaysStill) {
     game->player->health.hp = game->player->health.maxHp;
     const objectives::ObjectiveDef* def = objectives::findObjectiveDef(c.id);
     ASSERT_TRUE(def) << c.id;
-    auto objective = def->make(*game, c.floor);
+    auto objective = def->make(game->floorLink, c.floor);
     EXPECT_EQ(objective->kindId(), c.id);
     objtest::ScriptedPlayer player;
     const double dt = 1.0 / 60;
@@ -51,7 +51,7 @@ TEST_F(ScriptedCompletionTest, EachKindIsWonAndThenStaysStill) {
     takeToast();
     const double hp = game->player->health.hp;
     const std::size_t enemies = game->enemies.size();
-    const ui::ObjectiveStatus before = objective->hudStatus();
+    const objectives::ObjectiveStatus before = objective->hudStatus();
     for (int i = 0; i < 120; ++i) {
       movePlayer({std::cos(i * 0.3) * 1400, std::sin(i * 0.3) * 1400});
       objective->update(dt);
@@ -62,7 +62,7 @@ TEST_F(ScriptedCompletionTest, EachKindIsWonAndThenStaysStill) {
     EXPECT_EQ(takeToast(), "") << c.id;
     EXPECT_EQ(game->player->health.hp, hp) << c.id;
     EXPECT_EQ(game->enemies.size(), enemies) << c.id;
-    const ui::ObjectiveStatus after = objective->hudStatus();
+    const objectives::ObjectiveStatus after = objective->hudStatus();
     EXPECT_EQ(after.detail, before.detail) << c.id;
     EXPECT_EQ(after.progress, before.progress) << c.id;
     EXPECT_TRUE(objective->completed) << c.id;

@@ -12,7 +12,7 @@ class WordObjectiveTest : public objtest::ObjectiveFixture {
   std::unique_ptr<WordObjective> make(int floor, double wordDraw = 0) {
     toFloor(floor);
     scriptThenSeed({wordDraw}, 5);
-    return std::make_unique<WordObjective>(*game, floor);
+    return std::make_unique<WordObjective>(game->floorLink, floor);
   }
   void standOn(const objectives::WordLetter& l) { movePlayer({l.x + 41, l.y}); }
 };

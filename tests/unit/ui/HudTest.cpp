@@ -164,11 +164,11 @@ TEST_F(HudTest, ComboShowsFromThreeAndPopsOnlyWhenItRises) {
 }
 
 TEST_F(HudTest, ObjectiveProgressLooksAndRuleLine) {
-  ui::ObjectiveStatus status;
+  objectives::ObjectiveStatus status;
   status.title = "FAILLES";
   status.detail = "2 / 3";
   status.progress = 1.4;
-  ui::FloorRuleStatus rule{"modifier.nope", "⚡", "Frénésie", "plus vite"};
+  objectives::FloorRuleStatus rule{"modifier.nope", "⚡", "Frénésie", "plus vite"};
   ui.setObjective(status, &rule, "objective.rift");
   Element panel = ui.hud.objectiveLabel;
   auto bars = inside(panel, "objective-progress-bar");
@@ -199,7 +199,7 @@ TEST_F(HudTest, ObjectiveProgressLooksAndRuleLine) {
 }
 
 TEST_F(HudTest, HiddenWordAndGateLooks) {
-  ui::ObjectiveStatus word;
+  objectives::ObjectiveStatus word;
   word.type = "word";
   word.title = "MOT CACHÉ";
   word.detail = "S__N__";
@@ -216,7 +216,7 @@ TEST_F(HudTest, HiddenWordAndGateLooks) {
   EXPECT_EQ(el(tiles[1]).text, "");
   EXPECT_EQ(dom().getAttribute(inside(panel, "word-board")[0], "aria-label"), "S__N__");
 
-  ui::ObjectiveStatus gate;
+  objectives::ObjectiveStatus gate;
   gate.title = "PORTE";
   gate.detail = "Stabilisez";
   gate.countdown = 0.2;
@@ -236,7 +236,7 @@ TEST_F(HudTest, HiddenWordAndGateLooks) {
 }
 
 TEST_F(HudTest, TheObjectiveMarkupIsKeptWhileOnlyItsProgressMoves) {
-  ui::ObjectiveStatus status;
+  objectives::ObjectiveStatus status;
   status.title = "RELAIS";
   status.detail = "1 / 3";
   status.progress = 0.1;
@@ -355,11 +355,11 @@ TEST_F(HudTest, BossBar) {
 
 // The HUD runs every frame: a frame whose values did not change writes nothing.
 TEST_F(HudTest, ASteadyFrameWritesNothing) {
-  ui::ObjectiveStatus status;
+  objectives::ObjectiveStatus status;
   status.title = "FAILLES";
   status.detail = "1 / 3";
   status.progress = 0.33;
-  ui::FloorRuleStatus rule{"modifier.fog", "🌫", "Brouillard", "vue réduite"};
+  objectives::FloorRuleStatus rule{"modifier.fog", "🌫", "Brouillard", "vue réduite"};
   std::vector<ui::BuffEntry> buffs = {{"damage", "🗡", "Dégâts", 2, false, true}};
   ui::LiveRankInfo rank{2, 5, 3, 2, ui::FloorBestInfo{"Ana", 70}, 12, false};
   auto frame = [&](double time) {
@@ -383,13 +383,13 @@ TEST_F(HudTest, ASteadyFrameWritesNothing) {
 
 TEST_F(HudTest, HostileTextShowsAsTextAndCreatesNoElement) {
   const std::string evil = "<img src=x onerror=alert(1)><script>x</script>&amp;";
-  ui::ObjectiveStatus status;
+  objectives::ObjectiveStatus status;
   status.title = evil;
   status.detail = evil;
-  ui::FloorRuleStatus rule{evil, evil, evil, evil};
+  objectives::FloorRuleStatus rule{evil, evil, evil, evil};
   ui.setObjective(status, &rule, evil);
   ui.renderBuffs({{evil, evil, evil, 2, true, true}});
-  ui::ObjectiveStatus word;
+  objectives::ObjectiveStatus word;
   word.type = "word";
   word.detail = evil;
   word.letters = {{evil, true}};

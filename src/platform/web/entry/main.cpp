@@ -1,15 +1,15 @@
 // The game module's entry: binds the browser platform and creates the one game object on the
 // page's canvas "game". The game object lives as long as the page.
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "audio/RhythmClock.hpp"
 #include "core/JsSemantics.hpp"
 #include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
-#include "objectives/AscensionGate.hpp"
-#include "objectives/BossObjective.hpp"
-#include "objectives/EscortObjective.hpp"
-#include "objectives/ZoneObjective.hpp"
+#include "objectives/FloorObjective.hpp"
 #include "platform/web/WebPlatform.hpp"
 
 namespace {
@@ -58,34 +58,30 @@ extern "C" const char* kl_game_music() {
 }
 
 namespace {
-// The floor's task as a player sees it on screen: the survivor and its waypoint, the safe
-// zone, the gate, the boss's wait. Kinds a scripted run does not meet give their id only.
+// The floor's task as a player sees it on screen, as the objective describes it: the survivor
+// and its waypoint, the safe zone, the gate, the boss's wait. Other kinds give their id only.
+class JsonSceneWriter final : public objectives::SceneWriter {
+ public:
+  explicit JsonSceneWriter(core::js::Json& j) : j_(j) {}
+  void number(std::string_view key, double value) override { j_[std::string(key)] = value; }
+  void flag(std::string_view key, bool value) override { j_[std::string(key)] = value; }
+  void text(std::string_view key, std::string_view value) override { j_[std::string(key)] = std::string(value); }
+  void record(std::string_view key, std::initializer_list<std::pair<std::string_view, double>> fields) override {
+    core::js::Json r = core::js::Json::object();
+    for (const auto& [name, value] : fields) r[std::string(name)] = value;
+    j_[std::string(key)] = r;
+  }
+
+ private:
+  core::js::Json& j_;
+};
+
 core::js::Json objectiveScene(const objectives::FloorObjective& o) {
   core::js::Json j = core::js::Json::object();
   j["kind"] = std::string(o.kindId());
   j["completed"] = o.completed;
-  if (const auto* gate = dynamic_cast<const objectives::AscensionGate*>(&o)) {
-    j["kind"] = "ascension";
-    j["gate"] = {{"x", gate->gate.x}, {"y", gate->gate.y}, {"r", gate->gate.radius}};
-    j["secured"] = gate->secured;
-    j["failed"] = gate->failed;
-    j["timeRemaining"] = gate->timeRemaining;
-  } else if (const auto* escort = dynamic_cast<const objectives::EscortObjective*>(&o)) {
-    const core::Vec2 next = escort->extraction();
-    j["survivor"] = {{"x", escort->escort.x}, {"y", escort->escort.y}, {"hp", escort->escort.hp}};
-    j["waypoint"] = {{"x", next.x}, {"y", next.y}};
-    j["currentPoint"] = escort->currentPoint;
-  } else if (const auto* zone = dynamic_cast<const objectives::ZoneObjective*>(&o)) {
-    j["zone"] = {{"x", zone->center.x}, {"y", zone->center.y}, {"r", zone->radius()}};
-    j["timeLeft"] = zone->duration - zone->t;
-  } else if (const auto* boss = dynamic_cast<const objectives::BossObjective*>(&o)) {
-    j["delay"] = boss->delay;
-    j["bossHere"] = boss->boss != nullptr;
-    if (boss->boss) {
-      j["bossHp"] = boss->bossHp();
-      j["bossMaxHp"] = boss->boss->maxHp;
-    }
-  }
+  JsonSceneWriter writer(j);
+  o.describe(writer);
   return j;
 }
 }  // namespace
@@ -101,7 +97,7 @@ extern "C" const char* kl_game_scene() {
   j["kills"] = g.run.kills;
   j["arenaRadius"] = g.plan.radius;
   j["bossFloor"] = g.plan.bossFloor;
-  j["campTier"] = g.floorState.campTier;
+  j["campTier"] = g.floorState.camping.tier;
   j["floorRule"] = g.floorState.floorModifier.value_or("");
   if (g.player) {
     j["player"] = {

@@ -1,13 +1,12 @@
-// The chosen super powers: each acts on the game object when used.
+// The chosen super powers: each acts on the run through its power context when used.
 #include "player/Powers.hpp"
 
 #include <cmath>
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
-#include "ui/UIManager.hpp"
+#include "player/PowerContext.hpp"
 
 namespace player {
 
@@ -20,55 +19,51 @@ constexpr int ALLY_MAX = 3;
 constexpr double ALLY_DURATION = 20;
 constexpr const char* ALLY_COLOR = "#4fffb8";
 
-bool activateBulletTime(frame::GameManager& game) {
-  game.timeScale = BULLET_TIME_SCALE;
-  game.music->rampPlaybackRate(BULLET_TIME_SCALE, 200);
-  game.camera.addShake(0.2);
-  game.ui->showToast("BULLET TIME", 1800, "power.bulletTime");
+bool activateBulletTime(PowerContext& run) {
+  run.setTimeScale(BULLET_TIME_SCALE);
+  run.rampMusicRate(BULLET_TIME_SCALE, 200);
+  run.shake(0.2);
+  run.toast("BULLET TIME", 1800, "power.bulletTime");
   core::events.emit<core::ev::PowerBulletTime>();
   return true;
 }
 
-void deactivateBulletTime(frame::GameManager& game) {
-  game.timeScale = 1;
-  const bool adrenaline = game.player && game.player->starActive;
-  game.music->rampPlaybackRate(adrenaline ? 1.25 : 1, 500);
+void deactivateBulletTime(PowerContext& run) {
+  run.setTimeScale(1);
+  run.rampMusicRate(run.adrenalineActive() ? 1.25 : 1, 500);
 }
 
-bool activateShockwave(frame::GameManager& game) {
-  const double reach = game.camera.offscreenRadius(SHOCKWAVE_MARGIN);
-  const double px = game.player ? game.player->x : 0, py = game.player ? game.player->y : 0;
+bool activateShockwave(PowerContext& run) {
+  const double reach = run.screenReach(SHOCKWAVE_MARGIN);
+  const core::Vec2 at = run.playerPoint();
+  enemies::EnemyList& list = run.enemies();
   int hits = 0;
   // By index: a kill's listeners may touch the list.
-  for (std::size_t i = 0; i < game.enemies.size(); ++i) {
-    const auto e = game.enemies[i];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const auto e = list[i];
     if (!e || e->dead) continue;
-    const double dx = e->x - px, dy = e->y - py;
+    const double dx = e->x - at.x, dy = e->y - at.y;
     if (dx * dx + dy * dy > reach * reach) continue;
     e->takeDamage(SHOCKWAVE_DAMAGE);
     ++hits;
   }
-  if (game.effects) game.effects->spawnBurst(px, py, 40, game.plan.theme.accent, 340);
-  game.camera.addShake(0.6);
-  game.ui->showToast(i18n::t("toast.shockwave", {{"hits", hits}}, "💥 ONDE DE CHOC — {hits} touchés"), 2000,
-                     "power.shockwave");
+  run.accentBurst(at, 40, 340);
+  run.shake(0.6);
+  run.toast(i18n::t("toast.shockwave", {{"hits", hits}}, "💥 ONDE DE CHOC — {hits} touchés"), 2000, "power.shockwave");
   core::events.emit<core::ev::PowerShockwave>();
   return true;
 }
 
-bool activateMagnet(frame::GameManager& game) {
-  if (game.xpSystem)
-    for (auto& c : game.xpSystem->crystals) c.magnetized = true;
-  if (game.pickups)
-    for (auto& m : game.pickups->items) m.magnetized = true;
-  game.ui->showToast(i18n::t("toast.magnet", {}, "🧲 AIMANT TOTAL"), 1600, "power.magnet");
+bool activateMagnet(PowerContext& run) {
+  run.magnetizeAll();
+  run.toast(i18n::t("toast.magnet", {}, "🧲 AIMANT TOTAL"), 1600, "power.magnet");
   core::events.emit<core::ev::PowerMagnet>();
   return true;
 }
 
-bool activateAllyElite(frame::GameManager& game) {
+bool activateAllyElite(PowerContext& run) {
   int count = 0;
-  for (const auto& e : game.enemies) {
+  for (const auto& e : run.enemies()) {
     if (count >= ALLY_MAX) break;
     if (!e || !e->isElite || e->isBoss || e->isAlly || e->dead) continue;
     e->isAlly = true;
@@ -78,11 +73,11 @@ bool activateAllyElite(frame::GameManager& game) {
     ++count;
   }
   if (count == 0) {
-    game.ui->showToast(i18n::t("toast.noElite", {}, "🔍 Aucun élite à convertir"), 1600, "ui.warning");
+    run.toast(i18n::t("toast.noElite", {}, "🔍 Aucun élite à convertir"), 1600, "ui.warning");
     return false;
   }
-  game.ui->showToast(i18n::t("toast.alliedElites", {{"count", count}}, "🤝 {count} ÉLITE(S) RALLIÉ(S) !"), 2000,
-                     "power.allyElite");
+  run.toast(i18n::t("toast.alliedElites", {{"count", count}}, "🤝 {count} ÉLITE(S) RALLIÉ(S) !"), 2000,
+            "power.allyElite");
   core::events.emit<core::ev::PowerAlly>();
   return true;
 }

@@ -1,0 +1,151 @@
+#pragma once
+// A floor for the objective kinds and the floor rules without a game object: a player that
+// records the hits and drains it takes, a plain enemy list, the floor's spawner and plan on an
+// 800 x 600 view, and every announcement, shake and burst read back as a record.
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "arena/Arena.hpp"
+#include "enemies/bosses/Boss.hpp"
+#include "enemies/bosses/BossRotation.hpp"
+#include "objectives/FloorContext.hpp"
+
+namespace fakes {
+
+class FakePlayer final : public enemies::PlayerTarget {
+ public:
+  double x() const override { return at.x; }
+  double y() const override { return at.y; }
+  double radius() const override { return size; }
+  double hp() const override { return health; }
+  double maxHp() const override { return maxHealth; }
+  bool applyIncomingDamage(double amount) override {
+    hits.push_back(amount);
+    health -= amount;
+    return true;
+  }
+  void touchedByEnemy(enemies::Enemy&) override {}
+  double groundSlowFactor() const override { return 1; }
+  void setGroundSlowFactor(double) override {}
+
+  core::Vec2 at;
+  double size = 14;
+  double health = 100, maxHealth = 100;
+  std::vector<double> hits;  // through armour and the invulnerability window, as asked
+};
+
+struct Toast {
+  std::string text;
+  double durationMs;
+  std::string iconId;
+};
+
+struct Burst {
+  core::Vec2 at;
+  int count;
+  std::string color;
+  double maxSpeed;
+};
+
+class FakeFloorContext final : public objectives::FloorContext {
+ public:
+  explicit FakeFloorContext(int floor = 1)
+      : floorPlan(arena::FloorPlan::forFloor(floor)), floorSpawner(&view, floor), arenaView(floorPlan) {
+    view.width = 800;
+    view.height = 600;
+  }
+
+  enemies::PlayerTarget* player() override { return hasPlayer ? &thePlayer : nullptr; }
+  const enemies::PlayerTarget* player() const override { return hasPlayer ? &thePlayer : nullptr; }
+  core::Vec2 playerFacing() const override { return facing; }
+  void drainPlayer(double amount) override {
+    drains.push_back(amount);
+    thePlayer.health -= amount;
+  }
+  void setControlsInverted(bool inverted) override { controlsInverted = inverted; }
+
+  const enemies::EnemyList& enemies() const override { return enemyList; }
+  void addEnemy(std::shared_ptr<enemies::Enemy> enemy) override { enemyList.push_back(std::move(enemy)); }
+  enemies::EnemySpawner* spawner() override { return &floorSpawner; }
+  void throwHorde() override { ++hordes; }
+
+  std::shared_ptr<enemies::Boss> bringBoss(int floor, std::optional<core::Vec2> at) override {
+    enemies::BossOptions options;
+    const core::Vec2 p = at.value_or(core::Vec2{thePlayer.at.x + 340, thePlayer.at.y});
+    options.x = p.x;
+    options.y = p.y;
+    auto boss = enemies::makeBoss(floor, options);
+    enemyList.push_back(boss);
+    bossesBrought.push_back(boss);
+    return boss;
+  }
+  bool handOverBoss(enemies::Boss& boss) override {
+    ++handOvers;
+    return boss.fullyDead();
+  }
+
+  void toast(std::string_view text, double durationMs, std::string_view iconId) override {
+    toasts.push_back({std::string(text), durationMs, std::string(iconId)});
+  }
+  void showAscensionGate(double timeLimit) override { gateBanners.push_back(timeLimit); }
+  void shake(double amount) override { shakes.push_back(amount); }
+  void burst(core::Vec2 at, int count, std::string_view color, double maxSpeed) override {
+    bursts.push_back({at, count, std::string(color), maxSpeed});
+  }
+
+  const arena::FloorPlan& plan() const override { return floorPlan; }
+  const arena::Camera& camera() const override { return view; }
+  const enemies::ArenaView& arena() const override { return arenaView; }
+  double runTime() const override { return clock; }
+  void setSpeedMult(double mult) override { speedMult = mult; }
+  void setXpMult(double mult) override { xpMult = mult; }
+  void setFog(bool on) override { fog = on; }
+  void grantRareCache() override { ++rareCaches; }
+  void keepListener(core::Unsubscribe release) override {
+    if (listener) listener();
+    listener = std::move(release);
+  }
+
+  ~FakeFloorContext() override {
+    if (listener) listener();
+  }
+
+  FakePlayer thePlayer;
+  bool hasPlayer = true;
+  core::Vec2 facing{1, 0};
+  bool controlsInverted = false;
+  std::vector<double> drains;
+  enemies::EnemyList enemyList;
+  arena::Camera view;
+  arena::FloorPlan floorPlan;
+  enemies::EnemySpawner floorSpawner;
+  int hordes = 0;
+  std::vector<std::shared_ptr<enemies::Boss>> bossesBrought;
+  int handOvers = 0;
+  std::vector<Toast> toasts;
+  std::vector<double> gateBanners;
+  std::vector<double> shakes;
+  std::vector<Burst> bursts;
+  double clock = 0;
+  double speedMult = 1, xpMult = 1;
+  bool fog = false;
+  int rareCaches = 0;
+  core::Unsubscribe listener;
+
+ private:
+  class PlanArena final : public enemies::ArenaView {
+   public:
+    explicit PlanArena(const arena::FloorPlan& plan) : plan_(plan) {}
+    double arenaRadius() const override { return plan_.radius; }
+    arena::Polygon arenaPoints(double radius) const override { return arena::arenaPoints(plan_.floor, radius); }
+
+   private:
+    const arena::FloorPlan& plan_;
+  };
+  PlanArena arenaView;
+};
+
+}  // namespace fakes
