@@ -113,6 +113,8 @@ void UIManager::showGameOver(const GameOverInfo& info) {
 
   if (gameOver.screen) dom_.removeClass(gameOver.screen, "hidden");
   setGamepadItems({gameOver.restartBtn}, 0);
+  // The focused button may lie below a tall screen: the screen still opens on its title.
+  if (gameOver.title) dom_.scrollIntoView(gameOver.title);
 }
 
 void UIManager::hideGameOver() {
