@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/Mix.hpp"
 #include "core/Events.hpp"
 #include "core/Settings.hpp"
 #include "platform/Platform.hpp"
@@ -54,7 +55,9 @@ void AudioManager::ensureContext() {
     ctx = graph.createContext();
     if (!ctx) return;  // no synthesis here: the game goes on silent
     master = graph.createGain(ctx, volume);
-    graph.connect(master, graph.destination(ctx));
+    mix = graph.createGain(ctx, EFFECTS_MIX_GAIN);
+    graph.connect(master, mix);
+    graph.connect(mix, graph.destination(ctx));
   }
   if (graph.state(ctx) == "suspended") graph.resume(ctx, [](bool) {});
 }

@@ -31,6 +31,8 @@ class AudioManager {
 
   platform::AudioContextId ctx = 0;
   platform::AudioNodeId master = 0;
+  // After the master: the effects' fixed share of the mix (audio/Mix.hpp).
+  platform::AudioNodeId mix = 0;
   bool muted = false;
   double volume = 0.5;
   std::map<std::string, double, std::less<>> lastPlayed;  // cue key to its last accepted time, ms

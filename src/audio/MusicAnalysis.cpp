@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/Mix.hpp"
 #include "audio/MusicManager.hpp"
 #include "platform/Platform.hpp"
 
@@ -29,7 +30,9 @@ void MusicManager::setupAnalysis() {
   if (audioCtx) return;
   audioCtx = graph.createContext();
   if (!audioCtx) return;  // no synthesis graph here: the music plays on without analysis
-  platform::AudioNodeId out = graph.destination(audioCtx);
+  // The analysers read the tracks as they are; only what is heard passes the mix gain.
+  platform::AudioNodeId out = graph.createGain(audioCtx, MUSIC_MIX_GAIN);
+  graph.connect(out, graph.destination(audioCtx));
   for (auto& t : tracks) {
     platform::AudioNodeId source = graph.createMediaSource(audioCtx, t.audio);
     platform::AudioNodeId analyser = source ? graph.createAnalyser(audioCtx, FFT_SIZE, SMOOTHING) : 0;

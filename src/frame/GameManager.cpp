@@ -154,7 +154,7 @@ void GameManager::subscribePermanentListeners() {
   core::events.on<core::ev::RunAbandon>([this](const core::ev::RunAbandon&) {
     ui->hidePause();
     music->setPaused(false);
-    enterGameOver();
+    enterGameOver(RunEnd::Abandon);
   });
 }
 

@@ -52,6 +52,9 @@ inline constexpr std::string_view FLOORCLEAR = "floorclear";
 inline constexpr std::string_view GAMEOVER = "gameover";
 }  // namespace State
 
+// How a run ended, for the game-over title.
+enum class RunEnd { Death, Abandon };
+
 class GameManager {
  public:
   static constexpr double MAX_FRAME_TIME = 0.05;
@@ -99,12 +102,14 @@ class GameManager {
   std::vector<core::BuffEntry> progressionBuffs() const;
   // Closes an open level-up offer: its screen goes and a later pick of it does nothing.
   void closeLevelUp();
+  // Opens the offer of a level held back while no card could be shown; in a running frame.
+  void offerHeldLevelUp();
   double arenaRadius() const { return plan.radius; }
 
   // ---- end of run and live rank (GameManagerEnd.cpp) ----
   // On death or abandon: records, fragments, contract, boards, league, then the game-over
   // screen; once per run.
-  void enterGameOver();
+  void enterGameOver(RunEnd how = RunEnd::Death);
   void updateLiveRank(double dt);
   // What the last game-over screen was given, and the global rank added to it.
   std::optional<ui::GameOverInfo> gameOverInfo;

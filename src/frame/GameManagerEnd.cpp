@@ -56,7 +56,7 @@ std::optional<records::RankPosition> rankFromAnswer(const std::optional<records:
 
 }  // namespace
 
-void GameManager::enterGameOver() {
+void GameManager::enterGameOver(RunEnd how) {
   // Once per run, and only for a run still in play.
   if (state == State::GAMEOVER || state == State::MENU) return;
   state = State::GAMEOVER;
@@ -85,12 +85,15 @@ void GameManager::enterGameOver() {
   // Each store step stands alone: a write the storage refuses loses that step only.
   const int fragmentsEarned = records::MetaProgression::earnFromRun(entry);
 
+  // The screen counts the contract's reward among what the run earned.
+  int contractFragments = 0;
   if (run.contract) {
     const records::ContractStats stats{run.floor, run.kills, run.eliteKills, run.bossKills};
     if (records::isContractComplete(run.contract->def, stats)) {
       if (!run.contractRewarded) {
         records::MetaProgression::awardFragments(run.contract->def.reward);
         run.contractRewarded = true;
+        contractFragments = run.contract->def.reward;
       }
       records::ArchiveQuery q;
       q.contractId = std::string(run.contract->def.id);
@@ -134,7 +137,12 @@ void GameManager::enterGameOver() {
   summaryInput.eliteKills = run.eliteKills;
   summaryInput.bossKills = run.bossKills;
   summaryInput.bestCombo = audio::rhythm.bestCombo;
-  // The build (the upgrade system's buff list) and the relics taken join with their systems.
+  // The build: the class's own passive, then the cards taken and the synergies they opened.
+  if (player)
+    if (auto passive = player->classPassiveBuff()) summaryInput.build.push_back(std::move(*passive));
+  if (upgradeSystem)
+    for (auto& row : upgradeSystem->buffList()) summaryInput.build.push_back(std::move(row));
+  for (const auto& relic : run.relics) summaryInput.relics.push_back({relic.iconId, relic.icon, relic.name});
 
   ui::GameOverInfo info;
   info.floor = run.floor;
@@ -146,6 +154,8 @@ void GameManager::enterGameOver() {
   info.entryDate = entryDate;
   info.records = std::move(beaten);
   info.fragmentsEarned = fragmentsEarned;
+  info.contractFragments = contractFragments;
+  info.abandoned = how == RunEnd::Abandon;
   info.league = leagueResult(after);
   if (dailyMode) info.dailyDay = dailyDay;
   if (entry.dev) info.unrankedReason = i18n::t("ui.godRunUnranked", {}, "RUN GOD MODE — TEST LOCAL NON CLASSÉ");

@@ -47,6 +47,7 @@ void GameManager::loop(double now) {
 }
 
 void GameManager::update(double dt) {
+  offerHeldLevelUp();
   trace("clocks");
   floorState.runTime += dt;
   run.totalTime += dt;

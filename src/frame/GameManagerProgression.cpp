@@ -14,8 +14,13 @@ core::RandomSource runRandom() {
 }  // namespace
 
 void GameManager::enterLevelUp() {
-  // Outside "running" the level stays gained and no card is offered.
-  if (state != State::RUNNING || !upgradeSystem) return;
+  if (!upgradeSystem) return;
+  // A level reached during a run's pause, floor clear or open offer keeps its card for the
+  // next running frame; on the menu or after the run's end it stays gained without a card.
+  if (state != State::RUNNING) {
+    if (state == State::PAUSED || state == State::FLOORCLEAR || state == State::LEVELUP) ++run.heldLevelUps;
+    return;
+  }
   state = State::LEVELUP;
   levelUpChoices = upgradeSystem->rollChoices(3, runRandom());
   levelUpOpen = true;
@@ -38,6 +43,12 @@ void GameManager::pickUpgrade(int offer, const progression::UpgradeCard& card) {
   if (player) ui->setHP(player->health.hp, player->health.maxHp);
   ui->renderBuffs(progressionBuffs());
   state = State::RUNNING;
+}
+
+void GameManager::offerHeldLevelUp() {
+  if (run.heldLevelUps <= 0 || state != State::RUNNING) return;
+  --run.heldLevelUps;
+  enterLevelUp();
 }
 
 void GameManager::closeLevelUp() {

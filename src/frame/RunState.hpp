@@ -49,6 +49,9 @@ struct RunState {
   double powerETimer = 0;
   // The rule that the risk choice forces on the next floor, by id.
   std::optional<std::string> pendingFloorModifier;
+  // Levels reached while no card could be offered (the scavenge route's experience comes
+  // during the floor clear): each is offered at a later running frame.
+  int heldLevelUps = 0;
 };
 
 struct FloorState {

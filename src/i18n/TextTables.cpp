@@ -144,6 +144,7 @@ const TextRow ROWS[] = {
     {"ui.floorComplete", "ÉTAGE {floor} TERMINÉ", "FLOOR {floor} CLEARED"},
     {"ui.floorTimeRecord", "⏱️ MEILLEUR TEMPS DE L'ÉTAGE {floor} !", "⏱️ BEST FLOOR {floor} TIME!"},
     {"ui.gameover", "VOUS ÊTES MORT", "YOU DIED"},
+    {"ui.runAbandoned", "RUN ABANDONNÉE", "RUN ABANDONED"},
     {"ui.replay", "REJOUER", "PLAY AGAIN"},
     {"ui.recordBroken", "RECORD BATTU", "RECORD BROKEN"},
     {"ui.runFloor", "Étage atteint", "Floor reached"},

@@ -160,21 +160,43 @@ bool PlayerController::registerShieldChargeHit(const std::shared_ptr<const void>
   return true;
 }
 
+namespace {
+// Each class's own passive: its buff line's picture id and symbol.
+struct ClassPassiveRow {
+  std::string_view classId, id, icon;
+};
+constexpr ClassPassiveRow CLASS_PASSIVES[] = {
+    {"bare", "passive.brawler", "👊"},   {"blade", "passive.lumberjack", "🪓"}, {"gunner", "passive.focus", "🔫"},
+    {"engineer", "passive.tesla", "⚡"}, {"tank", "passive.shield", "🛡️"},
+};
+
+core::BuffEntry passiveLine(const ClassPassiveRow& row) {
+  core::BuffEntry b;
+  b.id = std::string(row.id);
+  b.icon = std::string(row.icon);
+  b.name = i18n::t(std::string(row.id));
+  return b;
+}
+}  // namespace
+
 std::vector<core::BuffEntry> PlayerController::passiveBuffs() const {
   std::vector<core::BuffEntry> out;
-  auto line = [&](const char* id, const char* icon) {
-    core::BuffEntry b;
-    b.id = id;
-    b.icon = icon;
-    b.name = i18n::t(id);
-    out.push_back(std::move(b));
+  auto line = [&](std::string_view id) {
+    for (const auto& row : CLASS_PASSIVES)
+      if (row.id == id) out.push_back(passiveLine(row));
   };
-  if (passives.brawlerSurrounded) line("passive.brawler", "👊");
-  if (passives.lumberjackTimer > 0) line("passive.lumberjack", "🪓");
-  if (passives.focus) line("passive.focus", "🔫");
-  if (passives.teslaChargeTimer > 0) line("passive.tesla", "⚡");
-  if (passives.shieldBulwarkTimer > 0) line("passive.shield", "🛡️");
+  if (passives.brawlerSurrounded) line("passive.brawler");
+  if (passives.lumberjackTimer > 0) line("passive.lumberjack");
+  if (passives.focus) line("passive.focus");
+  if (passives.teslaChargeTimer > 0) line("passive.tesla");
+  if (passives.shieldBulwarkTimer > 0) line("passive.shield");
   return out;
+}
+
+std::optional<core::BuffEntry> PlayerController::classPassiveBuff() const {
+  for (const auto& row : CLASS_PASSIVES)
+    if (row.classId == classId) return passiveLine(row);
+  return std::nullopt;
 }
 
 bool PlayerController::dashIndicatorCooling(double currentXP, double dashXpCost) const {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -124,6 +125,8 @@ class PlayerController {
   bool registerShieldChargeHit(const std::shared_ptr<const void>& enemy);
   // The HUD lines of the active passives.
   std::vector<core::BuffEntry> passiveBuffs() const;
+  // The class's own passive as a build line, active or not (none for an unknown class).
+  std::optional<core::BuffEntry> classPassiveBuff() const;
 
   // The dash indicator: the dash cannot be used now (for the tank, never).
   bool dashIndicatorCooling(double currentXP, double dashXpCost) const;

@@ -94,7 +94,9 @@ void UIManager::showGodPanel(const GodPanelConfig& config, const GodPanelHandler
 
 void UIManager::hideGodPanel() {
   if (devPanel.panel) dom_.addClass(devPanel.panel, "hidden");
-  clearGamepadFocus();
+  // Over the pause screen the pad goes back to its buttons; over a running game it has none.
+  if (pause.screen && !dom_.hasClass(pause.screen, "hidden")) showPause();
+  else clearGamepadFocus();
 }
 
 void UIManager::renderGodToggle(std::function<void()> rebuildMenu) {

@@ -51,7 +51,8 @@ void UIManager::showGameOver(const GameOverInfo& info) {
   if (devPanel.panel) dom_.addClass(devPanel.panel, "hidden");
   clearGamepadFocus();
 
-  if (gameOver.title) dom_.setTextContent(gameOver.title, t("gameover"));
+  gameOverTitleKey = info.abandoned ? "runAbandoned" : "gameover";
+  if (gameOver.title) dom_.setTextContent(gameOver.title, t(gameOverTitleKey));
   if (gameOver.restartBtn) dom_.setTextContent(gameOver.restartBtn, t("replay"));
   const std::string rankLabel = info.rank ? "#" + std::to_string(*info.rank) : "—";
 
@@ -70,10 +71,10 @@ void UIManager::showGameOver(const GameOverInfo& info) {
   stats += statLine(t("runFloor"), std::to_string(info.floor), t("runRank"), rankLabel);
   stats += statLine(t("totalSurvival"), survival(info.time), t("runLevel"), std::to_string(info.level));
   stats += statLine(t("kills"), std::to_string(info.kills), t("elites"), std::to_string(info.eliteKills));
-  stats +=
-      SafeHtml::fill("<div class=\"fragments-earned\">{} {}</div>",
-                     {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
-                      t("fragmentsEarned", {{"earned", info.fragmentsEarned}, {"total", unlockStore.fragments()}})});
+  stats += SafeHtml::fill("<div class=\"fragments-earned\">{} {}</div>",
+                          {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
+                           t("fragmentsEarned", {{"earned", info.fragmentsEarned + info.contractFragments},
+                                                 {"total", unlockStore.fragments()}})});
   if (info.runSummary && !info.runSummary->build.empty()) {
     SafeHtml line;
     bool first = true;
@@ -107,11 +108,13 @@ void UIManager::showGameOver(const GameOverInfo& info) {
          t("league." + l.id), small});
   }
   if (gameOver.runStats) dom_.setInnerHtml(gameOver.runStats, stats);
-  if (renderDeathLeaderboard && gameOver.deathLeaderboard)
-    renderDeathLeaderboard(gameOver.deathLeaderboard, info.entryDate);
+  // The same console as the menu's drawer, on its first tab, without a close button.
+  if (gameOver.deathLeaderboard) renderLeaderboard(gameOver.deathLeaderboard, info.entryDate, "floor");
 
   if (gameOver.screen) dom_.removeClass(gameOver.screen, "hidden");
   setGamepadItems({gameOver.restartBtn}, 0);
+  // The focused button may lie below a tall screen: the screen still opens on its title.
+  if (gameOver.title) dom_.scrollIntoView(gameOver.title);
 }
 
 void UIManager::hideGameOver() {

@@ -106,6 +106,10 @@ struct GameOverInfo {
   std::optional<double> entryDate;
   std::vector<std::string> records;
   int fragmentsEarned = 0;
+  // The completed contract's reward paid at this run's end (0 when none was paid).
+  int contractFragments = 0;
+  // Given up from the pause screen rather than killed: the title says so.
+  bool abandoned = false;
   std::optional<LeagueResultInfo> league;
   std::optional<std::string> dailyDay;
   std::optional<std::string> unrankedReason;

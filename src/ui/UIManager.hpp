@@ -195,8 +195,6 @@ class UIManager {
   // ---- pause, floor clear, game over (PauseScreen.cpp, FloorClearScreen.cpp, GameOverScreen.cpp)
   void showGameOver(const GameOverInfo& info);
   void setGlobalRank(const records::RankPosition& position);
-  // Fills the game-over screen's leaderboard; the leaderboard console wires it.
-  std::function<void(Element container, std::optional<double> highlightDate)> renderDeathLeaderboard;
 
   // ---- developer panel (DevPanelScreen.cpp) --------------------------------------------------
   struct GodObjectiveRow {
@@ -233,6 +231,8 @@ class UIManager {
   // ---- interface state ------------------------------------------------------------------
   std::vector<BuffEntry> buffList;
   bool buffsExpanded = false;
+  // The game-over title's key: a death and a run given up read differently.
+  std::string gameOverTitleKey = "gameover";
   int lastCombo = 0;
   std::optional<double> lastHP;
   std::optional<platform::TimerId> toastTimer;

@@ -1,11 +1,14 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "audio/AudioManager.hpp"
+#include "audio/Mix.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/Settings.hpp"
@@ -269,3 +272,24 @@ TEST_F(SoundTest, EveryCueOfTheTableSounds) {
 }
 
 }  // namespace
+
+TEST_F(SoundTest, EveryVoiceReachesTheOutputThroughTheVolumeThenTheEffectsMixGain) {
+  gesture();
+  const auto& graph = fp.audio;
+  const auto destination = graph.contexts.at(sound->ctx).destination;
+  ASSERT_NE(sound->mix, 0);
+  EXPECT_EQ(graph.nodes.at(sound->mix).gain, audio::EFFECTS_MIX_GAIN);
+  EXPECT_EQ(graph.nodes.at(sound->master).gain, 0.5);  // the setting itself stays as stored
+  using Edge = std::pair<platform::AudioNodeId, platform::AudioNodeId>;
+  const std::vector<Edge> edges = graph.connections;
+  EXPECT_NE(std::find(edges.begin(), edges.end(), Edge{sound->master, sound->mix}), edges.end());
+  EXPECT_NE(std::find(edges.begin(), edges.end(), Edge{sound->mix, destination}), edges.end());
+  EXPECT_EQ(std::find(edges.begin(), edges.end(), Edge{sound->master, destination}), edges.end());
+  core::events.emit<core::ev::WeaponFired>();
+  ASSERT_EQ(graph.tones.size(), 1u);
+  EXPECT_EQ(graph.tones[0].output, sound->master);
+  // a new volume moves the master alone
+  core::Settings::update({.sfxVolume = 0.2});
+  EXPECT_EQ(graph.nodes.at(sound->master).gain, 0.2);
+  EXPECT_EQ(graph.nodes.at(sound->mix).gain, audio::EFFECTS_MIX_GAIN);
+}

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "MusicTestSupport.hpp"
+#include "audio/Mix.hpp"
 
 namespace {
 
@@ -54,6 +55,20 @@ TEST_F(AnalysisTest, TheFirstGestureRoutesEveryTrackThroughItsOwnAnalyser) {
   EXPECT_EQ(fp.audio.nodes.at(a).smoothing, 0.75);
   EXPECT_EQ(fp.audio.analyserOf(media("menu:0")), a);
   EXPECT_EQ(m.track("boss:3")->analyser, 0);  // plays on without analysis
+  // what is heard leaves through the music's mix gain; the analysers read the tracks before it
+  const auto destination = fp.audio.contexts.at(m.audioCtx).destination;
+  platform::AudioNodeId mixOut = 0;
+  for (const auto& [from, to] : fp.audio.connections)
+    if (from == a) mixOut = to;
+  ASSERT_NE(mixOut, 0);
+  EXPECT_EQ(fp.audio.nodes.at(mixOut).kind, "gain");
+  EXPECT_EQ(fp.audio.nodes.at(mixOut).gain, audio::MUSIC_MIX_GAIN);
+  int toDestination = 0;
+  for (const auto& [from, to] : fp.audio.connections) {
+    if (to == destination) ++toDestination;
+    if (to == destination) EXPECT_EQ(from, mixOut);
+  }
+  EXPECT_EQ(toDestination, 1);
   gesture();
   EXPECT_EQ(fp.audio.contexts.size(), 1u);  // built once
 }

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -185,3 +186,38 @@ TEST_F(DevModePanelTest, ASteadyRunningFrameWritesNothingToThePage) {
 }
 
 }  // namespace
+
+TEST_F(DevModePanelTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseButtons) {
+  platform.storage.items["zelmor_local_godmode"] = "1";
+  makeGame();
+  game->startRun("bare", "p", "bulletTime");
+  const auto& ui = *game->ui;
+  const std::vector<Element> pauseButtons{ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.optionsBtn,
+                                          ui.pause.abandonBtn};
+  // each way of closing the panel: its close button, Escape, a card that closes it
+  const std::function<void()> closers[] = {
+      [&] { platform.dom.click(ui.devPanel.closeBtn); },
+      [&] { press("Escape"); },
+      [&] { platform.dom.click(buttons("god-force-btn")[0]); },
+  };
+  for (std::size_t i = 0; i < std::size(closers); ++i) {
+    game->togglePause();
+    ASSERT_EQ(game->state, State::PAUSED) << i;
+    press("g");
+    ASSERT_TRUE(panelShown()) << i;
+    ASSERT_NE(game->ui->gamepadItems, pauseButtons) << i;
+    closers[i]();
+    EXPECT_FALSE(panelShown()) << i;
+    EXPECT_EQ(game->state, State::PAUSED) << i;
+    EXPECT_EQ(game->ui->gamepadItems, pauseButtons) << i;
+    EXPECT_EQ(game->ui->gamepadIndex, 0) << i;
+    EXPECT_TRUE(platform.dom.hasClass(ui.pause.resumeBtn, "gamepad-focus")) << i;
+    game->togglePause();
+    ASSERT_EQ(game->state, State::RUNNING) << i;
+  }
+  // over a running game the pad has nothing to drive once the panel closes
+  press("g");
+  ASSERT_TRUE(panelShown());
+  platform.dom.click(ui.devPanel.closeBtn);
+  EXPECT_TRUE(game->ui->gamepadItems.empty());
+}

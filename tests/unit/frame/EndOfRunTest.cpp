@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "frame/GameManager.hpp"
+#include "objectives/AscensionGate.hpp"
 #include "records/Archives.hpp"
 #include "records/League.hpp"
 #include "records/MetaProgression.hpp"
@@ -56,6 +58,31 @@ class EndOfRunTest : public ::testing::Test {
     return n;
   }
   void enableDevMode() { platform.storage.items["zelmor_local_godmode"] = "1"; }
+  platform::Element byId(const char* id) { return platform.dom.getElementById(id); }
+  std::vector<platform::Element> all(const char* id, const char* selector) {
+    return platform.dom.querySelectorAll(byId(id), selector);
+  }
+  std::string text(const char* id) { return platform.dom.allText(byId(id)); }
+  // Running frames of 50 ms until the state leaves "running" (at most the given seconds).
+  void runFrames(double seconds) {
+    for (double t = 0; t < seconds && game->state == State::RUNNING; t += 0.05) game->update(0.05);
+  }
+  // The floor as a player ends it: its objective done, then the gate entered and held.
+  void clearFloorThroughTheGate() {
+    game->objective->completed = true;
+    game->update(0.05);
+    auto* gate = dynamic_cast<objectives::AscensionGate*>(game->objective.get());
+    ASSERT_TRUE(gate);
+    for (int i = 0; i < 400 && game->state != State::FLOORCLEAR; ++i) {
+      // a level gained on the way takes its first card
+      if (game->state == State::LEVELUP) platform.dom.click(all("upgrade-cards", ".upgrade-card")[0]);
+      game->player->x = gate->gate.x;
+      game->player->y = gate->gate.y;
+      game->update(0.05);
+    }
+    ASSERT_EQ(game->state, State::FLOORCLEAR);
+    platform.timers.advance(2600);
+  }
 
   fakes::FakePlatform platform;
   std::unique_ptr<GameManager> game;
@@ -94,8 +121,127 @@ TEST_F(EndOfRunTest, AnOrdinaryRunIsSubmittedThenAddedToTheLocalBoard) {
   EXPECT_FALSE(info.dailyDay);
   EXPECT_FALSE(info.unrankedReason);
   ASSERT_TRUE(info.runSummary);
-  EXPECT_TRUE(info.runSummary->build.empty());
+  // no card taken: the build is the class's own passive alone
+  ASSERT_EQ(info.runSummary->build.size(), 1u);
+  EXPECT_EQ(info.runSummary->build[0].id, "passive.brawler");
+  EXPECT_EQ(info.runSummary->build[0].name, "Dos au mur");
+  EXPECT_TRUE(info.runSummary->relics.empty());
   EXPECT_TRUE(Leaderboard::dailyLoad().empty());
+}
+
+TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoard) {
+  records::RunEntry older;
+  older.name = "Bo";
+  older.floor = 9;
+  Leaderboard::save({older});
+  makeGame();
+  game->startRun("gunner", "Ada", "bulletTime");
+  game->player->health.maxHp = game->player->health.hp = 1e6;
+  // a crystal at the player's feet fills the first level: three cards, the first one clicked
+  game->xpSystem->crystals.emplace_back(game->player->x, game->player->y, 5);
+  runFrames(1);
+  ASSERT_EQ(game->state, State::LEVELUP);
+  const auto cards = all("upgrade-cards", ".upgrade-card");
+  ASSERT_EQ(cards.size(), 3u);
+  const std::string card = game->levelUpChoices[0].id;
+  platform.dom.click(cards[0]);
+  ASSERT_EQ(game->state, State::RUNNING);
+  // two floors climbed, then the boss floor's relic picked on screen
+  for (int floor = 1; floor <= 2; ++floor) {
+    clearFloorThroughTheGate();
+    const auto routes = all("power-cards", ".risk-climb");
+    ASSERT_EQ(routes.size(), 1u);
+    platform.dom.click(routes[0]);
+  }
+  ASSERT_EQ(game->run.floor, 3);
+  clearFloorThroughTheGate();
+  const auto relics = all("power-cards", ".relic-card");
+  ASSERT_FALSE(relics.empty());
+  platform.dom.click(relics[0]);
+  ASSERT_EQ(game->run.relics.size(), 1u);
+  const std::string relicName = game->run.relics[0].name;
+  ASSERT_EQ(game->run.floor, 4);
+  game->update(0.05);
+  game->player->health.hp = 1;
+  game->player->health.takeDamage(50);
+  ASSERT_EQ(game->state, State::GAMEOVER);
+
+  EXPECT_EQ(platform.dom.textContent(platform.dom.querySelectorAll(byId("gameover-screen"), "h2")[0]),
+            "VOUS ÊTES MORT");
+  const auto blocks = all("run-stats", ".run-build");
+  ASSERT_EQ(blocks.size(), 2u);
+  const std::string build = platform.dom.allText(blocks[0]);
+  EXPECT_EQ(build.rfind("BUILD", 0), 0u) << build;
+  EXPECT_NE(build.find("Ligne dégagée"), std::string::npos) << build;  // the gunner's passive
+  EXPECT_NE(build.find(game->upgradeSystem->buffList()[0].name), std::string::npos) << build;
+  EXPECT_EQ(game->upgradeSystem->stackCount(card), 1);
+  EXPECT_NE(build.find("♪ meilleur combo : " + std::to_string(audio::rhythm.bestCombo)), std::string::npos) << build;
+  const std::string relicsText = platform.dom.allText(blocks[1]);
+  EXPECT_EQ(relicsText.rfind("RELIQUES", 0), 0u) << relicsText;
+  EXPECT_NE(relicsText.find(relicName), std::string::npos) << relicsText;
+  // the run's own level, not the first one
+  EXPECT_GE(game->xpSystem->level, 2);
+  EXPECT_NE(text("run-stats").find("Niveau : " + std::to_string(game->xpSystem->level)), std::string::npos)
+      << text("run-stats");
+
+  // the board's console: four tabs, "floor" first and active, the run's row marked
+  const auto tabs = all("death-leaderboard", ".lb-tab");
+  ASSERT_EQ(tabs.size(), 4u);
+  EXPECT_TRUE(platform.dom.hasClass(tabs[0], "active"));
+  EXPECT_TRUE(all("death-leaderboard", ".lb-close").empty());
+  const auto rows = all("death-leaderboard", "tr");  // the header row, then the board's
+  ASSERT_EQ(rows.size(), 3u);
+  const auto mine = all("death-leaderboard", ".me");
+  ASSERT_EQ(mine.size(), 1u);
+  EXPECT_EQ(mine[0], rows[2]);
+  EXPECT_NE(platform.dom.allText(mine[0]).find("Ada"), std::string::npos);
+  // another tab keeps the highlight
+  platform.dom.click(tabs[1]);
+  ASSERT_EQ(all("death-leaderboard", ".me").size(), 1u);
+  EXPECT_NE(platform.dom.allText(all("death-leaderboard", ".me")[0]).find("Ada"), std::string::npos);
+}
+
+TEST_F(EndOfRunTest, TheTitleAndTheFragmentsFollowWhatHappened) {
+  const struct {
+    const char* name;
+    bool abandon;
+    int kills, bosses;
+    const char* title;
+    const char* fragments;
+  } cases[] = {
+      // the hunter's contract (80 kills) pays 4: they are what the run earned
+      {"contract, death", false, 80, 0, "VOUS ÊTES MORT", "+4 fragments (total : 4)"},
+      {"contract, abandon", true, 80, 0, "RUN ABANDONNÉE", "+4 fragments (total : 4)"},
+      {"boss and contract", false, 95, 1, "VOUS ÊTES MORT", "+9 fragments (total : 9)"},
+      {"nothing", true, 3, 0, "RUN ABANDONNÉE", "+0 fragments (total : 0)"},
+  };
+  for (const auto& c : cases) {
+    platform.storage.items.clear();
+    makeGame();
+    play(2, c.kills, 0, c.bosses, 30);
+    if (c.abandon) {
+      game->togglePause();
+      platform.dom.click(byId("abandon-btn"));
+    } else {
+      game->player->health.hp = 1;
+      game->player->health.takeDamage(50);
+    }
+    ASSERT_EQ(game->state, State::GAMEOVER) << c.name;
+    EXPECT_EQ(platform.dom.textContent(platform.dom.querySelectorAll(byId("gameover-screen"), "h2")[0]), c.title)
+        << c.name;
+    EXPECT_NE(text("run-stats").find(c.fragments), std::string::npos) << c.name << ": " << text("run-stats");
+    game.reset();
+  }
+  // a second run of the same page reads "died" again after an abandoned one
+  makeGame();
+  play(2, 0, 0, 0, 5);
+  game->togglePause();
+  core::events.emit<core::ev::RunAbandon>();
+  core::events.emit<core::ev::RunRestart>();
+  play(2, 0, 0, 0, 5);
+  die();
+  EXPECT_EQ(platform.dom.textContent(platform.dom.querySelectorAll(byId("gameover-screen"), "h2")[0]),
+            "VOUS ÊTES MORT");
 }
 
 TEST_F(EndOfRunTest, TheSubmissionGoesOutBeforeTheLocalAdd) {

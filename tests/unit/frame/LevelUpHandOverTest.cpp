@@ -100,6 +100,49 @@ TEST_F(LevelUpHandOver, OutsideRunningTheLevelIsGainedWithoutCards) {
   EXPECT_TRUE(cards().empty());
 }
 
+TEST_F(LevelUpHandOver, ALevelFromTheScavengeRouteIsOfferedAtTheNextRunningFrame) {
+  core::setRunRandom([] { return 0.0; });
+  game->completeFloor();
+  platform.timers.advance(2600);
+  const auto routes = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".risk-scavenge");
+  ASSERT_EQ(routes.size(), 1u);
+  platform.dom.click(routes[0]);  // 24 XP during the floor clear: level 2, no card yet
+  ASSERT_EQ(game->run.floor, 2);
+  EXPECT_EQ(game->xpSystem->level, 2);
+  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_TRUE(hidden("levelup-screen"));
+
+  // the next running frame opens the offer the floor clear could not show
+  platform.timers.runFrame(16);
+  ASSERT_EQ(game->state, State::LEVELUP);
+  EXPECT_FALSE(hidden("levelup-screen"));
+  ASSERT_EQ(cards().size(), 3u);
+  platform.dom.click(cards()[0]);
+  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(game->upgradeSystem->taken.size(), 1u);
+  // one card per level held: the next frames run on
+  for (int i = 0; i < 5; ++i) platform.timers.runFrame(16);
+  EXPECT_NE(game->state, State::LEVELUP);
+
+  // two levels reached while paused give two offers, one after the other
+  game->togglePause();
+  game->xpSystem->gainXP(game->xpSystem->requiredXP());
+  game->xpSystem->gainXP(game->xpSystem->requiredXP());
+  game->togglePause();
+  for (int offer = 0; offer < 2; ++offer) {
+    platform.timers.runFrame(16);
+    ASSERT_EQ(game->state, State::LEVELUP) << offer;
+    platform.dom.click(cards()[0]);
+  }
+  EXPECT_EQ(game->state, State::RUNNING);
+  // a level held at the run's end is not carried into the next run
+  game->completeFloor();
+  game->xpSystem->gainXP(game->xpSystem->requiredXP());
+  game->startRun("bare", "p", "bulletTime");
+  platform.timers.runFrame(16);
+  EXPECT_EQ(game->state, State::RUNNING);
+}
+
 TEST_F(LevelUpHandOver, APickArrivingInAnotherStateDoesNothing) {
   game->xpSystem->gainXP(5);
   ASSERT_EQ(game->state, State::LEVELUP);

@@ -71,11 +71,15 @@ TEST_F(EndScreensTest, FloorClearTitleRecordAndBossLook) {
 
 TEST_F(EndScreensTest, OrdinaryGameOver) {
   ui.unlockStore.fragments = [] { return 42; };
-  std::optional<double> highlighted;
-  ui.renderDeathLeaderboard = [&](Element container, std::optional<double> date) {
-    EXPECT_EQ(container, ui.gameOver.deathLeaderboard);
-    highlighted = date;
-  };
+  // the run's own entry on the board, and another player's named alike
+  records::RunEntry mine, other;
+  mine.name = other.name = "Ada";
+  mine.floor = 7;
+  mine.date = 1234;
+  other.floor = 9;
+  other.date = 99;
+  records::Leaderboard::save({other, mine});
+  records::Leaderboard::setPlayerName("Ada");
   ui::GameOverInfo info;
   info.floor = 7;
   info.time = 3725;
@@ -108,7 +112,13 @@ TEST_F(EndScreensTest, OrdinaryGameOver) {
   EXPECT_EQ(text.find("Armure ×"), std::string::npos);
   EXPECT_EQ(statsWith("promoted").size(), 1u);
   EXPECT_TRUE(statsWith("unranked").empty());
-  EXPECT_EQ(highlighted, 1234);
+  // the console under the statistics: its tabs, no close button, the run's row alone marked
+  const Element board = ui.gameOver.deathLeaderboard;
+  EXPECT_EQ(dom().querySelectorAll(board, ".lb-tab").size(), 4u);
+  EXPECT_TRUE(dom().querySelectorAll(board, ".lb-close").empty());
+  const auto marked = dom().querySelectorAll(board, ".me");
+  ASSERT_EQ(marked.size(), 1u);
+  EXPECT_EQ(dom().allText(marked[0]).rfind("02", 0), 0u) << dom().allText(marked[0]);
 
   ui.setGlobalRank({5, 80});
   EXPECT_NE(stats().find("🌍 Rang mondial : #5 / 80"), std::string::npos);
