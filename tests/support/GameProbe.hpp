@@ -53,6 +53,8 @@ inline std::shared_ptr<enemies::Enemy> addEnemy(GameManager& g, const enemies::E
 }
 // The floor's boss, brought in as the developer tools do.
 inline std::shared_ptr<enemies::Boss> bringBoss(GameManager& g, core::Vec2 at) { return g.placeBoss(at); }
+// A player without weapons, so that only the system under test strikes.
+inline void disarm(GameManager& g) { g.weapons.clear(); }
 // A synergy in play, as the cards that make it would leave it.
 inline void activateSynergy(GameManager& g, const std::string& id) { g.upgradeSystem->activeSynergies.push_back(id); }
 // A player who outlives whatever the floor throws at a test about something else.

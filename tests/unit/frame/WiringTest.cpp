@@ -84,9 +84,13 @@ class WiringTest : public ::testing::Test {
 
 // ---- the frame update ----
 
-TEST_F(WiringTest, TheTanksChargeHitsTheEnemyOnItsPathAndSparesAnAlly) {
+TEST_F(WiringTest, TheTanksChargeHitsAndThrowsBackTheEnemyOnItsPathAndSparesAnAlly) {
   start("tank");
   probe::toughen(*game);
+  // without the shield's own blows, what the enemy takes is the charge's
+  probe::disarm(*game);
+  int impacts = 0;
+  core::events.on<core::ev::ShieldImpact>([&impacts](const core::ev::ShieldImpact&) { ++impacts; });
   enemies::EnemyOptions o;
   o.hp = 5000;
   o.speed = 0;
@@ -99,6 +103,8 @@ TEST_F(WiringTest, TheTanksChargeHitsTheEnemyOnItsPathAndSparesAnAlly) {
   platform.window.key("keydown", "Space");
   frames(12);
   EXPECT_LT(foe->hp, 5000);
+  EXPECT_GT(foe->x, 110);  // thrown back along the charge
+  EXPECT_EQ(impacts, 1);
   EXPECT_EQ(ally->hp, 5000);
 }
 
