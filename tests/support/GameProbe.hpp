@@ -48,6 +48,8 @@ inline void clearArena(GameManager& g) {
 inline std::shared_ptr<enemies::Enemy> addEnemy(GameManager& g, const enemies::EnemyOptions& o, bool ally = false) {
   auto e = std::make_shared<enemies::Enemy>(o);
   e->isAlly = ally;
+  // a converted elite serves for a while; one whose time is up leaves at its first step
+  if (ally) e->allyTimer = 60;
   g.enemies.push_back(e);
   return e;
 }
