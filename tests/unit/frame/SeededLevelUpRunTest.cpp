@@ -17,6 +17,14 @@ struct Played {
   int floors = 0;
 };
 
+// A relic card names its relic by its class "relic-<id>".
+std::string relicClass(fakes::FakeDom& dom, platform::Element card) {
+  for (const auto& cls : dom.el(card).classes)
+    if (cls.rfind("relic-", 0) == 0 && cls != "relic-card") return cls;
+  ADD_FAILURE() << "a relic card without its relic's class";
+  return {};
+}
+
 Played playDailyRun(int floors, int secondsPerFloor) {
   fakes::FakePlatform platform;
   uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
@@ -56,8 +64,9 @@ Played playDailyRun(int floors, int secondsPerFloor) {
     platform.timers.advance(2600);
     if (game.plan.bossFloor) {
       const auto relics = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".relic-card");
-      for (auto r : relics) log << "R " << *platform.dom.getAttribute(r, "data-id") << '\n';
-      platform.dom.click(relics.front());
+      for (auto r : relics) log << "R " << relicClass(platform.dom, r) << '\n';
+      EXPECT_FALSE(relics.empty()) << "no relic offered after the boss floor " << game.run.floor;
+      if (!relics.empty()) platform.dom.click(relics.front());
     } else {
       game.pickRisk("climb");
     }

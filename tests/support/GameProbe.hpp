@@ -1,0 +1,65 @@
+#pragma once
+// The one place where tests reach into the game object's run and floor: what they read back
+// after driving it through frames, events and the page, and the few things they set up
+// before. When the game object's insides move, only this file follows them.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "enemies/Enemy.hpp"
+#include "enemies/bosses/Boss.hpp"
+#include "frame/GameManager.hpp"
+#include "objectives/EscortObjective.hpp"
+
+namespace probe {
+
+using frame::GameManager;
+
+inline const std::string& state(const GameManager& g) { return g.state; }
+inline player::PlayerController& player(GameManager& g) { return *g.player; }
+inline enemies::EnemyList& enemies(GameManager& g) { return g.enemies; }
+inline double cameraX(const GameManager& g) { return g.camera.x; }
+// Where the music's playback rate is heading.
+inline double musicRateTarget(const GameManager& g) { return g.music->rateTarget; }
+inline const std::vector<progression::UpgradeCard>& offeredCards(const GameManager& g) { return g.levelUpChoices; }
+inline int floorNumber(const GameManager& g) { return g.run.floor; }
+inline bool bossFloor(const GameManager& g) { return g.plan.bossFloor; }
+inline progression::XPSystem& xp(GameManager& g) { return *g.xpSystem; }
+inline progression::UpgradeSystem& upgrades(GameManager& g) { return *g.upgradeSystem; }
+inline std::vector<player::Medkit>& medkits(GameManager& g) { return g.pickups->items; }
+inline const std::vector<player::BastionZone>& bastionZones(const GameManager& g) { return g.bastionZones; }
+inline int campTier(const GameManager& g) { return g.floorState.campTier; }
+inline const std::vector<progression::RelicDef>& relics(const GameManager& g) { return g.run.relics; }
+inline const std::optional<std::string>& defeatedBossType(const GameManager& g) {
+  return g.floorState.defeatedBossType;
+}
+// The floor's escort objective, or null on a floor with another objective.
+inline objectives::EscortObjective* escort(GameManager& g) {
+  return dynamic_cast<objectives::EscortObjective*>(g.objective.get());
+}
+
+// ---- set-up ----
+
+// An empty arena: no enemies and no arena objects in the way.
+inline void clearArena(GameManager& g) {
+  g.enemies.clear();
+  g.arenaObjects.clear();
+}
+inline std::shared_ptr<enemies::Enemy> addEnemy(GameManager& g, const enemies::EnemyOptions& o, bool ally = false) {
+  auto e = std::make_shared<enemies::Enemy>(o);
+  e->isAlly = ally;
+  // a converted elite serves for a while; one whose time is up leaves at its first step
+  if (ally) e->allyTimer = 60;
+  g.enemies.push_back(e);
+  return e;
+}
+// The floor's boss, brought in as the developer tools do.
+inline std::shared_ptr<enemies::Boss> bringBoss(GameManager& g, core::Vec2 at) { return g.placeBoss(at); }
+// A player without weapons, so that only the system under test strikes.
+inline void disarm(GameManager& g) { g.weapons.clear(); }
+// A synergy in play, as the cards that make it would leave it.
+inline void activateSynergy(GameManager& g, const std::string& id) { g.upgradeSystem->activeSynergies.push_back(id); }
+// A player who outlives whatever the floor throws at a test about something else.
+inline void toughen(GameManager& g) { g.player->health.maxHp = g.player->health.hp = 1e9; }
+
+}  // namespace probe

@@ -1,0 +1,364 @@
+// The game object's calls into its systems, held through what the player sees: a real game on
+// the fakes, driven by frames, keys, clicks and bus events, read back from the page, the
+// canvas, the music and the run's state.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/RhythmClock.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "frame/GameManager.hpp"
+#include "i18n/I18n.hpp"
+#include "player/Powers.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
+#include "support/PageLoader.hpp"
+#include "ui/Icons.hpp"
+
+namespace {
+
+using frame::GameManager;
+
+class WiringTest : public ::testing::Test {
+ public:
+  WiringTest() {
+    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+    platform.clock.nowMs = 1000;
+    platform.canvas.keepFrames = 1;
+    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+  }
+  void start(const std::string& cls = "gunner", const std::string& power = "magnet") {
+    game->startRun(cls, "p", power);
+    probe::clearArena(*game);
+  }
+  void frames(int n = 1) {
+    for (int i = 0; i < n; ++i) platform.timers.runFrame(1000.0 / 60);
+  }
+  platform::Element id(const std::string& name) { return platform.dom.getElementById(name); }
+  std::string text(const std::string& name) { return platform.dom.allText(id(name)); }
+  std::string html(const std::string& name) { return platform.dom.el(id(name)).html; }
+  bool hasClass(const std::string& name, const std::string& cls) { return platform.dom.hasClass(id(name), cls); }
+  std::string style(const std::string& name, const std::string& property) {
+    const auto& s = platform.dom.el(id(name)).style;
+    auto it = s.find(property);
+    return it == s.end() ? "" : it->second;
+  }
+  // The cards on the choice screen (passage routes and relics) or the level-up screen.
+  std::vector<platform::Element> cards(const std::string& container, const std::string& selector) {
+    return platform.dom.querySelectorAll(id(container), selector);
+  }
+  void clickFirst(const std::string& container, const std::string& selector) {
+    auto found = cards(container, selector);
+    ASSERT_FALSE(found.empty()) << selector;
+    platform.dom.click(found.front());
+  }
+  // The floor clear, its 2.6 s, then the passage route of that id.
+  void clearFloorAndTake(const std::string& route) {
+    game->completeFloor();
+    platform.timers.advance(2600);
+    clickFirst("power-cards", ".risk-" + route);
+  }
+  // Clears floors until the one under the player is a boss floor.
+  void climbToBossFloor() {
+    for (int i = 0; i < 3 && !probe::bossFloor(*game); ++i) clearFloorAndTake("climb");
+    ASSERT_TRUE(probe::bossFloor(*game));
+  }
+  // One level's worth of experience, which opens the card offer.
+  void levelUp() { probe::xp(*game).gainXP(probe::xp(*game).requiredXP()); }
+  // Whether the last drawn frame holds a call naming that colour.
+  bool drewColour(const std::string& colour) {
+    if (platform.canvas.frames.empty()) return false;
+    const auto& calls = platform.canvas.frames.back();
+    return std::any_of(calls.begin(), calls.end(), [&](const fakes::CanvasCall& c) { return c.text == colour; });
+  }
+  double hp() { return probe::player(*game).health.hp; }
+
+  fakes::FakePlatform platform;
+  std::unique_ptr<GameManager> game;
+};
+
+// ---- the frame update ----
+
+TEST_F(WiringTest, TheTanksChargeHitsAndThrowsBackTheEnemyOnItsPathAndSparesAnAlly) {
+  start("tank");
+  probe::toughen(*game);
+  // without the shield's own blows, what the enemy takes is the charge's
+  probe::disarm(*game);
+  int impacts = 0;
+  core::events.on<core::ev::ShieldImpact>([&impacts](const core::ev::ShieldImpact&) { ++impacts; });
+  enemies::EnemyOptions o;
+  o.hp = 5000;
+  o.speed = 0;
+  o.x = 70;
+  auto foe = probe::addEnemy(*game, o);
+  o.y = 14;
+  auto ally = probe::addEnemy(*game, o, true);
+  platform.window.key("keydown", "KeyD");
+  frames(2);
+  platform.window.key("keydown", "Space");
+  frames(12);
+  EXPECT_LT(foe->hp, 5000);
+  EXPECT_GT(foe->x, 110);  // thrown back along the charge
+  EXPECT_EQ(impacts, 1);
+  EXPECT_EQ(ally->hp, 5000);
+}
+
+TEST_F(WiringTest, ABastionZoneShieldsThePlayerInsideIsDrawnAndRunsOut) {
+  start("tank");
+  probe::player(*game).mobileBastionEnabled = true;
+  core::events.emit(core::ev::ShieldBulwark{0, 0, 1});
+  ASSERT_EQ(probe::bastionZones(*game).size(), 1u);
+  probe::player(*game).health.invincibleTimer = 0;
+  frames(1);
+  EXPECT_GT(probe::player(*game).health.invincibleTimer, 0);
+  EXPECT_TRUE(drewColour("#75d9ff"));
+  frames(70);
+  EXPECT_TRUE(probe::bastionZones(*game).empty());
+  EXPECT_FALSE(drewColour("#75d9ff"));
+}
+
+TEST_F(WiringTest, AMedkitUnderTheHurtPlayerHealsHimAndGoes) {
+  start();
+  auto& health = probe::player(*game).health;
+  health.hp = 50;
+  player::Medkit kit;
+  kit.x = probe::player(*game).x;
+  kit.y = probe::player(*game).y;
+  probe::medkits(*game).push_back(kit);
+  frames(1);
+  EXPECT_EQ(hp(), 70);
+  EXPECT_TRUE(probe::medkits(*game).empty());
+}
+
+TEST_F(WiringTest, AMedkitIsDrawnWhereItLies) {
+  start();
+  player::Medkit kit;
+  kit.x = 80;
+  probe::medkits(*game).push_back(kit);
+  frames(1);
+  EXPECT_TRUE(drewColour("#d9453a"));
+}
+
+TEST_F(WiringTest, TheHudShowsTheEquippedPowersIconAndFillsBothPowerBars) {
+  start("gunner", "magnet");
+  const player::PowerDef* magnet = player::findPower("magnet");
+  ASSERT_NE(magnet, nullptr);
+  EXPECT_EQ(platform.dom.el(platform.dom.querySelectorAll(id("power-e-btn"), ".power-icon").front()).html,
+            ui::iconHtml(magnet->iconId, magnet->icon, "game-picto--power").str());
+  enemies::EnemyOptions o;
+  o.x = 900;
+  for (int i = 0; i < 5; ++i) core::events.emit(core::ev::EnemyDied{probe::addEnemy(*game, o)});
+  probe::clearArena(*game);
+  frames(60);
+  EXPECT_EQ(style("power-a-bar", "width"), "20%");  // 5 of 25 kills
+  EXPECT_NE(style("power-e-bar", "width"), "");
+  EXPECT_NE(style("power-e-bar", "width"), "0%");  // a second without a hit
+}
+
+TEST_F(WiringTest, TheComboLineShowsTheOnBeatCombo) {
+  start();
+  frames(1);
+  EXPECT_TRUE(hasClass("combo-label", "hidden"));
+  audio::rhythm.combo = 4;
+  frames(1);
+  EXPECT_FALSE(hasClass("combo-label", "hidden"));
+  EXPECT_NE(text("combo-label").find('4'), std::string::npos) << text("combo-label");
+}
+
+TEST_F(WiringTest, TheGunnersClassPassiveJoinsTheBuffList) {
+  start("gunner");
+  frames(15);
+  EXPECT_NE(text("buffs").find(i18n::t("passive.focus")), std::string::npos) << text("buffs");
+}
+
+TEST_F(WiringTest, ActiveSynergiesRingThePlayerOnTheCanvas) {
+  start();
+  frames(1);
+  EXPECT_FALSE(drewColour("#8e7dff"));
+  probe::activateSynergy(*game, "tech3");
+  frames(1);
+  EXPECT_TRUE(drewColour("#8e7dff"));
+}
+
+TEST_F(WiringTest, TheHudClockCountsTheRunsTime) {
+  start();
+  frames(95);
+  EXPECT_EQ(text("timer"), "0:01");
+}
+
+TEST_F(WiringTest, TheViewFollowsTheWalkingPlayer) {
+  start();
+  probe::toughen(*game);
+  platform.window.key("keydown", "KeyD");
+  frames(60);
+  EXPECT_GT(probe::player(*game).x, 100);
+  EXPECT_GT(probe::cameraX(*game), 50);
+}
+
+// ---- the run start ----
+
+TEST_F(WiringTest, TheTankWearsTheChargeButtonAndTheOthersTheDash) {
+  struct Case {
+    const char* cls;
+    bool charge;
+  };
+  for (const Case c : {Case{"tank", true}, Case{"gunner", false}, Case{"tank", true}, Case{"blade", false}}) {
+    SCOPED_TRACE(c.cls);
+    start(c.cls);
+    EXPECT_EQ(hasClass("dash-btn", "charge"), c.charge);
+    EXPECT_EQ(text("dash-btn").find("-2 XP") != std::string::npos, !c.charge) << text("dash-btn");
+  }
+}
+
+// ---- the level-up pick ----
+
+TEST_F(WiringTest, ATakenCardJoinsTheBuffListAtOnceAndStaysThere) {
+  start();
+  probe::toughen(*game);
+  levelUp();
+  ASSERT_EQ(probe::state(*game), "levelup");
+  const auto offered = cards("upgrade-cards", ".upgrade-card");
+  ASSERT_FALSE(offered.empty());
+  const std::string name = probe::offeredCards(*game).front().name;
+  platform.dom.click(offered.front());
+  ASSERT_EQ(probe::state(*game), "running");
+  EXPECT_NE(text("buffs").find(name), std::string::npos) << text("buffs");
+  frames(30);
+  EXPECT_NE(text("buffs").find(name), std::string::npos) << text("buffs");
+}
+
+TEST_F(WiringTest, TheXpBarStartsTheNewLevelAfterThePick) {
+  start();
+  probe::toughen(*game);
+  levelUp();
+  ASSERT_EQ(probe::state(*game), "levelup");
+  EXPECT_EQ(style("xp-bar", "width"), "100%");
+  clickFirst("upgrade-cards", ".upgrade-card");
+  EXPECT_NE(style("xp-bar", "width"), "100%");
+  EXPECT_NE(text("level-label").find('2'), std::string::npos) << text("level-label");
+}
+
+// ---- the floor's end, the passage and the relic picks ----
+
+TEST_F(WiringTest, RestingHealsTwentyFivePointsMoreThanClimbing) {
+  auto after = [this](const std::string& route, double before) {
+    start();
+    probe::player(*game).health.hp = before;
+    clearFloorAndTake(route);
+    EXPECT_EQ(text("hp-label"), std::to_string(static_cast<int>(hp())) + " / 100");
+    return hp();
+  };
+  // the next floor's own mend comes on top of the rest
+  EXPECT_EQ(after("rest", 40), after("climb", 65));
+}
+
+TEST_F(WiringTest, TheFloorClearScreenMarksABossFloorOnly) {
+  start();
+  game->completeFloor();
+  EXPECT_FALSE(hasClass("floorclear-screen", "hidden"));
+  EXPECT_FALSE(hasClass("floorclear-screen", "boss-clear"));
+  platform.timers.advance(2600);
+  clickFirst("power-cards", ".risk-climb");
+  climbToBossFloor();
+  game->completeFloor();
+  EXPECT_TRUE(hasClass("floorclear-screen", "boss-clear"));
+}
+
+TEST_F(WiringTest, TheMusicSlowsDownAtTheFloorClear) {
+  start();
+  frames(5);
+  ASSERT_EQ(probe::musicRateTarget(*game), 1);
+  game->completeFloor();
+  EXPECT_EQ(probe::musicRateTarget(*game), 0.6);
+}
+
+TEST_F(WiringTest, ATakenRelicJoinsTheBuffListAtOnceAndStaysThere) {
+  start();
+  probe::toughen(*game);
+  climbToBossFloor();
+  game->completeFloor();
+  platform.timers.advance(2600);
+  const auto offered = cards("power-cards", ".relic-card");
+  ASSERT_FALSE(offered.empty());
+  const std::string name = *platform.dom.getAttribute(offered.front(), "aria-label");
+  platform.dom.click(offered.front());
+  ASSERT_EQ(probe::relics(*game).size(), 1u);
+  EXPECT_NE(text("buffs").find(name), std::string::npos) << text("buffs");
+  frames(30);
+  EXPECT_NE(text("buffs").find(name), std::string::npos) << text("buffs");
+}
+
+// ---- the boss bar ----
+
+TEST_F(WiringTest, TheBossBarGoesAtTheNextFloorAndAtTheEndOfTheRun) {
+  struct Case {
+    const char* name;
+    std::function<void(WiringTest&)> leave;
+  };
+  const Case cases[] = {
+      {"next floor", [](WiringTest& t) { t.clearFloorAndTake("climb"); }},
+      {"death", [](WiringTest&) { core::events.emit(core::ev::PlayerDied{}); }},
+      {"given up", [](WiringTest&) { core::events.emit(core::ev::RunAbandon{}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    probe::toughen(*game);
+    probe::bringBoss(*game, {400, 0});
+    frames(1);
+    ASSERT_FALSE(hasClass("boss-bar-wrap", "hidden"));
+    c.leave(*this);
+    EXPECT_TRUE(hasClass("boss-bar-wrap", "hidden"));
+  }
+}
+
+// ---- camping pressure ----
+
+TEST_F(WiringTest, ACampingTierReachedAgainThrowsAHordeWithinSixTenthsOfASecond) {
+  start();
+  probe::toughen(*game);
+  // Frames until the tier is (or is not) `tier`, at most ten seconds of them.
+  auto until = [this](bool reached, int tier) {
+    for (int i = 0; i < 600 && (probe::campTier(*game) == tier) != reached; ++i) frames(1);
+    return (probe::campTier(*game) == tier) == reached;
+  };
+  // standing still into the first tier, whose horde comes at once and sets the next one far off
+  ASSERT_TRUE(until(false, 0));
+  frames(2);
+  // a few steps drop the tier; standing still again raises it
+  platform.window.key("keydown", "KeyD");
+  ASSERT_TRUE(until(true, 0));
+  platform.window.key("keyup", "KeyD");
+  ASSERT_TRUE(until(false, 0));
+  const std::size_t before = probe::enemies(*game).size();
+  frames(42);  // 0.7 s
+  EXPECT_GE(probe::enemies(*game).size(), before + 5);
+}
+
+// ---- the escort ----
+
+TEST_F(WiringTest, TheEscortIsHurtByEnemiesButNotByAllies) {
+  for (const bool ally : {true, false}) {
+    SCOPED_TRACE(ally ? "ally" : "enemy");
+    start();
+    probe::toughen(*game);
+    auto* escort = probe::escort(*game);
+    ASSERT_NE(escort, nullptr);
+    enemies::EnemyOptions o;
+    o.speed = 0;
+    o.hp = 5000;
+    o.x = escort->escort.x;
+    o.y = escort->escort.y;
+    probe::addEnemy(*game, o, ally);
+    frames(3);
+    if (ally) EXPECT_EQ(escort->escort.hp, 100);
+    else EXPECT_LT(escort->escort.hp, 100);
+  }
+}
+
+}  // namespace
