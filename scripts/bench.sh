@@ -16,6 +16,9 @@ for store in sqlite postgres; do
   "$load" --store "$store" --count "${SCORE_LOAD_COUNT:-5000}" --clients 16 --services 2
 done
 
+echo "== stored records of 3,000 to 30,000 members (Google Benchmark; the fitted growth last)"
+build/native/bench/records_bench
+
 echo "== the heavy frame: 500 enemies, 300 enemy shots, 240 particles, 60 damage numbers, bloom"
 echo "-- natively (Google Benchmark, medians of the iterations)"
 build/native/bench/frame_bench --benchmark_out=build/bench-native.json --benchmark_out_format=json

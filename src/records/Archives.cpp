@@ -23,10 +23,9 @@ std::vector<std::string> ArchiveJournal::unlocked() {
   auto stored = readStored(ARCHIVES_KEY);
   if (!stored || !stored->is_array()) return {};
   std::vector<std::string> ids;
-  for (const auto& id : *stored) {
-    if (!id.is_string()) return {};
-    ids.push_back(id.get<std::string>());
-  }
+  // an item that is no id is skipped, so one damaged item costs that item alone
+  for (const auto& id : *stored)
+    if (id.is_string()) ids.push_back(id.get<std::string>());
   return ids;
 }
 

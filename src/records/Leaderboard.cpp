@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 
 #include "platform/Platform.hpp"
 
@@ -47,16 +48,15 @@ RunEntry runEntryFromJson(const Json& v) {
 
 namespace {
 
-// A board is a list of records; anything else reads as the empty board.
+// A board is a list of records; anything else reads as the empty board. An item that is no
+// record is skipped, so one damaged item costs that item alone.
 std::vector<RunEntry> readBoard(std::string_view key) {
   auto stored = readStored(key);
   if (!stored || !stored->is_array()) return {};
   std::vector<RunEntry> out;
   out.reserve(stored->size());
-  for (const auto& item : *stored) {
-    if (!item.is_object()) return {};
-    out.push_back(runEntryFromJson(item));
-  }
+  for (const auto& item : *stored)
+    if (item.is_object()) out.push_back(runEntryFromJson(item));
   return out;
 }
 
@@ -108,17 +108,23 @@ bool isArrayIndex(const std::string& key) {
   return std::stoull(key) < 4294967295ull;
 }
 
-Json inJsKeyOrder(const Json& record) {
-  std::vector<std::pair<std::uint64_t, std::string>> indices;
-  std::vector<std::string> others;
-  for (const auto& [k, v] : record.items()) {
-    if (isArrayIndex(k)) indices.emplace_back(std::stoull(k), k);
-    else others.push_back(k);
-  }
-  std::sort(indices.begin(), indices.end());
+// The stored form of the floor records, keys in JavaScript's order. The members are unique
+// already, so the ordered container is filled directly rather than searched at every key.
+Json floorRecordsJson(FloorRecords records) {
+  auto others =
+      std::stable_partition(records.begin(), records.end(), [](const auto& item) { return isArrayIndex(item.first); });
+  std::stable_sort(records.begin(), others, [](const auto& a, const auto& b) {
+    return a.first.size() != b.first.size() ? a.first.size() < b.first.size() : a.first < b.first;
+  });
   Json out = Json::object();
-  for (const auto& [n, k] : indices) out[k] = record.at(k);
-  for (const auto& k : others) out[k] = record.at(k);
+  auto& members = static_cast<Json::object_t::Container&>(out.get_ref<Json::object_t&>());
+  members.reserve(records.size());
+  for (auto& [key, rec] : records) {
+    Json r = Json::object();
+    r["name"] = std::move(rec.name);
+    r["time"] = rec.time;
+    members.emplace_back(std::move(key), std::move(r));
+  }
   return out;
 }
 
@@ -133,10 +139,11 @@ bool Leaderboard::save(const std::vector<RunEntry>& entries) {
 int Leaderboard::add(RunEntry& entry) {
   auto board = load();
   double date = entry.date ? *entry.date : nowMs();
-  auto taken = [&board](double d) {
-    return std::any_of(board.begin(), board.end(), [d](const RunEntry& e) { return e.date && *e.date == d; });
-  };
-  while (taken(date)) date += 1;
+  std::unordered_set<double> taken;
+  taken.reserve(board.size());
+  for (const auto& e : board)
+    if (e.date) taken.insert(*e.date);
+  while (taken.count(date)) date += 1;
   entry.date = date;
   // A new entry goes behind every stored one that it ties.
   int rank = 1;
@@ -184,20 +191,14 @@ std::optional<FloorTimeRecord> Leaderboard::bestFloorTime(int floor) {
 
 bool Leaderboard::submitFloorTime(int floor, std::string_view name, double time) {
   if (!std::isfinite(time)) return false;
-  auto current = bestFloorTime(floor);
-  if (current && current->time <= time) return false;
-  Json record = Json::object();
-  for (const auto& [k, rec] : floorRecords()) {
-    Json r = Json::object();
-    r["name"] = rec.name;
-    r["time"] = rec.time;
-    record[k] = r;
-  }
-  Json r = Json::object();
-  r["name"] = std::string(name);
-  r["time"] = core::js::round(time * 10) / 10;
-  record[std::to_string(floor)] = r;
-  return writeStored(FLOOR_RECORDS_KEY, inJsKeyOrder(record));
+  auto records = floorRecords();
+  const std::string key = std::to_string(floor);
+  auto current = std::find_if(records.begin(), records.end(), [&key](const auto& item) { return item.first == key; });
+  if (current != records.end() && current->second.time <= time) return false;
+  FloorTimeRecord fresh{std::string(name), core::js::round(time * 10) / 10};
+  if (current != records.end()) current->second = std::move(fresh);
+  else records.emplace_back(key, std::move(fresh));
+  return writeStored(FLOOR_RECORDS_KEY, floorRecordsJson(std::move(records)));
 }
 
 Bests Leaderboard::bests() {

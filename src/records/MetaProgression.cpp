@@ -26,29 +26,24 @@ MetaState MetaProgression::state() {
   MetaState s;
   auto stored = readStored(META_KEY);
   if (!stored || !stored->is_object()) return s;
-  s.fragments = intOr(*stored, "fragments", 0);
-  s.lifetime = intOr(*stored, "lifetime", 0);
+  s.fragments = countOr0(*stored, "fragments");
+  s.lifetime = countOr0(*stored, "lifetime");
   if (auto it = stored->find("unlocked"); it != stored->end() && it->is_array()) {
-    for (const auto& id : *it) {
-      // a list of anything but ids is no list
-      if (!id.is_string()) {
-        s.unlocked.clear();
-        break;
-      }
-      s.unlocked.push_back(id.get<std::string>());
-    }
+    // an item that is no id is skipped; the others stay bought
+    for (const auto& id : *it)
+      if (id.is_string()) s.unlocked.push_back(id.get<std::string>());
   }
   return s;
 }
 
-int MetaProgression::fragments() { return state().fragments; }
+std::int64_t MetaProgression::fragments() { return state().fragments; }
 
 int MetaProgression::earnFromRun(const RunEntry& entry) { return awardFragments(entry.bossKills * FRAGMENTS_PER_BOSS); }
 
 int MetaProgression::awardFragments(int amount) {
   MetaState s = state();
-  s.fragments += amount;
-  s.lifetime += amount;
+  s.fragments = addCounts(s.fragments, amount);
+  s.lifetime = addCounts(s.lifetime, amount);
   write(s);
   return amount;
 }
@@ -70,7 +65,7 @@ bool MetaProgression::tryUnlock(std::string_view id) {
   MetaState s = state();
   const int cost = costOf(id);
   if (s.fragments < cost) return false;
-  s.fragments -= cost;
+  s.fragments = addCounts(s.fragments, -cost);
   s.unlocked.emplace_back(id);
   return write(s);
 }

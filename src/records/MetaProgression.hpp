@@ -1,6 +1,7 @@
 #pragma once
 // The fragments that runs earn and the unlocks bought with them, kept across runs.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,9 +14,10 @@ namespace records {
 inline constexpr std::string_view META_KEY = "zelmor_meta";
 inline constexpr int FRAGMENTS_PER_BOSS = 5;
 
+// The counters are whole numbers up to MAX_EXACT_COUNT, never negative: adding holds them there.
 struct MetaState {
-  int fragments = 0;
-  int lifetime = 0;                   // every fragment ever earned; spending never lowers it
+  std::int64_t fragments = 0;
+  std::int64_t lifetime = 0;          // every fragment ever earned; spending never lowers it
   std::vector<std::string> unlocked;  // in the order of purchase
 };
 
@@ -40,7 +42,7 @@ struct MetaProgression {
   static inline std::function<bool()> devModeEnabled;
 
   static MetaState state();
-  static int fragments();
+  static std::int64_t fragments();
   // bossKills x 5, added to fragments and lifetime; written even when 0.
   static int earnFromRun(const RunEntry& entry);
   static int awardFragments(int amount);

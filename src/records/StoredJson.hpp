@@ -1,7 +1,9 @@
 #pragma once
 // The storage rules every record shares: read afresh, a missing or unreadable value is none,
 // a change writes the whole value as compact JSON in one write.
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/JsSemantics.hpp"
@@ -13,12 +15,25 @@ using Json = core::js::Json;
 // The parsed value under the key; none when it is missing or is not JSON.
 std::optional<Json> readStored(std::string_view key);
 // Writes the value; false when the storage refused it (full or blocked). Never throws.
+// A stored text that cannot be read as a value of the same kind (not JSON, or a record where
+// a list belongs) is first copied under backupKey(key); when that copy is refused nothing is
+// written, so no text is ever lost to an overwrite.
 bool writeStored(std::string_view key, const Json& value);
+// Where writeStored keeps an unreadable text before writing over it.
+std::string backupKey(std::string_view key);
 
 // Typed reads of one member: a missing member, or one of another type, gives the default.
 double numberOr(const Json& record, std::string_view member, double fallback);
 int intOr(const Json& record, std::string_view member, int fallback);
 std::string textOr(const Json& record, std::string_view member, std::string_view fallback = "");
 bool boolOr(const Json& record, std::string_view member, bool fallback);
+
+// The largest whole number a stored JSON number holds exactly (Number.MAX_SAFE_INTEGER).
+inline constexpr std::int64_t MAX_EXACT_COUNT = (std::int64_t{1} << 53) - 1;
+// A stored count (a balance): the whole part of a finite number, 0 when it is missing, of
+// another type, negative or not finite, and at most MAX_EXACT_COUNT.
+std::int64_t countOr0(const Json& record, std::string_view member);
+// a + b, held within 0..MAX_EXACT_COUNT.
+std::int64_t addCounts(std::int64_t a, std::int64_t b);
 
 }  // namespace records

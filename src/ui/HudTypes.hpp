@@ -1,5 +1,6 @@
 #pragma once
 // Records the game object hands to the interface.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -121,7 +122,7 @@ struct GameOverInfo {
 struct UnlockStore {
   std::function<bool(const std::string& id)> isUnlocked = [](const std::string&) { return true; };
   std::function<int(const std::string& id)> cost = [](const std::string&) { return 0; };
-  std::function<int()> fragments = [] { return 0; };
+  std::function<std::int64_t()> fragments = [] { return std::int64_t{0}; };
   // Takes the cost and records the unlock; false (and nothing changed) when short.
   std::function<bool(const std::string& id)> unlock = [](const std::string&) { return true; };
 };

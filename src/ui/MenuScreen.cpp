@@ -19,6 +19,22 @@ using E = MenuElements;
 constexpr std::string_view CLASS_IDS[] = {"bare", "blade", "gunner", "engineer", "tank"};
 
 std::string unlockIdOf(std::string_view classId) { return "class:" + std::string(classId); }
+
+// The name field takes 16 characters (UTF-16 units, as its maxlength counts them); a longer
+// stored name is shown cut to them rather than carried into every run.
+constexpr std::size_t NAME_FIELD_UNITS = 16;
+std::string fitNameField(const std::string& name) {
+  std::size_t units = 0, i = 0;
+  while (i < name.size()) {
+    const auto lead = static_cast<unsigned char>(name[i]);
+    const std::size_t bytes = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t width = bytes == 4 ? 2 : 1;
+    if (units + width > NAME_FIELD_UNITS) break;
+    units += width;
+    i = std::min(name.size(), i + bytes);
+  }
+  return name.substr(0, i);
+}
 }  // namespace
 
 std::span<const IdBinding<MenuElements>> MenuElements::idBindings() {
@@ -137,7 +153,7 @@ void UIManager::showMenu(std::span<const player::ClassDef> classes,
   // 4
   if (menu.nameInput) {
     std::string stored = records::Leaderboard::getPlayerName();
-    dom_.setValue(menu.nameInput, stored.empty() ? t("defaultPlayerName") : stored);
+    dom_.setValue(menu.nameInput, stored.empty() ? t("defaultPlayerName") : fitNameField(stored));
   }
   renderPlayerProfileName();
 
@@ -213,7 +229,7 @@ void UIManager::pickClassCard(const std::string& classId) {
   if (!records::MetaProgression::isUnlocked(unlockId)) {
     const std::string name = classDisplayName(*def);
     const int cost = records::MetaProgression::costOf(unlockId);
-    const int balance = records::MetaProgression::fragments();
+    const std::int64_t balance = records::MetaProgression::fragments();
     if (records::MetaProgression::tryUnlock(unlockId)) {
       showToast(t("unlocked", {{"name", name}}), 2200, "ui.lock");
       menuSelectedClassId = classId;

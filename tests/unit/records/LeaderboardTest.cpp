@@ -50,7 +50,7 @@ TEST_F(LeaderboardTest, EmptyStorageReadsAsTheDefaults) {
 }
 
 TEST_F(LeaderboardTest, UnparseableOrWrongShapedValuesReadAsTheDefaults) {
-  const char* values[] = {"{not json", "", "{\"a\":1}", "[1,2,3]", "[{\"floor\":3},\"x\"]", "42", "null", "\"text\""};
+  const char* values[] = {"{not json", "", "{\"a\":1}", "[1,2,3]", "42", "null", "\"text\""};
   for (const char* v : values) {
     platform.storage.items = {
         {"zelmor_leaderboard_v1", v}, {"zelmor_daily_leaderboard_v1", v}, {"zelmor_floor_records_v1", v}};

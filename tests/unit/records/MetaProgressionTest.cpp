@@ -68,7 +68,7 @@ TEST_F(MetaProgressionTest, MissingMembersTakeTheirDefaultsAndOthersGoAtTheNextW
 
 TEST_F(MetaProgressionTest, WrongShapesReadAsTheDefaults) {
   const char* values[] = {"[1]", "{oops", R"({"fragments":"99","lifetime":null,"unlocked":"class:tank"})",
-                          R"({"unlocked":[1,"class:tank"]})"};
+                          R"({"unlocked":[1,{"id":"class:tank"}]})"};
   for (const char* v : values) {
     platform.storage.items["zelmor_meta"] = v;
     EXPECT_EQ(MetaProgression::fragments(), 0) << v;

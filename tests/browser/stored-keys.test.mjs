@@ -1,0 +1,196 @@
+// Every key the game stores, holding hostile values: the game starts, loading changes nothing,
+// a run's end keeps every valid record, and an unreadable text it writes over is backed up.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { openPage, useBrowser } from './harness.mjs';
+
+const suite = useBrowser();
+
+const entry = (name, extra = {}) => ({
+  name, floor: 3, kills: 12, eliteKills: 1, bossKills: 0, time: 95, dev: false, ...extra,
+});
+
+// What each key holds when it is sound.
+const VALID = {
+  zelmor_settings_v1: JSON.stringify({ musicVolume: 0.3, sfxVolume: 0.4, language: 'en' }),
+  zelmor_player_name: 'Ada',
+  zelmor_leaderboard_v1: JSON.stringify([entry('Ada', { date: 1700000000000 })]),
+  zelmor_daily_leaderboard_v1: JSON.stringify([entry('Ada', { daily: true, day: '2026-01-02', date: 1700000000000 })]),
+  zelmor_floor_records_v1: JSON.stringify({ 1: { name: 'Ada', time: 31.5 } }),
+  zelmor_meta: JSON.stringify({ fragments: 30, lifetime: 70, unlocked: ['class:blade'] }),
+  zelmor_tower_archives_v1: JSON.stringify(['sector-recovery-basement', 'boss-eye']),
+  zelmor_local_godmode: '0',
+};
+const KEYS = Object.keys(VALID);
+// The keys a run's end means to write (the run's name is given to it, not typed).
+const RUN_WRITES = new Set(['zelmor_leaderboard_v1', 'zelmor_meta', 'zelmor_tower_archives_v1']);
+const LIST_KEYS = new Set(['zelmor_leaderboard_v1', 'zelmor_daily_leaderboard_v1', 'zelmor_tower_archives_v1']);
+
+const nested = (depth, open, close, inner) => open.repeat(depth) + inner + close.repeat(depth);
+const list = (n, item) => `[${Array.from({ length: n }, (_, i) => item(i)).join(',')}]`;
+const record = (n, member) => `{${Array.from({ length: n }, (_, i) => member(i)).join(',')}}`;
+const MARKUP = '<img src=x onerror="window.__pwned=1"><b id=pwned>x</b>';
+
+// A value of the key's own shape with n members.
+function wide(key, n) {
+  switch (key) {
+    // short runs below any real one, so that 100,000 of them fit the page's storage
+    case 'zelmor_leaderboard_v1': return list(n, (i) => `{"floor":0,"date":${i}}`);
+    case 'zelmor_daily_leaderboard_v1': return list(n, (i) => `{"floor":0,"day":"2026-01-02"}`);
+    case 'zelmor_floor_records_v1': return record(n, (i) => `"${i + 1}":{"name":"w","time":${i + 10}}`);
+    case 'zelmor_tower_archives_v1': return list(n, (i) => `"id-${i}"`);
+    case 'zelmor_meta': return `{"fragments":5,"lifetime":5,"unlocked":${list(n, (i) => `"id-${i}"`)}}`;
+    default: return record(n, (i) => `"m${i}":${i}`);
+  }
+}
+
+// Hostile values of the key's own shape: the members a reader must not trust.
+function shaped(key) {
+  const bad = { name: MARKUP, floor: 1e308, kills: -1, eliteKills: '9', bossKills: null, time: 'x', dev: 'yes' };
+  switch (key) {
+    case 'zelmor_leaderboard_v1':
+    case 'zelmor_daily_leaderboard_v1':
+      return [['hostile members', JSON.stringify([bad, entry('\ud800 lone', { date: 1e999 })]).replace('null,', '1e999,')]];
+    case 'zelmor_floor_records_v1':
+      return [['hostile members', `{"1":{"name":${JSON.stringify(MARKUP)},"time":1e999},"2":{"name":7,"time":-1},"x":1}`]];
+    case 'zelmor_meta':
+      return [
+        ['fragments 1e308', '{"fragments":1e308,"lifetime":1e308,"unlocked":["class:blade"]}'],
+        ['fragments -1', '{"fragments":-1,"lifetime":-1,"unlocked":[]}'],
+        ['fragments 1e999', '{"fragments":1e999,"lifetime":-1e999,"unlocked":[null,7,{}]}'],
+        ['fragments near 2^31', '{"fragments":2147483646,"lifetime":2147483647,"unlocked":[]}'],
+      ];
+    case 'zelmor_settings_v1':
+      return [['hostile members', '{"musicVolume":1e999,"sfxVolume":-1,"language":"<b>"}']];
+    default: return [];
+  }
+}
+
+function hostileValues(key) {
+  return [
+    ['invalid JSON', '{"fragments":'],
+    ['a text', '"hello"'],
+    ['a record', '{"a":1}'],
+    ['a list', '[1,"x",null]'],
+    ['1e308', '1e308'],
+    ['-1', '-1'],
+    ['NaN', 'NaN'],
+    ['Infinity', 'Infinity'],
+    ['1e999', '1e999'],
+    ['nesting 1,000', nested(1000, '{"a":', '}', '1')],
+    ['nesting 100,000', nested(100000, '[', ']', '')],
+    ['3,000 members', wide(key, 3000)],
+    ['100,000 members', wide(key, 100000)],
+    ['a 1 MB string', JSON.stringify('x'.repeat(1 << 20))],
+    ['markup', MARKUP],
+    ['a lone surrogate', '["\\ud800","\udc00"]'],
+    ['a NUL', '["a\\u0000b","c\u0000d"]'],
+    ...shaped(key),
+  ];
+}
+
+
+async function storedItems(page) {
+  return page.evaluate(() => Object.fromEntries(Object.keys(localStorage).map((k) => [k, localStorage.getItem(k)])));
+}
+
+function depth(text) {
+  let d = 0, most = 0, inText = false;
+  for (let i = 0; i < text.length; ++i) {
+    const c = text[i];
+    if (inText) {
+      if (c === '\\') ++i;
+      else if (c === '"') inText = false;
+    } else if (c === '"') inText = true;
+    else if (c === '[' || c === '{') most = Math.max(most, ++d);
+    else if (c === ']' || c === '}') --d;
+  }
+  return most;
+}
+
+// Whether the stored text reads as the kind of value the key holds, as the game reads it.
+function readable(key, text) {
+  if (key === 'zelmor_player_name' || key === 'zelmor_local_godmode') return true;
+  if (depth(text) > 512) return false;
+  try {
+    const v = JSON.parse(text);
+    return LIST_KEYS.has(key) ? Array.isArray(v) : v !== null && typeof v === 'object' && !Array.isArray(v);
+  } catch {
+    return false;
+  }
+}
+
+// One test per key, each over the whole table of values, so that a failure names its key.
+for (const hostileKey of KEYS) test(`${hostileKey} holding hostile values: the game starts, and no valid record is lost`, async () => {
+  const { page, context, errors } = await openPage(suite.chrome.browser);
+  // Each case's values are put in place before the page's own scripts run.
+  await context.addInitScript(() => {
+    const seed = sessionStorage.getItem('kl-seed');
+    if (seed === null) return;
+    sessionStorage.removeItem('kl-seed');
+    localStorage.clear();
+    for (const [k, v] of Object.entries(JSON.parse(seed))) localStorage.setItem(k, v);
+  });
+  await page.goto(suite.server.url);
+  const key = hostileKey;
+  for (const [label, value] of hostileValues(key)) {
+    const what = `${key} = ${label}`;
+    const seed = { ...VALID, [key]: value };
+    const errorsBefore = errors.length;
+    await page.evaluate((items) => sessionStorage.setItem('kl-seed', JSON.stringify(items)), seed);
+    await page.reload();
+    await page.waitForFunction(() => window.kestralume?.ready && window.game, null, { timeout: 30000 });
+    const menu = await page.evaluate(() => ({
+      shown: !document.getElementById('menu-screen').classList.contains('hidden'),
+      pwned: window.__pwned ?? null,
+      injected: document.getElementById('pwned') !== null,
+      nameLength: document.getElementById('player-name').value.length,
+    }));
+    assert.ok(menu.shown, `${what}: the title menu shows`);
+    assert.equal(menu.pwned, null, `${what}: no stored markup runs`);
+    assert.equal(menu.injected, false, `${what}: no stored markup is inserted`);
+    assert.ok(menu.nameLength <= 16, `${what}: the name field holds at most 16 characters`);
+    assert.deepEqual(await storedItems(page), seed, `${what}: loading changes nothing`);
+
+    // A run to its end writes the boards, the fragments and the archives, and nothing else.
+    await page.evaluate(() => window.game.startRun('bare', 'Tester', 'bulletTime'));
+    await page.waitForFunction(() => window.game.state === 'running', null, { timeout: 10000 });
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.game.state === 'paused', null, { timeout: 10000 });
+    await page.evaluate(() => document.getElementById('abandon-btn').click());
+    await page.waitForFunction(() => window.game.state === 'gameover', null, { timeout: 10000 });
+    const after = await storedItems(page);
+    for (const k of KEYS) {
+      if (k !== key && !RUN_WRITES.has(k)) assert.equal(after[k], seed[k], `${what}: ${k} is kept as it was`);
+    }
+    const board = JSON.parse(after.zelmor_leaderboard_v1);
+    if (key !== 'zelmor_leaderboard_v1') {
+      assert.deepEqual(board.map((e) => e.name).sort(), ['Ada', 'Tester'], `${what}: the board keeps its run`);
+    } else {
+      assert.ok(board.some((e) => e.name === 'Tester'), `${what}: the board takes the run`);
+    }
+    const meta = JSON.parse(after.zelmor_meta);
+    if (key !== 'zelmor_meta') {
+      assert.deepEqual(meta, { fragments: 30, lifetime: 70, unlocked: ['class:blade'] }, `${what}: the fragments are kept`);
+    } else {
+      assert.ok(Number.isSafeInteger(meta.fragments) && meta.fragments >= 0, `${what}: the balance is a count`);
+    }
+    if (key !== 'zelmor_tower_archives_v1') {
+      assert.deepEqual(JSON.parse(after.zelmor_tower_archives_v1), ['sector-recovery-basement', 'boss-eye'],
+        `${what}: the archives are kept`);
+    }
+    // The hostile key itself: kept, or written by the run with any unreadable text backed up.
+    if (after[key] !== value) {
+      assert.ok(RUN_WRITES.has(key), `${what}: only a key the run writes changes`);
+      // The game reads text as UTF-8, so a raw lone surrogate is kept as U+FFFD, as the page
+      // would show it; escaped ones are kept as they are.
+      if (!readable(key, value)) {
+        assert.equal(after[`${key}_unreadable`], value.toWellFormed(), `${what}: the text is backed up`);
+      }
+    }
+    const fresh = errors.slice(errorsBefore).filter((e) => !e.includes('/api/scores'));
+    assert.deepEqual(fresh, [], `${what}: no page errors`);
+  }
+  await context.close();
+});

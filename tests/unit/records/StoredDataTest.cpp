@@ -1,0 +1,190 @@
+// Damaged and hostile stored data: what each store keeps, skips and backs up.
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "records/Archives.hpp"
+#include "records/Leaderboard.hpp"
+#include "records/MetaProgression.hpp"
+#include "support/FakePlatform.hpp"
+
+namespace {
+
+using records::ArchiveJournal;
+using records::Leaderboard;
+using records::MetaProgression;
+using records::RunEntry;
+
+RunEntry run(const std::string& name, int floor, int kills) {
+  RunEntry e;
+  e.name = name;
+  e.floor = floor;
+  e.kills = kills;
+  return e;
+}
+
+// A board of n runs as the game writes it, with the given texts spliced in after the first.
+std::string boardText(int n, const std::string& damaged, bool daily = false) {
+  std::string out = "[";
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) out += ',';
+    out += R"({"name":"r)" + std::to_string(i) + R"(","floor":)" + std::to_string(50 - i) +
+           R"(,"kills":1,"eliteKills":0,"bossKills":0,"time":9,"dev":false)";
+    out += daily ? R"(,"daily":true,"day":"2026-01-02")" : "";
+    out += R"(,"date":)" + std::to_string(1000 + i) + "}";
+    if (i == 0) out += "," + damaged;
+  }
+  return out + "]";
+}
+
+class StoredDataTest : public ::testing::Test {
+ protected:
+  fakes::FakePlatform platform;
+  std::string& stored(std::string_view key) { return platform.storage.items[std::string(key)]; }
+  bool has(const std::string& key) { return platform.storage.items.count(key) > 0; }
+};
+
+TEST_F(StoredDataTest, ADamagedRunOnABoardCostsThatItemAlone) {
+  for (const char* damaged : {"\"x\"", "null", "17", "[1,2]", "true"}) {
+    stored(records::LEADERBOARD_KEY) = boardText(50, damaged);
+    stored(records::DAILY_LEADERBOARD_KEY) = boardText(50, damaged, true);
+    EXPECT_EQ(Leaderboard::load().size(), 50u) << damaged;
+    EXPECT_EQ(Leaderboard::dailyLoad().size(), 50u) << damaged;
+    EXPECT_EQ(Leaderboard::liveRank(1, 0).total, 51) << damaged;
+    EXPECT_EQ(Leaderboard::bests().floor, 50) << damaged;
+
+    RunEntry e = run("new", 60, 3);
+    EXPECT_EQ(Leaderboard::add(e), 1) << damaged;
+    Leaderboard::addDaily("2026-01-02", run("new", 60, 3));
+    auto board = Leaderboard::load();
+    ASSERT_EQ(board.size(), 51u) << damaged;
+    EXPECT_EQ(board.front().name, "new");
+    EXPECT_EQ(board.back().name, "r49");
+    EXPECT_EQ(Leaderboard::dailyLoad().size(), 51u) << damaged;
+    EXPECT_EQ(Leaderboard::topDaily("2026-01-02", 100).size(), 51u) << damaged;
+  }
+}
+
+TEST_F(StoredDataTest, ADamagedIdInTheJournalOrTheUnlocksCostsThatItemAlone) {
+  stored(records::ARCHIVES_KEY) = R"(["boss-eye",{"id":"boss-hive"},null,"sector-tower-heart",7])";
+  EXPECT_EQ(ArchiveJournal::unlocked(), (std::vector<std::string>{"boss-eye", "sector-tower-heart"}));
+  EXPECT_TRUE(ArchiveJournal::unlock("boss-prism"));
+  EXPECT_EQ(stored(records::ARCHIVES_KEY), R"(["boss-eye","sector-tower-heart","boss-prism"])");
+
+  stored(records::META_KEY) = R"({"fragments":10,"lifetime":40,"unlocked":[1,"class:tank",{},"power:magnet"]})";
+  EXPECT_TRUE(MetaProgression::isUnlocked("class:tank"));
+  EXPECT_TRUE(MetaProgression::isUnlocked("power:magnet"));
+  MetaProgression::awardFragments(5);
+  EXPECT_EQ(stored(records::META_KEY), R"({"fragments":15,"lifetime":45,"unlocked":["class:tank","power:magnet"]})");
+}
+
+TEST_F(StoredDataTest, ADamagedFloorRecordCostsThatItemAlone) {
+  stored(records::FLOOR_RECORDS_KEY) =
+      R"({"1":{"name":"a","time":10},"2":"fast","3":{"name":"c"},"4":{"name":"d","time":1e999},"5":{"name":"e","time":50}})";
+  EXPECT_EQ(Leaderboard::floorRecords().size(), 2u);
+  EXPECT_TRUE(Leaderboard::submitFloorTime(5, "f", 40));
+  EXPECT_EQ(stored(records::FLOOR_RECORDS_KEY), R"({"1":{"name":"a","time":10},"5":{"name":"f","time":40}})");
+}
+
+// Each store's write over a text that cannot be read as its value.
+struct Writer {
+  std::string_view key;
+  std::function<void()> write;
+};
+
+std::vector<Writer> writers() {
+  return {
+      {records::LEADERBOARD_KEY,
+       [] {
+         RunEntry e = run("a", 2, 3);
+         Leaderboard::add(e);
+       }},
+      {records::DAILY_LEADERBOARD_KEY, [] { Leaderboard::addDaily("2026-01-02", run("a", 2, 3)); }},
+      {records::FLOOR_RECORDS_KEY, [] { Leaderboard::submitFloorTime(2, "a", 12.34); }},
+      {records::META_KEY, [] { MetaProgression::earnFromRun(run("a", 2, 3)); }},
+      {records::ARCHIVES_KEY, [] { ArchiveJournal::unlock("boss-eye"); }},
+  };
+}
+
+TEST_F(StoredDataTest, AnUnreadableTextIsBackedUpBeforeItIsWrittenOver) {
+  const std::string unreadable[] = {"{\"broken", "", "[1,", "\"a text\"", "42", std::string(600, '[')};
+  for (const auto& w : writers()) {
+    for (const auto& text : unreadable) {
+      platform.storage.items.clear();
+      stored(w.key) = text;
+      w.write();
+      EXPECT_EQ(stored(records::backupKey(w.key)), text) << w.key << " " << text;
+      EXPECT_NE(stored(w.key), text) << w.key;
+      EXPECT_TRUE(core::js::parseJson(stored(w.key))) << w.key;
+    }
+  }
+}
+
+TEST_F(StoredDataTest, AValueOfTheOtherKindIsBackedUpToo) {
+  stored(records::LEADERBOARD_KEY) = R"({"0":{"name":"kept","floor":9}})";
+  stored(records::META_KEY) = R"(["fragments",99])";
+  RunEntry e = run("a", 2, 3);
+  Leaderboard::add(e);
+  MetaProgression::earnFromRun(e);
+  EXPECT_EQ(stored(records::backupKey(records::LEADERBOARD_KEY)), R"({"0":{"name":"kept","floor":9}})");
+  EXPECT_EQ(stored(records::backupKey(records::META_KEY)), R"(["fragments",99])");
+}
+
+TEST_F(StoredDataTest, AReadableValueLeavesNoBackup) {
+  for (const auto& w : writers()) w.write();
+  for (const auto& w : writers()) w.write();
+  for (const auto& w : writers()) EXPECT_FALSE(has(records::backupKey(w.key))) << w.key;
+}
+
+TEST_F(StoredDataTest, WhenTheBackupIsRefusedTheUnreadableTextStays) {
+  for (const auto& w : writers()) {
+    platform.storage.items.clear();
+    stored(w.key) = "{not json";
+    platform.storage.refusedKeys = {records::backupKey(w.key)};
+    w.write();
+    EXPECT_EQ(stored(w.key), "{not json") << w.key;
+  }
+}
+
+TEST_F(StoredDataTest, AStoredBalanceNearTheIntegerLimitGrowsWithoutWrapping) {
+  stored(records::META_KEY) = R"({"fragments":2147483645,"lifetime":2147483647,"unlocked":[]})";
+  RunEntry e = run("a", 9, 0);
+  e.bossKills = 2;
+  EXPECT_EQ(MetaProgression::earnFromRun(e), 10);
+  EXPECT_EQ(MetaProgression::fragments(), 2147483655);
+  EXPECT_EQ(stored(records::META_KEY), R"({"fragments":2147483655,"lifetime":2147483657,"unlocked":[]})");
+}
+
+TEST_F(StoredDataTest, BalancesStayWithinTheExactRange) {
+  struct Case {
+    const char* fragments;
+    std::int64_t reads;
+  };
+  const Case cases[] = {
+      {"-1", 0},
+      {"-2147483648", 0},
+      {"1e999", 0},  // an infinity
+      {"-1e999", 0},
+      {"12.9", 12},
+      {"1e308", records::MAX_EXACT_COUNT},
+      {"9007199254740993", records::MAX_EXACT_COUNT},
+      {"18446744073709551615", records::MAX_EXACT_COUNT},
+      {"\"50\"", 0},
+      {"null", 0},
+      {"4000000000", 4000000000},
+  };
+  for (const auto& c : cases) {
+    stored(records::META_KEY) = std::string(R"({"fragments":)") + c.fragments + R"(,"lifetime":0,"unlocked":[]})";
+    EXPECT_EQ(MetaProgression::fragments(), c.reads) << c.fragments;
+    EXPECT_GE(MetaProgression::state().lifetime, 0);
+    MetaProgression::awardFragments(5);
+    EXPECT_EQ(MetaProgression::fragments(), std::min(c.reads + 5, records::MAX_EXACT_COUNT)) << c.fragments;
+  }
+  // spending never goes below nothing either
+  stored(records::META_KEY) = R"({"fragments":-30,"lifetime":0,"unlocked":[]})";
+  EXPECT_FALSE(MetaProgression::tryUnlock("class:blade"));
+  EXPECT_EQ(MetaProgression::fragments(), 0);
+}
+
+}  // namespace
