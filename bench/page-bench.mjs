@@ -5,8 +5,9 @@
 // over the measured frames; the update alone for crowds from 100 to 2000 enemies; and the
 // WebAssembly memory at the end.
 //   node bench/page-bench.mjs [--frames 300] [--screenshot file.png] [--module-dir dir]
+// (--frames 0 takes the pictures alone)
 // prints one JSON object.
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -67,11 +68,18 @@ export async function openBenchPage(browser, baseUrl, moduleDir = '') {
 export async function stillFrame(page, at = [0, 0]) {
   await page.evaluate((at) => {
     const b = window.bench;
-    b._bench_look(1, 1);
-    b._bench_stage(500, 300, 240, 60);
-    b._bench_view(at[0], at[1]);
-    b._bench_record(12.5);
-    b._bench_replay();
+    // the camera's shake draws from the page's generator: held at its middle, the view is still
+    const random = Math.random;
+    Math.random = () => 0.5;
+    try {
+      b._bench_look(1, 1);
+      b._bench_stage(500, 300, 240, 60);
+      b._bench_view(at[0], at[1]);
+      b._bench_record(12.5);
+      b._bench_replay();
+    } finally {
+      Math.random = random;
+    }
   }, at);
 }
 
@@ -82,7 +90,9 @@ export const GROWTH_ENEMIES = [100, 250, 500, 1000, 2000];
 // recording and the replay are timed by the module around its own work; the driver's clock
 // around the same calls is kept beside them (`driver`), to show what the call adds. The frame
 // runs from one frame's start to the next, less the staging; what it holds beyond the three
-// is the browser's own share (its raster of the canvas and the compositing).
+// is the browser's own share (its raster of the canvas and the compositing). Then the update
+// alone for each crowd, and the update and the recording alone (`alone`), back to back as the
+// native benchmark runs them: inside real frames they start cold, after the browser's drawing.
 export async function measureLooks(page, frames, warmup = 30, growthFrames = frames) {
   return page.evaluate(async ({ frames, warmup, growthFrames, growthEnemies }) => {
     const b = window.bench;
@@ -147,9 +157,32 @@ export async function measureLooks(page, frames, warmup = 30, growthFrames = fra
       }
       growth[enemies] = median(samples);
     }
+    // The work alone, as natively: the update and the recording back to back, the recorded
+    // frame dropped undrawn, with no frame of the browser in between. Last, since the sprites
+    // made in those frames are never painted.
+    const alone = {};
+    for (const [name, glows, bloom] of [['full', 1, 1], ['bare', 0, 0]]) {
+      b._bench_look(glows, bloom);
+      b._bench_stage(500, 300, 240, 60);
+      const update = [], record = [];
+      for (let frame = 0; frame < warmup + growthFrames; frame++) {
+        b._bench_top_up(frame);
+        const u = b._bench_update(1 / 60);
+        const r = b._bench_record(10 + frame / 60);
+        // a module of an earlier build without the entry draws the frame instead, untimed
+        if (b._bench_discard) b._bench_discard();
+        else b._bench_replay();
+        if (frame >= warmup) {
+          update.push(u);
+          record.push(r);
+        }
+      }
+      alone[name] = { update: median(update), record: median(record) };
+    }
+    b._bench_look(1, 1);
     b._bench_stage(500, 300, 240, 60);
     return {
-      full, bare, growth,
+      full, bare, growth, alone,
       memoryBytes: b.HEAP8.buffer.byteLength,
       heapTopBytes: b._bench_heap_top(),
     };
@@ -170,15 +203,21 @@ async function main() {
   try {
     const { page, context, errors } = await openBenchPage(chrome.browser, server.url, moduleDir);
     if (shot) {
-      // the crowd at the centre, then the arena's edge with the crowd's outskirts
+      // the crowd at the centre, then the arena's edge with the crowd's outskirts: the canvas's
+      // own pixels, without the page's elements over it
+      const canvasPng = async (file) => {
+        const url = await page.evaluate(() => document.getElementById('game').toDataURL('image/png'));
+        writeFileSync(path.resolve(file), Buffer.from(url.split(',')[1], 'base64'));
+      };
       await stillFrame(page);
-      await page.screenshot({ path: path.resolve(shot) });
+      await canvasPng(shot);
       await stillFrame(page, [1250, -700]);
-      await page.screenshot({ path: path.resolve(shot.replace(/\.png$/, '-edge.png')) });
+      await canvasPng(shot.replace(/\.png$/, '-edge.png'));
     }
     const isolated = await page.evaluate(() => window.crossOriginIsolated);
     if (!isolated) console.error('page-bench: the page is not cross-origin isolated; its clock is coarse');
-    const result = await measureLooks(page, frames);
+    // no frames: the pictures alone
+    const result = frames > 0 ? await measureLooks(page, frames) : {};
     if (errors.length) throw new Error('page errors: ' + errors.join('; '));
     await context.close();
     console.log(JSON.stringify(result));

@@ -29,12 +29,15 @@ function print(rows) {
 }
 
 const { full, bare } = page;
+const alone = page.alone || { full };
 print([
   ['', 'native', 'page', 'page/native', 'goal', ''],
-  ['running update, 500 enemies (ms)', f(nUpdate, 3), f(full.update, 3), f(full.update / nUpdate),
-    'ratio <= 1.45, native <= 1 ms', verdict(full.update / nUpdate <= 1.45 && nUpdate <= 1)],
-  ['recording the heavy frame (ms)', f(nRecord, 3), f(full.record, 3), f(full.record / nRecord),
-    'ratio <= 1.45', verdict(full.record / nRecord <= 1.45)],
+  ['running update, 500 enemies (ms)', f(nUpdate, 3), f(alone.full.update, 3), f(alone.full.update / nUpdate),
+    'ratio <= 1.45, native <= 1 ms', verdict(alone.full.update / nUpdate <= 1.45 && nUpdate <= 1)],
+  ['recording the heavy frame (ms)', f(nRecord, 3), f(alone.full.record, 3), f(alone.full.record / nRecord),
+    'ratio <= 1.45', verdict(alone.full.record / nRecord <= 1.45)],
+  ['  update inside the page\'s frames (ms)', '', f(full.update, 3), f(full.update / nUpdate), '', ''],
+  ['  recording inside the page\'s frames (ms)', '', f(full.record, 3), f(full.record / nRecord), '', ''],
   ['  the same by the driver\'s clock: update', '', f(full.driver.update, 3), f(full.driver.update / nUpdate), '', ''],
   ['  the same by the driver\'s clock: recording', '', f(full.driver.record, 3), f(full.driver.record / nRecord), '', ''],
   ['replay on the canvas, full look (ms)', '', f(full.replay), '', '', ''],
