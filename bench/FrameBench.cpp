@@ -18,7 +18,7 @@
 namespace {
 
 struct Game {
-  Game() {
+  explicit Game(const bench::SceneCounts& scene = {}) : counts(scene) {
     uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.window.width = 1280;
     platform.window.height = 720;
@@ -26,10 +26,11 @@ struct Game {
     platform.clock.nowMs = 1000;
     game = std::make_unique<frame::GameManager>(platform.dom.getElementById("game"));
     game->handleResize();
-    bench::stageHeavyScene(*game);
+    bench::stageHeavyScene(*game, counts);
     game->impact = 0.3;
     game->pulse = 0.5;
   }
+  bench::SceneCounts counts;
   fakes::FakePlatform platform;
   std::unique_ptr<frame::GameManager> game;
 };
@@ -40,6 +41,8 @@ double median(std::vector<double> v) {
   const std::size_t n = v.size();
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
+
+constexpr int GROWTH_ENEMIES[] = {100, 250, 500, 1000, 2000};
 
 using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
@@ -58,8 +61,8 @@ void recordHeavyFrame(benchmark::State& state) {
   state.counters["median_ms"] = median(samples);
 }
 
-void runningUpdate(benchmark::State& state) {
-  Game g;
+void updateWith(benchmark::State& state, const bench::SceneCounts& counts) {
+  Game g(counts);
   std::vector<double> samples;
   int frame = 0;
   for (auto _ : state) {
@@ -67,11 +70,20 @@ void runningUpdate(benchmark::State& state) {
     g.game->update(1.0 / 60);
     samples.push_back(msSince(t0));
     state.PauseTiming();
-    if (++frame % bench::SCENE_CYCLE == 0) bench::stageHeavyScene(*g.game);
-    else bench::topUpHeavyScene(*g.game);
+    if (++frame % bench::SCENE_CYCLE == 0) bench::stageHeavyScene(*g.game, counts);
+    else bench::topUpHeavyScene(*g.game, counts);
     state.ResumeTiming();
   }
   state.counters["median_ms"] = median(samples);
+}
+
+void runningUpdate(benchmark::State& state) { updateWith(state, {}); }
+
+// The same with the crowd of the benchmark's argument.
+void updateGrowth(benchmark::State& state) {
+  bench::SceneCounts counts;
+  counts.enemies = static_cast<int>(state.range(0));
+  updateWith(state, counts);
 }
 
 }  // namespace
@@ -85,10 +97,13 @@ int main(int argc, char** argv) {
   }
   auto* record = benchmark::RegisterBenchmark("record_heavy_frame", recordHeavyFrame);
   auto* update = benchmark::RegisterBenchmark("running_update", runningUpdate);
-  for (auto* b : {record, update}) {
+  // How the update grows with the crowd, the rest of the scene alike.
+  auto* growth = benchmark::RegisterBenchmark("update_growth", updateGrowth);
+  for (int enemies : GROWTH_ENEMIES) growth->Arg(enemies);
+  for (auto* b : {record, update, growth}) {
     b->Unit(benchmark::kMillisecond);
     if (smoke) b->Iterations(3);
-    else b->MinTime(2.0);
+    else b->MinTime(b == growth ? 1.0 : 2.0);
   }
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());

@@ -6,6 +6,10 @@
 
 #include "core/Math.hpp"
 #include "enemies/Bestiary.hpp"
+#include "progression/UpgradePool.hpp"
+#include "progression/UpgradeSystem.hpp"
+#include "weapons/MeleeWeapon.hpp"
+#include "weapons/ShieldWeapon.hpp"
 
 namespace bench {
 
@@ -24,8 +28,9 @@ const enemies::EnemyDef& rowFor(int i) {
 }
 
 core::Vec2 enemySpot(int i, int count) {
-  // a sunflower spread from 140 to 900 px around the player at the origin
-  const double r = 140 + 760 * std::sqrt((i + 0.5) / count);
+  // a sunflower spread from 140 to 900 px around the player at the origin for 500 enemies,
+  // wider for more so that the crowd stays as dense
+  const double r = 140 + 760 * std::sqrt((i + 0.5) / 500.0);
   const double a = i * GOLDEN_ANGLE;
   return {std::cos(a) * r, std::sin(a) * r};
 }
@@ -66,10 +71,38 @@ std::shared_ptr<enemies::EnemyProjectile> makeShot(int i) {
   s->pulse = i * 0.7;
   return s;
 }
+
+// Every weapon and every upgrade of one, taken as often as it may be: the weapon cards first,
+// then the ones that improve them. The class weapons (fists, blade, shield) join the gunner's.
+// A card without a limit (the fire rate) is taken until it stands at its cap.
+constexpr const char* ARSENAL_CARDS[] = {
+    "sidearm",         "orbital",         "molotov", "mines",        "ricochet",      "tesla",    "vortexMines",
+    "fireRate",        "projectileCount", "range",   "orbitalSharp", "mineBlast",     "sawTeeth", "napalm",
+    "teslaConductors", "teslaSurge",      "reach",   "shieldImpact", "shieldMomentum"};
+constexpr int UNCAPPED_TAKES = 12;
+
+void takeWholeArsenal(frame::GameManager& game) {
+  game.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(*game.player, "blade"));
+  game.weapons.push_back(std::make_shared<weapons::ShieldWeapon>(*game.player));
+  if (!game.upgradeSystem) return;
+  progression::UpgradeSystem& upgrades = *game.upgradeSystem;
+  for (const char* id : ARSENAL_CARDS) {
+    const progression::UpgradeDef* row = progression::findUpgrade(id);
+    if (!row) continue;
+    const int times = row->maxStacks > 0 ? row->maxStacks : UNCAPPED_TAKES;
+    for (int k = 0; k < times && !(row->isMaxed && row->isMaxed(upgrades.ctx)); ++k)
+      upgrades.select(upgrades.displayUpgrade(*row));
+  }
+}
 }  // namespace
 
 void stageHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
-  if (!game.player) game.startRun("gunner", "bench", "bulletTime");
+  if (!game.player) {
+    game.startRun("gunner", "bench", "bulletTime");
+    takeWholeArsenal(game);
+  }
+  // what the weapons left on the ground or in the air goes with the old crowd
+  for (const auto& w : game.weapons) w->clearLiveObjects();
   game.state = std::string(frame::State::RUNNING);
   game.spawner.reset();
   game.arenaObjects.clear();

@@ -1,10 +1,13 @@
 // The page benchmark: the heavy scene in headless Chromium at 1280 x 720, timed by the page's
 // own clock. For each look (full, then bare: no glows, no bloom) in the same browser: the
-// update alone, the recording alone and the whole frame (update, recording and the replay on
-// the real canvas, up to the start of the next frame), as medians over the measured frames;
-// and the WebAssembly memory at the end.
-//   node bench/page-bench.mjs [--frames 300] [--screenshot file.png]
+// update alone, the recording alone, the replay on the real canvas alone and the whole frame
+// (those three and the browser's own drawing, up to the start of the next frame), as medians
+// over the measured frames; the update alone for crowds from 100 to 2000 enemies; and the
+// WebAssembly memory at the end.
+//   node bench/page-bench.mjs [--frames 300] [--screenshot file.png] [--module-dir dir]
+// (--frames 0 takes the pictures alone)
 // prints one JSON object.
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -21,10 +24,21 @@ function median(values) {
   return n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Opens the benchmark page in a browser; the caller closes the context.
-export async function openBenchPage(browser, baseUrl) {
+// Opens the benchmark page in a browser; the caller closes the context. With `moduleDir` the
+// page loads the benchmark module kept there (bench_page.js and bench_page.wasm, say of an
+// earlier build) in place of the one just built, so that two builds run side by side.
+export async function openBenchPage(browser, baseUrl, moduleDir = '') {
   const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1 });
   const page = await context.newPage();
+  if (moduleDir) {
+    for (const [name, type] of [['bench_page.js', 'text/javascript'], ['bench_page.wasm', 'application/wasm']]) {
+      await page.route(`**/__test/${name}`, (route) => route.fulfill({
+        body: readFileSync(path.join(moduleDir, name)),
+        contentType: type,
+        headers: { 'cross-origin-resource-policy': 'same-origin' },
+      }));
+    }
+  }
   // Cross-origin isolation gives the page's clock its fine resolution (5 us instead of 100 us);
   // only the document needs the headers, its resources all come from its own origin.
   await page.route('**/__test/bench.html', async (route) => {
@@ -54,17 +68,33 @@ export async function openBenchPage(browser, baseUrl) {
 export async function stillFrame(page, at = [0, 0]) {
   await page.evaluate((at) => {
     const b = window.bench;
-    b._bench_look(1, 1);
-    b._bench_stage(500, 300, 240, 60);
-    b._bench_view(at[0], at[1]);
-    b._bench_record(12.5);
-    b._bench_replay();
+    // the camera's shake draws from the page's generator: held at its middle, the view is still
+    const random = Math.random;
+    Math.random = () => 0.5;
+    try {
+      b._bench_look(1, 1);
+      b._bench_stage(500, 300, 240, 60);
+      b._bench_view(at[0], at[1]);
+      b._bench_record(12.5);
+      b._bench_replay();
+    } finally {
+      Math.random = random;
+    }
   }, at);
 }
 
-// Runs `frames` measured frames (after a few unmeasured ones) of each look.
-export async function measureLooks(page, frames, warmup = 30) {
-  return page.evaluate(async ({ frames, warmup }) => {
+// The crowds of the growth table.
+export const GROWTH_ENEMIES = [100, 250, 500, 1000, 2000];
+
+// Runs `frames` measured frames (after a few unmeasured ones) of each look. The update, the
+// recording and the replay are timed by the module around its own work; the driver's clock
+// around the same calls is kept beside them (`driver`), to show what the call adds. The frame
+// runs from one frame's start to the next, less the staging; what it holds beyond the three
+// is the browser's own share (its raster of the canvas and the compositing). Then the update
+// alone for each crowd, and the update and the recording alone (`alone`), back to back as the
+// native benchmark runs them: inside real frames they start cold, after the browser's drawing.
+export async function measureLooks(page, frames, warmup = 30, growthFrames = frames) {
+  return page.evaluate(async ({ frames, warmup, growthFrames, growthEnemies }) => {
     const b = window.bench;
     const median = (values) => {
       const v = [...values].sort((x, y) => x - y);
@@ -74,30 +104,39 @@ export async function measureLooks(page, frames, warmup = 30) {
     const runLook = (glows, bloom) => new Promise((resolve) => {
       b._bench_look(glows, bloom);
       b._bench_stage(500, 300, 240, 60);
-      const update = [], record = [], replay = [], whole = [];
+      const update = [], record = [], replay = [], whole = [], share = [], driverUpdate = [], driverRecord = [];
       let frame = 0;
-      let start = null, staging = 0;
-      const tick = (now) => {
+      let start = null, staging = 0, work = 0;
+      const tick = () => {
         const t0 = performance.now();
-        if (start !== null && frame > warmup) whole.push(t0 - start - staging);
+        if (start !== null && frame > warmup) {
+          whole.push(t0 - start - staging);
+          share.push(t0 - start - staging - work);
+        }
         if (frame >= warmup + frames) {
-          resolve({ update: median(update), record: median(record), replay: median(replay), frame: median(whole) });
+          resolve({
+            update: median(update), record: median(record), replay: median(replay), frame: median(whole),
+            browser: median(share), driver: { update: median(driverUpdate), record: median(driverRecord) },
+          });
           return;
         }
         start = t0;
         b._bench_top_up(frame);
         const t1 = performance.now();
         staging = t1 - t0;
-        b._bench_update(1 / 60);
+        const u = b._bench_update(1 / 60);
         const t2 = performance.now();
-        b._bench_record(now / 1000);
+        // the native benchmark's animation clock: 10 s on, a 60th of a second a frame
+        const r = b._bench_record(10 + frame / 60);
         const t3 = performance.now();
-        b._bench_replay();
-        const t4 = performance.now();
+        const p = b._bench_replay();
+        work = u + r + p;
         if (frame >= warmup) {
-          update.push(t2 - t1);
-          record.push(t3 - t2);
-          replay.push(t4 - t3);
+          update.push(u);
+          record.push(r);
+          replay.push(p);
+          driverUpdate.push(t2 - t1);
+          driverRecord.push(t3 - t2);
         }
         frame++;
         requestAnimationFrame(tick);
@@ -106,12 +145,48 @@ export async function measureLooks(page, frames, warmup = 30) {
     });
     const full = await runLook(1, 1);
     const bare = await runLook(0, 0);
+    // The update alone as the crowd grows, the rest of the scene alike; no drawing.
+    const growth = {};
+    for (const enemies of growthEnemies) {
+      b._bench_stage(enemies, 300, 240, 60);
+      const samples = [];
+      for (let frame = 0; frame < warmup + growthFrames; frame++) {
+        b._bench_top_up(frame);
+        const u = b._bench_update(1 / 60);
+        if (frame >= warmup) samples.push(u);
+      }
+      growth[enemies] = median(samples);
+    }
+    // The work alone, as natively: the update and the recording back to back, the recorded
+    // frame dropped undrawn, with no frame of the browser in between. Last, since the sprites
+    // made in those frames are never painted.
+    const alone = {};
+    for (const [name, glows, bloom] of [['full', 1, 1], ['bare', 0, 0]]) {
+      b._bench_look(glows, bloom);
+      b._bench_stage(500, 300, 240, 60);
+      const update = [], record = [];
+      for (let frame = 0; frame < warmup + growthFrames; frame++) {
+        b._bench_top_up(frame);
+        const u = b._bench_update(1 / 60);
+        const r = b._bench_record(10 + frame / 60);
+        // a module of an earlier build without the entry draws the frame instead, untimed
+        if (b._bench_discard) b._bench_discard();
+        else b._bench_replay();
+        if (frame >= warmup) {
+          update.push(u);
+          record.push(r);
+        }
+      }
+      alone[name] = { update: median(update), record: median(record) };
+    }
+    b._bench_look(1, 1);
+    b._bench_stage(500, 300, 240, 60);
     return {
-      full, bare,
+      full, bare, growth, alone,
       memoryBytes: b.HEAP8.buffer.byteLength,
       heapTopBytes: b._bench_heap_top(),
     };
-  }, { frames, warmup });
+  }, { frames, warmup, growthFrames, growthEnemies: GROWTH_ENEMIES });
 }
 
 async function main() {
@@ -122,20 +197,27 @@ async function main() {
   };
   const frames = Number(opt('--frames', '300'));
   const shot = opt('--screenshot', '');
+  const moduleDir = opt('--module-dir', '');
   const server = await startServer();
   const chrome = await launchBrowser(BROWSER_ARGS);
   try {
-    const { page, context, errors } = await openBenchPage(chrome.browser, server.url);
+    const { page, context, errors } = await openBenchPage(chrome.browser, server.url, moduleDir);
     if (shot) {
-      // the crowd at the centre, then the arena's edge with the crowd's outskirts
+      // the crowd at the centre, then the arena's edge with the crowd's outskirts: the canvas's
+      // own pixels, without the page's elements over it
+      const canvasPng = async (file) => {
+        const url = await page.evaluate(() => document.getElementById('game').toDataURL('image/png'));
+        writeFileSync(path.resolve(file), Buffer.from(url.split(',')[1], 'base64'));
+      };
       await stillFrame(page);
-      await page.screenshot({ path: path.resolve(shot) });
+      await canvasPng(shot);
       await stillFrame(page, [1250, -700]);
-      await page.screenshot({ path: path.resolve(shot.replace(/\.png$/, '-edge.png')) });
+      await canvasPng(shot.replace(/\.png$/, '-edge.png'));
     }
     const isolated = await page.evaluate(() => window.crossOriginIsolated);
     if (!isolated) console.error('page-bench: the page is not cross-origin isolated; its clock is coarse');
-    const result = await measureLooks(page, frames);
+    // no frames: the pictures alone
+    const result = frames > 0 ? await measureLooks(page, frames) : {};
     if (errors.length) throw new Error('page errors: ' + errors.join('; '));
     await context.close();
     console.log(JSON.stringify(result));

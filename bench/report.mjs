@@ -1,4 +1,4 @@
-// Prints the frame benchmarks' table from the native results (Google Benchmark's JSON) and
+// Prints the frame benchmarks' tables from the native results (Google Benchmark's JSON) and
 // the page's (bench/page-bench.mjs), with the goals beside the figures.
 //   node bench/report.mjs native.json page.json
 import { readFileSync } from 'node:fs';
@@ -8,7 +8,11 @@ const native = JSON.parse(readFileSync(nativeFile, 'utf8'));
 const page = JSON.parse(readFileSync(pageFile, 'utf8'));
 
 const medianOf = (name) => {
-  const b = native.benchmarks.find((x) => x.name.split('/')[0] === name);
+  const b = native.benchmarks.find((x) => x.name === name || x.name.split('/')[0] === name);
+  return b ? b.median_ms : NaN;
+};
+const growthOf = (enemies) => {
+  const b = native.benchmarks.find((x) => x.name.startsWith(`update_growth/${enemies}`));
   return b ? b.median_ms : NaN;
 };
 const nUpdate = medianOf('running_update');
@@ -16,22 +20,48 @@ const nRecord = medianOf('record_heavy_frame');
 const f = (v, digits = 2) => (Number.isFinite(v) ? v.toFixed(digits) : '-');
 const verdict = (ok) => (ok ? 'met' : 'MISSED');
 
-const rows = [
+function print(rows) {
+  const widths = rows[0].map((_, c) => Math.max(...rows.map((r) => String(r[c]).length)));
+  for (const [i, r] of rows.entries()) {
+    console.log(r.map((cell, c) => (c === 0 ? String(cell).padEnd(widths[c]) : String(cell).padStart(widths[c]))).join('  '));
+    if (i === 0) console.log(widths.map((w) => '-'.repeat(w)).join('  '));
+  }
+}
+
+const { full, bare } = page;
+const alone = page.alone || { full };
+print([
   ['', 'native', 'page', 'page/native', 'goal', ''],
-  ['running update, 500 enemies (ms)', f(nUpdate, 3), f(page.full.update, 3), f(page.full.update / nUpdate),
-    'ratio <= 1.45, native <= 1 ms', verdict(page.full.update / nUpdate <= 1.45 && nUpdate <= 1)],
-  ['recording the heavy frame (ms)', f(nRecord, 3), f(page.full.record, 3), f(page.full.record / nRecord),
-    'ratio <= 1.45', verdict(page.full.record / nRecord <= 1.45)],
-  ['replay on the canvas, full look (ms)', '', f(page.full.replay), '', '', ''],
-  ['page frame, full look (ms)', '', f(page.full.frame), '', '<= 16.7 ms', verdict(page.full.frame <= 16.7)],
-  ['page frame, no glows or bloom (ms)', '', f(page.bare.frame), '', '', ''],
-  ['page frame, full look / bare', '', f(page.full.frame / page.bare.frame), '', '<= 1.5',
-    verdict(page.full.frame / page.bare.frame <= 1.5)],
+  ['running update, 500 enemies (ms)', f(nUpdate, 3), f(alone.full.update, 3), f(alone.full.update / nUpdate),
+    'ratio <= 1.45, native <= 1 ms', verdict(alone.full.update / nUpdate <= 1.45 && nUpdate <= 1)],
+  ['recording the heavy frame (ms)', f(nRecord, 3), f(alone.full.record, 3), f(alone.full.record / nRecord),
+    'ratio <= 1.45', verdict(alone.full.record / nRecord <= 1.45)],
+  ['  update inside the page\'s frames (ms)', '', f(full.update, 3), f(full.update / nUpdate), '', ''],
+  ['  recording inside the page\'s frames (ms)', '', f(full.record, 3), f(full.record / nRecord), '', ''],
+  ['  the same by the driver\'s clock: update', '', f(full.driver.update, 3), f(full.driver.update / nUpdate), '', ''],
+  ['  the same by the driver\'s clock: recording', '', f(full.driver.record, 3), f(full.driver.record / nRecord), '', ''],
+  ['replay on the canvas, full look (ms)', '', f(full.replay), '', '', ''],
+  ['replay on the canvas, no glows or bloom (ms)', '', f(bare.replay), '', '', ''],
+  ['browser\'s own share, full look (ms)', '', f(full.browser), '', '', ''],
+  ['browser\'s own share, no glows or bloom (ms)', '', f(bare.browser), '', '', ''],
+  ['page frame, full look (ms)', '', f(full.frame), '', '<= 16.7 ms', verdict(full.frame <= 16.7)],
+  ['page frame, no glows or bloom (ms)', '', f(bare.frame), '', '', ''],
+  ['page frame, full look / bare', '', f(full.frame / bare.frame), '', '<= 1.3', verdict(full.frame / bare.frame <= 1.3)],
   ['WebAssembly memory (MB)', '', f(page.memoryBytes / 1048576, 1), '', '<= 64', verdict(page.memoryBytes <= 64 * 1048576)],
   ['  of which the heap in use (MB)', '', f(page.heapTopBytes / 1048576, 1), '', '', ''],
-];
-const widths = rows[0].map((_, c) => Math.max(...rows.map((r) => String(r[c]).length)));
-for (const [i, r] of rows.entries()) {
-  console.log(r.map((cell, c) => (c === 0 ? String(cell).padEnd(widths[c]) : String(cell).padStart(widths[c]))).join('  '));
-  if (i === 0) console.log(widths.map((w) => '-'.repeat(w)).join('  '));
+]);
+
+// The update as the crowd grows: each row's cost per enemy beside the smallest crowd's, so that
+// a growth faster than linear shows as a rising cost per enemy.
+console.log('');
+const crowds = Object.keys(page.growth || {}).map(Number).sort((a, b) => a - b);
+const base = crowds[0];
+const perEnemy = (ms, n, ms0) => (n === base ? NaN : ((ms - ms0) / (n - base)) * 1000);
+const rows = [['update by crowd (enemies)', 'native (ms)', 'page (ms)', 'page/native', 'native us/enemy', 'page us/enemy', 'goal', '']];
+for (const n of crowds) {
+  const nat = growthOf(n), pg = page.growth[n];
+  const goal = n === 2000 ? '<= 1 ms both' : '';
+  rows.push([String(n), f(nat, 3), f(pg, 3), f(pg / nat), f(perEnemy(nat, n, growthOf(base)), 3),
+    f(perEnemy(pg, n, page.growth[base]), 3), goal, n === 2000 ? verdict(nat <= 1 && pg <= 1) : '']);
 }
+print(rows);

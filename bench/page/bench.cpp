@@ -1,10 +1,14 @@
 // A test-only module for the page benchmark: the real page with the game object built as the
 // page builds it, and entries that stage the heavy scene and run its update, its recording and
-// its replay separately, so that the page's driver can time each of them.
+// its replay separately. Each entry times its own work with the page's clock (performance.now(),
+// fine-grained once the page is cross-origin isolated) around exactly the calls that the native
+// benchmark times, and answers the milliseconds: the driver's own clock would count the call
+// into the module and the staging around the work as well.
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include <emscripten.h>
 #include <unistd.h>
 
 #include "bench/HeavyScene.hpp"
@@ -47,20 +51,34 @@ extern "C" void bench_look(int glows, int bloom) {
   theGame->renderer.look.bloom = bloom != 0;
 }
 
-extern "C" void bench_update(double dt) {
+// One running update; answers its own time in milliseconds.
+extern "C" double bench_update(double dt) {
   Running running;
+  const double t0 = emscripten_get_now();
   theGame->update(dt);
+  return emscripten_get_now() - t0;
 }
 
-// Records the frame into the command buffer without handing it to the page.
-extern "C" void bench_record(double t) {
+// Records the frame into the command buffer without handing it to the page, with the beat and
+// the attack that the native benchmark draws with; answers its own time in milliseconds.
+extern "C" double bench_record(double t) {
   Running running;
-  theGame->pulse = 0.5 + 0.5 * std::sin(t * 8);
+  theGame->pulse = 0.5;
   theGame->impact = 0.3;
+  const double t0 = emscripten_get_now();
   theGame->render(t);
+  return emscripten_get_now() - t0;
 }
 
-extern "C" void bench_replay() { theGame->ctx.flush(); }
+// Hands the recorded frame to the page, which draws it on the canvases; answers its time.
+extern "C" double bench_replay() {
+  const double t0 = emscripten_get_now();
+  theGame->ctx.flush();
+  return emscripten_get_now() - t0;
+}
+
+// Drops the recorded frame without drawing it, as the native benchmark's recording does.
+extern "C" void bench_discard() { platform::current().canvas.buffer().discard(); }
 
 // The top of the module's heap: what the WebAssembly memory holds in use.
 extern "C" double bench_heap_top() { return static_cast<double>(reinterpret_cast<std::uintptr_t>(sbrk(0))); }

@@ -18,11 +18,17 @@ int bloomASize(int backing) { return std::max(1, backing / 4); }
 int bloomBSize(int backing) { return std::max(1, backing / 8); }
 
 Renderer::Renderer(platform::CanvasBackend& backend)
-    : bloomA_(backend.createOffscreen(1, 1)), bloomB_(backend.createOffscreen(1, 1)), sprites_(backend) {}
+    : bloomA_(backend.createOffscreen(1, 1)),
+      bloomB_(backend.createOffscreen(1, 1)),
+      glowLayer_(backend.createOffscreen(1, 1)),
+      worldLayer_(backend.createOffscreen(1, 1)),
+      sprites_(backend) {}
 
 void Renderer::resize(int backingWidth, int backingHeight) {
   bloomA_->setSize(bloomASize(backingWidth), bloomASize(backingHeight));
   bloomB_->setSize(bloomBSize(backingWidth), bloomBSize(backingHeight));
+  glowLayer_->setSize(bloomASize(backingWidth), bloomASize(backingHeight));
+  worldLayer_->setSize(std::max(1, backingWidth), std::max(1, backingHeight));
 }
 
 void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
@@ -49,9 +55,27 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   const double px = in.player ? in.player->x : cam.x;
   const double py = in.player ? in.player->y : cam.y;
   ground_.drawGround(ctx, GroundInput{cam, theme, clampFloor(in.floor), px, py, in.impact});
+
+  // With glows on, the entities go on the clear world layer, in the frame's own transform
+  // (shake included), and their glows into the glow layer; both are laid over the ground once
+  // the world is drawn, the glows first.
+  const bool layered = look.glows && ctx.width() == worldLayer_->width() && ctx.height() == worldLayer_->height();
+  platform::Canvas2D& world = layered ? *worldLayer_ : ctx;
+  if (layered) {
+    sprites_.setGlowLayer(glowLayer_.get(), &world, static_cast<double>(glowLayer_->width()) / ctx.width());
+    world.setGlowsEnabled(true);
+    world.setGlowSprites(&sprites_);
+    world.save();
+    world.resetTransform();
+    world.clearRect(0, 0, world.width(), world.height());
+    const platform::Matrix& m = ctx.currentTransform();
+    world.setTransform(m.a, m.b, m.c, m.d, m.e, m.f);
+  } else {
+    sprites_.setGlowLayer(nullptr, nullptr, 1);
+  }
   const WorldLayers& l = in.layers;
   auto layer = [&](const Layer& fn) {
-    if (fn) fn(ctx, frame);
+    if (fn) fn(world, frame);
   };
   layer(l.arenaObjects);
   layer(l.bastionZones);
@@ -63,19 +87,42 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   layer(l.projectiles);
   layer(l.enemyProjectiles);
   layer(l.weapons);
-  drawSynergyAuras(ctx, in);
+  drawSynergyAuras(world, in);
   layer(l.player);
-  drawShieldRing(ctx, in);
-  if (in.effects) in.effects->draw(ctx);
+  drawShieldRing(world, in);
+  if (in.effects) in.effects->draw(world);
+  if (layered) {
+    world.restore();
+    world.setGlowSprites(nullptr);
+  }
   ctx.restore();
+  if (layered) layGlows(ctx, in);
 
   if (in.effects) in.effects->drawScreen(ctx, cam.width, cam.height);
-  layer(in.objectiveHud);
+  if (in.objectiveHud) in.objectiveHud(ctx, frame);
   if (look.bloom) applyBloom(ctx, in);
   if (in.fogActive) drawFog(ctx, in);
   drawScreenPulse(ctx, in);
   drawJoystick(ctx, in);
   ctx.setGlowSprites(nullptr);
+  sprites_.setGlowLayer(nullptr, nullptr, 1);
+}
+
+void Renderer::layGlows(platform::Canvas2D& ctx, const RenderInput& in) {
+  const double w = in.camera->width, h = in.camera->height;
+  ctx.save();
+  if (sprites_.paintGlowLayer()) {
+    // the layer holds the frame at one scale along both sides; its last row or column may be cut
+    const double ratio = static_cast<double>(glowLayer_->width()) / ctx.width();
+    ctx.setGlobalCompositeOperation("lighter");
+    ctx.setImageSmoothingEnabled(true);
+    ctx.drawImage(*glowLayer_, 0, 0, ctx.width() * ratio, ctx.height() * ratio, 0, 0, w, h);
+    ctx.setGlobalCompositeOperation("source-over");
+  }
+  // pixel for pixel
+  ctx.setImageSmoothingEnabled(false);
+  ctx.drawImage(*worldLayer_, 0, 0, worldLayer_->width(), worldLayer_->height(), 0, 0, w, h);
+  ctx.restore();
 }
 
 void Renderer::drawSynergyAuras(platform::Canvas2D& ctx, const RenderInput& in) const {

@@ -1,8 +1,9 @@
 #pragma once
 // One frame of the picture: the background, the world through the camera in a fixed order of
-// layers, then the screen layers (hurt frame, objective arrows, bloom, fog, beat glow and the
-// touch joystick). Entities draw themselves through the layer hooks; the pipeline draws the
-// ground, the synergy auras, the armour ring and its own screen layers.
+// layers with their glows laid under its entities, then the screen layers (hurt frame, objective arrows,
+// bloom, fog, beat glow and the touch joystick). Entities draw themselves through the layer
+// hooks; the pipeline draws the ground, the synergy auras, the armour ring and its own screen
+// layers.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,7 +97,8 @@ struct RenderInput {
   Layer objectiveHud;
 };
 
-// Sizes of the bloom buffers for a backing store of w x h device pixels.
+// Sizes of the bloom buffers for a backing store of w x h device pixels; the glow layer has the
+// first one's size.
 int bloomASize(int backing);
 int bloomBSize(int backing);
 
@@ -108,7 +110,8 @@ struct RenderLook {
 
 class Renderer {
  public:
-  // Creates the two bloom buffers; they are sized by the first resize.
+  // Creates the two bloom buffers, the glow layer and the world layer; they are sized by the
+  // first resize.
   explicit Renderer(platform::CanvasBackend& backend);
 
   // Called whenever the visible canvas's backing store is sized.
@@ -119,6 +122,9 @@ class Renderer {
 
   void drawSynergyAuras(platform::Canvas2D& ctx, const RenderInput& in) const;
   void drawShieldRing(platform::Canvas2D& ctx, const RenderInput& in) const;
+  // The world's glows, gathered at a quarter of the resolution in the glow layer, added over the
+  // ground in one smoothed copy; then the world's entities, drawn on the world layer, over them.
+  void layGlows(platform::Canvas2D& ctx, const RenderInput& in);
   void applyBloom(platform::Canvas2D& ctx, const RenderInput& in);
   void drawFog(platform::Canvas2D& ctx, const RenderInput& in) const;
   void drawScreenPulse(platform::Canvas2D& ctx, const RenderInput& in) const;
@@ -129,10 +135,16 @@ class Renderer {
   platform::Canvas2D& bloomA() { return *bloomA_; }
   platform::GlowSprites& glowSprites() { return sprites_; }
   platform::Canvas2D& bloomB() { return *bloomB_; }
+  platform::Canvas2D& glowLayer() { return *glowLayer_; }
+  // The frame's own size, clear: the entities' layers are drawn there while glows are on, so
+  // that their glows can go under them.
+  platform::Canvas2D& worldLayer() { return *worldLayer_; }
 
  private:
   std::unique_ptr<platform::Canvas2D> bloomA_;
   std::unique_ptr<platform::Canvas2D> bloomB_;
+  std::unique_ptr<platform::Canvas2D> glowLayer_;
+  std::unique_ptr<platform::Canvas2D> worldLayer_;
   Ground ground_;
   platform::GlowSprites sprites_;
 };

@@ -295,7 +295,39 @@ void Effects::drawWaves(platform::Canvas2D& ctx) const {
 
 void Effects::drawParticles(platform::Canvas2D& ctx) const {
   if (particles.empty()) return;
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+  platform::GlowSprites* glow = ctx.glowSprites();
+  if (glow && glow->layered(ctx)) {
+    // The glows go to the glow layer, a sprite per colour and half-pixel size; the squares of
+    // each run of one colour and strength are filled as one path.
+    const std::string* color = nullptr;
+    double alpha = -1;
+    bool open = false;
+    for (const Particle& p : particles) {
+      const double a = std::min(p.life / 0.25, 1.0);
+      if (!color || *color != p.color || a != alpha) {
+        if (open) ctx.fill();
+        if (!color || *color != p.color) ctx.setFillStyle(p.color);
+        if (a != alpha) ctx.setGlobalAlpha(a);
+        color = &p.color;
+        alpha = a;
+        ctx.beginPath();
+        open = true;
+      }
+      ctx.rect(p.x - p.size / 2, p.y - p.size / 2, p.size, p.size);
+      const double sq = platform::glowStep(p.size, 0.5);
+      glow->glowOnly(ctx, {PARTICLE_SPRITE, sq, 10, p.color, {}}, sq * 0.5, sq * 0.5, p.x, p.y, 0, p.size / sq,
+                     [&](platform::Canvas2D& c) {
+                       c.setFillStyle(p.color);
+                       c.setShadowColor(p.color);
+                       c.setShadowBlur(10);
+                       c.fillRect(-sq / 2, -sq / 2, sq, sq);
+                     });
+    }
+    if (open) ctx.fill();
+    ctx.setGlobalAlpha(1);
+    return;
+  }
+  if (glow) {
     // Each square with its glow from a sprite per colour and half-pixel size.
     for (const Particle& p : particles) {
       ctx.setGlobalAlpha(std::min(p.life / 0.25, 1.0));
@@ -332,6 +364,11 @@ void Effects::drawTexts(platform::Canvas2D& ctx) const {
   ctx.setStrokeStyle("rgba(0,0,0,0.6)");
   ctx.setLineWidth(3);
   platform::GlowSprites* glow = ctx.glowSprites();
+  struct {
+    const char* font = nullptr;
+    std::string fill, shadow;
+    double blur = -1;
+  } state;
   for (const DamageText& t : texts) {
     const std::string fill = t.isElite || t.isBoss ? std::string("#fff4a3") : t.color;
     const std::string value = std::to_string(t.value);
@@ -355,17 +392,20 @@ void Effects::drawTexts(platform::Canvas2D& ctx) const {
                   });
       continue;
     }
-    ctx.setFont(t.onBeat ? NUMBER_FONT_BEAT : NUMBER_FONT);
-    ctx.setFillStyle(fill);
-    ctx.setShadowColor(t.color);
-    ctx.setShadowBlur(t.onBeat ? 16 : 0);
+    // the numbers share their state: only what changes from one to the next is set
+    const char* font = t.onBeat ? NUMBER_FONT_BEAT : NUMBER_FONT;
+    const double blur = t.onBeat ? 16 : 0;
+    if (font != state.font) ctx.setFont(state.font = font);
+    if (fill != state.fill) ctx.setFillStyle(state.fill = fill);
+    if (blur > 0 && t.color != state.shadow) ctx.setShadowColor(state.shadow = t.color);
+    if (blur != state.blur) ctx.setShadowBlur(state.blur = blur);
     ctx.strokeText(value, t.x, t.y);
     ctx.fillText(value, t.x, t.y);
     if (t.onBeat) {
-      ctx.setFont(NUMBER_TAG_FONT);
+      ctx.setFont(state.font = NUMBER_TAG_FONT);
       ctx.fillText("SYNC", t.x, t.y - 15);
     } else if (t.hits > 1) {
-      ctx.setFont(NUMBER_TAG_FONT);
+      ctx.setFont(state.font = NUMBER_TAG_FONT);
       ctx.fillText("\u00d7" + std::to_string(t.hits), t.x + 16, t.y + 1);
     }
   }

@@ -177,7 +177,8 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   const double blur = hitFlash > 0 ? 26 : isElite ? 22 : 13;
   const EnemyKindRow& row = kindRow(kind);
   if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    // The filled body with its glow from a sprite; the outline stays a path on top.
+    // The filled body with its glow from a sprite, or, on the frame's canvas, its glow alone
+    // into the glow layer and the body filled as a path; the outline stays a path on top.
     const BodyShape& shape = row.body;
     const bool square = row.traceBody == kinds::traceChaserBody && radius > 10;
     const double rq = platform::glowStep(r, SIZE_STEP);
@@ -186,7 +187,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
                                                (static_cast<std::uint32_t>(std::lround(shape.scale * 100)) << 8);
     const platform::GlowKey key{BODY_SPRITE | outline, rq, blur, fill, body};
     const double reach = square ? rq * 0.92 * 1.4143 : rq * shape.scale;
-    glow->stamp(ctx, key, reach, cx, cy, square ? 0 : bodyRotation(*this, shape), r / rq, [&](platform::Canvas2D& c) {
+    auto paint = [&](platform::Canvas2D& c) {
       c.setFillStyle(fill);
       c.setShadowColor(body);
       c.setShadowBlur(blur);
@@ -194,8 +195,17 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
       if (square) c.rect(-rq * 0.92, -rq * 0.92, 2 * rq * 0.92, 2 * rq * 0.92);
       else c.regularPolygon(0, 0, rq * shape.scale, shape.sides, 0);
       c.fill();
-    });
-    row.traceBody(*this, row.body, ctx, cx, cy, r);
+    };
+    const double turn = square ? 0 : bodyRotation(*this, shape);
+    if (glow->layered(ctx)) {
+      glow->glowOnly(ctx, key, reach, reach, cx, cy, turn, r / rq, paint);
+      ctx.setFillStyle(fill);
+      row.traceBody(*this, row.body, ctx, cx, cy, r);
+      ctx.fill();
+    } else {
+      glow->stamp(ctx, key, reach, cx, cy, turn, r / rq, paint);
+      row.traceBody(*this, row.body, ctx, cx, cy, r);
+    }
   } else {
     ctx.setFillStyle(fill);
     ctx.setShadowColor(body);

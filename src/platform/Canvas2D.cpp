@@ -30,23 +30,29 @@ void Canvas2D::regularPolygon(double cx, double cy, double radius, int sides, do
 }
 
 void Canvas2D::save() {
-  fontStack_.push_back(font_);
+  stack_.push_back(state_);
   op(CanvasOp::Save);
 }
 
 void Canvas2D::restore() {
-  if (!fontStack_.empty()) {
-    font_ = std::move(fontStack_.back());
-    fontStack_.pop_back();
+  if (!stack_.empty()) {
+    state_ = std::move(stack_.back());
+    stack_.pop_back();
   }
   op(CanvasOp::Restore);
+}
+
+void Canvas2D::rotate(double angle) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  state_.m = state_.m.then({c, s, -s, c, 0, 0});
+  op(CanvasOp::Rotate, {angle});
 }
 
 void Canvas2D::setSize(int width, int height) {
   width_ = width;
   height_ = height;
-  font_ = "10px sans-serif";
-  fontStack_.clear();
+  state_ = State{};
+  stack_.clear();
   op(CanvasOp::Resize, {double(id_), double(width), double(height)});
 }
 
@@ -58,7 +64,7 @@ void Canvas2D::setLineDash(std::initializer_list<double> segments) {
 }
 
 void Canvas2D::setFont(std::string_view font) {
-  font_ = font;
+  state_.font = font;
   opStr(CanvasOp::Font, font);
 }
 
@@ -80,7 +86,7 @@ void Canvas2D::strokeText(std::string_view text, double x, double y, double maxW
   buf_.num(maxWidth);
 }
 
-double Canvas2D::measureText(std::string_view text) { return backend_.measureText(id_, font_, text); }
+double Canvas2D::measureText(std::string_view text) { return backend_.measureText(id_, state_.font, text); }
 
 Gradient Canvas2D::createLinearGradient(double x0, double y0, double x1, double y1) {
   Gradient g{buf_.nextGradient++};

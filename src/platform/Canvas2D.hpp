@@ -16,6 +16,16 @@ class GlowSprites;
 
 enum class FillRule { NonZero = 0, EvenOdd = 1 };
 
+// A 2D transform as the canvas keeps it: x' = a x + c y + e, y' = b x + d y + f.
+struct Matrix {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  // This transform followed by (applied before) `m`, as the canvas's transform() composes.
+  Matrix then(const Matrix& m) const {
+    return {a * m.a + c * m.b, b * m.a + d * m.b,     a * m.c + c * m.d,
+            b * m.c + d * m.d, a * m.e + c * m.f + e, b * m.e + d * m.f + f};
+  }
+};
+
 // A gradient made on this frame; it is gone once the frame has been flushed.
 struct Gradient {
   int id = -1;
@@ -38,15 +48,24 @@ class Canvas2D {
   void save();
   void restore();
   void setTransform(double a, double b, double c, double d, double e, double f) {
+    state_.m = {a, b, c, d, e, f};
     op(CanvasOp::SetTransform, {a, b, c, d, e, f});
   }
   void resetTransform() { setTransform(1, 0, 0, 1, 0, 0); }
   void transform(double a, double b, double c, double d, double e, double f) {
+    state_.m = state_.m.then({a, b, c, d, e, f});
     op(CanvasOp::Transform, {a, b, c, d, e, f});
   }
-  void translate(double x, double y) { op(CanvasOp::Translate, {x, y}); }
-  void rotate(double angle) { op(CanvasOp::Rotate, {angle}); }
-  void scale(double x, double y) { op(CanvasOp::Scale, {x, y}); }
+  void translate(double x, double y) {
+    state_.m.e += state_.m.a * x + state_.m.c * y;
+    state_.m.f += state_.m.b * x + state_.m.d * y;
+    op(CanvasOp::Translate, {x, y});
+  }
+  void rotate(double angle);
+  void scale(double x, double y) {
+    state_.m = state_.m.then({x, 0, 0, y, 0, 0});
+    op(CanvasOp::Scale, {x, y});
+  }
 
   void setFillStyle(std::string_view css) { opStr(CanvasOp::FillStyle, css); }
   void setFillStyle(Gradient g) { op(CanvasOp::FillGradient, {double(g.id)}); }
@@ -58,10 +77,14 @@ class Canvas2D {
   void setLineDash(std::initializer_list<double> segments);
   void setLineDashOffset(double offset) { op(CanvasOp::LineDashOffset, {offset}); }
   void setMiterLimit(double limit) { op(CanvasOp::MiterLimit, {limit}); }
-  void setGlobalAlpha(double a) { op(CanvasOp::GlobalAlpha, {a}); }
+  void setGlobalAlpha(double a) {
+    // the canvas ignores an alpha outside 0 to 1 and keeps the one it has
+    if (a >= 0 && a <= 1) state_.alpha = a;
+    op(CanvasOp::GlobalAlpha, {a});
+  }
   // "source-over", "lighter", "copy", ...
   void setGlobalCompositeOperation(std::string_view mode) { opStr(CanvasOp::CompositeOp, mode); }
-  void setShadowBlur(double blur) { op(CanvasOp::ShadowBlur, {glows_ ? blur : 0.0}); }
+  void setShadowBlur(double blur) { op(CanvasOp::ShadowBlur, {glows_ ? blur * shadowScale_ : 0.0}); }
   void setShadowColor(std::string_view css) { opStr(CanvasOp::ShadowColor, css); }
   void setShadowOffset(double x, double y) { op(CanvasOp::ShadowOffset, {x, y}); }
   // CSS font shorthand: weight, size and family, e.g. "700 14px sans-serif".
@@ -95,7 +118,10 @@ class Canvas2D {
   void regularPolygon(double cx, double cy, double radius, int sides, double rotation = 0);
   void fill(FillRule rule = FillRule::NonZero) { op(CanvasOp::Fill, {double(rule)}); }
   void stroke() { op(CanvasOp::Stroke); }
-  void clip(FillRule rule = FillRule::NonZero) { op(CanvasOp::Clip, {double(rule)}); }
+  void clip(FillRule rule = FillRule::NonZero) {
+    state_.clipped = true;
+    op(CanvasOp::Clip, {double(rule)});
+  }
   void fillRect(double x, double y, double w, double h) { op(CanvasOp::FillRect, {x, y, w, h}); }
   void strokeRect(double x, double y, double w, double h) { op(CanvasOp::StrokeRect, {x, y, w, h}); }
   void clearRect(double x, double y, double w, double h) { op(CanvasOp::ClearRect, {x, y, w, h}); }
@@ -125,6 +151,15 @@ class Canvas2D {
   // draws a frame; none otherwise (and with glows off), and the steps draw a shadow blur.
   void setGlowSprites(GlowSprites* sprites) { sprites_ = sprites; }
   GlowSprites* glowSprites() const { return glows_ ? sprites_ : nullptr; }
+  // A canvas's shadow does not follow its transform: a picture painted at a smaller scale than
+  // the frame's scales its shadow blurs by this.
+  void setShadowScale(double scale) { shadowScale_ = scale; }
+
+  // The state as the page holds it at this point of the recording, through save and restore.
+  const Matrix& currentTransform() const { return state_.m; }
+  double globalAlpha() const { return state_.alpha; }
+  // Whether a clip is on.
+  bool clipped() const { return state_.clipped; }
 
  private:
   void select();
@@ -148,10 +183,18 @@ class Canvas2D {
   int id_;
   int width_;
   int height_;
-  // The font is tracked here so that measuring text needs no round trip to the page.
-  std::string font_ = "10px sans-serif";
-  std::vector<std::string> fontStack_;
+  // The font is tracked here so that measuring text needs no round trip to the page; the
+  // transform, alpha and clip so that the glow sprites can follow what is drawn.
+  struct State {
+    Matrix m;
+    double alpha = 1;
+    bool clipped = false;
+    std::string font = "10px sans-serif";
+  };
+  State state_;
+  std::vector<State> stack_;
   bool glows_ = true;
+  double shadowScale_ = 1;
   GlowSprites* sprites_ = nullptr;
 };
 

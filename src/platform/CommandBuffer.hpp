@@ -162,6 +162,13 @@ class CommandBuffer {
   // After a flush the page has no gradients from this frame any more, and it knows every
   // string interned so far.
   void clear();
+  // Drops the frame's calls without handing them to the page (a benchmark that times the
+  // recording alone); the strings the page has not been sent yet go with the next frame.
+  void discard() {
+    data_.clear();
+    target = -1;
+    nextGradient = 0;
+  }
 
   int target = -1;
   int nextGradient = 0;

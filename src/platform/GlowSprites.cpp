@@ -19,13 +19,24 @@ void GlowSprites::setScale(double scale) {
   scale_ = scale;
 }
 
+void GlowSprites::setGlowLayer(Canvas2D* layer, const Canvas2D* frame, double ratio) {
+  layer_ = layer;
+  frame_ = frame;
+  ratio_ = ratio > 0 ? ratio : 1;
+  if (!layer_) queued_.clear();
+}
+
 void GlowSprites::clear() {
   index_.clear();
+  if (!queued_.empty()) {
+    for (auto& s : sprites_) retired_.push_back(std::move(s));
+  }
   sprites_.clear();
 }
 
-std::uint64_t GlowSprites::hashOf(const GlowKey& key, double scale) {
+std::uint64_t GlowSprites::hashOf(const GlowKey& key, Part part, double scale) {
   std::uint64_t h = key.shape;
+  h = mix(h, static_cast<std::uint64_t>(part));
   h = mix(h, bits(key.size));
   h = mix(h, bits(key.blur));
   h = mix(h, bits(scale));
@@ -35,40 +46,50 @@ std::uint64_t GlowSprites::hashOf(const GlowKey& key, double scale) {
   return h;
 }
 
-GlowSprites::Sprite* GlowSprites::find(const GlowKey& key) {
-  auto it = index_.find(hashOf(key, scale_));
+GlowSprites::Sprite* GlowSprites::find(const GlowKey& key, Part part) {
+  const double scale = part == Part::Glow ? scale_ * ratio_ : scale_;
+  auto it = index_.find(hashOf(key, part, scale));
   if (it == index_.end()) return nullptr;
   Sprite* s = it->second;
-  if (s->shape != key.shape || s->size != key.size || s->blur != key.blur || s->colorA != key.colorA ||
-      s->colorB != key.colorB || s->colorC != key.colorC)
+  if (s->shape != key.shape || s->part != part || s->scale != scale || s->size != key.size || s->blur != key.blur ||
+      s->colorA != key.colorA || s->colorB != key.colorB || s->colorC != key.colorC)
     return nullptr;  // a clash of hashes: the newer sprite takes the place
   return s;
 }
 
-GlowSprites::Sprite& GlowSprites::make(const GlowKey& key, double reachX, double reachY) {
+GlowSprites::Sprite& GlowSprites::make(const GlowKey& key, Part part, double reachX, double reachY) {
   if (sprites_.size() >= MAX_SPRITES) clear();
-  // The blur's shadow fades out within about one and a half times its length.
-  const double pad = std::ceil(key.blur * 1.5) + 2;
-  const int w = static_cast<int>(std::ceil(2 * (reachX * scale_ + pad)));
-  const int h = static_cast<int>(std::ceil(2 * (reachY * scale_ + pad)));
+  const double scale = part == Part::Glow ? scale_ * ratio_ : scale_;
+  // The blur's shadow fades out within about one and a half times its length; the figure alone
+  // needs only a pixel around it for its smoothed edge.
+  const double blur = part == Part::Figure ? 0 : part == Part::Glow ? key.blur * ratio_ : key.blur;
+  const double pad = std::ceil(blur * 1.5) + 2;
+  const int w = static_cast<int>(std::ceil(2 * (reachX * scale + pad)));
+  const int h = static_cast<int>(std::ceil(2 * (reachY * scale + pad)));
   auto sprite = std::make_unique<Sprite>();
   sprite->shape = key.shape;
   sprite->size = key.size;
   sprite->blur = key.blur;
-  sprite->scale = scale_;
+  sprite->scale = scale;
+  sprite->part = part;
   sprite->colorA = std::string(key.colorA);
   sprite->colorB = std::string(key.colorB);
   sprite->colorC = std::string(key.colorC);
-  sprite->halfW = w / (2 * scale_);
-  sprite->halfH = h / (2 * scale_);
+  sprite->halfW = w / (2 * scale);
+  sprite->halfH = h / (2 * scale);
   sprite->canvas = backend_.createOffscreen(w, h);
-  Canvas2D& c = *sprite->canvas;
-  c.save();
-  c.setTransform(scale_, 0, 0, scale_, w / 2.0, h / 2.0);
+  // a glow painted smaller than the frame blurs as much less
+  if (part == Part::Glow) sprite->canvas->setShadowScale(ratio_);
   Sprite& out = *sprite;
-  index_[hashOf(key, scale_)] = sprite.get();
+  index_[hashOf(key, part, scale)] = sprite.get();
   sprites_.push_back(std::move(sprite));
   return out;
+}
+
+void GlowSprites::begin(Sprite& s) {
+  Canvas2D& c = *s.canvas;
+  c.save();
+  c.setTransform(s.scale, 0, 0, s.scale, c.width() / 2.0, c.height() / 2.0);
 }
 
 void GlowSprites::draw(Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor) const {
@@ -87,6 +108,36 @@ void GlowSprites::draw(Canvas2D& ctx, const Sprite& s, double x, double y, doubl
   }
   ctx.drawImage(*s.canvas, -s.halfW, -s.halfH, 2 * s.halfW, 2 * s.halfH);
   ctx.restore();
+}
+
+void GlowSprites::queue(const Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor) {
+  if (!layer_) return;
+  const double c = rotation == 0 ? factor : std::cos(rotation) * factor;
+  const double n = rotation == 0 ? 0 : std::sin(rotation) * factor;
+  queued_.push_back({&s, ctx.currentTransform().then({c, n, -n, c, x, y}), ctx.globalAlpha()});
+}
+
+bool GlowSprites::paintGlowLayer() {
+  if (!layer_) return false;
+  Canvas2D& g = *layer_;
+  const bool any = !queued_.empty();
+  if (any) {
+    g.save();
+    g.resetTransform();
+    g.clearRect(0, 0, g.width(), g.height());
+    g.setGlobalCompositeOperation("lighter");
+    double alpha = 1;
+    for (const Queued& q : queued_) {
+      const Matrix& m = q.at;
+      if (q.alpha != alpha) g.setGlobalAlpha(alpha = q.alpha);
+      g.setTransform(m.a * ratio_, m.b * ratio_, m.c * ratio_, m.d * ratio_, m.e * ratio_, m.f * ratio_);
+      g.drawImage(*q.sprite->canvas, -q.sprite->halfW, -q.sprite->halfH, 2 * q.sprite->halfW, 2 * q.sprite->halfH);
+    }
+    g.restore();
+  }
+  queued_.clear();
+  retired_.clear();
+  return any;
 }
 
 }  // namespace platform

@@ -4,6 +4,12 @@
 // scaled. A shadow blur is the dearest call a canvas has; a stamp costs one scaled copy.
 // The canvas's shadow does not follow the transform, so a sprite is painted at the frame's
 // device scale and re-painted when that scale changes.
+//
+// With a glow layer (the render pipeline sets one for the frame), a stamp on the frame's world
+// canvas splits in two: the figure alone, without its glow, is stamped where it is drawn, and
+// the whole figure with its glow goes into one low-resolution layer, added up there and laid
+// under the world's figures once, so that the world takes one small copy per figure instead of
+// a large one.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,14 +34,25 @@ struct GlowKey {
 
 class GlowSprites {
  public:
-  // Past this many sprites the cache starts afresh.
-  static constexpr std::size_t MAX_SPRITES = 1024;
+  // Past this many sprites the cache starts afresh. A glow on the frame takes two, its figure
+  // and its glow.
+  static constexpr std::size_t MAX_SPRITES = 2048;
 
   explicit GlowSprites(CanvasBackend& backend) : backend_(backend) {}
 
   // World-to-device scale of the frame about to be drawn.
   void setScale(double scale);
   double scale() const { return scale_; }
+
+  // The glow layer of the world drawn on `frame`; `ratio` is the layer's pixels per pixel of
+  // the frame. None (the default) stamps every glow where it is drawn.
+  void setGlowLayer(Canvas2D* layer, const Canvas2D* frame, double ratio);
+  // Whether a glow stamped on `ctx` now goes into the glow layer: on the world's canvas,
+  // outside any clip (the layer has none).
+  bool layered(const Canvas2D& ctx) const { return layer_ && &ctx == frame_ && !ctx.clipped(); }
+  // Paints the glows stamped since the last call into the cleared layer, added up, and
+  // forgets them; answers whether there were any.
+  bool paintGlowLayer();
 
   // Stamps the sprite of `key` centred on (x, y), turned by `rotation` and scaled by
   // `factor`, at the context's current alpha. `reach` is how far the figure reaches from its
@@ -50,35 +67,73 @@ class GlowSprites {
   template <class Paint>
   void stamp(Canvas2D& ctx, const GlowKey& key, double reachX, double reachY, double x, double y, double rotation,
              double factor, Paint&& paint) {
-    Sprite* s = find(key);
-    if (!s) {
-      s = &make(key, reachX, reachY);
-      paint(*s->canvas);
-      s->canvas->restore();
+    if (!layered(ctx)) {
+      draw(ctx, sprite(Part::Whole, key, reachX, reachY, paint), x, y, rotation, factor);
+      return;
     }
-    draw(ctx, *s, x, y, rotation, factor);
+    draw(ctx, sprite(Part::Figure, key, reachX, reachY, paint), x, y, rotation, factor);
+    queue(ctx, sprite(Part::Glow, key, reachX, reachY, paint), x, y, rotation, factor);
+  }
+  // The glow alone, for a caller that draws the figure itself on a layered canvas (see
+  // `layered`): into the glow layer, at the context's alpha.
+  template <class Paint>
+  void glowOnly(Canvas2D& ctx, const GlowKey& key, double reachX, double reachY, double x, double y, double rotation,
+                double factor, Paint&& paint) {
+    queue(ctx, sprite(Part::Glow, key, reachX, reachY, paint), x, y, rotation, factor);
   }
 
   std::size_t size() const { return sprites_.size(); }
   void clear();
 
  private:
+  // The figure with its glow; the figure alone; the figure with its glow for the glow layer, at
+  // the layer's scale.
+  enum class Part : std::uint8_t { Whole, Figure, Glow };
   struct Sprite {
     std::uint32_t shape;
-    double size, blur, scale;
+    double size, blur;
+    double scale;  // sprite pixels per world pixel
+    Part part;
     std::string colorA, colorB, colorC;
     double halfW, halfH;  // half the sprite's sides, world pixels
     std::unique_ptr<Canvas2D> canvas;
   };
-  Sprite* find(const GlowKey& key);
-  Sprite& make(const GlowKey& key, double reachX, double reachY);
+  struct Queued {
+    const Sprite* sprite;
+    Matrix at;  // sprite units to the frame's device pixels
+    double alpha;
+  };
+
+  template <class Paint>
+  Sprite& sprite(Part part, const GlowKey& key, double reachX, double reachY, Paint& paint) {
+    if (Sprite* s = find(key, part)) return *s;
+    Sprite& s = make(key, part, reachX, reachY);
+    Canvas2D& c = *s.canvas;
+    begin(s);
+    if (part == Part::Figure) c.setGlowsEnabled(false);
+    paint(c);
+    c.restore();
+    c.setGlowsEnabled(true);
+    return s;
+  }
+  // Saves the sprite's canvas and sets the transform that its painter draws in.
+  static void begin(Sprite& s);
+  Sprite* find(const GlowKey& key, Part part);
+  Sprite& make(const GlowKey& key, Part part, double reachX, double reachY);
   void draw(Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor) const;
-  static std::uint64_t hashOf(const GlowKey& key, double scale);
+  void queue(const Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor);
+  static std::uint64_t hashOf(const GlowKey& key, Part part, double scale);
 
   CanvasBackend& backend_;
   double scale_ = 1;
   std::vector<std::unique_ptr<Sprite>> sprites_;
   std::unordered_map<std::uint64_t, Sprite*> index_;
+  Canvas2D* layer_ = nullptr;
+  const Canvas2D* frame_ = nullptr;
+  double ratio_ = 1;
+  std::vector<Queued> queued_;
+  // Sprites dropped by a fresh start while their glows wait for the layer.
+  std::vector<std::unique_ptr<Sprite>> retired_;
 };
 
 // Rounds a size to a step, so that sizes that differ by less than a step share a sprite.

@@ -1,22 +1,33 @@
-// The page benchmark keeps working: a few frames of each look give figures (their size is
-// the benchmark's business, never the test's), and while the run plays no element with a
+// The page benchmark keeps working: a few frames of each look and of each crowd give figures
+// (their size is the benchmark's business, never the test's), and while the run plays no element with a
 // backdrop filter stands over the canvas.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { BROWSER_ARGS, measureLooks, openBenchPage } from '../../bench/page-bench.mjs';
+import { BROWSER_ARGS, GROWTH_ENEMIES, measureLooks, openBenchPage } from '../../bench/page-bench.mjs';
 import { useBrowser } from './harness.mjs';
 
 const suite = useBrowser({ args: BROWSER_ARGS });
 
 test('the heavy scene runs in the page and gives every figure', async () => {
   const { page, context, errors } = await openBenchPage(suite.chrome.browser, suite.server.url);
-  const result = await measureLooks(page, 3, 1);
+  const result = await measureLooks(page, 3, 1, 2);
+  const figure = (v, what) => assert.ok(Number.isFinite(v) && v >= 0, `${what}: ${v}`);
   for (const look of ['full', 'bare']) {
-    for (const key of ['update', 'record', 'replay', 'frame']) {
-      assert.ok(Number.isFinite(result[look][key]) && result[look][key] >= 0, `${look} ${key}: ${result[look][key]}`);
-    }
+    for (const key of ['update', 'record', 'replay', 'frame']) figure(result[look][key], `${look} ${key}`);
+    figure(result[look].driver.update, `${look} driver update`);
+    figure(result[look].driver.record, `${look} driver record`);
+    assert.ok(Number.isFinite(result[look].browser), `${look} browser share: ${result[look].browser}`);
+    // the module's own clock sees its work from the inside of the driver's
+    assert.ok(result[look].update <= result[look].driver.update, `${look} update within the call`);
+    assert.ok(result[look].record <= result[look].driver.record, `${look} record within the call`);
   }
+  for (const look of ['full', 'bare']) {
+    figure(result.alone[look].update, `${look} update alone`);
+    figure(result.alone[look].record, `${look} record alone`);
+  }
+  assert.deepEqual(Object.keys(result.growth).map(Number), GROWTH_ENEMIES);
+  for (const n of GROWTH_ENEMIES) figure(result.growth[n], `update at ${n} enemies`);
   assert.ok(result.memoryBytes > 0 && result.heapTopBytes > 0);
   assert.ok(result.heapTopBytes <= result.memoryBytes);
   assert.deepEqual(errors, []);

@@ -40,6 +40,29 @@ class RendererTest : public ::testing::Test {
     return [name](platform::Canvas2D& c, const arena::RenderFrame&) { c.fillText("layer:" + name, 0, 0); };
   }
 
+  // A layer hook that marks the recording and stamps one glowing disc, as the entities do.
+  arena::Layer glowing(const std::string& name) {
+    return [name](platform::Canvas2D& c, const arena::RenderFrame&) {
+      c.fillText("layer:" + name, 0, 0);
+      if (platform::GlowSprites* glow = c.glowSprites())
+        glow->stamp(c, {7, 6, 12, "#ff2e6e", {}, {}}, 6, 30, 40, 0, 1, [](platform::Canvas2D& s) {
+          s.setFillStyle("#ff2e6e");
+          s.setShadowColor("#ff2e6e");
+          s.setShadowBlur(12);
+          s.fillRect(-6, -6, 12, 12);
+        });
+    };
+  }
+
+  // The copy of a layer of the renderer's onto the frame.
+  static std::size_t laidOnFrame(const std::vector<CanvasCall>& calls, const platform::Canvas2D& layer) {
+    for (std::size_t i = 0; i < calls.size(); ++i)
+      if (calls[i].name == "drawImage" && calls[i].canvas == 0 && calls[i].numbers[0] == layer.id()) return i;
+    return calls.size();
+  }
+  std::size_t glowsLaid(const std::vector<CanvasCall>& calls) { return laidOnFrame(calls, renderer.glowLayer()); }
+  std::size_t worldLaid(const std::vector<CanvasCall>& calls) { return laidOnFrame(calls, renderer.worldLayer()); }
+
   static std::size_t indexOf(const std::vector<CanvasCall>& calls, const std::string& name,
                              const std::string& text = "", int canvas = -1) {
     for (std::size_t i = 0; i < calls.size(); ++i)
@@ -57,7 +80,7 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
   l.objective = mark("objective");
   l.crystals = mark("crystals");
   l.medkits = mark("medkits");
-  l.enemies = mark("enemies");
+  l.enemies = glowing("enemies");
   l.projectiles = mark("projectiles");
   l.enemyProjectiles = mark("enemyProjectiles");
   l.weapons = mark("weapons");
@@ -74,6 +97,8 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
   in.effects = &fx;
 
   const auto calls = frame();
+  const std::size_t glows = glowsLaid(calls);
+  const std::size_t entities = worldLaid(calls);
   // Background first, in plain screen pixels.
   ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(calls[0].name, "fillStyle");
@@ -84,13 +109,16 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
   EXPECT_EQ(calls[3].name, "translate");
 
   std::vector<std::string> seen;
-  for (const auto& c : calls) {
-    if (c.name == "fillText" && c.text.rfind("layer:", 0) == 0) seen.push_back(c.text.substr(6));
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const CanvasCall& c = calls[i];
+    if (i == glows) seen.push_back("glows");
+    else if (i == entities) seen.push_back("entities");
+    else if (c.name == "fillText" && c.text.rfind("layer:", 0) == 0) seen.push_back(c.text.substr(6));
     else if (c.name == "setLineDash" && c.numbers == std::vector<double>{7, 11}) seen.push_back("auras");
     else if (c.name == "lineCap" && c.text == "round") seen.push_back("armourRing");
     else if (c.name == "setLineDash" && c.numbers == std::vector<double>{12, 7}) seen.push_back("effects");
     else if (c.name == "strokeRect" && c.numbers == std::vector<double>{4, 4, 792, 592}) seen.push_back("vignette");
-    else if (c.name == "globalCompositeOperation" && c.text == "lighter") seen.push_back("bloom");
+    else if (c.name == "drawImage" && c.canvas == 0 && c.numbers[0] == renderer.bloomB().id()) seen.push_back("bloom");
     else if (c.name == "addColorStop" && c.text == "rgba(5, 6, 10, 0.94)") seen.push_back("fog");
     else if (c.name == "addColorStop" && c.text == theme.accentGlow) seen.push_back("pulse");
     else if (c.name == "fillStyle" && c.text == "rgba(255,255,255,0.35)") seen.push_back("joystick");
@@ -98,10 +126,11 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
   }
   seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
   EXPECT_EQ(seen,
-            (std::vector<std::string>{
-                "ground",  "arenaObjects", "bastionZones",     "enemyHazards", "objective", "crystals", "medkits",
-                "enemies", "projectiles",  "enemyProjectiles", "weapons",      "auras",     "player",   "armourRing",
-                "effects", "vignette",     "objectiveHud",     "bloom",        "fog",       "pulse",    "joystick"}));
+            (std::vector<std::string>{"ground",   "arenaObjects", "bastionZones", "enemyHazards", "objective",
+                                      "crystals", "medkits",      "enemies",      "projectiles",  "enemyProjectiles",
+                                      "weapons",  "auras",        "player",       "armourRing",   "effects",
+                                      "glows",    "entities",     "vignette",     "objectiveHud", "bloom",
+                                      "fog",      "pulse",        "joystick"}));
 
   // The world pass is closed before the screen layers: the restore matching the first save
   // comes before the hurt frame.
@@ -119,6 +148,74 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
   for (std::size_t i = 0; i < calls.size(); ++i)
     if (calls[i].name == "strokeRect" && calls[i].numbers == std::vector<double>{4, 4, 792, 592}) vignette = i;
   EXPECT_LT(worldEnd, vignette);
+  // The glows, then the entities over them, are laid on the ground once the world is closed.
+  EXPECT_LT(worldEnd, glows);
+  EXPECT_LT(glows, entities);
+}
+
+TEST_F(RendererTest, GlowsGatherInTheQuarterLayerUnderTheWorldsEntities) {
+  EXPECT_EQ(renderer.glowLayer().width(), 200);
+  EXPECT_EQ(renderer.glowLayer().height(), 150);
+  EXPECT_EQ(renderer.worldLayer().width(), 800);
+  EXPECT_EQ(renderer.worldLayer().height(), 600);
+  in.layers.enemies = glowing("enemies");
+  in.layers.enemyProjectiles = glowing("enemyProjectiles");
+  auto calls = frame();
+  const int glowLayer = renderer.glowLayer().id();
+  const int world = renderer.worldLayer().id();
+  // the entities draw on the world layer, cleared first, in the frame's transform
+  const std::size_t cleared = indexOf(calls, "clearRect", "", world);
+  const std::size_t enemies = indexOf(calls, "fillText", "layer:enemies");
+  ASSERT_LT(enemies, calls.size());
+  EXPECT_EQ(calls[enemies].canvas, world);
+  EXPECT_LT(cleared, enemies);
+  EXPECT_EQ(calls[cleared].numbers, (std::vector<double>{0, 0, 800, 600}));
+  // both stamps' glows went to the glow layer; their figures alone to the world layer
+  int onGlowLayer = 0, onWorld = 0;
+  for (const auto& c : calls) {
+    if (c.name == "drawImage" && c.canvas == glowLayer) ++onGlowLayer;
+    if (c.name == "drawImage" && c.canvas == world) ++onWorld;
+  }
+  EXPECT_EQ(onGlowLayer, 2);
+  EXPECT_EQ(onWorld, 2);
+
+  // On the frame: the glow layer stretched over the view, added and smoothed, then the world
+  // layer over it pixel for pixel, each once
+  const std::size_t glows = glowsLaid(calls);
+  const std::size_t entities = worldLaid(calls);
+  ASSERT_LT(glows, calls.size());
+  ASSERT_LT(entities, calls.size());
+  EXPECT_LT(glows, entities);
+  EXPECT_EQ(calls[glows].numbers, (std::vector<double>{double(glowLayer), 0, 0, 200, 150, 0, 0, 800, 600}));
+  EXPECT_EQ(calls[entities].numbers, (std::vector<double>{double(world), 0, 0, 800, 600, 0, 0, 800, 600}));
+  auto stateBefore = [&](std::size_t at, const std::string& name) -> const CanvasCall* {
+    for (std::size_t i = at; i-- > 0;)
+      if (calls[i].canvas == 0 && calls[i].name == name) return &calls[i];
+    return nullptr;
+  };
+  ASSERT_NE(stateBefore(glows, "globalCompositeOperation"), nullptr);
+  EXPECT_EQ(stateBefore(glows, "globalCompositeOperation")->text, "lighter");
+  EXPECT_EQ(stateBefore(glows, "imageSmoothingEnabled")->numbers[0], 1);
+  EXPECT_EQ(stateBefore(entities, "globalCompositeOperation")->text, "source-over");
+  EXPECT_EQ(stateBefore(entities, "imageSmoothingEnabled")->numbers[0], 0);
+  EXPECT_EQ(calls[entities + 1].name, "restore");
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [&](const CanvasCall& c) { return c.name == "drawImage" && c.numbers[0] == glowLayer; }),
+            1);
+
+  // With nothing glowing the world layer alone is laid; without glows the entities draw on the
+  // frame itself and neither layer is laid.
+  in.layers = {};
+  in.layers.enemies = mark("enemies");
+  calls = frame();
+  EXPECT_EQ(glowsLaid(calls), calls.size());
+  EXPECT_LT(worldLaid(calls), calls.size());
+  renderer.look.glows = false;
+  in.layers.enemies = glowing("enemies");
+  calls = frame();
+  EXPECT_EQ(glowsLaid(calls), calls.size());
+  EXPECT_EQ(worldLaid(calls), calls.size());
+  EXPECT_EQ(calls[indexOf(calls, "fillText", "layer:enemies")].canvas, 0);
 }
 
 TEST_F(RendererTest, EachHookGetsTheFrameItDrawsWith) {
@@ -186,9 +283,9 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
   }
 
   // A 1 x 1 canvas keeps 1 x 1 buffers, and odd sizes round down.
-  // the two bloom buffers, besides one canvas per glow sprite
+  // the two bloom buffers, the glow layer and the world layer, besides one canvas per glow sprite
   const int buffers = platform.canvas.offscreenCount;
-  EXPECT_EQ(buffers, 2 + static_cast<int>(renderer.glowSprites().size()));
+  EXPECT_EQ(buffers, 4 + static_cast<int>(renderer.glowSprites().size()));
   renderer.resize(1, 1);
   EXPECT_EQ(renderer.bloomA().width(), 1);
   EXPECT_EQ(renderer.bloomB().height(), 1);
@@ -197,6 +294,10 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
   EXPECT_EQ(renderer.bloomA().height(), 225);
   EXPECT_EQ(renderer.bloomB().width(), 200);
   EXPECT_EQ(renderer.bloomB().height(), 112);
+  EXPECT_EQ(renderer.glowLayer().width(), 400);
+  EXPECT_EQ(renderer.glowLayer().height(), 225);
+  EXPECT_EQ(renderer.worldLayer().width(), 1601);
+  EXPECT_EQ(renderer.worldLayer().height(), 903);
   EXPECT_EQ(platform.canvas.offscreenCount, buffers);  // resizing never makes new buffers
 }
 

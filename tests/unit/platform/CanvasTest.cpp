@@ -1,4 +1,6 @@
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,44 @@ TEST(Canvas, MeasureTextFollowsTheFontThroughSaveAndRestore) {
   EXPECT_EQ(c.measureText("abcd"), 20);
   EXPECT_EQ(c.width(), 100);
   EXPECT_EQ(backend.pending().back().numbers, (std::vector<double>{0, 100, 50}));
+}
+
+// Where a point lands through the context's current transform.
+std::pair<double, double> through(const platform::Matrix& m, double x, double y) {
+  return {m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f};
+}
+
+TEST(Canvas, TransformAlphaAndClipFollowTheCallsThroughSaveAndRestore) {
+  FakeCanvasBackend backend;
+  auto& c = backend.mainCanvas();
+  c.setTransform(2, 0, 0, 2, 0, 0);  // a device scale of 2
+  c.save();
+  c.translate(10, 20);
+  c.rotate(core::PI / 2);
+  c.scale(3, 1);
+  c.setGlobalAlpha(0.4);
+  c.clip();
+  // (1, 0) is scaled to (3, 0), turned to (0, 3), moved to (10, 23), doubled to (20, 46)
+  auto [x, y] = through(c.currentTransform(), 1, 0);
+  EXPECT_NEAR(x, 20, 1e-9);
+  EXPECT_NEAR(y, 46, 1e-9);
+  EXPECT_EQ(c.globalAlpha(), 0.4);
+  EXPECT_TRUE(c.clipped());
+  c.transform(1, 0, 0, 1, 5, 0);  // along the turned x axis: down the screen
+  std::tie(x, y) = through(c.currentTransform(), 0, 0);
+  EXPECT_NEAR(x, 20, 1e-9);
+  EXPECT_NEAR(y, 40 + 30, 1e-9);
+  // an alpha the canvas would ignore keeps the one it has
+  c.setGlobalAlpha(1.5);
+  EXPECT_EQ(c.globalAlpha(), 0.4);
+  c.restore();
+  std::tie(x, y) = through(c.currentTransform(), 1, 0);
+  EXPECT_EQ(x, 2);
+  EXPECT_EQ(y, 0);
+  EXPECT_EQ(c.globalAlpha(), 1);
+  EXPECT_FALSE(c.clipped());
+  c.setSize(10, 10);  // a resize resets the state
+  EXPECT_EQ(c.currentTransform().a, 1);
 }
 
 TEST(Canvas, RegularPolygonAddsAClosedOutlineFromItsRotation) {

@@ -1,5 +1,6 @@
 // Glow sprites: painted once per key on an off-screen canvas with their shadow, then stamped
-// with a copy; a new device scale paints them again.
+// with a copy; a new device scale paints them again. With a glow layer the figure and its glow
+// part: the glows are gathered in the layer.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -82,6 +83,124 @@ TEST(GlowSprites, AContextHandsOutItsSpritesOnlyWithGlowsOn) {
   EXPECT_EQ(ctx.glowSprites(), nullptr);
   ctx.setShadowBlur(20);
   EXPECT_EQ(backend.pending().back().numbers, std::vector<double>{0});
+}
+
+// The numbers of the calls of one name on one canvas, in order.
+std::vector<std::vector<double>> numbersOf(const std::vector<CanvasCall>& calls, const std::string& name, int canvas) {
+  std::vector<std::vector<double>> out;
+  for (const auto& c : calls)
+    if (c.name == name && c.canvas == canvas) out.push_back(c.numbers);
+  return out;
+}
+
+TEST(GlowSprites, WithAGlowLayerTheFigureStaysAndItsGlowGoesToTheLayerOnce) {
+  fakes::FakeCanvasBackend backend;
+  auto& ctx = backend.mainCanvas();  // 800 x 600
+  auto layer = backend.createOffscreen(200, 150);
+  platform::GlowSprites sprites(backend);
+  sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+  ASSERT_TRUE(sprites.layered(ctx));
+  const platform::GlowKey disc{1, 6, 12, "#ff2e6e", {}, {}};
+  ctx.setGlobalAlpha(0.5);
+  sprites.stamp(ctx, disc, 6, 100, 60, 0, 1, paintDisc);
+  ctx.setGlobalAlpha(1);
+  sprites.stamp(ctx, disc, 6, 200, 80, 0, 1, paintDisc);
+  // one sprite of the figure alone and one of its glow alone, each painted once
+  EXPECT_EQ(sprites.size(), 2u);
+  auto calls = backend.pending();
+  EXPECT_EQ(count(calls, "shadowBlur", 0), 0);
+  // on the frame: the figure's own small copy, its disc and a pixel each way of smoothed edge
+  const auto onFrame = numbersOf(calls, "drawImage", 0);
+  ASSERT_EQ(onFrame.size(), 2u);
+  EXPECT_DOUBLE_EQ(onFrame[0][3], 16);
+  EXPECT_DOUBLE_EQ(onFrame[0][5], 100 - 8);
+  // nothing reaches the layer before it is painted
+  EXPECT_EQ(count(calls, "drawImage", layer->id()), 0);
+  // the glow's sprite (the figure with its glow, at a quarter of the scale) blurs a quarter as
+  // much; the figure's own sprite not at all
+  const int figure = static_cast<int>(onFrame[0][0]);
+  int glowSprite = -1;
+  for (const auto& c : calls)
+    if (c.name == "shadowBlur" && c.canvas != figure && c.numbers[0] > 0) {
+      EXPECT_DOUBLE_EQ(c.numbers[0], 3);
+      glowSprite = c.canvas;
+    }
+  ASSERT_GE(glowSprite, 0);
+  for (const auto& c : calls)
+    if (c.name == "shadowBlur" && c.canvas == figure) EXPECT_EQ(c.numbers[0], 0);
+  for (const auto& c : calls)
+    if (c.name == "setTransform" && c.canvas == glowSprite) EXPECT_DOUBLE_EQ(c.numbers[0], 0.25);
+
+  backend.flush();
+  EXPECT_TRUE(sprites.paintGlowLayer());
+  calls = backend.pending();
+  // the layer is cleared, then every glow is added up at a quarter of the frame's scale, at
+  // the alpha its figure was drawn with
+  const std::size_t clear = static_cast<std::size_t>(
+      std::find_if(calls.begin(), calls.end(), [](const CanvasCall& c) { return c.name == "clearRect"; }) -
+      calls.begin());
+  ASSERT_LT(clear, calls.size());
+  EXPECT_EQ(calls[clear].numbers, (std::vector<double>{0, 0, 200, 150}));
+  EXPECT_EQ(numbersOf(calls, "globalCompositeOperation", layer->id()).size(), 1u);
+  EXPECT_EQ(calls[clear + 1].text, "lighter");
+  const auto placed = numbersOf(calls, "setTransform", layer->id());
+  ASSERT_EQ(placed.size(), 3u);  // the reset, then one per glow
+  EXPECT_EQ(placed[1], (std::vector<double>{0.25, 0, 0, 0.25, 25, 15}));
+  EXPECT_EQ(placed[2], (std::vector<double>{0.25, 0, 0, 0.25, 50, 20}));
+  EXPECT_EQ(numbersOf(calls, "globalAlpha", layer->id()), (std::vector<std::vector<double>>{{0.5}, {1}}));
+  const auto glows = numbersOf(calls, "drawImage", layer->id());
+  ASSERT_EQ(glows.size(), 2u);
+  EXPECT_EQ(glows[0][0], glowSprite);
+  // a second painting without new stamps has nothing to add
+  backend.flush();
+  EXPECT_FALSE(sprites.paintGlowLayer());
+  EXPECT_TRUE(backend.pending().empty());
+}
+
+TEST(GlowSprites, TheLayerFollowsTheTransformThatTheFigureIsDrawnWith) {
+  fakes::FakeCanvasBackend backend;
+  auto& ctx = backend.mainCanvas();
+  auto layer = backend.createOffscreen(200, 150);
+  platform::GlowSprites sprites(backend);
+  sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+  ctx.translate(40, 80);
+  ctx.rotate(0.5);
+  sprites.stamp(ctx, {1, 6, 12, "#ff2e6e", {}, {}}, 6, 10, 0, 0.25, 2, paintDisc);
+  backend.flush();
+  sprites.paintGlowLayer();
+  const auto placed = numbersOf(backend.pending(), "setTransform", layer->id());
+  ASSERT_EQ(placed.size(), 2u);
+  // turned by 0.5 + 0.25 in all, scaled by 2, centred where (10, 0) lands, all at a quarter
+  const std::vector<double> want{0.5 * std::cos(0.75),
+                                 0.5 * std::sin(0.75),
+                                 -0.5 * std::sin(0.75),
+                                 0.5 * std::cos(0.75),
+                                 0.25 * (40 + 10 * std::cos(0.5)),
+                                 0.25 * (80 + 10 * std::sin(0.5))};
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(placed[1][i], want[i], 1e-12) << i;
+}
+
+TEST(GlowSprites, OffTheFrameOrInsideAClipTheGlowStaysWithItsFigure) {
+  fakes::FakeCanvasBackend backend;
+  auto& ctx = backend.mainCanvas();
+  auto layer = backend.createOffscreen(200, 150);
+  auto cache = backend.createOffscreen(300, 300);
+  platform::GlowSprites sprites(backend);
+  sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+  const platform::GlowKey disc{1, 6, 12, "#ff2e6e", {}, {}};
+  sprites.stamp(*cache, disc, 6, 0, 0, 0, 1, paintDisc);
+  ctx.save();
+  ctx.clip();
+  EXPECT_FALSE(sprites.layered(ctx));
+  sprites.stamp(ctx, disc, 6, 0, 0, 0, 1, paintDisc);
+  ctx.restore();
+  EXPECT_TRUE(sprites.layered(ctx));
+  // the figure with its glow in one sprite, as without a layer: 52 pixels wide
+  const auto calls = backend.pending();
+  EXPECT_DOUBLE_EQ(numbersOf(calls, "drawImage", cache->id()).at(0)[3], 52);
+  EXPECT_DOUBLE_EQ(numbersOf(calls, "drawImage", 0).at(0)[3], 52);
+  EXPECT_EQ(sprites.size(), 1u);
+  EXPECT_FALSE(sprites.paintGlowLayer());
 }
 
 }  // namespace
