@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/Json.hpp"
 #include "platform/Platform.hpp"
 
 #ifndef KL_SCORE_SERVICE_URL

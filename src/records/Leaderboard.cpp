@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/Json.hpp"
 #include "platform/Platform.hpp"
 
 namespace records {

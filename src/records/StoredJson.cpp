@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Json.hpp"
 #include "platform/Platform.hpp"
 
 namespace records {

@@ -2,9 +2,10 @@
 // The storage rules every record shares: read afresh, a missing or unreadable value is none,
 // a change writes the whole value as compact JSON in one write.
 #include <optional>
+#include <string>
 #include <string_view>
 
-#include "core/JsSemantics.hpp"
+#include "core/JsonFwd.hpp"
 
 namespace records {
 

@@ -5,7 +5,7 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 #include "records/Archives.hpp"
 #include "records/GlobalLeaderboard.hpp"
 #include "records/Leaderboard.hpp"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audio/RhythmClock.hpp"
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 #include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
 #include "objectives/AscensionGate.hpp"
