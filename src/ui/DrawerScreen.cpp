@@ -89,16 +89,6 @@ bool UIManager::isPlayersRow(const records::RunEntry& entry, std::optional<doubl
   return lowerText(trimText(entry.name)) == stored;
 }
 
-SafeHtml UIManager::lbTabsHtml(std::string_view sortKey) const {
-  // The tabs are built as elements by the shell; this is their look for a static copy.
-  SafeHtml out;
-  for (const auto& tab : LB_TABS)
-    out +=
-        SafeHtml::fill(R"(<button type="button" class="lb-tab{}" data-key="{}">{}<span>{}</span></button>)",
-                       {tab.key == sortKey ? " active" : "", tab.key, iconHtml(tab.iconId, ""), tabLabel(*this, tab)});
-  return out;
-}
-
 SafeHtml UIManager::leaderboardRecordsHtml() const {
   const records::Bests bests = records::Leaderboard::bests();
   const struct {
