@@ -15,11 +15,11 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 status=0
 run-clang-tidy -p "$db" -j "$jobs" -quiet -checks='-*,readability-identifier-naming' \
-  -warnings-as-errors='*' -header-filter="^$root/src/" "^$root/src/" >"$out" 2>&1 || status=$?
+  -header-filter="^$root/src/" "^$root/src/" >"$out" 2>&1 || status=$?
 sed -i 's/\x1b\[[0-9;]*m//g' "$out"
 # A header's finding comes once from every file that includes it: print each one once.
 if grep -qE '(warning|error): ' "$out"; then
-  grep -E '(warning|error): ' "$out" | grep -v 'warnings-as-errors' | sort -u
+  grep -E '(warning|error): ' "$out" | sort -u
   echo "check-naming: names above break the tree's naming rules (.clang-tidy)" >&2
   exit 1
 fi
