@@ -15,7 +15,6 @@ add_library(kestralume_game STATIC ${KL_GAME_SOURCES})
 target_include_directories(kestralume_game PUBLIC ${KL_ROOT}/src)
 target_link_libraries(kestralume_game PUBLIC nlohmann_json::nlohmann_json)
 target_compile_options(kestralume_game PRIVATE -Wall -Wextra)
-target_compile_definitions(kestralume_game PRIVATE KL_SCORE_SERVICE_URL="${KL_SCORE_SERVICE_URL}")
 
 # The page directory of the web build: generators write their assets into it and the host
 # bundles it, so the web build runs first.
@@ -23,6 +22,7 @@ set(KL_PAGE_DIR ${CMAKE_BINARY_DIR}/../web/page CACHE PATH "page directory of th
 get_filename_component(KL_PAGE_DIR ${KL_PAGE_DIR} ABSOLUTE)
 
 enable_testing()
+include(${KL_ROOT}/cmake/testing.cmake)
 add_subdirectory(tests)
 if(KL_SANITIZE)
   return()

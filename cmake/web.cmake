@@ -37,9 +37,42 @@ set(KL_WEB_LINK
   -sINITIAL_MEMORY=33554432
   # The ember core's chain of kills recurses through the bus, one level per enemy it takes.
   -sTOTAL_STACK=4194304
-  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_kl_dispatch_event','_kl_fire_timer','_kl_fire_frame','_kl_http_done','_kl_audio_resumed','_kl_media_event','_kl_media_settled','_kl_game_music','_kl_dev_available','_kl_game_state','_kl_game_floor','_kl_game_start_run','_kl_game_kills','_kl_game_player_x','_kl_game_gain_xp','_kl_game_scene']"
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','stringToUTF8','lengthBytesUTF8','ccall']"
   ${KL_WEB_JS_FLAGS})
+
+# The page's callbacks into C, listed once beside the libraries that call them.
+file(STRINGS ${KL_WEB_JS_DIR}/callbacks.txt KL_PAGE_CALLBACKS REGEX "^[a-z_]+$")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KL_WEB_JS_DIR}/callbacks.txt)
+
+# A module of the web build: the game library with the module's own entry, exporting main, the
+# page's callbacks and the C functions named in EXPORTS, written as <target>.js into OUTPUT_DIR.
+function(kl_web_module target)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR" "SOURCES;EXPORTS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE kestralume_web_lib)
+  set(names main ${KL_PAGE_CALLBACKS} ${ARG_EXPORTS})
+  list(TRANSFORM names PREPEND "'_")
+  list(TRANSFORM names APPEND "'")
+  list(JOIN names "," exported)
+  target_link_options(${target} PRIVATE ${KL_WEB_LINK} "-sEXPORTED_FUNCTIONS=[${exported}]")
+  set_target_properties(${target} PROPERTIES
+    SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIR}
+    LINK_DEPENDS "${KL_WEB_JS_FILES}")
+endfunction()
+
+# A test page in OUTPUT: the real page and stylesheet with MODULE's script in place of the
+# game's entry; the script keeps the created module in window.<GLOBAL> and then sets
+# window.<GLOBAL>Ready.
+function(kl_test_page output module global)
+  file(READ ${KL_ROOT}/index.html page)
+  string(REPLACE "<head>" "<head>\n  <base href=\"/\">" page "${page}")
+  string(REPLACE "<script type=\"module\" src=\"src/main.js\"></script>"
+    "<script type=\"module\">import create from '/__test/${module}.js'; window.${global} = await create(); window.${global}Ready = true;</script>"
+    page "${page}")
+  file(WRITE ${output} "${page}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KL_ROOT}/index.html)
+endfunction()
 
 # The entry (main) goes into the shipped module alone; test modules bring their own.
 list(FILTER KL_WEB_SOURCES EXCLUDE REGEX "/platform/web/entry/")
@@ -47,16 +80,13 @@ add_library(kestralume_web_lib STATIC ${KL_GAME_SOURCES} ${KL_WEB_SOURCES})
 target_include_directories(kestralume_web_lib PUBLIC ${KL_ROOT}/src)
 target_include_directories(kestralume_web_lib SYSTEM PUBLIC ${KL_THIRDPARTY})
 target_compile_options(kestralume_web_lib PUBLIC ${KL_WEB_COMPILE})
-target_compile_definitions(kestralume_web_lib PRIVATE KL_SCORE_SERVICE_URL="${KL_SCORE_SERVICE_URL}")
 
-# The shipped game module, beside the entry script.
-add_executable(game ${KL_ROOT}/src/platform/web/entry/main.cpp)
-target_link_libraries(game PRIVATE kestralume_web_lib)
-target_link_options(game PRIVATE ${KL_WEB_LINK})
-set_target_properties(game PROPERTIES
-  SUFFIX ".js"
-  RUNTIME_OUTPUT_DIRECTORY ${KL_PAGE_DIR}/src
-  LINK_DEPENDS "${KL_WEB_JS_FILES}")
+# The shipped game module, beside the entry script, with what the page's console reads.
+kl_web_module(game
+  SOURCES ${KL_ROOT}/src/platform/web/entry/main.cpp
+  OUTPUT_DIR ${KL_PAGE_DIR}/src
+  EXPORTS kl_game_music kl_dev_available kl_game_state kl_game_floor kl_game_start_run kl_game_kills
+          kl_game_player_x kl_game_gain_xp kl_game_scene)
 
 # The page's own files, copied as they stand.
 set(KL_PAGE_FILES index.html src/main.js src/style.css)

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 
 namespace core::js {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 #include "platform/Platform.hpp"
 
 namespace core {

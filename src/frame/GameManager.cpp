@@ -63,7 +63,7 @@ GameManager::GameManager(platform::Element canvasElement)
   dailyMode = hasQueryParam(p.window.locationSearch(), "daily");
   if (dailyMode) dailyDay = records::utcDay();
   lastFrame = p.clock.now();
-  renderInput.layers = makeWorldLayers();
+  renderInput_.layers = makeWorldLayers();
 
   handleResize();
   p.window.addEventListener("resize", [this](platform::DomEvent&) { handleResize(); });

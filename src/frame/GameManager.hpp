@@ -43,14 +43,14 @@
 
 namespace frame {
 
-namespace State {
-inline constexpr std::string_view MENU = "menu";
-inline constexpr std::string_view RUNNING = "running";
-inline constexpr std::string_view PAUSED = "paused";
-inline constexpr std::string_view LEVELUP = "levelup";
-inline constexpr std::string_view FLOORCLEAR = "floorclear";
-inline constexpr std::string_view GAMEOVER = "gameover";
-}  // namespace State
+struct State {
+  static constexpr std::string_view MENU = "menu";
+  static constexpr std::string_view RUNNING = "running";
+  static constexpr std::string_view PAUSED = "paused";
+  static constexpr std::string_view LEVELUP = "levelup";
+  static constexpr std::string_view FLOORCLEAR = "floorclear";
+  static constexpr std::string_view GAMEOVER = "gameover";
+};
 
 // How a run ended, for the game-over title.
 enum class RunEnd { Death, Abandon };
@@ -244,7 +244,7 @@ class GameManager {
   void frameRequest();
   effects::EffectsHooks effectsHooks();
   arena::WorldLayers makeWorldLayers();
-  arena::RenderInput renderInput;
+  arena::RenderInput renderInput_;
 };
 
 }  // namespace frame

@@ -7,7 +7,7 @@
 #include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 #include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"

@@ -244,31 +244,32 @@ arena::WorldLayers GameManager::makeWorldLayers() {
 }
 
 void GameManager::render(double t) {
-  renderInput.camera = &camera;
-  renderInput.theme = &plan.theme;
-  renderInput.floor = plan.floor;
-  renderInput.time = t;
-  renderInput.pulse = pulse;
-  renderInput.treble = bands ? bands->treble : 0;
-  renderInput.impact = impact.value_or(0);
-  renderInput.fogActive = floorState.fogActive;
-  renderInput.effects = effects.get();
-  renderInput.player.reset();
+  renderInput_.camera = &camera;
+  renderInput_.theme = &plan.theme;
+  renderInput_.floor = plan.floor;
+  renderInput_.time = t;
+  renderInput_.pulse = pulse;
+  renderInput_.treble = bands ? bands->treble : 0;
+  renderInput_.impact = impact.value_or(0);
+  renderInput_.fogActive = floorState.fogActive;
+  renderInput_.effects = effects.get();
+  renderInput_.player.reset();
   if (player)
-    renderInput.player =
+    renderInput_.player =
         arena::PlayerView{player->x, player->y, player->radius, player->stats.armor, player->statCaps.armor};
-  renderInput.synergyRings.clear();
+  renderInput_.synergyRings.clear();
   if (upgradeSystem)
     for (const auto& ring : progression::getSynergyVisuals(upgradeSystem->activeSynergies))
-      renderInput.synergyRings.push_back(arena::SynergyRing{ring.color, ring.radius, ring.speed});
-  renderInput.joystick.reset();
+      renderInput_.synergyRings.push_back(arena::SynergyRing{ring.color, ring.radius, ring.speed});
+  renderInput_.joystick.reset();
   if (auto joy = input->getJoystickState())
-    renderInput.joystick = arena::JoystickView{joy->origin.x, joy->origin.y, joy->vector.x, joy->vector.y, joy->radius};
-  if (!renderInput.objectiveHud)
-    renderInput.objectiveHud = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
+    renderInput_.joystick =
+        arena::JoystickView{joy->origin.x, joy->origin.y, joy->vector.x, joy->vector.y, joy->radius};
+  if (!renderInput_.objectiveHud)
+    renderInput_.objectiveHud = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
       if (objective) objective->drawHUD(c, camera);
     };
-  renderer.render(ctx, renderInput);
+  renderer.render(ctx, renderInput_);
 }
 
 }  // namespace frame

@@ -7,11 +7,11 @@
 
 namespace objectives {
 
-namespace HazardState {
-inline constexpr std::string_view TELEGRAPH = "telegraph";
-inline constexpr std::string_view ACTIVE = "active";
-inline constexpr std::string_view DONE = "done";
-}  // namespace HazardState
+struct HazardState {
+  static constexpr std::string_view TELEGRAPH = "telegraph";
+  static constexpr std::string_view ACTIVE = "active";
+  static constexpr std::string_view DONE = "done";
+};
 
 struct HazardZone {
   double x = 0;

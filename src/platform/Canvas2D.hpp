@@ -207,13 +207,14 @@ class CanvasBackend {
   // A canvas that is not on the page.
   virtual std::unique_ptr<Canvas2D> createOffscreen(int width, int height) = 0;
   CommandBuffer& buffer() { return buffer_; }
+  const CommandBuffer& buffer() const { return buffer_; }
   // Replays the buffer on the real canvases and empties it.
   virtual void flush() = 0;
   virtual double measureText(int canvasId, std::string_view font, std::string_view text) = 0;
   // Called when a canvas object goes away so the page can drop it.
   virtual void release(int canvasId) = 0;
 
- protected:
+ private:
   CommandBuffer buffer_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Json.hpp"
 #include "i18n/I18n.hpp"
 #include "records/StoredJson.hpp"
 

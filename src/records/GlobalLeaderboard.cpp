@@ -2,10 +2,11 @@
 
 #include <cstdio>
 
+#include "core/Json.hpp"
 #include "platform/Platform.hpp"
 
 #ifndef KL_SCORE_SERVICE_URL
-#define KL_SCORE_SERVICE_URL "http://127.0.0.1:8080"
+#error "KL_SCORE_SERVICE_URL comes from the build (CMakeLists.txt sets its default)"
 #endif
 
 namespace records {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_set>
 
+#include "core/Json.hpp"
 #include "platform/Platform.hpp"
 
 namespace records {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Json.hpp"
+
 namespace records {
 
 namespace {

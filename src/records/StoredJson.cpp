@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Json.hpp"
 #include "platform/Platform.hpp"
 
 namespace records {

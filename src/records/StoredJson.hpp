@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/JsSemantics.hpp"
+#include "core/JsonFwd.hpp"
 
 namespace records {
 

@@ -5,7 +5,7 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 #include "records/Archives.hpp"
 #include "records/GlobalLeaderboard.hpp"
 #include "records/Leaderboard.hpp"
@@ -87,16 +87,6 @@ bool UIManager::isPlayersRow(const records::RunEntry& entry, std::optional<doubl
   const std::string stored = lowerText(trimText(records::Leaderboard::getPlayerName()));
   if (stored.empty()) return false;
   return lowerText(trimText(entry.name)) == stored;
-}
-
-SafeHtml UIManager::lbTabsHtml(std::string_view sortKey) const {
-  // The tabs are built as elements by the shell; this is their look for a static copy.
-  SafeHtml out;
-  for (const auto& tab : LB_TABS)
-    out +=
-        SafeHtml::fill(R"(<button type="button" class="lb-tab{}" data-key="{}">{}<span>{}</span></button>)",
-                       {tab.key == sortKey ? " active" : "", tab.key, iconHtml(tab.iconId, ""), tabLabel(*this, tab)});
-  return out;
 }
 
 SafeHtml UIManager::leaderboardRecordsHtml() const {

@@ -254,7 +254,6 @@ class UIManager {
   void renderLeaderboard(Element container, std::optional<double> highlightDate = std::nullopt,
                          std::string_view sortKey = "floor");
   void renderGlobalLeaderboard(Element container, std::optional<double> highlightDate = std::nullopt);
-  platform::SafeHtml lbTabsHtml(std::string_view sortKey) const;
   platform::SafeHtml leaderboardRecordsHtml() const;
   platform::SafeHtml leaderboardTableHtml(const std::vector<records::RunEntry>& rows, std::string_view sortKey,
                                           std::optional<double> highlightDate) const;

@@ -67,12 +67,12 @@ std::unique_ptr<platform::Canvas2D> FakeCanvasBackend::createOffscreen(int width
 
 void FakeCanvasBackend::flush() {
   if (keepFrames == 0) {
-    buffer_.clear();
+    buffer().clear();
     return;
   }
   if (frames.size() >= keepFrames) frames.erase(frames.begin());
-  frames.push_back(decode(buffer_));
-  buffer_.clear();
+  frames.push_back(decode(buffer()));
+  buffer().clear();
 }
 
 double FakeCanvasBackend::measureText(int, std::string_view font, std::string_view text) {

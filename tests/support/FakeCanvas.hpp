@@ -29,7 +29,7 @@ class FakeCanvasBackend : public platform::CanvasBackend {
   void release(int canvasId) override { released.push_back(canvasId); }
 
   // Calls not yet flushed.
-  std::vector<CanvasCall> pending() const { return decode(buffer_); }
+  std::vector<CanvasCall> pending() const { return decode(buffer()); }
   // The last flushed frames, oldest first (long headless runs keep only a few).
   std::vector<std::vector<CanvasCall>> frames;
   std::size_t keepFrames = 4;

@@ -33,7 +33,7 @@ function load() {
       if (names !== 'en,fr') fail(`${file}: ${key} must hold exactly "fr" and "en"`);
       for (const lang of ['fr', 'en']) {
         if (typeof entry[lang] !== 'string') fail(`${file}: ${key}.${lang} is not a text`);
-        if (/[\u0000-\u001f]/.test(entry[lang])) fail(`${file}: ${key}.${lang} holds a control character`);
+        if ([...entry[lang]].some((c) => c.charCodeAt(0) < 0x20)) fail(`${file}: ${key}.${lang} holds a control character`);
       }
       if (placeholders(entry.fr).join() !== placeholders(entry.en).join())
         fail(`${file}: ${key} has different placeholders in French and English`);
@@ -75,7 +75,9 @@ if (process.argv.includes('--check')) {
   let current = '';
   try {
     current = readFileSync(target, 'utf8');
-  } catch {}
+  } catch {
+    // no table yet: it differs from any text
+  }
   if (current !== text) fail('src/i18n/TextTables.cpp is out of date: run node src/i18n/data/generate.mjs');
 } else {
   writeFileSync(target, text);

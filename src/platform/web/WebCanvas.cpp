@@ -17,18 +17,18 @@ std::unique_ptr<platform::Canvas2D> WebCanvasBackend::createOffscreen(int width,
 }
 
 void WebCanvasBackend::flush() {
-  if (buffer_.empty()) return;
+  if (buffer().empty()) return;
   strings_.clear();
-  const auto& list = buffer_.strings();
-  const std::size_t from = buffer_.shipped();
+  const auto& list = buffer().strings();
+  const std::size_t from = buffer().shipped();
   for (std::size_t i = from; i < list.size(); ++i) {
     if (i > from) strings_ += '\0';
     strings_ += list[i];
   }
-  const auto& data = buffer_.data();
+  const auto& data = buffer().data();
   kl_canvas_replay(data.data(), static_cast<int>(data.size()), strings_.data(), static_cast<int>(strings_.size()),
-                   static_cast<int>(list.size() - from), buffer_.restarted() ? 1 : 0);
-  buffer_.clear();
+                   static_cast<int>(list.size() - from), buffer().restarted() ? 1 : 0);
+  buffer().clear();
 }
 
 double WebCanvasBackend::measureText(int, std::string_view font, std::string_view text) {

@@ -1,6 +1,6 @@
 #include <map>
 
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 #include "platform/web/WebHttpGlue.hpp"
 #include "platform/web/WebPlatform.hpp"
 

@@ -1,7 +1,7 @@
 // Page events and gamepads coming into C++.
 #include <map>
 
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 #include "platform/web/GlueString.hpp"
 #include "platform/web/WebInputGlue.hpp"
 #include "platform/web/WebPlatform.hpp"

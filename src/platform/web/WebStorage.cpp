@@ -1,4 +1,4 @@
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 #include "platform/web/GlueString.hpp"
 #include "platform/web/WebPlatform.hpp"
 #include "platform/web/WebStorageGlue.hpp"

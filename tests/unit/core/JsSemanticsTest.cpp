@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 
 namespace {
 

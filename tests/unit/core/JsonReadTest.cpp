@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 #include "core/Settings.hpp"
 #include "support/FakePlatform.hpp"
 

@@ -14,7 +14,7 @@ namespace {
 
 using frame::GameManager;
 using platform::Element;
-namespace State = frame::State;
+using State = frame::State;
 
 class DevModePanelTest : public ::testing::Test {
  protected:

@@ -15,7 +15,7 @@ namespace {
 
 using frame::GameManager;
 using records::Leaderboard;
-namespace State = frame::State;
+using State = frame::State;
 
 platform::HttpResponse reply(int status, std::string body) {
   platform::HttpResponse r;

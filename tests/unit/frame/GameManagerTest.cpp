@@ -11,7 +11,7 @@
 namespace {
 
 using frame::GameManager;
-namespace State = frame::State;
+using State = frame::State;
 
 class GameManagerTest : public ::testing::Test {
  protected:

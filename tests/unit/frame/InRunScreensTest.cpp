@@ -11,7 +11,7 @@ namespace {
 
 using frame::GameManager;
 using platform::Element;
-namespace State = frame::State;
+using State = frame::State;
 
 // The in-run screens as the game object drives them.
 class InRunScreensTest : public ::testing::Test {

@@ -18,7 +18,7 @@
 namespace {
 
 using frame::GameManager;
-namespace State = frame::State;
+using State = frame::State;
 
 class LevelUpHandOver : public ::testing::Test {
  protected:

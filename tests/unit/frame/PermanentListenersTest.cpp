@@ -18,7 +18,7 @@
 namespace {
 
 using frame::GameManager;
-namespace State = frame::State;
+using State = frame::State;
 namespace ev = core::ev;
 
 class PermanentListenersTest : public ::testing::Test {

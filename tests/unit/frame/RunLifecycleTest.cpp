@@ -12,7 +12,7 @@
 namespace {
 
 using frame::GameManager;
-namespace State = frame::State;
+using State = frame::State;
 
 class RunLifecycleTest : public ::testing::Test {
  protected:

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 #include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
 #include "i18n/I18n.hpp"

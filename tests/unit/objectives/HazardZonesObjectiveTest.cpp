@@ -8,7 +8,7 @@ namespace {
 
 using objectives::HazardZonesObjective;
 using objtest::Clock;
-namespace HazardState = objectives::HazardState;
+using HazardState = objectives::HazardState;
 
 class HazardZonesObjectiveTest : public objtest::ObjectiveFixture {
  protected:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Json.hpp"
 #include "records/Leaderboard.hpp"
 #include "support/FakePlatform.hpp"
 

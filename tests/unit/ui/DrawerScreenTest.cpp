@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.hpp"
+#include "core/Json.hpp"
 
 namespace {
 

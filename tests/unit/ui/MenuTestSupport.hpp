@@ -9,7 +9,6 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "core/JsSemantics.hpp"
 #include "player/ClassDefs.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"

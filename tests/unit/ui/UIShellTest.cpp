@@ -8,7 +8,7 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 #include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
 #include "support/FakePlatform.hpp"

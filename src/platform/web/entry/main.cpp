@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "audio/RhythmClock.hpp"
-#include "core/JsSemantics.hpp"
+#include "core/Json.hpp"
 #include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
 #include "objectives/FloorObjective.hpp"

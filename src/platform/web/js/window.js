@@ -22,7 +22,7 @@ mergeInto(LibraryManager.library, {
   kl_window_location_protocol: function () { return KL.out(window.location.protocol); },
   kl_window_navigate: function (p) { window.location.href = KL.str(p); },
   kl_window_custom_event: function (typePtr, detailPtr) {
-    let detail = null;
+    let detail;
     try { detail = JSON.parse(KL.str(detailPtr)); } catch (e) { detail = null; }
     window.dispatchEvent(new CustomEvent(KL.str(typePtr), { detail }));
   },
