@@ -28,7 +28,7 @@ inline progression::XPSystem& xp(GameManager& g) { return *g.xpSystem; }
 inline progression::UpgradeSystem& upgrades(GameManager& g) { return *g.upgradeSystem; }
 inline std::vector<player::Medkit>& medkits(GameManager& g) { return g.pickups->items; }
 inline const std::vector<player::BastionZone>& bastionZones(const GameManager& g) { return g.bastionZones; }
-inline int campTier(const GameManager& g) { return g.floorState.campTier; }
+inline int campTier(const GameManager& g) { return g.floorState.camping.tier; }
 inline const std::vector<progression::RelicDef>& relics(const GameManager& g) { return g.run.relics; }
 inline const std::optional<std::string>& defeatedBossType(const GameManager& g) {
   return g.floorState.defeatedBossType;

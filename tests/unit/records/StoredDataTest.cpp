@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Json.hpp"
 #include "records/Archives.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/MetaProgression.hpp"
