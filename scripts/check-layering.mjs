@@ -9,13 +9,9 @@ import { join, relative } from 'node:path';
 const root = join(import.meta.dirname, '..');
 const src = join(root, 'src');
 
-// Lines that are being moved out of their folder's way; printed on every run.
+// Lines the layering allows for now, printed on every run: core reaches the platform bundle
+// for its two services.
 const KNOWN = new Map([
-  ['src/objectives/AscensionGate.cpp frame/GameManager.hpp', 'objectives still read the game object'],
-  ['src/objectives/BossObjective.cpp frame/GameManager.hpp', 'objectives still read the game object'],
-  ['src/objectives/FloorModifiers.cpp frame/GameManager.hpp', 'objectives still read the game object'],
-  ['src/objectives/KindTools.hpp frame/GameManager.hpp', 'objectives still read the game object'],
-  ['src/objectives/ObjectiveHelpers.cpp frame/GameManager.hpp', 'objectives still read the game object'],
   ['src/core/RunRandom.cpp platform/Platform.hpp', 'the run random source falls back on the platform bundle'],
   ['src/core/Settings.cpp platform/Platform.hpp', 'settings are read and written through the platform bundle'],
 ]);
