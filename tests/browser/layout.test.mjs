@@ -79,7 +79,7 @@ const SCREENS = [
 ];
 
 // Runs in the page: every problem found, as text.
-function inspect(spec) {
+function inspect(rules) {
   const W = innerWidth;
   const H = innerHeight;
   const problems = [];
@@ -107,7 +107,7 @@ function inspect(spec) {
     if (!n.textContent.trim()) continue;
     const el = n.parentElement;
     if (!seen(el) || el.closest('script, style, svg')) continue;
-    if (spec.cutByDesign?.some((sel) => el.closest(sel))) continue;  // its box is checked instead
+    if (rules.cutByDesign?.some((sel) => el.closest(sel))) continue;  // its box is checked instead
     const own = el.getBoundingClientRect();
     if (own.width <= 1 || own.height <= 1) continue;  // kept for assistive technology only
     const range = document.createRange();
@@ -137,7 +137,7 @@ function inspect(spec) {
         left += a.scrollLeft;
         right += a.scrollWidth - a.clientWidth - a.scrollLeft;
       }
-      if (!scrolled && !spec.cutByDesign?.some((sel) => a.matches(sel))) {
+      if (!scrolled && !rules.cutByDesign?.some((sel) => a.matches(sel))) {
         const clipsX = /hidden|clip/.test(s.overflowX);
         const clipsY = /hidden|clip/.test(s.overflowY);
         if (clipsX && (r.left < ar.left - 1 || r.right > ar.right + 1)) {
@@ -151,38 +151,38 @@ function inspect(spec) {
     }
     if (r.left < -left - 1 || r.right > W + right + 1) problems.push(`"${text}" (${label(el)}) out of the window at the sides`);
     if (r.top < -up - slack || r.bottom > H + down + slack) problems.push(`"${text}" (${label(el)}) out of the window above or below`);
-    if (cs.display !== 'inline' && !spec.cutByDesign?.some((sel) => el.closest(sel))) {
+    if (cs.display !== 'inline' && !rules.cutByDesign?.some((sel) => el.closest(sel))) {
       if (r.left < own.left - 1 || r.right > own.right + 1 || r.top < own.top - slack || r.bottom > own.bottom + slack) {
         problems.push(`"${text}" (${label(el)}) outside its own box`);
       }
     }
   }
 
-  for (const sel of spec.cutByDesign ?? []) {
+  for (const sel of rules.cutByDesign ?? []) {
     const r = boxOf(sel);
     if (r && (r.left < -1 || r.right > W + 1 || r.top < -1 || r.bottom > H + 1)) problems.push(`${sel} out of the window`);
   }
-  for (const [a, b] of spec.apart ?? []) {
+  for (const [a, b] of rules.apart ?? []) {
     const ra = boxOf(a);
     const rb = boxOf(b);
     if (ra && rb && overlap(ra, rb)) problems.push(`${a} overlaps ${b}`);
   }
-  for (const [outer, inner] of spec.contain ?? []) {
+  for (const [outer, inner] of rules.contain ?? []) {
     const ro = boxOf(outer);
     const ri = boxOf(inner);
     if (ro && ri && (ri.left < ro.left - 1 || ri.right > ro.right + 1 || ri.top < ro.top - 1 || ri.bottom > ro.bottom + 1)) {
       problems.push(`${inner} spills out of ${outer}`);
     }
   }
-  for (const sel of spec.siblings ?? []) {
+  for (const sel of rules.siblings ?? []) {
     const boxes = [...document.querySelectorAll(sel)].filter(seen).map((e) => e.getBoundingClientRect());
     for (let i = 0; i < boxes.length; i++) {
       for (let j = i + 1; j < boxes.length; j++) if (overlap(boxes[i], boxes[j])) problems.push(`${sel} ${i} overlaps ${j}`);
     }
   }
-  const centres = (spec.centred ?? []).map(boxOf).filter(Boolean).map((r) => (r.left + r.right) / 2);
-  for (const c of centres) if (Math.abs(c - centres[0]) > 1.5) problems.push(`${spec.centred.join(', ')} not in one column`);
-  for (const sel of spec.oneLine ?? []) {
+  const centres = (rules.centred ?? []).map(boxOf).filter(Boolean).map((r) => (r.left + r.right) / 2);
+  for (const c of centres) if (Math.abs(c - centres[0]) > 1.5) problems.push(`${rules.centred.join(', ')} not in one column`);
+  for (const sel of rules.oneLine ?? []) {
     const e = document.querySelector(sel);
     if (!seen(e)) continue;
     const range = document.createRange();
@@ -190,14 +190,14 @@ function inspect(spec) {
     const tops = new Set([...range.getClientRects()].map((q) => Math.round(q.top)));
     if (tops.size > 1) problems.push(`${sel} on ${tops.size} lines`);
   }
-  for (const [sel, words] of spec.wordsPerLine ?? []) {
+  for (const [sel, words] of rules.wordsPerLine ?? []) {
     const e = document.querySelector(sel);
     if (!seen(e)) continue;
     const lines = Math.round(e.getBoundingClientRect().height / parseFloat(getComputedStyle(e).lineHeight));
     const count = e.textContent.trim().split(/\s+/).length;
     if (lines > 1 && count / lines < words) problems.push(`${sel}: ${count} words on ${lines} lines`);
   }
-  for (const sel of spec.fits ?? []) {
+  for (const sel of rules.fits ?? []) {
     const r = boxOf(sel);
     if (r && (r.bottom > H + 1 || r.right > W + 1 || r.top < -1 || r.left < -1)) problems.push(`${sel} runs out of the window`);
   }
@@ -251,22 +251,22 @@ test('every screen at every size: pairs apart, texts inside the window and their
   const failures = [];
   for (const size of SIZES) {
     const screens = await openScreens(size);
-    for (const spec of SCREENS) {
+    for (const rules of SCREENS) {
       let page = screens.page;
       let menu = null;
-      if (spec.page === 'menu') {
+      if (rules.page === 'menu') {
         menu = await openMenu(size);
         page = menu.page;
       } else {
-        await putScreen(page, spec.screen);
+        await putScreen(page, rules.screen);
       }
       // The toast is one line cut with an ellipsis by its own design, and so is the floor's
       // label on narrow windows, where it never wraps.
       const cutByDesign = size.width <= 620 ? ['#toast', '#floor-label'] : ['#toast'];
-      const plain = { ...spec, fits: spec.fits ? spec.fits(size) : [], cutByDesign };
+      const plain = { ...rules, fits: rules.fits ? rules.fits(size) : [], cutByDesign };
       const problems = await page.evaluate(inspect, plain);
-      await page.screenshot({ path: path.join(shots, `layout-${size.width}x${size.height}-${spec.name}.png`) });
-      for (const p of problems) failures.push(`${size.width}x${size.height} ${spec.name}: ${p}`);
+      await page.screenshot({ path: path.join(shots, `layout-${size.width}x${size.height}-${rules.name}.png`) });
+      for (const p of problems) failures.push(`${size.width}x${size.height} ${rules.name}: ${p}`);
       if (menu) {
         for (const e of menu.errors) failures.push(`${size.width}x${size.height} menu: ${e}`);
         await menu.context.close();
