@@ -93,23 +93,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  std::filesystem::create_directories(KL_SERVER_TEST_WORK);
   servertest::PgCluster cluster;
   std::unique_ptr<servertest::TestStore> store;
-  if (storeKind == "postgres") {
-    if (servertest::PgCluster::binDir().empty()) {
-      std::printf("postgres: skipped, the PostgreSQL server package is not installed\n");
-      return 0;
-    }
-    std::string error;
-    if (!cluster.start(KL_SERVER_TEST_WORK, error)) {
-      std::fprintf(stderr, "PostgreSQL did not start: %s\n", error.c_str());
-      return 1;
-    }
-    store = servertest::makePostgresStore(cluster);
-  } else {
-    store = servertest::makeSqliteStore(KL_SERVER_TEST_WORK);
-  }
+  if (const int status = servertest::openNamedStore(storeKind, KL_SERVER_TEST_WORK, cluster, store); status >= 0)
+    return status;
 
   std::vector<std::unique_ptr<servertest::ServiceProcess>> running;
   std::vector<int> ports;

@@ -1,5 +1,6 @@
 #include "Stores.hpp"
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -188,6 +189,26 @@ std::unique_ptr<TestStore> makeSqliteStore(const std::string& workDir) {
 
 std::unique_ptr<TestStore> makePostgresStore(const PgCluster& cluster) {
   return std::make_unique<PostgresStore>(cluster);
+}
+
+int openNamedStore(const std::string& kind, const std::string& workDir, PgCluster& cluster,
+                   std::unique_ptr<TestStore>& store) {
+  std::filesystem::create_directories(workDir);
+  if (kind != "postgres") {
+    store = makeSqliteStore(workDir);
+    return -1;
+  }
+  if (PgCluster::binDir().empty()) {
+    std::printf("postgres: skipped, the PostgreSQL server package is not installed\n");
+    return 0;
+  }
+  std::string error;
+  if (!cluster.start(workDir, error)) {
+    std::fprintf(stderr, "PostgreSQL did not start: %s\n", error.c_str());
+    return 1;
+  }
+  store = makePostgresStore(cluster);
+  return -1;
 }
 
 }  // namespace servertest

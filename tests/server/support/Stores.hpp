@@ -34,4 +34,10 @@ std::unique_ptr<TestStore> makeSqliteStore(const std::string& workDir);
 // A database in a running cluster, emptied at every reset.
 std::unique_ptr<TestStore> makePostgresStore(const PgCluster& cluster);
 
+// The store a load program asked for ("sqlite" or "postgres") under `workDir`, starting the
+// cluster for PostgreSQL. Returns the status to end with, or -1 with `store` set; without the
+// PostgreSQL server package the run is skipped (0).
+int openNamedStore(const std::string& kind, const std::string& workDir, PgCluster& cluster,
+                   std::unique_ptr<TestStore>& store);
+
 }  // namespace servertest
