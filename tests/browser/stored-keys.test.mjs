@@ -37,7 +37,7 @@ function wide(key, n) {
   switch (key) {
     // short runs below any real one, so that 100,000 of them fit the page's storage
     case 'zelmor_leaderboard_v1': return list(n, (i) => `{"floor":0,"date":${i}}`);
-    case 'zelmor_daily_leaderboard_v1': return list(n, (i) => `{"floor":0,"day":"2026-01-02"}`);
+    case 'zelmor_daily_leaderboard_v1': return list(n, () => `{"floor":0,"day":"2026-01-02"}`);
     case 'zelmor_floor_records_v1': return record(n, (i) => `"${i + 1}":{"name":"w","time":${i + 10}}`);
     case 'zelmor_tower_archives_v1': return list(n, (i) => `"id-${i}"`);
     case 'zelmor_meta': return `{"fragments":5,"lifetime":5,"unlocked":${list(n, (i) => `"id-${i}"`)}}`;
@@ -51,7 +51,7 @@ function shaped(key) {
   switch (key) {
     case 'zelmor_leaderboard_v1':
     case 'zelmor_daily_leaderboard_v1':
-      return [['hostile members', JSON.stringify([bad, entry('\ud800 lone', { date: 1e999 })]).replace('null,', '1e999,')]];
+      return [['hostile members', JSON.stringify([bad, entry('\ud800 lone', { date: Infinity })]).replace('null,', '1e999,')]];
     case 'zelmor_floor_records_v1':
       return [['hostile members', `{"1":{"name":${JSON.stringify(MARKUP)},"time":1e999},"2":{"name":7,"time":-1},"x":1}`]];
     case 'zelmor_meta':
