@@ -468,6 +468,7 @@ for (const j of journeys) {
     };
     const on = { onFrame: milestones, onLevelUp: firstLevelUp };
     let diedEarly = false;
+    let gaveUp = false;
     const throughFirstGate = () =>
       play(page, hands, {
         ...on,
@@ -540,6 +541,7 @@ for (const j of journeys) {
         // A pause, and the run given up from it: the pause screen's last button.
         await pauseAndCheck();
         await hands.abandon();
+        gaveUp = true;
       }
     } else {
       // The first gate taken, then the second floor given up once a level-up has come: out
@@ -570,7 +572,11 @@ for (const j of journeys) {
     assert.ok(levelled, 'a level-up came on the way');
     const end = await scene(page);
     await page.waitForSelector('#gameover-screen:not(.hidden)');
-    assert.equal(await page.textContent('#gameover-screen h2'), j.lang === 'fr' ? 'VOUS ÊTES MORT' : 'YOU DIED');
+    // The title says how the run ended: given up from the pause screen, or a death.
+    const title = gaveUp
+      ? (j.lang === 'fr' ? 'RUN ABANDONNÉE' : 'RUN ABANDONED')
+      : (j.lang === 'fr' ? 'VOUS ÊTES MORT' : 'YOU DIED');
+    assert.equal(await page.textContent('#gameover-screen h2'), title);
     const stats = await page.textContent('#run-stats');
     assert.match(stats, j.lang === 'fr' ? /Étage atteint/ : /Floor reached/);
     await shot('game-over');
