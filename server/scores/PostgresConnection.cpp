@@ -15,6 +15,8 @@ constexpr Oid INT8_OID = 20;
 constexpr Oid INT2_OID = 21;
 constexpr Oid INT4_OID = 23;
 constexpr Oid TEXT_OID = 25;
+constexpr Oid INT8_ARRAY_OID = 1016;
+constexpr Oid TEXT_ARRAY_OID = 1009;
 
 // Two constant keys of a transaction-scoped advisory lock: the score writers' queue.
 constexpr int WRITE_LOCK_CLASS = 0x4b4c;
@@ -70,7 +72,12 @@ void PostgresConnection::exec(const char* sql) {
 
 void PostgresConnection::prepare(const SqlStatement& statement) {
   std::vector<Oid> types;
-  for (SqlType t : statement.params) types.push_back(t == SqlType::Integer ? INT8_OID : TEXT_OID);
+  for (SqlType t : statement.params) {
+    types.push_back(t == SqlType::Integer       ? INT8_OID
+                    : t == SqlType::Text        ? TEXT_OID
+                    : t == SqlType::IntegerList ? INT8_ARRAY_OID
+                                                : TEXT_ARRAY_OID);
+  }
   Result result(PQprepare(conn_, statement.name, statement.text, static_cast<int>(types.size()), types.data()),
                 &PQclear);
   check(conn_, result, PGRES_COMMAND_OK, std::string("prepare ") + statement.name);
@@ -101,14 +108,39 @@ std::vector<SqlRow> rowsOf(const PGresult* result) {
   return rows;
 }
 
+// An array in PostgreSQL's text form; every text element quoted, so that no character of a
+// name is taken for the array's own punctuation.
+std::string arrayText(const std::vector<std::int64_t>& values) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < values.size(); ++i) text += (i ? "," : "") + std::to_string(values[i]);
+  return text + "}";
+}
+
+std::string arrayText(const std::vector<std::string>& values) {
+  std::string text = "{";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    text += i ? ",\"" : "\"";
+    for (char c : values[i]) {
+      if (c == '"' || c == '\\') text += '\\';
+      text += c;
+    }
+    text += '"';
+  }
+  return text + "}";
+}
+
+struct AsText {
+  std::string operator()(std::int64_t v) const { return std::to_string(v); }
+  std::string operator()(const std::string& v) const { return v; }
+  std::string operator()(const std::vector<std::int64_t>& v) const { return arrayText(v); }
+  std::string operator()(const std::vector<std::string>& v) const { return arrayText(v); }
+};
+
 // The parameters as libpq takes them: every value as text.
 struct Parameters {
   explicit Parameters(const std::vector<SqlValue>& values) {
     texts.reserve(values.size());
-    for (const SqlValue& v : values) {
-      texts.push_back(std::holds_alternative<std::int64_t>(v) ? std::to_string(std::get<std::int64_t>(v))
-                                                              : std::get<std::string>(v));
-    }
+    for (const SqlValue& v : values) texts.push_back(std::visit(AsText{}, v));
     for (const std::string& t : texts) {
       pointers.push_back(t.c_str());
       lengths.push_back(static_cast<int>(t.size()));

@@ -22,6 +22,7 @@ class PostgresConnection : public SqlConnection {
   std::vector<std::vector<SqlRow>> write(const std::vector<Step>& steps) override;
   void createSchema(const std::vector<std::string>& statements) override;
   std::string rowIdColumn() const override { return "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"; }
+  bool takesLists() const override { return true; }
 
   // Whether the text names a password, which the service refuses to take on its command line.
   static bool namesPassword(const std::string& conninfo);

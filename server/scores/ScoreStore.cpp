@@ -14,27 +14,76 @@ const SqlStatement INSERT_SCORE{
     "VALUES ($1, $2, $3, $4, $5, $6, $7)",
     {Text, Integer, Integer, Integer, Integer, Integer, Integer}};
 
-// The board's tallies: runs per floor and runs per floor and kills, kept in the transaction
-// that stores each run, so that a rank is a sum over a few tally rows instead of a count over
-// every stored run.
+// The board's tallies: runs per floor, per floor and band of kill counts, and per floor and kill
+// count, kept in the transaction that stores each run, so that a rank is a sum over a few tally
+// rows instead of a count over every stored run. The bands keep that sum short on a floor with
+// a wide spread of kills: whole bands above the run's, then the counts inside its own band.
+#define KL_BAND "32"
 const SqlStatement TALLY_FLOOR{"tally_floor",
                                "INSERT INTO score_floors (floor, runs) VALUES ($1, 1) "
                                "ON CONFLICT (floor) DO UPDATE SET runs = score_floors.runs + 1",
                                {Integer}};
+const SqlStatement TALLY_FLOOR_BAND{"tally_floor_band",
+                                    "INSERT INTO score_floor_bands (floor, band, runs) VALUES ($1, $2 / " KL_BAND
+                                    ", 1) "
+                                    "ON CONFLICT (floor, band) DO UPDATE SET runs = score_floor_bands.runs + 1",
+                                    {Integer, Integer}};
 const SqlStatement TALLY_FLOOR_KILLS{"tally_floor_kills",
                                      "INSERT INTO score_floor_kills (floor, kills, runs) VALUES ($1, $2, 1) "
                                      "ON CONFLICT (floor, kills) DO UPDATE SET runs = score_floor_kills.runs + 1",
                                      {Integer, Integer}};
 
+// The runs ahead of floor F and kills K, those tied with it included.
+#define KL_AHEAD_OF(F, K)                                                                                      \
+  "COALESCE((SELECT SUM(runs) FROM score_floors WHERE floor > " F                                              \
+  "), 0) "                                                                                                     \
+  "+ COALESCE((SELECT SUM(runs) FROM score_floor_bands WHERE floor = " F " AND band > " K " / " KL_BAND        \
+  "), 0) "                                                                                                     \
+  "+ COALESCE((SELECT SUM(runs) FROM score_floor_kills WHERE floor = " F " AND kills >= " K " AND kills < (" K \
+  " / " KL_BAND " + 1) * " KL_BAND "), 0)"
+#define KL_ALL_RUNS "(SELECT COALESCE(SUM(runs), 0) FROM score_floors)"
+
 // Inside the write that stored the run, every other run was stored before it: those on higher
 // floors, those on its floor with more kills and those tied with it are ahead; and every run.
-const SqlStatement RANK_OF{
-    "rank_of",
-    "SELECT CAST(1 + COALESCE((SELECT SUM(runs) FROM score_floors WHERE floor > $1), 0) "
-    "+ COALESCE((SELECT SUM(runs) FROM score_floor_kills WHERE floor = $1 AND kills > $2), 0) "
-    "+ COALESCE((SELECT runs FROM score_floor_kills WHERE floor = $1 AND kills = $2), 1) - 1 AS BIGINT), "
-    "CAST(COALESCE((SELECT SUM(runs) FROM score_floors), 0) AS BIGINT)",
-    {Integer, Integer}};
+const SqlStatement RANK_OF{"rank_of",
+                           "SELECT CAST(" KL_AHEAD_OF("$1", "$2") " AS BIGINT), CAST(" KL_ALL_RUNS " AS BIGINT)",
+                           {Integer, Integer}};
+
+// A batch in a few statements for a database across the network (lists: one column each). The
+// runs ahead of each run are counted before the batch is stored; the store adds those of the
+// batch stored before it. The ids follow the batch's order.
+const SqlStatement AHEAD_OF_EACH{
+    "ahead_of_each",
+    "SELECT CAST(" KL_AHEAD_OF(
+        "r.f", "r.k") " AS BIGINT), CAST(" KL_ALL_RUNS
+                      " AS BIGINT) FROM unnest($1::BIGINT[], $2::BIGINT[]) WITH ORDINALITY AS r(f, k, i) "
+                      "ORDER BY r.i",
+    {IntegerList, IntegerList}};
+const SqlStatement INSERT_EACH{
+    "insert_each",
+    "INSERT INTO scores (name, floor, kills, elite_kills, boss_kills, run_time, created_ms) "
+    "SELECT n, f, k, e, b, t, d FROM unnest($1::TEXT[], $2::BIGINT[], $3::BIGINT[], $4::BIGINT[], $5::BIGINT[], "
+    "$6::BIGINT[], $7::BIGINT[]) WITH ORDINALITY AS r(n, f, k, e, b, t, d, i) ORDER BY r.i",
+    {TextList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList}};
+const SqlStatement TALLY_EACH_FLOOR{"tally_each_floor",
+                                    "INSERT INTO score_floors (floor, runs) "
+                                    "SELECT f, COUNT(*) FROM unnest($1::BIGINT[]) AS r(f) GROUP BY f "
+                                    "ON CONFLICT (floor) DO UPDATE SET runs = score_floors.runs + EXCLUDED.runs",
+                                    {IntegerList}};
+const SqlStatement TALLY_EACH_FLOOR_BAND{
+    "tally_each_floor_band",
+    "INSERT INTO score_floor_bands (floor, band, runs) "
+    "SELECT f, k / " KL_BAND ", COUNT(*) FROM unnest($1::BIGINT[], $2::BIGINT[]) AS r(f, k) GROUP BY f, k / " KL_BAND
+    " ON CONFLICT (floor, band) DO UPDATE SET runs = score_floor_bands.runs + EXCLUDED.runs",
+    {IntegerList, IntegerList}};
+const SqlStatement TALLY_EACH_FLOOR_KILLS{
+    "tally_each_floor_kills",
+    "INSERT INTO score_floor_kills (floor, kills, runs) "
+    "SELECT f, k, COUNT(*) FROM unnest($1::BIGINT[], $2::BIGINT[]) AS r(f, k) GROUP BY f, k "
+    "ON CONFLICT (floor, kills) DO UPDATE SET runs = score_floor_kills.runs + EXCLUDED.runs",
+    {IntegerList, IntegerList}};
+#undef KL_AHEAD_OF
+#undef KL_ALL_RUNS
 
 #define KL_TOP_COLUMNS "SELECT name, floor, kills, elite_kills, boss_kills, run_time, created_ms FROM scores "
 const SqlStatement TOP_BY_FLOOR{
@@ -48,10 +97,11 @@ const SqlStatement TOP_BY_ELITE_KILLS{
 const SqlStatement COUNT_SCORES{"count_scores", "SELECT COUNT(*) FROM scores", {}};
 
 // The tallies are counted again from the runs when they disagree with them: on the first start
-// after they were added, or after runs were removed by hand.
-#define KL_TALLIES_WRONG                                                                    \
-  "((SELECT COALESCE(SUM(runs), 0) FROM score_floors) <> (SELECT COUNT(*) FROM scores) OR " \
-  "(SELECT COALESCE(SUM(runs), 0) FROM score_floor_kills) <> (SELECT COUNT(*) FROM scores))"
+// after a tally table was added, or after runs were removed by hand.
+#define KL_TALLIES_WRONG(TABLE) "(SELECT COALESCE(SUM(runs), 0) FROM " TABLE ") <> (SELECT COUNT(*) FROM scores)"
+#define KL_ANY_TALLY_WRONG                                                                                   \
+  "(" KL_TALLIES_WRONG("score_floors") " OR " KL_TALLIES_WRONG("score_floor_bands") " OR " KL_TALLIES_WRONG( \
+      "score_floor_kills") ")"
 std::vector<std::string> schema(const SqlConnection& connection) {
   return {
       "CREATE TABLE IF NOT EXISTS scores (id " + connection.rowIdColumn() +
@@ -61,17 +111,25 @@ std::vector<std::string> schema(const SqlConnection& connection) {
       "CREATE INDEX IF NOT EXISTS scores_by_kills ON scores (kills DESC, floor DESC, id)",
       "CREATE INDEX IF NOT EXISTS scores_by_elite_kills ON scores (elite_kills DESC, floor DESC, id)",
       "CREATE TABLE IF NOT EXISTS score_floors (floor BIGINT PRIMARY KEY, runs BIGINT NOT NULL)",
+      "CREATE TABLE IF NOT EXISTS score_floor_bands (floor BIGINT NOT NULL, band BIGINT NOT NULL, "
+      "runs BIGINT NOT NULL, PRIMARY KEY (floor, band))",
       "CREATE TABLE IF NOT EXISTS score_floor_kills (floor BIGINT NOT NULL, kills BIGINT NOT NULL, "
       "runs BIGINT NOT NULL, PRIMARY KEY (floor, kills))",
-      "DELETE FROM score_floor_kills WHERE " KL_TALLIES_WRONG,
-      "DELETE FROM score_floors WHERE " KL_TALLIES_WRONG,
+      "DELETE FROM score_floor_kills WHERE " KL_ANY_TALLY_WRONG,
+      "DELETE FROM score_floor_bands WHERE " KL_ANY_TALLY_WRONG,
+      "DELETE FROM score_floors WHERE " KL_ANY_TALLY_WRONG,
       "INSERT INTO score_floors (floor, runs) SELECT floor, COUNT(*) FROM scores "
       "WHERE NOT EXISTS (SELECT 1 FROM score_floors) GROUP BY floor",
+      "INSERT INTO score_floor_bands (floor, band, runs) SELECT floor, kills / " KL_BAND
+      ", COUNT(*) FROM scores "
+      "WHERE NOT EXISTS (SELECT 1 FROM score_floor_bands) GROUP BY floor, kills / " KL_BAND,
       "INSERT INTO score_floor_kills (floor, kills, runs) SELECT floor, kills, COUNT(*) FROM scores "
       "WHERE NOT EXISTS (SELECT 1 FROM score_floor_kills) GROUP BY floor, kills",
   };
 }
+#undef KL_ANY_TALLY_WRONG
 #undef KL_TALLIES_WRONG
+#undef KL_BAND
 
 std::int64_t integerAt(const SqlRow& row, std::size_t i) {
   if (i >= row.size() || !std::holds_alternative<std::int64_t>(row[i])) throw StoreError("unexpected column type");
@@ -87,28 +145,69 @@ std::string textAt(const SqlRow& row, std::size_t i) {
 
 ScoreStore::ScoreStore(std::unique_ptr<SqlConnection> connection, Schema made) : connection_(std::move(connection)) {
   if (made == Schema::Create) connection_->createSchema(schema(*connection_));
-  for (const SqlStatement* s : {&INSERT_SCORE, &TALLY_FLOOR, &TALLY_FLOOR_KILLS, &RANK_OF, &TOP_BY_FLOOR, &TOP_BY_KILLS,
-                                &TOP_BY_ELITE_KILLS, &COUNT_SCORES})
+  for (const SqlStatement* s : {&TOP_BY_FLOOR, &TOP_BY_KILLS, &TOP_BY_ELITE_KILLS, &COUNT_SCORES})
     connection_->prepare(*s);
+  if (connection_->takesLists()) {
+    for (const SqlStatement* s :
+         {&AHEAD_OF_EACH, &INSERT_EACH, &TALLY_EACH_FLOOR, &TALLY_EACH_FLOOR_BAND, &TALLY_EACH_FLOOR_KILLS})
+      connection_->prepare(*s);
+  } else {
+    for (const SqlStatement* s : {&INSERT_SCORE, &TALLY_FLOOR, &TALLY_FLOOR_BAND, &TALLY_FLOOR_KILLS, &RANK_OF})
+      connection_->prepare(*s);
+  }
 }
 
 RankPosition ScoreStore::add(const ScoreEntry& entry, std::int64_t dateMs) { return addAll({{entry, dateMs}}).at(0); }
 
 std::vector<RankPosition> ScoreStore::addAll(const std::vector<Dated>& runs) {
+  if (runs.empty()) return {};
+  return connection_->takesLists() ? addAsLists(runs) : addOneByOne(runs);
+}
+
+std::vector<RankPosition> ScoreStore::addOneByOne(const std::vector<Dated>& runs) {
   std::vector<SqlConnection::Step> steps;
   for (const Dated& run : runs) {
     const ScoreEntry& e = run.entry;
     steps.push_back({&INSERT_SCORE, {e.name, e.floor, e.kills, e.eliteKills, e.bossKills, e.time, run.dateMs}});
     steps.push_back({&TALLY_FLOOR, {e.floor}});
+    steps.push_back({&TALLY_FLOOR_BAND, {e.floor, e.kills}});
     steps.push_back({&TALLY_FLOOR_KILLS, {e.floor, e.kills}});
     steps.push_back({&RANK_OF, {e.floor, e.kills}});
   }
   auto results = connection_->write(steps);
   if (results.size() != steps.size()) throw StoreError("write gave no rows");
   std::vector<RankPosition> ranks;
-  for (std::size_t i = 3; i < results.size(); i += 4) {
+  for (std::size_t i = 4; i < results.size(); i += 5) {
     if (results[i].size() != 1) throw StoreError("rank returned no row");
     ranks.push_back({integerAt(results[i][0], 0), integerAt(results[i][0], 1)});
+  }
+  return ranks;
+}
+
+std::vector<RankPosition> ScoreStore::addAsLists(const std::vector<Dated>& runs) {
+  std::vector<std::string> names;
+  std::vector<std::int64_t> floors, kills, eliteKills, bossKills, times, dates;
+  for (const Dated& run : runs) {
+    names.push_back(run.entry.name);
+    floors.push_back(run.entry.floor);
+    kills.push_back(run.entry.kills);
+    eliteKills.push_back(run.entry.eliteKills);
+    bossKills.push_back(run.entry.bossKills);
+    times.push_back(run.entry.time);
+    dates.push_back(run.dateMs);
+  }
+  auto results = connection_->write({{&AHEAD_OF_EACH, {floors, kills}},
+                                     {&INSERT_EACH, {names, floors, kills, eliteKills, bossKills, times, dates}},
+                                     {&TALLY_EACH_FLOOR, {floors}},
+                                     {&TALLY_EACH_FLOOR_BAND, {floors, kills}},
+                                     {&TALLY_EACH_FLOOR_KILLS, {floors, kills}}});
+  if (results.size() != 5 || results[0].size() != runs.size()) throw StoreError("ranks returned too few rows");
+  std::vector<RankPosition> ranks;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    std::int64_t ahead = integerAt(results[0][i], 0);
+    for (std::size_t j = 0; j < i; ++j)
+      ahead += floors[j] > floors[i] || (floors[j] == floors[i] && kills[j] >= kills[i]) ? 1 : 0;
+    ranks.push_back({ahead + 1, integerAt(results[0][i], 1) + static_cast<std::int64_t>(i) + 1});
   }
   return ranks;
 }
@@ -126,7 +225,9 @@ std::vector<ScoreRow> ScoreStore::top(SortKey key, int limit) {
 }
 
 void ScoreStore::warm() {
-  connection_->run(RANK_OF, {std::int64_t{1}, std::int64_t{0}});
+  if (connection_->takesLists())
+    connection_->run(AHEAD_OF_EACH, {std::vector<std::int64_t>{1}, std::vector<std::int64_t>{0}});
+  else connection_->run(RANK_OF, {std::int64_t{1}, std::int64_t{0}});
   for (SortKey key : {SortKey::Floor, SortKey::Kills, SortKey::EliteKills}) top(key, 1);
 }
 

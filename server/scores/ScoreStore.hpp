@@ -54,6 +54,11 @@ class ScoreStore {
   void warm();
 
  private:
+  // A statement per run and tally, ranked after each one is stored; or, for a database across
+  // the network, a statement per table for the whole batch.
+  std::vector<RankPosition> addOneByOne(const std::vector<Dated>& runs);
+  std::vector<RankPosition> addAsLists(const std::vector<Dated>& runs);
+
   std::unique_ptr<SqlConnection> connection_;
 };
 

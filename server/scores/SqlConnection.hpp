@@ -10,8 +10,10 @@
 
 namespace scores {
 
-enum class SqlType { Integer, Text };
-using SqlValue = std::variant<std::int64_t, std::string>;
+// The lists are one parameter holding a column of many rows, for a database that takes a whole
+// batch in one statement (`takesLists`).
+enum class SqlType { Integer, Text, IntegerList, TextList };
+using SqlValue = std::variant<std::int64_t, std::string, std::vector<std::int64_t>, std::vector<std::string>>;
 using SqlRow = std::vector<SqlValue>;
 
 // A statement is prepared once per connection under its name; the text uses $1, $2 ... for
@@ -46,6 +48,8 @@ class SqlConnection {
   virtual void createSchema(const std::vector<std::string>& statements) = 0;
   // The column definition of an ascending, database-assigned row id.
   virtual std::string rowIdColumn() const = 0;
+  // Whether list parameters are taken, so that a batch costs a few statements, not a few per run.
+  virtual bool takesLists() const { return false; }
 };
 
 }  // namespace scores

@@ -51,6 +51,8 @@ std::vector<SqlRow> SqliteConnection::run(const SqlStatement& statement, const s
     std::string name = "$" + std::to_string(i + 1);
     int index = sqlite3_bind_parameter_index(stmt, name.c_str());
     if (index == 0) continue;
+    if (!std::holds_alternative<std::int64_t>(values[i]) && !std::holds_alternative<std::string>(values[i]))
+      throw StoreError(std::string("list parameter given to SQLite in ") + statement.name);
     int rc = std::holds_alternative<std::int64_t>(values[i])
                  ? sqlite3_bind_int64(stmt, index, std::get<std::int64_t>(values[i]))
                  : sqlite3_bind_text(stmt, index, std::get<std::string>(values[i]).data(),

@@ -433,6 +433,69 @@ TEST_P(ScoreServiceTest, TwoServiceProcessesRankOneBoardConsistently) {
   EXPECT_EQ(getFrom(service_, "?sort=kills&limit=100").body, getFrom(second, "?sort=kills&limit=100").body);
 }
 
+// Kill counts on both sides of the edges of the tallies' bands of 32, and the largest taken.
+const int WIDE_KILLS[] = {0, 1, 31, 32, 33, 63, 64, 65, 95, 96, 97, 500, 9'999'999, 10'000'000};
+
+TEST_P(ScoreServiceTest, RanksHoldAcrossWideKillCountsOneByOneAndAtOnce) {
+  BoardModel model;
+  unsigned seed = 11;
+  for (int i = 0; i < 60; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    int floor = 1 + static_cast<int>((seed >> 16) % 3), kills = WIDE_KILLS[(seed >> 8) % std::size(WIDE_KILLS)];
+    auto [rank, total] = model.add(floor, kills);
+    Answer a = post(entryBody("w" + std::to_string(i), floor, kills));
+    ASSERT_EQ(a.status, 201) << a.body;
+    EXPECT_EQ(a.body, Json({{"rank", rank}, {"total", total}}).dump()) << "floor " << floor << ", kills " << kills;
+  }
+
+  // Many at once on one process, stored together in batches: each answer is still its place.
+  struct Sent {
+    int floor, kills;
+    std::int64_t rank, total;
+  };
+  std::vector<Sent> sent;
+  std::mutex sentLock;
+  std::vector<std::thread> clients;
+  for (int t = 0; t < 12; ++t) {
+    clients.emplace_back([&, t] {
+      for (int i = 0; i < 15; ++i) {
+        int floor = 1 + (t + i) % 3, kills = WIDE_KILLS[(t * 5 + i * 3) % std::size(WIDE_KILLS)];
+        Answer a = post(entryBody("b" + std::to_string(t), floor, kills));
+        Json j = a.json();
+        std::lock_guard lock(sentLock);
+        if (a.status == 201)
+          sent.push_back({floor, kills, j["rank"].get<std::int64_t>(), j["total"].get<std::int64_t>()});
+      }
+    });
+  }
+  for (auto& c : clients) c.join();
+  ASSERT_EQ(sent.size(), 180u);
+  std::sort(sent.begin(), sent.end(), [](const Sent& a, const Sent& b) { return a.total < b.total; });
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(sent[i].total, static_cast<std::int64_t>(61 + i));
+    auto [rank, total] = model.add(sent[i].floor, sent[i].kills);
+    EXPECT_EQ(sent[i].rank, rank) << "the run stored as number " << total;
+  }
+}
+
+// A board kept by the service before it tallied bands of kills: the first start adds the table
+// and counts it from the stored runs.
+TEST_P(ScoreServiceTest, ABoardKeptBeforeTheKillBandsRanksRightAfterTheUpgrade) {
+  BoardModel model;
+  for (auto [floor, kills] : {std::pair{2, 40}, {2, 70}, {2, 33}, {1, 5}, {3, 0}, {2, 64}}) {
+    model.add(floor, kills);
+    ASSERT_EQ(post(entryBody("old", floor, kills)).status, 201);
+  }
+  service_.stop();
+  store_->exec("DROP TABLE score_floor_bands");
+  ASSERT_TRUE(startService(service_));
+  for (auto [floor, kills] : {std::pair{2, 64}, {2, 50}, {2, 32}, {2, 100}, {1, 0}}) {
+    auto [rank, total] = model.add(floor, kills);
+    EXPECT_EQ(post(entryBody("new", floor, kills)).body, Json({{"rank", rank}, {"total", total}}).dump())
+        << "floor " << floor << ", kills " << kills;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreServiceTest, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return info.param; });
 
