@@ -4,8 +4,12 @@
 # only what it needs in build/native.
 #   SCORE_LOAD_COUNT=N           submissions and top lists of the load check (5000)
 #   SCORE_BURST_CLIENTS=N        clients of the burst (256)
-#   SCORE_BOARD_SIZES=A,B,...    stored runs of the growth table (10000,100000); add 1000000 for
-#                                the million (seeding it takes a minute or more per store)
+#   SCORE_BOARD_SIZES=A,B,...    stored runs of the growth table (10000,100000,1000000; seeding
+#                                the million takes 5 to 20 s per store)
+#   SCORE_GROWTH_CLIENTS=N       clients submitting at once in the growth table's throughput (64)
+#   SCORE_SERVICE_CORES='A B'    processors of the first and the second service process there, as
+#                                taskset lists (e.g. '2 3'), so that each stands for a machine of
+#                                its own; by default both run anywhere
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -29,7 +33,8 @@ for store in sqlite postgres; do
 done
 
 echo "== the board's growth: store = the store's own submission with its rank; submit, top = one client over HTTP;"
-echo "   then 16 clients' submissions a second on one service process and on two"
+echo "   then ${SCORE_GROWTH_CLIENTS:-64} clients' submissions a second on one service process and on two${SCORE_SERVICE_CORES:+ (processors: $SCORE_SERVICE_CORES)}"
 for store in sqlite postgres; do
-  "$bin/score_bench" --store "$store" --growth "${SCORE_BOARD_SIZES:-10000,100000}"
+  "$bin/score_bench" --store "$store" --growth "${SCORE_BOARD_SIZES:-10000,100000,1000000}" \
+    --clients "${SCORE_GROWTH_CLIENTS:-64}" --service-cores "${SCORE_SERVICE_CORES:-}"
 done

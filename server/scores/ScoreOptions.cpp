@@ -39,9 +39,9 @@ bool ScoreOptions::take(const std::string& flag, const std::string& value, std::
 
 bool ScoreOptions::valid(std::string& error) const {
   if (store == "postgres") {
-    if (postgres.empty()) error = "--store postgres needs --postgres CONNINFO";
+    // Without --postgres, libpq takes the server from its environment (PGHOST, PGDATABASE, ...).
     // A password on the command line is readable by every user of the machine.
-    else if (PostgresConnection::namesPassword(postgres))
+    if (PostgresConnection::namesPassword(postgres))
       error = "--postgres must not hold a password: use a password file (PGPASSFILE) or PGPASSWORD";
   }
   return error.empty();

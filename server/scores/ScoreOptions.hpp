@@ -4,7 +4,9 @@
 //   --scores-db PATH               the SQLite file, created on first start (":memory:" for a
 //                                  throwaway database); by default under $XDG_DATA_HOME
 //   --postgres CONNINFO            libpq keywords, e.g. "host=/run/postgresql dbname=scores";
-//                                  passwords come from a password file or PGPASSWORD
+//                                  without it, libpq's environment (PGHOST, PGDATABASE, PGUSER,
+//                                  PGSSLMODE, ...); passwords come from a password file or
+//                                  PGPASSWORD, never from here
 //   --workers N                    store connections (16)
 //   --threads N                    request threads, each serving one connection at a time (64)
 #include <memory>

@@ -3,11 +3,13 @@
 //     that many clients connect at the same moment, each submits a run and then asks for the
 //     top list on its connection; every request's time from the common start (the first one
 //     includes connecting), the failed ones, and those over one second.
-//   score_bench --store sqlite|postgres --growth 10000,100000 [--samples 400] [--count 4000]
+//   score_bench --store sqlite|postgres --growth 10000,100000,1000000 [--samples 400]
+//               [--count 4000] [--clients 64] [--service-cores 'LIST LIST']
 //     for each size, a board seeded with that many runs: the store's own submissions with their
 //     rank (no HTTP), one client's submissions and top lists one after another over HTTP, then
-//     the submission throughput of 16
-//     clients (`count` submissions) on one service process and on two.
+//     the submission throughput of `clients` clients (`count` submissions) on one service
+//     process and on two (each on its own processors when given, as on machines of their own),
+//     and the processor time each submission took in the clients, the services and the database.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -23,6 +26,8 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "support/PgCluster.hpp"
 #include "support/ServiceProcess.hpp"
@@ -40,6 +45,42 @@ double percentile(std::vector<double> v, double p) {
   std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
   return v[std::min(i, v.size() - 1)];
 }
+
+// Processor seconds a process and its reaped children used so far.
+double cpuSeconds(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(line.substr(close + 2));
+  std::vector<std::string> f;
+  for (std::string w; fields >> w;) f.push_back(w);
+  // After the name: state is field 3, utime 14, stime 15, cutime 16, cstime 17.
+  if (f.size() < 15) return 0;
+  double ticks = 0;
+  for (int i = 11; i <= 14; ++i) ticks += std::atof(f[static_cast<std::size_t>(i)].c_str());
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double ownCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor time of the clients (this process), the service processes and the database server.
+struct Cpu {
+  double clients = 0, services = 0, database = 0;
+  static Cpu now(const std::vector<int>& services, const std::vector<int>& database) {
+    Cpu c;
+    c.clients = ownCpuSeconds();
+    for (int pid : services) c.services += cpuSeconds(pid);
+    for (int pid : database) c.database += cpuSeconds(pid);
+    return c;
+  }
+};
 
 std::string runBody(int i) {
   nlohmann::ordered_json body{{"name", "bench" + std::to_string(i % 100)},
@@ -72,7 +113,13 @@ bool listed(const httplib::Result& r) { return answered(r, 200); }
 struct Services {
   std::vector<std::unique_ptr<servertest::ServiceProcess>> running;
   std::vector<int> ports;
-  bool start(int count, const servertest::TestStore& store) {
+  std::vector<int> pids() const {
+    std::vector<int> out;
+    for (const auto& p : running) out.push_back(p->pid());
+    return out;
+  }
+  // `cores`, when given, is the processors the service may use (a taskset list).
+  bool start(int count, const servertest::TestStore& store, const std::string& cores = "") {
     for (int s = 0; s < count; ++s) {
       std::vector<std::string> args{"--port", "0"};
       for (const std::string& a : store.serviceArgs()) args.push_back(a);
@@ -83,7 +130,12 @@ struct Services {
       }
       auto p = std::make_unique<servertest::ServiceProcess>();
       std::string error;
-      if (!p->start(KL_SCORES_BIN, args, error)) {
+      std::string program = KL_SCORES_BIN;
+      if (!cores.empty()) {
+        args.insert(args.begin(), {"-c", cores, program});
+        program = "/usr/bin/taskset";
+      }
+      if (!p->start(program, args, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
       }
@@ -175,13 +227,20 @@ double throughput(const std::vector<int>& ports, int clients, int count, int off
   return count / std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-int growth(servertest::TestStore& store, const char* kind, const std::vector<long long>& sizes, int samples,
-           int count) {
+struct GrowthSettings {
+  std::vector<long long> sizes;
+  int samples = 400, count = 4000, clients = 64;
+  // Processors of the first and the second service process (taskset lists), empty for any.
+  std::string cores[2];
+};
+
+int growth(servertest::TestStore& store, const char* kind, const GrowthSettings& settings) {
   std::printf("%-8s %9s %8s %8s | %9s %9s | %10s %10s | %9s %9s | %12s %12s %6s\n", kind, "runs", "seed s", "start s",
               "store p50", "store p99", "submit p50", "submit p99", "top p50", "top p99", "1 service/s", "2 services/s",
               "ratio");
   int failed = 0;
-  for (long long size : sizes) {
+  std::vector<std::string> cpuLines;
+  for (long long size : settings.sizes) {
     store.reset();
     auto t0 = Clock::now();
     store.seed(size);
@@ -190,7 +249,7 @@ int growth(servertest::TestStore& store, const char* kind, const std::vector<lon
     std::vector<double> stores;
     {
       auto direct = store.open();
-      for (int i = 0; i < samples + 20; ++i) {
+      for (int i = 0; i < settings.samples + 20; ++i) {
         auto t = Clock::now();
         nlohmann::json body = nlohmann::json::parse(runBody(i));
         direct->add({body["name"], body["floor"], body["kills"], body["eliteKills"], body["bossKills"], body["time"]},
@@ -200,37 +259,55 @@ int growth(servertest::TestStore& store, const char* kind, const std::vector<lon
     }
     t0 = Clock::now();
     Services one;
-    if (!one.start(1, store)) return 1;
+    if (!one.start(1, store, settings.cores[0])) return 1;
     double startS = msSince(t0) / 1000;
     std::vector<double> submits, tops;
     {
       httplib::Client client("127.0.0.1", one.ports[0]);
       client.set_keep_alive(true);
       client.set_tcp_nodelay(true);
-      for (int i = 0; i < samples + 20; ++i) {
+      for (int i = 0; i < settings.samples + 20; ++i) {
         auto t = Clock::now();
         if (!submitted(client.Post("/api/scores", runBody(i), "application/json"))) ++failed;
         if (i >= 20) submits.push_back(msSince(t));  // the first ones warm the caches
       }
-      for (int i = 0; i < samples + 20; ++i) {
+      for (int i = 0; i < settings.samples + 20; ++i) {
         static const char* SORTS[] = {"floor", "kills", "eliteKills"};
         auto t = Clock::now();
         if (!listed(client.Get((std::string("/api/scores?limit=8&sort=") + SORTS[i % 3]).c_str()))) ++failed;
         if (i >= 20) tops.push_back(msSince(t));
       }
     }
-    const int clients = 16;
-    double single = throughput(one.ports, clients, count, 1000, failed);
+    // Processor time per submission of each part, in microseconds.
+    auto cpuLine = [&](const char* what, const Cpu& a, const Cpu& b) {
+      double n = settings.count;
+      char line[200];
+      std::snprintf(line, sizeof line, "%s clients %4.0f, service %4.0f, database %4.0f", what,
+                    (b.clients - a.clients) / n * 1e6, (b.services - a.services) / n * 1e6,
+                    (b.database - a.database) / n * 1e6);
+      return std::string(line);
+    };
+    auto database = store.serverProcesses();
+    Cpu c0 = Cpu::now(one.pids(), database);
+    double single = throughput(one.ports, settings.clients, settings.count, 1000, failed);
+    Cpu c1 = Cpu::now(one.pids(), database);
     Services second;
-    if (!second.start(1, store)) return 1;
-    std::vector<int> both{one.ports[0], second.ports[0]};
-    double twice = throughput(both, clients, count, 5000, failed);
+    if (!second.start(1, store, settings.cores[1])) return 1;
+    std::vector<int> both{one.ports[0], second.ports[0]}, bothPids{one.pids()[0], second.pids()[0]};
+    database = store.serverProcesses();
+    Cpu c2 = Cpu::now(bothPids, database);
+    double twice = throughput(both, settings.clients, settings.count, 5000, failed);
+    Cpu c3 = Cpu::now(bothPids, database);
     std::printf(
         "%-8s %9lld %8.1f %8.2f | %6.2f ms %6.2f ms | %7.2f ms %7.2f ms | %6.2f ms %6.2f ms | %12.0f %12.0f %6.2f\n",
         kind, size, seedS, startS, percentile(stores, 0.5), percentile(stores, 0.99), percentile(submits, 0.5),
         percentile(submits, 0.99), percentile(tops, 0.5), percentile(tops, 0.99), single, twice, twice / single);
     std::fflush(stdout);
+    cpuLines.push_back(std::to_string(size) + " runs: " + cpuLine("1 service:", c0, c1) + "; " +
+                       cpuLine("2 services:", c2, c3));
   }
+  std::printf("%-8s processor time per submission (us) while %d clients submit:\n", kind, settings.clients);
+  for (const std::string& line : cpuLines) std::printf("%-8s   %s\n", kind, line.c_str());
   if (failed) std::printf("%-8s %d requests failed\n", kind, failed);
   return failed == 0 ? 0 : 1;
 }
@@ -239,23 +316,29 @@ int growth(servertest::TestStore& store, const char* kind, const std::vector<lon
 
 int main(int argc, char** argv) {
   std::string kind, sizesText;
-  int clients = 0, rounds = 3, samples = 400, count = 4000;
+  int clients = 0, rounds = 3;
+  GrowthSettings growthSettings;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     if (flag == "--store") kind = argv[i + 1];
     else if (flag == "--burst") clients = std::atoi(argv[i + 1]);
     else if (flag == "--rounds") rounds = std::atoi(argv[i + 1]);
     else if (flag == "--growth") sizesText = argv[i + 1];
-    else if (flag == "--samples") samples = std::atoi(argv[i + 1]);
-    else if (flag == "--count") count = std::atoi(argv[i + 1]);
+    else if (flag == "--samples") growthSettings.samples = std::atoi(argv[i + 1]);
+    else if (flag == "--count") growthSettings.count = std::atoi(argv[i + 1]);
+    else if (flag == "--clients") growthSettings.clients = std::atoi(argv[i + 1]);
+    else if (flag == "--service-cores") {
+      std::stringstream lists(argv[i + 1]);
+      lists >> growthSettings.cores[0] >> growthSettings.cores[1];
+    }
   }
-  std::vector<long long> sizes;
   std::stringstream list(sizesText);
-  for (std::string item; std::getline(list, item, ',');) sizes.push_back(std::atoll(item.c_str()));
-  if ((kind != "sqlite" && kind != "postgres") || (clients < 1 && sizes.empty()) || rounds < 1 || samples < 1 ||
-      count < 1) {
+  for (std::string item; std::getline(list, item, ',');) growthSettings.sizes.push_back(std::atoll(item.c_str()));
+  if ((kind != "sqlite" && kind != "postgres") || (clients < 1 && growthSettings.sizes.empty()) || rounds < 1 ||
+      growthSettings.samples < 1 || growthSettings.count < 1 || growthSettings.clients < 1) {
     std::fprintf(stderr,
-                 "usage: %s --store sqlite|postgres (--burst N [--rounds N] | --growth N,N,... [--samples N])\n",
+                 "usage: %s --store sqlite|postgres (--burst N [--rounds N] | --growth N,N,... [--samples N] "
+                 "[--count N] [--clients N] [--service-cores 'LIST LIST'])\n",
                  argv[0]);
     return 2;
   }
@@ -264,6 +347,5 @@ int main(int argc, char** argv) {
   std::unique_ptr<servertest::TestStore> store;
   if (const int status = servertest::openNamedStore(kind, KL_SERVER_TEST_WORK, cluster, store); status >= 0)
     return status;
-  return clients > 0 ? burst(*store, kind.c_str(), clients, rounds)
-                     : growth(*store, kind.c_str(), sizes, samples, count);
+  return clients > 0 ? burst(*store, kind.c_str(), clients, rounds) : growth(*store, kind.c_str(), growthSettings);
 }

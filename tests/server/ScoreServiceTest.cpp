@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <thread>
 #include <tuple>
 
@@ -431,6 +432,26 @@ TEST_P(ScoreServiceTest, TwoServiceProcessesRankOneBoardConsistently) {
   EXPECT_EQ(fromFirst.status, 200);
   EXPECT_EQ(fromFirst.body, fromSecond.body);
   EXPECT_EQ(getFrom(service_, "?sort=kills&limit=100").body, getFrom(second, "?sort=kills&limit=100").body);
+}
+
+// On a service machine the database is named by libpq's environment, so that no connection
+// setting (nor a password) is on the command line.
+TEST_P(ScoreServiceTest, PostgresIsFoundFromTheEnvironmentWithoutAConnectionFlag) {
+  if (GetParam() != "postgres") GTEST_SKIP() << "PostgreSQL only";
+  ASSERT_EQ(post(entryBody("First", 2, 1)).status, 201);
+  std::map<std::string, std::string> env;
+  std::stringstream words(sharedCluster().cluster->conninfo());
+  for (std::string w; words >> w;) env["PG" + w.substr(0, w.find('='))] = w.substr(w.find('=') + 1);
+  const std::pair<const char*, const char*> names[] = {
+      {"PGHOST", "PGhost"}, {"PGPORT", "PGport"}, {"PGDATABASE", "PGdbname"}, {"PGUSER", "PGuser"}};
+  for (auto [variable, key] : names) ASSERT_EQ(setenv(variable, env[key].c_str(), 1), 0) << key;
+  ServiceProcess fromEnvironment;
+  std::string error;
+  bool started = fromEnvironment.start(KL_SCORES_BIN, {"--port", "0", "--store", "postgres"}, error);
+  for (auto [variable, key] : names) unsetenv(variable);
+  ASSERT_TRUE(started) << error;
+  EXPECT_EQ(postTo(fromEnvironment, entryBody("Second", 3, 0)).body, R"({"rank":1,"total":2})");
+  EXPECT_EQ(store_->count(), 2);
 }
 
 // Kill counts on both sides of the edges of the tallies' bands of 32, and the largest taken.

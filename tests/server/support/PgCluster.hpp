@@ -24,6 +24,8 @@ class PgCluster {
   std::string conninfo() const;
   // Runs one statement of the test's own; false with `error` set on failure.
   bool exec(const std::string& sql, std::string& error) const;
+  // The server's main process, the parent of every connection's own process.
+  pid_t pid() const { return pid_; }
 
  private:
   std::string root_, socketDir_, user_;

@@ -20,6 +20,7 @@ class ServiceProcess {
   bool start(const std::string& program, const std::vector<std::string>& args, std::string& error);
   void stop();
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

@@ -27,6 +27,9 @@ class TestStore {
   // Fills the empty database with `runs` stored runs at once (one bulk write), as a board that
   // has been played for a long time; the service is not running meanwhile.
   virtual void seed(std::int64_t runs) = 0;
+  // The database server's processes, whose processor time the benchmarks count (none for a
+  // store inside the service).
+  virtual std::vector<int> serverProcesses() const { return {}; }
 };
 
 // A SQLite file under `workDir`, a new one at every reset.
