@@ -103,48 +103,52 @@ void StorePool::discard() {
 }
 
 ScoreWriter::ScoreWriter(std::shared_ptr<StorePool> pool, std::size_t maxBatch)
-    : pool_(std::move(pool)), maxBatch_(maxBatch), thread_([this] { work(); }) {}
-
-ScoreWriter::~ScoreWriter() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  arrived_.notify_all();
-  thread_.join();
-}
+    : pool_(std::move(pool)), maxBatch_(maxBatch) {}
 
 RankPosition ScoreWriter::add(const ScoreEntry& entry, std::int64_t dateMs) {
-  std::future<RankPosition> stored;
-  {
-    std::lock_guard lock(mutex_);
-    pending_.push_back({{entry, dateMs}, {}});
-    stored = pending_.back().done.get_future();
-  }
-  arrived_.notify_one();
-  return stored.get();
+  Pending mine;
+  mine.run = {entry, dateMs};
+  std::unique_lock lock(mutex_);
+  pending_.push_back(&mine);
+  if (storing_) mine.woken.wait(lock, [&] { return mine.done || mine.leads; });
+  if (!mine.done) store(lock);
+  if (mine.error) std::rethrow_exception(mine.error);
+  return mine.rank;
 }
 
-void ScoreWriter::work() {
-  for (;;) {
-    std::vector<Pending> batch;
-    {
-      std::unique_lock lock(mutex_);
-      arrived_.wait(lock, [&] { return !pending_.empty() || stopping_; });
-      if (pending_.empty()) return;
-      while (!pending_.empty() && batch.size() < maxBatch_) {
-        batch.push_back(std::move(pending_.front()));
-        pending_.pop_front();
-      }
-    }
-    std::vector<ScoreStore::Dated> runs;
-    for (const Pending& p : batch) runs.push_back(p.run);
-    try {
-      auto ranks = pool_->with([&](ScoreStore& store) { return store.addAll(runs); });
-      for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done.set_value(ranks.at(i));
-    } catch (...) {
-      for (Pending& p : batch) p.done.set_exception(std::current_exception());
-    }
+// Called with the lock held when no other batch is being stored; the caller's run is the first
+// waiting.
+void ScoreWriter::store(std::unique_lock<std::mutex>& lock) {
+  storing_ = true;
+  std::vector<Pending*> batch;
+  while (!pending_.empty() && batch.size() < maxBatch_) {
+    batch.push_back(pending_.front());
+    pending_.pop_front();
+  }
+  std::vector<ScoreStore::Dated> runs;
+  for (const Pending* p : batch) runs.push_back(p->run);
+  lock.unlock();
+  std::vector<RankPosition> ranks;
+  std::exception_ptr error;
+  try {
+    ranks = pool_->with([&](ScoreStore& s) { return s.addAll(runs); });
+    if (ranks.size() != runs.size()) throw StoreError("the store ranked too few runs");
+  } catch (...) {
+    error = std::current_exception();
+  }
+  lock.lock();
+  // The first of the batch is the caller, which is not waiting.
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    batch[i]->done = true;
+    if (error) batch[i]->error = error;
+    else batch[i]->rank = ranks[i];
+    if (i > 0) batch[i]->woken.notify_one();
+  }
+  // The next batch is kept for the first waiting thread, so that no newcomer starts one beside it.
+  storing_ = !pending_.empty();
+  if (storing_) {
+    pending_.front()->leads = true;
+    pending_.front()->woken.notify_one();
   }
 }
 

@@ -3,6 +3,7 @@
 // with cross-origin access for the desktop host's page only.
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
@@ -59,14 +60,15 @@ class StorePool {
   std::condition_variable returned_;
 };
 
-// Submissions wait here and one thread stores them in batches: every write of the board queues
-// for the database's one writers' lock anyway, so a batch takes the lock, the round trip and the
-// commit once for the many runs that arrived meanwhile. Ranks stay exact: each run in a batch is
-// ranked after those before it.
+// Submissions wait here and are stored in batches, one batch at a time per process: every write
+// of the board queues for the database's one writers' lock anyway, so a batch takes the lock, the
+// round trip and the commit once for the many runs that arrived meanwhile. The request thread
+// that finds no batch being stored stores the waiting runs itself, its own first, so that a
+// lone submission is not handed to another thread and back; when it is done, the next waiting
+// thread takes over. Ranks stay exact: each run in a batch is ranked after those before it.
 class ScoreWriter {
  public:
   explicit ScoreWriter(std::shared_ptr<StorePool> pool, std::size_t maxBatch = 64);
-  ~ScoreWriter();
   ScoreWriter(const ScoreWriter&) = delete;
   ScoreWriter& operator=(const ScoreWriter&) = delete;
 
@@ -76,17 +78,18 @@ class ScoreWriter {
  private:
   struct Pending {
     ScoreStore::Dated run;
-    std::promise<RankPosition> done;
+    bool done = false, leads = false;
+    RankPosition rank;
+    std::exception_ptr error;
+    std::condition_variable woken;
   };
-  void work();
+  void store(std::unique_lock<std::mutex>& lock);
 
   std::shared_ptr<StorePool> pool_;
   std::size_t maxBatch_;
-  std::deque<Pending> pending_;
-  bool stopping_ = false;
+  std::deque<Pending*> pending_;
+  bool storing_ = false;
   std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::thread thread_;
 };
 
 class ScoreService {
