@@ -10,6 +10,8 @@
 #   SCORE_SERVICE_CORES='A B'    processors of the first and the second service process there, as
 #                                taskset lists (e.g. '2 3'), so that each stands for a machine of
 #                                its own; by default both run anywhere
+#   SCORE_BENCH_CORES=LIST       processors of the clients and the database there (e.g. 4-7), so
+#                                that they take none of the services' own
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -33,8 +35,10 @@ for store in sqlite postgres; do
 done
 
 echo "== the board's growth: store = the store's own submission with its rank; submit, top = one client over HTTP;"
-echo "   then ${SCORE_GROWTH_CLIENTS:-64} clients' submissions a second on one service process and on two${SCORE_SERVICE_CORES:+ (processors: $SCORE_SERVICE_CORES)}"
+echo "   then ${SCORE_GROWTH_CLIENTS:-64} clients' submissions a second on one service process and on two${SCORE_SERVICE_CORES:+ (services on processors $SCORE_SERVICE_CORES)}${SCORE_BENCH_CORES:+ (clients and database on $SCORE_BENCH_CORES)}"
+pin=()
+[ -z "${SCORE_BENCH_CORES:-}" ] || pin=(taskset -c "$SCORE_BENCH_CORES")
 for store in sqlite postgres; do
-  "$bin/score_bench" --store "$store" --growth "${SCORE_BOARD_SIZES:-10000,100000,1000000}" \
+  "${pin[@]}" "$bin/score_bench" --store "$store" --growth "${SCORE_BOARD_SIZES:-10000,100000,1000000}" \
     --clients "${SCORE_GROWTH_CLIENTS:-64}" --service-cores "${SCORE_SERVICE_CORES:-}"
 done
