@@ -4,10 +4,12 @@
 // (those three and the browser's own drawing, up to the start of the next frame), as medians
 // over the measured frames; the update alone for crowds from 100 to 2000 enemies; and the
 // WebAssembly memory at the end.
-//   node bench/page-bench.mjs [--frames 300] [--screenshot file.png] [--module-dir dir]
-// (--frames 0 takes the pictures alone)
+//   node bench/page-bench.mjs [--frames 300] [--screenshot file.png] [--module-dir dir] [--webview]
+// (--frames 0 takes the pictures alone; --webview measures in the desktop host's web view)
 // prints one JSON object.
-import { readFileSync, writeFileSync } from 'node:fs';
+import { execFile } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -94,99 +96,123 @@ export const GROWTH_ENEMIES = [100, 250, 500, 1000, 2000];
 // alone for each crowd, and the update and the recording alone (`alone`), back to back as the
 // native benchmark runs them: inside real frames they start cold, after the browser's drawing.
 export async function measureLooks(page, frames, warmup = 30, growthFrames = frames) {
-  return page.evaluate(async ({ frames, warmup, growthFrames, growthEnemies }) => {
-    const b = window.bench;
-    const median = (values) => {
-      const v = [...values].sort((x, y) => x - y);
-      const n = v.length;
-      return n === 0 ? 0 : n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    };
-    const runLook = (glows, bloom) => new Promise((resolve) => {
-      b._bench_look(glows, bloom);
-      b._bench_stage(500, 300, 240, 60);
-      const update = [], record = [], replay = [], whole = [], share = [], driverUpdate = [], driverRecord = [];
-      let frame = 0;
-      let start = null, staging = 0, work = 0;
-      const tick = () => {
-        const t0 = performance.now();
-        if (start !== null && frame > warmup) {
-          whole.push(t0 - start - staging);
-          share.push(t0 - start - staging - work);
-        }
-        if (frame >= warmup + frames) {
-          resolve({
-            update: median(update), record: median(record), replay: median(replay), frame: median(whole),
-            browser: median(share), driver: { update: median(driverUpdate), record: median(driverRecord) },
-          });
-          return;
-        }
-        start = t0;
-        b._bench_top_up(frame);
-        const t1 = performance.now();
-        staging = t1 - t0;
-        const u = b._bench_update(1 / 60);
-        const t2 = performance.now();
-        // the native benchmark's animation clock: 10 s on, a 60th of a second a frame
-        const r = b._bench_record(10 + frame / 60);
-        const t3 = performance.now();
-        const p = b._bench_replay();
-        work = u + r + p;
-        if (frame >= warmup) {
-          update.push(u);
-          record.push(r);
-          replay.push(p);
-          driverUpdate.push(t2 - t1);
-          driverRecord.push(t3 - t2);
-        }
-        frame++;
-        requestAnimationFrame(tick);
-      };
-      requestAnimationFrame(tick);
-    });
-    const full = await runLook(1, 1);
-    const bare = await runLook(0, 0);
-    // The update alone as the crowd grows, the rest of the scene alike; no drawing.
-    const growth = {};
-    for (const enemies of growthEnemies) {
-      b._bench_stage(enemies, 300, 240, 60);
-      const samples = [];
-      for (let frame = 0; frame < warmup + growthFrames; frame++) {
-        b._bench_top_up(frame);
-        const u = b._bench_update(1 / 60);
-        if (frame >= warmup) samples.push(u);
-      }
-      growth[enemies] = median(samples);
-    }
-    // The work alone, as natively: the update and the recording back to back, the recorded
-    // frame dropped undrawn, with no frame of the browser in between. Last, since the sprites
-    // made in those frames are never painted.
-    const alone = {};
-    for (const [name, glows, bloom] of [['full', 1, 1], ['bare', 0, 0]]) {
-      b._bench_look(glows, bloom);
-      b._bench_stage(500, 300, 240, 60);
-      const update = [], record = [];
-      for (let frame = 0; frame < warmup + growthFrames; frame++) {
-        b._bench_top_up(frame);
-        const u = b._bench_update(1 / 60);
-        const r = b._bench_record(10 + frame / 60);
-        // a module of an earlier build without the entry draws the frame instead, untimed
-        if (b._bench_discard) b._bench_discard();
-        else b._bench_replay();
-        if (frame >= warmup) {
-          update.push(u);
-          record.push(r);
-        }
-      }
-      alone[name] = { update: median(update), record: median(record) };
-    }
-    b._bench_look(1, 1);
+  return page.evaluate(measureInPage, { frames, warmup, growthFrames, growthEnemies: GROWTH_ENEMIES });
+}
+
+// What measureLooks runs in the page; self-contained, so that another engine's page can be
+// given its text (the desktop web view).
+export async function measureInPage({ frames, warmup, growthFrames, growthEnemies }) {
+  const b = window.bench;
+  const median = (values) => {
+    const v = [...values].sort((x, y) => x - y);
+    const n = v.length;
+    return n === 0 ? 0 : n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  };
+  const runLook = (glows, bloom) => new Promise((resolve) => {
+    b._bench_look(glows, bloom);
     b._bench_stage(500, 300, 240, 60);
-    return {
-      full, bare, growth, alone,
-      memoryBytes: b.HEAP8.buffer.byteLength,
-      heapTopBytes: b._bench_heap_top(),
+    const update = [], record = [], replay = [], whole = [], share = [], driverUpdate = [], driverRecord = [];
+    let frame = 0;
+    let start = null, staging = 0, work = 0;
+    const tick = () => {
+      const t0 = performance.now();
+      if (start !== null && frame > warmup) {
+        whole.push(t0 - start - staging);
+        share.push(t0 - start - staging - work);
+      }
+      if (frame >= warmup + frames) {
+        resolve({
+          update: median(update), record: median(record), replay: median(replay), frame: median(whole),
+          browser: median(share), driver: { update: median(driverUpdate), record: median(driverRecord) },
+        });
+        return;
+      }
+      start = t0;
+      b._bench_top_up(frame);
+      const t1 = performance.now();
+      staging = t1 - t0;
+      const u = b._bench_update(1 / 60);
+      const t2 = performance.now();
+      // the native benchmark's animation clock: 10 s on, a 60th of a second a frame
+      const r = b._bench_record(10 + frame / 60);
+      const t3 = performance.now();
+      const p = b._bench_replay();
+      work = u + r + p;
+      if (frame >= warmup) {
+        update.push(u);
+        record.push(r);
+        replay.push(p);
+        driverUpdate.push(t2 - t1);
+        driverRecord.push(t3 - t2);
+      }
+      frame++;
+      requestAnimationFrame(tick);
     };
-  }, { frames, warmup, growthFrames, growthEnemies: GROWTH_ENEMIES });
+    requestAnimationFrame(tick);
+  });
+  const full = await runLook(1, 1);
+  const bare = await runLook(0, 0);
+  // The update alone as the crowd grows, the rest of the scene alike; no drawing.
+  const growth = {};
+  for (const enemies of growthEnemies) {
+    b._bench_stage(enemies, 300, 240, 60);
+    const samples = [];
+    for (let frame = 0; frame < warmup + growthFrames; frame++) {
+      b._bench_top_up(frame);
+      const u = b._bench_update(1 / 60);
+      if (frame >= warmup) samples.push(u);
+    }
+    growth[enemies] = median(samples);
+  }
+  // The work alone, as natively: the update and the recording back to back, the recorded
+  // frame dropped undrawn, with no frame of the browser in between. Last, since the sprites
+  // made in those frames are never painted.
+  const alone = {};
+  for (const [name, glows, bloom] of [['full', 1, 1], ['bare', 0, 0]]) {
+    b._bench_look(glows, bloom);
+    b._bench_stage(500, 300, 240, 60);
+    const update = [], record = [];
+    for (let frame = 0; frame < warmup + growthFrames; frame++) {
+      b._bench_top_up(frame);
+      const u = b._bench_update(1 / 60);
+      const r = b._bench_record(10 + frame / 60);
+      // a module of an earlier build without the entry draws the frame instead, untimed
+      if (b._bench_discard) b._bench_discard();
+      else b._bench_replay();
+      if (frame >= warmup) {
+        update.push(u);
+        record.push(r);
+      }
+    }
+    alone[name] = { update: median(update), record: median(record) };
+  }
+  b._bench_look(1, 1);
+  b._bench_stage(500, 300, 240, 60);
+  return {
+    full, bare, growth, alone,
+    memoryBytes: b.HEAP8.buffer.byteLength,
+    heapTopBytes: b._bench_heap_top(),
+  };
+}
+
+// The same measures in the desktop host's web view (WebKitGTK) under a virtual X display, by
+// build/native/bench/kl_webview_bench; the page is not cross-origin isolated there, so its
+// clock is coarser, and its frames keep to the display's rate.
+export async function measureInWebview(baseUrl, frames, warmup = 30, growthFrames = frames) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'kl-webview-'));
+  const fn = path.join(dir, 'measure.js');
+  writeFileSync(fn, measureInPage.toString());
+  const bin = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../build/native/bench/kl_webview_bench');
+  const argsJson = JSON.stringify({ frames, warmup, growthFrames, growthEnemies: GROWTH_ENEMIES });
+  try {
+    const out = await new Promise((resolve, reject) => {
+      execFile('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', bin, baseUrl + '__test/bench.html', fn, argsJson],
+        { maxBuffer: 1 << 24 }, (err, stdout, stderr) => (err ? reject(new Error(stderr || String(err))) : resolve(stdout)));
+    });
+    return JSON.parse(out.trim().split('\n').pop());
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 async function main() {
@@ -199,6 +225,15 @@ async function main() {
   const shot = opt('--screenshot', '');
   const moduleDir = opt('--module-dir', '');
   const server = await startServer();
+  if (args.includes('--webview')) {
+    // the desktop host's engine: the page as built (a kept module is for the browser alone)
+    try {
+      console.log(JSON.stringify(await measureInWebview(server.url, frames)));
+    } finally {
+      server.stop();
+    }
+    return;
+  }
   const chrome = await launchBrowser(BROWSER_ARGS);
   try {
     const { page, context, errors } = await openBenchPage(chrome.browser, server.url, moduleDir);

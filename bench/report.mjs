@@ -3,9 +3,12 @@
 //   node bench/report.mjs native.json page.json
 import { readFileSync } from 'node:fs';
 
-const [nativeFile, pageFile] = process.argv.slice(2);
+const [nativeFile, pageFile, webviewFile] = process.argv.slice(2);
 const native = JSON.parse(readFileSync(nativeFile, 'utf8'));
 const page = JSON.parse(readFileSync(pageFile, 'utf8'));
+// The desktop host's web view (WebKitGTK), when measured: a column of its own; the goals are
+// the browser page's.
+const webview = webviewFile ? JSON.parse(readFileSync(webviewFile, 'utf8')) : null;
 
 const medianOf = (name) => {
   const b = native.benchmarks.find((x) => x.name === name || x.name.split('/')[0] === name);
@@ -30,7 +33,15 @@ function print(rows) {
 
 const { full, bare } = page;
 const alone = page.alone || { full };
-print([
+const w = webview || {};
+const wv = (fn, digits = 2) => {
+  try {
+    return f(fn(w), digits);
+  } catch {
+    return '-';
+  }
+};
+const table = [
   ['', 'native', 'page', 'page/native', 'goal', ''],
   ['running update, 500 enemies (ms)', f(nUpdate, 3), f(alone.full.update, 3), f(alone.full.update / nUpdate),
     'ratio <= 1.45, native <= 1 ms', verdict(alone.full.update / nUpdate <= 1.45 && nUpdate <= 1)],
@@ -49,7 +60,30 @@ print([
   ['page frame, full look / bare', '', f(full.frame / bare.frame), '', '<= 1.3', verdict(full.frame / bare.frame <= 1.3)],
   ['WebAssembly memory (MB)', '', f(page.memoryBytes / 1048576, 1), '', '<= 64', verdict(page.memoryBytes <= 64 * 1048576)],
   ['  of which the heap in use (MB)', '', f(page.heapTopBytes / 1048576, 1), '', '', ''],
-]);
+];
+if (webview) {
+  // the same rows, in the same order, from the web view's run
+  const column = [
+    'desktop webview',
+    wv((x) => x.alone.full.update, 3),
+    wv((x) => x.alone.full.record, 3),
+    wv((x) => x.full.update, 3),
+    wv((x) => x.full.record, 3),
+    wv((x) => x.full.driver.update, 3),
+    wv((x) => x.full.driver.record, 3),
+    wv((x) => x.full.replay),
+    wv((x) => x.bare.replay),
+    wv((x) => x.full.browser),
+    wv((x) => x.bare.browser),
+    wv((x) => x.full.frame),
+    wv((x) => x.bare.frame),
+    wv((x) => x.full.frame / x.bare.frame),
+    wv((x) => x.memoryBytes / 1048576, 1),
+    wv((x) => x.heapTopBytes / 1048576, 1),
+  ];
+  table.forEach((row, i) => row.splice(3, 0, column[i]));
+}
+print(table);
 
 // The update as the crowd grows: each row's cost per enemy beside the smallest crowd's, so that
 // a growth faster than linear shows as a rising cost per enemy.

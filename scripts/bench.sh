@@ -16,7 +16,14 @@ echo "-- natively (Google Benchmark, medians of the iterations)"
 build/native/bench/frame_bench --benchmark_out=build/bench-native.json --benchmark_out_format=json
 echo "-- in the page (headless Chromium, 1280 x 720, medians of ${BENCH_FRAMES:-300} frames per look)"
 node bench/page-bench.mjs --frames "${BENCH_FRAMES:-300}" >build/bench-page.json
-node bench/report.mjs build/bench-native.json build/bench-page.json
+echo "-- in the desktop host's web view (WebKitGTK under Xvfb, 1280 x 720, ${BENCH_WEBVIEW_FRAMES:-60} frames per look;"
+echo "   not cross-origin isolated, so its clock is coarse, and its frames keep to the display's rate)"
+webview=build/bench-webview.json
+if ! node bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" >"$webview"; then
+  echo "the web view's run failed: its column is left out"
+  webview=
+fi
+node bench/report.mjs build/bench-native.json build/bench-page.json $webview
 
 # The score service: the load check, a burst of connections and the board's growth, both stores.
 scripts/bench-server.sh

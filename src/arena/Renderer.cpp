@@ -55,6 +55,7 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   const double px = in.player ? in.player->x : cam.x;
   const double py = in.player ? in.player->y : cam.y;
   ground_.drawGround(ctx, GroundInput{cam, theme, clampFloor(in.floor), px, py, in.impact});
+  worldTransform_ = ctx.currentTransform();
 
   // With glows on, the entities go on the clear world layer, in the frame's own transform
   // (shake included), and their glows into the glow layer; both are laid over the ground once
@@ -100,7 +101,7 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
 
   if (in.effects) in.effects->drawScreen(ctx, cam.width, cam.height);
   if (in.objectiveHud) in.objectiveHud(ctx, frame);
-  if (look.bloom) applyBloom(ctx, in);
+  if (look.bloom) applyBloom(ctx, in, layered);
   if (in.fogActive) drawFog(ctx, in);
   drawScreenPulse(ctx, in);
   drawJoystick(ctx, in);
@@ -111,7 +112,8 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
 void Renderer::layGlows(platform::Canvas2D& ctx, const RenderInput& in) {
   const double w = in.camera->width, h = in.camera->height;
   ctx.save();
-  if (sprites_.paintGlowLayer()) {
+  glowsLaid_ = sprites_.paintGlowLayer();
+  if (glowsLaid_) {
     // the layer holds the frame at one scale along both sides; its last row or column may be cut
     const double ratio = static_cast<double>(glowLayer_->width()) / ctx.width();
     ctx.setGlobalCompositeOperation("lighter");
@@ -179,11 +181,38 @@ void Renderer::drawShieldRing(platform::Canvas2D& ctx, const RenderInput& in) co
   ctx.setShadowBlur(0);
 }
 
-void Renderer::applyBloom(platform::Canvas2D& ctx, const RenderInput& in) {
+void Renderer::applyBloom(platform::Canvas2D& ctx, const RenderInput& in, bool fromLayers) {
   platform::Canvas2D& a = *bloomA_;
   platform::Canvas2D& b = *bloomB_;
-  a.setGlobalCompositeOperation("copy");
-  a.drawImage(ctx, 0, 0, ctx.width(), ctx.height(), 0, 0, a.width(), a.height());
+  if (fromLayers) {
+    // The frame at a quarter, built from what it was made of: the background, the glows at the
+    // size they were gathered at, and the world's figures. Reading the frame itself back would
+    // make the browser draw it in the middle of the frame and copy it before drawing on.
+    a.setGlobalCompositeOperation("copy");
+    a.setFillStyle(in.theme->bg);
+    a.fillRect(0, 0, a.width(), a.height());
+    a.setGlobalCompositeOperation("source-over");
+    // the ground again, at the quarter's scale: its border's light blooms too
+    const double ratio = static_cast<double>(a.width()) / ctx.width();
+    const platform::Matrix& m = worldTransform_;
+    const Camera& cam = *in.camera;
+    a.save();
+    a.setTransform(m.a * ratio, m.b * ratio, m.c * ratio, m.d * ratio, m.e * ratio, m.f * ratio);
+    a.setShadowScale(ratio);
+    ground_.drawGround(a, GroundInput{cam, *in.theme, clampFloor(in.floor), in.player ? in.player->x : cam.x,
+                                      in.player ? in.player->y : cam.y, in.impact});
+    a.setShadowScale(1);
+    a.restore();
+    if (glowsLaid_) {
+      a.setGlobalCompositeOperation("lighter");
+      a.drawImage(*glowLayer_, 0, 0, a.width(), a.height(), 0, 0, a.width(), a.height());
+    }
+    a.setGlobalCompositeOperation("source-over");
+    a.drawImage(*worldLayer_, 0, 0, worldLayer_->width(), worldLayer_->height(), 0, 0, a.width(), a.height());
+  } else {
+    a.setGlobalCompositeOperation("copy");
+    a.drawImage(ctx, 0, 0, ctx.width(), ctx.height(), 0, 0, a.width(), a.height());
+  }
   b.setGlobalCompositeOperation("copy");
   b.drawImage(a, 0, 0, a.width(), a.height(), 0, 0, b.width(), b.height());
 

@@ -125,7 +125,9 @@ class Renderer {
   // The world's glows, gathered at a quarter of the resolution in the glow layer, added over the
   // ground in one smoothed copy; then the world's entities, drawn on the world layer, over them.
   void layGlows(platform::Canvas2D& ctx, const RenderInput& in);
-  void applyBloom(platform::Canvas2D& ctx, const RenderInput& in);
+  // With `fromLayers` (the glow and world layers hold this frame) the first copy is made from
+  // them, not from the frame.
+  void applyBloom(platform::Canvas2D& ctx, const RenderInput& in, bool fromLayers = false);
   void drawFog(platform::Canvas2D& ctx, const RenderInput& in) const;
   void drawScreenPulse(platform::Canvas2D& ctx, const RenderInput& in) const;
   void drawJoystick(platform::Canvas2D& ctx, const RenderInput& in) const;
@@ -147,6 +149,8 @@ class Renderer {
   std::unique_ptr<platform::Canvas2D> worldLayer_;
   Ground ground_;
   platform::GlowSprites sprites_;
+  bool glowsLaid_ = false;           // whether the glow layer holds this frame's glows
+  platform::Matrix worldTransform_;  // the frame's transform for the world, shake included
 };
 
 }  // namespace arena

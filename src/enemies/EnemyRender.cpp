@@ -239,11 +239,14 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
 
   if (row.marksOverShield) row.marksOverShield(*this, ctx, cx, cy, r, t);
 
-  // 14. Face.
+  // 14. Face: both eyes in one fill.
   ctx.save();
   ctx.setFillStyle(INK);
-  dot(ctx, cx - r * 0.3, cy - r * 0.18, r * 0.14 + 1);
-  dot(ctx, cx + r * 0.3, cy - r * 0.18, r * 0.14 + 1);
+  const double eye = r * 0.14 + 1;
+  circlePath(ctx, cx - r * 0.3, cy - r * 0.18, eye);
+  ctx.moveTo(cx + r * 0.3 + eye, cy - r * 0.18);
+  ctx.arc(cx + r * 0.3, cy - r * 0.18, eye, 0, core::TAU);
+  ctx.fill();
   ctx.restore();
 
   // 15. Camping rage: brows slanting to the middle, an open toothed mouth, a pulsing ring.

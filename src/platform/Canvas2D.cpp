@@ -20,11 +20,21 @@ void Canvas2D::select() {
 }
 
 void Canvas2D::regularPolygon(double cx, double cy, double radius, int sides, double rotation) {
-  for (int i = 0; i < sides; ++i) {
-    const double a = rotation + i * core::TAU / sides;
-    const double x = cx + std::cos(a) * radius, y = cy + std::sin(a) * radius;
-    if (i == 0) moveTo(x, y);
-    else lineTo(x, y);
+  if (sides <= 0) {
+    closePath();
+    return;
+  }
+  // Each vertex is the one before turned by the step: two pairs of cosines and sines for the
+  // whole outline instead of one pair a vertex (the WebAssembly build's are dear).
+  const double step = core::TAU / sides;
+  const double stepCos = std::cos(step), stepSin = std::sin(step);
+  double c = std::cos(rotation) * radius, s = std::sin(rotation) * radius;
+  moveTo(cx + c, cy + s);
+  for (int i = 1; i < sides; ++i) {
+    const double nc = c * stepCos - s * stepSin;
+    s = s * stepCos + c * stepSin;
+    c = nc;
+    lineTo(cx + c, cy + s);
   }
   closePath();
 }

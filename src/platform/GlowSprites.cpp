@@ -23,7 +23,10 @@ void GlowSprites::setGlowLayer(Canvas2D* layer, const Canvas2D* frame, double ra
   layer_ = layer;
   frame_ = frame;
   ratio_ = ratio > 0 ? ratio : 1;
-  if (!layer_) queued_.clear();
+  if (!layer_) {
+    queued_.clear();
+    drawnOn_ = false;
+  }
 }
 
 void GlowSprites::clear() {
@@ -117,14 +120,38 @@ void GlowSprites::queue(const Canvas2D& ctx, const Sprite& s, double x, double y
   queued_.push_back({&s, ctx.currentTransform().then({c, n, -n, c, x, y}), ctx.globalAlpha()});
 }
 
-bool GlowSprites::paintGlowLayer() {
-  if (!layer_) return false;
+Canvas2D& GlowSprites::beginPathGlow(const Canvas2D& ctx) {
   Canvas2D& g = *layer_;
-  const bool any = !queued_.empty();
-  if (any) {
+  if (!drawnOn_) {
     g.save();
     g.resetTransform();
     g.clearRect(0, 0, g.width(), g.height());
+    g.restore();
+    drawnOn_ = true;
+  }
+  const Matrix& m = ctx.currentTransform();
+  g.save();
+  g.setTransform(m.a * ratio_, m.b * ratio_, m.c * ratio_, m.d * ratio_, m.e * ratio_, m.f * ratio_);
+  g.setGlobalAlpha(ctx.globalAlpha());
+  g.setGlobalCompositeOperation("lighter");
+  g.setShadowScale(ratio_);
+  return g;
+}
+
+void GlowSprites::endPathGlow() {
+  layer_->restore();
+  layer_->setShadowScale(1);
+}
+
+bool GlowSprites::paintGlowLayer() {
+  if (!layer_) return false;
+  Canvas2D& g = *layer_;
+  const bool any = !queued_.empty() || drawnOn_;
+  if (!queued_.empty()) {
+    g.save();
+    g.resetTransform();
+    // the figures drawn on the layer this frame stay: the glows add up with them
+    if (!drawnOn_) g.clearRect(0, 0, g.width(), g.height());
     g.setGlobalCompositeOperation("lighter");
     double alpha = 1;
     for (const Queued& q : queued_) {
@@ -137,6 +164,7 @@ bool GlowSprites::paintGlowLayer() {
   }
   queued_.clear();
   retired_.clear();
+  drawnOn_ = false;
   return any;
 }
 

@@ -82,6 +82,27 @@ class GlowSprites {
     queue(ctx, sprite(Part::Glow, key, reachX, reachY, paint), x, y, rotation, factor);
   }
 
+  // A figure whose glow is a shadow blur of `blur` in `color`: `draw(c)` sets its styles, makes
+  // its path and fills or strokes it, without a shadow. On a layered canvas the figure is drawn
+  // sharp, and drawn again with its shadow into the glow layer at the layer's scale, where a blur
+  // costs a sixteenth; elsewhere it is drawn once with its shadow.
+  template <class Draw>
+  void glowPath(Canvas2D& ctx, double blur, std::string_view color, Draw&& draw) {
+    if (!layered(ctx)) {
+      ctx.setShadowColor(color);
+      ctx.setShadowBlur(blur);
+      draw(ctx);
+      ctx.setShadowBlur(0);
+      return;
+    }
+    draw(ctx);
+    Canvas2D& g = beginPathGlow(ctx);
+    g.setShadowColor(color);
+    g.setShadowBlur(blur);
+    draw(g);
+    endPathGlow();
+  }
+
   std::size_t size() const { return sprites_.size(); }
   void clear();
 
@@ -122,6 +143,10 @@ class GlowSprites {
   Sprite& make(const GlowKey& key, Part part, double reachX, double reachY);
   void draw(Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor) const;
   void queue(const Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor);
+  // The glow layer, cleared on the frame's first use, in the transform and alpha of `ctx` at the
+  // layer's scale, adding up; endPathGlow puts it back.
+  Canvas2D& beginPathGlow(const Canvas2D& ctx);
+  void endPathGlow();
   static std::uint64_t hashOf(const GlowKey& key, Part part, double scale);
 
   CanvasBackend& backend_;
@@ -132,9 +157,24 @@ class GlowSprites {
   const Canvas2D* frame_ = nullptr;
   double ratio_ = 1;
   std::vector<Queued> queued_;
+  bool drawnOn_ = false;  // whether figures were drawn on the glow layer since it was laid
   // Sprites dropped by a fresh start while their glows wait for the layer.
   std::vector<std::unique_ptr<Sprite>> retired_;
 };
+
+// Draws a figure with its glow through the context's glow sprites when there are some (see
+// GlowSprites::glowPath), otherwise with its shadow blur.
+template <class Draw>
+void drawGlowing(Canvas2D& ctx, double blur, std::string_view color, Draw&& draw) {
+  if (GlowSprites* sprites = ctx.glowSprites()) {
+    sprites->glowPath(ctx, blur, color, draw);
+    return;
+  }
+  ctx.setShadowColor(color);
+  ctx.setShadowBlur(blur);
+  draw(ctx);
+  ctx.setShadowBlur(0);
+}
 
 // Rounds a size to a step, so that sizes that differ by less than a step share a sprite.
 inline double glowStep(double size, double step) {

@@ -6,6 +6,7 @@
 #include "audio/RhythmClock.hpp"
 #include "core/Math.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/GlowSprites.hpp"
 #include "player/PlayerController.hpp"
 #include "weapons/TargetSearch.hpp"
 
@@ -111,15 +112,14 @@ void MeleeWeapon::drawAxe(platform::Canvas2D& ctx, double k) const {
   ctx.stroke();
 
   const core::Vec2 blade[] = {at(0, 18), at(11, 8), at(7, -18), at(-9, -10), at(-11, 10)};
-  ctx.beginPath();
-  ctx.moveTo(blade[0].x, blade[0].y);
-  for (int i = 1; i < 5; ++i) ctx.lineTo(blade[i].x, blade[i].y);
-  ctx.closePath();
-  ctx.setFillStyle(color);
-  ctx.setShadowColor(color);
-  ctx.setShadowBlur(10);
-  ctx.fill();
-  ctx.setShadowBlur(0);
+  platform::drawGlowing(ctx, 10, color, [&](platform::Canvas2D& c) {
+    c.beginPath();
+    c.moveTo(blade[0].x, blade[0].y);
+    for (int i = 1; i < 5; ++i) c.lineTo(blade[i].x, blade[i].y);
+    c.closePath();
+    c.setFillStyle(color);
+    c.fill();
+  });
   ctx.setStrokeStyle("rgba(10, 10, 14, 0.55)");
   ctx.setLineWidth(2);
   ctx.stroke();

@@ -5,6 +5,7 @@
 #include "audio/RhythmClock.hpp"
 #include "core/RunRandom.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/GlowSprites.hpp"
 #include "weapons/TargetGrid.hpp"
 
 namespace weapons {
@@ -67,10 +68,10 @@ void Projectile::draw(platform::Canvas2D& ctx) const {
   ctx.save();
   ctx.translate(x, y);
   ctx.rotate(std::atan2(dirY, dirX));
-  ctx.setShadowColor(BULLET_COLOR);
-  ctx.setShadowBlur(18);
-  ctx.setFillStyle(BULLET_COLOR);
-  ctx.fillRect(-r, -0.7 * r, 2.4 * r, 1.4 * r);
+  platform::drawGlowing(ctx, 18, BULLET_COLOR, [&](platform::Canvas2D& c) {
+    c.setFillStyle(BULLET_COLOR);
+    c.fillRect(-r, -0.7 * r, 2.4 * r, 1.4 * r);
+  });
   ctx.restore();
 
   ctx.setStrokeStyle(TRAIL_COLOR);

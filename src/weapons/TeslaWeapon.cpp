@@ -7,6 +7,7 @@
 #include "core/Math.hpp"
 #include "core/RunRandom.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/GlowSprites.hpp"
 #include "player/PlayerController.hpp"
 
 namespace weapons {
@@ -68,33 +69,33 @@ void TeslaWeapon::pullNearbyEnemies(const TargetList& targets, const core::Comba
 void TeslaWeapon::draw(platform::Canvas2D& ctx) {
   if (arcs.empty()) return;
   ctx.save();
-  ctx.setLineCap("round");
-  ctx.setLineJoin("round");
-  ctx.setShadowColor("#8df7ff");
-  ctx.setShadowBlur(14);
   for (const auto& a : arcs) {
     const double alpha = std::max(0.0, a.life / a.maxLife);
     const double dx = a.x2 - a.x1, dy = a.y2 - a.y1;
     double len = std::hypot(dx, dy);
     if (len == 0) len = 1;
     const double nx = -dy / len, ny = dx / len;
-    auto bolt = [&](double amp) {
-      ctx.beginPath();
-      ctx.moveTo(a.x1, a.y1);
+    auto bolt = [&](platform::Canvas2D& c, double amp) {
+      c.beginPath();
+      c.moveTo(a.x1, a.y1);
       for (double t : {0.2, 0.4, 0.6, 0.8}) {
         const double w = std::sin(a.jitter + 19.7 * t) * amp;
-        ctx.lineTo(a.x1 + t * dx + nx * w, a.y1 + t * dy + ny * w);
+        c.lineTo(a.x1 + t * dx + nx * w, a.y1 + t * dy + ny * w);
       }
-      ctx.lineTo(a.x2, a.y2);
-      ctx.stroke();
+      c.lineTo(a.x2, a.y2);
+      c.stroke();
     };
     ctx.setGlobalAlpha(alpha);
-    ctx.setStrokeStyle("#8df7ff");
-    ctx.setLineWidth(4);
-    bolt(8);
-    ctx.setStrokeStyle("#ffffff");
-    ctx.setLineWidth(1.5);
-    bolt(5);
+    platform::drawGlowing(ctx, 14, "#8df7ff", [&](platform::Canvas2D& c) {
+      c.setLineCap("round");
+      c.setLineJoin("round");
+      c.setStrokeStyle("#8df7ff");
+      c.setLineWidth(4);
+      bolt(c, 8);
+      c.setStrokeStyle("#ffffff");
+      c.setLineWidth(1.5);
+      bolt(c, 5);
+    });
   }
   ctx.restore();
 }

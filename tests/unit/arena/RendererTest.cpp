@@ -199,8 +199,17 @@ TEST_F(RendererTest, GlowsGatherInTheQuarterLayerUnderTheWorldsEntities) {
   EXPECT_EQ(stateBefore(entities, "globalCompositeOperation")->text, "source-over");
   EXPECT_EQ(stateBefore(entities, "imageSmoothingEnabled")->numbers[0], 0);
   EXPECT_EQ(calls[entities + 1].name, "restore");
+  // laid once on the frame, and read once more for the bloom's first copy
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                          [&](const CanvasCall& c) { return c.name == "drawImage" && c.numbers[0] == glowLayer; }),
+                          [&](const CanvasCall& c) {
+                            return c.name == "drawImage" && c.numbers[0] == glowLayer && c.canvas == 0;
+                          }),
+            1);
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [&](const CanvasCall& c) {
+                            return c.name == "drawImage" && c.numbers[0] == glowLayer &&
+                                   c.canvas == renderer.bloomA().id();
+                          }),
             1);
 
   // With nothing glowing the world layer alone is laid; without glows the entities draw on the
@@ -237,23 +246,61 @@ TEST_F(RendererTest, EachHookGetsTheFrameItDrawsWith) {
 TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
   const int a = renderer.bloomA().id();
   const int b = renderer.bloomB().id();
+  const int g = renderer.glowLayer().id();
+  const int w = renderer.worldLayer().id();
   EXPECT_EQ(renderer.bloomA().width(), 200);
   EXPECT_EQ(renderer.bloomA().height(), 150);
   EXPECT_EQ(renderer.bloomB().width(), 100);
   EXPECT_EQ(renderer.bloomB().height(), 75);
+  in.layers.enemies = glowing("enemies");
 
-  for (double impact : {0.0, 1.0}) {
-    in.impact = impact;
+  struct Case {
+    bool glows;
+    double impact;
+  };
+  for (const Case& c : {Case{false, 0.0}, Case{false, 1.0}, Case{true, 0.0}, Case{true, 1.0}}) {
+    renderer.look.glows = c.glows;
+    in.impact = c.impact;
     const auto calls = frame();
     std::vector<const CanvasCall*> draws;
-    // The bloom's copies, from the visible canvas and its own buffers (glow sprites are
-    // stamped with copies too).
-    for (const auto& c : calls)
-      if (c.name == "drawImage" && (c.numbers[0] == 0 || c.numbers[0] == a || c.numbers[0] == b)) draws.push_back(&c);
-    ASSERT_EQ(draws.size(), 3u);
-    // Visible canvas (its whole backing store) into A, A into B, B stretched over the view.
-    EXPECT_EQ(draws[0]->canvas, a);
-    EXPECT_EQ(draws[0]->numbers, (std::vector<double>{0, 0, 0, 800, 600, 0, 0, 200, 150}));
+    // The bloom's copies, from the visible canvas, the renderer's layers and its own buffers
+    // (glow sprites are stamped with copies too).
+    for (const auto& call : calls)
+      if (call.name == "drawImage" && (call.canvas == a || call.canvas == b || call.numbers[0] == b))
+        draws.push_back(&call);
+    if (!c.glows) {
+      // Visible canvas (its whole backing store) into A.
+      ASSERT_EQ(draws.size(), 3u);
+      EXPECT_EQ(draws[0]->canvas, a);
+      EXPECT_EQ(draws[0]->numbers, (std::vector<double>{0, 0, 0, 800, 600, 0, 0, 200, 150}));
+    } else {
+      // With the layers, A is made of the background, the ground at A's scale, the glow layer
+      // as it is (the same size) and the world layer: the frame is never read back.
+      ASSERT_EQ(draws.size(), 4u);
+      EXPECT_EQ(draws[0]->canvas, a);
+      EXPECT_EQ(draws[0]->numbers, (std::vector<double>{double(g), 0, 0, 200, 150, 0, 0, 200, 150}));
+      EXPECT_EQ(draws[1]->canvas, a);
+      EXPECT_EQ(draws[1]->numbers, (std::vector<double>{double(w), 0, 0, 800, 600, 0, 0, 200, 150}));
+      for (const auto& call : calls) EXPECT_FALSE(call.name == "drawImage" && call.numbers[0] == 0);
+      const std::size_t bg = indexOf(calls, "fillRect", "", a);
+      ASSERT_LT(bg, calls.size());
+      EXPECT_EQ(calls[bg].numbers, (std::vector<double>{0, 0, 200, 150}));
+      const std::size_t ground = indexOf(calls, "setTransform", "", a);
+      ASSERT_LT(ground, calls.size());
+      EXPECT_DOUBLE_EQ(calls[ground].numbers[0], 0.25);
+      EXPECT_DOUBLE_EQ(calls[ground].numbers[3], 0.25);
+      bool groundDrawn = false;
+      for (std::size_t i = ground; i < static_cast<std::size_t>(draws[0] - calls.data()); ++i)
+        groundDrawn = groundDrawn || (calls[i].canvas == a && (calls[i].name == "stroke" || calls[i].name == "fill"));
+      EXPECT_TRUE(groundDrawn);
+      const std::size_t glowAdd = static_cast<std::size_t>(draws[0] - calls.data());
+      std::string mode;
+      for (std::size_t i = bg; i < glowAdd; ++i)
+        if (calls[i].canvas == a && calls[i].name == "globalCompositeOperation") mode = calls[i].text;
+      EXPECT_EQ(mode, "lighter");
+      draws.erase(draws.begin());
+    }
+    // A into B, B stretched over the view.
     EXPECT_EQ(draws[1]->canvas, b);
     EXPECT_EQ(draws[1]->numbers, (std::vector<double>{double(a), 0, 0, 200, 150, 0, 0, 100, 75}));
     EXPECT_EQ(draws[2]->canvas, 0);
@@ -262,7 +309,11 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
     // Both downscales replace the buffer; the way back is additive and smoothed.
     const std::size_t copyA = indexOf(calls, "globalCompositeOperation", "copy", a);
     const std::size_t copyB = indexOf(calls, "globalCompositeOperation", "copy", b);
-    const std::size_t lighter = indexOf(calls, "globalCompositeOperation", "lighter", 0);
+    std::size_t lighter = calls.size();
+    for (std::size_t i = static_cast<std::size_t>(draws[1] - calls.data()); i < calls.size() && lighter == calls.size();
+         ++i)
+      if (calls[i].canvas == 0 && calls[i].name == "globalCompositeOperation" && calls[i].text == "lighter")
+        lighter = i;
     ASSERT_LT(copyA, calls.size());
     ASSERT_LT(copyB, calls.size());
     ASSERT_LT(lighter, calls.size());
@@ -276,11 +327,12 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
       if (calls[i].name == "imageSmoothingEnabled") smoothing = calls[i].numbers[0] == 1;
       if (calls[i].name == "imageSmoothingQuality") quality = calls[i].text;
     }
-    EXPECT_NEAR(alpha, 0.4 + 0.3 * impact, 1e-12);
+    EXPECT_NEAR(alpha, 0.4 + 0.3 * c.impact, 1e-12);
     EXPECT_TRUE(smoothing);
     EXPECT_EQ(quality, "high");
     EXPECT_EQ(calls[static_cast<std::size_t>(draws[2] - calls.data()) + 1].name, "restore");
   }
+  renderer.look.glows = true;
 
   // A 1 x 1 canvas keeps 1 x 1 buffers, and odd sizes round down.
   // the two bloom buffers, the glow layer and the world layer, besides one canvas per glow sprite

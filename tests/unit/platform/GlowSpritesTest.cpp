@@ -157,6 +157,61 @@ TEST(GlowSprites, WithAGlowLayerTheFigureStaysAndItsGlowGoesToTheLayerOnce) {
   EXPECT_TRUE(backend.pending().empty());
 }
 
+TEST(GlowSprites, AGlowingPathIsDrawnSharpOnTheFrameAndWithItsBlurInTheLayer) {
+  fakes::FakeCanvasBackend backend;
+  auto& ctx = backend.mainCanvas();  // 800 x 600
+  auto layer = backend.createOffscreen(200, 150);
+  const int g = layer->id();
+  platform::GlowSprites sprites(backend);
+  ctx.setGlowSprites(&sprites);
+  auto slug = [](platform::Canvas2D& c) {
+    c.setFillStyle("#ffe066");
+    c.fillRect(-4, -2, 8, 4);
+  };
+
+  // without a layer: once, with its shadow, which is then put out
+  platform::drawGlowing(ctx, 18, "#ffe066", slug);
+  auto calls = backend.pending();
+  EXPECT_EQ(fakes::names(calls),
+            (std::vector<std::string>{"shadowColor", "shadowBlur", "fillStyle", "fillRect", "shadowBlur"}));
+  EXPECT_EQ(calls[1].numbers[0], 18);
+  EXPECT_EQ(calls[4].numbers[0], 0);
+
+  backend.flush();
+  sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+  ctx.translate(100, 40);
+  ctx.setGlobalAlpha(0.5);
+  for (int i = 0; i < 2; ++i) platform::drawGlowing(ctx, 18, "#ffe066", slug);
+  calls = backend.pending();
+  // on the frame: the figure twice, sharp
+  EXPECT_EQ(count(calls, "fillRect", 0), 2);
+  EXPECT_EQ(count(calls, "shadowBlur", 0), 0);
+  // in the layer: cleared once, on its first use, then the figure with its blur at the layer's
+  // scale, where the frame drew it, at its alpha, adding up
+  EXPECT_EQ(numbersOf(calls, "clearRect", g), (std::vector<std::vector<double>>{{0, 0, 200, 150}}));
+  EXPECT_EQ(count(calls, "fillRect", g), 2);
+  for (const auto& blur : numbersOf(calls, "shadowBlur", g)) EXPECT_DOUBLE_EQ(blur[0], 4.5);
+  const auto placed = numbersOf(calls, "setTransform", g);
+  ASSERT_EQ(placed.size(), 3u);  // the clear's reset, then one per figure
+  EXPECT_EQ(placed[1], (std::vector<double>{0.25, 0, 0, 0.25, 25, 10}));
+  EXPECT_EQ(numbersOf(calls, "globalAlpha", g)[0], (std::vector<double>{0.5}));
+  std::size_t clear = 0, lighter = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].canvas == g && calls[i].name == "clearRect") clear = i;
+    if (calls[i].canvas == g && calls[i].name == "globalCompositeOperation" && calls[i].text == "lighter" && !lighter)
+      lighter = i;
+  }
+  EXPECT_LT(clear, lighter);
+
+  // the stamps painted after keep what was drawn there: the layer is not cleared again, and it
+  // counts as painted even without a stamp
+  backend.flush();
+  EXPECT_TRUE(sprites.paintGlowLayer());
+  EXPECT_EQ(count(backend.pending(), "clearRect", g), 0);
+  backend.flush();
+  EXPECT_FALSE(sprites.paintGlowLayer());
+}
+
 TEST(GlowSprites, TheLayerFollowsTheTransformThatTheFigureIsDrawnWith) {
   fakes::FakeCanvasBackend backend;
   auto& ctx = backend.mainCanvas();

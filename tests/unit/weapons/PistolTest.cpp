@@ -242,12 +242,13 @@ TEST_F(PistolTest, BulletDrawsAGlowingSlugAndATrail) {
   platform.canvas.buffer().clear();
   b.draw(ctx);
   const auto calls = platform.canvas.pending();
-  std::vector<std::string> expected = {"save",      "translate", "rotate",  "shadowColor", "shadowBlur",
-                                       "fillStyle", "fillRect",  "restore", "strokeStyle", "lineWidth",
-                                       "beginPath", "moveTo",    "lineTo",  "stroke"};
+  std::vector<std::string> expected = {"save",      "translate", "rotate",     "shadowColor", "shadowBlur",
+                                       "fillStyle", "fillRect",  "shadowBlur", "restore",     "strokeStyle",
+                                       "lineWidth", "beginPath", "moveTo",     "lineTo",      "stroke"};
   EXPECT_EQ(fakes::names(calls), expected);
+  EXPECT_EQ(calls[4].numbers, (std::vector<double>{18}));
   EXPECT_EQ(calls[6].numbers, (std::vector<double>{-4, -2.8, 9.6, 5.6}));
-  EXPECT_EQ(calls[12].numbers, (std::vector<double>{50, 46}));
+  EXPECT_EQ(calls[13].numbers, (std::vector<double>{50, 46}));
 }
 
 }  // namespace

@@ -28,6 +28,10 @@ mergeInto(LibraryManager.library, {
     },
     measureCtx: null,
     decoder: null,
+    // Canvases given back, with their contexts, for the next ones asked for: making a canvas and
+    // its context costs far more than resizing one (the glow sprites come and go by the hundred).
+    spare: [],
+    MAX_SPARE: 256,
   },
   $KLCanvas__postset: 'KLCanvas.decoder = new TextDecoder();',
   kl_canvas_bind__deps: ['$KLCanvas'],
@@ -43,13 +47,15 @@ mergeInto(LibraryManager.library, {
   },
   kl_canvas_create__deps: ['$KLCanvas'],
   kl_canvas_create: function (w, h) {
-    const canvas = document.createElement('canvas');
+    // a spare one is as new once resized: resizing clears it and resets its context's state
+    const spare = KLCanvas.spare.pop();
+    const canvas = spare ? spare[0] : document.createElement('canvas');
     canvas.width = w;
     canvas.height = h;
     let id = KLCanvas.canvases.indexOf(null);
     if (id < 0) id = KLCanvas.canvases.length;
     KLCanvas.canvases[id] = canvas;
-    KLCanvas.ctxs[id] = canvas.getContext('2d');
+    KLCanvas.ctxs[id] = spare ? spare[1] : canvas.getContext('2d');
     KLCanvas.stills[id] = undefined;
     KLCanvas.changedAt[id] = KLCanvas.frame;
     return id;
@@ -57,6 +63,8 @@ mergeInto(LibraryManager.library, {
   kl_canvas_release__deps: ['$KLCanvas'],
   kl_canvas_release: function (id) {
     if (id > 0 && id < KLCanvas.canvases.length) {
+      const canvas = KLCanvas.canvases[id];
+      if (canvas && KLCanvas.spare.length < KLCanvas.MAX_SPARE) KLCanvas.spare.push([canvas, KLCanvas.ctxs[id]]);
       KLCanvas.canvases[id] = null;
       KLCanvas.ctxs[id] = null;
       if (KLCanvas.stills[id]) KLCanvas.stills[id].close();
