@@ -1,0 +1,83 @@
+// The title menu as the game object opens it: what it closes of the run left behind, the
+// class and power picks that lead into a run, the league panel and the menu's music.
+#include <functional>
+#include <string>
+
+#include "records/Leaderboard.hpp"
+#include "unit/frame/WiringFixture.hpp"
+
+namespace {
+
+using wiring::GameTest;
+class WiringMenuTest : public GameTest {};
+
+TEST_F(WiringMenuTest, TheMenuComingBackClosesWhatTheRunLeftOnScreen) {
+  struct Case {
+    const char* name;
+    const char* element;
+    std::function<void(WiringMenuTest&)> leave;
+  };
+  const Case cases[] = {
+      {"game over", "gameover-screen", [](WiringMenuTest&) { core::events.emit(core::ev::PlayerDied{}); }},
+      {"floor clear", "floorclear-screen", [](WiringMenuTest& t) { t.g().completeFloor(); }},
+      {"card offer", "levelup-screen", [](WiringMenuTest& t) { t.levelUp(); }},
+      {"boss bar", "boss-bar-wrap",
+       [](WiringMenuTest& t) {
+         probe::bringBoss(t.g(), {400, 0});
+         t.frames(1);
+       }},
+      {"passage choice", "power-select-screen",
+       [](WiringMenuTest& t) {
+         t.g().completeFloor();
+         t.platform.timers.advance(2600);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start();
+    probe::toughen(g());
+    c.leave(*this);
+    ASSERT_FALSE(hidden(c.element));
+    core::events.emit(core::ev::RunRestart{});
+    EXPECT_EQ(probe::state(g()), "menu");
+    EXPECT_TRUE(hidden(c.element));
+    EXPECT_FALSE(hidden("menu-screen"));
+  }
+}
+
+TEST_F(WiringMenuTest, TheClassPickLeadsToThePowerPickWhichStartsTheRun) {
+  g();
+  EXPECT_EQ(probe::musicState(g()), "menu:main");
+  click("start-run-btn");
+  EXPECT_TRUE(hidden("menu-screen"));
+  EXPECT_FALSE(hidden("power-select-screen"));
+  EXPECT_EQ(probe::musicState(g()), "menu:loadout");
+  for (const auto& card : cards("power-cards", ".upgrade-card"))
+    if (!platform.dom.hasClass(card, "locked")) {
+      platform.dom.click(card);
+      break;
+    }
+  EXPECT_EQ(probe::state(g()), "running");
+  EXPECT_TRUE(hidden("power-select-screen"));
+  EXPECT_EQ(probe::musicState(g()).rfind("run:", 0), 0u) << probe::musicState(g());
+}
+
+TEST_F(WiringMenuTest, TheMenuAfterARunPlaysTheMenuMusicAgain) {
+  start();
+  ASSERT_EQ(probe::musicState(g()).rfind("run:", 0), 0u) << probe::musicState(g());
+  core::events.emit(core::ev::PlayerDied{});
+  core::events.emit(core::ev::RunRestart{});
+  EXPECT_EQ(probe::musicState(g()), "menu:main");
+}
+
+TEST_F(WiringMenuTest, TheLeaguePanelShowsTheLeagueTheStoredRunsReached) {
+  // a save whose best run reached floor 14
+  records::RunEntry best;
+  best.name = "p";
+  best.floor = 14;
+  records::Leaderboard::add(best);
+  g();
+  EXPECT_NE(text("league-detail").find("14"), std::string::npos) << text("league-detail");
+}
+
+}  // namespace
