@@ -110,4 +110,10 @@ inline void addArenaObject(GameManager& g, const arena::ArenaObjectOptions& o) {
   g.arenaObjects.push_back(std::make_shared<arena::ArenaObject>(o));
 }
 
+// The analyser of the track now playing (0 before the first gesture).
+inline platform::AudioNodeId musicAnalyser(GameManager& g) {
+  const audio::TrackEntry* t = g.music->current();
+  return t ? t->analyser : 0;
+}
+
 }  // namespace probe

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "records/DailySeed.hpp"
 #include "records/Leaderboard.hpp"
 #include "unit/frame/WiringFixture.hpp"
 
@@ -78,6 +79,22 @@ TEST_F(WiringMenuTest, TheLeaguePanelShowsTheLeagueTheStoredRunsReached) {
   records::Leaderboard::add(best);
   g();
   EXPECT_NE(text("league-detail").find("14"), std::string::npos) << text("league-detail");
+}
+
+TEST_F(WiringMenuTest, TheDailyMenuKeepsTheDayThePageWasOpenedOn) {
+  platform.window.search = "?daily";
+  platform.clock.epoch = 1.7e12;
+  const std::string day = records::utcDay();
+  records::RunEntry run;
+  run.name = "KEPT";
+  run.floor = 3;
+  records::Leaderboard::addDaily(day, run);
+  g();
+  ASSERT_TRUE(contains("daily-summary", "KEPT")) << text("daily-summary");
+  // midnight passes with the page open
+  platform.clock.epoch += 86'400'000;
+  core::events.emit(core::ev::RunRestart{});
+  EXPECT_TRUE(contains("daily-summary", "KEPT")) << text("daily-summary");
 }
 
 }  // namespace
