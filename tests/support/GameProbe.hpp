@@ -116,4 +116,6 @@ inline platform::AudioNodeId musicAnalyser(GameManager& g) {
   return t ? t->analyser : 0;
 }
 
+inline std::string objectiveIntro(const GameManager& g) { return g.objective ? g.objective->intro : std::string(); }
+
 }  // namespace probe

@@ -1,7 +1,11 @@
 // What each frame draws of the run, read from the fake canvas's recorded calls: one thing put
 // into the arena, the frame before without its colour and the frame after with it.
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "unit/frame/WiringFixture.hpp"
 
@@ -73,14 +77,45 @@ TEST_F(WiringDrawTest, WhatIsInTheArenaIsOnTheCanvas) {
 }
 
 TEST_F(WiringDrawTest, ThePlayerAndHisWeaponsAreDrawn) {
-  start("gunner");
+  // the colours of a frame
+  auto colours = [this] {
+    std::set<std::string> seen;
+    for (const auto& c : lastFrame())
+      if (!c.text.empty()) seen.insert(c.text);
+    return seen;
+  };
+  for (const char* cls : {"tank"}) {
+    SCOPED_TRACE(cls);
+    start(cls);
+    probe::toughen(g());
+    frames(1);
+    EXPECT_GT(drew("#f2efe9"), 0);  // the player's body
+    const std::set<std::string> armed = colours();
+    probe::disarm(g());
+    frames(1);
+    const std::set<std::string> bare = colours();
+    std::vector<std::string> weaponsOnly;
+    std::set_difference(armed.begin(), armed.end(), bare.begin(), bare.end(), std::back_inserter(weaponsOnly));
+    EXPECT_FALSE(weaponsOnly.empty());
+  }
+}
+
+TEST_F(WiringDrawTest, TheSynergyRingsBreatheWithTheBeat) {
+  start();
   probe::toughen(g());
-  frames(1);
-  const auto armed = lastFrame().size();
-  EXPECT_GT(drew("#f2efe9"), 0);  // the player's body
-  probe::disarm(g());
-  frames(1);
-  EXPECT_LT(lastFrame().size(), armed);
+  probe::activateSynergy(g(), "tech3");
+  // the ring's alpha, read after its colour, over a second of frames
+  double least = 1, most = 0;
+  for (int f = 0; f < 60; ++f) {
+    frames(1);
+    const auto& calls = lastFrame();
+    for (std::size_t i = 0; i + 1 < calls.size(); ++i)
+      if (calls[i].text == "#8e7dff" && calls[i + 1].name == "globalAlpha" && !calls[i + 1].numbers.empty()) {
+        least = std::min(least, calls[i + 1].numbers[0]);
+        most = std::max(most, calls[i + 1].numbers[0]);
+      }
+  }
+  EXPECT_GT(most - least, 0.05) << least << " " << most;
 }
 
 TEST_F(WiringDrawTest, ATouchDrawsTheJoystickWhereTheThumbIs) {

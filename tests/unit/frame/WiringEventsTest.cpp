@@ -7,6 +7,7 @@
 
 #include "i18n/I18n.hpp"
 #include "progression/Relics.hpp"
+#include "records/Leaderboard.hpp"
 #include "unit/frame/WiringFixture.hpp"
 
 namespace {
@@ -204,11 +205,40 @@ TEST_F(WiringEventsTest, TheMusicStopsForThePauseAndGoesOnAfter) {
 }
 
 TEST_F(WiringEventsTest, TheLiveRankShowsTheRunsPlace) {
+  // two stored runs that went further
+  for (int i = 0; i < 2; ++i) {
+    records::RunEntry better;
+    better.name = "b";
+    better.floor = 10;
+    records::Leaderboard::add(better);
+  }
   start();
   probe::toughen(g());
   frames(90);
-  EXPECT_EQ(text("lr-rank").rfind("#", 0), 0u) << text("lr-rank");
-  EXPECT_EQ(text("lr-floor"), "1");
+  EXPECT_EQ(text("lr-rank"), "#3/3");
+  EXPECT_TRUE(contains("lr-best", "10")) << text("lr-best");
+}
+
+TEST_F(WiringEventsTest, AKillAndABrokenCacheBurstWhereTheyWere) {
+  start();
+  probe::toughen(g());
+  std::size_t before = probe::particles(g());
+  core::events.emit(core::ev::EnemyDied{foe(300)});
+  EXPECT_GT(probe::particles(g()), before);
+  before = probe::particles(g());
+  arena::ArenaObjectOptions o;
+  o.x = 200;
+  o.radius = 20;
+  o.destructible = true;
+  core::events.emit(core::ev::ArenaObjectDestroyed{std::make_shared<arena::ArenaObject>(o)});
+  EXPECT_GT(probe::particles(g()), before);
+}
+
+TEST_F(WiringEventsTest, TheFloorsToastTellsItsObjective) {
+  start();
+  const std::string intro = probe::objectiveIntro(g());
+  ASSERT_FALSE(intro.empty());
+  EXPECT_TRUE(contains("toast", wiring::words(intro).substr(0, 12))) << text("toast") << " / " << intro;
 }
 
 }  // namespace

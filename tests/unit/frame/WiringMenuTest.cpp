@@ -5,6 +5,7 @@
 
 #include "records/DailySeed.hpp"
 #include "records/Leaderboard.hpp"
+#include "records/MetaProgression.hpp"
 #include "unit/frame/WiringFixture.hpp"
 
 namespace {
@@ -95,6 +96,18 @@ TEST_F(WiringMenuTest, TheDailyMenuKeepsTheDayThePageWasOpenedOn) {
   platform.clock.epoch += 86'400'000;
   core::events.emit(core::ev::RunRestart{});
   EXPECT_TRUE(contains("daily-summary", "KEPT")) << text("daily-summary");
+}
+
+TEST_F(WiringMenuTest, FragmentsUnlockALockedPower) {
+  records::MetaProgression::awardFragments(5000);
+  g();
+  click("start-run-btn");
+  platform::Element locked = 0;
+  for (const auto& card : cards("power-cards", ".upgrade-card"))
+    if (platform.dom.hasClass(card, "locked")) locked = card;
+  ASSERT_NE(locked, 0);
+  platform.dom.click(locked);
+  EXPECT_LT(records::MetaProgression::fragments(), 5000);
 }
 
 }  // namespace

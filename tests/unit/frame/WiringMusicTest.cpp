@@ -75,4 +75,19 @@ TEST_F(WiringMusicTest, APadPressWakesTheSoundEffects) {
   EXPECT_EQ(platform.audio.contexts.size(), before + 2);
 }
 
+TEST_F(WiringMusicTest, ANewRunHearsThePaceAfresh) {
+  musicRun();
+  loudness(40);
+  seconds(2);
+  loudness(255);
+  ASSERT_TRUE(toastWithin(wiring::words(i18n::t("toast.tempoFast")), 3));
+  core::events.emit(core::ev::RunRestart{});
+  start();
+  probe::toughen(g());
+  loudness(40);
+  seconds(2);
+  loudness(255);
+  EXPECT_TRUE(toastWithin(wiring::words(i18n::t("toast.tempoFast")), 3));
+}
+
 }  // namespace

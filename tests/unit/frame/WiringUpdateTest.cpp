@@ -35,6 +35,7 @@ TEST_F(WiringUpdateTest, ThePlayerWalksAroundAnObstacleNotThroughIt) {
   key("KeyD");
   frames(60);
   const auto& p = probe::player(g());
+  EXPECT_LT(p.x, 80);
   EXPECT_GE(distance(p.x, p.y, 80, 0), reach + p.radius - 0.5);
 }
 
@@ -172,6 +173,14 @@ TEST_F(WiringUpdateTest, TheViewsShakeDiesDown) {
   ASSERT_GT(probe::shake(g()), 0);
   frames(90);
   EXPECT_EQ(probe::shake(g()), 0);
+}
+
+TEST_F(WiringUpdateTest, TheFloorFillsWithEnemies) {
+  start();
+  probe::toughen(g());
+  probe::disarm(g());
+  frames(60 * 4);
+  EXPECT_FALSE(probe::enemies(g()).empty());
 }
 
 }  // namespace
