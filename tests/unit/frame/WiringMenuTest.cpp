@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "player/Powers.hpp"
 #include "records/DailySeed.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/MetaProgression.hpp"
@@ -98,7 +99,7 @@ TEST_F(WiringMenuTest, TheDailyMenuKeepsTheDayThePageWasOpenedOn) {
   EXPECT_TRUE(contains("daily-summary", "KEPT")) << text("daily-summary");
 }
 
-TEST_F(WiringMenuTest, FragmentsUnlockALockedPower) {
+TEST_F(WiringMenuTest, FragmentsUnlockALockedPowerAtItsCost) {
   records::MetaProgression::awardFragments(5000);
   g();
   click("start-run-btn");
@@ -106,8 +107,29 @@ TEST_F(WiringMenuTest, FragmentsUnlockALockedPower) {
   for (const auto& card : cards("power-cards", ".upgrade-card"))
     if (platform.dom.hasClass(card, "locked")) locked = card;
   ASSERT_NE(locked, 0);
+  // the cost on the card is the store's
+  bool costShown = false;
+  for (const auto& power : player::POWER_POOL) {
+    const std::string unlockId = "power:" + std::string(power.id);
+    if (records::MetaProgression::isUnlocked(unlockId)) continue;
+    const std::string cost = std::to_string(records::MetaProgression::costOf(unlockId));
+    costShown = costShown || platform.dom.allText(locked).find(cost) != std::string::npos;
+  }
+  EXPECT_TRUE(costShown) << platform.dom.allText(locked);
   platform.dom.click(locked);
   EXPECT_LT(records::MetaProgression::fragments(), 5000);
+}
+
+TEST_F(WiringMenuTest, TheMenusDeveloperToggleSwitchesTheModeAndItsUnlocks) {
+  g();
+  auto lockedClasses = [this] { return platform.dom.querySelectorAll(id("class-cards"), ".class-icon-locked").size(); };
+  ASSERT_GT(lockedClasses(), 0u);
+  EXPECT_FALSE(hidden("god-toggle-btn"));
+  EXPECT_TRUE(contains("god-toggle-btn", "OFF")) << text("god-toggle-btn");
+  click("god-toggle-btn");
+  EXPECT_EQ(platform.storage.items["zelmor_local_godmode"], "1");
+  EXPECT_TRUE(contains("god-toggle-btn", "ON")) << text("god-toggle-btn");
+  EXPECT_EQ(lockedClasses(), 0u);
 }
 
 }  // namespace
