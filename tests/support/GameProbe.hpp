@@ -118,4 +118,14 @@ inline platform::AudioNodeId musicAnalyser(GameManager& g) {
 
 inline std::string objectiveIntro(const GameManager& g) { return g.objective ? g.objective->intro : std::string(); }
 
+// The run as if it held the ember core relic.
+inline void setEmberCore(GameManager& g, bool on) { g.run.relicEmberCore = on; }
+// The effects' sparks of that colour.
+inline long particlesOf(const GameManager& g, const std::string& colour) {
+  if (!g.effects) return 0;
+  long n = 0;
+  for (const auto& p : g.effects->particles) n += p.color == colour;
+  return n;
+}
+
 }  // namespace probe

@@ -76,28 +76,23 @@ TEST_F(WiringDrawTest, WhatIsInTheArenaIsOnTheCanvas) {
   }
 }
 
-TEST_F(WiringDrawTest, ThePlayerAndHisWeaponsAreDrawn) {
-  // the colours of a frame
-  auto colours = [this] {
-    std::set<std::string> seen;
-    for (const auto& c : lastFrame())
-      if (!c.text.empty()) seen.insert(c.text);
-    return seen;
-  };
-  for (const char* cls : {"tank"}) {
-    SCOPED_TRACE(cls);
-    start(cls);
-    probe::toughen(g());
+TEST_F(WiringDrawTest, ThePlayerAndHisSwingingShieldAreDrawn) {
+  start("tank");
+  probe::toughen(g());
+  frames(1);
+  EXPECT_GT(drew("#f2efe9"), 0);  // the player's body
+  // an enemy in the shield's reach draws a swing within a second
+  enemies::EnemyOptions o;
+  o.x = 40;
+  o.speed = 0;
+  o.hp = 1e6;
+  probe::addEnemy(g(), o);
+  bool swung = false;
+  for (int f = 0; f < 60 && !swung; ++f) {
     frames(1);
-    EXPECT_GT(drew("#f2efe9"), 0);  // the player's body
-    const std::set<std::string> armed = colours();
-    probe::disarm(g());
-    frames(1);
-    const std::set<std::string> bare = colours();
-    std::vector<std::string> weaponsOnly;
-    std::set_difference(armed.begin(), armed.end(), bare.begin(), bare.end(), std::back_inserter(weaponsOnly));
-    EXPECT_FALSE(weaponsOnly.empty());
+    swung = drew("#dffcff") > 0;
   }
+  EXPECT_TRUE(swung);
 }
 
 TEST_F(WiringDrawTest, TheSynergyRingsBreatheWithTheBeat) {

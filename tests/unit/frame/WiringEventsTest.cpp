@@ -241,4 +241,26 @@ TEST_F(WiringEventsTest, TheFloorsToastTellsItsObjective) {
   EXPECT_TRUE(contains("toast", wiring::words(intro).substr(0, 12))) << text("toast") << " / " << intro;
 }
 
+TEST_F(WiringEventsTest, TheEmberCoreSetsKillsAblaze) {
+  start();
+  probe::toughen(g());
+  probe::setEmberCore(g(), true);
+  int& blazes = count<core::ev::RelicEmberBurst>();
+  // the sparks a kill throws, without and with the blaze
+  std::size_t plain = 0, ablaze = 0;
+  for (int i = 0; i < 80 && (plain == 0 || ablaze == 0); ++i) {
+    auto e = foe(300 + i);
+    e->dead = true;
+    const int before = blazes;
+    const std::size_t sparks = probe::particles(g());
+    core::events.emit(core::ev::EnemyDied{e});
+    const std::size_t thrown = probe::particles(g()) - sparks;
+    if (blazes > before) ablaze = std::max(ablaze, thrown);
+    else plain = std::max(plain, thrown);
+    frames(90);  // the sparks die down before the next kill
+  }
+  ASSERT_GT(blazes, 0);
+  EXPECT_GT(ablaze, plain);
+}
+
 }  // namespace
