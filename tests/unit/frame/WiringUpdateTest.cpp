@@ -87,6 +87,28 @@ TEST_F(WiringUpdateTest, AnEnemyTouchingThePlayerHurtsHim) {
   EXPECT_LT(hp(), 100);
 }
 
+TEST_F(WiringUpdateTest, FiveSmallMobsOnOneSpotFuseIntoOne) {
+  start();
+  probe::toughen(g());
+  probe::disarm(g());
+  std::vector<std::shared_ptr<enemies::Enemy>> crowd;
+  for (int i = 0; i < 5; ++i) crowd.push_back(still(391, 391));
+  // small enough to fuse
+  for (const auto& e : crowd) e->radius = 10;
+  // held together, as a crowd pressing on the player is
+  for (int f = 0; f < 100; ++f) {
+    for (std::size_t i = 0; i < crowd.size(); ++i) {
+      const double a = static_cast<double>(i) * 1.2566;  // a fifth of a turn
+      crowd[i]->x = 391 + 3 * std::cos(a);
+      crowd[i]->y = 391 + 3 * std::sin(a);
+    }
+    frames(1);
+  }
+  for (const auto& e : crowd) EXPECT_TRUE(e->dead);
+  const auto& all = probe::enemies(g());
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& e) { return !e->dead && e->radius == 20; }), 1);
+}
+
 TEST_F(WiringUpdateTest, ASeederLeavesPoolsThatStingThePlayer) {
   start();
   probe::toughen(g());
