@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "audio/RhythmClock.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/bosses/Boss.hpp"
 #include "frame/GameManager.hpp"
 #include "objectives/EscortObjective.hpp"
+#include "records/Contracts.hpp"
 
 namespace probe {
 
@@ -61,5 +63,69 @@ inline void disarm(GameManager& g) { g.weapons.clear(); }
 inline void activateSynergy(GameManager& g, const std::string& id) { g.upgradeSystem->activeSynergies.push_back(id); }
 // A player who outlives whatever the floor throws at a test about something else.
 inline void toughen(GameManager& g) { g.player->health.maxHp = g.player->health.hp = 1e9; }
+
+// ---- read and set for the wiring tests (tests/unit/frame/Wiring*) ----
+
+// The music's chosen track state and its context ("run:<sector>", "menu:main", "boss:<type>").
+inline std::string musicState(const GameManager& g) {
+  return g.music->currentState.value_or("") + ":" + g.music->currentContext.value_or("");
+}
+inline double musicRate(const GameManager& g) { return g.music->playbackRate(); }
+// Whether the music's current track is heard (its media element playing).
+inline bool musicPlaying(GameManager& g) {
+  const audio::TrackEntry* t = g.music->current();
+  return t && !platform::current().media.paused(t->audio);
+}
+inline double cameraY(const GameManager& g) { return g.camera.y; }
+inline double timeScale(const GameManager& g) { return g.timeScale; }
+inline enemies::HazardList& enemyHazards(GameManager& g) { return g.enemyHazards; }
+inline weapons::ProjectileList& projectiles(GameManager& g) { return g.projectiles; }
+inline enemies::EnemyProjectileList& enemyProjectiles(GameManager& g) { return g.enemyProjectiles; }
+inline arena::ArenaObjectList& arenaObjects(GameManager& g) { return g.arenaObjects; }
+inline int heldLevelUps(const GameManager& g) { return g.run.heldLevelUps; }
+inline double runTime(const GameManager& g) { return g.floorState.runTime; }
+inline double floorSpeedMult(const GameManager& g) { return g.floorState.floorSpeedMult; }
+inline bool fogActive(const GameManager& g) { return g.floorState.fogActive; }
+inline void setFog(GameManager& g, bool on) { g.floorState.fogActive = on; }
+inline const std::optional<std::string>& floorRule(const GameManager& g) { return g.floorState.floorModifier; }
+// The next floor's rule, as the passage choice would force it.
+inline void forceNextFloorRule(GameManager& g, const std::string& id) { g.run.pendingFloorModifier = id; }
+inline int powerAKillsNeeded(const GameManager& g) { return g.floorState.powerAKillsNeeded; }
+inline void chargePowers(GameManager& g) {
+  g.run.powerAKills = g.floorState.powerAKillsNeeded;
+  g.run.powerEHitless = g.floorState.powerEHitlessNeeded;
+}
+
+// The run's contract, as if the run had drawn row `index` of the table.
+inline void setContract(GameManager& g, std::size_t index) {
+  g.run.contract = records::displayContract(records::CONTRACTS[index]);
+}
+inline std::string accent(const GameManager& g) { return g.plan.theme.accent; }
+inline int bestCombo() { return audio::rhythm.bestCombo; }
+
+// How hard the view shakes now (0: still).
+inline double shake(const GameManager& g) { return g.camera.trauma; }
+inline std::size_t particles(const GameManager& g) { return g.effects ? g.effects->particles.size() : 0; }
+inline void addArenaObject(GameManager& g, const arena::ArenaObjectOptions& o) {
+  g.arenaObjects.push_back(std::make_shared<arena::ArenaObject>(o));
+}
+
+// The analyser of the track now playing (0 before the first gesture).
+inline platform::AudioNodeId musicAnalyser(GameManager& g) {
+  const audio::TrackEntry* t = g.music->current();
+  return t ? t->analyser : 0;
+}
+
+inline std::string objectiveIntro(const GameManager& g) { return g.objective ? g.objective->intro : std::string(); }
+
+// The run as if it held the ember core relic.
+inline void setEmberCore(GameManager& g, bool on) { g.run.relicEmberCore = on; }
+// The effects' sparks of that colour.
+inline long particlesOf(const GameManager& g, const std::string& colour) {
+  if (!g.effects) return 0;
+  long n = 0;
+  for (const auto& p : g.effects->particles) n += p.color == colour;
+  return n;
+}
 
 }  // namespace probe

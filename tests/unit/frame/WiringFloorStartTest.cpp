@@ -1,0 +1,187 @@
+// What a new floor and a new run start from: the arena emptied of the last floor, the view,
+// the combo, the floor's colour, label and music, the contract line, the floor record, and a
+// second run that carries nothing of the first.
+#include <string>
+
+#include "audio/RhythmClock.hpp"
+#include "i18n/I18n.hpp"
+#include "records/Leaderboard.hpp"
+#include "unit/frame/WiringFixture.hpp"
+
+namespace {
+
+using wiring::GameTest;
+class WiringFloorStartTest : public GameTest {
+ public:
+  std::string rootStyle(const std::string& property) {
+    const auto& s = platform.dom.el(platform.dom.documentElement()).style;
+    auto it = s.find(property);
+    return it == s.end() ? "" : it->second;
+  }
+};
+
+TEST_F(WiringFloorStartTest, TheNextFloorStartsOnAnArenaEmptiedOfTheLastOne) {
+  start();
+  probe::toughen(g());
+  enemies::EnemyOptions o;
+  o.x = 900;
+  o.speed = 0;
+  auto foe = probe::addEnemy(g(), o);
+  probe::enemyHazards(g()).push_back(enemies::EnemyHazard{300, 0});
+  weapons::ProjectileOptions shot;
+  shot.x = 200;
+  probe::projectiles(g()).push_back(std::make_shared<weapons::Projectile>(shot));
+  enemies::EnemyProjectileOptions spit;
+  spit.x = -200;
+  probe::enemyProjectiles(g()).push_back(std::make_shared<enemies::EnemyProjectile>(spit));
+  probe::xp(g()).crystals.emplace_back(250, 250, 1);
+  player::Medkit kit;
+  kit.x = 300;
+  probe::medkits(g()).push_back(kit);
+  clearFloorAndTake("climb");
+  const auto& now = probe::enemies(g());
+  EXPECT_EQ(std::find(now.begin(), now.end(), foe), now.end());
+  EXPECT_TRUE(probe::enemyHazards(g()).empty());
+  EXPECT_TRUE(probe::projectiles(g()).empty());
+  EXPECT_TRUE(probe::enemyProjectiles(g()).empty());
+  EXPECT_TRUE(probe::xp(g()).crystals.empty());
+  EXPECT_TRUE(probe::medkits(g()).empty());
+}
+
+TEST_F(WiringFloorStartTest, TheViewIsOnThePlayerFromTheNewFloorsFirstFrame) {
+  start();
+  probe::toughen(g());
+  key("KeyD");
+  frames(60);
+  key("KeyD", "keyup");
+  ASSERT_GT(probe::cameraX(g()), 50);
+  clearFloorAndTake("climb");
+  frames(1);
+  EXPECT_NEAR(probe::cameraX(g()), probe::player(g()).x, 5);
+}
+
+TEST_F(WiringFloorStartTest, TheComboStartsAgainOnEachFloor) {
+  start();
+  probe::toughen(g());
+  audio::rhythm.combo = 5;
+  frames(1);
+  ASSERT_FALSE(hidden("combo-label"));
+  clearFloorAndTake("climb");
+  frames(1);
+  EXPECT_TRUE(hidden("combo-label"));
+}
+
+TEST_F(WiringFloorStartTest, ThePageWearsTheFloorsColourAndLabel) {
+  start();
+  EXPECT_EQ(rootStyle("--accent"), probe::accent(g()));
+  EXPECT_NE(rootStyle("--accent"), "");
+  clearFloorAndTake("climb");
+  EXPECT_TRUE(contains("floor-label", i18n::t("ui.floorLabel", {{"floor", 2}}))) << text("floor-label");
+}
+
+TEST_F(WiringFloorStartTest, TheMusicComesBackToSpeedOnTheNextFloor) {
+  start();
+  g().completeFloor();
+  ASSERT_EQ(probe::musicRateTarget(g()), 0.6);
+  platform.timers.advance(2600);
+  clickFirst("power-cards", ".risk-climb");
+  EXPECT_EQ(probe::musicRateTarget(g()), 1);
+}
+
+TEST_F(WiringFloorStartTest, TheContractLineCountsTheFloorsAndTheKills) {
+  struct Case {
+    std::size_t contract;
+    const char* after;
+    bool byFloor;
+  };
+  // the climber's floors, the hunter's kills
+  for (const Case c : {Case{2, "2/6", true}, Case{0, "1/80", false}}) {
+    SCOPED_TRACE(c.after);
+    start();
+    probe::toughen(g());
+    probe::setContract(g(), c.contract);
+    if (c.byFloor) {
+      clearFloorAndTake("climb");
+      EXPECT_TRUE(contains("contract-label", c.after)) << text("contract-label");
+    } else {
+      enemies::EnemyOptions o;
+      o.x = 900;
+      core::events.emit(core::ev::EnemyDied{probe::addEnemy(g(), o)});
+      EXPECT_TRUE(contains("contract-label", c.after)) << text("contract-label");
+    }
+    EXPECT_FALSE(hidden("contract-label"));
+  }
+}
+
+TEST_F(WiringFloorStartTest, TheRunsFirstLineShowsItsContract) {
+  start();
+  EXPECT_FALSE(hidden("contract-label"));
+  EXPECT_TRUE(contains("contract-label", i18n::t("contract.label"))) << text("contract-label");
+}
+
+TEST_F(WiringFloorStartTest, AFloorPastTheBestStoredOneIsARecordToastedOnce) {
+  records::RunEntry best;
+  best.name = "p";
+  best.floor = 1;
+  records::Leaderboard::add(best);
+  start();
+  probe::toughen(g());
+  g().completeFloor();
+  platform.timers.advance(2600);
+  int& records = count<core::ev::RecordBeaten>();
+  clickFirst("power-cards", ".risk-climb");
+  EXPECT_EQ(records, 1);
+  platform.timers.advance(3100);
+  EXPECT_TRUE(contains("toast", wiring::words(i18n::t("toast.floorRecord")))) << text("toast");
+  // the next floor is past the old best too, but the record was told already
+  g().completeFloor();
+  platform.timers.advance(2600);
+  records = 0;
+  clickFirst("power-cards", ".risk-climb");
+  EXPECT_EQ(records, 0);
+}
+
+TEST_F(WiringFloorStartTest, TheFirstClearOfAFloorIsATimeRecord) {
+  start();
+  int& records = count<core::ev::RecordBeaten>();
+  g().completeFloor();
+  EXPECT_EQ(records, 1);
+  EXPECT_FALSE(hidden("floorclear-record"));
+}
+
+TEST_F(WiringFloorStartTest, ASecondRunCarriesNothingOfTheFirst) {
+  start();
+  probe::toughen(g());
+  levelUp();
+  ASSERT_EQ(probe::state(g()), "levelup");
+  const std::string card = probe::offeredCards(g()).front().name;
+  clickFirst("upgrade-cards", ".upgrade-card");
+  ASSERT_TRUE(contains("buffs", card)) << text("buffs");
+  audio::rhythm.bestCombo = 9;
+  // a card offer left open when the run is given up
+  levelUp();
+  ASSERT_EQ(probe::state(g()), "levelup");
+  core::events.emit(core::ev::RunRestart{});
+  start();
+  EXPECT_FALSE(contains("buffs", card)) << text("buffs");
+  EXPECT_TRUE(probe::offeredCards(g()).empty());
+  EXPECT_EQ(style("xp-bar", "width"), "0%");
+  EXPECT_TRUE(contains("level-label", i18n::t("ui.level", {{"level", 1}}))) << text("level-label");
+  core::events.emit(core::ev::PlayerDied{});
+  EXPECT_TRUE(contains("gameover-screen", "combo : 0")) << text("gameover-screen");
+}
+
+TEST_F(WiringFloorStartTest, ADashIsPaidInExperience) {
+  start();
+  probe::toughen(g());
+  probe::xp(g()).gainXP(3);
+  const double before = probe::xp(g()).currentXP();
+  ASSERT_GE(before, 2);
+  key("KeyD");
+  frames(2);
+  key("Space");
+  frames(2);
+  EXPECT_NEAR(probe::xp(g()).currentXP(), before - 2, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The music as the run hears it: a louder stretch speeds the run and is told, a quiet one
+// calms it, a hit in the music thumps the view, and a pad press is a gesture that wakes the
+// sound.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "i18n/I18n.hpp"
+#include "unit/frame/WiringFixture.hpp"
+
+namespace {
+
+using wiring::GameTest;
+class WiringMusicTest : public GameTest {
+ public:
+  // What the current track's analyser hears in every band, 0 to 255.
+  void loudness(std::uint8_t level) {
+    const platform::AudioNodeId analyser = probe::musicAnalyser(g());
+    ASSERT_NE(analyser, 0);
+    std::array<std::uint8_t, 64> spectrum;
+    spectrum.fill(level);
+    platform.audio.spectra[analyser] = spectrum;
+  }
+  void seconds(double s) { frames(static_cast<int>(s * 60)); }
+  // Whether a toast holding `words` shows within that many seconds.
+  bool toastWithin(const std::string& words, double s) {
+    for (int i = 0; i < static_cast<int>(s * 60); ++i) {
+      frames(1);
+      if (contains("toast", words)) return true;
+    }
+    return false;
+  }
+  void gesture() { platform.window.fire(platform::DomEvent{.type = "pointerdown"}); }
+  void musicRun() {
+    g();
+    gesture();
+    start();
+    probe::toughen(g());
+    probe::disarm(g());
+  }
+};
+
+TEST_F(WiringMusicTest, ALouderStretchIsToldAndAQuietOneToo) {
+  musicRun();
+  loudness(40);
+  seconds(2);
+  loudness(255);
+  EXPECT_TRUE(toastWithin(wiring::words(i18n::t("toast.tempoFast")), 3));
+  // the next word on the pace comes five seconds after the last at the earliest
+  loudness(0);
+  EXPECT_TRUE(toastWithin(wiring::words(i18n::t("toast.tempoSlow")), 7));
+}
+
+TEST_F(WiringMusicTest, AHitInTheMusicThumpsTheView) {
+  musicRun();
+  loudness(0);
+  seconds(3);
+  ASSERT_EQ(probe::shake(g()), 0);
+  loudness(255);
+  frames(2);
+  EXPECT_GT(probe::shake(g()), 0);
+}
+
+TEST_F(WiringMusicTest, APadPressWakesTheSoundEffects) {
+  g();
+  frames(1);
+  const std::size_t before = platform.audio.contexts.size();
+  platform::GamepadState pad;
+  pad.connected = true;
+  pad.buttons.resize(17);
+  pad.buttons[0].pressed = true;
+  platform.gamepads.pads = {pad};
+  frames(2);
+  // the music's analysis and the effects each have their own
+  EXPECT_EQ(platform.audio.contexts.size(), before + 2);
+}
+
+TEST_F(WiringMusicTest, ANewRunHearsThePaceAfresh) {
+  musicRun();
+  loudness(40);
+  seconds(2);
+  loudness(255);
+  ASSERT_TRUE(toastWithin(wiring::words(i18n::t("toast.tempoFast")), 3));
+  core::events.emit(core::ev::RunRestart{});
+  start();
+  probe::toughen(g());
+  loudness(40);
+  seconds(2);
+  loudness(255);
+  EXPECT_TRUE(toastWithin(wiring::words(i18n::t("toast.tempoFast")), 3));
+}
+
+}  // namespace
