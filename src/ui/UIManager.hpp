@@ -354,7 +354,6 @@ class UIManager {
   BuiltElements classCardsBuilt_;
   BuiltElements archivesBuilt_;
   BuiltElements jukeboxRowsBuilt_;
-  BuiltElements powerCardsBuilt_;
   BuiltElements jukeboxBarsBuilt_;
   bool seekFocused_ = false;
   void jukeboxFrame(double now);
