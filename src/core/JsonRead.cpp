@@ -11,30 +11,11 @@
 #include <vector>
 
 #include "core/Json.hpp"
+#include "core/Utf8.hpp"
 
 namespace core::js {
 
 namespace {
-
-constexpr char32_t REPLACEMENT = 0xFFFD;
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 struct Frame {
   bool object = false;
@@ -219,36 +200,13 @@ class Reader {
     return true;
   }
 
-  // One raw UTF-8 sequence; anything malformed (an encoded surrogate among it) becomes one
-  // replacement character, as the page's text would show it.
+  // One raw UTF-8 sequence; a broken one gives U+FFFD for each maximal invalid subpart (three
+  // for an encoded surrogate), as the page's TextDecoder reads it.
   void rawChar(std::string& out) {
-    auto byte = [&](std::size_t k) { return i_ + k < s_.size() ? static_cast<unsigned char>(s_[i_ + k]) : 0; };
-    auto cont = [&](std::size_t k) { return (byte(k) & 0xC0) == 0x80; };
-    unsigned char b = byte(0);
-    std::size_t len = 0;
-    if (b >= 0xC2 && b <= 0xDF && cont(1)) {
-      len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2)) {
-      unsigned char b1 = byte(1);
-      bool overlong = b == 0xE0 && b1 < 0xA0;
-      bool surrogate = b == 0xED && b1 >= 0xA0;
-      if (overlong || surrogate) {
-        i_ += 3;
-        appendUtf8(out, REPLACEMENT);
-        return;
-      }
-      len = 3;
-    } else if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-      unsigned char b1 = byte(1);
-      if (!((b == 0xF0 && b1 < 0x90) || (b == 0xF4 && b1 >= 0x90))) len = 4;
-    }
-    if (len == 0) {
-      ++i_;
-      appendUtf8(out, REPLACEMENT);
-      return;
-    }
-    out.append(s_.substr(i_, len));
-    i_ += len;
+    const Utf8Char c = decodeUtf8At(s_, i_);
+    if (c.valid) out.append(s_.substr(i_, c.length));
+    else appendUtf8(out, REPLACEMENT_CHARACTER);
+    i_ += c.length;
   }
 
   bool string(std::string& out) {
@@ -296,7 +254,7 @@ class Reader {
             }
             i_ = back;  // not a pair: the next escape is read on its own
           }
-          appendUtf8(out, unit >= 0xD800 && unit <= 0xDFFF ? REPLACEMENT : unit);
+          appendUtf8(out, unit);  // a lone surrogate writes U+FFFD
           break;
         }
         default: return false;

@@ -164,8 +164,7 @@ void GameManager::update(double dt) {
 
   trace("hud");
   ui->setTimer(run.totalTime);
-  if (player && xpSystem)
-    ui->setDashCooldown(player->classId != "tank" && player->dashIndicatorCooling(xpSystem->currentXP(), dashXpCost));
+  if (player && xpSystem) ui->setDashCooldown(player->dashIndicatorCooling(xpSystem->currentXP(), dashXpCost));
 
   trace("buffs");
   updateBuffHud(dt);

@@ -10,7 +10,7 @@
 #include "frame/PlayerLink.hpp"
 #include "i18n/I18n.hpp"
 #include "objectives/AscensionGate.hpp"
-#include "player/ClassDefs.hpp"
+#include "player/ClassKind.hpp"
 #include "player/Powers.hpp"
 #include "records/Archives.hpp"
 #include "records/DailySeed.hpp"
@@ -93,7 +93,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
 
   ui->hideMenu();
   ui->hidePowerSelect();
-  ui->setDashMode(classId == "tank" ? "charge" : "dash");
+  ui->setDashMode(player->usesShieldCharge() ? "charge" : "dash");
   ui->setHP(player->health.hp, player->health.maxHp);
   ui->setXP(0, xpSystem->requiredXP(), 1, hasFullHealthXpBonus());
   ui->renderBuffs({});

@@ -44,7 +44,7 @@ void PlayerController::update(double dt) {
 
   // Read on every step: a request that cannot be served is dropped, not kept.
   const bool requested = input.consumeDash();
-  const bool tank = classId == "tank";
+  const bool tank = usesShieldCharge();
   // The cost hook is asked last, so it is paid only for a dash that happens.
   if (requested && dashCooldownTimer <= 0 && dashTimer <= 0 && (tank || !canDash || canDash())) {
     dashIsShieldCharge = tank;
@@ -128,16 +128,16 @@ bool PlayerController::applyIncomingDamage(double amount) {
 
 bool PlayerController::touchedFor(double amount) {
   const bool landed = applyIncomingDamage(amount);
-  if (landed && classId == "bare" && brawlerCounterEnabled) brawlerCounterReady = true;
+  if (landed && hasPassive(ClassPassive::Brawler) && brawlerCounterEnabled) brawlerCounterReady = true;
   return landed;
 }
 
-void PlayerController::triggerClassPassive(std::string_view kind) {
-  if (kind == "lumberjackKill" && classId == "blade") {
+void PlayerController::triggerClassPassive(std::string_view which) {
+  if (which == "lumberjackKill" && hasPassive(ClassPassive::Lumberjack)) {
     const double d = lumberjackSurgeDuration, e = lumberjackSurgeExtension;
     double& t = passives.lumberjackTimer;
     t = t <= 0 ? d : std::min(std::max(t, d) + e, d + 2 * e);
-  } else if (kind == "teslaChain" && classId == "engineer") {
+  } else if (which == "teslaChain" && hasPassive(ClassPassive::Tesla)) {
     passives.teslaChargeTimer = TESLA_CHARGE_DURATION;
   }
 }
@@ -161,46 +161,36 @@ bool PlayerController::registerShieldChargeHit(const std::shared_ptr<const void>
 }
 
 namespace {
-// Each class's own passive: its buff line's picture id and symbol.
-struct ClassPassiveRow {
-  std::string_view classId, id, icon;
-};
-constexpr ClassPassiveRow CLASS_PASSIVES[] = {
-    {"bare", "passive.brawler", "👊"},   {"blade", "passive.lumberjack", "🪓"}, {"gunner", "passive.focus", "🔫"},
-    {"engineer", "passive.tesla", "⚡"}, {"tank", "passive.shield", "🛡️"},
-};
-
-core::BuffEntry passiveLine(const ClassPassiveRow& row) {
+core::BuffEntry passiveLine(const ClassKind& row) {
   core::BuffEntry b;
-  b.id = std::string(row.id);
-  b.icon = std::string(row.icon);
-  b.name = i18n::t(std::string(row.id));
+  b.id = row.passiveId;
+  b.icon = row.passiveIcon;
+  b.name = i18n::t(row.passiveId);
   return b;
 }
 }  // namespace
 
 std::vector<core::BuffEntry> PlayerController::passiveBuffs() const {
   std::vector<core::BuffEntry> out;
-  auto line = [&](std::string_view id) {
-    for (const auto& row : CLASS_PASSIVES)
-      if (row.id == id) out.push_back(passiveLine(row));
+  auto line = [&](ClassPassive passive) {
+    for (const auto& row : CLASS_DEFS)
+      if (row.passive == passive && row.passiveId) out.push_back(passiveLine(row));
   };
-  if (passives.brawlerSurrounded) line("passive.brawler");
-  if (passives.lumberjackTimer > 0) line("passive.lumberjack");
-  if (passives.focus) line("passive.focus");
-  if (passives.teslaChargeTimer > 0) line("passive.tesla");
-  if (passives.shieldBulwarkTimer > 0) line("passive.shield");
+  if (passives.brawlerSurrounded) line(ClassPassive::Brawler);
+  if (passives.lumberjackTimer > 0) line(ClassPassive::Lumberjack);
+  if (passives.focus) line(ClassPassive::Focus);
+  if (passives.teslaChargeTimer > 0) line(ClassPassive::Tesla);
+  if (passives.shieldBulwarkTimer > 0) line(ClassPassive::Shield);
   return out;
 }
 
 std::optional<core::BuffEntry> PlayerController::classPassiveBuff() const {
-  for (const auto& row : CLASS_PASSIVES)
-    if (row.classId == classId) return passiveLine(row);
-  return std::nullopt;
+  if (!kind || !kind->passiveId) return std::nullopt;
+  return passiveLine(*kind);
 }
 
 bool PlayerController::dashIndicatorCooling(double currentXP, double dashXpCost) const {
-  return classId != "tank" && (dashCooldownTimer > 0 || currentXP < dashXpCost);
+  return !usesShieldCharge() && (dashCooldownTimer > 0 || currentXP < dashXpCost);
 }
 
 }  // namespace player

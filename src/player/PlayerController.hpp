@@ -13,6 +13,7 @@
 
 #include "core/BuffEntry.hpp"
 #include "input/Input.hpp"
+#include "player/ClassKind.hpp"
 #include "player/Health.hpp"
 
 namespace platform {
@@ -62,7 +63,13 @@ class PlayerController {
   PlayerController(const PlayerController&) = delete;
   PlayerController& operator=(const PlayerController&) = delete;
 
-  void setClass(std::string_view id) { classId = std::string(id); }
+  // An id that no class has leaves the player without passive, rig or shield charge.
+  void setClass(std::string_view id) {
+    classId = std::string(id);
+    kind = findClassKind(id);
+  }
+  // The tank's shield charge stands in for the dash.
+  bool usesShieldCharge() const { return kind && kind->shieldCharge; }
 
   // One step on the real frame time.
   void update(double dt);
@@ -83,7 +90,7 @@ class PlayerController {
   // Walking speed in px/s.
   double speed() const;
   bool isDashing() const { return dashTimer > 0; }
-  bool isShieldCharging() const { return classId == "tank" && isDashing() && dashIsShieldCharge; }
+  bool isShieldCharging() const { return usesShieldCharge() && isDashing() && dashIsShieldCharge; }
 
   // ---- damage ----
   // Every hit from outside comes here, armour applied; true when the hit landed.
@@ -114,9 +121,10 @@ class PlayerController {
       if (d2 <= SURROUND_RADIUS * SURROUND_RADIUS) ++near;
       if (d2 <= FOCUS_RADIUS * FOCUS_RADIUS) within260 = true;
     }
-    passives.brawlerSurrounded = classId == "bare" && near >= brawlerSurroundedThreshold;
-    passives.focus = classId == "gunner" && !within260;
+    passives.brawlerSurrounded = hasPassive(ClassPassive::Brawler) && near >= brawlerSurroundedThreshold;
+    passives.focus = hasPassive(ClassPassive::Focus) && !within260;
   }
+  bool hasPassive(ClassPassive p) const { return kind && kind->passive == p; }
   // "lumberjackKill" (the axe) or "teslaChain" (the tesla); anything else does nothing.
   void triggerClassPassive(std::string_view kind);
   // The fists' damage factor for one swing: the counter once, then 1.
@@ -150,7 +158,8 @@ class PlayerController {
   double groundSlowFactor = 1;
   core::Vec2 facing{1, 0};
   bool controlsInverted = false;
-  std::string classId;  // empty until setClass
+  std::string classId;              // empty until setClass
+  const ClassKind* kind = nullptr;  // none until setClass, or for an unknown id
 
   PlayerStats stats;
   StatCaps statCaps;

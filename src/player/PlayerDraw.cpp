@@ -79,7 +79,7 @@ void PlayerController::draw(platform::Canvas2D& ctx, double time, double pulse, 
   ctx.setLineWidth(2);
   line(ctx, c + V{-4, 6}, c + V{4, 6});
 
-  if (classId == "tank") drawShield(ctx, k, p);
+  if (kind && kind->rig == ClassRig::Shield) drawShield(ctx, k, p);
   ctx.restore();
 }
 
@@ -106,7 +106,8 @@ void PlayerController::drawTrail(platform::Canvas2D& ctx, std::string_view color
 }
 
 void PlayerController::drawClassRig(platform::Canvas2D& ctx, std::string_view color, double pulse, double time) const {
-  if (classId != "bare" && classId != "blade" && classId != "gunner" && classId != "engineer") return;
+  const ClassRig rig = kind ? kind->rig : ClassRig::None;
+  if (rig == ClassRig::None || rig == ClassRig::Shield) return;
   const V p{x, y};
   const V d{facing.x, facing.y};
   const V n{-facing.y, facing.x};
@@ -116,13 +117,13 @@ void PlayerController::drawClassRig(platform::Canvas2D& ctx, std::string_view co
   ctx.setLineWidth(2.5);
   ctx.setShadowColor(color);
   ctx.setShadowBlur(12 + 8 * pulse);
-  if (classId == "bare") {
+  if (rig == ClassRig::Fists) {
     for (const V c : {p + 18 * n + 3 * d, p - 18 * n + 3 * d}) {
       circle(ctx, c, 6);
       ctx.fill();
       ctx.stroke();
     }
-  } else if (classId == "blade") {
+  } else if (rig == ClassRig::Axe) {
     const V b = p - 14 * n - 5 * d;
     ctx.setLineWidth(5);
     line(ctx, b - 10 * d, b + 13 * d);
@@ -135,7 +136,7 @@ void PlayerController::drawClassRig(platform::Canvas2D& ctx, std::string_view co
     ctx.closePath();
     ctx.fill();
     ctx.stroke();
-  } else if (classId == "gunner") {
+  } else if (rig == ClassRig::Barrel) {
     ctx.setLineWidth(7);
     ctx.setLineCap("square");
     line(ctx, p + 8 * d, p + 24 * d);

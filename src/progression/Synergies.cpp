@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "player/ClassKind.hpp"
 #include "weapons/TeslaWeapon.hpp"
 #include "weapons/VortexMineWeapon.hpp"
 
@@ -13,6 +14,12 @@ namespace {
 int countOf(const TagCounts& counts, std::string_view tag) {
   auto it = counts.find(tag);
   return it == counts.end() ? 0 : it->second;
+}
+
+// The class synergy of the run's class is this one.
+bool classHolds(const UpgradeContext& c, std::string_view synergy) {
+  const player::ClassKind* kind = player::findClassKind(c.classId);
+  return kind && kind->classSynergy && kind->classSynergy == synergy;
 }
 
 bool holdsTeslaAndVortexMines(const UpgradeContext& c) {
@@ -52,11 +59,13 @@ const std::array<SynergyDef, SYNERGY_COUNT> SYNERGY_DEFS = {{
      "Molotov : zone +12 %, dégâts +12 %"},
     {"conductorVortex", "synergy.conductorVortex", nullptr, "CONDUCTEUR", 0, "⚡", "Conducteur vortex",
      "Tesla : les impacts attirent les ennemis proches.",
-     [](const UpgradeContext& c, const TagCounts&) { return c.classId == "engineer" && holdsTeslaAndVortexMines(c); }},
+     [](const UpgradeContext& c, const TagCounts&) {
+       return classHolds(c, "conductorVortex") && holdsTeslaAndVortexMines(c);
+     }},
     {"mobileBastion", "synergy.mobileBastion", nullptr, "BASTION", 0, "🛡️", "Bastion mobile",
      "Charge réussie : laisse une zone protectrice.",
      [](const UpgradeContext& c, const TagCounts& counts) {
-       return c.classId == "tank" && countOf(counts, "survie") >= 3;
+       return classHolds(c, "mobileBastion") && countOf(counts, "survie") >= 3;
      }},
 }};
 

@@ -39,9 +39,6 @@ const UpgradeDef* findUpgrade(std::string_view id);
 // The class-flavoured French name of an upgrade, or an empty text when the class has none.
 std::string_view classUpgradeLabel(std::string_view classId, std::string_view upgradeId);
 
-// Rows the class "tank" never gets.
-inline constexpr std::array<std::string_view, 1> TANK_BLOCKED_WEAPON_UPGRADES = {"sidearm"};
-
 // The stat cap test: at least the cap less one millionth.
 bool statAtCap(double value, double cap);
 

@@ -21,10 +21,10 @@ namespace progression {
 
 namespace {
 
-bool tankBlocked(const UpgradeContext& ctx, std::string_view id) {
-  if (ctx.classId != "tank") return false;
-  return std::find(TANK_BLOCKED_WEAPON_UPGRADES.begin(), TANK_BLOCKED_WEAPON_UPGRADES.end(), id) !=
-         TANK_BLOCKED_WEAPON_UPGRADES.end();
+bool classBlocked(const UpgradeContext& ctx, std::string_view id) {
+  const player::ClassKind* kind = player::findClassKind(ctx.classId);
+  return kind &&
+         std::find(kind->blockedUpgrades.begin(), kind->blockedUpgrades.end(), id) != kind->blockedUpgrades.end();
 }
 
 bool isRare(const UpgradeDef& row) { return row.rarity && std::string_view(row.rarity) == "rare"; }
@@ -80,7 +80,7 @@ int UpgradeSystem::stackCount(std::string_view id) const {
 }
 
 bool UpgradeSystem::eligible(const UpgradeDef& row) const {
-  if (tankBlocked(ctx, row.id)) return false;
+  if (classBlocked(ctx, row.id)) return false;
   if (row.maxStacks > 0 && stackCount(row.id) >= row.maxStacks) return false;
   if (row.requiresFn && !row.requiresFn(ctx)) return false;
   return true;
@@ -107,10 +107,12 @@ std::vector<UpgradeCard> UpgradeSystem::rollChoices(int count, const core::Rando
       --extractionRareCaches;
     }
   }
-  // An engineer sees the vortex mines in every offer until the first pick of them.
-  if (ctx.classId == "engineer" && stackCount("vortexMines") == 0 && static_cast<int>(chosen.size()) < count) {
+  // The engineer sees the vortex mines in every offer until the first pick of them.
+  const player::ClassKind* kind = player::findClassKind(ctx.classId);
+  const char* untilTaken = kind ? kind->offeredUntilTaken : nullptr;
+  if (untilTaken && stackCount(untilTaken) == 0 && static_cast<int>(chosen.size()) < count) {
     auto it = std::find_if(remaining.begin(), remaining.end(),
-                           [](const UpgradeDef* row) { return std::string_view(row->id) == "vortexMines"; });
+                           [&](const UpgradeDef* row) { return std::string_view(row->id) == untilTaken; });
     if (it != remaining.end()) {
       chosen.push_back(*it);
       remaining.erase(it);
@@ -226,7 +228,9 @@ void UpgradeSystem::applyActiveSynergyEffects() {
       p.health.maxHp += 10;
       p.health.hp = std::min(p.health.hp + 10, p.health.maxHp);
     }
-    if (ctx.classId == "tank" && once("brutal3", "brutal3:tank")) {
+    // Brutal reaches the tank's charge, its melee.
+    const player::ClassKind* kind = player::findClassKind(ctx.classId);
+    if (kind && kind->shieldCharge && once("brutal3", "brutal3:tank")) {
       p.shieldChargeDamage *= 1.1;
       p.shieldChargeKnockback *= 1.1;
     }

@@ -59,7 +59,6 @@ std::string UIManager::formatJukeboxTime(double seconds) {
 std::size_t UIManager::jukeboxAvailableCount() const { return jukeboxMusic ? jukeboxTracks.size() : 3; }
 
 void UIManager::bindJukebox(audio::MusicManager& music) {
-  // 1-3
   jukeboxMusic = &music;
   jukeboxTracks = music.getJukeboxTracks();
   setText(jukebox.availability, t("jukeboxAvailable", {{"count", static_cast<double>(jukeboxTracks.size())}}));
@@ -68,11 +67,9 @@ void UIManager::bindJukebox(audio::MusicManager& music) {
     dom_.setInnerHtml(jukebox.spectrum, SafeHtml());
     for (int i = 0; i < SPECTRUM_BARS; ++i) buildChild(jukeboxBarsBuilt_, jukebox.spectrum, "span");
   }
-  // 4
   renderJukeboxTracks();
-  // 5: the window's width is read only now
+  // The window's width is read only now
   if (jukebox.panel && dom_.matchMedia("(max-width: 820px)")) setJukeboxCollapsed(true);
-  // 6
   listen(jukebox.playBtn, "click", [this](DomEvent&) {
     if (jukeboxMusic) jukeboxMusic->toggleJukebox();
   });
@@ -89,7 +86,7 @@ void UIManager::bindJukebox(audio::MusicManager& music) {
   listen(jukebox.seek, "blur", [this](DomEvent&) { seekFocused_ = false; });
   listen(jukebox.collapseBtn, "click",
          [this](DomEvent&) { setJukeboxCollapsed(!(jukebox.panel && dom_.hasClass(jukebox.panel, "collapsed"))); });
-  // 7: one refresh now and then on every frame, for the page's life
+  // One refresh now and then on every frame, for the page's life
   jukeboxFrame(0);
 }
 
@@ -138,26 +135,22 @@ void UIManager::updateJukebox() {
 }
 
 void UIManager::applyJukeboxSnapshot(const audio::JukeboxSnapshot& snap, const audio::MusicBands* bands) {
-  // 1-4
   const std::string number = twoDigits(snap.index + 1);
   setIfChanged(jukebox.trackTitle, number + " — " + snap.title);
   const char* badge = snap.tag == "BOSS" ? "jukeboxBoss" : snap.tag == "MENU" ? "jukeboxMenu" : "jukeboxFloor";
   setIfChanged(jukebox.trackTag, t(badge));
   setIfChanged(jukebox.counter, number + " / " + twoDigits(snap.count));
-  // 5
   setIfChanged(jukebox.elapsed, formatJukeboxTime(snap.currentTime));
   setIfChanged(jukebox.duration, formatJukeboxTime(snap.duration));
-  // 6: a slider under the player's hand is left alone
+  // A slider under the player's hand is left alone
   if (jukebox.seek && !seekFocused_) {
     const double value = snap.duration > 0 ? core::js::round(snap.currentTime / snap.duration * 1000) : 0;
     dom_.setValue(jukebox.seek, core::js::numberToString(value));
   }
-  // 7
   setIfChanged(jukebox.playBtn, snap.playing ? "Ⅱ" : "▶");
   setAttr(jukebox.playBtn, "aria-label", t(snap.playing ? "jukeboxPause" : "jukeboxPlay"));
   setAttr(jukebox.playBtn, "aria-pressed", snap.playing ? "true" : "false");
   if (jukebox.panel) dom_.toggleClass(jukebox.panel, "playing", snap.playing);
-  // 8
   for (Element row : jukeboxRowsBuilt_.elements) {
     auto index = dom_.getAttribute(row, "data-index");
     if (!index) continue;
@@ -165,7 +158,6 @@ void UIManager::applyJukeboxSnapshot(const audio::JukeboxSnapshot& snap, const a
     dom_.toggleClass(row, "active", current);
     dom_.setAttribute(row, "aria-current", current ? "true" : "false");
   }
-  // 9
   for (std::size_t i = 0; i < jukeboxBarsBuilt_.elements.size(); ++i) {
     double height = 0.12;
     if (snap.playing) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/Utf8.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/MetaProgression.hpp"
 #include "ui/TextCase.hpp"
@@ -26,12 +27,11 @@ constexpr std::size_t NAME_FIELD_UNITS = 16;
 std::string fitNameField(const std::string& name) {
   std::size_t units = 0, i = 0;
   while (i < name.size()) {
-    const auto lead = static_cast<unsigned char>(name[i]);
-    const std::size_t bytes = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const std::size_t width = bytes == 4 ? 2 : 1;
+    const core::Utf8Char c = core::decodeUtf8At(name, i);
+    const std::size_t width = c.value > 0xFFFF ? 2 : 1;
     if (units + width > NAME_FIELD_UNITS) break;
     units += width;
-    i = std::min(name.size(), i + bytes);
+    i += c.length;
   }
   return name.substr(0, i);
 }
@@ -137,11 +137,10 @@ const player::ClassDef* UIManager::menuSelectedClass() const {
 
 void UIManager::showMenu(std::span<const player::ClassDef> classes,
                          std::function<void(std::string_view, std::string_view)> onStart) {
-  // 1. Copies first: a purchase calls this again with the very members it would read.
+  // Copies first: a purchase calls this again with the very members it would read.
   menuClasses.assign(classes.begin(), classes.end());
   menuOnStart = std::move(onStart);
 
-  // 2-3
   renderDailySummary();
   if (menu.screen) dom_.removeClass(menu.screen, "hidden");
   for (Element el :
@@ -150,31 +149,27 @@ void UIManager::showMenu(std::span<const player::ClassDef> classes,
   for (Element el : {help.screen, options.screen})
     if (el) dom_.removeClass(el, "menu-context"), dom_.removeClass(el, "pause-context");
 
-  // 4
   if (menu.nameInput) {
     std::string stored = records::Leaderboard::getPlayerName();
     dom_.setValue(menu.nameInput, stored.empty() ? t("defaultPlayerName") : fitNameField(stored));
   }
   renderPlayerProfileName();
 
-  // 5
   if (drawers.lbPanel) dom_.addClass(drawers.lbPanel, "hidden");
   if (menu.screen)
     for (std::string_view cls : {"leaderboard-open", "archives-open", "help-open", "options-open"})
       dom_.removeClass(menu.screen, cls);
   if (drawers.archivesPanel) dom_.addClass(drawers.archivesPanel, "hidden");
 
-  // 6
   if (profile.fragmentsLabel) {
     dom_.setInnerHtml(profile.fragmentsLabel,
                       SafeHtml::fill("{} {}", {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
                                                std::to_string(records::MetaProgression::fragments())}));
   }
 
-  // 7: a switch of the developer mode builds this menu again from the same rows and callback.
+  // A switch of the developer mode builds this menu again from the same rows and callback.
   renderGodToggle([this, classes = menuClasses, onStart = menuOnStart] { showMenu(classes, onStart); });
 
-  // 8
   auto isOpen = [](const player::ClassDef& def) { return records::MetaProgression::isUnlocked(unlockIdOf(def.id)); };
   const player::ClassDef* kept = menuSelectedClass();
   if (!kept || !isOpen(*kept)) {
@@ -189,7 +184,6 @@ void UIManager::showMenu(std::span<const player::ClassDef> classes,
     else menuSelectedClassId.reset();
   }
 
-  // 9
   clearBuilt(classCardsBuilt_);
   if (menu.classCards) {
     dom_.setInnerHtml(menu.classCards, SafeHtml());
@@ -215,7 +209,6 @@ void UIManager::showMenu(std::span<const player::ClassDef> classes,
     }
   }
 
-  // 10-11
   renderSelectedClass();
   showMenuFocus();
 }

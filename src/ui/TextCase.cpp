@@ -3,46 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/Utf8.hpp"
+
 namespace ui {
 
 namespace {
-
-// One decoded code point and the bytes it took; a broken sequence is passed on byte by byte.
-struct CodePoint {
-  char32_t value;
-  std::size_t length;
-};
-
-CodePoint decodeAt(std::string_view s, std::size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  auto cont = [&](std::size_t k) { return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80; };
-  auto bits = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k]) & 0x3F); };
-  if (b0 < 0x80) return {b0, 1};
-  if ((b0 & 0xE0) == 0xC0 && cont(1)) return {(static_cast<char32_t>(b0 & 0x1F) << 6) | bits(1), 2};
-  if ((b0 & 0xF0) == 0xE0 && cont(1) && cont(2))
-    return {(static_cast<char32_t>(b0 & 0x0F) << 12) | (bits(1) << 6) | bits(2), 3};
-  if ((b0 & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3))
-    return {(static_cast<char32_t>(b0 & 0x07) << 18) | (bits(1) << 12) | (bits(2) << 6) | bits(3), 4};
-  return {0xFFFFFFFF, 1};
-}
-
-void encode(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 bool isSpace(char32_t c) {
   return c == 0x09 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x20 || c == 0xA0 || c == 0x1680 ||
@@ -80,10 +45,9 @@ std::string mapText(std::string_view text, F f) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    CodePoint cp = decodeAt(text, i);
-    if (cp.value == 0xFFFFFFFF) out += text[i];
-    else if (cp.value == 0xDF && f('a') == 'A') out += "SS";  // ß has no single capital
-    else encode(f(cp.value), out);
+    const core::Utf8Char cp = core::decodeUtf8At(text, i);
+    if (cp.value == 0xDF && f('a') == 'A') out += "SS";  // ß has no single capital
+    else core::appendUtf8(out, f(cp.value));             // a broken sequence writes U+FFFD
     i += cp.length;
   }
   return out;
@@ -94,18 +58,18 @@ std::string mapText(std::string_view text, F f) {
 std::string trimText(std::string_view text) {
   std::size_t start = 0, end = text.size();
   while (start < end) {
-    CodePoint cp = decodeAt(text, start);
+    const core::Utf8Char cp = core::decodeUtf8At(text, start);
     if (!isSpace(cp.value)) break;
     start += cp.length;
   }
   // Walk forward and remember where the last non-space ended.
   std::size_t lastEnd = start;
   for (std::size_t i = start; i < end;) {
-    CodePoint cp = decodeAt(text, i);
+    const core::Utf8Char cp = core::decodeUtf8At(text, i);
     i += cp.length;
     if (!isSpace(cp.value)) lastEnd = i;
   }
-  return std::string(text.substr(start, lastEnd - start));
+  return core::wellFormedUtf8(text.substr(start, lastEnd - start));
 }
 
 std::string upperText(std::string_view text) { return mapText(text, toUpper); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/JsSemantics.hpp"
+#include "core/Utf8.hpp"
 #include "i18n/I18n.hpp"
 #include "platform/Platform.hpp"
 #include "ui/UIManager.hpp"
@@ -41,20 +42,6 @@ bool isLetterOrNumber(char32_t c) {
   return false;
 }
 
-// The code point at text[i] and its length in bytes; a broken sequence reads as one byte.
-std::pair<char32_t, std::size_t> decodeAt(std::string_view text, std::size_t i) {
-  const auto b = static_cast<unsigned char>(text[i]);
-  if (b < 0x80) return {b, 1};
-  std::size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > text.size()) return {0xFFFD, 1};
-  char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-  for (std::size_t k = 1; k < len; ++k) {
-    const auto cb = static_cast<unsigned char>(text[i + k]);
-    if ((cb >> 6) != 2) return {0xFFFD, 1};
-    c = (c << 6) | (cb & 0x3F);
-  }
-  return {c, len};
-}
 }  // namespace
 
 std::span<const IdBinding<ToastElements>> ToastElements::idBindings() {
@@ -72,9 +59,9 @@ std::span<const IdBinding<ToastElements>> ToastElements::idBindings() {
 std::string UIManager::stripLeadingSymbols(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
-    auto [c, len] = decodeAt(text, i);
-    if (isLetterOrNumber(c)) break;
-    i += len;
+    const core::Utf8Char c = core::decodeUtf8At(text, i);
+    if (isLetterOrNumber(c.value)) break;
+    i += c.length;
   }
   return std::string(text.substr(i));
 }

@@ -23,12 +23,12 @@ UIManager::UIManager()
       window_(platform::current().window),
       clock_(platform::current().clock),
       writes_(dom_) {
-  // 1-4: every element, the Adrenaline pictures of the touch button and the choice screen.
+  // Every element, the Adrenaline pictures of the touch button and the choice screen.
   bindElements();
   if (hud.powerABtnIcon) dom_.setInnerHtml(hud.powerABtnIcon, iconHtml("power.adrenaline", "⭐", "game-picto--power"));
   if (choice.powerBaseIcon) dom_.setInnerHtml(choice.powerBaseIcon, iconHtml("power.adrenaline", "⭐"));
 
-  // 5-6: the fixed controls; the focus list starts empty.
+  // The fixed controls; the focus list starts empty.
   gamepadItems.clear();
   gamepadIndex = -1;
   // The pad's ring marks its focus as focus-visible marks the keyboard's: a pointer used on
@@ -45,14 +45,13 @@ UIManager::UIManager()
   }
   wireControls();
 
-  // 7: the health bar follows the player's hits and heals for the page's life.
+  // The health bar follows the player's hits and heals for the page's life.
   core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged& e) { setHP(e.hp, e.maxHp); });
   core::events.on<core::ev::PlayerHealed>([this](const core::ev::PlayerHealed& e) { setHP(e.hp, e.maxHp); });
 
-  // 8: the options console shows whether the page is in full screen.
+  // The options console shows whether the page is in full screen.
   window_.addEventListener("fullscreenchange", [this](DomEvent&) { renderOptions(); });
 
-  // 9-10
   optionsReturn = "menu";
   helpReturn = "menu";
   resetConfirmUntil = 0;
@@ -157,7 +156,7 @@ void UIManager::updateSettings(const core::SettingsPatch& patch) {
 void UIManager::applyLanguage() {
   const bool english = i18n::currentLanguage() == "en";
 
-  // 1. title menu
+  // Title menu
   setText(menu.title, t("title") + " — " + t("titleTagline"));
   setAttr(menu.wordmark, "src", english ? WORDMARK_EN : WORDMARK_FR);
   setText(menu.subtitle, t("subtitle"));
@@ -166,18 +165,18 @@ void UIManager::applyLanguage() {
   setText(menu.classSelectTitle, t("selectedClass"));
   setAttr(profile.dailyInfoBtn, "aria-label", t("dailyInfoLabel"));
 
-  // 2. live rank panel
+  // Live rank panel
   setText(hud.lrRankLabel, t("liveRank"));
   setText(hud.lrRecordLabel, t("record"));
   setText(hud.lrFloorLabel, t("floor"));
   setText(hud.lrTimeLabel, t("chrono"));
 
-  // 3. menu footer
+  // Menu footer
   setText(menu.helpBtnLabel, t("help"));
   setText(menu.optionsBtnLabel, t("options"));
   setText(menu.lbToggleLabel, t("leaderboard"));
 
-  // 4. help console
+  // Help console
   setText(help.title, t("helpTitle"));
   setText(help.signal, "// " + t("helpSignal"));
   setText(help.subtitle, t("helpSubtitle"));
@@ -185,7 +184,7 @@ void UIManager::applyLanguage() {
   setAttr(help.backBtn, "title", t("closeHelp"));
   setText(help.backLabel, t("back"));
 
-  // 5. choice screen: the second-power texts, whatever mode it is in
+  // Choice screen: the second-power texts, whatever mode it is in
   setText(choice.title, t("powerTitle"));
   setText(choice.subtitle, t("powerSubtitle"));
   setText(choice.powerBaseLabel, t("powerBaseLabel"));
@@ -197,12 +196,12 @@ void UIManager::applyLanguage() {
   setText(choice.powerSecondaryRecharge, t("powerSecondaryRecharge"));
   setText(choice.controls, t("powerSelectControls"));
 
-  // 6. level-up, floor transition
+  // Level-up, floor transition
   setText(levelUp.title, t("levelTitle"));
   setText(levelUp.subtitle, t("levelSubtitle"));
   setText(floorClear.subtitle, t("floorSubtitle"));
 
-  // 7. pause, game over
+  // Pause, game over
   setText(pause.title, t("pauseTitle"));
   setText(pause.subtitle, t("pauseSubtitle"));
   setText(pause.resumeBtn, t("resume"));
@@ -212,7 +211,7 @@ void UIManager::applyLanguage() {
   setText(gameOver.title, t(gameOverTitleKey));
   setText(gameOver.restartBtn, t("replay"));
 
-  // 8. options console
+  // Options console
   setText(options.title, t("options"));
   setText(options.signal, "// " + t("optionsSignal"));
   setAttr(options.backBtn, "aria-label", t("closeOptions"));
@@ -220,7 +219,7 @@ void UIManager::applyLanguage() {
   setText(options.backLabel, t("back"));
   setText(options.musicVolumeLabel, t("musicVolume"));
 
-  // 9. jukebox panel
+  // Jukebox panel
   if (jukebox.title)
     dom_.setInnerHtml(jukebox.title, SafeHtml::fill("{} <span>// {}</span>", {t("jukeboxTitle"), t("jukeboxArchive")}));
   setText(jukebox.availability, t("jukeboxAvailable", {{"count", static_cast<double>(jukeboxAvailableCount())}}));
@@ -231,14 +230,14 @@ void UIManager::applyLanguage() {
     setAttr(jukebox.collapseBtn, "aria-label", t(collapsed ? "jukeboxExpand" : "jukeboxCollapse"));
   }
 
-  // 10. options console again
+  // Options console again
   setText(options.sfxVolumeLabel, t("sfxVolume"));
   setText(options.fullscreenLabel, t("fullscreen"));
   setText(options.languageLabel, t("language"));
   setText(options.resetSaveLabel, t("resetSave"));
   setText(options.resetSaveBtn, t(clock_.now() < resetConfirmUntil ? "confirmReset" : "reset"));
 
-  // 11. panels whose markup holds texts
+  // Panels whose markup holds texts
   renderSelectedClass();
   renderDailySummary();
   refreshLeague();

@@ -21,7 +21,7 @@
 #include "platform/Dom.hpp"
 #include "platform/SafeHtml.hpp"
 #include "platform/Timers.hpp"
-#include "player/ClassDefs.hpp"
+#include "player/ClassKind.hpp"
 #include "player/Powers.hpp"
 #include "progression/RelicDef.hpp"
 #include "progression/UpgradeCard.hpp"
@@ -354,7 +354,6 @@ class UIManager {
   BuiltElements classCardsBuilt_;
   BuiltElements archivesBuilt_;
   BuiltElements jukeboxRowsBuilt_;
-  BuiltElements powerCardsBuilt_;
   BuiltElements jukeboxBarsBuilt_;
   bool seekFocused_ = false;
   void jukeboxFrame(double now);

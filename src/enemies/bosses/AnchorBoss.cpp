@@ -125,16 +125,19 @@ void AnchorNode::draw(platform::Canvas2D& ctx, const DrawAudio&) {
 
 // ---- the Anchor ----
 
-AnchorBoss::AnchorBoss(const BossOptions& o) : Boss(o) {
-  bossType = "AnchorBoss";
-  name = i18n::t("boss.anchor");
-  color = "#a54cff";
-  sides = 4;
-  phaseSidesEnraged = 6;
-  scaleHitPoints(0.98);
-  speed = 72;
-  behavior = BossBehavior::AnchorPatrol;
-}
+const BossSpec ANCHOR_SPEC{
+    .bossType = "AnchorBoss",
+    .nameKey = "boss.anchor",
+    .color = "#a54cff",
+    .sides = 4,
+    .sidesEnraged = 6,
+    .hpFactor = 0.98,
+    .speed = 72,
+    .behavior = BossBehavior::AnchorPatrol,
+    .behaviorTimer = 3,
+};
+
+AnchorBoss::AnchorBoss(const BossOptions& o) : Boss(o, ANCHOR_SPEC) {}
 
 int AnchorBoss::standingAnchors() const {
   int n = 0;
@@ -169,11 +172,9 @@ void AnchorBoss::retireAnchors() {
   pendingAdds.clear();
 }
 
-void AnchorBoss::update(double dt, PlayerTarget& player, EnemyProjectileList*, double speedMult, EnemyList*) {
-  if (dead) return;
-  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
-  if (tickPresentation(dt)) return;
-  if (shouldEnrage()) enrage();
+void AnchorBoss::step(const BossStep& s) {
+  const double dt = s.dt;
+  const Aim& aim = s.aim;
 
   const std::size_t previous = anchors.size();
   std::erase_if(anchors, [](const std::weak_ptr<AnchorNode>& w) {
@@ -183,21 +184,20 @@ void AnchorBoss::update(double dt, PlayerTarget& player, EnemyProjectileList*, d
   if (previous > 0 && anchors.empty()) anchorRespawnTimer = 4.2 * pace;
 
   // Drift at a middle distance; the side turns with real time, whatever the world does.
-  const Aim aim = aimAt(player);
   const double radial = aim.dist > 295 ? 1 : aim.dist < 195 ? -0.7 : 0;
   const double side = std::sin(platform::current().clock.now() / 900) > 0 ? 1 : -1;
-  const double v = speed * movementSpeed(speedMult);
+  const double v = speed * movementSpeed(s.speedMult);
   x += (aim.nx * radial - aim.ny * side * 0.34) * v * dt;
   y += (aim.ny * radial + aim.nx * side * 0.34) * v * dt;
 
   if (!anchorsStarted) {
     anchorsStarted = true;
-    deployAnchors(player);
+    deployAnchors(s.player);
     return;
   }
   if (anchors.empty() && pendingAdds.empty()) {
     if (anchorRespawnTimer > 0) anchorRespawnTimer -= dt;
-    if (anchorRespawnTimer <= 0) deployAnchors(player);
+    if (anchorRespawnTimer <= 0) deployAnchors(s.player);
   }
 }
 

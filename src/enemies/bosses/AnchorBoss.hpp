@@ -40,8 +40,6 @@ class AnchorBoss : public Boss {
  public:
   explicit AnchorBoss(const BossOptions& options);
 
-  void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult = 1,
-              EnemyList* enemies = nullptr) override;
   void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
   void enrage() override;
   // 16 % more per missing beacon of the current set.
@@ -59,6 +57,11 @@ class AnchorBoss : public Boss {
   double anchorRespawnTimer = 0;
   bool anchorsStarted = false;
   double anchorLayout = 0;
+
+ protected:
+  // The anchor keeps no pattern timer.
+  void countDown(double) override {}
+  void step(const BossStep& s) override;
 
  private:
   const ArenaView* game_ = nullptr;

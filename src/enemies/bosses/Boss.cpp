@@ -53,8 +53,31 @@ double Boss::baseHitPoints(int level, double hpMult) {
   return core::js::round((BASE_HP + HP_PER_LEVEL * level) * hpMult);
 }
 
-Boss::Boss(const BossOptions& o) : Enemy(colossusOptions(o)), level(o.level), name(i18n::t("boss.colossus")) {
+const BossSpec COLOSSUS_SPEC{
+    .bossType = "Boss",
+    .nameKey = "boss.colossus",
+    .color = "#ff2244",
+    .sides = 6,
+    .sidesEnraged = 10,
+    .hpFactor = 1,
+    .speed = 85,
+    .behavior = BossBehavior::Chase,
+    .behaviorTimer = 3,
+};
+
+Boss::Boss(const BossOptions& o) : Boss(o, COLOSSUS_SPEC) {}
+
+Boss::Boss(const BossOptions& o, const BossSpec& spec)
+    : Enemy(colossusOptions(o)), bossType(spec.bossType), level(o.level), name(i18n::t(spec.nameKey)) {
   isBoss = true;
+  color = spec.color;
+  sides = spec.sides;
+  phaseSidesEnraged = spec.sidesEnraged;
+  if (spec.hpFactor != 1) scaleHitPoints(spec.hpFactor);
+  speed = spec.speed;
+  behavior = spec.behavior;
+  behaviorTimer = spec.behaviorTimer;
+  telegraphWidth = spec.telegraphWidth;
 }
 
 void Boss::scaleHitPoints(double factor) {
@@ -97,25 +120,25 @@ Boss::Aim Boss::aimAt(const PlayerTarget& player) const {
   return {dx, dy, dist, dx / dist, dy / dist};
 }
 
-void Boss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult, EnemyList*) {
+void Boss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult, EnemyList* enemies) {
   if (dead) return;
   tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
-  colossusStep(dt, player, shots, speedMult);
-}
-
-void Boss::colossusStep(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult) {
+  beforeEntrance(dt, player);
   if (tickPresentation(dt)) return;
-  behaviorTimer -= dt;
+  countDown(dt);
   if (shouldEnrage()) enrage();
-  colossusPattern(dt, aimAt(player), shots, speedMult);
+  step({dt, player, shots, speedMult, enemies, aimAt(player)});
 }
 
-void Boss::colossusPattern(double dt, const Aim& aim, EnemyProjectileList* shots, double speedMult) {
+void Boss::step(const BossStep& s) {
+  const double dt = s.dt;
+  const Aim& aim = s.aim;
+  EnemyProjectileList* shots = s.shots;
   switch (behavior) {
     case BossBehavior::Chase: {
-      const double step = speed * movementSpeed(speedMult) * dt;
-      x += aim.nx * step;
-      y += aim.ny * step;
+      const double walk = speed * movementSpeed(s.speedMult) * dt;
+      x += aim.nx * walk;
+      y += aim.ny * walk;
       if (behaviorTimer > 0) break;
       cycle += 1;
       if (cycle % 2 == 1) {
@@ -203,20 +226,20 @@ void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
   const double now = platform::current().clock.now();
   const double s = now / 1000;
 
-  // 1. Size: the bass swells it, the entrance grows it.
+  // Size: the bass swells it, the entrance grows it.
   const double bump = 1 + audio.impact * (enraged ? 0.6 : 0.45);
   const bool entering = entranceTimer > 0;
   const double progress = 1 - entranceTimer / entranceDuration;
   const double scale = entering ? 0.18 + 0.82 * std::sin(progress * core::PI / 2) : 1;
   const double r = radius * bump * scale;
 
-  // 2. Entrance rings.
+  // Entrance rings.
   if (entering) drawEntrance(ctx, progress);
 
-  // 3. Telegraph band.
+  // Telegraph band.
   if (behavior == BossBehavior::Telegraph) drawAttackTelegraph(ctx);
 
-  // 4. Charge trail.
+  // Charge trail.
   if (behavior == BossBehavior::Charge) {
     ctx.save();
     ctx.setGlobalAlpha(0.3);
@@ -227,7 +250,7 @@ void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
     ctx.restore();
   }
 
-  // 5. Enrage ring.
+  // Enrage ring.
   if (enraged) {
     ctx.save();
     ctx.setStrokeStyle("rgba(255, 60, 40, 0.35)");
@@ -238,7 +261,7 @@ void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
     ctx.restore();
   }
 
-  // 6. Relay buff ring.
+  // Relay buff ring.
   if (relayBuffed) {
     ctx.save();
     ctx.setLineDash({7, 6});
@@ -252,7 +275,7 @@ void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
     ctx.restore();
   }
 
-  // 7-8. Body, filled with its glow, then outlined without.
+  // Body, filled with its glow, then outlined without.
   const int corners = behavior == BossBehavior::Charge ? 4 : behavior == BossBehavior::Spit ? sides + 2 : sides;
   ctx.save();
   ctx.setFillStyle(hitFlash > 0 ? std::string("#ffffff") : color);
@@ -270,7 +293,7 @@ void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
   ctx.stroke();
   ctx.restore();
 
-  // 9. Core.
+  // Core.
   ctx.save();
   ctx.setFillStyle("rgba(10, 10, 14, 0.45)");
   ctx.beginPath();
@@ -278,7 +301,7 @@ void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
   ctx.fill();
   ctx.restore();
 
-  // 10. Eyes, at fixed offsets whatever the size.
+  // Eyes, at fixed offsets whatever the size.
   ctx.save();
   ctx.setStrokeStyle("#0d0d10");
   ctx.setLineWidth(4);

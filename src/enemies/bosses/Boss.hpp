@@ -56,6 +56,24 @@ enum class BossBehavior : std::uint8_t {
 // "chase", "telegraph", ..., "anchorPatrol".
 std::string_view behaviorId(BossBehavior behavior);
 
+// What one boss type is made of before it moves: its data key, its name, its look and its
+// numbers on top of the Colossus's body.
+struct BossSpec {
+  std::string_view bossType;  // the class name, the boss's data key
+  const char* nameKey;
+  const char* color;
+  int sides;
+  int sidesEnraged;
+  double hpFactor;  // on the Colossus's hit points
+  double speed;
+  BossBehavior behavior;  // the first step of its pattern
+  double behaviorTimer;
+  double telegraphWidth = 54;
+};
+
+// One row per boss type, each beside its class.
+extern const BossSpec COLOSSUS_SPEC, EYE_SPEC, HIVE_SPEC, MITOSIS_SPEC, PRISM_SPEC, CITADEL_SPEC, ANCHOR_SPEC;
+
 class Boss : public Enemy {
  public:
   static constexpr double BASE_HP = 4200;
@@ -67,9 +85,10 @@ class Boss : public Enemy {
 
   explicit Boss(const BossOptions& options);
 
-  // The Colossus's step. A boss that is already dead takes no step.
+  // The frame every boss shares: a dead boss does nothing; the vortex mark fades; the entrance
+  // holds it still; then the count-down, the enrage test, and the boss's own step.
   void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult = 1,
-              EnemyList* enemies = nullptr) override;
+              EnemyList* enemies = nullptr) final;
   void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
 
   virtual void enrage();
@@ -120,13 +139,28 @@ class Boss : public Enemy {
   struct Aim {
     double dx, dy, dist, nx, ny;
   };
+  // What the boss's own step is given, the aim taken after the enrage test.
+  struct BossStep {
+    double dt;
+    PlayerTarget& player;
+    EnemyProjectileList* shots;
+    double speedMult;
+    EnemyList* enemies;
+    Aim aim;
+  };
+
+  Boss(const BossOptions& options, const BossSpec& spec);
+
+  // Before the entrance is ticked, every frame (the Mitosis pairs its charges here).
+  virtual void beforeEntrance(double /*dt*/, const PlayerTarget& /*player*/) {}
+  // The boss's own timers after the entrance; the base counts the pattern's timer down.
+  virtual void countDown(double dt) { behaviorTimer -= dt; }
+  // The boss's own step; the base is the Colossus's pattern.
+  virtual void step(const BossStep& s);
+
   Aim aimAt(const PlayerTarget& player) const;
   // Sets hp and maxHp to round(maxHp x factor).
   void scaleHitPoints(double factor);
-  // The Colossus's pattern after the entrance, the count-down and the enrage test.
-  void colossusPattern(double dt, const Aim& aim, EnemyProjectileList* enemyProjectiles, double speedMult);
-  // Entrance, count-down, enrage test and the Colossus's pattern: the whole Colossus step.
-  void colossusStep(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult);
   // The base look: entrance rings, telegraph band, charge trail, rings, body, core, eyes.
   void drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const;
   // The emit of the base enrage, with the colour just set.

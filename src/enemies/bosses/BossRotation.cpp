@@ -21,13 +21,13 @@ BossPtr build(const BossOptions& o) {
 }  // namespace
 
 const std::array<BossVariant, 7> BOSS_VARIANTS = {{
-    {"Boss", build<Boss>},
-    {"SniperBoss", build<SniperBoss>},
-    {"SummonerBoss", build<SummonerBoss>},
-    {"SplitterBoss", build<SplitterBoss>},
-    {"PrismBoss", build<PrismBoss>},
-    {"CitadelBoss", build<CitadelBoss>},
-    {"AnchorBoss", build<AnchorBoss>},
+    {COLOSSUS_SPEC.bossType, build<Boss>},
+    {EYE_SPEC.bossType, build<SniperBoss>},
+    {HIVE_SPEC.bossType, build<SummonerBoss>},
+    {MITOSIS_SPEC.bossType, build<SplitterBoss>},
+    {PRISM_SPEC.bossType, build<PrismBoss>},
+    {CITADEL_SPEC.bossType, build<CitadelBoss>},
+    {ANCHOR_SPEC.bossType, build<AnchorBoss>},
 }};
 
 std::size_t bossVariantIndex(int floor) {

@@ -12,17 +12,19 @@
 
 namespace enemies {
 
-CitadelBoss::CitadelBoss(const BossOptions& o) : Boss(o) {
-  bossType = "CitadelBoss";
-  name = i18n::t("boss.citadel");
-  color = "#ffb52e";
-  sides = 8;
-  phaseSidesEnraged = 12;
-  scaleHitPoints(1.05);
-  speed = 58;
-  behavior = BossBehavior::Fortify;
-  behaviorTimer = 2.9;
-}
+const BossSpec CITADEL_SPEC{
+    .bossType = "CitadelBoss",
+    .nameKey = "boss.citadel",
+    .color = "#ffb52e",
+    .sides = 8,
+    .sidesEnraged = 12,
+    .hpFactor = 1.05,
+    .speed = 58,
+    .behavior = BossBehavior::Fortify,
+    .behaviorTimer = 2.9,
+};
+
+CitadelBoss::CitadelBoss(const BossOptions& o) : Boss(o, CITADEL_SPEC) {}
 
 void CitadelBoss::enrage() {
   enraged = true;
@@ -40,19 +42,19 @@ bool CitadelBoss::takeDamage(double amount, const core::DamageMeta* meta) {
   return Boss::takeDamage(amount * PLATE_FACTOR, meta);
 }
 
-void CitadelBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult, EnemyList*) {
-  if (dead) return;
-  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
-  if (tickPresentation(dt)) return;
-  behaviorTimer -= dt;
+void CitadelBoss::countDown(double dt) {
+  Boss::countDown(dt);
   shieldFlash = std::max(0.0, shieldFlash - dt);
-  if (shouldEnrage()) enrage();
-  const Aim aim = aimAt(player);
+}
+
+void CitadelBoss::step(const BossStep& s) {
+  const double dt = s.dt;
+  const Aim& aim = s.aim;
   switch (behavior) {
     case BossBehavior::Fortify: {
-      const double step = speed * movementSpeed(speedMult) * dt;
-      x += aim.nx * step;
-      y += aim.ny * step;
+      const double walk = speed * movementSpeed(s.speedMult) * dt;
+      x += aim.nx * walk;
+      y += aim.ny * walk;
       if (behaviorTimer <= 0) {
         behavior = BossBehavior::OpenTelegraph;
         behaviorTimer = audio::rhythm.timeToNextBeatBoundary(1);
@@ -64,7 +66,7 @@ void CitadelBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* s
         platesClosed = false;
         behavior = BossBehavior::Open;
         behaviorTimer = enraged ? 2.7 : 2.2;
-        fireCitadelVolley(shots);
+        fireCitadelVolley(s.shots);
         core::events.emit(core::ev::BossCitadelOpen{x, y, color});
       }
       break;

@@ -12,8 +12,6 @@ class CitadelBoss : public Boss {
 
   explicit CitadelBoss(const BossOptions& options);
 
-  void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult = 1,
-              EnemyList* enemies = nullptr) override;
   void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
   void enrage() override;
   // Through closed plates a hit counts 38 %; the hit event carries the reduced amount.
@@ -24,6 +22,11 @@ class CitadelBoss : public Boss {
 
   bool platesClosed = true;
   double shieldFlash = 0;
+
+ protected:
+  // The plates' flash fades with the pattern's timer.
+  void countDown(double dt) override;
+  void step(const BossStep& s) override;
 };
 
 }  // namespace enemies

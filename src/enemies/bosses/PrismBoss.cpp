@@ -64,16 +64,19 @@ void PrismProjectile::draw(platform::Canvas2D& ctx) {
 
 // ---- the boss ----
 
-PrismBoss::PrismBoss(const BossOptions& o) : Boss(o) {
-  bossType = "PrismBoss";
-  name = i18n::t("boss.prism");
-  color = "#62eaff";
-  sides = 4;
-  phaseSidesEnraged = 8;
-  scaleHitPoints(0.9);
-  speed = 92;
-  behavior = BossBehavior::Orbit;
-  behaviorTimer = 2.8;
+const BossSpec PRISM_SPEC{
+    .bossType = "PrismBoss",
+    .nameKey = "boss.prism",
+    .color = "#62eaff",
+    .sides = 4,
+    .sidesEnraged = 8,
+    .hpFactor = 0.9,
+    .speed = 92,
+    .behavior = BossBehavior::Orbit,
+    .behaviorTimer = 2.8,
+};
+
+PrismBoss::PrismBoss(const BossOptions& o) : Boss(o, PRISM_SPEC) {
   const double r = core::random();
   orbitDir = r < 0.5 ? 1 : -1;
 }
@@ -87,16 +90,12 @@ void PrismBoss::enrage() {
   announceEnrage();
 }
 
-void PrismBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult, EnemyList*) {
-  if (dead) return;
-  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
-  if (tickPresentation(dt)) return;
-  behaviorTimer -= dt;
-  if (shouldEnrage()) enrage();
-  const Aim aim = aimAt(player);
+void PrismBoss::step(const BossStep& s) {
+  const double dt = s.dt;
+  const Aim& aim = s.aim;
   if (behavior == BossBehavior::Orbit) {
     const double radial = aim.dist > preferredDist ? 0.9 : aim.dist < 0.72 * preferredDist ? -1.2 : 0;
-    const double v = speed * movementSpeed(speedMult);
+    const double v = speed * movementSpeed(s.speedMult);
     x += (aim.nx * radial - aim.ny * orbitDir * 0.7) * v * dt;
     y += (aim.ny * radial + aim.nx * orbitDir * 0.7) * v * dt;
     if (behaviorTimer <= 0) {
@@ -110,7 +109,7 @@ void PrismBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* sho
     }
   } else if (behavior == BossBehavior::PrismTelegraph) {
     if (behaviorTimer <= 0) {
-      firePrismBeams(shots);
+      firePrismBeams(s.shots);
       orbitDir = -orbitDir;
       restAfterAttack(BossBehavior::Orbit, 2.1, 0.7);
     }

@@ -37,8 +37,6 @@ class PrismBoss : public Boss {
  public:
   explicit PrismBoss(const BossOptions& options);
 
-  void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult = 1,
-              EnemyList* enemies = nullptr) override;
   void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
   void enrage() override;
   void firePrismBeams(EnemyProjectileList* enemyProjectiles);
@@ -47,6 +45,9 @@ class PrismBoss : public Boss {
   double preferredDist = 330;
   int orbitDir = 1;
   std::vector<double> beamDirs;  // locked when the telegraph starts
+
+ protected:
+  void step(const BossStep& s) override;
 };
 
 }  // namespace enemies

@@ -8,17 +8,20 @@
 
 namespace enemies {
 
-SniperBoss::SniperBoss(const BossOptions& o) : Boss(o) {
-  bossType = "SniperBoss";
-  name = i18n::t("boss.eye");
-  color = "#c74fff";
-  sides = 3;
-  phaseSidesEnraged = 6;
-  scaleHitPoints(0.75);
-  speed = 120;
-  behavior = BossBehavior::Reposition;
-  behaviorTimer = 2.5;
-  telegraphWidth = 16;
+const BossSpec EYE_SPEC{
+    .bossType = "SniperBoss",
+    .nameKey = "boss.eye",
+    .color = "#c74fff",
+    .sides = 3,
+    .sidesEnraged = 6,
+    .hpFactor = 0.75,
+    .speed = 120,
+    .behavior = BossBehavior::Reposition,
+    .behaviorTimer = 2.5,
+    .telegraphWidth = 16,
+};
+
+SniperBoss::SniperBoss(const BossOptions& o) : Boss(o, EYE_SPEC) {
   const double r = core::random();
   orbitDir = r < 0.5 ? 1 : -1;
 }
@@ -29,16 +32,12 @@ void SniperBoss::enrage() {
   color = "#ff4fd8";
 }
 
-void SniperBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult, EnemyList*) {
-  if (dead) return;
-  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
-  if (tickPresentation(dt)) return;
-  behaviorTimer -= dt;
-  if (shouldEnrage()) enrage();
-  const Aim aim = aimAt(player);
+void SniperBoss::step(const BossStep& s) {
+  const double dt = s.dt;
+  const Aim& aim = s.aim;
   if (behavior == BossBehavior::Reposition) {
     const double radial = aim.dist > preferredDist ? 1 : aim.dist < 0.7 * preferredDist ? -1.4 : 0;
-    const double v = speed * movementSpeed(speedMult);
+    const double v = speed * movementSpeed(s.speedMult);
     const double sideX = -aim.ny, sideY = aim.nx;
     x += (aim.nx * radial + sideX * orbitDir * 0.8) * v * dt;
     y += (aim.ny * radial + sideY * orbitDir * 0.8) * v * dt;
@@ -49,7 +48,7 @@ void SniperBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* sh
     }
   } else if (behavior == BossBehavior::Telegraph) {
     if (behaviorTimer <= 0) {
-      fireVolley(shots);
+      fireVolley(s.shots);
       orbitDir = -orbitDir;
       restAfterAttack(BossBehavior::Reposition, 2.2, 0.8);
     }

@@ -9,13 +9,14 @@ class SniperBoss : public Boss {
  public:
   explicit SniperBoss(const BossOptions& options);
 
-  void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult = 1,
-              EnemyList* enemies = nullptr) override;
   void enrage() override;
   void fireVolley(EnemyProjectileList* enemyProjectiles);
 
   double preferredDist = 420;
   int orbitDir = 1;  // +1 or -1
+
+ protected:
+  void step(const BossStep& s) override;
 };
 
 }  // namespace enemies

@@ -28,12 +28,19 @@ core::Vec2 unitTo(const PlayerTarget& player, const Boss& from) {
 }
 }  // namespace
 
-SplitterBoss::SplitterBoss(const BossOptions& o) : Boss(o), hasSplit(o.isHalf) {
-  bossType = "SplitterBoss";
-  name = i18n::t("boss.mitosis");
-  color = "#3dff88";
-  sides = 8;
-  phaseSidesEnraged = 4;
+const BossSpec MITOSIS_SPEC{
+    .bossType = "SplitterBoss",
+    .nameKey = "boss.mitosis",
+    .color = "#3dff88",
+    .sides = 8,
+    .sidesEnraged = 4,
+    .hpFactor = 1,
+    .speed = 85,
+    .behavior = BossBehavior::Chase,
+    .behaviorTimer = 3,
+};
+
+SplitterBoss::SplitterBoss(const BossOptions& o) : Boss(o, MITOSIS_SPEC), hasSplit(o.isHalf) {
   if (o.isHalf) becomeHalf(*this);
 }
 
@@ -79,9 +86,7 @@ void SplitterBoss::split() {
   core::events.emit(core::ev::BossSplit{x, y});
 }
 
-void SplitterBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult, EnemyList*) {
-  if (dead) return;
-  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
+void SplitterBoss::beforeEntrance(double dt, const PlayerTarget& player) {
   if (auto c = liveClone(); c && entranceTimer <= 0) {
     syncTimer -= dt;
     if (syncTimer <= 0 && behavior == BossBehavior::Chase && c->behavior == BossBehavior::Chase) {
@@ -95,7 +100,6 @@ void SplitterBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* 
       c->behaviorTimer = 0.84;
     }
   }
-  colossusStep(dt, player, shots, speedMult);
 }
 
 double SplitterBoss::totalHp() const {

@@ -12,8 +12,6 @@ class SplitterBoss : public Boss {
  public:
   explicit SplitterBoss(const BossOptions& options);
 
-  void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult = 1,
-              EnemyList* enemies = nullptr) override;
   void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
   // Before the split, the enrage splits instead.
   void enrage() override;
@@ -28,6 +26,10 @@ class SplitterBoss : public Boss {
   bool hasSplit = false;
   std::weak_ptr<SplitterBoss> clone;
   double syncTimer = 0;
+
+ protected:
+  // Once the entrance is over, the two halves charge in staggered pairs.
+  void beforeEntrance(double dt, const PlayerTarget& player) override;
 };
 
 }  // namespace enemies

@@ -11,38 +11,36 @@
 
 namespace enemies {
 
-SummonerBoss::SummonerBoss(const BossOptions& o) : Boss(o), minionLevel(o.floor.value_or(3)) {
-  bossType = "SummonerBoss";
-  name = i18n::t("boss.hive");
-  color = "#ffb52e";
-  sides = 5;
-  phaseSidesEnraged = 9;
-  scaleHitPoints(1.15);
-  speed = 55;
-  behavior = BossBehavior::Chase;
-  behaviorTimer = 3.5;
+const BossSpec HIVE_SPEC{
+    .bossType = "SummonerBoss",
+    .nameKey = "boss.hive",
+    .color = "#ffb52e",
+    .sides = 5,
+    .sidesEnraged = 9,
+    .hpFactor = 1.15,
+    .speed = 55,
+    .behavior = BossBehavior::Chase,
+    .behaviorTimer = 3.5,
+};
+
+SummonerBoss::SummonerBoss(const BossOptions& o) : Boss(o, HIVE_SPEC), minionLevel(o.floor.value_or(3)) {
   acceptsRelaySupport = true;
 }
 
-void SummonerBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* shots, double speedMult,
-                          EnemyList* enemies) {
-  if (dead) return;
-  tickVortexSlow(dt);  // the mark fades on world time; a boss is never slowed by it
-  if (tickPresentation(dt)) return;
-  behaviorTimer -= dt;
-  if (shouldEnrage()) enrage();
-  const Aim aim = aimAt(player);
+void SummonerBoss::step(const BossStep& s) {
+  const double dt = s.dt;
+  const Aim& aim = s.aim;
   switch (behavior) {
     case BossBehavior::Chase: {
-      const double step = speed * movementSpeed(speedMult) * dt;
-      x += aim.nx * step;
-      y += aim.ny * step;
+      const double walk = speed * movementSpeed(s.speedMult) * dt;
+      x += aim.nx * walk;
+      y += aim.ny * walk;
       if (behaviorTimer > 0) break;
       cycle += 1;
       if (cycle % 3 == 0) {
         behavior = BossBehavior::Spit;
         behaviorTimer = audio::rhythm.timeToNextBeatBoundary(1);
-        spitBurst(shots);
+        spitBurst(s.shots);
       } else {
         behavior = BossBehavior::Summon;
         behaviorTimer = audio::rhythm.timeToNextBeatBoundary(enraged ? 1 : 2);
@@ -51,7 +49,7 @@ void SummonerBoss::update(double dt, PlayerTarget& player, EnemyProjectileList* 
     }
     case BossBehavior::Summon:
       if (behaviorTimer <= 0) {
-        summonMinions(enemies);
+        summonMinions(s.enemies);
         restAfterAttack(BossBehavior::Chase, 3.2, 1);
       }
       break;

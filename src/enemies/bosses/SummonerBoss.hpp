@@ -9,14 +9,15 @@ class SummonerBoss : public Boss {
  public:
   explicit SummonerBoss(const BossOptions& options);
 
-  // Uses the game's enemy list, to which the minions are appended during the enemy pass.
-  void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult = 1,
-              EnemyList* enemies = nullptr) override;
   void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
   // Nothing without a list; no cap applies.
   void summonMinions(EnemyList* enemies);
 
   int minionLevel = 3;  // scales the minions' hit points
+
+ protected:
+  // Summons into the game's enemy list, to which the minions are appended during the enemy pass.
+  void step(const BossStep& s) override;
 };
 
 }  // namespace enemies

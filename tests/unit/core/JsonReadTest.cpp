@@ -63,7 +63,7 @@ TEST(JsonRead, OutOfRangeNumbersAndLoneSurrogatesSpoilOnlyTheirOwnValue) {
       {R"("a\ud800b")", "a" + replacement + "b"},
       {R"("\udc00")", replacement},
       {R"("\ud800\u0041")", replacement + "A"},
-      {"\"a\xed\xa0\x80z\"", "a" + replacement + "z"},  // a raw encoded surrogate
+      {"\"a\xed\xa0\x80z\"", "a" + replacement + replacement + replacement + "z"},  // a raw encoded surrogate
       {"\"\xff\"", replacement},
       {"\"\xc3\"", replacement},
   };

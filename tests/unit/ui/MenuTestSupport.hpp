@@ -9,7 +9,7 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "player/ClassDefs.hpp"
+#include "player/ClassKind.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"

@@ -1,0 +1,77 @@
+#include "player/ClassKind.hpp"
+
+#include <memory>
+
+#include "player/PlayerController.hpp"
+#include "weapons/MeleeWeapon.hpp"
+#include "weapons/Pistol.hpp"
+#include "weapons/ShieldWeapon.hpp"
+#include "weapons/TeslaWeapon.hpp"
+
+namespace player {
+
+namespace {
+// The shield carries no sidearm.
+constexpr std::array<std::string_view, 1> TANK_BLOCKED_UPGRADES = {"sidearm"};
+}  // namespace
+
+const std::array<ClassKind, 5> CLASS_DEFS = {{
+    {.id = "bare",
+     .name = "Bagarreur",
+     .desc = "Coups de poing courts. Gagne de la défense quand il est encerclé.",
+     .apply = [](ClassLoadout& l) { l.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(l.player, "fists")); },
+     .passive = ClassPassive::Brawler,
+     .passiveId = "passive.brawler",
+     .passiveIcon = "👊",
+     .rig = ClassRig::Fists},
+    {.id = "blade",
+     .name = "Bûcheron",
+     .desc = "Hache large au corps à corps. Un kill à la hache donne un bref élan.",
+     .apply = [](ClassLoadout& l) { l.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(l.player, "blade")); },
+     .passive = ClassPassive::Lumberjack,
+     .passiveId = "passive.lumberjack",
+     .passiveIcon = "🪓",
+     .rig = ClassRig::Axe},
+    {.id = "gunner",
+     .name = "Franc-tireur",
+     .desc = "Pistolet fiable. Plus dangereux quand aucune menace n'est proche.",
+     .apply = [](ClassLoadout& l) { l.weapons.push_back(std::make_shared<weapons::WeaponController>(l.player)); },
+     .passive = ClassPassive::Focus,
+     .passiveId = "passive.focus",
+     .passiveIcon = "🔫",
+     .rig = ClassRig::Barrel},
+    {.id = "engineer",
+     .name = "Ingénieur",
+     .desc = "Chaînes électriques. Les décharges multiples chargent brièvement la bobine.",
+     .apply = [](ClassLoadout& l) { l.weapons.push_back(std::make_shared<weapons::TeslaWeapon>(l.player)); },
+     .passive = ClassPassive::Tesla,
+     .passiveId = "passive.tesla",
+     .passiveIcon = "⚡",
+     .offeredUntilTaken = "vortexMines",
+     .classSynergy = "conductorVortex",
+     .rig = ClassRig::Coils},
+    {.id = "tank",
+     .name = "Rempart",
+     .desc = "Bouclier lourd. Sa charge traverse les hordes et protège s'il percute assez d'ennemis.",
+     .apply = [](ClassLoadout& l) { l.weapons.push_back(std::make_shared<weapons::ShieldWeapon>(l.player)); },
+     .passive = ClassPassive::Shield,
+     .passiveId = "passive.shield",
+     .passiveIcon = "🛡️",
+     .shieldCharge = true,
+     .blockedUpgrades = TANK_BLOCKED_UPGRADES,
+     .classSynergy = "mobileBastion",
+     .rig = ClassRig::Shield},
+}};
+
+const ClassKind* findClassKind(std::string_view id) {
+  for (const auto& c : CLASS_DEFS)
+    if (id == c.id) return &c;
+  return nullptr;
+}
+
+const ClassKind& findClass(std::string_view id) {
+  const ClassKind* c = findClassKind(id);
+  return c ? *c : CLASS_DEFS[0];
+}
+
+}  // namespace player

@@ -1,0 +1,59 @@
+#pragma once
+// The five classes as type objects: each row gives the starting weapon, the passive, the dash
+// or shield charge, what the level-up does for the class and the rig drawn around the body.
+// Code that behaves by class reads these fields; nothing else compares class ids.
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "weapons/Weapon.hpp"
+
+namespace player {
+
+class PlayerController;
+
+// What a class equips at run start.
+struct ClassLoadout {
+  PlayerController& player;
+  weapons::WeaponList& weapons;
+};
+
+// The class's own passive; its timers and flags live in the player's ClassPassives.
+enum class ClassPassive { None, Brawler, Lumberjack, Focus, Tesla, Shield };
+
+// What is drawn around the body (the shield over it).
+enum class ClassRig { None, Fists, Axe, Barrel, Coils, Shield };
+
+struct ClassKind {
+  const char* id;
+  const char* name;  // French default texts; the menu reads class.<id>.name and .desc
+  const char* desc;
+  void (*apply)(ClassLoadout& loadout);
+
+  ClassPassive passive = ClassPassive::None;
+  // The passive's buff line: picture id and symbol.
+  const char* passiveId = nullptr;
+  const char* passiveIcon = nullptr;
+  // The shield charge replaces the dash: free, no cooldown, a HUD that never cools.
+  bool shieldCharge = false;
+  // Level-up rows this class is never offered.
+  std::span<const std::string_view> blockedUpgrades = {};
+  // Offered at every level-up until first taken.
+  const char* offeredUntilTaken = nullptr;
+  // The class synergy only this class can hold.
+  const char* classSynergy = nullptr;
+  ClassRig rig = ClassRig::None;
+};
+
+// The menu's row type; the same rows.
+using ClassDef = ClassKind;
+
+// In the order of the menu's class cards; the first row is the fallback.
+extern const std::array<ClassKind, 5> CLASS_DEFS;
+
+// The row with that id, else the first ("bare").
+const ClassKind& findClass(std::string_view id);
+// The row with that id, else none: an unknown class has no passive, rig or class rules.
+const ClassKind* findClassKind(std::string_view id);
+
+}  // namespace player

@@ -1,0 +1,62 @@
+// What each class row gives the player, and what an id that no row has gives.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "input/Input.hpp"
+#include "player/ClassKind.hpp"
+#include "player/PlayerController.hpp"
+#include "support/FakePlatform.hpp"
+
+namespace {
+
+using player::ClassPassive;
+using player::ClassRig;
+
+TEST(ClassKind, EachClassCarriesItsPassiveDashAndRig) {
+  struct Case {
+    const char* id;
+    ClassPassive passive;
+    const char* passiveLine;
+    ClassRig rig;
+    bool shieldCharge;
+  };
+  const Case cases[] = {
+      {"bare", ClassPassive::Brawler, "passive.brawler", ClassRig::Fists, false},
+      {"blade", ClassPassive::Lumberjack, "passive.lumberjack", ClassRig::Axe, false},
+      {"gunner", ClassPassive::Focus, "passive.focus", ClassRig::Barrel, false},
+      {"engineer", ClassPassive::Tesla, "passive.tesla", ClassRig::Coils, false},
+      {"tank", ClassPassive::Shield, "passive.shield", ClassRig::Shield, true},
+  };
+  fakes::FakePlatform platform;
+  input::Input in{0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const player::ClassKind* kind = player::findClassKind(c.id);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(std::string(kind->id), c.id);
+    EXPECT_EQ(kind->passive, c.passive);
+    EXPECT_EQ(kind->rig, c.rig);
+    player::PlayerController p{in};
+    p.setClass(c.id);
+    EXPECT_EQ(p.usesShieldCharge(), c.shieldCharge);
+    ASSERT_TRUE(p.classPassiveBuff());
+    EXPECT_EQ(p.classPassiveBuff()->id, c.passiveLine);
+  }
+}
+
+TEST(ClassKind, AnUnknownIdStartsAsTheFirstRowButGivesThePlayerNoClassRules) {
+  EXPECT_EQ(std::string(player::findClass("ghost").id), "bare");
+  EXPECT_EQ(player::findClassKind("ghost"), nullptr);
+
+  fakes::FakePlatform platform;
+  input::Input in{0};
+  player::PlayerController p{in};
+  p.setClass("ghost");
+  EXPECT_FALSE(p.usesShieldCharge());
+  EXPECT_FALSE(p.classPassiveBuff());
+  EXPECT_FALSE(p.hasPassive(ClassPassive::Brawler));
+  EXPECT_TRUE(p.dashIndicatorCooling(0, 10));  // an ordinary dash that costs experience
+}
+
+}  // namespace
