@@ -582,6 +582,15 @@ int startLabelPixels(const Shot& shot) {
 }
 bool menuShown(const Shot& shot) { return startLabelPixels(shot) > 120; }
 
+void waitForMenu(Screen& screen, Window window, Host& host) {
+  const auto until = Clock::now() + 30s;
+  while (!menuShown(screen.shoot(window))) {
+    if (!host.running()) fail("the host ended on the way to the title menu:\n" + host.errors());
+    if (Clock::now() > until) fail("the title menu never came back");
+    std::this_thread::sleep_for(200ms);
+  }
+}
+
 // Clicks the start button until the menu gives way. A fresh window without a window manager
 // may take its first click as the one that focuses it, and a menu still settling can miss one.
 void startRun(Screen& screen, Window window, Host& host) {
@@ -610,16 +619,15 @@ Window openGame(Screen& screen, Host& host) {
 }
 
 // A short game in the desktop window with real input: the title menu, a run played with the
-// keyboard, a pause, the run abandoned to the game-over screen, the window closed; then the
-// window is opened again and the run's records are still kept.
+// keyboard, a pause, the run abandoned to the game-over screen, PLAY AGAIN and a second run
+// started, the window closed; then the window is opened again and the run's records are kept.
 int probeJourney(const fs::path& program, const fs::path& runDir, const fs::path& shots) {
   auto save = [&](const Shot& shot, const char* name) {
     shot.save(shots / (std::string("host-journey-") + name + ".png"));
   };
   const auto pauseShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) < 350; };
-  // The game-over screen opens on its title; at 800 x 600 its buttons lie below the fold, so it
-  // is told by the pause screen's bar being gone.
-  const auto gameOverShown = [](const std::vector<int>& rows) { return rows.empty() || meanOf(rows) >= 350; };
+  // The game-over screen's button stays in the window at the bottom, under the scrolling block.
+  const auto gameOverShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) >= 350; };
   const auto playing = [](const std::vector<int>& rows) { return rows.empty(); };
   Screen screen;
   {
@@ -659,6 +667,16 @@ int probeJourney(const fs::path& program, const fs::path& runDir, const fs::path
     rows = waitForLightBar(screen, window, host, "the game-over screen", gameOverShown);
     std::this_thread::sleep_for(1s);
     save(screen.shoot(window), "game-over");
+    // PLAY AGAIN: back to the title menu, and a new run starts from it.
+    screen.clickAt(window, 400, meanOf(rows));
+    waitForMenu(screen, window, host);
+    save(screen.shoot(window), "menu-again");
+    startRun(screen, window, host);
+    std::this_thread::sleep_for(1000ms);
+    screen.clickAt(window, 433, 415);
+    waitForLightBar(screen, window, host, "the second run", playing);
+    std::this_thread::sleep_for(1500ms);
+    save(screen.shoot(window), "second-run");
     expectClosesWithZero(screen, window, host);
   }
   const std::string name = "Survivant";  // the French default name: the narrow menu has no name field
