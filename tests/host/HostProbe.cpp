@@ -591,22 +591,18 @@ void waitForMenu(Screen& screen, Window window, Host& host) {
   }
 }
 
-// Clicks the start button until the menu gives way. A fresh window without a window manager
-// may take its first click as the one that focuses it, and a menu still settling can miss one.
+// Clicks the start button once: the menu must give way to the power choice. How long it took
+// is printed for the record (a figure, not a check).
 void startRun(Screen& screen, Window window, Host& host) {
-  const auto until = Clock::now() + 30s;
-  for (int attempt = 1;; ++attempt) {
-    screen.clickAt(window, 400, 210);
-    for (int i = 0; i < 10; ++i) {
-      std::this_thread::sleep_for(200ms);
-      if (!menuShown(screen.shoot(window))) {
-        std::printf("start: the menu gave way after %d click(s)\n", attempt);
-        return;
-      }
-    }
+  const auto clicked = Clock::now();
+  screen.clickAt(window, 400, 210);
+  while (menuShown(screen.shoot(window))) {
     if (!host.running()) fail("the host ended on the title menu:\n" + host.errors());
-    if (Clock::now() > until) fail("the start button never started a run");
+    if (Clock::now() - clicked > 30s) fail("one click on the start button did not start a run");
+    std::this_thread::sleep_for(100ms);
   }
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
+  std::printf("start: the menu gave way %lld ms after one click\n", static_cast<long long>(ms));
 }
 
 Window openGame(Screen& screen, Host& host) {
