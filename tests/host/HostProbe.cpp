@@ -7,6 +7,7 @@
 //   kl_host_probe no-display <host> <run dir>
 //   kl_host_probe music      <music check host> <run dir> <screenshot.png>
 //   kl_host_probe journey    <host> <run dir> <screenshot folder>
+//   kl_host_probe crash      <host> <run dir> <screenshot folder>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include <X11/keysym.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -694,6 +696,58 @@ int probeJourney(const fs::path& program, const fs::path& runDir, const fs::path
   return 0;
 }
 
+// The webview's own processes outlive a killed host for a moment; the probe is their
+// subreaper, so it can wait until every one of them is gone.
+void waitForOrphans(std::chrono::seconds within) {
+  const auto until = Clock::now() + within;
+  while (Clock::now() < until) {
+    const pid_t pid = waitpid(-1, nullptr, WNOHANG);
+    if (pid < 0) return;  // no child left
+    if (pid == 0) std::this_thread::sleep_for(100ms);
+  }
+  fail("the webview's processes did not end after the host was killed");
+}
+
+// A run ends on the game-over screen and the host is killed at once, without a chance to close;
+// opened again on the same data folder, the board holds the run.
+int probeCrash(const fs::path& program, const fs::path& runDir, const fs::path& shots) {
+  const auto gameOverShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) >= 350; };
+  const auto pauseShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) < 350; };
+  const auto playing = [](const std::vector<int>& rows) { return rows.empty(); };
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  Screen screen;
+  {
+    Host host(program, runDir, true, 1);
+    const Window window = openGame(screen, host);
+    startRun(screen, window, host);
+    std::this_thread::sleep_for(1000ms);
+    screen.clickAt(window, 433, 415);
+    std::this_thread::sleep_for(2500ms);
+    waitForLightBar(screen, window, host, "the run", playing);
+    screen.tap(XK_Escape);
+    const std::vector<int> rows = waitForLightBar(screen, window, host, "the pause screen", pauseShown);
+    screen.clickAt(window, 400, meanOf(rows) + 158);
+    waitForLightBar(screen, window, host, "the game-over screen", gameOverShown);
+    screen.shoot(window).save(shots / "host-crash-game-over.png");
+    kill(host.pid(), SIGKILL);
+    host.exitStatus(10s);
+    waitForOrphans(60s);
+    std::printf("crash: the host was killed on the game-over screen\n");
+  }
+  {
+    Host host(program, runDir, true, 2);
+    const Window window = openGame(screen, host);
+    screen.shoot(window).save(shots / "host-crash-reopened.png");
+    expectClosesWithZero(screen, window, host);
+  }
+  const std::string stored = storedBytes(runDir);
+  if (!holdsText(stored, "zelmor_leaderboard_v1") || !holdsText(stored, "Survivant")) {
+    fail("the run shown on the game-over screen is not on the board after the crash");
+  }
+  std::printf("crash: the board holds the run after the host was killed\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -709,5 +763,6 @@ int main(int argc, char** argv) {
   if (mode == "check-page") return probeCheckPage(program, runDir, argv[4]);
   if (mode == "music") return probeMusic(program, runDir, argv[4]);
   if (mode == "journey") return probeJourney(program, runDir, argv[4]);
+  if (mode == "crash") return probeCrash(program, runDir, argv[4]);
   fail("unknown mode " + mode);
 }
