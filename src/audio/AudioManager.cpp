@@ -42,10 +42,19 @@ AudioManager::AudioManager() {
     setVolume(core::Settings::parse(e.detail).sfxVolume);
   }));
   subscribeCues();
+  // The desktop webview plays without a gesture, and its audio output takes seconds to start
+  // on a busy machine: started while the title menu settles, it no longer holds up the page
+  // between the press and the click of the player's first gesture.
+  if (p.window.insideDesktopHost())
+    earlyStart_ = p.timers.setTimeout(0, [this] {
+      earlyStart_ = 0;
+      ensureContext();
+    });
 }
 
 AudioManager::~AudioManager() {
   auto& p = platform::current();
+  if (earlyStart_) p.timers.clearTimeout(earlyStart_);
   for (auto id : windowListeners_) p.window.removeEventListener(id);
 }
 

@@ -11,6 +11,7 @@
 #include "core/EventBus.hpp"
 #include "platform/AudioGraph.hpp"
 #include "platform/DomEvent.hpp"
+#include "platform/Timers.hpp"
 
 namespace audio {
 
@@ -44,6 +45,7 @@ class AudioManager {
 
   std::vector<platform::ListenerId> windowListeners_;
   core::Subscriptions cues_;
+  platform::TimerId earlyStart_ = 0;
 };
 
 }  // namespace audio

@@ -56,10 +56,18 @@ MusicManager::MusicManager() {
     volume = core::Settings::parse(e.detail).musicVolume;
     applyTargets();
   }));
+  // As the effects' graph (AudioManager): inside the desktop host the graph is built while the
+  // title menu settles, so the first gesture finds it ready. Nothing plays before that gesture.
+  if (p.window.insideDesktopHost())
+    earlyStart_ = p.timers.setTimeout(0, [this] {
+      earlyStart_ = 0;
+      setupAnalysis();
+    });
 }
 
 MusicManager::~MusicManager() {
   auto& p = platform::current();
+  if (earlyStart_) p.timers.clearTimeout(earlyStart_);
   for (auto id : windowListeners_) p.window.removeEventListener(id);
   if (fadeInterval) p.timers.clearInterval(fadeInterval);
   if (rateInterval) p.timers.clearInterval(rateInterval);

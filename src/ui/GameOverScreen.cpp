@@ -113,7 +113,8 @@ void UIManager::showGameOver(const GameOverInfo& info) {
 
   if (gameOver.screen) dom_.removeClass(gameOver.screen, "hidden");
   setGamepadItems({gameOver.restartBtn}, 0);
-  // The focused button may lie below a tall screen: the screen still opens on its title.
+  // A tall screen opens on the top of its block, with the title and the button in view.
+  if (gameOver.runStats) dom_.scrollIntoView(gameOver.runStats);
   if (gameOver.title) dom_.scrollIntoView(gameOver.title);
 }
 

@@ -146,24 +146,37 @@ test('layout checks by computed style', async () => {
   }
 });
 
-test('a tall game-over screen scrolls and its restart button can be reached', async () => {
+test('a tall game-over screen scrolls its block between the title and the button, both in view', async () => {
   const { page, context, errors } = await showScreen({ width: 800, height: 600 }, 'gameover');
   const seen = await page.evaluate(() => {
     // Rows as the leaderboard console would add them, to make the screen taller than the window.
     const board = document.getElementById('death-leaderboard');
     for (let i = 0; i < 8; i++) board.insertAdjacentHTML('beforeend', '<div style="height:48px">row</div>');
-    const screen = document.getElementById('gameover-screen');
-    const tall = screen.scrollHeight > screen.clientHeight;
-    const title = screen.querySelector('h2').getBoundingClientRect().top;
-    const button = document.getElementById('restart-btn');
-    button.scrollIntoView({ block: 'nearest' });
-    const r = button.getBoundingClientRect();
-    return { tall, title, bottom: r.bottom, height: innerHeight, overflow: getComputedStyle(screen).overflowY };
+    const body = document.querySelector('#gameover-screen .gameover-body');
+    const tall = body.scrollHeight > body.clientHeight;
+    const title = document.querySelector('#gameover-screen h2').getBoundingClientRect();
+    const button = document.getElementById('restart-btn').getBoundingClientRect();
+    // The last row comes into view by scrolling the block alone.
+    const last = board.lastElementChild;
+    last.scrollIntoView({ block: 'nearest' });
+    const row = last.getBoundingClientRect();
+    const block = body.getBoundingClientRect();
+    return {
+      tall,
+      title: [title.top, title.bottom],
+      button: [button.top, button.bottom],
+      row: [row.top, row.bottom],
+      block: [block.top, block.bottom],
+      height: innerHeight,
+      overflow: getComputedStyle(body).overflowY,
+    };
   });
-  assert.ok(seen.tall, 'the content is taller than the window');
+  assert.ok(seen.tall, 'the content is taller than its block');
   assert.equal(seen.overflow, 'auto');
-  assert.ok(seen.title >= 0, 'the top stays reachable');
-  assert.ok(seen.bottom <= seen.height, 'the button comes into view');
+  assert.ok(seen.title[0] >= 0, 'the title is in view');
+  assert.ok(seen.button[1] <= seen.height, 'the button is in view without scrolling');
+  assert.ok(seen.row[0] >= seen.block[0] - 1 && seen.row[1] <= seen.block[1] + 1, 'the last row is reached');
+  assert.ok(seen.block[1] <= seen.button[0], 'the block ends above the button');
   assert.deepEqual(errors, []);
   await context.close();
 });

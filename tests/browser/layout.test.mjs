@@ -74,7 +74,18 @@ const SCREENS = [
   { name: 'risk', screen: 'risk', siblings: ['#power-cards .upgrade-card'] },
   { name: 'pause', screen: 'pause', siblings: ['#pause-screen button'] },
   { name: 'floorclear', screen: 'floorclear', apart: [['#floorclear-title', '#floorclear-record']] },
-  { name: 'gameover', screen: 'gameover', apart: [['#run-stats', '#restart-btn']] },
+  // Eight earlier runs on the board, as a player's own: the tallest game-over screen. Its title
+  // and its button stay in the window without scrolling; the rest scrolls between them.
+  {
+    name: 'gameover',
+    screen: 'gameover',
+    board: 8,
+    apart: [
+      ['#gameover-screen h2', '.gameover-body'],
+      ['.gameover-body', '#restart-btn'],
+    ],
+    inView: ['#gameover-screen h2', '#restart-btn'],
+  },
   { name: 'godpanel', screen: 'godpanel', siblings: ['#god-obj-cards > *'], apart: [['#god-panel-title', '#god-close-btn']] },
 ];
 
@@ -197,6 +208,11 @@ function inspect(rules) {
     const count = e.textContent.trim().split(/\s+/).length;
     if (lines > 1 && count / lines < words) problems.push(`${sel}: ${count} words on ${lines} lines`);
   }
+  for (const sel of rules.inView ?? []) {
+    const r = boxOf(sel);
+    if (!r) problems.push(`${sel} not shown`);
+    else if (r.bottom > H + 1 || r.right > W + 1 || r.top < -1 || r.left < -1) problems.push(`${sel} not in the window`);
+  }
   for (const sel of rules.fits ?? []) {
     const r = boxOf(sel);
     if (r && (r.bottom > H + 1 || r.right > W + 1 || r.top < -1 || r.left < -1)) problems.push(`${sel} runs out of the window`);
@@ -214,7 +230,27 @@ async function openScreens(size) {
   return opened;
 }
 
-async function putScreen(page, which) {
+// A board of earlier runs, one floor apart.
+function boardOf(count) {
+  return JSON.stringify(
+    Array.from({ length: count }, (_, i) => ({
+      name: `Runner ${i + 1}`,
+      floor: 12 - i,
+      kills: 300 - i * 20,
+      eliteKills: 9 - i,
+      bossKills: 3,
+      time: 900 + i * 30,
+      dev: false,
+      date: 1000 + i,
+    })),
+  );
+}
+
+async function putScreen(page, which, board = 0) {
+  await page.evaluate(
+    (stored) => (stored ? localStorage.setItem('zelmor_leaderboard_v1', stored) : localStorage.removeItem('zelmor_leaderboard_v1')),
+    board ? boardOf(board) : null,
+  );
   await page.evaluate((w) => window.screens.ccall('kl_screens_show', null, ['string'], [w]), which);
   await settle(page);
 }
@@ -258,7 +294,7 @@ test('every screen at every size: pairs apart, texts inside the window and their
         menu = await openMenu(size);
         page = menu.page;
       } else {
-        await putScreen(page, rules.screen);
+        await putScreen(page, rules.screen, rules.board);
       }
       // The toast is one line cut with an ellipsis by its own design, and so is the floor's
       // label on narrow windows, where it never wraps.

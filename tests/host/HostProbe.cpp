@@ -7,6 +7,7 @@
 //   kl_host_probe no-display <host> <run dir>
 //   kl_host_probe music      <music check host> <run dir> <screenshot.png>
 //   kl_host_probe journey    <host> <run dir> <screenshot folder>
+//   kl_host_probe crash      <host> <run dir> <screenshot folder>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include <X11/keysym.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -582,22 +584,27 @@ int startLabelPixels(const Shot& shot) {
 }
 bool menuShown(const Shot& shot) { return startLabelPixels(shot) > 120; }
 
-// Clicks the start button until the menu gives way. A fresh window without a window manager
-// may take its first click as the one that focuses it, and a menu still settling can miss one.
-void startRun(Screen& screen, Window window, Host& host) {
+void waitForMenu(Screen& screen, Window window, Host& host) {
   const auto until = Clock::now() + 30s;
-  for (int attempt = 1;; ++attempt) {
-    screen.clickAt(window, 400, 210);
-    for (int i = 0; i < 10; ++i) {
-      std::this_thread::sleep_for(200ms);
-      if (!menuShown(screen.shoot(window))) {
-        std::printf("start: the menu gave way after %d click(s)\n", attempt);
-        return;
-      }
-    }
-    if (!host.running()) fail("the host ended on the title menu:\n" + host.errors());
-    if (Clock::now() > until) fail("the start button never started a run");
+  while (!menuShown(screen.shoot(window))) {
+    if (!host.running()) fail("the host ended on the way to the title menu:\n" + host.errors());
+    if (Clock::now() > until) fail("the title menu never came back");
+    std::this_thread::sleep_for(200ms);
   }
+}
+
+// Clicks the start button once: the menu must give way to the power choice. How long it took
+// is printed for the record (a figure, not a check).
+void startRun(Screen& screen, Window window, Host& host) {
+  const auto clicked = Clock::now();
+  screen.clickAt(window, 400, 210);
+  while (menuShown(screen.shoot(window))) {
+    if (!host.running()) fail("the host ended on the title menu:\n" + host.errors());
+    if (Clock::now() - clicked > 30s) fail("one click on the start button did not start a run");
+    std::this_thread::sleep_for(100ms);
+  }
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
+  std::printf("start: the menu gave way %lld ms after one click\n", static_cast<long long>(ms));
 }
 
 Window openGame(Screen& screen, Host& host) {
@@ -610,16 +617,15 @@ Window openGame(Screen& screen, Host& host) {
 }
 
 // A short game in the desktop window with real input: the title menu, a run played with the
-// keyboard, a pause, the run abandoned to the game-over screen, the window closed; then the
-// window is opened again and the run's records are still kept.
+// keyboard, a pause, the run abandoned to the game-over screen, PLAY AGAIN and a second run
+// started, the window closed; then the window is opened again and the run's records are kept.
 int probeJourney(const fs::path& program, const fs::path& runDir, const fs::path& shots) {
   auto save = [&](const Shot& shot, const char* name) {
     shot.save(shots / (std::string("host-journey-") + name + ".png"));
   };
   const auto pauseShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) < 350; };
-  // The game-over screen opens on its title; at 800 x 600 its buttons lie below the fold, so it
-  // is told by the pause screen's bar being gone.
-  const auto gameOverShown = [](const std::vector<int>& rows) { return rows.empty() || meanOf(rows) >= 350; };
+  // The game-over screen's button stays in the window at the bottom, under the scrolling block.
+  const auto gameOverShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) >= 350; };
   const auto playing = [](const std::vector<int>& rows) { return rows.empty(); };
   Screen screen;
   {
@@ -659,6 +665,16 @@ int probeJourney(const fs::path& program, const fs::path& runDir, const fs::path
     rows = waitForLightBar(screen, window, host, "the game-over screen", gameOverShown);
     std::this_thread::sleep_for(1s);
     save(screen.shoot(window), "game-over");
+    // PLAY AGAIN: back to the title menu, and a new run starts from it.
+    screen.clickAt(window, 400, meanOf(rows));
+    waitForMenu(screen, window, host);
+    save(screen.shoot(window), "menu-again");
+    startRun(screen, window, host);
+    std::this_thread::sleep_for(1000ms);
+    screen.clickAt(window, 433, 415);
+    waitForLightBar(screen, window, host, "the second run", playing);
+    std::this_thread::sleep_for(1500ms);
+    save(screen.shoot(window), "second-run");
     expectClosesWithZero(screen, window, host);
   }
   const std::string name = "Survivant";  // the French default name: the narrow menu has no name field
@@ -680,6 +696,58 @@ int probeJourney(const fs::path& program, const fs::path& runDir, const fs::path
   return 0;
 }
 
+// The webview's own processes outlive a killed host for a moment; the probe is their
+// subreaper, so it can wait until every one of them is gone.
+void waitForOrphans(std::chrono::seconds within) {
+  const auto until = Clock::now() + within;
+  while (Clock::now() < until) {
+    const pid_t pid = waitpid(-1, nullptr, WNOHANG);
+    if (pid < 0) return;  // no child left
+    if (pid == 0) std::this_thread::sleep_for(100ms);
+  }
+  fail("the webview's processes did not end after the host was killed");
+}
+
+// A run ends on the game-over screen and the host is killed at once, without a chance to close;
+// opened again on the same data folder, the board holds the run.
+int probeCrash(const fs::path& program, const fs::path& runDir, const fs::path& shots) {
+  const auto gameOverShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) >= 350; };
+  const auto pauseShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) < 350; };
+  const auto playing = [](const std::vector<int>& rows) { return rows.empty(); };
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  Screen screen;
+  {
+    Host host(program, runDir, true, 1);
+    const Window window = openGame(screen, host);
+    startRun(screen, window, host);
+    std::this_thread::sleep_for(1000ms);
+    screen.clickAt(window, 433, 415);
+    std::this_thread::sleep_for(2500ms);
+    waitForLightBar(screen, window, host, "the run", playing);
+    screen.tap(XK_Escape);
+    const std::vector<int> rows = waitForLightBar(screen, window, host, "the pause screen", pauseShown);
+    screen.clickAt(window, 400, meanOf(rows) + 158);
+    waitForLightBar(screen, window, host, "the game-over screen", gameOverShown);
+    screen.shoot(window).save(shots / "host-crash-game-over.png");
+    kill(host.pid(), SIGKILL);
+    host.exitStatus(10s);
+    waitForOrphans(60s);
+    std::printf("crash: the host was killed on the game-over screen\n");
+  }
+  {
+    Host host(program, runDir, true, 2);
+    const Window window = openGame(screen, host);
+    screen.shoot(window).save(shots / "host-crash-reopened.png");
+    expectClosesWithZero(screen, window, host);
+  }
+  const std::string stored = storedBytes(runDir);
+  if (!holdsText(stored, "zelmor_leaderboard_v1") || !holdsText(stored, "Survivant")) {
+    fail("the run shown on the game-over screen is not on the board after the crash");
+  }
+  std::printf("crash: the board holds the run after the host was killed\n");
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -695,5 +763,6 @@ int main(int argc, char** argv) {
   if (mode == "check-page") return probeCheckPage(program, runDir, argv[4]);
   if (mode == "music") return probeMusic(program, runDir, argv[4]);
   if (mode == "journey") return probeJourney(program, runDir, argv[4]);
+  if (mode == "crash") return probeCrash(program, runDir, argv[4]);
   fail("unknown mode " + mode);
 }

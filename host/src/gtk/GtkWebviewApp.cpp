@@ -262,8 +262,14 @@ void GtkWebviewApp::run(const AppContext& context) {
   if (shape.startMaximized) gtk_window_maximize(GTK_WINDOW(window));
   if (shape.startFullscreen) gtk_window_fullscreen(GTK_WINDOW(window));
 
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.get(), "user-content-manager",
-                                            content.get(), "settings", settings.get(), nullptr));
+  // The game holds its own sound until the player's first gesture. Left to the webview's autoplay
+  // rule, the audio output would start inside that gesture, holding up its click for seconds on
+  // a busy machine; allowed, it starts while the title menu settles.
+  GPtr<WebKitWebsitePolicies> policies(
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web.get(), "user-content-manager", content.get(),
+                              "settings", settings.get(), "website-policies", policies.get(), nullptr));
   g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkWebviewApp::onDecidePolicy), this);
   // Until the page paints, the window and the view show the page's own dark background
   // rather than the toolkit's light grey.

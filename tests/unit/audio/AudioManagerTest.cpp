@@ -103,6 +103,24 @@ TEST_F(SoundTest, IsSilentUntilAKeyClickOrTouchOpensTheContext) {
   EXPECT_EQ(fp.audio.flushes, 1);  // one batch per cue
 }
 
+// Inside the desktop host the effects' graph is built while the page settles, not in the first
+// gesture: that gesture finds it ready and builds nothing.
+TEST_F(SoundTest, InsideTheDesktopHostTheGraphIsReadyBeforeTheFirstGesture) {
+  sound.reset();
+  fp.window.desktopHost = true;
+  sound = std::make_unique<audio::AudioManager>();
+  EXPECT_EQ(fp.audio.contexts.size(), 0u);
+  fp.timers.advance(1);
+  ASSERT_EQ(fp.audio.contexts.size(), 1u);
+  EXPECT_EQ(fp.audio.nodes.at(sound->master).gain, 0.5);
+  const std::size_t nodes = fp.audio.nodes.size();
+  fp.window.fire(platform::DomEvent{.type = "pointerdown"});
+  EXPECT_EQ(fp.audio.contexts.size(), 1u);
+  EXPECT_EQ(fp.audio.nodes.size(), nodes);
+  core::events.emit<core::ev::WeaponFired>();
+  EXPECT_EQ(fp.audio.tones.size(), 1u);
+}
+
 TEST_F(SoundTest, AMissingGraphLeavesTheGameSilentAndRunning) {
   fp.audio.available = false;
   gesture();

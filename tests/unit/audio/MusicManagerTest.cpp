@@ -112,6 +112,28 @@ TEST_F(MusicTest, NothingSoundsBeforeAGestureAndTheFirstOneStartsTheLastChoice) 
   EXPECT_EQ(element("menu:0").playRequests, 0);
 }
 
+// Inside the desktop host the graph is ready before the first gesture, which then builds
+// nothing; still nothing plays until that gesture.
+TEST_F(MusicTest, InsideTheDesktopHostTheGraphIsBuiltBeforeTheFirstGestureAndWaitsForIt) {
+  fp.window.desktopHost = true;
+  auto& m = music();
+  m.play("menu", false, "main");
+  EXPECT_EQ(fp.audio.contexts.size(), 0u);  // not while the page is still being set up
+  fp.timers.advance(1);
+  ASSERT_EQ(fp.audio.contexts.size(), 1u);
+  EXPECT_NE(fp.audio.analyserOf(media("menu:0")), 0u);
+  fp.timers.advance(1000);
+  for (const auto& [id, e] : fp.media.elements) EXPECT_EQ(e.playRequests, 0);
+  EXPECT_FALSE(m.unlocked);
+
+  const std::size_t nodes = fp.audio.nodes.size();
+  fp.window.fire(platform::DomEvent{.type = "pointerdown"});
+  EXPECT_TRUE(m.unlocked);
+  EXPECT_EQ(fp.audio.contexts.size(), 1u);
+  EXPECT_EQ(fp.audio.nodes.size(), nodes);
+  EXPECT_EQ(element("menu:0").playRequests, 1);
+}
+
 TEST_F(MusicTest, FadesInAtThreeHundredthsPerTickAndCrossfadesTheOutgoingTrack) {
   auto& m = music();
   gesture();
