@@ -73,41 +73,6 @@ std::vector<RiskChoice> riskChoices() {
 
 // ---- cards of a rebuilt list ---------------------------------------------------------------
 
-void UIManager::releaseCards(BuiltCards& cards) {
-  for (auto id : cards.listeners) dom_.removeEventListener(id);
-  for (Element el : cards.elements) {
-    dom_.removeElement(el);
-    dom_.release(el);
-  }
-  cards.listeners.clear();
-  cards.elements.clear();
-}
-
-platform::Element UIManager::makeCard(BuiltCards& cards, Element container, std::string_view classes,
-                                      const SafeHtml& inner) {
-  Element card = dom_.createElement("div");
-  dom_.setAttribute(card, "class", classes);
-  dom_.setInnerHtml(card, inner);
-  if (container) dom_.appendChild(container, card);
-  cards.elements.push_back(card);
-  return card;
-}
-
-void UIManager::onActivate(BuiltCards& cards, Element card, bool keyboard, std::function<void()> fn) {
-  cards.listeners.push_back(dom_.addEventListener(card, "click", [fn](platform::DomEvent& e) {
-    e.preventDefault = true;
-    fn();
-  }));
-  if (!keyboard) return;
-  dom_.setAttribute(card, "role", "button");
-  dom_.setAttribute(card, "tabindex", "0");
-  cards.listeners.push_back(dom_.addEventListener(card, "keydown", [fn](platform::DomEvent& e) {
-    if (e.key != "Enter" && e.key != " ") return;
-    e.preventDefault = true;
-    fn();
-  }));
-}
-
 void UIManager::setChoiceMode(std::string_view mode) {
   if (menu.screen) dom_.addClass(menu.screen, "hidden");
   if (!choice.screen) return;

@@ -342,11 +342,4 @@ double hudTopInset(UIManager& ui, double viewHeight) {
 
 void UIManager::hideBossBar() { writes_.cls(hud.bossBarWrap, "hidden", true); }
 
-platform::Element UIManager::findIn(Element root, std::string_view selector) {
-  if (!root) return 0;
-  auto found = dom_.querySelectorAll(root, selector);
-  for (std::size_t i = 1; i < found.size(); ++i) dom_.release(found[i]);
-  return found.empty() ? 0 : found.front();
-}
-
 }  // namespace ui

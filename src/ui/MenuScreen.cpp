@@ -72,37 +72,6 @@ std::span<const SelectorBinding<MenuElements>> MenuElements::selectorBindings() 
   return TABLE;
 }
 
-// ---- elements that a screen builds and later takes out again ----------------------------
-
-UIManager::Element UIManager::buildChild(BuiltElements& built, Element parent, std::string_view tag,
-                                         std::string_view className) {
-  Element el = dom_.createElement(tag);
-  // One class at a time: the page's class list, not the attribute text, is what screens read.
-  for (std::size_t start = 0; start < className.size();) {
-    std::size_t end = className.find(' ', start);
-    if (end == std::string_view::npos) end = className.size();
-    if (end > start) dom_.addClass(el, className.substr(start, end - start));
-    start = end + 1;
-  }
-  if (parent) dom_.appendChild(parent, el);
-  built.elements.push_back(el);
-  return el;
-}
-
-void UIManager::listenBuilt(BuiltElements& built, Element el, std::string_view type, platform::DomListener listener) {
-  built.listeners.push_back(dom_.addEventListener(el, type, std::move(listener)));
-}
-
-void UIManager::clearBuilt(BuiltElements& built) {
-  // A handler running now may be one of these: the platform keeps it alive until it returns.
-  auto listeners = std::move(built.listeners);
-  auto elements = std::move(built.elements);
-  built = {};
-  for (auto id : listeners) dom_.removeEventListener(id);
-  for (Element el : elements) dom_.removeElement(el);
-  for (Element el : elements) dom_.release(el);
-}
-
 // ---- the class cards ------------------------------------------------------------------------
 
 std::string UIManager::classDisplayName(const player::ClassDef& def) const {

@@ -6,7 +6,6 @@
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
 #include "platform/Platform.hpp"
-#include "ui/Icons.hpp"
 
 namespace ui {
 
@@ -18,29 +17,20 @@ constexpr std::string_view WORDMARK_FR = "assets/menu/kestralume-wordmark-fr-v1.
 constexpr std::string_view WORDMARK_EN = "assets/menu/kestralume-wordmark-en-v1.png";
 }  // namespace
 
-UIManager::UIManager()
-    : dom_(platform::current().dom),
-      window_(platform::current().window),
-      clock_(platform::current().clock),
-      writes_(dom_) {
+UIManager::UIManager() : dom_(shell_.dom), window_(shell_.window), clock_(shell_.clock), writes_(shell_.writes) {
   // 1-4: every element, the Adrenaline pictures of the touch button and the choice screen.
   bindElements();
   if (hud.powerABtnIcon) dom_.setInnerHtml(hud.powerABtnIcon, iconHtml("power.adrenaline", "⭐", "game-picto--power"));
   if (choice.powerBaseIcon) dom_.setInnerHtml(choice.powerBaseIcon, iconHtml("power.adrenaline", "⭐"));
 
   // 5-6: the fixed controls; the focus list starts empty.
-  gamepadItems.clear();
-  gamepadIndex = -1;
+  shell_.focus.onListSet = [this] {
+    if (onFocusListSet) onFocusListSet();
+  };
   // The pad's ring marks its focus as focus-visible marks the keyboard's: a pointer used on
   // the page takes it off (the pad keeps its place) until the pad moves or confirms again.
   for (const char* type : {"pointerdown", "pointermove"}) {
-    dom_.addEventListener(dom_.documentElement(), type,
-                          [this](DomEvent&) {
-                            const Element root = dom_.documentElement();
-                            if (dom_.hasClass(root, "pointer-input")) return;
-                            dom_.addClass(root, "pointer-input");
-                            for (Element el : gamepadItems) dom_.removeClass(el, "gamepad-focus");
-                          },
+    dom_.addEventListener(dom_.documentElement(), type, [this](DomEvent&) { shell_.focus.pointerUsed(); },
                           {true, false});
   }
   wireControls();
@@ -79,10 +69,6 @@ void UIManager::bindElements() {
       }
     }
   });
-}
-
-void UIManager::listen(Element el, std::string_view type, platform::DomListener listener) {
-  if (el) dom_.addEventListener(el, type, std::move(listener));
 }
 
 void UIManager::wireControls() {
@@ -133,20 +119,6 @@ void UIManager::wireControls() {
   // A click inside the daily row reaches the row before the page's handler above.
   listen(menu.dailyRow, "click", [this](DomEvent&) { clickInsideDailyRow_ = true; });
   window_.addEventListener("fullscreenerror", [this](DomEvent&) { reportFullscreenRefused(); });
-}
-
-void UIManager::setText(Element el, std::string_view text) {
-  if (el) dom_.setTextContent(el, text);
-}
-
-void UIManager::setAttr(Element el, std::string_view name, std::string_view value) {
-  if (el) dom_.setAttribute(el, name, value);
-}
-
-std::string UIManager::t(std::string_view key, i18n::TextVars vars) const {
-  std::string full = "ui.";
-  full += key;
-  return i18n::t(full, vars);
 }
 
 void UIManager::updateSettings(const core::SettingsPatch& patch) {
@@ -256,14 +228,6 @@ bool UIManager::closeTopConsole() {
   else if (isConsoleShowing(devPanel.panel)) hideGodPanel();
   else return false;
   return true;
-}
-
-SafeHtml UIManager::iconHtml(std::string_view id, std::string_view fallback, std::string_view className) const {
-  return ui::iconHtml(id, fallback, className);
-}
-
-SafeHtml UIManager::upgradeIconHtml(std::string_view id, std::string_view fallback, std::string_view className) const {
-  return ui::iconHtml(id, fallback, className);
 }
 
 }  // namespace ui

@@ -43,6 +43,7 @@
 #include "ui/PageWrites.hpp"
 #include "ui/PauseScreen.hpp"
 #include "ui/ProfileScreen.hpp"
+#include "ui/ScreenShell.hpp"
 #include "ui/ToastScreen.hpp"
 
 namespace audio {
@@ -68,6 +69,9 @@ class Clock;
 namespace ui {
 
 class UIManager {
+  // First: every screen group is built on it.
+  ScreenShell shell_;
+
  public:
   using Element = platform::Element;
 
@@ -78,33 +82,30 @@ class UIManager {
 
   // ---- language -------------------------------------------------------------------------
   // The interface's lookup: "ui." + key, no fallback, so a missing label shows its whole key.
-  std::string t(std::string_view key, i18n::TextVars vars = {}) const;
+  std::string t(std::string_view key, i18n::TextVars vars = {}) const { return shell_.t(key, vars); }
   // Re-texts every fixed label in the current language and re-renders the text panels.
   void applyLanguage();
   // Stores the patch (which raises settings:changed) and then re-texts the page.
   void updateSettings(const core::SettingsPatch& patch);
-  static std::string escapeHtml(std::string_view value) { return platform::escapeHtml(value); }
 
   // ---- icons ----------------------------------------------------------------------------
-  platform::SafeHtml iconHtml(std::string_view id, std::string_view fallback, std::string_view className = "") const;
+  platform::SafeHtml iconHtml(std::string_view id, std::string_view fallback, std::string_view className = "") const {
+    return shell_.iconHtml(id, fallback, className);
+  }
   platform::SafeHtml upgradeIconHtml(std::string_view id, std::string_view fallback,
-                                     std::string_view className = "") const;
+                                     std::string_view className = "") const {
+    return shell_.upgradeIconHtml(id, fallback, className);
+  }
 
   // ---- gamepad focus --------------------------------------------------------------------
-  // Replaces the list (null and disabled entries dropped) and focuses defaultIndex, clamped.
-  void setGamepadItems(const std::vector<Element>& items, int defaultIndex = 0);
-  void clearGamepadFocus();
-  // Marks the focused element and scrolls it into view.
-  void applyGamepadFocus();
-  // "up"/"left" go back, "down"/"right" forward, wrapping; left/right step a focused slider.
-  void moveGamepadFocus(std::string_view dir);
-  // Clicks the focused element; false when the list is empty.
-  bool activateGamepadFocus();
+  GamepadFocus& focus() { return shell_.focus; }
+  const GamepadFocus& focus() const { return shell_.focus; }
+  // Whether a screen holds the pad's focus list.
+  bool hasFocusList() const { return !shell_.focus.items.empty(); }
+  void moveGamepadFocus(std::string_view dir) { shell_.focus.move(dir); }
+  bool activateGamepadFocus() { return shell_.focus.activate(); }
   // The title menu's list, starting on the selected class's card.
   void showMenuFocus();
-
-  std::vector<Element> gamepadItems;
-  int gamepadIndex = -1;
 
   // ---- operations of the screens that the fixed wiring and the language pass call --------
   // (each screen's own file gives them their behaviour)
@@ -319,12 +320,6 @@ class UIManager {
   }
 
  private:
-  // Elements a screen builds into a container, with their listeners, so that its next build
-  // takes them out again.
-  struct BuiltElements {
-    std::vector<Element> elements;
-    std::vector<platform::ListenerId> listeners;
-  };
   struct LeaderboardView {
     BuiltElements built;
     std::string sortKey;
@@ -333,9 +328,17 @@ class UIManager {
     Element content = 0;
     int globalRequest = 0;
   };
-  Element buildChild(BuiltElements& built, Element parent, std::string_view tag, std::string_view className = "");
-  void listenBuilt(BuiltElements& built, Element el, std::string_view type, platform::DomListener listener);
-  void clearBuilt(BuiltElements& built);
+  Element buildChild(BuiltElements& built, Element parent, std::string_view tag, std::string_view className = "") {
+    return shell_.buildChild(built, parent, tag, className);
+  }
+  void listenBuilt(BuiltElements& built, Element el, std::string_view type, platform::DomListener listener) {
+    shell_.listenBuilt(built, el, type, std::move(listener));
+  }
+  void clearBuilt(BuiltElements& built) { shell_.clearBuilt(built); }
+  void setGamepadItems(const std::vector<Element>& items, int defaultIndex = 0) {
+    shell_.focus.set(items, defaultIndex);
+  }
+  void clearGamepadFocus() { shell_.focus.clear(); }
   std::string classDisplayName(const player::ClassDef& def) const;
   std::string classDisplayDesc(const player::ClassDef& def) const;
   const player::ClassDef* menuSelectedClass() const;
@@ -354,7 +357,6 @@ class UIManager {
   BuiltElements classCardsBuilt_;
   BuiltElements archivesBuilt_;
   BuiltElements jukeboxRowsBuilt_;
-  BuiltElements powerCardsBuilt_;
   BuiltElements jukeboxBarsBuilt_;
   bool seekFocused_ = false;
   void jukeboxFrame(double now);
@@ -366,26 +368,28 @@ class UIManager {
 
   void bindElements();
   void wireControls();
-  void listen(Element el, std::string_view type, platform::DomListener listener);
-  void setText(Element el, std::string_view text);
-  void setAttr(Element el, std::string_view name, std::string_view value);
+  void listen(Element el, std::string_view type, platform::DomListener listener) {
+    shell_.listen(el, type, std::move(listener));
+  }
+  void setText(Element el, std::string_view text) { shell_.setText(el, text); }
+  void setAttr(Element el, std::string_view name, std::string_view value) { shell_.setAttr(el, name, value); }
 
-  // Cards of a rebuilt list: their handles and listeners, released on the next build.
-  struct BuiltCards {
-    std::vector<Element> elements;
-    std::vector<platform::ListenerId> listeners;
-  };
-  void releaseCards(BuiltCards& cards);
-  Element makeCard(BuiltCards& cards, Element container, std::string_view classes, const platform::SafeHtml& inner);
-  void onActivate(BuiltCards& cards, Element card, bool keyboard, std::function<void()> fn);
+  using BuiltCards = BuiltElements;
+  void releaseCards(BuiltCards& cards) { shell_.releaseCards(cards); }
+  Element makeCard(BuiltCards& cards, Element container, std::string_view classes, const platform::SafeHtml& inner) {
+    return shell_.makeCard(cards, container, classes, inner);
+  }
+  void onActivate(BuiltCards& cards, Element card, bool keyboard, std::function<void()> fn) {
+    shell_.onActivate(cards, card, keyboard, std::move(fn));
+  }
   void setChoiceMode(std::string_view mode);
   void renderPowerCards();
-  Element findIn(Element root, std::string_view selector);
+  Element findIn(Element root, std::string_view selector) { return shell_.findIn(root, selector); }
 
   platform::Dom& dom_;
   platform::Window& window_;
   platform::Clock& clock_;
-  PageWrites writes_;
+  PageWrites& writes_;
 
   // HUD memory: what the objective panel and the buff list last showed.
   std::string objectiveKey_;

@@ -80,7 +80,7 @@ TEST_F(DevPanelTest, ThePanelsSectionsAndHostileNames) {
   EXPECT_EQ(dom().querySelectorAll(cards, ".god-obj-btn").size(), 2u);
   dom().click(ui.devPanel.closeBtn);
   EXPECT_TRUE(dom().hasClass(ui.devPanel.panel, "hidden"));
-  EXPECT_TRUE(ui.gamepadItems.empty());
+  EXPECT_TRUE(ui.focus().items.empty());
 }
 
 }  // namespace

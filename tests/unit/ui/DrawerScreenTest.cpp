@@ -231,7 +231,7 @@ TEST_F(ArchivesTest, CountersAndFilters) {
   EXPECT_EQ(attr(filterTab("bosses"), "aria-pressed"), "true");
   Parsed progress(progressHtml());
   EXPECT_EQ(progress.text(progress.find("strong").at(0)), "02 / 16");
-  EXPECT_EQ(ui->gamepadItems.at(ui->gamepadIndex), dom().querySelectorAll(panel(), ".archive-close").at(0));
+  EXPECT_EQ(ui->focus().items.at(ui->focus().index), dom().querySelectorAll(panel(), ".archive-close").at(0));
   dom().click(filterTab("contracts"));
   EXPECT_EQ(numbers(), (std::vector<std::string>{"13", "14", "15", "16"}));
 

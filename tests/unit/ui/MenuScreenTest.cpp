@@ -191,10 +191,10 @@ TEST_F(MenuScreenTest, LanguageSwitchRetextsTheSelectedClassAndKeepsIt) {
 TEST_F(MenuScreenTest, GamepadListSkipsTheSelectedCardAndStartsOnStart) {
   build();
   showMenu();
-  ASSERT_FALSE(ui->gamepadItems.empty());
-  EXPECT_EQ(ui->gamepadItems[ui->gamepadIndex], byId("start-run-btn"));
-  for (Element e : ui->gamepadItems) EXPECT_NE(e, card("bare"));
-  EXPECT_EQ(ui->gamepadItems.front(), card("blade"));
+  ASSERT_FALSE(ui->focus().items.empty());
+  EXPECT_EQ(ui->focus().items[ui->focus().index], byId("start-run-btn"));
+  for (Element e : ui->focus().items) EXPECT_NE(e, card("bare"));
+  EXPECT_EQ(ui->focus().items.front(), card("blade"));
   EXPECT_TRUE(dom().hasClass(byId("start-run-btn"), "gamepad-focus"));
   ui->activateGamepadFocus();
   EXPECT_EQ(started.size(), 1u);
@@ -207,7 +207,7 @@ TEST_F(MenuScreenTest, HideMenuShowsTheHudAndClearsTheFocus) {
   EXPECT_TRUE(hasClass("menu-screen", "hidden"));
   for (const char* id : {"hud", "dash-btn", "power-a-btn", "power-e-btn", "pause-btn", "live-rank"})
     EXPECT_FALSE(hasClass(id, "hidden")) << id;
-  EXPECT_TRUE(ui->gamepadItems.empty());
+  EXPECT_TRUE(ui->focus().items.empty());
 }
 
 TEST_F(MenuScreenTest, TheDeveloperToggleShowsWithTheMenuWhereAvailableAndRebuildsIt) {
@@ -226,8 +226,8 @@ TEST_F(MenuScreenTest, TheDeveloperToggleShowsWithTheMenuWhereAvailableAndRebuil
     Element toggle = byId("god-toggle-btn");
     EXPECT_EQ(!hasClass("god-toggle-btn", "hidden"), c.shown) << c.available;
     // Shown, it leads the focus list and the focus still starts on the start button.
-    EXPECT_EQ(ui->gamepadItems.front() == toggle, c.shown) << c.available;
-    EXPECT_EQ(ui->gamepadItems[ui->gamepadIndex], byId("start-run-btn"));
+    EXPECT_EQ(ui->focus().items.front() == toggle, c.shown) << c.available;
+    EXPECT_EQ(ui->focus().items[ui->focus().index], byId("start-run-btn"));
     if (!c.shown) {
       EXPECT_EQ(dom().listenerCount(toggle, "click"), 0);
       continue;
@@ -241,7 +241,7 @@ TEST_F(MenuScreenTest, TheDeveloperToggleShowsWithTheMenuWhereAvailableAndRebuil
     EXPECT_TRUE(hasClass("god-toggle-btn", "active"));
     EXPECT_EQ(dom().value(byId("player-name")), "Survivant");
     EXPECT_EQ(dom().listenerCount(toggle, "click"), 1);
-    EXPECT_EQ(ui->gamepadItems.front(), toggle);
+    EXPECT_EQ(ui->focus().items.front(), toggle);
     // The rebuilt menu keeps the start callback it was first given.
     dom().click(byId("start-run-btn"));
     ASSERT_EQ(started.size(), 1u);

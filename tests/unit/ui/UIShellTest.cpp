@@ -382,7 +382,7 @@ TEST(EscapeHtml, ReplacesTheFiveMarkupCharactersInOnePass) {
       {"&amp;", "&amp;amp;"},  // not idempotent: an escaped text is escaped again
       {"Élan ♪ ×2", "Élan ♪ ×2"},
   };
-  for (const auto& c : cases) EXPECT_EQ(UIManager::escapeHtml(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(platform::escapeHtml(c.in), c.out) << c.in;
 }
 
 TEST(EscapeHtml, APlayerNameWithMarkupShowsAsText) {
