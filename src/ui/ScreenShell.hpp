@@ -67,4 +67,61 @@ class ScreenShell {
   void releaseCards(BuiltElements& cards);
 };
 
+// The base of a screen group's object: the shell, and its helpers under short names.
+class ScreenBase {
+ public:
+  ScreenBase(const ScreenBase&) = delete;
+  ScreenBase& operator=(const ScreenBase&) = delete;
+
+ protected:
+  explicit ScreenBase(ScreenShell& shell) : shell_(shell) {}
+  ~ScreenBase() = default;
+
+  ScreenShell& shell() const { return shell_; }
+  platform::Dom& dom() const { return shell_.dom; }
+  PageWrites& writes() const { return shell_.writes; }
+  std::string t(std::string_view key, i18n::TextVars vars = {}) const { return shell_.t(key, vars); }
+  platform::SafeHtml iconHtml(std::string_view id, std::string_view fallback, std::string_view className = "") const {
+    return shell_.iconHtml(id, fallback, className);
+  }
+  platform::SafeHtml upgradeIconHtml(std::string_view id, std::string_view fallback,
+                                     std::string_view className = "") const {
+    return shell_.upgradeIconHtml(id, fallback, className);
+  }
+  void setText(platform::Element el, std::string_view text) const { shell_.setText(el, text); }
+  void setAttr(platform::Element el, std::string_view name, std::string_view value) const {
+    shell_.setAttr(el, name, value);
+  }
+  void listen(platform::Element el, std::string_view type, platform::DomListener listener) const {
+    shell_.listen(el, type, std::move(listener));
+  }
+  void setGamepadItems(const std::vector<platform::Element>& items, int defaultIndex = 0) const {
+    shell_.focus.set(items, defaultIndex);
+  }
+  void clearGamepadFocus() const { shell_.focus.clear(); }
+  platform::Element findIn(platform::Element root, std::string_view selector) const {
+    return shell_.findIn(root, selector);
+  }
+  platform::Element buildChild(BuiltElements& built, platform::Element parent, std::string_view tag,
+                               std::string_view className = "") const {
+    return shell_.buildChild(built, parent, tag, className);
+  }
+  void listenBuilt(BuiltElements& built, platform::Element el, std::string_view type,
+                   platform::DomListener listener) const {
+    shell_.listenBuilt(built, el, type, std::move(listener));
+  }
+  void clearBuilt(BuiltElements& built) const { shell_.clearBuilt(built); }
+  platform::Element makeCard(BuiltElements& cards, platform::Element container, std::string_view classes,
+                             const platform::SafeHtml& inner) const {
+    return shell_.makeCard(cards, container, classes, inner);
+  }
+  void onActivate(BuiltElements& cards, platform::Element card, bool keyboard, std::function<void()> fn) const {
+    shell_.onActivate(cards, card, keyboard, std::move(fn));
+  }
+  void releaseCards(BuiltElements& cards) const { shell_.releaseCards(cards); }
+
+ private:
+  ScreenShell& shell_;
+};
+
 }  // namespace ui

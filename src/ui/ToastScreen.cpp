@@ -69,7 +69,7 @@ std::span<const IdBinding<ToastElements>> ToastElements::idBindings() {
   return TABLE;
 }
 
-std::string UIManager::stripLeadingSymbols(std::string_view text) {
+std::string stripLeadingSymbols(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     auto [c, len] = decodeAt(text, i);

@@ -1,6 +1,8 @@
 #pragma once
 // The announcements' elements: the toast line and the centre banner of an unlocked synergy.
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "ui/ElementBinding.hpp"
 
@@ -14,5 +16,8 @@ struct ToastElements {
 
   static std::span<const IdBinding<ToastElements>> idBindings();
 };
+
+// The longest leading run of characters that are neither letters nor digits, removed.
+std::string stripLeadingSymbols(std::string_view text);
 
 }  // namespace ui

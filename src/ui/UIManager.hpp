@@ -142,8 +142,8 @@ class UIManager {
   void hideMenu();
   // The profile's league standing; the language pass shows it again.
   void setLeague(const records::LeagueStanding& league);
-  void showPause();
-  void hidePause();
+  void showPause() { pause.show(); }
+  void hidePause() { pause.hide(); }
   void setXP(double current, double required, int level, bool fullHealthBonus = false);
   void setTimer(double seconds);
   void setFloor(int floor, std::optional<std::string_view> sectorName = std::nullopt);
@@ -159,12 +159,14 @@ class UIManager {
   void setBossHP(double ratio);
   void hideBossBar();
   void hideGameOver();
-  void hideFloorClear();
-  void hideLevelUp();
+  void hideFloorClear() { floorClear.hide(); }
+  void hideLevelUp() { levelUp.hide(); }
   void hidePowerSelect();
   // None hides the contract line.
   void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false);
-  void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false);
+  void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false) {
+    floorClear.show(floor, isTimeRecord, wasBossFloor);
+  }
   void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick);
 
   // ---- HUD (HudScreen.cpp) ------------------------------------------------------------------
@@ -180,13 +182,13 @@ class UIManager {
   using BossArrival = BossArrivalInfo;
   void showBossArrival(const BossArrival& info = BossArrival());
   void showAscensionGate(double timeLimit = 20);
-  // The longest leading run of characters that are neither letters nor digits, removed.
-  static std::string stripLeadingSymbols(std::string_view text);
 
   // ---- choice screens (ChoiceScreen.cpp, LevelUpScreen.cpp) ----------------------------------
   void showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick);
   void showLevelUp(std::vector<progression::UpgradeCard> choices, std::function<int(std::string_view id)> stackCountFn,
-                   std::function<void(const progression::UpgradeCard&)> onSelect);
+                   std::function<void(const progression::UpgradeCard&)> onSelect) {
+    levelUp.show(std::move(choices), std::move(stackCountFn), std::move(onSelect));
+  }
   void showRelicSelect(std::vector<progression::RelicDef> relics,
                        std::function<void(const progression::RelicDef&)> onPick);
   static RiskIcons riskChoiceIcons(std::string_view id);
@@ -293,10 +295,10 @@ class UIManager {
   JukeboxElements jukebox;
   HelpElements help;
   ChoiceElements choice;
-  LevelUpElements levelUp;
-  FloorClearElements floorClear;
+  LevelUpScreen levelUp{shell_};
+  FloorClearScreen floorClear{shell_};
   GameOverElements gameOver;
-  PauseElements pause;
+  PauseScreen pause{shell_, help, options};
   OptionsElements options;
   DevPanelElements devPanel;
 
@@ -311,10 +313,10 @@ class UIManager {
     f(jukebox);
     f(help);
     f(choice);
-    f(levelUp);
-    f(floorClear);
+    f(static_cast<LevelUpElements&>(levelUp));
+    f(static_cast<FloorClearElements&>(floorClear));
     f(gameOver);
-    f(pause);
+    f(static_cast<PauseElements&>(pause));
     f(options);
     f(devPanel);
   }
@@ -398,14 +400,12 @@ class UIManager {
   std::vector<std::string> poppedBuffs_;
 
   // Choice screens: the cards shown, and a per-showing guard so a card picks once.
-  BuiltCards choiceCards_, levelCards_, godCards_;
+  BuiltCards choiceCards_, godCards_;
   std::vector<player::PowerDef> powerRows_;
   std::function<void(std::string_view)> powerOnPick_;
   platform::ListenerId godToggleListener_ = 0;
   int choiceShowing_ = 0;
-  int levelShowing_ = 0;
   bool choicePicked_ = false;
-  bool levelPicked_ = false;
 };
 
 }  // namespace ui
