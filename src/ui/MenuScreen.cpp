@@ -141,7 +141,7 @@ void UIManager::showMenu(std::span<const player::ClassDef> classes,
   }
 
   // 7: a switch of the developer mode builds this menu again from the same rows and callback.
-  renderGodToggle([this, classes = menuClasses, onStart = menuOnStart] { showMenu(classes, onStart); });
+  devPanel.renderToggle([this, classes = menuClasses, onStart = menuOnStart] { showMenu(classes, onStart); });
 
   // 8
   auto isOpen = [](const player::ClassDef& def) { return records::MetaProgression::isUnlocked(unlockIdOf(def.id)); };

@@ -110,7 +110,7 @@ class UIManager {
   // ---- operations of the screens that the fixed wiring and the language pass call --------
   // (each screen's own file gives them their behaviour)
   void setHP(double hp, double maxHp);
-  void hideGodPanel();
+  void hideGodPanel() { devPanel.hide(); }
   void showHelp(std::string_view from);
   void hideHelp();
   void renderHelp();
@@ -153,8 +153,12 @@ class UIManager {
   void setPowerCharges(const PowerChargeInfo& info);
   void renderBuffs(const std::vector<BuffEntry>& list);
   void showToast(std::string_view text, double durationMs = 2200,
-                 std::optional<std::string_view> iconId = std::nullopt);
-  void showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name, std::string_view desc);
+                 std::optional<std::string_view> iconId = std::nullopt) {
+    toasts.show(text, durationMs, iconId);
+  }
+  void showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name, std::string_view desc) {
+    toasts.showSynergyUnlock(icon, iconId, name, desc);
+  }
   void showBossBar(std::string_view name);
   void setBossHP(double ratio);
   void hideBossBar();
@@ -179,9 +183,8 @@ class UIManager {
   static std::string fmtTime(double seconds);
 
   // ---- announcements (ToastScreen.cpp) -------------------------------------------------------
-  using BossArrival = BossArrivalInfo;
-  void showBossArrival(const BossArrival& info = BossArrival());
-  void showAscensionGate(double timeLimit = 20);
+  void showBossArrival(const BossArrivalInfo& info = BossArrivalInfo()) { toasts.showBossArrival(info); }
+  void showAscensionGate(double timeLimit = 20) { toasts.showAscensionGate(timeLimit); }
 
   // ---- choice screens (ChoiceScreen.cpp, LevelUpScreen.cpp) ----------------------------------
   void showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick);
@@ -200,31 +203,12 @@ class UIManager {
   void setGlobalRank(const records::RankPosition& position);
 
   // ---- developer panel (DevPanelScreen.cpp) --------------------------------------------------
-  struct GodObjectiveRow {
-    std::string id, iconId, name, icon, cls;
-  };
-  struct GodEnemyRow {
-    std::string id, name, role, icon;
-  };
-  struct GodPanelConfig {
-    std::vector<GodObjectiveRow> objectives;
-    std::vector<GodEnemyRow> enemies;
-    std::optional<std::string> forcedEnemyId;
-  };
-  struct GodPanelHandlers {
-    std::function<void(const std::string& cls)> onObjective;
-    std::function<void(const std::string& enemyId)> onSpawnEnemy;
-    std::function<void(std::optional<std::string> enemyId)> onForceEnemy;
-    std::function<void()> onTestSynergy;
-  };
-  void showGodPanel(const GodPanelConfig& config, const GodPanelHandlers& handlers);
-  // The title menu's developer toggle: shown while the mode is available; a click switches it
-  // and calls rebuildMenu.
-  void renderGodToggle(std::function<void()> rebuildMenu);
+  using GodObjectiveRow = ui::GodObjectiveRow;
+  using GodEnemyRow = ui::GodEnemyRow;
+  using GodPanelConfig = ui::GodPanelConfig;
+  using GodPanelHandlers = ui::GodPanelHandlers;
+  void showGodPanel(const GodPanelConfig& config, const GodPanelHandlers& handlers) { devPanel.show(config, handlers); }
   // The developer mode as the game object reports it (off until it is wired).
-  struct DevModeHooks {
-    std::function<bool()> available, enabled, toggle;
-  };
   DevModeHooks devMode;
 
   // Called whenever a screen sets a new focus list: the game object drops the pad's pending
@@ -238,8 +222,6 @@ class UIManager {
   std::string gameOverTitleKey = "gameover";
   int lastCombo = 0;
   std::optional<double> lastHP;
-  std::optional<platform::TimerId> toastTimer;
-  std::optional<platform::TimerId> synergyUnlockTimer;
   std::string optionsReturn = "menu";
   std::string helpReturn = "menu";
   double resetConfirmUntil = 0;  // page clock, ms; 0 while the reset is not armed
@@ -288,7 +270,7 @@ class UIManager {
 
   // ---- bound elements, one group per screen, in binding order ------------------------------
   HudElements hud;
-  ToastElements toasts;
+  ToastScreen toasts{shell_};
   MenuElements menu;
   ProfileElements profile;
   DrawerElements drawers;
@@ -300,13 +282,13 @@ class UIManager {
   GameOverElements gameOver;
   PauseScreen pause{shell_, help, options};
   OptionsElements options;
-  DevPanelElements devPanel;
+  DevPanelScreen devPanel{shell_, devMode, menu, pause, toasts};
 
   // Calls f on each group in binding order (the binding pass and the page tests walk them).
   template <class F>
   void forEachGroup(F&& f) {
     f(hud);
-    f(toasts);
+    f(static_cast<ToastElements&>(toasts));
     f(menu);
     f(profile);
     f(drawers);
@@ -318,7 +300,7 @@ class UIManager {
     f(gameOver);
     f(static_cast<PauseElements&>(pause));
     f(options);
-    f(devPanel);
+    f(static_cast<DevPanelElements&>(devPanel));
   }
 
  private:
@@ -400,10 +382,9 @@ class UIManager {
   std::vector<std::string> poppedBuffs_;
 
   // Choice screens: the cards shown, and a per-showing guard so a card picks once.
-  BuiltCards choiceCards_, godCards_;
+  BuiltCards choiceCards_;
   std::vector<player::PowerDef> powerRows_;
   std::function<void(std::string_view)> powerOnPick_;
-  platform::ListenerId godToggleListener_ = 0;
   int choiceShowing_ = 0;
   bool choicePicked_ = false;
 };
