@@ -165,13 +165,15 @@ class UIManager {
   void hideGameOver();
   void hideFloorClear() { floorClear.hide(); }
   void hideLevelUp() { levelUp.hide(); }
-  void hidePowerSelect();
+  void hidePowerSelect() { choice.hide(); }
   // None hides the contract line.
   void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false);
   void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false) {
     floorClear.show(floor, isTimeRecord, wasBossFloor);
   }
-  void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick);
+  void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick) {
+    choice.showRiskChoice(choices, std::move(onPick));
+  }
 
   // ---- HUD (HudScreen.cpp) ------------------------------------------------------------------
   // A status record, or (setObjectiveText) the objective's plain text.
@@ -187,14 +189,17 @@ class UIManager {
   void showAscensionGate(double timeLimit = 20) { toasts.showAscensionGate(timeLimit); }
 
   // ---- choice screens (ChoiceScreen.cpp, LevelUpScreen.cpp) ----------------------------------
-  void showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick);
+  void showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick) {
+    choice.showPowerSelect(std::move(powers), std::move(onPick));
+  }
   void showLevelUp(std::vector<progression::UpgradeCard> choices, std::function<int(std::string_view id)> stackCountFn,
                    std::function<void(const progression::UpgradeCard&)> onSelect) {
     levelUp.show(std::move(choices), std::move(stackCountFn), std::move(onSelect));
   }
   void showRelicSelect(std::vector<progression::RelicDef> relics,
-                       std::function<void(const progression::RelicDef&)> onPick);
-  static RiskIcons riskChoiceIcons(std::string_view id);
+                       std::function<void(const progression::RelicDef&)> onPick) {
+    choice.showRelicSelect(std::move(relics), std::move(onPick));
+  }
   // Asked for power unlocks and purchases; the game object wires it to the meta-progression.
   UnlockStore unlockStore;
 
@@ -276,7 +281,7 @@ class UIManager {
   DrawerElements drawers;
   JukeboxElements jukebox;
   HelpElements help;
-  ChoiceElements choice;
+  ChoiceScreen choice{shell_, unlockStore, menu, floorClear, toasts};
   LevelUpScreen levelUp{shell_};
   FloorClearScreen floorClear{shell_};
   GameOverElements gameOver;
@@ -294,7 +299,7 @@ class UIManager {
     f(drawers);
     f(jukebox);
     f(help);
-    f(choice);
+    f(static_cast<ChoiceElements&>(choice));
     f(static_cast<LevelUpElements&>(levelUp));
     f(static_cast<FloorClearElements&>(floorClear));
     f(gameOver);
@@ -366,8 +371,6 @@ class UIManager {
   void onActivate(BuiltCards& cards, Element card, bool keyboard, std::function<void()> fn) {
     shell_.onActivate(cards, card, keyboard, std::move(fn));
   }
-  void setChoiceMode(std::string_view mode);
-  void renderPowerCards();
   Element findIn(Element root, std::string_view selector) { return shell_.findIn(root, selector); }
 
   platform::Dom& dom_;
@@ -380,13 +383,6 @@ class UIManager {
   Element objectiveBar_ = 0;
   std::string buffContentKey_;
   std::vector<std::string> poppedBuffs_;
-
-  // Choice screens: the cards shown, and a per-showing guard so a card picks once.
-  BuiltCards choiceCards_;
-  std::vector<player::PowerDef> powerRows_;
-  std::function<void(std::string_view)> powerOnPick_;
-  int choiceShowing_ = 0;
-  bool choicePicked_ = false;
 };
 
 }  // namespace ui

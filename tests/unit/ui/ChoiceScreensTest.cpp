@@ -188,7 +188,7 @@ TEST_F(ChoiceScreensTest, PassageChoiceAndThePowerHintAfterIt) {
   EXPECT_EQ(picked, (std::vector<std::string>{"scavenge"}));
 
   // An unknown route: the climb drawings and its keys as they are.
-  EXPECT_EQ(UIManager::riskChoiceIcons("other").main.str(), UIManager::riskChoiceIcons("climb").main.str());
+  EXPECT_EQ(ui::riskChoiceIcons("other").main.str(), ui::riskChoiceIcons("climb").main.str());
   ui.showRiskChoice({{"detour"}}, [](const ui::RiskChoice&) {});
   EXPECT_NE(dom().allText(cards(ui.choice.powerCards)[0]).find("ui.risk.detour.name"), std::string::npos);
 
