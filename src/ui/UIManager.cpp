@@ -6,6 +6,7 @@
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
 #include "platform/Platform.hpp"
+#include "ui/HudInset.hpp"
 
 namespace ui {
 
@@ -36,8 +37,8 @@ UIManager::UIManager() : dom_(shell_.dom), window_(shell_.window), clock_(shell_
   wireControls();
 
   // 7: the health bar follows the player's hits and heals for the page's life.
-  core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged& e) { setHP(e.hp, e.maxHp); });
-  core::events.on<core::ev::PlayerHealed>([this](const core::ev::PlayerHealed& e) { setHP(e.hp, e.maxHp); });
+  core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged& e) { hud.setHP(e.hp, e.maxHp); });
+  core::events.on<core::ev::PlayerHealed>([this](const core::ev::PlayerHealed& e) { hud.setHP(e.hp, e.maxHp); });
 
   // 8: the options console shows whether the page is in full screen.
   window_.addEventListener("fullscreenchange", [this](DomEvent&) { renderOptions(); });
@@ -73,7 +74,7 @@ void UIManager::bindElements() {
 
 void UIManager::wireControls() {
   listen(devPanel.closeBtn, "click", [this](DomEvent&) { hideGodPanel(); });
-  listen(hud.buffs, "click", [this](DomEvent& e) { handleBuffsClick(e.target); });
+  listen(hud.buffs, "click", [this](DomEvent& e) { hud.handleBuffsClick(e.target); });
 
   listen(gameOver.restartBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunRestart>(); });
   listen(hud.pauseBtn, "click", [](DomEvent&) { core::events.emit<core::ev::PauseToggle>(); });
@@ -229,5 +230,7 @@ bool UIManager::closeTopConsole() {
   else return false;
   return true;
 }
+
+double hudTopInset(UIManager& ui, double viewHeight) { return ui.hud.topInset(viewHeight); }
 
 }  // namespace ui

@@ -109,7 +109,7 @@ class UIManager {
 
   // ---- operations of the screens that the fixed wiring and the language pass call --------
   // (each screen's own file gives them their behaviour)
-  void setHP(double hp, double maxHp);
+  void setHP(double hp, double maxHp) { hud.setHP(hp, maxHp); }
   void hideGodPanel() { devPanel.hide(); }
   void showHelp(std::string_view from);
   void hideHelp();
@@ -130,8 +130,6 @@ class UIManager {
   void toggleDailyPopover();
   // A click anywhere in the page: closes the daily popover unless it fell inside its row.
   void closeDailyPopoverOutside(Element target);
-  // A click on the buff list: only one inside its summary button expands or collapses it.
-  void handleBuffsClick(Element target);
   // Tracks the jukebox offers: the catalogue once bound, 3 before.
   std::size_t jukeboxAvailableCount() const;
 
@@ -144,14 +142,18 @@ class UIManager {
   void setLeague(const records::LeagueStanding& league);
   void showPause() { pause.show(); }
   void hidePause() { pause.hide(); }
-  void setXP(double current, double required, int level, bool fullHealthBonus = false);
-  void setTimer(double seconds);
-  void setFloor(int floor, std::optional<std::string_view> sectorName = std::nullopt);
-  void setCombo(int combo, double mult);
-  void setDashCooldown(bool onCooldown);
-  void setDashMode(std::string_view mode = "dash");
-  void setPowerCharges(const PowerChargeInfo& info);
-  void renderBuffs(const std::vector<BuffEntry>& list);
+  void setXP(double current, double required, int level, bool fullHealthBonus = false) {
+    hud.setXP(current, required, level, fullHealthBonus);
+  }
+  void setTimer(double seconds) { hud.setTimer(seconds); }
+  void setFloor(int floor, std::optional<std::string_view> sectorName = std::nullopt) {
+    hud.setFloor(floor, sectorName);
+  }
+  void setCombo(int combo, double mult) { hud.setCombo(combo, mult); }
+  void setDashCooldown(bool onCooldown) { hud.setDashCooldown(onCooldown); }
+  void setDashMode(std::string_view mode = "dash") { hud.setDashMode(mode); }
+  void setPowerCharges(const PowerChargeInfo& info) { hud.setPowerCharges(info); }
+  void renderBuffs(const std::vector<BuffEntry>& list) { hud.renderBuffs(list); }
   void showToast(std::string_view text, double durationMs = 2200,
                  std::optional<std::string_view> iconId = std::nullopt) {
     toasts.show(text, durationMs, iconId);
@@ -159,15 +161,17 @@ class UIManager {
   void showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name, std::string_view desc) {
     toasts.showSynergyUnlock(icon, iconId, name, desc);
   }
-  void showBossBar(std::string_view name);
-  void setBossHP(double ratio);
-  void hideBossBar();
+  void showBossBar(std::string_view name) { hud.showBossBar(name); }
+  void setBossHP(double ratio) { hud.setBossHP(ratio); }
+  void hideBossBar() { hud.hideBossBar(); }
   void hideGameOver();
   void hideFloorClear() { floorClear.hide(); }
   void hideLevelUp() { levelUp.hide(); }
   void hidePowerSelect() { choice.hide(); }
   // None hides the contract line.
-  void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false);
+  void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false) {
+    hud.setContract(contract, progress, complete);
+  }
   void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false) {
     floorClear.show(floor, isTimeRecord, wasBossFloor);
   }
@@ -176,13 +180,12 @@ class UIManager {
   }
 
   // ---- HUD (HudScreen.cpp) ------------------------------------------------------------------
-  // A status record, or (setObjectiveText) the objective's plain text.
   void setObjective(const objectives::ObjectiveStatus& status, const objectives::FloorRuleStatus* modifier = nullptr,
-                    std::optional<std::string_view> objectiveIconId = std::nullopt);
-  void setObjectiveText(std::string_view text);
-  void setEquippedPower(const player::PowerDef* power);
-  void setLiveRank(const LiveRankInfo& info);
-  static std::string fmtTime(double seconds);
+                    std::optional<std::string_view> objectiveIconId = std::nullopt) {
+    hud.setObjective(status, modifier, objectiveIconId);
+  }
+  void setEquippedPower(const player::PowerDef* power) { hud.setEquippedPower(power); }
+  void setLiveRank(const LiveRankInfo& info) { hud.setLiveRank(info); }
 
   // ---- announcements (ToastScreen.cpp) -------------------------------------------------------
   void showBossArrival(const BossArrivalInfo& info = BossArrivalInfo()) { toasts.showBossArrival(info); }
@@ -221,12 +224,8 @@ class UIManager {
   std::function<void()> onFocusListSet;
 
   // ---- interface state ------------------------------------------------------------------
-  std::vector<BuffEntry> buffList;
-  bool buffsExpanded = false;
   // The game-over title's key: a death and a run given up read differently.
   std::string gameOverTitleKey = "gameover";
-  int lastCombo = 0;
-  std::optional<double> lastHP;
   std::string optionsReturn = "menu";
   std::string helpReturn = "menu";
   double resetConfirmUntil = 0;  // page clock, ms; 0 while the reset is not armed
@@ -274,7 +273,7 @@ class UIManager {
   bool closeTopConsole();
 
   // ---- bound elements, one group per screen, in binding order ------------------------------
-  HudElements hud;
+  HudScreen hud{shell_};
   ToastScreen toasts{shell_};
   MenuElements menu;
   ProfileElements profile;
@@ -292,7 +291,7 @@ class UIManager {
   // Calls f on each group in binding order (the binding pass and the page tests walk them).
   template <class F>
   void forEachGroup(F&& f) {
-    f(hud);
+    f(static_cast<HudElements&>(hud));
     f(static_cast<ToastElements&>(toasts));
     f(menu);
     f(profile);
@@ -377,12 +376,6 @@ class UIManager {
   platform::Window& window_;
   platform::Clock& clock_;
   PageWrites& writes_;
-
-  // HUD memory: what the objective panel and the buff list last showed.
-  std::string objectiveKey_;
-  Element objectiveBar_ = 0;
-  std::string buffContentKey_;
-  std::vector<std::string> poppedBuffs_;
 };
 
 }  // namespace ui
