@@ -111,7 +111,7 @@ void UIManager::showMenu(std::span<const player::ClassDef> classes,
   menuOnStart = std::move(onStart);
 
   // 2-3
-  renderDailySummary();
+  profile.renderDailySummary();
   if (menu.screen) dom_.removeClass(menu.screen, "hidden");
   for (Element el :
        {help.screen, options.screen, hud.root, hud.dashBtn, hud.powerABtn, hud.powerEBtn, hud.pauseBtn, hud.liveRank})
@@ -124,7 +124,7 @@ void UIManager::showMenu(std::span<const player::ClassDef> classes,
     std::string stored = records::Leaderboard::getPlayerName();
     dom_.setValue(menu.nameInput, stored.empty() ? t("defaultPlayerName") : fitNameField(stored));
   }
-  renderPlayerProfileName();
+  profile.renderPlayerProfileName();
 
   // 5
   if (drawers.lbPanel) dom_.addClass(drawers.lbPanel, "hidden");
@@ -209,7 +209,7 @@ void UIManager::pickClassCard(const std::string& classId) {
       showMenu(classes, onStart);
       if (menu.nameInput) {
         dom_.setValue(menu.nameInput, typed);
-        renderPlayerProfileName();
+        profile.renderPlayerProfileName();
       }
     } else {
       showToast(t("unlockMissing", {{"missing", cost - balance}}), 2200, "ui.fragments");

@@ -50,7 +50,7 @@ UIManager::UIManager() : dom_(shell_.dom), window_(shell_.window), clock_(shell_
   menuSelectedClassId.reset();
   applyLanguage();
   renderOptions();
-  renderPlayerProfileName();
+  profile.renderPlayerProfileName();
 }
 
 void UIManager::bindElements() {
@@ -111,14 +111,14 @@ void UIManager::wireControls() {
   listen(menu.archivesBtn, "click", [this](DomEvent&) { toggleArchives(); });
   listen(menu.lbToggle, "click", [this](DomEvent&) { toggleLeaderboard(); });
   listen(menu.startRunBtn, "click", [this](DomEvent&) { startSelectedClass(); });
-  listen(menu.nameInput, "input", [this](DomEvent&) { renderPlayerProfileName(); });
+  listen(menu.nameInput, "input", [this](DomEvent&) { profile.renderPlayerProfileName(); });
   listen(profile.dailyInfoBtn, "click", [this](DomEvent& e) {
     e.stopPropagation = true;  // the page's own click handler would close it again at once
-    toggleDailyPopover();
+    profile.toggleDailyPopover();
   });
-  listen(dom_.documentElement(), "click", [this](DomEvent& e) { closeDailyPopoverOutside(e.target); });
+  listen(dom_.documentElement(), "click", [this](DomEvent& e) { profile.closeDailyPopoverOutside(e.target); });
   // A click inside the daily row reaches the row before the page's handler above.
-  listen(menu.dailyRow, "click", [this](DomEvent&) { clickInsideDailyRow_ = true; });
+  listen(menu.dailyRow, "click", [this](DomEvent&) { profile.noteClickInsideDailyRow(); });
   window_.addEventListener("fullscreenerror", [this](DomEvent&) { reportFullscreenRefused(); });
 }
 
@@ -213,8 +213,8 @@ void UIManager::applyLanguage() {
 
   // 11. panels whose markup holds texts
   renderSelectedClass();
-  renderDailySummary();
-  refreshLeague();
+  profile.renderDailySummary();
+  profile.refreshLeague();
   renderHelp();
   renderOptions();
 }

@@ -97,6 +97,9 @@ class UIManager {
     return shell_.upgradeIconHtml(id, fallback, className);
   }
 
+  // The day that daily runs use, set by the game object in the daily mode (else today's).
+  std::optional<std::string> dailyModeDay;
+
   // ---- gamepad focus --------------------------------------------------------------------
   GamepadFocus& focus() { return shell_.focus; }
   const GamepadFocus& focus() const { return shell_.focus; }
@@ -123,13 +126,6 @@ class UIManager {
   void toggleLeaderboard();
   void startSelectedClass();
   void renderSelectedClass();
-  void renderPlayerProfileName();
-  void renderDailySummary();
-  // setLeague again with the last standing shown, when there is one.
-  void refreshLeague();
-  void toggleDailyPopover();
-  // A click anywhere in the page: closes the daily popover unless it fell inside its row.
-  void closeDailyPopoverOutside(Element target);
   // Tracks the jukebox offers: the catalogue once bound, 3 before.
   std::size_t jukeboxAvailableCount() const;
 
@@ -138,8 +134,7 @@ class UIManager {
   void showMenu(std::span<const player::ClassDef> classes,
                 std::function<void(std::string_view classId, std::string_view name)> onStart);
   void hideMenu();
-  // The profile's league standing; the language pass shows it again.
-  void setLeague(const records::LeagueStanding& league);
+  void setLeague(const records::LeagueStanding& league) { profile.setLeague(league); }
   void showPause() { pause.show(); }
   void hidePause() { pause.hide(); }
   void setXP(double current, double required, int level, bool fullHealthBonus = false) {
@@ -232,9 +227,6 @@ class UIManager {
   std::optional<std::string> menuSelectedClassId;
   std::vector<player::ClassDef> menuClasses;
   std::function<void(std::string_view classId, std::string_view name)> menuOnStart;
-  std::optional<records::LeagueStanding> currentLeague;
-  // The day that daily runs use, set by the game object in the daily mode (else today's).
-  std::optional<std::string> dailyModeDay;
 
   // ---- title menu, drawers and consoles -------------------------------------------------
   void updateClassSelectionState();
@@ -276,7 +268,7 @@ class UIManager {
   HudScreen hud{shell_};
   ToastScreen toasts{shell_};
   MenuElements menu;
-  ProfileElements profile;
+  ProfileScreen profile{shell_, menu, dailyModeDay};
   DrawerElements drawers;
   JukeboxElements jukebox;
   HelpElements help;
@@ -294,7 +286,7 @@ class UIManager {
     f(static_cast<HudElements&>(hud));
     f(static_cast<ToastElements&>(toasts));
     f(menu);
-    f(profile);
+    f(static_cast<ProfileElements&>(profile));
     f(drawers);
     f(jukebox);
     f(help);
@@ -352,7 +344,6 @@ class UIManager {
   void setIfChanged(Element el, const std::string& text);
   std::map<Element, LeaderboardView> leaderboardViews_;
   std::optional<platform::TimerId> resetTimer_;
-  bool clickInsideDailyRow_ = false;
 
   void bindElements();
   void wireControls();
