@@ -43,12 +43,12 @@ struct DevModeHooks {
 
 class PauseScreen;
 class ToastScreen;
-struct MenuElements;
+class MenuScreen;
 
 // The developer panel and the title menu's developer toggle.
 class DevPanelScreen : public DevPanelElements, private ScreenBase {
  public:
-  DevPanelScreen(ScreenShell& shell, const DevModeHooks& devMode, const MenuElements& menu, PauseScreen& pause,
+  DevPanelScreen(ScreenShell& shell, const DevModeHooks& devMode, const MenuScreen& menu, PauseScreen& pause,
                  ToastScreen& toasts)
       : ScreenBase(shell), devMode_(devMode), menu_(menu), pause_(pause), toasts_(toasts) {}
   void show(const GodPanelConfig& config, const GodPanelHandlers& handlers);
@@ -60,7 +60,7 @@ class DevPanelScreen : public DevPanelElements, private ScreenBase {
 
  private:
   const DevModeHooks& devMode_;
-  const MenuElements& menu_;
+  const MenuScreen& menu_;
   PauseScreen& pause_;
   ToastScreen& toasts_;
   BuiltElements cards_;

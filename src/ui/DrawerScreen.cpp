@@ -282,7 +282,7 @@ void UIManager::closeArchives() {
   if (drawers.archivesPanel) dom_.addClass(drawers.archivesPanel, "hidden");
   if (menu.screen) dom_.removeClass(menu.screen, "archives-open");
   core::events.emit(core::ev::MenuSection{"main"});
-  showMenuFocus();
+  menu.showFocus();
 }
 
 void UIManager::renderArchives(std::string_view filter) {

@@ -79,7 +79,7 @@ void UIManager::closeConsole(Element layer, std::string_view openClass, std::str
   }
   if (menu.screen) dom_.removeClass(menu.screen, "hidden");
   core::events.emit(core::ev::MenuSection{"main"});
-  showMenuFocus();
+  menu.showFocus();
 }
 
 // ---- help ----------------------------------------------------------------------------------------

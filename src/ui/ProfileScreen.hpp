@@ -21,13 +21,13 @@ struct ProfileElements {
   static std::span<const IdBinding<ProfileElements>> idBindings();
 };
 
-struct MenuElements;
+class MenuScreen;
 
 // The menu's profile: the league standing, the name shown, the daily ascension's popover.
 class ProfileScreen : public ProfileElements, private ScreenBase {
  public:
   // dailyModeDay: the day that daily runs use, set by the game object in the daily mode.
-  ProfileScreen(ScreenShell& shell, const MenuElements& menu, const std::optional<std::string>& dailyModeDay)
+  ProfileScreen(ScreenShell& shell, const MenuScreen& menu, const std::optional<std::string>& dailyModeDay)
       : ScreenBase(shell), menu_(menu), dailyModeDay_(dailyModeDay) {}
   // The profile's league standing; the language pass shows it again.
   void setLeague(const records::LeagueStanding& league);
@@ -42,7 +42,7 @@ class ProfileScreen : public ProfileElements, private ScreenBase {
   void noteClickInsideDailyRow() { clickInsideDailyRow_ = true; }
 
  private:
-  const MenuElements& menu_;
+  const MenuScreen& menu_;
   const std::optional<std::string>& dailyModeDay_;
   std::optional<records::LeagueStanding> currentLeague_;
   bool clickInsideDailyRow_ = false;

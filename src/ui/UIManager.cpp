@@ -47,7 +47,6 @@ UIManager::UIManager() : dom_(shell_.dom), window_(shell_.window), clock_(shell_
   optionsReturn = "menu";
   helpReturn = "menu";
   resetConfirmUntil = 0;
-  menuSelectedClassId.reset();
   applyLanguage();
   renderOptions();
   profile.renderPlayerProfileName();
@@ -110,7 +109,7 @@ void UIManager::wireControls() {
   listen(options.resetSaveBtn, "click", [this](DomEvent&) { confirmResetSave(); });
   listen(menu.archivesBtn, "click", [this](DomEvent&) { toggleArchives(); });
   listen(menu.lbToggle, "click", [this](DomEvent&) { toggleLeaderboard(); });
-  listen(menu.startRunBtn, "click", [this](DomEvent&) { startSelectedClass(); });
+  listen(menu.startRunBtn, "click", [this](DomEvent&) { menu.startSelectedClass(); });
   listen(menu.nameInput, "input", [this](DomEvent&) { profile.renderPlayerProfileName(); });
   listen(profile.dailyInfoBtn, "click", [this](DomEvent& e) {
     e.stopPropagation = true;  // the page's own click handler would close it again at once
@@ -212,7 +211,7 @@ void UIManager::applyLanguage() {
   setText(options.resetSaveBtn, t(clock_.now() < resetConfirmUntil ? "confirmReset" : "reset"));
 
   // 11. panels whose markup holds texts
-  renderSelectedClass();
+  menu.renderSelectedClass();
   profile.renderDailySummary();
   profile.refreshLeague();
   renderHelp();

@@ -107,8 +107,6 @@ class UIManager {
   bool hasFocusList() const { return !shell_.focus.items.empty(); }
   void moveGamepadFocus(std::string_view dir) { shell_.focus.move(dir); }
   bool activateGamepadFocus() { return shell_.focus.activate(); }
-  // The title menu's list, starting on the selected class's card.
-  void showMenuFocus();
 
   // ---- operations of the screens that the fixed wiring and the language pass call --------
   // (each screen's own file gives them their behaviour)
@@ -124,16 +122,15 @@ class UIManager {
   void confirmResetSave();
   void toggleArchives();
   void toggleLeaderboard();
-  void startSelectedClass();
-  void renderSelectedClass();
   // Tracks the jukebox offers: the catalogue once bound, 3 before.
   std::size_t jukeboxAvailableCount() const;
 
   // ---- operations the game object calls (menus, HUD, announcements, screens) -------------
   void bindJukebox(audio::MusicManager& music);
-  void showMenu(std::span<const player::ClassDef> classes,
-                std::function<void(std::string_view classId, std::string_view name)> onStart);
-  void hideMenu();
+  void showMenu(std::span<const player::ClassDef> classes, MenuScreen::OnStart onStart) {
+    menu.show(classes, std::move(onStart));
+  }
+  void hideMenu() { menu.hide(); }
   void setLeague(const records::LeagueStanding& league) { profile.setLeague(league); }
   void showPause() { pause.show(); }
   void hidePause() { pause.hide(); }
@@ -224,14 +221,8 @@ class UIManager {
   std::string optionsReturn = "menu";
   std::string helpReturn = "menu";
   double resetConfirmUntil = 0;  // page clock, ms; 0 while the reset is not armed
-  std::optional<std::string> menuSelectedClassId;
-  std::vector<player::ClassDef> menuClasses;
-  std::function<void(std::string_view classId, std::string_view name)> menuOnStart;
 
   // ---- title menu, drawers and consoles -------------------------------------------------
-  void updateClassSelectionState();
-  platform::SafeHtml classIconHtml(std::string_view classId, bool locked) const;
-  static std::string classPortraitPath(std::string_view classId);
   void renderLeaderboard(Element container, std::optional<double> highlightDate = std::nullopt,
                          std::string_view sortKey = "floor");
   void renderGlobalLeaderboard(Element container, std::optional<double> highlightDate = std::nullopt);
@@ -264,28 +255,30 @@ class UIManager {
   // showing; false when none is.
   bool closeTopConsole();
 
-  // ---- bound elements, one group per screen, in binding order ------------------------------
+  // ---- the screen groups ----------------------------------------------------------------------
+  // Declared so that a screen is built after those it converts to their elements; the
+  // binding order is forEachGroup's.
   HudScreen hud{shell_};
   ToastScreen toasts{shell_};
-  MenuElements menu;
-  ProfileScreen profile{shell_, menu, dailyModeDay};
+  HelpElements help;
+  OptionsElements options;
   DrawerElements drawers;
   JukeboxElements jukebox;
-  HelpElements help;
-  ChoiceScreen choice{shell_, unlockStore, menu, floorClear, toasts};
-  LevelUpScreen levelUp{shell_};
-  FloorClearScreen floorClear{shell_};
-  GameOverElements gameOver;
   PauseScreen pause{shell_, help, options};
-  OptionsElements options;
+  FloorClearScreen floorClear{shell_};
+  LevelUpScreen levelUp{shell_};
+  GameOverElements gameOver;
+  MenuScreen menu{shell_, {hud, help, options, drawers, jukebox, profile, devPanel, toasts}};
+  ProfileScreen profile{shell_, menu, dailyModeDay};
   DevPanelScreen devPanel{shell_, devMode, menu, pause, toasts};
+  ChoiceScreen choice{shell_, unlockStore, menu, floorClear, toasts};
 
   // Calls f on each group in binding order (the binding pass and the page tests walk them).
   template <class F>
   void forEachGroup(F&& f) {
     f(static_cast<HudElements&>(hud));
     f(static_cast<ToastElements&>(toasts));
-    f(menu);
+    f(static_cast<MenuElements&>(menu));
     f(static_cast<ProfileElements&>(profile));
     f(drawers);
     f(jukebox);
@@ -319,10 +312,6 @@ class UIManager {
     shell_.focus.set(items, defaultIndex);
   }
   void clearGamepadFocus() { shell_.focus.clear(); }
-  std::string classDisplayName(const player::ClassDef& def) const;
-  std::string classDisplayDesc(const player::ClassDef& def) const;
-  const player::ClassDef* menuSelectedClass() const;
-  void pickClassCard(const std::string& classId);
   bool isPlayersRow(const records::RunEntry& entry, std::optional<double> highlightDate) const;
   platform::SafeHtml leaderboardStateHtml(std::string_view text, bool loading) const;
   void closeLeaderboard();
@@ -334,7 +323,6 @@ class UIManager {
                    std::string_view from);
   void closeConsole(Element layer, std::string_view openClass, std::string_view returnTo);
 
-  BuiltElements classCardsBuilt_;
   BuiltElements archivesBuilt_;
   BuiltElements jukeboxRowsBuilt_;
   BuiltElements jukeboxBarsBuilt_;

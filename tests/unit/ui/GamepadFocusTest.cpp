@@ -151,9 +151,9 @@ TEST_F(GamepadFocusTest, MenuListLeavesOutTheSelectedCardAndStartsOnStart) {
     cards.push_back(card);
   }
   Element track = dom().add("", "button", ui.jukebox.trackList);
-  ui.menuSelectedClassId = "gunner";
+  ui.menu.selectedClassId = "gunner";
 
-  ui.showMenuFocus();  // developer toggle hidden: the cards come first, but the selected one
+  ui.menu.showFocus();  // developer toggle hidden: the cards come first, but the selected one
   std::vector<Element> expected = {cards[0], cards[1]};
   for (Element e :
        {ui.menu.startRunBtn, ui.profile.dailyAscensionBtn, ui.profile.dailyInfoBtn, ui.menu.helpBtn, ui.menu.optionsBtn,
@@ -164,13 +164,13 @@ TEST_F(GamepadFocusTest, MenuListLeavesOutTheSelectedCardAndStartsOnStart) {
   EXPECT_TRUE(focused(ui.menu.startRunBtn));
 
   dom().removeClass(ui.menu.godToggleBtn, "hidden");  // developer mode available: the toggle leads
-  ui.showMenuFocus();
+  ui.menu.showFocus();
   EXPECT_EQ(ui.focus().items.front(), ui.menu.godToggleBtn);
   EXPECT_EQ(ui.focus().index, 3);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));
 
-  ui.menuSelectedClassId = "tank";  // no card of that class: every card shows
-  ui.showMenuFocus();
+  ui.menu.selectedClassId = "tank";  // no card of that class: every card shows
+  ui.menu.showFocus();
   EXPECT_EQ(ui.focus().index, 4);
 }
 
@@ -217,10 +217,10 @@ TEST_F(GamepadFocusTest, MovesStepOverAControlHiddenSinceTheListWasSet) {
 
 TEST_F(GamepadFocusTest, TheMenuLeavesOutADeveloperToggleItsLayoutDoesNotShow) {
   dom().removeClass(ui.menu.godToggleBtn, "hidden");
-  ui.showMenuFocus();
+  ui.menu.showFocus();
   EXPECT_EQ(ui.focus().items.front(), ui.menu.godToggleBtn);
   dom().undisplayed = {dom().el(ui.menu.godToggleBtn).parent};
-  ui.showMenuFocus();
+  ui.menu.showFocus();
   EXPECT_EQ(std::count(ui.focus().items.begin(), ui.focus().items.end(), ui.menu.godToggleBtn), 0);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));  // the default still lands on the start button
 }

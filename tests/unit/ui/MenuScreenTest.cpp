@@ -16,7 +16,7 @@ TEST_F(MenuScreenTest, FreshStoreOpensOnlyTheBrawlerAndLocksTheOthers) {
   build();
   showMenu();
   ASSERT_EQ(cards().size(), 5u);
-  EXPECT_EQ(ui->menuSelectedClassId, "bare");
+  EXPECT_EQ(ui->menu.selectedClassId, "bare");
   EXPECT_TRUE(dom().hasClass(card("bare"), "selected"));
   EXPECT_EQ(attr(card("bare"), "aria-pressed"), "true");
   EXPECT_FALSE(dom().hasClass(card("bare"), "locked"));
@@ -80,7 +80,7 @@ TEST_F(MenuScreenTest, PurchasesRefuseSpendExactlyOrSelectAnOpenClass) {
     showMenu();
     dom().setTextContent(byId("toast"), "");
     dom().click(card(c.pick));
-    EXPECT_EQ(ui->menuSelectedClassId, c.selectedAfter);
+    EXPECT_EQ(ui->menu.selectedClassId, c.selectedAfter);
     auto meta = core::js::parseJson(fp().storage.items["zelmor_meta"]);
     ASSERT_TRUE(meta);
     EXPECT_EQ((*meta)["fragments"].get<int>(), c.balanceAfter);
@@ -144,16 +144,16 @@ TEST_F(MenuScreenTest, ShowMenuRefillsTheNameFromTheStoreAndKeepsAnOpenSelection
   showMenu();
   EXPECT_EQ(dom().value(byId("player-name")), "Kaï");
   dom().click(card("tank"));
-  EXPECT_EQ(ui->menuSelectedClassId, "tank");
+  EXPECT_EQ(ui->menu.selectedClassId, "tank");
   dom().setValue(byId("player-name"), "unsaved");
   showMenu();
-  EXPECT_EQ(ui->menuSelectedClassId, "tank");
+  EXPECT_EQ(ui->menu.selectedClassId, "tank");
   EXPECT_EQ(dom().value(byId("player-name")), "Kaï");
 
   // After a save reset the locked-again class gives way to the first open one.
   fp().storage.items.erase("zelmor_meta");
   showMenu();
-  EXPECT_EQ(ui->menuSelectedClassId, "bare");
+  EXPECT_EQ(ui->menu.selectedClassId, "bare");
 }
 
 TEST_F(MenuScreenTest, StartDoesNothingWithoutACallbackOrAnOpenSelection) {
@@ -185,7 +185,7 @@ TEST_F(MenuScreenTest, LanguageSwitchRetextsTheSelectedClassAndKeepsIt) {
   EXPECT_EQ(text("selected-class-name"), "Sharpshooter");
   EXPECT_EQ(text("start-run-label"), "PLAY");
   EXPECT_EQ(attr(byId("menu-wordmark"), "src"), "assets/menu/kestralume-wordmark-en-v1.png");
-  EXPECT_EQ(ui->menuSelectedClassId, "gunner");
+  EXPECT_EQ(ui->menu.selectedClassId, "gunner");
 }
 
 TEST_F(MenuScreenTest, GamepadListSkipsTheSelectedCardAndStartsOnStart) {
