@@ -41,14 +41,11 @@ UIManager::UIManager() : dom_(shell_.dom), window_(shell_.window), clock_(shell_
   core::events.on<core::ev::PlayerHealed>([this](const core::ev::PlayerHealed& e) { hud.setHP(e.hp, e.maxHp); });
 
   // 8: the options console shows whether the page is in full screen.
-  window_.addEventListener("fullscreenchange", [this](DomEvent&) { renderOptions(); });
+  window_.addEventListener("fullscreenchange", [this](DomEvent&) { options.render(); });
 
   // 9-10
-  optionsReturn = "menu";
-  helpReturn = "menu";
-  resetConfirmUntil = 0;
   applyLanguage();
-  renderOptions();
+  options.render();
   profile.renderPlayerProfileName();
 }
 
@@ -79,12 +76,12 @@ void UIManager::wireControls() {
   listen(hud.pauseBtn, "click", [](DomEvent&) { core::events.emit<core::ev::PauseToggle>(); });
   listen(pause.resumeBtn, "click", [](DomEvent&) { core::events.emit<core::ev::PauseToggle>(); });
   listen(pause.abandonBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunAbandon>(); });
-  listen(menu.helpBtn, "click", [this](DomEvent&) { showHelp("menu"); });
-  listen(pause.helpBtn, "click", [this](DomEvent&) { showHelp("pause"); });
-  listen(help.backBtn, "click", [this](DomEvent&) { hideHelp(); });
-  listen(menu.optionsBtn, "click", [this](DomEvent&) { showOptions("menu"); });
-  listen(pause.optionsBtn, "click", [this](DomEvent&) { showOptions("pause"); });
-  listen(options.backBtn, "click", [this](DomEvent&) { hideOptions(); });
+  listen(menu.helpBtn, "click", [this](DomEvent&) { help.show("menu"); });
+  listen(pause.helpBtn, "click", [this](DomEvent&) { help.show("pause"); });
+  listen(help.backBtn, "click", [this](DomEvent&) { help.hide(); });
+  listen(menu.optionsBtn, "click", [this](DomEvent&) { options.show("menu"); });
+  listen(pause.optionsBtn, "click", [this](DomEvent&) { options.show("pause"); });
+  listen(options.backBtn, "click", [this](DomEvent&) { options.hide(); });
   listen(options.musicVolume, "input", [this](DomEvent&) {
     core::SettingsPatch patch;
     patch.musicVolume = core::js::toNumber(dom_.value(options.musicVolume)) / 100;
@@ -95,7 +92,7 @@ void UIManager::wireControls() {
     patch.sfxVolume = core::js::toNumber(dom_.value(options.sfxVolume)) / 100;
     updateSettings(patch);
   });
-  listen(options.fullscreenBtn, "click", [this](DomEvent&) { toggleFullscreen(); });
+  listen(options.fullscreenBtn, "click", [this](DomEvent&) { options.toggleFullscreen(); });
   listen(options.langFrBtn, "click", [this](DomEvent&) {
     core::SettingsPatch patch;
     patch.language = "fr";
@@ -106,7 +103,7 @@ void UIManager::wireControls() {
     patch.language = "en";
     updateSettings(patch);
   });
-  listen(options.resetSaveBtn, "click", [this](DomEvent&) { confirmResetSave(); });
+  listen(options.resetSaveBtn, "click", [this](DomEvent&) { options.confirmResetSave(); });
   listen(menu.archivesBtn, "click", [this](DomEvent&) { toggleArchives(); });
   listen(menu.lbToggle, "click", [this](DomEvent&) { toggleLeaderboard(); });
   listen(menu.startRunBtn, "click", [this](DomEvent&) { menu.startSelectedClass(); });
@@ -118,7 +115,7 @@ void UIManager::wireControls() {
   listen(dom_.documentElement(), "click", [this](DomEvent& e) { profile.closeDailyPopoverOutside(e.target); });
   // A click inside the daily row reaches the row before the page's handler above.
   listen(menu.dailyRow, "click", [this](DomEvent&) { profile.noteClickInsideDailyRow(); });
-  window_.addEventListener("fullscreenerror", [this](DomEvent&) { reportFullscreenRefused(); });
+  window_.addEventListener("fullscreenerror", [this](DomEvent&) { options.reportFullscreenRefused(); });
 }
 
 void UIManager::updateSettings(const core::SettingsPatch& patch) {
@@ -208,14 +205,14 @@ void UIManager::applyLanguage() {
   setText(options.fullscreenLabel, t("fullscreen"));
   setText(options.languageLabel, t("language"));
   setText(options.resetSaveLabel, t("resetSave"));
-  setText(options.resetSaveBtn, t(clock_.now() < resetConfirmUntil ? "confirmReset" : "reset"));
+  setText(options.resetSaveBtn, t(options.isResetArmed() ? "confirmReset" : "reset"));
 
   // 11. panels whose markup holds texts
   menu.renderSelectedClass();
   profile.renderDailySummary();
   profile.refreshLeague();
-  renderHelp();
-  renderOptions();
+  help.render();
+  options.render();
 }
 
 void UIManager::setAccent(std::string_view color) { dom_.setStyle(dom_.documentElement(), "--accent", color); }
@@ -223,8 +220,8 @@ void UIManager::setAccent(std::string_view color) { dom_.setStyle(dom_.documentE
 bool UIManager::isConsoleShowing(Element el) const { return el && !dom_.hasClass(el, "hidden"); }
 
 bool UIManager::closeTopConsole() {
-  if (isConsoleShowing(help.screen)) hideHelp();
-  else if (isConsoleShowing(options.screen)) hideOptions();
+  if (isConsoleShowing(help.screen)) help.hide();
+  else if (isConsoleShowing(options.screen)) options.hide();
   else if (isConsoleShowing(devPanel.panel)) hideGodPanel();
   else return false;
   return true;

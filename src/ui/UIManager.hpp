@@ -112,14 +112,6 @@ class UIManager {
   // (each screen's own file gives them their behaviour)
   void setHP(double hp, double maxHp) { hud.setHP(hp, maxHp); }
   void hideGodPanel() { devPanel.hide(); }
-  void showHelp(std::string_view from);
-  void hideHelp();
-  void renderHelp();
-  void showOptions(std::string_view from);
-  void hideOptions();
-  void renderOptions();
-  void toggleFullscreen();
-  void confirmResetSave();
   void toggleArchives();
   void toggleLeaderboard();
   // Tracks the jukebox offers: the catalogue once bound, 3 before.
@@ -218,9 +210,6 @@ class UIManager {
   // ---- interface state ------------------------------------------------------------------
   // The game-over title's key: a death and a run given up read differently.
   std::string gameOverTitleKey = "gameover";
-  std::string optionsReturn = "menu";
-  std::string helpReturn = "menu";
-  double resetConfirmUntil = 0;  // page clock, ms; 0 while the reset is not armed
 
   // ---- title menu, drawers and consoles -------------------------------------------------
   void renderLeaderboard(Element container, std::optional<double> highlightDate = std::nullopt,
@@ -243,8 +232,6 @@ class UIManager {
   static std::string formatJukeboxTime(double seconds);
   audio::MusicManager* jukeboxMusic = nullptr;
   std::vector<audio::JukeboxTrackInfo> jukeboxTracks;
-  // The platform refused the full screen (the document's fullscreenerror).
-  void reportFullscreenRefused();
 
   // ---- page state the game object asks for ----------------------------------------------
   // The floor's accent colour, as the CSS variable --accent on the document element.
@@ -260,10 +247,10 @@ class UIManager {
   // binding order is forEachGroup's.
   HudScreen hud{shell_};
   ToastScreen toasts{shell_};
-  HelpElements help;
-  OptionsElements options;
   DrawerElements drawers;
   JukeboxElements jukebox;
+  HelpScreen help{shell_, menu, drawers, pause, options};
+  OptionsScreen options{shell_, menu, drawers, pause, help, toasts};
   PauseScreen pause{shell_, help, options};
   FloorClearScreen floorClear{shell_};
   LevelUpScreen levelUp{shell_};
@@ -282,13 +269,13 @@ class UIManager {
     f(static_cast<ProfileElements&>(profile));
     f(drawers);
     f(jukebox);
-    f(help);
+    f(static_cast<HelpElements&>(help));
     f(static_cast<ChoiceElements&>(choice));
     f(static_cast<LevelUpElements&>(levelUp));
     f(static_cast<FloorClearElements&>(floorClear));
     f(gameOver);
     f(static_cast<PauseElements&>(pause));
-    f(options);
+    f(static_cast<OptionsElements&>(options));
     f(static_cast<DevPanelElements&>(devPanel));
   }
 
@@ -319,9 +306,6 @@ class UIManager {
   void closeMenuConsolesForDrawer();
   void scrollMenuToTop();
   std::string archiveText(std::string_view key) const;
-  void openConsole(Element layer, Element other, std::string_view openClass, std::string_view otherClass,
-                   std::string_view from);
-  void closeConsole(Element layer, std::string_view openClass, std::string_view returnTo);
 
   BuiltElements archivesBuilt_;
   BuiltElements jukeboxRowsBuilt_;
@@ -331,7 +315,6 @@ class UIManager {
   void setJukeboxCollapsed(bool collapsed);
   void setIfChanged(Element el, const std::string& text);
   std::map<Element, LeaderboardView> leaderboardViews_;
-  std::optional<platform::TimerId> resetTimer_;
 
   void bindElements();
   void wireControls();

@@ -154,7 +154,7 @@ TEST_F(ConsolesTest, ReturnTargetsMenuAndPause) {
   EXPECT_TRUE(hasClass("pause-screen", "hidden"));
   EXPECT_TRUE(hasClass("options-screen", "pause-context"));
   EXPECT_TRUE(hasClass("menu-screen", "hidden"));
-  ui->hideOptions();
+  ui->options.hide();
   EXPECT_FALSE(hasClass("pause-screen", "hidden"));
   EXPECT_EQ(ui->focus().items.at(ui->focus().index), byId("resume-btn"));
   EXPECT_TRUE(sections.empty());

@@ -283,7 +283,7 @@ TEST_F(UIShellTest, TheInterfaceLookupHasNoFallback) {
 TEST_F(UIShellTest, ArmedResetAndCollapsedJukeboxKeepTheirStateThroughASettingsChange) {
   UIManager ui;
   platform.clock.nowMs = 1000;
-  ui.resetConfirmUntil = 4000;
+  ui.options.resetConfirmUntil = 4000;
   dom().addClass(ui.jukebox.panel, "collapsed");
   dom().setValue(ui.options.musicVolume, "40");
   dom().dispatchInput(ui.options.musicVolume);
