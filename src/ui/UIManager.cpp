@@ -192,7 +192,7 @@ void UIManager::applyLanguage() {
   // 9. jukebox panel
   if (jukebox.title)
     dom_.setInnerHtml(jukebox.title, SafeHtml::fill("{} <span>// {}</span>", {t("jukeboxTitle"), t("jukeboxArchive")}));
-  setText(jukebox.availability, t("jukeboxAvailable", {{"count", static_cast<double>(jukeboxAvailableCount())}}));
+  setText(jukebox.availability, t("jukeboxAvailable", {{"count", static_cast<double>(jukebox.availableCount())}}));
   setText(jukebox.nowLabel, t("jukeboxNow"));
   setText(jukebox.listLabel, t("jukeboxList"));
   if (jukebox.collapseBtn) {

@@ -114,11 +114,9 @@ class UIManager {
   void hideGodPanel() { devPanel.hide(); }
   void toggleArchives();
   void toggleLeaderboard();
-  // Tracks the jukebox offers: the catalogue once bound, 3 before.
-  std::size_t jukeboxAvailableCount() const;
 
   // ---- operations the game object calls (menus, HUD, announcements, screens) -------------
-  void bindJukebox(audio::MusicManager& music);
+  void bindJukebox(audio::MusicManager& music) { jukebox.bind(music); }
   void showMenu(std::span<const player::ClassDef> classes, MenuScreen::OnStart onStart) {
     menu.show(classes, std::move(onStart));
   }
@@ -224,14 +222,6 @@ class UIManager {
   static std::string archiveCategory(const records::ArchiveEntry& entry);
   static std::string archiveIconId(std::string_view category);
   void renderArchives(std::string_view filter = "all");
-  // jukebox panel
-  void renderJukeboxTracks();
-  void updateJukebox();
-  // One refresh from a snapshot; bands is none while nothing plays or without analysis.
-  void applyJukeboxSnapshot(const audio::JukeboxSnapshot& snapshot, const audio::MusicBands* bands);
-  static std::string formatJukeboxTime(double seconds);
-  audio::MusicManager* jukeboxMusic = nullptr;
-  std::vector<audio::JukeboxTrackInfo> jukeboxTracks;
 
   // ---- page state the game object asks for ----------------------------------------------
   // The floor's accent colour, as the CSS variable --accent on the document element.
@@ -248,7 +238,7 @@ class UIManager {
   HudScreen hud{shell_};
   ToastScreen toasts{shell_};
   DrawerElements drawers;
-  JukeboxElements jukebox;
+  JukeboxScreen jukebox{shell_, menu};
   HelpScreen help{shell_, menu, drawers, pause, options};
   OptionsScreen options{shell_, menu, drawers, pause, help, toasts};
   PauseScreen pause{shell_, help, options};
@@ -268,7 +258,7 @@ class UIManager {
     f(static_cast<MenuElements&>(menu));
     f(static_cast<ProfileElements&>(profile));
     f(drawers);
-    f(jukebox);
+    f(static_cast<JukeboxElements&>(jukebox));
     f(static_cast<HelpElements&>(help));
     f(static_cast<ChoiceElements&>(choice));
     f(static_cast<LevelUpElements&>(levelUp));
@@ -308,12 +298,6 @@ class UIManager {
   std::string archiveText(std::string_view key) const;
 
   BuiltElements archivesBuilt_;
-  BuiltElements jukeboxRowsBuilt_;
-  BuiltElements jukeboxBarsBuilt_;
-  bool seekFocused_ = false;
-  void jukeboxFrame(double now);
-  void setJukeboxCollapsed(bool collapsed);
-  void setIfChanged(Element el, const std::string& text);
   std::map<Element, LeaderboardView> leaderboardViews_;
 
   void bindElements();
