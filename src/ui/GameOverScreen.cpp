@@ -109,7 +109,7 @@ void UIManager::showGameOver(const GameOverInfo& info) {
   }
   if (gameOver.runStats) dom_.setInnerHtml(gameOver.runStats, stats);
   // The same console as the menu's drawer, on its first tab, without a close button.
-  if (gameOver.deathLeaderboard) renderLeaderboard(gameOver.deathLeaderboard, info.entryDate, "floor");
+  if (gameOver.deathLeaderboard) drawers.renderLeaderboard(gameOver.deathLeaderboard, info.entryDate, "floor");
 
   if (gameOver.screen) dom_.removeClass(gameOver.screen, "hidden");
   setGamepadItems({gameOver.restartBtn}, 0);

@@ -104,8 +104,8 @@ void UIManager::wireControls() {
     updateSettings(patch);
   });
   listen(options.resetSaveBtn, "click", [this](DomEvent&) { options.confirmResetSave(); });
-  listen(menu.archivesBtn, "click", [this](DomEvent&) { toggleArchives(); });
-  listen(menu.lbToggle, "click", [this](DomEvent&) { toggleLeaderboard(); });
+  listen(menu.archivesBtn, "click", [this](DomEvent&) { drawers.toggleArchives(); });
+  listen(menu.lbToggle, "click", [this](DomEvent&) { drawers.toggleLeaderboard(); });
   listen(menu.startRunBtn, "click", [this](DomEvent&) { menu.startSelectedClass(); });
   listen(menu.nameInput, "input", [this](DomEvent&) { profile.renderPlayerProfileName(); });
   listen(profile.dailyInfoBtn, "click", [this](DomEvent& e) {

@@ -112,8 +112,6 @@ class UIManager {
   // (each screen's own file gives them their behaviour)
   void setHP(double hp, double maxHp) { hud.setHP(hp, maxHp); }
   void hideGodPanel() { devPanel.hide(); }
-  void toggleArchives();
-  void toggleLeaderboard();
 
   // ---- operations the game object calls (menus, HUD, announcements, screens) -------------
   void bindJukebox(audio::MusicManager& music) { jukebox.bind(music); }
@@ -210,18 +208,6 @@ class UIManager {
   std::string gameOverTitleKey = "gameover";
 
   // ---- title menu, drawers and consoles -------------------------------------------------
-  void renderLeaderboard(Element container, std::optional<double> highlightDate = std::nullopt,
-                         std::string_view sortKey = "floor");
-  void renderGlobalLeaderboard(Element container, std::optional<double> highlightDate = std::nullopt);
-  platform::SafeHtml leaderboardRecordsHtml() const;
-  platform::SafeHtml leaderboardTableHtml(const std::vector<records::RunEntry>& rows, std::string_view sortKey,
-                                          std::optional<double> highlightDate) const;
-  // Rebuilds the whole console in the container around the given content.
-  void leaderboardShellHtml(Element container, std::string_view sortKey, const platform::SafeHtml& content);
-  void bindLbTabs(Element container, std::optional<double> highlightDate);
-  static std::string archiveCategory(const records::ArchiveEntry& entry);
-  static std::string archiveIconId(std::string_view category);
-  void renderArchives(std::string_view filter = "all");
 
   // ---- page state the game object asks for ----------------------------------------------
   // The floor's accent colour, as the CSS variable --accent on the document element.
@@ -237,7 +223,7 @@ class UIManager {
   // binding order is forEachGroup's.
   HudScreen hud{shell_};
   ToastScreen toasts{shell_};
-  DrawerElements drawers;
+  DrawerScreen drawers{shell_, menu, help, options};
   JukeboxScreen jukebox{shell_, menu};
   HelpScreen help{shell_, menu, drawers, pause, options};
   OptionsScreen options{shell_, menu, drawers, pause, help, toasts};
@@ -257,7 +243,7 @@ class UIManager {
     f(static_cast<ToastElements&>(toasts));
     f(static_cast<MenuElements&>(menu));
     f(static_cast<ProfileElements&>(profile));
-    f(drawers);
+    f(static_cast<DrawerElements&>(drawers));
     f(static_cast<JukeboxElements&>(jukebox));
     f(static_cast<HelpElements&>(help));
     f(static_cast<ChoiceElements&>(choice));
@@ -270,14 +256,6 @@ class UIManager {
   }
 
  private:
-  struct LeaderboardView {
-    BuiltElements built;
-    std::string sortKey;
-    std::vector<Element> tabs;
-    Element closeBtn = 0;
-    Element content = 0;
-    int globalRequest = 0;
-  };
   Element buildChild(BuiltElements& built, Element parent, std::string_view tag, std::string_view className = "") {
     return shell_.buildChild(built, parent, tag, className);
   }
@@ -289,16 +267,6 @@ class UIManager {
     shell_.focus.set(items, defaultIndex);
   }
   void clearGamepadFocus() { shell_.focus.clear(); }
-  bool isPlayersRow(const records::RunEntry& entry, std::optional<double> highlightDate) const;
-  platform::SafeHtml leaderboardStateHtml(std::string_view text, bool loading) const;
-  void closeLeaderboard();
-  void closeArchives();
-  void closeMenuConsolesForDrawer();
-  void scrollMenuToTop();
-  std::string archiveText(std::string_view key) const;
-
-  BuiltElements archivesBuilt_;
-  std::map<Element, LeaderboardView> leaderboardViews_;
 
   void bindElements();
   void wireControls();
