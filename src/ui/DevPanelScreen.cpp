@@ -96,10 +96,14 @@ void DevPanelScreen::show(const GodPanelConfig& config, const GodPanelHandlers& 
 }
 
 void DevPanelScreen::hide() {
-  if (panel) dom().addClass(panel, "hidden");
+  close();
   // Over the pause screen the pad goes back to its buttons; over a running game it has none.
   if (pause_.isShowing()) pause_.show();
   else clearGamepadFocus();
+}
+
+void DevPanelScreen::close() {
+  if (panel) dom().addClass(panel, "hidden");
 }
 
 bool DevPanelScreen::isShowing() const { return panel && !dom().hasClass(panel, "hidden"); }

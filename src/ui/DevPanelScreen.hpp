@@ -53,6 +53,8 @@ class DevPanelScreen : public DevPanelElements, private ScreenBase {
       : ScreenBase(shell), devMode_(devMode), menu_(menu), pause_(pause), toasts_(toasts) {}
   void show(const GodPanelConfig& config, const GodPanelHandlers& handlers);
   void hide();
+  // Hidden without touching the pad's list (the game over screen takes it).
+  void close();
   bool isShowing() const;
   // The title menu's developer toggle: shown while the mode is available; a click switches it
   // and calls rebuildMenu.

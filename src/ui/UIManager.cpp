@@ -178,7 +178,7 @@ void UIManager::applyLanguage() {
   setText(pause.helpBtn, t("help"));
   setText(pause.optionsBtn, t("options"));
   setText(pause.abandonBtn, t("abandon"));
-  setText(gameOver.title, t(gameOverTitleKey));
+  setText(gameOver.title, t(gameOver.titleKey()));
   setText(gameOver.restartBtn, t("replay"));
 
   // 8. options console

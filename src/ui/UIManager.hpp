@@ -144,7 +144,7 @@ class UIManager {
   void showBossBar(std::string_view name) { hud.showBossBar(name); }
   void setBossHP(double ratio) { hud.setBossHP(ratio); }
   void hideBossBar() { hud.hideBossBar(); }
-  void hideGameOver();
+  void hideGameOver() { gameOver.hide(); }
   void hideFloorClear() { floorClear.hide(); }
   void hideLevelUp() { levelUp.hide(); }
   void hidePowerSelect() { choice.hide(); }
@@ -187,8 +187,8 @@ class UIManager {
   UnlockStore unlockStore;
 
   // ---- pause, floor clear, game over (PauseScreen.cpp, FloorClearScreen.cpp, GameOverScreen.cpp)
-  void showGameOver(const GameOverInfo& info);
-  void setGlobalRank(const records::RankPosition& position);
+  void showGameOver(const GameOverInfo& info) { gameOver.show(info); }
+  void setGlobalRank(const records::RankPosition& position) { gameOver.setGlobalRank(position); }
 
   // ---- developer panel (DevPanelScreen.cpp) --------------------------------------------------
   using GodObjectiveRow = ui::GodObjectiveRow;
@@ -204,8 +204,6 @@ class UIManager {
   std::function<void()> onFocusListSet;
 
   // ---- interface state ------------------------------------------------------------------
-  // The game-over title's key: a death and a run given up read differently.
-  std::string gameOverTitleKey = "gameover";
 
   // ---- title menu, drawers and consoles -------------------------------------------------
 
@@ -230,7 +228,7 @@ class UIManager {
   PauseScreen pause{shell_, help, options};
   FloorClearScreen floorClear{shell_};
   LevelUpScreen levelUp{shell_};
-  GameOverElements gameOver;
+  GameOverScreen gameOver{shell_, unlockStore, {choice, levelUp, devPanel, drawers}};
   MenuScreen menu{shell_, {hud, help, options, drawers, jukebox, profile, devPanel, toasts}};
   ProfileScreen profile{shell_, menu, dailyModeDay};
   DevPanelScreen devPanel{shell_, devMode, menu, pause, toasts};
@@ -249,7 +247,7 @@ class UIManager {
     f(static_cast<ChoiceElements&>(choice));
     f(static_cast<LevelUpElements&>(levelUp));
     f(static_cast<FloorClearElements&>(floorClear));
-    f(gameOver);
+    f(static_cast<GameOverElements&>(gameOver));
     f(static_cast<PauseElements&>(pause));
     f(static_cast<OptionsElements&>(options));
     f(static_cast<DevPanelElements&>(devPanel));
