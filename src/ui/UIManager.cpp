@@ -18,11 +18,12 @@ constexpr std::string_view WORDMARK_FR = "assets/menu/kestralume-wordmark-fr-v1.
 constexpr std::string_view WORDMARK_EN = "assets/menu/kestralume-wordmark-en-v1.png";
 }  // namespace
 
-UIManager::UIManager() : dom_(shell_.dom), window_(shell_.window), clock_(shell_.clock), writes_(shell_.writes) {
+UIManager::UIManager() : dom_(shell_.dom) {
   // 1-4: every element, the Adrenaline pictures of the touch button and the choice screen.
   bindElements();
-  if (hud.powerABtnIcon) dom_.setInnerHtml(hud.powerABtnIcon, iconHtml("power.adrenaline", "⭐", "game-picto--power"));
-  if (choice.powerBaseIcon) dom_.setInnerHtml(choice.powerBaseIcon, iconHtml("power.adrenaline", "⭐"));
+  if (hud.powerABtnIcon)
+    dom_.setInnerHtml(hud.powerABtnIcon, shell_.iconHtml("power.adrenaline", "⭐", "game-picto--power"));
+  if (choice.powerBaseIcon) dom_.setInnerHtml(choice.powerBaseIcon, shell_.iconHtml("power.adrenaline", "⭐"));
 
   // 5-6: the fixed controls; the focus list starts empty.
   shell_.focus.onListSet = [this] {
@@ -41,7 +42,7 @@ UIManager::UIManager() : dom_(shell_.dom), window_(shell_.window), clock_(shell_
   core::events.on<core::ev::PlayerHealed>([this](const core::ev::PlayerHealed& e) { hud.setHP(e.hp, e.maxHp); });
 
   // 8: the options console shows whether the page is in full screen.
-  window_.addEventListener("fullscreenchange", [this](DomEvent&) { options.render(); });
+  shell_.window.addEventListener("fullscreenchange", [this](DomEvent&) { options.render(); });
 
   // 9-10
   applyLanguage();
@@ -69,7 +70,7 @@ void UIManager::bindElements() {
 }
 
 void UIManager::wireControls() {
-  listen(devPanel.closeBtn, "click", [this](DomEvent&) { hideGodPanel(); });
+  listen(devPanel.closeBtn, "click", [this](DomEvent&) { devPanel.hide(); });
   listen(hud.buffs, "click", [this](DomEvent& e) { hud.handleBuffsClick(e.target); });
 
   listen(gameOver.restartBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunRestart>(); });
@@ -115,7 +116,7 @@ void UIManager::wireControls() {
   listen(dom_.documentElement(), "click", [this](DomEvent& e) { profile.closeDailyPopoverOutside(e.target); });
   // A click inside the daily row reaches the row before the page's handler above.
   listen(menu.dailyRow, "click", [this](DomEvent&) { profile.noteClickInsideDailyRow(); });
-  window_.addEventListener("fullscreenerror", [this](DomEvent&) { options.reportFullscreenRefused(); });
+  shell_.window.addEventListener("fullscreenerror", [this](DomEvent&) { options.reportFullscreenRefused(); });
 }
 
 void UIManager::updateSettings(const core::SettingsPatch& patch) {
@@ -222,7 +223,7 @@ bool UIManager::isConsoleShowing(Element el) const { return el && !dom_.hasClass
 bool UIManager::closeTopConsole() {
   if (isConsoleShowing(help.screen)) help.hide();
   else if (isConsoleShowing(options.screen)) options.hide();
-  else if (isConsoleShowing(devPanel.panel)) hideGodPanel();
+  else if (isConsoleShowing(devPanel.panel)) devPanel.hide();
   else return false;
   return true;
 }

@@ -1,14 +1,13 @@
 #pragma once
-// The interface object: owns every element of the page's fixed markup (HUD, announcements,
-// screens, menus, drawers, consoles), looks its labels up and switches the language.
+// The interface object: owns one object of each screen group (HUD, announcements, title menu,
+// drawers, jukebox, consoles, choice screens, pause, game over, developer panel), binds their
+// elements of the page's fixed markup, wires the fixed controls and switches the language.
 //
-// Every element is bound once, in the constructor, to a member of its screen's group
-// (`hud.hpBar` for "hp-bar"). Each group's file (HudScreen.cpp, MenuScreen.cpp, ...) holds its
-// binding table and its screen's operations; UIManager.cpp is the shell around them. Markup
-// only ever goes through platform::SafeHtml, so text from storage or the score service can
-// never become elements.
+// Each group's object (HudScreen, MenuScreen, ...) owns its elements, its state and its
+// operations; UIManager forwards only what the game object calls. Markup only ever goes
+// through platform::SafeHtml, so text from storage or the score service can never become
+// elements.
 #include <functional>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,31 +39,10 @@
 #include "ui/LevelUpScreen.hpp"
 #include "ui/MenuScreen.hpp"
 #include "ui/OptionsScreen.hpp"
-#include "ui/PageWrites.hpp"
 #include "ui/PauseScreen.hpp"
 #include "ui/ProfileScreen.hpp"
 #include "ui/ScreenShell.hpp"
 #include "ui/ToastScreen.hpp"
-
-namespace audio {
-class MusicManager;
-struct MusicBands;
-}  // namespace audio
-namespace player {
-struct PowerDef;
-}  // namespace player
-namespace records {
-struct DisplayedContract;
-struct RankPosition;
-}  // namespace records
-namespace progression {
-struct UpgradeCard;
-struct RelicDef;
-}  // namespace progression
-namespace platform {
-class Window;
-class Clock;
-}  // namespace platform
 
 namespace ui {
 
@@ -88,17 +66,16 @@ class UIManager {
   // Stores the patch (which raises settings:changed) and then re-texts the page.
   void updateSettings(const core::SettingsPatch& patch);
 
-  // ---- icons ----------------------------------------------------------------------------
-  platform::SafeHtml iconHtml(std::string_view id, std::string_view fallback, std::string_view className = "") const {
-    return shell_.iconHtml(id, fallback, className);
-  }
-  platform::SafeHtml upgradeIconHtml(std::string_view id, std::string_view fallback,
-                                     std::string_view className = "") const {
-    return shell_.upgradeIconHtml(id, fallback, className);
-  }
-
+  // ---- what the game object sets ----------------------------------------------------------
+  // Asked for power unlocks and purchases; the game object wires it to the meta-progression.
+  UnlockStore unlockStore;
+  // The developer mode as the game object reports it (off until it is wired).
+  DevModeHooks devMode;
   // The day that daily runs use, set by the game object in the daily mode (else today's).
   std::optional<std::string> dailyModeDay;
+  // Called whenever a screen sets a new focus list: the game object drops the pad's pending
+  // confirm and back, so that a press made before the screen opened picks nothing.
+  std::function<void()> onFocusListSet;
 
   // ---- gamepad focus --------------------------------------------------------------------
   GamepadFocus& focus() { return shell_.focus; }
@@ -107,105 +84,6 @@ class UIManager {
   bool hasFocusList() const { return !shell_.focus.items.empty(); }
   void moveGamepadFocus(std::string_view dir) { shell_.focus.move(dir); }
   bool activateGamepadFocus() { return shell_.focus.activate(); }
-
-  // ---- operations of the screens that the fixed wiring and the language pass call --------
-  // (each screen's own file gives them their behaviour)
-  void setHP(double hp, double maxHp) { hud.setHP(hp, maxHp); }
-  void hideGodPanel() { devPanel.hide(); }
-
-  // ---- operations the game object calls (menus, HUD, announcements, screens) -------------
-  void bindJukebox(audio::MusicManager& music) { jukebox.bind(music); }
-  void showMenu(std::span<const player::ClassDef> classes, MenuScreen::OnStart onStart) {
-    menu.show(classes, std::move(onStart));
-  }
-  void hideMenu() { menu.hide(); }
-  void setLeague(const records::LeagueStanding& league) { profile.setLeague(league); }
-  void showPause() { pause.show(); }
-  void hidePause() { pause.hide(); }
-  void setXP(double current, double required, int level, bool fullHealthBonus = false) {
-    hud.setXP(current, required, level, fullHealthBonus);
-  }
-  void setTimer(double seconds) { hud.setTimer(seconds); }
-  void setFloor(int floor, std::optional<std::string_view> sectorName = std::nullopt) {
-    hud.setFloor(floor, sectorName);
-  }
-  void setCombo(int combo, double mult) { hud.setCombo(combo, mult); }
-  void setDashCooldown(bool onCooldown) { hud.setDashCooldown(onCooldown); }
-  void setDashMode(std::string_view mode = "dash") { hud.setDashMode(mode); }
-  void setPowerCharges(const PowerChargeInfo& info) { hud.setPowerCharges(info); }
-  void renderBuffs(const std::vector<BuffEntry>& list) { hud.renderBuffs(list); }
-  void showToast(std::string_view text, double durationMs = 2200,
-                 std::optional<std::string_view> iconId = std::nullopt) {
-    toasts.show(text, durationMs, iconId);
-  }
-  void showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name, std::string_view desc) {
-    toasts.showSynergyUnlock(icon, iconId, name, desc);
-  }
-  void showBossBar(std::string_view name) { hud.showBossBar(name); }
-  void setBossHP(double ratio) { hud.setBossHP(ratio); }
-  void hideBossBar() { hud.hideBossBar(); }
-  void hideGameOver() { gameOver.hide(); }
-  void hideFloorClear() { floorClear.hide(); }
-  void hideLevelUp() { levelUp.hide(); }
-  void hidePowerSelect() { choice.hide(); }
-  // None hides the contract line.
-  void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false) {
-    hud.setContract(contract, progress, complete);
-  }
-  void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false) {
-    floorClear.show(floor, isTimeRecord, wasBossFloor);
-  }
-  void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick) {
-    choice.showRiskChoice(choices, std::move(onPick));
-  }
-
-  // ---- HUD (HudScreen.cpp) ------------------------------------------------------------------
-  void setObjective(const objectives::ObjectiveStatus& status, const objectives::FloorRuleStatus* modifier = nullptr,
-                    std::optional<std::string_view> objectiveIconId = std::nullopt) {
-    hud.setObjective(status, modifier, objectiveIconId);
-  }
-  void setEquippedPower(const player::PowerDef* power) { hud.setEquippedPower(power); }
-  void setLiveRank(const LiveRankInfo& info) { hud.setLiveRank(info); }
-
-  // ---- announcements (ToastScreen.cpp) -------------------------------------------------------
-  void showBossArrival(const BossArrivalInfo& info = BossArrivalInfo()) { toasts.showBossArrival(info); }
-  void showAscensionGate(double timeLimit = 20) { toasts.showAscensionGate(timeLimit); }
-
-  // ---- choice screens (ChoiceScreen.cpp, LevelUpScreen.cpp) ----------------------------------
-  void showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick) {
-    choice.showPowerSelect(std::move(powers), std::move(onPick));
-  }
-  void showLevelUp(std::vector<progression::UpgradeCard> choices, std::function<int(std::string_view id)> stackCountFn,
-                   std::function<void(const progression::UpgradeCard&)> onSelect) {
-    levelUp.show(std::move(choices), std::move(stackCountFn), std::move(onSelect));
-  }
-  void showRelicSelect(std::vector<progression::RelicDef> relics,
-                       std::function<void(const progression::RelicDef&)> onPick) {
-    choice.showRelicSelect(std::move(relics), std::move(onPick));
-  }
-  // Asked for power unlocks and purchases; the game object wires it to the meta-progression.
-  UnlockStore unlockStore;
-
-  // ---- pause, floor clear, game over (PauseScreen.cpp, FloorClearScreen.cpp, GameOverScreen.cpp)
-  void showGameOver(const GameOverInfo& info) { gameOver.show(info); }
-  void setGlobalRank(const records::RankPosition& position) { gameOver.setGlobalRank(position); }
-
-  // ---- developer panel (DevPanelScreen.cpp) --------------------------------------------------
-  using GodObjectiveRow = ui::GodObjectiveRow;
-  using GodEnemyRow = ui::GodEnemyRow;
-  using GodPanelConfig = ui::GodPanelConfig;
-  using GodPanelHandlers = ui::GodPanelHandlers;
-  void showGodPanel(const GodPanelConfig& config, const GodPanelHandlers& handlers) { devPanel.show(config, handlers); }
-  // The developer mode as the game object reports it (off until it is wired).
-  DevModeHooks devMode;
-
-  // Called whenever a screen sets a new focus list: the game object drops the pad's pending
-  // confirm and back, so that a press made before the screen opened picks nothing.
-  std::function<void()> onFocusListSet;
-
-  // ---- interface state ------------------------------------------------------------------
-
-  // ---- title menu, drawers and consoles -------------------------------------------------
 
   // ---- page state the game object asks for ----------------------------------------------
   // The floor's accent colour, as the CSS variable --accent on the document element.
@@ -216,9 +94,86 @@ class UIManager {
   // showing; false when none is.
   bool closeTopConsole();
 
-  // ---- the screen groups ----------------------------------------------------------------------
-  // Declared so that a screen is built after those it converts to their elements; the
-  // binding order is forEachGroup's.
+  // ---- what the game object calls of the screens ------------------------------------------
+  // title menu, jukebox, profile
+  void showMenu(std::span<const player::ClassDef> classes, MenuScreen::OnStart onStart) {
+    menu.show(classes, std::move(onStart));
+  }
+  void hideMenu() { menu.hide(); }
+  void bindJukebox(audio::MusicManager& music) { jukebox.bind(music); }
+  void setLeague(const records::LeagueStanding& league) { profile.setLeague(league); }
+  // HUD
+  void setHP(double hp, double maxHp) { hud.setHP(hp, maxHp); }
+  void setXP(double current, double required, int level, bool fullHealthBonus = false) {
+    hud.setXP(current, required, level, fullHealthBonus);
+  }
+  void setTimer(double seconds) { hud.setTimer(seconds); }
+  void setFloor(int floor, std::optional<std::string_view> sectorName = std::nullopt) {
+    hud.setFloor(floor, sectorName);
+  }
+  void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false) {
+    hud.setContract(contract, progress, complete);
+  }
+  void setObjective(const objectives::ObjectiveStatus& status, const objectives::FloorRuleStatus* modifier = nullptr,
+                    std::optional<std::string_view> objectiveIconId = std::nullopt) {
+    hud.setObjective(status, modifier, objectiveIconId);
+  }
+  void setCombo(int combo, double mult) { hud.setCombo(combo, mult); }
+  void setDashCooldown(bool onCooldown) { hud.setDashCooldown(onCooldown); }
+  void setDashMode(std::string_view mode = "dash") { hud.setDashMode(mode); }
+  void setPowerCharges(const PowerChargeInfo& info) { hud.setPowerCharges(info); }
+  void setEquippedPower(const player::PowerDef* power) { hud.setEquippedPower(power); }
+  void renderBuffs(const std::vector<BuffEntry>& list) { hud.renderBuffs(list); }
+  void setLiveRank(const LiveRankInfo& info) { hud.setLiveRank(info); }
+  void showBossBar(std::string_view name) { hud.showBossBar(name); }
+  void setBossHP(double ratio) { hud.setBossHP(ratio); }
+  void hideBossBar() { hud.hideBossBar(); }
+  // announcements
+  void showToast(std::string_view text, double durationMs = 2200,
+                 std::optional<std::string_view> iconId = std::nullopt) {
+    toasts.show(text, durationMs, iconId);
+  }
+  void showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name, std::string_view desc) {
+    toasts.showSynergyUnlock(icon, iconId, name, desc);
+  }
+  void showBossArrival(const BossArrivalInfo& info = BossArrivalInfo()) { toasts.showBossArrival(info); }
+  void showAscensionGate(double timeLimit = 20) { toasts.showAscensionGate(timeLimit); }
+  // choice screens
+  void showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick) {
+    choice.showPowerSelect(std::move(powers), std::move(onPick));
+  }
+  void showRelicSelect(std::vector<progression::RelicDef> relics,
+                       std::function<void(const progression::RelicDef&)> onPick) {
+    choice.showRelicSelect(std::move(relics), std::move(onPick));
+  }
+  void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick) {
+    choice.showRiskChoice(choices, std::move(onPick));
+  }
+  void hidePowerSelect() { choice.hide(); }
+  void showLevelUp(std::vector<progression::UpgradeCard> choices, std::function<int(std::string_view id)> stackCountFn,
+                   std::function<void(const progression::UpgradeCard&)> onSelect) {
+    levelUp.show(std::move(choices), std::move(stackCountFn), std::move(onSelect));
+  }
+  void hideLevelUp() { levelUp.hide(); }
+  // pause, floor transition, game over, developer panel
+  void showPause() { pause.show(); }
+  void hidePause() { pause.hide(); }
+  void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false) {
+    floorClear.show(floor, isTimeRecord, wasBossFloor);
+  }
+  void hideFloorClear() { floorClear.hide(); }
+  void showGameOver(const GameOverInfo& info) { gameOver.show(info); }
+  void hideGameOver() { gameOver.hide(); }
+  void setGlobalRank(const records::RankPosition& position) { gameOver.setGlobalRank(position); }
+  using GodObjectiveRow = ui::GodObjectiveRow;
+  using GodEnemyRow = ui::GodEnemyRow;
+  using GodPanelConfig = ui::GodPanelConfig;
+  using GodPanelHandlers = ui::GodPanelHandlers;
+  void showGodPanel(const GodPanelConfig& config, const GodPanelHandlers& handlers) { devPanel.show(config, handlers); }
+
+  // ---- the screen groups ----------------------------------------------------------------
+  // Declared so that a screen is built after those it takes as their elements; the binding
+  // order is forEachGroup's.
   HudScreen hud{shell_};
   ToastScreen toasts{shell_};
   DrawerScreen drawers{shell_, menu, help, options};
@@ -234,7 +189,8 @@ class UIManager {
   DevPanelScreen devPanel{shell_, devMode, menu, pause, toasts};
   ChoiceScreen choice{shell_, unlockStore, menu, floorClear, toasts};
 
-  // Calls f on each group in binding order (the binding pass and the page tests walk them).
+  // Calls f on each group's elements in binding order (the binding pass and the page tests
+  // walk them).
   template <class F>
   void forEachGroup(F&& f) {
     f(static_cast<HudElements&>(hud));
@@ -254,18 +210,6 @@ class UIManager {
   }
 
  private:
-  Element buildChild(BuiltElements& built, Element parent, std::string_view tag, std::string_view className = "") {
-    return shell_.buildChild(built, parent, tag, className);
-  }
-  void listenBuilt(BuiltElements& built, Element el, std::string_view type, platform::DomListener listener) {
-    shell_.listenBuilt(built, el, type, std::move(listener));
-  }
-  void clearBuilt(BuiltElements& built) { shell_.clearBuilt(built); }
-  void setGamepadItems(const std::vector<Element>& items, int defaultIndex = 0) {
-    shell_.focus.set(items, defaultIndex);
-  }
-  void clearGamepadFocus() { shell_.focus.clear(); }
-
   void bindElements();
   void wireControls();
   void listen(Element el, std::string_view type, platform::DomListener listener) {
@@ -274,20 +218,7 @@ class UIManager {
   void setText(Element el, std::string_view text) { shell_.setText(el, text); }
   void setAttr(Element el, std::string_view name, std::string_view value) { shell_.setAttr(el, name, value); }
 
-  using BuiltCards = BuiltElements;
-  void releaseCards(BuiltCards& cards) { shell_.releaseCards(cards); }
-  Element makeCard(BuiltCards& cards, Element container, std::string_view classes, const platform::SafeHtml& inner) {
-    return shell_.makeCard(cards, container, classes, inner);
-  }
-  void onActivate(BuiltCards& cards, Element card, bool keyboard, std::function<void()> fn) {
-    shell_.onActivate(cards, card, keyboard, std::move(fn));
-  }
-  Element findIn(Element root, std::string_view selector) { return shell_.findIn(root, selector); }
-
   platform::Dom& dom_;
-  platform::Window& window_;
-  platform::Clock& clock_;
-  PageWrites& writes_;
 };
 
 }  // namespace ui

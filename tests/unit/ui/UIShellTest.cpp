@@ -13,6 +13,7 @@
 #include "i18n/Dict.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "ui/Icons.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -145,8 +146,8 @@ TEST_F(UIShellTest, PageHeadAndManifest) {
 
 TEST_F(UIShellTest, WritesTheAdrenalinePicturesOnce) {
   UIManager ui;
-  EXPECT_EQ(el(ui.hud.powerABtnIcon).html, ui.iconHtml("power.adrenaline", "⭐", "game-picto--power").str());
-  EXPECT_EQ(el(ui.choice.powerBaseIcon).html, ui.iconHtml("power.adrenaline", "⭐").str());
+  EXPECT_EQ(el(ui.hud.powerABtnIcon).html, ui::iconHtml("power.adrenaline", "⭐", "game-picto--power").str());
+  EXPECT_EQ(el(ui.choice.powerBaseIcon).html, ui::iconHtml("power.adrenaline", "⭐").str());
   EXPECT_NE(el(ui.choice.powerBaseIcon).html.find("game-picto--gameplay"), std::string::npos);
   EXPECT_EQ(el(ui.hud.powerEBtnIcon).html, "");
 }
