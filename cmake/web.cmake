@@ -89,12 +89,25 @@ kl_web_module(game
           kl_game_player_x kl_game_gain_xp kl_game_scene)
 
 # The page's own files, copied as they stand.
-set(KL_PAGE_FILES index.html src/main.js src/style.css)
+set(KL_PAGE_FILES index.html src/main.js)
 foreach(f ${KL_PAGE_FILES})
   if(EXISTS ${KL_ROOT}/${f})
     configure_file(${KL_ROOT}/${f} ${KL_PAGE_DIR}/${f} COPYONLY)
   endif()
 endforeach()
+
+# The page's one stylesheet, joined from one file per screen group (src/styles/) in the order
+# that parts.txt gives; a changed part joins it again.
+file(STRINGS ${KL_ROOT}/src/styles/parts.txt KL_STYLE_PARTS)
+set(KL_STYLE "")
+foreach(part ${KL_STYLE_PARTS})
+  file(READ ${KL_ROOT}/src/styles/${part} text)
+  string(APPEND KL_STYLE "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KL_ROOT}/src/styles/${part})
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KL_ROOT}/src/styles/parts.txt)
+file(WRITE ${CMAKE_BINARY_DIR}/style.css "${KL_STYLE}")
+configure_file(${CMAKE_BINARY_DIR}/style.css ${KL_PAGE_DIR}/src/style.css COPYONLY)
 if(EXISTS ${KL_ROOT}/manifest.json)
   configure_file(${KL_ROOT}/manifest.json ${KL_PAGE_DIR}/manifest.json COPYONLY)
 endif()

@@ -195,7 +195,7 @@ void GameManager::handleGamepadInput() {
     if (!ui->closeTopConsole()) togglePause();
     return;
   }
-  if (ui->gamepadItems.empty()) return;
+  if (!ui->hasFocusList()) return;
   if (auto dir = input->consumeMenuDirection()) ui->moveGamepadFocus(*dir);
   if (input->consumeMenuBack()) {
     if (!ui->closeTopConsole() && state == State::PAUSED) togglePause();

@@ -6,7 +6,9 @@
 #include "i18n/I18n.hpp"
 #include "player/Powers.hpp"
 #include "progression/RelicDef.hpp"
-#include "ui/UIManager.hpp"
+#include "ui/FloorClearScreen.hpp"
+#include "ui/MenuScreen.hpp"
+#include "ui/ToastScreen.hpp"
 
 namespace ui {
 
@@ -50,7 +52,7 @@ std::span<const SelectorBinding<ChoiceElements>> ChoiceElements::selectorBinding
       "<svg class=\"risk-drawing\" viewBox=\"0 0 32 32\" fill=\"none\" stroke=\"currentColor\" " \
       "stroke-width=\"1.8\" stroke-linejoin=\"bevel\" aria-hidden=\"true\">" paths "</svg>")
 
-RiskIcons UIManager::riskChoiceIcons(std::string_view id) {
+RiskIcons riskChoiceIcons(std::string_view id) {
   if (id == "rest")
     return {KL_SVG96("<path d=\"M34 14H62L82 34V62L62 82H34L14 62V34Z\"/><path d=\"M48 30V66M30 48H66\"/>"),
             KL_SVG32("<path d=\"M16 3L28 10V22L16 29L4 22V10Z\"/><path d=\"M11 11L18 15L12 18L20 22\"/>")};
@@ -73,71 +75,36 @@ std::vector<RiskChoice> riskChoices() {
 
 // ---- cards of a rebuilt list ---------------------------------------------------------------
 
-void UIManager::releaseCards(BuiltCards& cards) {
-  for (auto id : cards.listeners) dom_.removeEventListener(id);
-  for (Element el : cards.elements) {
-    dom_.removeElement(el);
-    dom_.release(el);
-  }
-  cards.listeners.clear();
-  cards.elements.clear();
-}
-
-platform::Element UIManager::makeCard(BuiltCards& cards, Element container, std::string_view classes,
-                                      const SafeHtml& inner) {
-  Element card = dom_.createElement("div");
-  dom_.setAttribute(card, "class", classes);
-  dom_.setInnerHtml(card, inner);
-  if (container) dom_.appendChild(container, card);
-  cards.elements.push_back(card);
-  return card;
-}
-
-void UIManager::onActivate(BuiltCards& cards, Element card, bool keyboard, std::function<void()> fn) {
-  cards.listeners.push_back(dom_.addEventListener(card, "click", [fn](platform::DomEvent& e) {
-    e.preventDefault = true;
-    fn();
-  }));
-  if (!keyboard) return;
-  dom_.setAttribute(card, "role", "button");
-  dom_.setAttribute(card, "tabindex", "0");
-  cards.listeners.push_back(dom_.addEventListener(card, "keydown", [fn](platform::DomEvent& e) {
-    if (e.key != "Enter" && e.key != " ") return;
-    e.preventDefault = true;
-    fn();
-  }));
-}
-
-void UIManager::setChoiceMode(std::string_view mode) {
-  if (menu.screen) dom_.addClass(menu.screen, "hidden");
-  if (!choice.screen) return;
-  dom_.toggleClass(choice.screen, "power-mode", mode == "power");
-  dom_.toggleClass(choice.screen, "simple-select", mode != "power");
-  dom_.toggleClass(choice.screen, "relic-select", mode == "relic");
-  dom_.toggleClass(choice.screen, "risk-select", mode == "risk");
-  dom_.removeClass(choice.screen, "hidden");
+void ChoiceScreen::setMode(std::string_view mode) {
+  if (menu_.screen) dom().addClass(menu_.screen, "hidden");
+  if (!screen) return;
+  dom().toggleClass(screen, "power-mode", mode == "power");
+  dom().toggleClass(screen, "simple-select", mode != "power");
+  dom().toggleClass(screen, "relic-select", mode == "relic");
+  dom().toggleClass(screen, "risk-select", mode == "risk");
+  dom().removeClass(screen, "hidden");
 }
 
 // ---- power mode ----------------------------------------------------------------------------
 
-void UIManager::showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view)> onPick) {
+void ChoiceScreen::showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view)> onPick) {
   powerRows_ = std::move(powers);
   powerOnPick_ = std::move(onPick);
-  setChoiceMode("power");
-  if (choice.title) dom_.setTextContent(choice.title, t("powerTitle"));
-  if (choice.subtitle) dom_.setTextContent(choice.subtitle, t("powerSubtitle"));
-  if (choice.controls) dom_.setTextContent(choice.controls, t("powerSelectControls"));
+  setMode("power");
+  if (title) dom().setTextContent(title, t("powerTitle"));
+  if (subtitle) dom().setTextContent(subtitle, t("powerSubtitle"));
+  if (controls) dom().setTextContent(controls, t("powerSelectControls"));
   renderPowerCards();
 }
 
-void UIManager::renderPowerCards() {
-  releaseCards(choiceCards_);
-  const int showing = ++choiceShowing_;
-  choicePicked_ = false;
+void ChoiceScreen::renderPowerCards() {
+  releaseCards(cards_);
+  const int showing = ++showing_;
+  picked_ = false;
   for (const auto& row : powerRows_) {
     const std::string id(row.id);
     const std::string unlockId = "power:" + id;
-    const bool locked = !unlockStore.isUnlocked(unlockId);
+    const bool locked = !unlockStore_.isUnlocked(unlockId);
     const std::string name = i18n::t("power." + id + ".name", {}, row.name);
     const std::string desc = i18n::t("power." + id + ".desc", {}, row.desc);
     SafeHtml picture = locked ? iconHtml("ui.lock", "🔒") : iconHtml(row.iconId, row.icon);
@@ -145,47 +112,51 @@ void UIManager::renderPowerCards() {
     if (locked)
       text += SafeHtml::fill("<div class=\"unlock-cost\">{} {}</div>",
                              {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
-                              t("unlockCost", {{"cost", unlockStore.cost(unlockId)}})});
+                              t("unlockCost", {{"cost", unlockStore_.cost(unlockId)}})});
     Element card = makeCard(
-        choiceCards_, choice.powerCards, locked ? "upgrade-card locked" : "upgrade-card",
+        cards_, powerCards, locked ? "upgrade-card locked" : "upgrade-card",
         SafeHtml::fill("<div class=\"icon game-picto-slot\">{}</div><div class=\"text\">{}</div>", {picture, text}));
-    dom_.setAttribute(card, "aria-label", name);
-    onActivate(choiceCards_, card, true, [this, showing, id, unlockId, locked, name] {
-      if (showing != choiceShowing_ || choicePicked_) return;
+    dom().setAttribute(card, "aria-label", name);
+    onActivate(cards_, card, true, [this, showing, id, unlockId, locked, name] {
+      if (showing != showing_ || picked_) return;
       if (!locked) {
-        choicePicked_ = true;
+        picked_ = true;
         if (powerOnPick_) powerOnPick_(id);
         return;
       }
-      if (unlockStore.unlock(unlockId)) {
-        showToast(t("unlocked", {{"name", name}}), 2200, "ui.lock");
+      if (unlockStore_.unlock(unlockId)) {
+        toasts_.show(t("unlocked", {{"name", name}}), 2200, "ui.lock");
         showPowerSelect(powerRows_, powerOnPick_);  // rebuilt: the card opens, focus back on the first
       } else {
-        showToast("🔩 " + t("unlockMissing", {{"missing", unlockStore.cost(unlockId) - unlockStore.fragments()}}), 2200,
-                  "ui.fragments");
+        toasts_.show("🔩 " + t("unlockMissing", {{"missing", unlockStore_.cost(unlockId) - unlockStore_.fragments()}}),
+                     2200, "ui.fragments");
       }
     });
   }
-  setGamepadItems(choiceCards_.elements, 0);
+  setGamepadItems(cards_.elements, 0);
 }
 
-void UIManager::hidePowerSelect() {
-  if (choice.screen) dom_.addClass(choice.screen, "hidden");
+void ChoiceScreen::hide() {
+  close();
   clearGamepadFocus();
+}
+
+void ChoiceScreen::close() {
+  if (screen) dom().addClass(screen, "hidden");
 }
 
 // ---- relic mode ----------------------------------------------------------------------------
 
-void UIManager::showRelicSelect(std::vector<progression::RelicDef> relics,
-                                std::function<void(const progression::RelicDef&)> onPick) {
-  setChoiceMode("relic");
-  if (choice.title) dom_.setTextContent(choice.title, i18n::t("relic.title", {}, "RELIQUE DE BOSS"));
-  if (choice.subtitle)
-    dom_.setTextContent(choice.subtitle,
-                        i18n::t("relic.subtitle", {}, "Choisissez une récompense permanente pour cette run"));
-  releaseCards(choiceCards_);
-  const int showing = ++choiceShowing_;
-  choicePicked_ = false;
+void ChoiceScreen::showRelicSelect(std::vector<progression::RelicDef> relics,
+                                   std::function<void(const progression::RelicDef&)> onPick) {
+  setMode("relic");
+  if (title) dom().setTextContent(title, i18n::t("relic.title", {}, "RELIQUE DE BOSS"));
+  if (subtitle)
+    dom().setTextContent(subtitle,
+                         i18n::t("relic.subtitle", {}, "Choisissez une récompense permanente pour cette run"));
+  releaseCards(cards_);
+  const int showing = ++showing_;
+  picked_ = false;
   auto pick = std::make_shared<std::function<void(const progression::RelicDef&)>>(std::move(onPick));
   for (std::size_t i = 0; i < relics.size(); ++i) {
     const auto& row = relics[i];
@@ -196,28 +167,29 @@ void UIManager::showRelicSelect(std::vector<progression::RelicDef> relics,
         "<div class=\"desc\">{}</div></div>"
         "<div class=\"relic-card-footer\" aria-hidden=\"true\"><span></span><i></i><span></span></div>",
         {std::to_string(i + 1), iconHtml(row.iconId, row.icon), row.name, row.desc});
-    Element card = makeCard(choiceCards_, choice.powerCards, "upgrade-card relic-card relic-" + row.id, inner);
-    dom_.setAttribute(card, "aria-label", row.name);
-    onActivate(choiceCards_, card, true, [this, showing, row, pick] {
-      if (showing != choiceShowing_ || choicePicked_) return;
-      choicePicked_ = true;
+    Element card = makeCard(cards_, powerCards, "upgrade-card relic-card relic-" + row.id, inner);
+    dom().setAttribute(card, "aria-label", row.name);
+    onActivate(cards_, card, true, [this, showing, row, pick] {
+      if (showing != showing_ || picked_) return;
+      picked_ = true;
       if (*pick) (*pick)(row);
     });
   }
-  setGamepadItems(choiceCards_.elements, 0);
+  setGamepadItems(cards_.elements, 0);
 }
 
 // ---- passage mode --------------------------------------------------------------------------
 
-void UIManager::showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick) {
-  if (floorClear.screen) dom_.addClass(floorClear.screen, "hidden");
-  setChoiceMode("risk");
-  if (choice.title) dom_.setTextContent(choice.title, t("riskTitle"));
-  if (choice.subtitle) dom_.setTextContent(choice.subtitle, t("riskSubtitle"));
-  if (choice.controls) dom_.setTextContent(choice.controls, t("riskControls"));
-  releaseCards(choiceCards_);
-  const int showing = ++choiceShowing_;
-  choicePicked_ = false;
+void ChoiceScreen::showRiskChoice(const std::vector<RiskChoice>& choices,
+                                  std::function<void(const RiskChoice&)> onPick) {
+  floorClear_.hide();
+  setMode("risk");
+  if (title) dom().setTextContent(title, t("riskTitle"));
+  if (subtitle) dom().setTextContent(subtitle, t("riskSubtitle"));
+  if (controls) dom().setTextContent(controls, t("riskControls"));
+  releaseCards(cards_);
+  const int showing = ++showing_;
+  picked_ = false;
   auto pick = std::make_shared<std::function<void(const RiskChoice&)>>(std::move(onPick));
   for (std::size_t i = 0; i < choices.size(); ++i) {
     const RiskChoice& row = choices[i];
@@ -231,15 +203,15 @@ void UIManager::showRiskChoice(const std::vector<RiskChoice>& choices, std::func
         "<div class=\"risk-next\">{}<span>{}</span><strong>{}</strong></div></div>",
         {t(key + ".label"), std::to_string(i + 1), t(key + ".name"), icons.main, t("riskNow"), t(key + ".gain"),
          icons.next, t("riskNext"), t(key + ".cost")});
-    Element card = makeCard(choiceCards_, choice.powerCards, "upgrade-card risk-card risk-" + row.id, inner);
-    dom_.setAttribute(card, "aria-label", t(key + ".name"));
-    onActivate(choiceCards_, card, true, [this, showing, row, pick] {
-      if (showing != choiceShowing_ || choicePicked_) return;
-      choicePicked_ = true;
+    Element card = makeCard(cards_, powerCards, "upgrade-card risk-card risk-" + row.id, inner);
+    dom().setAttribute(card, "aria-label", t(key + ".name"));
+    onActivate(cards_, card, true, [this, showing, row, pick] {
+      if (showing != showing_ || picked_) return;
+      picked_ = true;
       if (*pick) (*pick)(row);
     });
   }
-  setGamepadItems(choiceCards_.elements, 0);
+  setGamepadItems(cards_.elements, 0);
 }
 
 }  // namespace ui

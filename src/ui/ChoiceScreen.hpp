@@ -1,9 +1,19 @@
 #pragma once
 // The choice screen's elements: the second power, then the relics and the routes between floors
 // (the power texts stay in place whatever mode the screen is in).
+#include <functional>
 #include <span>
+#include <string_view>
+#include <vector>
 
+#include "player/Powers.hpp"
 #include "ui/ElementBinding.hpp"
+#include "ui/HudTypes.hpp"
+#include "ui/ScreenShell.hpp"
+
+namespace progression {
+struct RelicDef;
+}  // namespace progression
 
 namespace ui {
 
@@ -17,6 +27,43 @@ struct ChoiceElements {
 
   static std::span<const IdBinding<ChoiceElements>> idBindings();
   static std::span<const SelectorBinding<ChoiceElements>> selectorBindings();
+};
+
+// A route's two drawings.
+RiskIcons riskChoiceIcons(std::string_view id);
+
+struct MenuElements;
+class FloorClearScreen;
+class ToastScreen;
+
+// The choice screen in its three modes: the second power, a boss relic, the route to the next
+// floor. A card picks once per showing.
+class ChoiceScreen : public ChoiceElements, private ScreenBase {
+ public:
+  ChoiceScreen(ScreenShell& shell, const UnlockStore& unlockStore, const MenuElements& menu,
+               FloorClearScreen& floorClear, ToastScreen& toasts)
+      : ScreenBase(shell), unlockStore_(unlockStore), menu_(menu), floorClear_(floorClear), toasts_(toasts) {}
+  void showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick);
+  void showRelicSelect(std::vector<progression::RelicDef> relics,
+                       std::function<void(const progression::RelicDef&)> onPick);
+  void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick);
+  void hide();
+  // Hidden without touching the pad's list (the game over screen takes it).
+  void close();
+
+ private:
+  void setMode(std::string_view mode);
+  void renderPowerCards();
+
+  const UnlockStore& unlockStore_;
+  const MenuElements& menu_;
+  FloorClearScreen& floorClear_;
+  ToastScreen& toasts_;
+  BuiltElements cards_;
+  std::vector<player::PowerDef> powerRows_;
+  std::function<void(std::string_view)> powerOnPick_;
+  int showing_ = 0;
+  bool picked_ = false;
 };
 
 }  // namespace ui

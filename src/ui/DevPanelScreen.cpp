@@ -3,7 +3,10 @@
 
 #include <memory>
 
-#include "ui/UIManager.hpp"
+#include "i18n/I18n.hpp"
+#include "ui/MenuScreen.hpp"
+#include "ui/PauseScreen.hpp"
+#include "ui/ToastScreen.hpp"
 
 namespace ui {
 
@@ -20,24 +23,24 @@ std::span<const IdBinding<DevPanelElements>> DevPanelElements::idBindings() {
   return TABLE;
 }
 
-void UIManager::showGodPanel(const GodPanelConfig& config, const GodPanelHandlers& handlers) {
+void DevPanelScreen::show(const GodPanelConfig& config, const GodPanelHandlers& handlers) {
   using platform::SafeHtml;
-  releaseCards(godCards_);
-  if (devPanel.objCards) dom_.setTextContent(devPanel.objCards, "");
+  releaseCards(cards_);
+  if (objCards) dom().setTextContent(objCards, "");
   auto h = std::make_shared<GodPanelHandlers>(handlers);
   auto section = [this](std::string_view title) {
-    Element el = makeCard(godCards_, devPanel.objCards, "god-section-title", SafeHtml::fill("{}", {title}));
+    Element el = makeCard(cards_, objCards, "god-section-title", SafeHtml::fill("{}", {title}));
     return el;
   };
   std::vector<Element> buttons;
   auto button = [&](std::string_view classes, const SafeHtml& inner, std::function<void()> fn) {
-    Element b = dom_.createElement("button");
-    dom_.setAttribute(b, "type", "button");
-    dom_.setAttribute(b, "class", classes);
-    dom_.setInnerHtml(b, inner);
-    if (devPanel.objCards) dom_.appendChild(devPanel.objCards, b);
-    godCards_.elements.push_back(b);
-    godCards_.listeners.push_back(dom_.addEventListener(b, "click", [fn](platform::DomEvent& e) {
+    Element b = dom().createElement("button");
+    dom().setAttribute(b, "type", "button");
+    dom().setAttribute(b, "class", classes);
+    dom().setInnerHtml(b, inner);
+    if (objCards) dom().appendChild(objCards, b);
+    cards_.elements.push_back(b);
+    cards_.listeners.push_back(dom().addEventListener(b, "click", [fn](platform::DomEvent& e) {
       e.preventDefault = true;
       fn();
     }));
@@ -51,7 +54,7 @@ void UIManager::showGodPanel(const GodPanelConfig& config, const GodPanelHandler
            SafeHtml::fill("<span class=\"god-obj-icon\">{}</span><span class=\"god-obj-name\">{}</span>",
                           {iconHtml(row.iconId, row.icon), name}),
            [this, h, cls = row.cls] {
-             hideGodPanel();
+             hide();
              if (h->onObjective) h->onObjective(cls);
            });
   }
@@ -68,7 +71,7 @@ void UIManager::showGodPanel(const GodPanelConfig& config, const GodPanelHandler
   button(config.forcedEnemyId ? "god-obj-btn god-force-btn" : "god-obj-btn god-force-btn active",
          SafeHtml::literal("<span class=\"god-obj-icon\">∞</span><span class=\"god-obj-name\">AUTO</span>"), [this, h] {
            if (h->onForceEnemy) h->onForceEnemy(std::nullopt);
-           hideGodPanel();
+           hide();
          });
   for (const auto& enemy : config.enemies)
     button(config.forcedEnemyId == enemy.id ? "god-obj-btn god-force-btn active" : "god-obj-btn god-force-btn",
@@ -76,44 +79,50 @@ void UIManager::showGodPanel(const GodPanelConfig& config, const GodPanelHandler
                           {enemy.icon, enemy.name}),
            [this, h, id = enemy.id] {
              if (h->onForceEnemy) h->onForceEnemy(id);
-             hideGodPanel();
+             hide();
            });
   section(t("synergy"));
   button("god-obj-btn god-test-btn",
          SafeHtml::fill("<span class=\"god-obj-icon\">{}</span><span class=\"god-obj-name\">{}</span>",
                         {iconHtml("alert.synergy", "✦"), t("synergyTest")}),
          [this, h] {
-           hideGodPanel();
+           hide();
            if (h->onTestSynergy) h->onTestSynergy();
          });
 
-  if (devPanel.panel) dom_.removeClass(devPanel.panel, "hidden");
-  buttons.push_back(devPanel.closeBtn);
+  if (panel) dom().removeClass(panel, "hidden");
+  buttons.push_back(closeBtn);
   setGamepadItems(buttons, 0);
 }
 
-void UIManager::hideGodPanel() {
-  if (devPanel.panel) dom_.addClass(devPanel.panel, "hidden");
+void DevPanelScreen::hide() {
+  close();
   // Over the pause screen the pad goes back to its buttons; over a running game it has none.
-  if (pause.screen && !dom_.hasClass(pause.screen, "hidden")) showPause();
+  if (pause_.isShowing()) pause_.show();
   else clearGamepadFocus();
 }
 
-void UIManager::renderGodToggle(std::function<void()> rebuildMenu) {
-  Element toggle = menu.godToggleBtn;
+void DevPanelScreen::close() {
+  if (panel) dom().addClass(panel, "hidden");
+}
+
+bool DevPanelScreen::isShowing() const { return panel && !dom().hasClass(panel, "hidden"); }
+
+void DevPanelScreen::renderToggle(std::function<void()> rebuildMenu) {
+  Element toggle = menu_.godToggleBtn;
   if (!toggle) return;
-  const bool available = devMode.available && devMode.available();
-  dom_.toggleClass(toggle, "hidden", !available);
+  const bool available = devMode_.available && devMode_.available();
+  dom().toggleClass(toggle, "hidden", !available);
   if (!available) return;
-  const bool on = devMode.enabled && devMode.enabled();
-  dom_.setTextContent(toggle, t("godToggle", {{"state", on ? "ON" : "OFF"}}));
-  dom_.toggleClass(toggle, "active", on);
+  const bool on = devMode_.enabled && devMode_.enabled();
+  dom().setTextContent(toggle, t("godToggle", {{"state", on ? "ON" : "OFF"}}));
+  dom().toggleClass(toggle, "active", on);
   // One handler at a time: each render replaces the last.
-  if (godToggleListener_) dom_.removeEventListener(godToggleListener_);
-  godToggleListener_ = dom_.addEventListener(toggle, "click", [this, rebuildMenu](platform::DomEvent& e) {
+  if (toggleListener_) dom().removeEventListener(toggleListener_);
+  toggleListener_ = dom().addEventListener(toggle, "click", [this, rebuildMenu](platform::DomEvent& e) {
     e.preventDefault = true;
-    const bool nowOn = devMode.toggle && devMode.toggle();
-    showToast(t(nowOn ? "godEnabled" : "godDisabled"), 1800);
+    const bool nowOn = devMode_.toggle && devMode_.toggle();
+    toasts_.show(t(nowOn ? "godEnabled" : "godDisabled"), 1800);
     if (rebuildMenu) rebuildMenu();
   });
 }

@@ -9,8 +9,10 @@
 #include "records/Archives.hpp"
 #include "records/GlobalLeaderboard.hpp"
 #include "records/Leaderboard.hpp"
+#include "ui/HelpScreen.hpp"
+#include "ui/MenuScreen.hpp"
+#include "ui/OptionsScreen.hpp"
 #include "ui/TextCase.hpp"
-#include "ui/UIManager.hpp"
 
 namespace ui {
 
@@ -47,8 +49,8 @@ std::string twoDigits(long value) {
   return buf;
 }
 
-std::string tabLabel(const UIManager& ui, const LbTab& tab) {
-  return tab.labelKey.empty() ? std::string(tab.fixedLabel) : ui.t(tab.labelKey);
+std::string tabLabel(const ScreenShell& shell, const LbTab& tab) {
+  return tab.labelKey.empty() ? std::string(tab.fixedLabel) : shell.t(tab.labelKey);
 }
 }  // namespace
 
@@ -64,32 +66,32 @@ std::span<const IdBinding<DrawerElements>> DrawerElements::idBindings() {
 
 // A drawer takes the place of a console standing over the menu: the console closes without
 // sending the menu music back to its main track, since the drawer asks for the archive one.
-void UIManager::closeMenuConsolesForDrawer() {
-  for (Element layer : {help.screen, options.screen}) {
-    if (!layer || dom_.hasClass(layer, "hidden") || !dom_.hasClass(layer, "menu-context")) continue;
-    dom_.addClass(layer, "hidden");
-    dom_.removeClass(layer, "menu-context");
+void DrawerScreen::closeMenuConsolesForDrawer() {
+  for (Element layer : {help_.screen, options_.screen}) {
+    if (!layer || dom().hasClass(layer, "hidden") || !dom().hasClass(layer, "menu-context")) continue;
+    dom().addClass(layer, "hidden");
+    dom().removeClass(layer, "menu-context");
   }
-  if (menu.screen) {
-    dom_.removeClass(menu.screen, "help-open");
-    dom_.removeClass(menu.screen, "options-open");
+  if (menu_.screen) {
+    dom().removeClass(menu_.screen, "help-open");
+    dom().removeClass(menu_.screen, "options-open");
   }
 }
 
-void UIManager::scrollMenuToTop() {
-  if (menu.backdrop) dom_.scrollIntoView(menu.backdrop);
+void DrawerScreen::scrollMenuToTop() {
+  if (menu_.backdrop) dom().scrollIntoView(menu_.backdrop);
 }
 
 // ---- leaderboard ------------------------------------------------------------------------------
 
-bool UIManager::isPlayersRow(const records::RunEntry& entry, std::optional<double> highlightDate) const {
+bool DrawerScreen::isPlayersRow(const records::RunEntry& entry, std::optional<double> highlightDate) const {
   if (highlightDate) return entry.date == *highlightDate;
   const std::string stored = lowerText(trimText(records::Leaderboard::getPlayerName()));
   if (stored.empty()) return false;
   return lowerText(trimText(entry.name)) == stored;
 }
 
-SafeHtml UIManager::leaderboardRecordsHtml() const {
+SafeHtml DrawerScreen::leaderboardRecordsHtml() const {
   const records::Bests bests = records::Leaderboard::bests();
   const struct {
     std::string_view iconId;
@@ -108,8 +110,8 @@ SafeHtml UIManager::leaderboardRecordsHtml() const {
                         {t("personalRecords"), grid});
 }
 
-SafeHtml UIManager::leaderboardTableHtml(const std::vector<records::RunEntry>& rows, std::string_view sortKey,
-                                         std::optional<double> highlightDate) const {
+SafeHtml DrawerScreen::leaderboardTableHtml(const std::vector<records::RunEntry>& rows, std::string_view sortKey,
+                                            std::optional<double> highlightDate) const {
   auto sorted = [&](std::string_view key) {
     return (key == sortKey || (key == "floor" && sortKey == "global")) ? "sorted" : "";
   };
@@ -133,49 +135,49 @@ SafeHtml UIManager::leaderboardTableHtml(const std::vector<records::RunEntry>& r
       {t("survivor"), t("floor"), t("elites"), body});
 }
 
-SafeHtml UIManager::leaderboardStateHtml(std::string_view text, bool loading) const {
+SafeHtml DrawerScreen::leaderboardStateHtml(std::string_view text, bool loading) const {
   return SafeHtml::fill(R"(<div class="lb-state{}"><span class="lb-state-mark" aria-hidden="true"></span><p>{}</p>)"
                         R"(<span class="lb-state-line" aria-hidden="true"></span></div>)",
                         {loading ? " lb-loading" : "", text});
 }
 
-void UIManager::leaderboardShellHtml(Element container, std::string_view sortKey, const SafeHtml& content) {
-  LeaderboardView& view = leaderboardViews_[container];
+void DrawerScreen::leaderboardShellHtml(Element container, std::string_view sortKey, const SafeHtml& content) {
+  LeaderboardView& view = views_[container];
   clearBuilt(view.built);
   view.sortKey = std::string(sortKey);
-  dom_.setInnerHtml(container, SafeHtml());
+  dom().setInnerHtml(container, SafeHtml());
 
   Element head = buildChild(view.built, container, "div", "lb-command-head");
-  dom_.setInnerHtml(head, SafeHtml::fill(R"(<div class="lb-heading"><strong>{}</strong><span>// {}</span></div>)",
-                                         {t("leaderboard"), t("leaderboardSignal")}));
+  dom().setInnerHtml(head, SafeHtml::fill(R"(<div class="lb-heading"><strong>{}</strong><span>// {}</span></div>)",
+                                          {t("leaderboard"), t("leaderboardSignal")}));
   view.closeBtn = 0;
-  if (container == drawers.lbPanel) {
+  if (container == lbPanel) {
     view.closeBtn = buildChild(view.built, head, "button", "lb-close");
-    dom_.setAttribute(view.closeBtn, "type", "button");
-    dom_.setAttribute(view.closeBtn, "id", "lb-close");
-    dom_.setAttribute(view.closeBtn, "aria-label", t("closeLeaderboard"));
-    dom_.setAttribute(view.closeBtn, "title", t("closeLeaderboard"));
-    dom_.setInnerHtml(view.closeBtn, closeCross());
+    dom().setAttribute(view.closeBtn, "type", "button");
+    dom().setAttribute(view.closeBtn, "id", "lb-close");
+    dom().setAttribute(view.closeBtn, "aria-label", t("closeLeaderboard"));
+    dom().setAttribute(view.closeBtn, "title", t("closeLeaderboard"));
+    dom().setInnerHtml(view.closeBtn, closeCross());
   }
 
   Element tabs = buildChild(view.built, container, "div", "lb-tabs");
   view.tabs.clear();
   for (const auto& tab : LB_TABS) {
     Element btn = buildChild(view.built, tabs, "button", tab.key == sortKey ? "lb-tab active" : "lb-tab");
-    dom_.setAttribute(btn, "type", "button");
-    dom_.setAttribute(btn, "data-key", tab.key);
-    dom_.setInnerHtml(btn, SafeHtml::fill("{}<span>{}</span>", {iconHtml(tab.iconId, ""), tabLabel(*this, tab)}));
+    dom().setAttribute(btn, "type", "button");
+    dom().setAttribute(btn, "data-key", tab.key);
+    dom().setInnerHtml(btn, SafeHtml::fill("{}<span>{}</span>", {iconHtml(tab.iconId, ""), tabLabel(shell(), tab)}));
     view.tabs.push_back(btn);
   }
 
   view.content = buildChild(view.built, container, "div", "lb-content");
-  dom_.setInnerHtml(view.content, content);
+  dom().setInnerHtml(view.content, content);
   Element recordsEl = buildChild(view.built, container, "div", "lb-records");
-  dom_.setInnerHtml(recordsEl, leaderboardRecordsHtml());
+  dom().setInnerHtml(recordsEl, leaderboardRecordsHtml());
 }
 
-void UIManager::bindLbTabs(Element container, std::optional<double> highlightDate) {
-  LeaderboardView& view = leaderboardViews_[container];
+void DrawerScreen::bindLbTabs(Element container, std::optional<double> highlightDate) {
+  LeaderboardView& view = views_[container];
   for (std::size_t i = 0; i < view.tabs.size(); ++i) {
     const std::string key(LB_TABS[i].key);
     listenBuilt(view.built, view.tabs[i], "click",
@@ -184,7 +186,7 @@ void UIManager::bindLbTabs(Element container, std::optional<double> highlightDat
   if (view.closeBtn) listenBuilt(view.built, view.closeBtn, "click", [this](DomEvent&) { closeLeaderboard(); });
 }
 
-void UIManager::renderLeaderboard(Element container, std::optional<double> highlightDate, std::string_view sortKey) {
+void DrawerScreen::renderLeaderboard(Element container, std::optional<double> highlightDate, std::string_view sortKey) {
   if (!container) return;
   if (sortKey == "global") {
     renderGlobalLeaderboard(container, highlightDate);
@@ -197,11 +199,11 @@ void UIManager::renderLeaderboard(Element container, std::optional<double> highl
   bindLbTabs(container, highlightDate);
 }
 
-void UIManager::renderGlobalLeaderboard(Element container, std::optional<double> highlightDate) {
+void DrawerScreen::renderGlobalLeaderboard(Element container, std::optional<double> highlightDate) {
   leaderboardShellHtml(container, "global", leaderboardStateHtml(t("globalLoading"), true));
   bindLbTabs(container, highlightDate);
   // Only the latest request of this container counts, and only while its global tab is shown.
-  const int request = ++leaderboardViews_[container].globalRequest;
+  const int request = ++views_[container].globalRequest;
   records::GlobalLeaderboard::top(
       "floor", 8, [this, container, highlightDate, request](std::optional<records::Json> answer) {
         std::optional<std::vector<records::RunEntry>> rows;
@@ -209,14 +211,14 @@ void UIManager::renderGlobalLeaderboard(Element container, std::optional<double>
           rows.emplace();
           for (const auto& item : *answer) rows->push_back(records::runEntryFromJson(item));
         }
-        auto it = leaderboardViews_.find(container);
-        if (it == leaderboardViews_.end()) return;
+        auto it = views_.find(container);
+        if (it == views_.end()) return;
         LeaderboardView& view = it->second;
         if (view.globalRequest != request || view.sortKey != "global") return;
         if (!rows) {
-          dom_.setInnerHtml(view.content, leaderboardStateHtml(t("globalOffline"), false));
+          dom().setInnerHtml(view.content, leaderboardStateHtml(t("globalOffline"), false));
         } else if (rows->empty()) {
-          dom_.setInnerHtml(view.content, leaderboardStateHtml(t("globalEmpty"), false));
+          dom().setInnerHtml(view.content, leaderboardStateHtml(t("globalEmpty"), false));
         } else {
           leaderboardShellHtml(container, "global", leaderboardTableHtml(*rows, "global", highlightDate));
           bindLbTabs(container, highlightDate);
@@ -224,69 +226,69 @@ void UIManager::renderGlobalLeaderboard(Element container, std::optional<double>
       });
 }
 
-void UIManager::toggleLeaderboard() {
-  if (!drawers.lbPanel) return;
-  const bool opening = dom_.hasClass(drawers.lbPanel, "hidden");
+void DrawerScreen::toggleLeaderboard() {
+  if (!lbPanel) return;
+  const bool opening = dom().hasClass(lbPanel, "hidden");
   if (!opening) {
     closeLeaderboard();
     return;
   }
   closeMenuConsolesForDrawer();
-  dom_.removeClass(drawers.lbPanel, "hidden");
-  if (menu.screen) dom_.addClass(menu.screen, "leaderboard-open");
+  dom().removeClass(lbPanel, "hidden");
+  if (menu_.screen) dom().addClass(menu_.screen, "leaderboard-open");
   core::events.emit(core::ev::MenuSection{"archive"});
   scrollMenuToTop();
-  if (drawers.archivesPanel) dom_.addClass(drawers.archivesPanel, "hidden");
-  if (menu.screen) dom_.removeClass(menu.screen, "archives-open");
-  renderLeaderboard(drawers.lbPanel, std::nullopt, "floor");
+  if (archivesPanel) dom().addClass(archivesPanel, "hidden");
+  if (menu_.screen) dom().removeClass(menu_.screen, "archives-open");
+  renderLeaderboard(lbPanel, std::nullopt, "floor");
 }
 
-void UIManager::closeLeaderboard() {
-  if (drawers.lbPanel) dom_.addClass(drawers.lbPanel, "hidden");
-  if (menu.screen) dom_.removeClass(menu.screen, "leaderboard-open");
+void DrawerScreen::closeLeaderboard() {
+  if (lbPanel) dom().addClass(lbPanel, "hidden");
+  if (menu_.screen) dom().removeClass(menu_.screen, "leaderboard-open");
   core::events.emit(core::ev::MenuSection{"main"});
 }
 
 // ---- archives ---------------------------------------------------------------------------------
 
-std::string UIManager::archiveCategory(const records::ArchiveEntry& entry) {
+std::string DrawerScreen::archiveCategory(const records::ArchiveEntry& entry) {
   if (entry.id.starts_with("sector-")) return "sectors";
   if (entry.id.starts_with("boss-")) return "bosses";
   return "contracts";
 }
 
-std::string UIManager::archiveIconId(std::string_view category) {
+std::string DrawerScreen::archiveIconId(std::string_view category) {
   if (category == "sectors") return "ui.ascension";
   if (category == "bosses") return "ui.bossArrival";
   return "contract.hunter";
 }
 
-void UIManager::toggleArchives() {
-  if (!drawers.archivesPanel) return;
-  const bool opening = dom_.hasClass(drawers.archivesPanel, "hidden");
+void DrawerScreen::toggleArchives() {
+  if (!archivesPanel) return;
+  const bool opening = dom().hasClass(archivesPanel, "hidden");
   if (!opening) {
     closeArchives();
     return;
   }
   closeMenuConsolesForDrawer();
-  dom_.removeClass(drawers.archivesPanel, "hidden");
-  if (menu.screen) dom_.addClass(menu.screen, "archives-open");
+  dom().removeClass(archivesPanel, "hidden");
+  if (menu_.screen) dom().addClass(menu_.screen, "archives-open");
   core::events.emit(core::ev::MenuSection{"archive"});
   scrollMenuToTop();
-  if (drawers.lbPanel) dom_.addClass(drawers.lbPanel, "hidden");
-  if (menu.screen) dom_.removeClass(menu.screen, "leaderboard-open");
+  if (lbPanel) dom().addClass(lbPanel, "hidden");
+  if (menu_.screen) dom().removeClass(menu_.screen, "leaderboard-open");
   renderArchives("all");
 }
 
-void UIManager::closeArchives() {
-  if (drawers.archivesPanel) dom_.addClass(drawers.archivesPanel, "hidden");
-  if (menu.screen) dom_.removeClass(menu.screen, "archives-open");
+void DrawerScreen::closeArchives() {
+  if (archivesPanel) dom().addClass(archivesPanel, "hidden");
+  if (menu_.screen) dom().removeClass(menu_.screen, "archives-open");
   core::events.emit(core::ev::MenuSection{"main"});
-  showMenuFocus();
+  menu_.showFocus();
 }
 
-void UIManager::renderArchives(std::string_view filter) {
-  Element panel = drawers.archivesPanel;
+void DrawerScreen::renderArchives(std::string_view filter) {
+  Element panel = archivesPanel;
   if (!panel) return;
   const auto entries = records::ArchiveJournal::entries();
   const std::string active(filter);
@@ -297,36 +299,36 @@ void UIManager::renderArchives(std::string_view filter) {
   const double progress = total > 0 ? core::js::round(static_cast<double>(unlocked) / total * 100) : 0;
 
   clearBuilt(archivesBuilt_);
-  dom_.setInnerHtml(panel, SafeHtml());
+  dom().setInnerHtml(panel, SafeHtml());
 
   Element head = buildChild(archivesBuilt_, panel, "header", "archive-command-head");
-  dom_.setInnerHtml(head, SafeHtml::fill(R"(<div class="archive-heading"><strong>{}</strong><span>// {}</span></div>)",
-                                         {archiveText("title"), archiveText("signal")}));
+  dom().setInnerHtml(head, SafeHtml::fill(R"(<div class="archive-heading"><strong>{}</strong><span>// {}</span></div>)",
+                                          {archiveText("title"), archiveText("signal")}));
   Element closeBtn = buildChild(archivesBuilt_, head, "button", "archive-close lb-close");
-  dom_.setAttribute(closeBtn, "type", "button");
-  dom_.setAttribute(closeBtn, "aria-label", archiveText("close"));
-  dom_.setAttribute(closeBtn, "title", archiveText("close"));
-  dom_.setInnerHtml(closeBtn, closeCross());
+  dom().setAttribute(closeBtn, "type", "button");
+  dom().setAttribute(closeBtn, "aria-label", archiveText("close"));
+  dom().setAttribute(closeBtn, "title", archiveText("close"));
+  dom().setInnerHtml(closeBtn, closeCross());
   listenBuilt(archivesBuilt_, closeBtn, "click", [this](DomEvent&) { closeArchives(); });
 
   Element progressEl = buildChild(archivesBuilt_, panel, "div", "archive-progress");
-  dom_.setInnerHtml(progressEl,
-                    SafeHtml::fill(R"(<div class="archive-progress-copy"><span>{}</span><strong>{} / {}</strong></div>)"
-                                   R"(<div class="archive-progress-track" aria-hidden="true">)"
-                                   R"(<span style="width:{}%"></span></div>)",
-                                   {archiveText("progress"), twoDigits(unlocked), twoDigits(total),
-                                    core::js::numberToString(progress)}));
+  dom().setInnerHtml(
+      progressEl, SafeHtml::fill(R"(<div class="archive-progress-copy"><span>{}</span><strong>{} / {}</strong></div>)"
+                                 R"(<div class="archive-progress-track" aria-hidden="true">)"
+                                 R"(<span style="width:{}%"></span></div>)",
+                                 {archiveText("progress"), twoDigits(unlocked), twoDigits(total),
+                                  core::js::numberToString(progress)}));
 
   Element tabs = buildChild(archivesBuilt_, panel, "nav", "archive-tabs");
-  dom_.setAttribute(tabs, "aria-label", archiveText("filters"));
+  dom().setAttribute(tabs, "aria-label", archiveText("filters"));
   std::vector<Element> focus{closeBtn};
   for (std::string_view f : ARCHIVE_FILTERS) {
     const bool on = f == active;
     Element tab = buildChild(archivesBuilt_, tabs, "button", on ? "archive-tab active" : "archive-tab");
-    dom_.setAttribute(tab, "type", "button");
-    dom_.setAttribute(tab, "data-filter", f);
-    dom_.setAttribute(tab, "aria-pressed", on ? "true" : "false");
-    dom_.setTextContent(tab, archiveText(f));
+    dom().setAttribute(tab, "type", "button");
+    dom().setAttribute(tab, "data-filter", f);
+    dom().setAttribute(tab, "aria-pressed", on ? "true" : "false");
+    dom().setTextContent(tab, archiveText(f));
     const std::string next(f);
     listenBuilt(archivesBuilt_, tab, "click", [this, next](DomEvent&) { renderArchives(next); });
     focus.push_back(tab);
@@ -355,11 +357,11 @@ void UIManager::renderArchives(std::string_view filter) {
     }
   }
   Element list = buildChild(archivesBuilt_, panel, "div", "archive-list");
-  dom_.setInnerHtml(list, rows);
+  dom().setInnerHtml(list, rows);
 
   setGamepadItems(focus, 0);
 }
 
-std::string UIManager::archiveText(std::string_view key) const { return i18n::t("archive." + std::string(key)); }
+std::string DrawerScreen::archiveText(std::string_view key) const { return i18n::t("archive." + std::string(key)); }
 
 }  // namespace ui

@@ -1,7 +1,7 @@
 // The floor transition.
 #include "ui/FloorClearScreen.hpp"
 
-#include "ui/UIManager.hpp"
+#include "ui/ToastScreen.hpp"
 
 namespace ui {
 
@@ -25,24 +25,23 @@ std::span<const SelectorBinding<FloorClearElements>> FloorClearElements::selecto
   return TABLE;
 }
 
-void UIManager::showFloorClear(int floor, bool isTimeRecord, bool wasBossFloor) {
-  if (floorClear.title) dom_.setTextContent(floorClear.title, t("floorComplete", {{"floor", floor}}));
-  if (floorClear.record) {
-    dom_.toggleClass(floorClear.record, "hidden", !isTimeRecord);
+void FloorClearScreen::show(int floor, bool isTimeRecord, bool wasBossFloor) {
+  if (title) dom().setTextContent(title, t("floorComplete", {{"floor", floor}}));
+  if (record) {
+    dom().toggleClass(record, "hidden", !isTimeRecord);
     if (isTimeRecord)
-      dom_.setInnerHtml(
-          floorClear.record,
-          iconHtml("alert.record", "", "game-picto--inline") +
-              platform::SafeHtml::fill(" {}", {stripLeadingSymbols(t("floorTimeRecord", {{"floor", floor}}))}));
+      dom().setInnerHtml(
+          record, iconHtml("alert.record", "", "game-picto--inline") +
+                      platform::SafeHtml::fill(" {}", {stripLeadingSymbols(t("floorTimeRecord", {{"floor", floor}}))}));
   }
-  if (floorClear.screen) {
-    dom_.toggleClass(floorClear.screen, "boss-clear", wasBossFloor);
-    dom_.removeClass(floorClear.screen, "hidden");
+  if (screen) {
+    dom().toggleClass(screen, "boss-clear", wasBossFloor);
+    dom().removeClass(screen, "hidden");
   }
 }
 
-void UIManager::hideFloorClear() {
-  if (floorClear.screen) dom_.addClass(floorClear.screen, "hidden");
+void FloorClearScreen::hide() {
+  if (screen) dom().addClass(screen, "hidden");
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "ui/ElementBinding.hpp"
+#include "ui/ScreenShell.hpp"
 
 namespace ui {
 
@@ -13,6 +14,14 @@ struct FloorClearElements {
 
   static std::span<const IdBinding<FloorClearElements>> idBindings();
   static std::span<const SelectorBinding<FloorClearElements>> selectorBindings();
+};
+
+// The floor transition: the floor's title, its record line, the boss floor's look.
+class FloorClearScreen : public FloorClearElements, private ScreenBase {
+ public:
+  explicit FloorClearScreen(ScreenShell& shell) : ScreenBase(shell) {}
+  void show(int floor, bool isTimeRecord = false, bool wasBossFloor = false);
+  void hide();
 };
 
 }  // namespace ui

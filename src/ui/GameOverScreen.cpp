@@ -5,7 +5,10 @@
 
 #include "i18n/I18n.hpp"
 #include "records/Leaderboard.hpp"
-#include "ui/UIManager.hpp"
+#include "ui/ChoiceScreen.hpp"
+#include "ui/DevPanelScreen.hpp"
+#include "ui/DrawerScreen.hpp"
+#include "ui/LevelUpScreen.hpp"
 
 namespace ui {
 
@@ -44,16 +47,16 @@ std::span<const SelectorBinding<GameOverElements>> GameOverElements::selectorBin
   return TABLE;
 }
 
-void UIManager::showGameOver(const GameOverInfo& info) {
+void GameOverScreen::show(const GameOverInfo& info) {
   // Entering game over: whatever choice or panel was up goes first, focus list included.
-  if (choice.screen) dom_.addClass(choice.screen, "hidden");
-  if (levelUp.screen) dom_.addClass(levelUp.screen, "hidden");
-  if (devPanel.panel) dom_.addClass(devPanel.panel, "hidden");
+  nb_.choice.close();
+  nb_.levelUp.close();
+  nb_.devPanel.close();
   clearGamepadFocus();
 
-  gameOverTitleKey = info.abandoned ? "runAbandoned" : "gameover";
-  if (gameOver.title) dom_.setTextContent(gameOver.title, t(gameOverTitleKey));
-  if (gameOver.restartBtn) dom_.setTextContent(gameOver.restartBtn, t("replay"));
+  titleKey_ = info.abandoned ? "runAbandoned" : "gameover";
+  if (title) dom().setTextContent(title, t(titleKey_));
+  if (restartBtn) dom().setTextContent(restartBtn, t("replay"));
   const std::string rankLabel = info.rank ? "#" + std::to_string(*info.rank) : "—";
 
   SafeHtml stats;
@@ -74,7 +77,7 @@ void UIManager::showGameOver(const GameOverInfo& info) {
   stats += SafeHtml::fill("<div class=\"fragments-earned\">{} {}</div>",
                           {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
                            t("fragmentsEarned", {{"earned", info.fragmentsEarned + info.contractFragments},
-                                                 {"total", unlockStore.fragments()}})});
+                                                 {"total", unlockStore_.fragments()}})});
   if (info.runSummary && !info.runSummary->build.empty()) {
     SafeHtml line;
     bool first = true;
@@ -107,32 +110,32 @@ void UIManager::showGameOver(const GameOverInfo& info) {
          iconHtml(l.iconId, l.glyph, "game-picto--league"), t(l.promoted ? "leaguePromoted" : "league"),
          t("league." + l.id), small});
   }
-  if (gameOver.runStats) dom_.setInnerHtml(gameOver.runStats, stats);
+  if (runStats) dom().setInnerHtml(runStats, stats);
   // The same console as the menu's drawer, on its first tab, without a close button.
-  if (gameOver.deathLeaderboard) renderLeaderboard(gameOver.deathLeaderboard, info.entryDate, "floor");
+  if (deathLeaderboard) nb_.drawers.renderLeaderboard(deathLeaderboard, info.entryDate, "floor");
 
-  if (gameOver.screen) dom_.removeClass(gameOver.screen, "hidden");
-  setGamepadItems({gameOver.restartBtn}, 0);
+  if (screen) dom().removeClass(screen, "hidden");
+  setGamepadItems({restartBtn}, 0);
   // A tall screen opens on the top of its block, with the title and the button in view.
-  if (gameOver.runStats) dom_.scrollIntoView(gameOver.runStats);
-  if (gameOver.title) dom_.scrollIntoView(gameOver.title);
+  if (runStats) dom().scrollIntoView(runStats);
+  if (title) dom().scrollIntoView(title);
 }
 
-void UIManager::hideGameOver() {
-  if (gameOver.screen) dom_.addClass(gameOver.screen, "hidden");
+void GameOverScreen::hide() {
+  if (screen) dom().addClass(screen, "hidden");
   clearGamepadFocus();
 }
 
-void UIManager::setGlobalRank(const records::RankPosition& position) {
-  if (!gameOver.screen || !gameOver.runStats || dom_.hasClass(gameOver.screen, "hidden")) return;
+void GameOverScreen::setGlobalRank(const records::RankPosition& position) {
+  if (!screen || !runStats || dom().hasClass(screen, "hidden")) return;
   // Only a real answer: finite numbers of at least 1.
   const double rank = position.rank, total = position.total;
   if (!std::isfinite(rank) || !std::isfinite(total) || rank < 1 || total < 1) return;
-  Element line = dom_.createElement("div");
-  dom_.addClass(line, "fragments-earned");
-  dom_.setTextContent(line, t("globalRank", {{"rank", rank}, {"total", total}}));
-  dom_.appendChild(gameOver.runStats, line);
-  dom_.release(line);
+  Element line = dom().createElement("div");
+  dom().addClass(line, "fragments-earned");
+  dom().setTextContent(line, t("globalRank", {{"rank", rank}, {"total", total}}));
+  dom().appendChild(runStats, line);
+  dom().release(line);
 }
 
 }  // namespace ui

@@ -1,11 +1,10 @@
-// The gamepad's focus list: a flat sequence of the screen's controls, moved along by the
-// pad's directions and clicked by its confirm button (the game object polls once a frame).
+#include "ui/GamepadFocus.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
 #include "core/JsSemantics.hpp"
-#include "ui/UIManager.hpp"
 
 namespace ui {
 
@@ -38,49 +37,49 @@ bool isRange(platform::Dom& dom, platform::Element el) {
 }
 }  // namespace
 
-void UIManager::setGamepadItems(const std::vector<Element>& items, int defaultIndex) {
-  clearGamepadFocus();
+void GamepadFocus::set(const std::vector<Element>& list, int defaultIndex) {
+  clear();
   // A confirm or back pressed before this screen opened must not act on it.
-  if (onFocusListSet) onFocusListSet();
+  if (onListSet) onListSet();
   // Only what the page lays out takes the focus: a control of a layout that this window does
   // not show would hold an invisible ring. The default keeps its place: the first shown
   // control from it onwards, else the last one before it.
-  const int n = static_cast<int>(items.size());
+  const int n = static_cast<int>(list.size());
   const int wanted = n == 0 ? 0 : std::clamp(defaultIndex, 0, n - 1);
   int firstFrom = -1;
   int lastBefore = -1;
   for (int i = 0; i < n; ++i) {
-    const Element el = items[static_cast<std::size_t>(i)];
+    const Element el = list[static_cast<std::size_t>(i)];
     if (!el || dom_.getAttribute(el, "disabled") || !laidOut(dom_, el)) continue;
-    const int at = static_cast<int>(gamepadItems.size());
+    const int at = static_cast<int>(items.size());
     if (i < wanted) lastBefore = at;
     else if (firstFrom < 0) firstFrom = at;
-    gamepadItems.push_back(el);
+    items.push_back(el);
   }
-  if (gamepadItems.empty()) return;
-  gamepadIndex = firstFrom >= 0 ? firstFrom : lastBefore;
-  applyGamepadFocus();
+  if (items.empty()) return;
+  index = firstFrom >= 0 ? firstFrom : lastBefore;
+  apply();
 }
 
-void UIManager::clearGamepadFocus() {
-  for (Element el : gamepadItems) dom_.removeClass(el, FOCUS_CLASS);
-  gamepadItems.clear();
-  gamepadIndex = -1;
+void GamepadFocus::clear() {
+  for (Element el : items) dom_.removeClass(el, FOCUS_CLASS);
+  items.clear();
+  index = -1;
 }
 
-void UIManager::applyGamepadFocus() {
-  if (gamepadIndex < 0 || gamepadIndex >= static_cast<int>(gamepadItems.size())) return;
+void GamepadFocus::apply() {
+  if (index < 0 || index >= static_cast<int>(items.size())) return;
   const bool ring = !dom_.hasClass(dom_.documentElement(), POINTER_CLASS);
-  for (std::size_t i = 0; i < gamepadItems.size(); ++i)
-    dom_.toggleClass(gamepadItems[i], FOCUS_CLASS, ring && static_cast<int>(i) == gamepadIndex);
-  if (ring) dom_.scrollIntoView(gamepadItems[gamepadIndex]);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    dom_.toggleClass(items[i], FOCUS_CLASS, ring && static_cast<int>(i) == index);
+  if (ring) dom_.scrollIntoView(items[index]);
 }
 
-void UIManager::moveGamepadFocus(std::string_view dir) {
-  if (gamepadItems.empty()) return;
-  const int n = static_cast<int>(gamepadItems.size());
-  if (gamepadIndex < 0 || gamepadIndex >= n) gamepadIndex = 0;
-  const Element focused = gamepadItems[gamepadIndex];
+void GamepadFocus::move(std::string_view dir) {
+  if (items.empty()) return;
+  const int n = static_cast<int>(items.size());
+  if (index < 0 || index >= n) index = 0;
+  const Element focused = items[index];
   dom_.removeClass(dom_.documentElement(), POINTER_CLASS);  // the pad is in use: its ring shows
 
   if ((dir == "left" || dir == "right") && isRange(dom_, focused)) {
@@ -93,7 +92,7 @@ void UIManager::moveGamepadFocus(std::string_view dir) {
     value = std::min(max, std::max(min, value));
     dom_.setValue(focused, core::js::numberToString(value));
     dom_.dispatchInput(focused);  // its listeners run as for a drag; they may replace the list
-    applyGamepadFocus();
+    apply();
     return;
   }
 
@@ -103,22 +102,29 @@ void UIManager::moveGamepadFocus(std::string_view dir) {
   else return;
   // A control that the window has stopped showing since the list was set (a resize, a block
   // folded away) is stepped over.
-  int next = gamepadIndex;
+  int next = index;
   for (int tries = 0; tries < n; ++tries) {
     next = (next + delta + n) % n;
-    if (laidOut(dom_, gamepadItems[next])) break;
+    if (laidOut(dom_, items[next])) break;
   }
-  gamepadIndex = next;
-  applyGamepadFocus();
+  index = next;
+  apply();
 }
 
-bool UIManager::activateGamepadFocus() {
-  if (gamepadIndex < 0 || gamepadIndex >= static_cast<int>(gamepadItems.size())) return false;
-  const Element focused = gamepadItems[gamepadIndex];  // the click may rebuild the list
+bool GamepadFocus::activate() {
+  if (index < 0 || index >= static_cast<int>(items.size())) return false;
+  const Element focused = items[index];  // the click may rebuild the list
   dom_.removeClass(dom_.documentElement(), POINTER_CLASS);
-  applyGamepadFocus();
+  apply();
   dom_.click(focused);
   return true;
+}
+
+void GamepadFocus::pointerUsed() {
+  const Element root = dom_.documentElement();
+  if (dom_.hasClass(root, POINTER_CLASS)) return;
+  dom_.addClass(root, POINTER_CLASS);
+  for (Element el : items) dom_.removeClass(el, FOCUS_CLASS);
 }
 
 }  // namespace ui

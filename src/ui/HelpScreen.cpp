@@ -3,7 +3,10 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "ui/UIManager.hpp"
+#include "ui/DrawerScreen.hpp"
+#include "ui/MenuScreen.hpp"
+#include "ui/OptionsScreen.hpp"
+#include "ui/PauseScreen.hpp"
 
 namespace ui {
 
@@ -42,59 +45,58 @@ std::span<const SelectorBinding<HelpElements>> HelpElements::selectorBindings() 
 
 // ---- both consoles -----------------------------------------------------------------------------
 
-void UIManager::openConsole(Element layer, Element other, std::string_view openClass, std::string_view otherClass,
-                            std::string_view from) {
+void ConsoleFrame::open(Element layer, Element other, std::string_view openClass, std::string_view otherClass,
+                        std::string_view from) {
   const bool inMenu = from != "pause";
   if (layer) {
-    dom_.toggleClass(layer, "menu-context", inMenu);
-    dom_.toggleClass(layer, "pause-context", !inMenu);
+    dom().toggleClass(layer, "menu-context", inMenu);
+    dom().toggleClass(layer, "pause-context", !inMenu);
   }
-  if (menu.screen) {
-    dom_.toggleClass(menu.screen, "hidden", !inMenu);
-    dom_.toggleClass(menu.screen, openClass, inMenu);
+  if (menu_.screen) {
+    dom().toggleClass(menu_.screen, "hidden", !inMenu);
+    dom().toggleClass(menu_.screen, openClass, inMenu);
     for (std::string_view cls : {otherClass, std::string_view("leaderboard-open"), std::string_view("archives-open")})
-      dom_.removeClass(menu.screen, cls);
+      dom().removeClass(menu_.screen, cls);
   }
-  for (Element el : {drawers.lbPanel, drawers.archivesPanel, pause.screen, other})
-    if (el) dom_.addClass(el, "hidden");
+  for (Element el : {drawers_.lbPanel, drawers_.archivesPanel, pause_.screen, other})
+    if (el) dom().addClass(el, "hidden");
   if (other) {
-    dom_.removeClass(other, "menu-context");
-    dom_.removeClass(other, "pause-context");
+    dom().removeClass(other, "menu-context");
+    dom().removeClass(other, "pause-context");
   }
-  if (layer) dom_.removeClass(layer, "hidden");
+  if (layer) dom().removeClass(layer, "hidden");
   if (inMenu) core::events.emit(core::ev::MenuSection{"archive"});
 }
 
-void UIManager::closeConsole(Element layer, std::string_view openClass, std::string_view returnTo) {
+void ConsoleFrame::close(Element layer, std::string_view openClass, std::string_view returnTo) {
   if (layer) {
-    dom_.addClass(layer, "hidden");
-    dom_.removeClass(layer, "menu-context");
-    dom_.removeClass(layer, "pause-context");
+    dom().addClass(layer, "hidden");
+    dom().removeClass(layer, "menu-context");
+    dom().removeClass(layer, "pause-context");
   }
-  if (menu.screen) dom_.removeClass(menu.screen, openClass);
+  if (menu_.screen) dom().removeClass(menu_.screen, openClass);
   if (returnTo == "pause") {
-    if (pause.screen) dom_.removeClass(pause.screen, "hidden");
-    setGamepadItems({pause.resumeBtn, pause.helpBtn, pause.optionsBtn, pause.abandonBtn}, 0);
+    pause_.show();
     return;
   }
-  if (menu.screen) dom_.removeClass(menu.screen, "hidden");
+  if (menu_.screen) dom().removeClass(menu_.screen, "hidden");
   core::events.emit(core::ev::MenuSection{"main"});
-  showMenuFocus();
+  menu_.showFocus();
 }
 
 // ---- help ----------------------------------------------------------------------------------------
 
-void UIManager::showHelp(std::string_view from) {
-  helpReturn = from == "pause" ? "pause" : "menu";
-  openConsole(help.screen, options.screen, "help-open", "options-open", helpReturn);
-  renderHelp();
-  setGamepadItems({help.backBtn}, 0);
+void HelpScreen::show(std::string_view from) {
+  returnTo_ = from == "pause" ? "pause" : "menu";
+  frame_.open(screen, options_.screen, "help-open", "options-open", returnTo_);
+  render();
+  setGamepadItems({backBtn}, 0);
 }
 
-void UIManager::hideHelp() { closeConsole(help.screen, "help-open", helpReturn); }
+void HelpScreen::hide() { frame_.close(screen, "help-open", returnTo_); }
 
-void UIManager::renderHelp() {
-  if (!help.panel) return;
+void HelpScreen::render() {
+  if (!panel) return;
   SafeHtml html;
   for (const auto& section : HELP_SECTIONS) {
     const std::string base = "help." + std::string(section.key);
@@ -102,7 +104,7 @@ void UIManager::renderHelp() {
         R"(<section class="help-section"><div class="help-section-title">{} {}</div><p>{}</p></section>)",
         {iconHtml(section.iconId, section.fallback, "game-picto--help"), t(base + ".title"), t(base + ".body")});
   }
-  dom_.setInnerHtml(help.panel, html);
+  dom().setInnerHtml(panel, html);
 }
 
 }  // namespace ui

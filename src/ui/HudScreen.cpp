@@ -9,8 +9,6 @@
 #include "platform/Platform.hpp"
 #include "player/Powers.hpp"
 #include "records/Contracts.hpp"
-#include "ui/HudInset.hpp"
-#include "ui/UIManager.hpp"
 
 namespace ui {
 
@@ -71,69 +69,69 @@ std::span<const SelectorBinding<HudElements>> HudElements::selectorBindings() {
   return TABLE;
 }
 
-std::string UIManager::fmtTime(double seconds) {
+std::string HudScreen::fmtTime(double seconds) {
   double s = std::isnan(seconds) ? 0 : std::max(0.0, std::floor(seconds));
   long long whole = static_cast<long long>(s);
   long long secs = whole % 60;
   return std::to_string(whole / 60) + ":" + (secs < 10 ? "0" : "") + std::to_string(secs);
 }
 
-void UIManager::setHP(double hp, double maxHp) {
+void HudScreen::setHP(double hp, double maxHp) {
   // A maximum of 0 or less shows an empty bar rather than a division by zero.
   const double ratio = maxHp > 0 ? clamp01(hp / maxHp) : 0;
-  writes_.style(hud.hpBar, "width", percent(ratio));
-  writes_.text(hud.hpLabel, num(std::ceil(hp)) + " / " + num(maxHp));
-  writes_.cls(hud.hpBarWrap, "low", ratio <= 0.3);
-  if (lastHP && hp < *lastHP) writes_.replayClass(hud.hpBarWrap, "hit");
-  lastHP = hp;
+  writes().style(hpBar, "width", percent(ratio));
+  writes().text(hpLabel, num(std::ceil(hp)) + " / " + num(maxHp));
+  writes().cls(hpBarWrap, "low", ratio <= 0.3);
+  if (lastHP_ && hp < *lastHP_) writes().replayClass(hpBarWrap, "hit");
+  lastHP_ = hp;
 }
 
-void UIManager::setXP(double current, double required, int level, bool fullHealthBonus) {
+void HudScreen::setXP(double current, double required, int level, bool fullHealthBonus) {
   // A requirement of 0 or less shows a full bar.
   const double ratio = required > 0 ? clamp01(current / required) : 1;
-  writes_.style(hud.xpBar, "width", percent(ratio));
+  writes().style(xpBar, "width", percent(ratio));
   std::string label = t("level", {{"level", level}});
   if (fullHealthBonus) label += " · " + t("fullHealthXp");
-  writes_.text(hud.levelLabel, label);
-  writes_.cls(hud.levelLabel, "xp-bonus", fullHealthBonus);
+  writes().text(levelLabel, label);
+  writes().cls(levelLabel, "xp-bonus", fullHealthBonus);
 }
 
-void UIManager::setTimer(double seconds) { writes_.text(hud.timerLabel, fmtTime(seconds)); }
+void HudScreen::setTimer(double seconds) { writes().text(timerLabel, fmtTime(seconds)); }
 
-void UIManager::setFloor(int floor, std::optional<std::string_view> sectorName) {
+void HudScreen::setFloor(int floor, std::optional<std::string_view> sectorName) {
   std::string label = t("floorLabel", {{"floor", floor}});
   if (sectorName) label += " · " + std::string(*sectorName);
-  writes_.text(hud.floorLabel, label);
+  writes().text(floorLabel, label);
 }
 
-void UIManager::setContract(const records::DisplayedContract* contract, int progress, bool complete) {
+void HudScreen::setContract(const records::DisplayedContract* contract, int progress, bool complete) {
   if (!contract) {
-    writes_.cls(hud.contractLabel, "hidden", true);
+    writes().cls(contractLabel, "hidden", true);
     return;
   }
-  writes_.cls(hud.contractLabel, "hidden", false);
+  writes().cls(contractLabel, "hidden", false);
   const auto& def = contract->def;
   std::string name = i18n::t("contract." + std::string(def.id) + ".name", {}, contract->name);
   std::string count = std::to_string(std::min(progress, def.target)) + "/" + std::to_string(def.target);
   SafeHtml line = iconHtml(def.iconId, def.icon, "game-picto--inline") +
                   SafeHtml::fill(" {} · {} {}{}", {i18n::t("contract.label"), name, count, complete ? " ✓" : ""});
-  writes_.html(hud.contractLabel, line);
-  writes_.cls(hud.contractLabel, "complete", complete);
+  writes().html(contractLabel, line);
+  writes().cls(contractLabel, "complete", complete);
 }
 
-void UIManager::setObjectiveText(std::string_view text) {
-  writes_.cls(hud.objectiveLabel, "danger", false);
-  writes_.cls(hud.objectiveLabel, "word-objective", false);
-  writes_.cls(hud.objectiveLabel, "ascension-objective", false);
-  if (writes_.text(hud.objectiveLabel, text)) {
+void HudScreen::setObjectiveText(std::string_view text) {
+  writes().cls(objectiveLabel, "danger", false);
+  writes().cls(objectiveLabel, "word-objective", false);
+  writes().cls(objectiveLabel, "ascension-objective", false);
+  if (writes().text(objectiveLabel, text)) {
     objectiveKey_.clear();
-    if (objectiveBar_) dom_.release(objectiveBar_);
-    writes_.forget(objectiveBar_);
+    if (objectiveBar_) dom().release(objectiveBar_);
+    writes().forget(objectiveBar_);
     objectiveBar_ = 0;
   }
 }
 
-void UIManager::setObjective(const objectives::ObjectiveStatus& status, const objectives::FloorRuleStatus* modifier,
+void HudScreen::setObjective(const objectives::ObjectiveStatus& status, const objectives::FloorRuleStatus* modifier,
                              std::optional<std::string_view> objectiveIconId) {
   const double p = clamp01(status.progress.value_or(0));
   const bool word = status.type == "word";
@@ -177,65 +175,63 @@ void UIManager::setObjective(const objectives::ObjectiveStatus& status, const ob
              track + rule;
   }
 
-  writes_.cls(hud.objectiveLabel, "danger", status.danger);
-  writes_.cls(hud.objectiveLabel, "word-objective", word);
-  writes_.cls(hud.objectiveLabel, "ascension-objective", gate);
+  writes().cls(objectiveLabel, "danger", status.danger);
+  writes().cls(objectiveLabel, "word-objective", word);
+  writes().cls(objectiveLabel, "ascension-objective", gate);
   if (markup.str() != objectiveKey_ || !objectiveBar_) {
-    writes_.html(hud.objectiveLabel, markup);
+    writes().html(objectiveLabel, markup);
     objectiveKey_ = markup.str();
     if (objectiveBar_) {
-      dom_.release(objectiveBar_);
-      writes_.forget(objectiveBar_);
+      dom().release(objectiveBar_);
+      writes().forget(objectiveBar_);
     }
-    objectiveBar_ = findIn(hud.objectiveLabel, ".objective-progress-bar");
+    objectiveBar_ = findIn(objectiveLabel, ".objective-progress-bar");
   }
-  writes_.style(objectiveBar_, "width", percent(p));
+  writes().style(objectiveBar_, "width", percent(p));
 }
 
-void UIManager::setCombo(int combo, double mult) {
+void HudScreen::setCombo(int combo, double mult) {
   if (combo < 3) {
-    writes_.cls(hud.comboLabel, "hidden", true);
-    lastCombo = combo;
+    writes().cls(comboLabel, "hidden", true);
+    lastCombo_ = combo;
     return;
   }
-  writes_.cls(hud.comboLabel, "hidden", false);
-  writes_.text(hud.comboLabel, t("combo", {{"combo", combo}, {"bonus", core::js::round((mult - 1) * 100)}}));
-  if (combo > lastCombo) writes_.replayClass(hud.comboLabel, "pop");
-  lastCombo = combo;
+  writes().cls(comboLabel, "hidden", false);
+  writes().text(comboLabel, t("combo", {{"combo", combo}, {"bonus", core::js::round((mult - 1) * 100)}}));
+  if (combo > lastCombo_) writes().replayClass(comboLabel, "pop");
+  lastCombo_ = combo;
 }
 
-void UIManager::setPowerCharges(const PowerChargeInfo& info) {
-  writes_.style(hud.powerABar, "width",
-                percent(std::isnan(info.aRatio) ? 0 : std::max(0.0, std::min(info.aRatio, 1.0))));
-  writes_.style(hud.powerEBar, "width",
-                percent(std::isnan(info.eRatio) ? 0 : std::max(0.0, std::min(info.eRatio, 1.0))));
-  writes_.cls(hud.powerASlot, "ready", info.aReady);
-  writes_.cls(hud.powerABtn, "ready", info.aReady);
-  writes_.cls(hud.powerESlot, "ready", info.eReady);
-  writes_.cls(hud.powerEBtn, "ready", info.eReady);
+void HudScreen::setPowerCharges(const PowerChargeInfo& info) {
+  writes().style(powerABar, "width", percent(std::isnan(info.aRatio) ? 0 : std::max(0.0, std::min(info.aRatio, 1.0))));
+  writes().style(powerEBar, "width", percent(std::isnan(info.eRatio) ? 0 : std::max(0.0, std::min(info.eRatio, 1.0))));
+  writes().cls(powerASlot, "ready", info.aReady);
+  writes().cls(powerABtn, "ready", info.aReady);
+  writes().cls(powerESlot, "ready", info.eReady);
+  writes().cls(powerEBtn, "ready", info.eReady);
 }
 
-void UIManager::setDashMode(std::string_view mode) {
+void HudScreen::setDashMode(std::string_view mode) {
   if (mode == "charge") {
-    writes_.text(hud.dashBtn, t("charge"));
-    writes_.cls(hud.dashBtn, "charge", true);
+    writes().text(dashBtn, t("charge"));
+    writes().cls(dashBtn, "charge", true);
   } else {
-    writes_.html(hud.dashBtn, SafeHtml::fill("{}<span class=\"cost\">-2 XP</span>", {t("dash")}));
-    writes_.cls(hud.dashBtn, "charge", false);
+    writes().html(dashBtn, SafeHtml::fill("{}<span class=\"cost\">-2 XP</span>", {t("dash")}));
+    writes().cls(dashBtn, "charge", false);
   }
 }
 
-void UIManager::setDashCooldown(bool onCooldown) { writes_.cls(hud.dashBtn, "cooldown", onCooldown); }
+void HudScreen::setDashCooldown(bool onCooldown) { writes().cls(dashBtn, "cooldown", onCooldown); }
 
-void UIManager::setEquippedPower(const player::PowerDef* power) {
+void HudScreen::setEquippedPower(const player::PowerDef* power) {
   if (!power) return;
-  writes_.html(hud.powerEBtnIcon, iconHtml(power->iconId, power->icon, "game-picto--power"));
+  writes().html(powerEBtnIcon, iconHtml(power->iconId, power->icon, "game-picto--power"));
 }
 
-void UIManager::renderBuffs(const std::vector<BuffEntry>& list) {
-  buffList = list;
+void HudScreen::renderBuffs(const std::vector<BuffEntry>& list) {
+  buffList_ = list;
   if (list.empty()) poppedBuffs_.clear();  // a new run: its first picks pop again
-  const bool compact = dom_.matchMedia("(max-width: 620px) and (pointer: coarse)");
+  const bool compact = dom().matchMedia("(max-width: 620px) and (pointer: coarse)");
 
   // The short list: the new entries in order, then the last ones that are not new.
   std::vector<const BuffEntry*> shortList;
@@ -250,13 +246,13 @@ void UIManager::renderBuffs(const std::vector<BuffEntry>& list) {
     for (std::size_t i = old.size() - take; i < old.size(); ++i) shortList.push_back(old[i]);
   }
   std::vector<const BuffEntry*> visible;
-  if (compact && !buffsExpanded) visible = shortList;
+  if (compact && !buffsExpanded_) visible = shortList;
   else
     for (const auto& e : list) visible.push_back(&e);
   const std::size_t hiddenCount = list.size() - visible.size();
 
-  writes_.cls(hud.buffs, "compact", compact);
-  writes_.cls(hud.buffs, "expanded", compact && buffsExpanded);
+  writes().cls(buffs, "compact", compact);
+  writes().cls(buffs, "expanded", compact && buffsExpanded_);
 
   auto popKey = [](const BuffEntry& e) { return e.id.value_or("") + "|" + e.name + "|" + std::to_string(e.count); };
   // A new chip pops once: the list is written only when its content changes, and a chip
@@ -281,57 +277,56 @@ void UIManager::renderBuffs(const std::vector<BuffEntry>& list) {
     }
     if (compact && list.size() > 3) {
       std::string label =
-          buffsExpanded ? t("buffsLess") : t("buffsMore", {{"count", static_cast<double>(hiddenCount)}});
-      std::string symbol = buffsExpanded ? "−" : "+" + std::to_string(hiddenCount);
+          buffsExpanded_ ? t("buffsLess") : t("buffsMore", {{"count", static_cast<double>(hiddenCount)}});
+      std::string symbol = buffsExpanded_ ? "−" : "+" + std::to_string(hiddenCount);
       out += SafeHtml::fill(
           "<button class=\"buff-summary\" type=\"button\" aria-expanded=\"{}\" aria-label=\"{}\">{}</button>",
-          {buffsExpanded ? "true" : "false", label, symbol});
+          {buffsExpanded_ ? "true" : "false", label, symbol});
     }
     return out;
   };
   std::string content = build(false).str();
   if (content == buffContentKey_) return;
   buffContentKey_ = content;
-  writes_.html(hud.buffs, build(true));
+  writes().html(buffs, build(true));
 }
 
-void UIManager::handleBuffsClick(Element target) {
-  if (!hud.buffs || !target) return;
+void HudScreen::handleBuffsClick(Element target) {
+  if (!buffs || !target) return;
   bool inside = false;
-  for (Element btn : dom_.querySelectorAll(hud.buffs, ".buff-summary")) {
-    inside = inside || dom_.contains(btn, target);
-    if (btn != target) dom_.release(btn);
+  for (Element btn : dom().querySelectorAll(buffs, ".buff-summary")) {
+    inside = inside || dom().contains(btn, target);
+    if (btn != target) dom().release(btn);
   }
   if (!inside) return;
-  buffsExpanded = !buffsExpanded;
-  renderBuffs(std::vector<BuffEntry>(buffList));
+  buffsExpanded_ = !buffsExpanded_;
+  renderBuffs(std::vector<BuffEntry>(buffList_));
 }
 
-void UIManager::setLiveRank(const LiveRankInfo& info) {
-  writes_.text(hud.lrRank, "#" + std::to_string(info.rank) + "/" + std::to_string(info.total));
-  writes_.text(hud.lrBest, info.bestFloor > 0 ? t("floor") + " " + std::to_string(info.bestFloor) : t("none"));
-  writes_.text(hud.lrFloor, std::to_string(info.floor));
-  writes_.text(hud.lrFloorBest,
-               info.floorBest ? fmtTime(info.floorBest->time) + " (" + info.floorBest->name + ")" : std::string("—"));
-  writes_.text(hud.lrFloorTime, fmtTime(info.floorTime));
-  if (info.improved) writes_.replayClass(hud.liveRank, "flash");
+void HudScreen::setLiveRank(const LiveRankInfo& info) {
+  writes().text(lrRank, "#" + std::to_string(info.rank) + "/" + std::to_string(info.total));
+  writes().text(lrBest, info.bestFloor > 0 ? t("floor") + " " + std::to_string(info.bestFloor) : t("none"));
+  writes().text(lrFloor, std::to_string(info.floor));
+  writes().text(lrFloorBest,
+                info.floorBest ? fmtTime(info.floorBest->time) + " (" + info.floorBest->name + ")" : std::string("—"));
+  writes().text(lrFloorTime, fmtTime(info.floorTime));
+  if (info.improved) writes().replayClass(liveRank, "flash");
 }
 
-void UIManager::showBossBar(std::string_view name) {
-  writes_.text(hud.bossName, name);
-  writes_.cls(hud.bossBarWrap, "hidden", false);
+void HudScreen::showBossBar(std::string_view name) {
+  writes().text(bossName, name);
+  writes().cls(bossBarWrap, "hidden", false);
 }
 
-void UIManager::setBossHP(double ratio) {
-  writes_.style(hud.bossBar, "width", percent(std::isnan(ratio) ? 0 : std::max(0.0, ratio)));
+void HudScreen::setBossHP(double ratio) {
+  writes().style(bossBar, "width", percent(std::isnan(ratio) ? 0 : std::max(0.0, ratio)));
 }
 
-double hudTopInset(UIManager& ui, double viewHeight) {
-  auto& dom = platform::current().dom;
+double HudScreen::topInset(double viewHeight) const {
   double inset = 0;
-  for (platform::Element el : {ui.hud.root, ui.hud.liveRank, ui.hud.buffs}) {
+  for (platform::Element el : {root, liveRank, buffs}) {
     if (!el) continue;
-    const platform::ElementRect r = dom.boundingRect(el);
+    const platform::ElementRect r = dom().boundingRect(el);
     // Only the panels that hang from the top (a hidden one has no box): the wide window's
     // buff list stands at the bottom.
     if (r.width <= 0 || r.height <= 0 || r.top >= viewHeight / 2) continue;
@@ -340,13 +335,6 @@ double hudTopInset(UIManager& ui, double viewHeight) {
   return inset;
 }
 
-void UIManager::hideBossBar() { writes_.cls(hud.bossBarWrap, "hidden", true); }
-
-platform::Element UIManager::findIn(Element root, std::string_view selector) {
-  if (!root) return 0;
-  auto found = dom_.querySelectorAll(root, selector);
-  for (std::size_t i = 1; i < found.size(); ++i) dom_.release(found[i]);
-  return found.empty() ? 0 : found.front();
-}
+void HudScreen::hideBossBar() { writes().cls(bossBarWrap, "hidden", true); }
 
 }  // namespace ui

@@ -1,9 +1,22 @@
 #pragma once
 // The HUD's elements: health and experience, floor, timer and contract, dash and power buttons,
 // buffs, combo, the live rank panel and the boss bar.
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ui/ElementBinding.hpp"
+#include "ui/HudTypes.hpp"
+#include "ui/ScreenShell.hpp"
+
+namespace player {
+struct PowerDef;
+}  // namespace player
+namespace records {
+struct DisplayedContract;
+}  // namespace records
 
 namespace ui {
 
@@ -22,6 +35,50 @@ struct HudElements {
 
   static std::span<const IdBinding<HudElements>> idBindings();
   static std::span<const SelectorBinding<HudElements>> selectorBindings();
+};
+
+// The HUD, kept in step with the run every frame: it writes only what changed.
+class HudScreen : public HudElements, private ScreenBase {
+ public:
+  explicit HudScreen(ScreenShell& shell) : ScreenBase(shell) {}
+
+  void setHP(double hp, double maxHp);
+  void setXP(double current, double required, int level, bool fullHealthBonus = false);
+  void setTimer(double seconds);
+  void setFloor(int floor, std::optional<std::string_view> sectorName = std::nullopt);
+  // None hides the contract line.
+  void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false);
+  // A status record, or (setObjectiveText) the objective's plain text.
+  void setObjective(const objectives::ObjectiveStatus& status, const objectives::FloorRuleStatus* modifier = nullptr,
+                    std::optional<std::string_view> objectiveIconId = std::nullopt);
+  void setObjectiveText(std::string_view text);
+  void setCombo(int combo, double mult);
+  void setPowerCharges(const PowerChargeInfo& info);
+  void setDashMode(std::string_view mode = "dash");
+  void setDashCooldown(bool onCooldown);
+  void setEquippedPower(const player::PowerDef* power);
+  void renderBuffs(const std::vector<BuffEntry>& list);
+  // A click on the buff list: only one inside its summary button expands or collapses it.
+  void handleBuffsClick(Element target);
+  void setLiveRank(const LiveRankInfo& info);
+  void showBossBar(std::string_view name);
+  void setBossHP(double ratio);
+  void hideBossBar();
+  // The lowest bottom edge among the HUD block, the live rank panel and the buff list, counting
+  // those shown in the upper half of a window `viewHeight` high; 0 while none shows.
+  double topInset(double viewHeight) const;
+  static std::string fmtTime(double seconds);
+
+ private:
+  std::vector<BuffEntry> buffList_;
+  bool buffsExpanded_ = false;
+  int lastCombo_ = 0;
+  std::optional<double> lastHP_;
+  // What the objective panel and the buff list last showed.
+  std::string objectiveKey_;
+  Element objectiveBar_ = 0;
+  std::string buffContentKey_;
+  std::vector<std::string> poppedBuffs_;
 };
 
 }  // namespace ui

@@ -7,7 +7,7 @@
 #include "audio/MusicManager.hpp"
 #include "core/JsSemantics.hpp"
 #include "platform/Platform.hpp"
-#include "ui/UIManager.hpp"
+#include "ui/MenuScreen.hpp"
 
 namespace ui {
 
@@ -49,116 +49,115 @@ std::span<const IdBinding<JukeboxElements>> JukeboxElements::idBindings() {
   return TABLE;
 }
 
-std::string UIManager::formatJukeboxTime(double seconds) {
+std::string JukeboxScreen::formatTime(double seconds) {
   double s = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
   const int minutes = static_cast<int>(std::floor(s / 60));
   const int rest = static_cast<int>(std::floor(std::fmod(s, 60)));
   return twoDigits(minutes) + ":" + twoDigits(rest);
 }
 
-std::size_t UIManager::jukeboxAvailableCount() const { return jukeboxMusic ? jukeboxTracks.size() : 3; }
+std::size_t JukeboxScreen::availableCount() const { return music_ ? tracks.size() : 3; }
 
-void UIManager::bindJukebox(audio::MusicManager& music) {
-  jukeboxMusic = &music;
-  jukeboxTracks = music.getJukeboxTracks();
-  setText(jukebox.availability, t("jukeboxAvailable", {{"count", static_cast<double>(jukeboxTracks.size())}}));
-  clearBuilt(jukeboxBarsBuilt_);
-  if (jukebox.spectrum) {
-    dom_.setInnerHtml(jukebox.spectrum, SafeHtml());
-    for (int i = 0; i < SPECTRUM_BARS; ++i) buildChild(jukeboxBarsBuilt_, jukebox.spectrum, "span");
+void JukeboxScreen::bind(audio::MusicManager& music) {
+  music_ = &music;
+  tracks = music.getJukeboxTracks();
+  setText(availability, t("jukeboxAvailable", {{"count", static_cast<double>(tracks.size())}}));
+  clearBuilt(bars_);
+  if (spectrum) {
+    dom().setInnerHtml(spectrum, SafeHtml());
+    for (int i = 0; i < SPECTRUM_BARS; ++i) buildChild(bars_, spectrum, "span");
   }
-  renderJukeboxTracks();
+  renderTracks();
   // The window's width is read only now
-  if (jukebox.panel && dom_.matchMedia("(max-width: 820px)")) setJukeboxCollapsed(true);
-  listen(jukebox.playBtn, "click", [this](DomEvent&) {
-    if (jukeboxMusic) jukeboxMusic->toggleJukebox();
+  if (panel && dom().matchMedia("(max-width: 820px)")) setCollapsed(true);
+  listen(playBtn, "click", [this](DomEvent&) {
+    if (music_) music_->toggleJukebox();
   });
-  listen(jukebox.prevBtn, "click", [this](DomEvent&) {
-    if (jukeboxMusic) jukeboxMusic->jukeboxPrevious();
+  listen(prevBtn, "click", [this](DomEvent&) {
+    if (music_) music_->jukeboxPrevious();
   });
-  listen(jukebox.nextBtn, "click", [this](DomEvent&) {
-    if (jukeboxMusic) jukeboxMusic->jukeboxNext();
+  listen(nextBtn, "click", [this](DomEvent&) {
+    if (music_) music_->jukeboxNext();
   });
-  listen(jukebox.seek, "input", [this](DomEvent&) {
-    if (jukeboxMusic) jukeboxMusic->seekJukebox(core::js::toNumber(dom_.value(jukebox.seek)) / 1000);
+  listen(seek, "input", [this](DomEvent&) {
+    if (music_) music_->seekJukebox(core::js::toNumber(dom().value(seek)) / 1000);
   });
-  listen(jukebox.seek, "focus", [this](DomEvent&) { seekFocused_ = true; });
-  listen(jukebox.seek, "blur", [this](DomEvent&) { seekFocused_ = false; });
-  listen(jukebox.collapseBtn, "click",
-         [this](DomEvent&) { setJukeboxCollapsed(!(jukebox.panel && dom_.hasClass(jukebox.panel, "collapsed"))); });
+  listen(seek, "focus", [this](DomEvent&) { seekFocused_ = true; });
+  listen(seek, "blur", [this](DomEvent&) { seekFocused_ = false; });
+  listen(collapseBtn, "click", [this](DomEvent&) { setCollapsed(!(panel && dom().hasClass(panel, "collapsed"))); });
   // One refresh now and then on every frame, for the page's life
-  jukeboxFrame(0);
+  frame(0);
 }
 
-void UIManager::jukeboxFrame(double) {
-  if (menu.screen && !dom_.hasClass(menu.screen, "hidden")) updateJukebox();
-  platform::current().timers.requestAnimationFrame([this](double now) { jukeboxFrame(now); });
+void JukeboxScreen::frame(double) {
+  if (menu_.screen && !dom().hasClass(menu_.screen, "hidden")) update();
+  platform::current().timers.requestAnimationFrame([this](double now) { frame(now); });
 }
 
-void UIManager::setJukeboxCollapsed(bool collapsed) {
-  if (!jukebox.panel) return;
-  dom_.toggleClass(jukebox.panel, "collapsed", collapsed);
-  setText(jukebox.collapseBtn, collapsed ? "⌄" : "⌃");
-  setAttr(jukebox.collapseBtn, "aria-expanded", collapsed ? "false" : "true");
-  setAttr(jukebox.collapseBtn, "aria-label", t(collapsed ? "jukeboxExpand" : "jukeboxCollapse"));
+void JukeboxScreen::setCollapsed(bool collapsed) {
+  if (!panel) return;
+  dom().toggleClass(panel, "collapsed", collapsed);
+  setText(collapseBtn, collapsed ? "⌄" : "⌃");
+  setAttr(collapseBtn, "aria-expanded", collapsed ? "false" : "true");
+  setAttr(collapseBtn, "aria-label", t(collapsed ? "jukeboxExpand" : "jukeboxCollapse"));
 }
 
-void UIManager::renderJukeboxTracks() {
-  if (!jukeboxMusic || !jukebox.trackList) return;
-  clearBuilt(jukeboxRowsBuilt_);
-  dom_.setInnerHtml(jukebox.trackList, SafeHtml());
-  for (std::size_t i = 0; i < jukeboxTracks.size(); ++i) {
-    const auto& track = jukeboxTracks[i];
+void JukeboxScreen::renderTracks() {
+  if (!music_ || !trackList) return;
+  clearBuilt(rows_);
+  dom().setInnerHtml(trackList, SafeHtml());
+  for (std::size_t i = 0; i < tracks.size(); ++i) {
+    const auto& track = tracks[i];
     const std::string bpm = core::js::numberToString(track.bpm) + " BPM";
-    Element row = buildChild(jukeboxRowsBuilt_, jukebox.trackList, "button");
-    dom_.setAttribute(row, "type", "button");
-    dom_.setAttribute(row, "data-index", std::to_string(i));
-    dom_.setAttribute(row, "aria-label", track.title + ", " + bpm);
-    dom_.setAttribute(row, "aria-current", "false");
-    dom_.setInnerHtml(
+    Element row = buildChild(rows_, trackList, "button");
+    dom().setAttribute(row, "type", "button");
+    dom().setAttribute(row, "data-index", std::to_string(i));
+    dom().setAttribute(row, "aria-label", track.title + ", " + bpm);
+    dom().setAttribute(row, "aria-current", "false");
+    dom().setInnerHtml(
         row, SafeHtml::fill(R"(<span class="jukebox-track-index">{}</span><strong>{}</strong>)"
                             R"(<span>{}</span><span class="jukebox-track-bpm">{}</span>)",
-                            {twoDigits(static_cast<int>(i) + 1), track.title, formatJukeboxTime(track.duration), bpm}));
+                            {twoDigits(static_cast<int>(i) + 1), track.title, formatTime(track.duration), bpm}));
     const int index = static_cast<int>(i);
-    listenBuilt(jukeboxRowsBuilt_, row, "click", [this, index](DomEvent&) {
-      if (jukeboxMusic) jukeboxMusic->selectJukeboxTrack(index, true);
+    listenBuilt(rows_, row, "click", [this, index](DomEvent&) {
+      if (music_) music_->selectJukeboxTrack(index, true);
     });
   }
 }
 
-void UIManager::updateJukebox() {
-  if (!jukeboxMusic) return;
-  const audio::JukeboxSnapshot snap = jukeboxMusic->getJukeboxSnapshot();
+void JukeboxScreen::update() {
+  if (!music_) return;
+  const audio::JukeboxSnapshot snap = music_->getJukeboxSnapshot();
   std::optional<audio::MusicBands> bands;
-  if (snap.playing) bands = jukeboxMusic->getBands(clock_.now() / 1000);
-  applyJukeboxSnapshot(snap, bands ? &*bands : nullptr);
+  if (snap.playing) bands = music_->getBands(shell().clock.now() / 1000);
+  applySnapshot(snap, bands ? &*bands : nullptr);
 }
 
-void UIManager::applyJukeboxSnapshot(const audio::JukeboxSnapshot& snap, const audio::MusicBands* bands) {
+void JukeboxScreen::applySnapshot(const audio::JukeboxSnapshot& snap, const audio::MusicBands* bands) {
   const std::string number = twoDigits(snap.index + 1);
-  setIfChanged(jukebox.trackTitle, number + " — " + snap.title);
+  setIfChanged(trackTitle, number + " — " + snap.title);
   const char* badge = snap.tag == "BOSS" ? "jukeboxBoss" : snap.tag == "MENU" ? "jukeboxMenu" : "jukeboxFloor";
-  setIfChanged(jukebox.trackTag, t(badge));
-  setIfChanged(jukebox.counter, number + " / " + twoDigits(snap.count));
-  setIfChanged(jukebox.elapsed, formatJukeboxTime(snap.currentTime));
-  setIfChanged(jukebox.duration, formatJukeboxTime(snap.duration));
+  setIfChanged(trackTag, t(badge));
+  setIfChanged(counter, number + " / " + twoDigits(snap.count));
+  setIfChanged(elapsed, formatTime(snap.currentTime));
+  setIfChanged(duration, formatTime(snap.duration));
   // A slider under the player's hand is left alone
-  if (jukebox.seek && !seekFocused_) {
+  if (seek && !seekFocused_) {
     const double value = snap.duration > 0 ? core::js::round(snap.currentTime / snap.duration * 1000) : 0;
-    dom_.setValue(jukebox.seek, core::js::numberToString(value));
+    dom().setValue(seek, core::js::numberToString(value));
   }
-  setIfChanged(jukebox.playBtn, snap.playing ? "Ⅱ" : "▶");
-  setAttr(jukebox.playBtn, "aria-label", t(snap.playing ? "jukeboxPause" : "jukeboxPlay"));
-  setAttr(jukebox.playBtn, "aria-pressed", snap.playing ? "true" : "false");
-  if (jukebox.panel) dom_.toggleClass(jukebox.panel, "playing", snap.playing);
-  for (Element row : jukeboxRowsBuilt_.elements) {
-    auto index = dom_.getAttribute(row, "data-index");
+  setIfChanged(playBtn, snap.playing ? "Ⅱ" : "▶");
+  setAttr(playBtn, "aria-label", t(snap.playing ? "jukeboxPause" : "jukeboxPlay"));
+  setAttr(playBtn, "aria-pressed", snap.playing ? "true" : "false");
+  if (panel) dom().toggleClass(panel, "playing", snap.playing);
+  for (Element row : rows_.elements) {
+    auto index = dom().getAttribute(row, "data-index");
     if (!index) continue;
     const bool current = *index == std::to_string(snap.index);
-    dom_.toggleClass(row, "active", current);
-    dom_.setAttribute(row, "aria-current", current ? "true" : "false");
+    dom().toggleClass(row, "active", current);
+    dom().setAttribute(row, "aria-current", current ? "true" : "false");
   }
-  for (std::size_t i = 0; i < jukeboxBarsBuilt_.elements.size(); ++i) {
+  for (std::size_t i = 0; i < bars_.elements.size(); ++i) {
     double height = 0.12;
     if (snap.playing) {
       if (bands && bands->raw.size() >= 64) {
@@ -169,12 +168,12 @@ void UIManager::applyJukeboxSnapshot(const audio::JukeboxSnapshot& snap, const a
       }
     }
     const double rounded = core::js::round(height * 100) / 100;
-    dom_.setStyle(jukeboxBarsBuilt_.elements[i], "transform", "scaleY(" + core::js::numberToString(rounded) + ")");
+    dom().setStyle(bars_.elements[i], "transform", "scaleY(" + core::js::numberToString(rounded) + ")");
   }
 }
 
-void UIManager::setIfChanged(Element el, const std::string& text) {
-  if (el && dom_.textContent(el) != text) dom_.setTextContent(el, text);
+void JukeboxScreen::setIfChanged(Element el, const std::string& text) {
+  if (el && dom().textContent(el) != text) dom().setTextContent(el, text);
 }
 
 }  // namespace ui

@@ -1,8 +1,18 @@
 #pragma once
 // The menu's jukebox: the track playing, its transport and the playlist.
+#include <cstddef>
 #include <span>
+#include <string>
+#include <vector>
 
+#include "audio/Jukebox.hpp"
 #include "ui/ElementBinding.hpp"
+#include "ui/ScreenShell.hpp"
+
+namespace audio {
+class MusicManager;
+struct MusicBands;
+}  // namespace audio
 
 namespace ui {
 
@@ -15,6 +25,37 @@ struct JukeboxElements {
   Element listLabel = 0, counter = 0, trackList = 0;
 
   static std::span<const IdBinding<JukeboxElements>> idBindings();
+};
+
+class MenuScreen;
+
+// The jukebox panel: refreshed on every frame while the title menu shows.
+class JukeboxScreen : public JukeboxElements, private ScreenBase {
+ public:
+  JukeboxScreen(ScreenShell& shell, const MenuScreen& menu) : ScreenBase(shell), menu_(menu) {}
+  // Takes the catalogue, builds the spectrum and the playlist, wires the transport and starts
+  // the refresh.
+  void bind(audio::MusicManager& music);
+  void renderTracks();
+  void update();
+  // One refresh from a snapshot; bands is none while nothing plays or without analysis.
+  void applySnapshot(const audio::JukeboxSnapshot& snapshot, const audio::MusicBands* bands);
+  // The jukebox offers: the catalogue once bound, 3 before.
+  std::size_t availableCount() const;
+  static std::string formatTime(double seconds);
+
+  std::vector<audio::JukeboxTrackInfo> tracks;
+
+ private:
+  void frame(double now);
+  void setCollapsed(bool collapsed);
+  void setIfChanged(Element el, const std::string& text);
+
+  const MenuScreen& menu_;
+  audio::MusicManager* music_ = nullptr;
+  BuiltElements rows_;
+  BuiltElements bars_;
+  bool seekFocused_ = false;
 };
 
 }  // namespace ui

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "progression/UpgradeCard.hpp"
-#include "ui/UIManager.hpp"
 
 namespace ui {
 
@@ -28,13 +27,13 @@ std::span<const SelectorBinding<LevelUpElements>> LevelUpElements::selectorBindi
   return TABLE;
 }
 
-void UIManager::showLevelUp(std::vector<progression::UpgradeCard> choices,
-                            std::function<int(std::string_view)> stackCountFn,
-                            std::function<void(const progression::UpgradeCard&)> onSelect) {
+void LevelUpScreen::show(std::vector<progression::UpgradeCard> choices,
+                         std::function<int(std::string_view)> stackCountFn,
+                         std::function<void(const progression::UpgradeCard&)> onSelect) {
   using platform::SafeHtml;
-  releaseCards(levelCards_);
-  const int showing = ++levelShowing_;
-  levelPicked_ = false;
+  releaseCards(cards_);
+  const int showing = ++showing_;
+  picked_ = false;
   auto pick = std::make_shared<std::function<void(const progression::UpgradeCard&)>>(std::move(onSelect));
   for (const auto& card : choices) {
     const bool rare = card.rarity == "rare";
@@ -65,20 +64,24 @@ void UIManager::showLevelUp(std::vector<progression::UpgradeCard> choices,
     if (stacks > 0) text += SafeHtml::fill("<div class=\"stacks\">{}</div>", {t("alreadyTaken", {{"count", stacks}})});
     inner += SafeHtml::fill("<div class=\"text\">{}</div>", {text});
 
-    Element el = makeCard(levelCards_, levelUp.upgradeCards, classes, inner);
-    onActivate(levelCards_, el, false, [this, showing, card, pick] {
-      if (showing != levelShowing_ || levelPicked_) return;
-      levelPicked_ = true;
+    Element el = makeCard(cards_, upgradeCards, classes, inner);
+    onActivate(cards_, el, false, [this, showing, card, pick] {
+      if (showing != showing_ || picked_) return;
+      picked_ = true;
       if (*pick) (*pick)(card);
     });
   }
-  if (levelUp.screen) dom_.removeClass(levelUp.screen, "hidden");
-  setGamepadItems(levelCards_.elements, 0);
+  if (screen) dom().removeClass(screen, "hidden");
+  setGamepadItems(cards_.elements, 0);
 }
 
-void UIManager::hideLevelUp() {
-  if (levelUp.screen) dom_.addClass(levelUp.screen, "hidden");
+void LevelUpScreen::hide() {
+  close();
   clearGamepadFocus();
+}
+
+void LevelUpScreen::close() {
+  if (screen) dom().addClass(screen, "hidden");
 }
 
 }  // namespace ui

@@ -6,8 +6,15 @@
 #include "core/Utf8.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/MetaProgression.hpp"
+#include "ui/DevPanelScreen.hpp"
+#include "ui/DrawerScreen.hpp"
+#include "ui/HelpScreen.hpp"
+#include "ui/HudScreen.hpp"
+#include "ui/JukeboxScreen.hpp"
+#include "ui/OptionsScreen.hpp"
+#include "ui/ProfileScreen.hpp"
 #include "ui/TextCase.hpp"
-#include "ui/UIManager.hpp"
+#include "ui/ToastScreen.hpp"
 
 namespace ui {
 
@@ -72,53 +79,22 @@ std::span<const SelectorBinding<MenuElements>> MenuElements::selectorBindings() 
   return TABLE;
 }
 
-// ---- elements that a screen builds and later takes out again ----------------------------
-
-UIManager::Element UIManager::buildChild(BuiltElements& built, Element parent, std::string_view tag,
-                                         std::string_view className) {
-  Element el = dom_.createElement(tag);
-  // One class at a time: the page's class list, not the attribute text, is what screens read.
-  for (std::size_t start = 0; start < className.size();) {
-    std::size_t end = className.find(' ', start);
-    if (end == std::string_view::npos) end = className.size();
-    if (end > start) dom_.addClass(el, className.substr(start, end - start));
-    start = end + 1;
-  }
-  if (parent) dom_.appendChild(parent, el);
-  built.elements.push_back(el);
-  return el;
-}
-
-void UIManager::listenBuilt(BuiltElements& built, Element el, std::string_view type, platform::DomListener listener) {
-  built.listeners.push_back(dom_.addEventListener(el, type, std::move(listener)));
-}
-
-void UIManager::clearBuilt(BuiltElements& built) {
-  // A handler running now may be one of these: the platform keeps it alive until it returns.
-  auto listeners = std::move(built.listeners);
-  auto elements = std::move(built.elements);
-  built = {};
-  for (auto id : listeners) dom_.removeEventListener(id);
-  for (Element el : elements) dom_.removeElement(el);
-  for (Element el : elements) dom_.release(el);
-}
-
 // ---- the class cards ------------------------------------------------------------------------
 
-std::string UIManager::classDisplayName(const player::ClassDef& def) const {
+std::string MenuScreen::classDisplayName(const player::ClassDef& def) const {
   return i18n::t("class." + std::string(def.id) + ".name", {}, def.name);
 }
 
-std::string UIManager::classDisplayDesc(const player::ClassDef& def) const {
+std::string MenuScreen::classDisplayDesc(const player::ClassDef& def) const {
   return i18n::t("class." + std::string(def.id) + ".desc", {}, def.desc);
 }
 
-std::string UIManager::classPortraitPath(std::string_view classId) {
+std::string MenuScreen::classPortraitPath(std::string_view classId) {
   const bool known = std::find(std::begin(CLASS_IDS), std::end(CLASS_IDS), classId) != std::end(CLASS_IDS);
   return "assets/classes/" + std::string(known ? classId : "bare") + ".png";
 }
 
-SafeHtml UIManager::classIconHtml(std::string_view classId, bool locked) const {
+SafeHtml MenuScreen::classIconHtml(std::string_view classId, bool locked) const {
   const bool known = std::find(std::begin(CLASS_IDS), std::end(CLASS_IDS), classId) != std::end(CLASS_IDS);
   const std::string_view shown = known ? classId : "bare";
   SafeHtml img =
@@ -128,81 +104,80 @@ SafeHtml UIManager::classIconHtml(std::string_view classId, bool locked) const {
                         {img, iconHtml("ui.lock", "🔒", "game-picto--lock")});
 }
 
-const player::ClassDef* UIManager::menuSelectedClass() const {
-  if (!menuSelectedClassId) return nullptr;
-  for (const auto& def : menuClasses)
-    if (def.id == *menuSelectedClassId) return &def;
+const player::ClassDef* MenuScreen::selectedClass() const {
+  if (!selectedClassId) return nullptr;
+  for (const auto& def : classes_)
+    if (def.id == *selectedClassId) return &def;
   return nullptr;
 }
 
-void UIManager::showMenu(std::span<const player::ClassDef> classes,
-                         std::function<void(std::string_view, std::string_view)> onStart) {
+void MenuScreen::show(std::span<const player::ClassDef> classes, OnStart onStart) {
   // Copies first: a purchase calls this again with the very members it would read.
-  menuClasses.assign(classes.begin(), classes.end());
-  menuOnStart = std::move(onStart);
+  classes_.assign(classes.begin(), classes.end());
+  onStart_ = std::move(onStart);
 
-  renderDailySummary();
-  if (menu.screen) dom_.removeClass(menu.screen, "hidden");
-  for (Element el :
-       {help.screen, options.screen, hud.root, hud.dashBtn, hud.powerABtn, hud.powerEBtn, hud.pauseBtn, hud.liveRank})
-    if (el) dom_.addClass(el, "hidden");
-  for (Element el : {help.screen, options.screen})
-    if (el) dom_.removeClass(el, "menu-context"), dom_.removeClass(el, "pause-context");
+  nb_.profile.renderDailySummary();
+  if (screen) dom().removeClass(screen, "hidden");
+  for (Element el : {nb_.help.screen, nb_.options.screen, nb_.hud.root, nb_.hud.dashBtn, nb_.hud.powerABtn,
+                     nb_.hud.powerEBtn, nb_.hud.pauseBtn, nb_.hud.liveRank})
+    if (el) dom().addClass(el, "hidden");
+  for (Element el : {nb_.help.screen, nb_.options.screen})
+    if (el) dom().removeClass(el, "menu-context"), dom().removeClass(el, "pause-context");
 
-  if (menu.nameInput) {
+  if (nameInput) {
     std::string stored = records::Leaderboard::getPlayerName();
-    dom_.setValue(menu.nameInput, stored.empty() ? t("defaultPlayerName") : fitNameField(stored));
+    dom().setValue(nameInput, stored.empty() ? t("defaultPlayerName") : fitNameField(stored));
   }
-  renderPlayerProfileName();
+  nb_.profile.renderPlayerProfileName();
 
-  if (drawers.lbPanel) dom_.addClass(drawers.lbPanel, "hidden");
-  if (menu.screen)
+  if (nb_.drawers.lbPanel) dom().addClass(nb_.drawers.lbPanel, "hidden");
+  if (screen)
     for (std::string_view cls : {"leaderboard-open", "archives-open", "help-open", "options-open"})
-      dom_.removeClass(menu.screen, cls);
-  if (drawers.archivesPanel) dom_.addClass(drawers.archivesPanel, "hidden");
+      dom().removeClass(screen, cls);
+  if (nb_.drawers.archivesPanel) dom().addClass(nb_.drawers.archivesPanel, "hidden");
 
-  if (profile.fragmentsLabel) {
-    dom_.setInnerHtml(profile.fragmentsLabel,
-                      SafeHtml::fill("{} {}", {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
-                                               std::to_string(records::MetaProgression::fragments())}));
+  if (nb_.profile.fragmentsLabel) {
+    dom().setInnerHtml(nb_.profile.fragmentsLabel,
+                       SafeHtml::fill("{} {}", {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
+                                                std::to_string(records::MetaProgression::fragments())}));
   }
 
   // A switch of the developer mode builds this menu again from the same rows and callback.
-  renderGodToggle([this, classes = menuClasses, onStart = menuOnStart] { showMenu(classes, onStart); });
+  nb_.devPanel.renderToggle([this, classes = classes_, onStart = onStart_] { show(classes, onStart); });
 
   auto isOpen = [](const player::ClassDef& def) { return records::MetaProgression::isUnlocked(unlockIdOf(def.id)); };
-  const player::ClassDef* kept = menuSelectedClass();
+  const player::ClassDef* kept = selectedClass();
   if (!kept || !isOpen(*kept)) {
     const player::ClassDef* firstOpen = nullptr;
-    for (const auto& def : menuClasses)
+    for (const auto& def : classes_)
       if (isOpen(def)) {
         firstOpen = &def;
         break;
       }
-    if (!firstOpen && !menuClasses.empty()) firstOpen = &menuClasses.front();
-    if (firstOpen) menuSelectedClassId = std::string(firstOpen->id);
-    else menuSelectedClassId.reset();
+    if (!firstOpen && !classes_.empty()) firstOpen = &classes_.front();
+    if (firstOpen) selectedClassId = std::string(firstOpen->id);
+    else selectedClassId.reset();
   }
 
-  clearBuilt(classCardsBuilt_);
-  if (menu.classCards) {
-    dom_.setInnerHtml(menu.classCards, SafeHtml());
-    for (const auto& def : menuClasses) {
+  clearBuilt(cards_);
+  if (classCards) {
+    dom().setInnerHtml(classCards, SafeHtml());
+    for (const auto& def : classes_) {
       const bool locked = !isOpen(def);
-      const bool selected = menuSelectedClassId && def.id == *menuSelectedClassId;
+      const bool selected = selectedClassId && def.id == *selectedClassId;
       std::string cls = "class-card";
       if (locked) cls += " locked";
       if (selected) cls += " selected";
-      Element card = buildChild(classCardsBuilt_, menu.classCards, "button", cls);
-      dom_.setAttribute(card, "type", "button");
-      dom_.setAttribute(card, "data-class-id", def.id);
-      dom_.setAttribute(card, "aria-pressed", selected ? "true" : "false");
+      Element card = buildChild(cards_, classCards, "button", cls);
+      dom().setAttribute(card, "type", "button");
+      dom().setAttribute(card, "data-class-id", def.id);
+      dom().setAttribute(card, "aria-pressed", selected ? "true" : "false");
       std::string label = classDisplayName(def);
       if (locked) label += " — " + t("unlockCost", {{"cost", records::MetaProgression::costOf(unlockIdOf(def.id))}});
-      dom_.setAttribute(card, "aria-label", label);
-      dom_.setInnerHtml(card, SafeHtml::fill(R"(<span class="icon">{}</span>)", {classIconHtml(def.id, locked)}));
+      dom().setAttribute(card, "aria-label", label);
+      dom().setInnerHtml(card, SafeHtml::fill(R"(<span class="icon">{}</span>)", {classIconHtml(def.id, locked)}));
       std::string classId(def.id);
-      listenBuilt(classCardsBuilt_, card, "click", [this, classId](DomEvent& e) {
+      listenBuilt(cards_, card, "click", [this, classId](DomEvent& e) {
         e.preventDefault = true;
         pickClassCard(classId);
       });
@@ -210,12 +185,12 @@ void UIManager::showMenu(std::span<const player::ClassDef> classes,
   }
 
   renderSelectedClass();
-  showMenuFocus();
+  showFocus();
 }
 
-void UIManager::pickClassCard(const std::string& classId) {
+void MenuScreen::pickClassCard(const std::string& classId) {
   const player::ClassDef* def = nullptr;
-  for (const auto& row : menuClasses)
+  for (const auto& row : classes_)
     if (row.id == classId) def = &row;
   if (!def) return;
   const std::string unlockId = unlockIdOf(classId);
@@ -224,88 +199,87 @@ void UIManager::pickClassCard(const std::string& classId) {
     const int cost = records::MetaProgression::costOf(unlockId);
     const std::int64_t balance = records::MetaProgression::fragments();
     if (records::MetaProgression::tryUnlock(unlockId)) {
-      showToast(t("unlocked", {{"name", name}}), 2200, "ui.lock");
-      menuSelectedClassId = classId;
+      nb_.toasts.show(t("unlocked", {{"name", name}}), 2200, "ui.lock");
+      selectedClassId = classId;
       // A name typed but not yet used survives the menu's refill from the store.
-      const std::string typed = menu.nameInput ? dom_.value(menu.nameInput) : std::string();
-      std::vector<player::ClassDef> classes = menuClasses;
-      auto onStart = menuOnStart;
-      showMenu(classes, onStart);
-      if (menu.nameInput) {
-        dom_.setValue(menu.nameInput, typed);
-        renderPlayerProfileName();
+      const std::string typed = nameInput ? dom().value(nameInput) : std::string();
+      std::vector<player::ClassDef> classes = classes_;
+      auto onStart = onStart_;
+      show(classes, onStart);
+      if (nameInput) {
+        dom().setValue(nameInput, typed);
+        nb_.profile.renderPlayerProfileName();
       }
     } else {
-      showToast(t("unlockMissing", {{"missing", cost - balance}}), 2200, "ui.fragments");
+      nb_.toasts.show(t("unlockMissing", {{"missing", cost - balance}}), 2200, "ui.fragments");
     }
     return;
   }
-  menuSelectedClassId = classId;
+  selectedClassId = classId;
   updateClassSelectionState();
   renderSelectedClass();
 }
 
-void UIManager::updateClassSelectionState() {
-  for (Element card : classCardsBuilt_.elements) {
-    const bool selected =
-        menuSelectedClassId && dom_.getAttribute(card, "data-class-id").value_or("") == *menuSelectedClassId;
-    dom_.toggleClass(card, "selected", selected);
-    dom_.setAttribute(card, "aria-pressed", selected ? "true" : "false");
+void MenuScreen::updateClassSelectionState() {
+  for (Element card : cards_.elements) {
+    const bool selected = selectedClassId && dom().getAttribute(card, "data-class-id").value_or("") == *selectedClassId;
+    dom().toggleClass(card, "selected", selected);
+    dom().setAttribute(card, "aria-pressed", selected ? "true" : "false");
   }
 }
 
 // The title menu's focus list: the developer button when shown, the class cards but the
 // selected one (the strip does not display it), the start button (where the focus starts),
 // the menu's buttons, then the jukebox's transport and tracks.
-void UIManager::showMenuFocus() {
+void MenuScreen::showFocus() {
   std::vector<Element> items;
-  if (menu.godToggleBtn && !dom_.hasClass(menu.godToggleBtn, "hidden")) items.push_back(menu.godToggleBtn);
-  std::vector<Element> cards =
-      menu.classCards ? dom_.querySelectorAll(menu.classCards, ".class-card") : std::vector<Element>{};
+  if (godToggleBtn && !dom().hasClass(godToggleBtn, "hidden")) items.push_back(godToggleBtn);
+  std::vector<Element> cards = classCards ? dom().querySelectorAll(classCards, ".class-card") : std::vector<Element>{};
   for (Element card : cards) {
-    if (menuSelectedClassId && dom_.getAttribute(card, "data-class-id").value_or("") == *menuSelectedClassId) continue;
+    if (selectedClassId && dom().getAttribute(card, "data-class-id").value_or("") == *selectedClassId) continue;
     items.push_back(card);
   }
   const int startIndex = static_cast<int>(items.size());
-  for (Element el : {menu.startRunBtn, profile.dailyAscensionBtn, profile.dailyInfoBtn, menu.helpBtn, menu.optionsBtn,
-                     menu.lbToggle, menu.archivesBtn, jukebox.prevBtn, jukebox.playBtn, jukebox.nextBtn})
+  for (Element el : {startRunBtn, nb_.profile.dailyAscensionBtn, nb_.profile.dailyInfoBtn, helpBtn, optionsBtn,
+                     lbToggle, archivesBtn, nb_.jukebox.prevBtn, nb_.jukebox.playBtn, nb_.jukebox.nextBtn})
     if (el) items.push_back(el);
-  if (jukebox.trackList) {
-    auto tracks = dom_.querySelectorAll(jukebox.trackList, "button");
+  if (nb_.jukebox.trackList) {
+    auto tracks = dom().querySelectorAll(nb_.jukebox.trackList, "button");
     items.insert(items.end(), tracks.begin(), tracks.end());
   }
-  setGamepadItems(items, menu.startRunBtn ? startIndex : 0);
+  setGamepadItems(items, startRunBtn ? startIndex : 0);
 }
 
-void UIManager::hideMenu() {
-  for (Element el : {menu.screen, help.screen, options.screen})
-    if (el) dom_.addClass(el, "hidden");
-  for (Element el : {hud.root, hud.dashBtn, hud.powerABtn, hud.powerEBtn, hud.pauseBtn, hud.liveRank})
-    if (el) dom_.removeClass(el, "hidden");
+void MenuScreen::hide() {
+  for (Element el : {screen, nb_.help.screen, nb_.options.screen})
+    if (el) dom().addClass(el, "hidden");
+  for (Element el :
+       {nb_.hud.root, nb_.hud.dashBtn, nb_.hud.powerABtn, nb_.hud.powerEBtn, nb_.hud.pauseBtn, nb_.hud.liveRank})
+    if (el) dom().removeClass(el, "hidden");
   clearGamepadFocus();
 }
 
-void UIManager::startSelectedClass() {
-  const player::ClassDef* def = menuSelectedClass();
-  if (!def || !menuOnStart || !records::MetaProgression::isUnlocked(unlockIdOf(def->id))) return;
-  std::string name = trimText(menu.nameInput ? dom_.value(menu.nameInput) : std::string());
+void MenuScreen::startSelectedClass() {
+  const player::ClassDef* def = selectedClass();
+  if (!def || !onStart_ || !records::MetaProgression::isUnlocked(unlockIdOf(def->id))) return;
+  std::string name = trimText(nameInput ? dom().value(nameInput) : std::string());
   if (name.empty()) name = t("defaultPlayerName");
   records::Leaderboard::setPlayerName(name);
-  // The callback may show the menu again and replace menuOnStart: call a copy.
-  auto onStart = menuOnStart;
+  // The callback may show the menu again and replace onStart_: call a copy.
+  auto onStart = onStart_;
   const std::string classId(def->id);
   onStart(classId, name);
 }
 
-void UIManager::renderSelectedClass() {
-  const player::ClassDef* def = menuSelectedClass();
+void MenuScreen::renderSelectedClass() {
+  const player::ClassDef* def = selectedClass();
   if (!def) return;
   const std::string name = classDisplayName(*def);
-  setAttr(menu.selectedClassImage, "src", classPortraitPath(def->id));
-  setAttr(menu.selectedClassImage, "alt", name);
-  setText(menu.selectedClassName, name);
-  setText(menu.selectedClassDesc, classDisplayDesc(*def));
-  setText(menu.startRunLabel, t("playClass"));
+  setAttr(selectedClassImage, "src", classPortraitPath(def->id));
+  setAttr(selectedClassImage, "alt", name);
+  setText(selectedClassName, name);
+  setText(selectedClassDesc, classDisplayDesc(*def));
+  setText(startRunLabel, t("playClass"));
 }
 
 }  // namespace ui

@@ -6,8 +6,9 @@
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
+#include "core/Settings.hpp"
 #include "platform/Platform.hpp"
-#include "ui/UIManager.hpp"
+#include "ui/ToastScreen.hpp"
 
 namespace ui {
 
@@ -47,67 +48,67 @@ std::span<const SelectorBinding<OptionsElements>> OptionsElements::selectorBindi
   return TABLE;
 }
 
-void UIManager::showOptions(std::string_view from) {
-  optionsReturn = from == "pause" ? "pause" : "menu";
-  openConsole(options.screen, help.screen, "options-open", "help-open", optionsReturn);
-  renderOptions();
-  setGamepadItems({options.musicVolume, options.sfxVolume, options.fullscreenBtn, options.langFrBtn, options.langEnBtn,
-                   options.resetSaveBtn, options.backBtn},
-                  0);
+void OptionsScreen::show(std::string_view from) {
+  returnTo_ = from == "pause" ? "pause" : "menu";
+  frame_.open(screen, help_.screen, "options-open", "help-open", returnTo_);
+  render();
+  setGamepadItems({musicVolume, sfxVolume, fullscreenBtn, langFrBtn, langEnBtn, resetSaveBtn, backBtn}, 0);
 }
 
-void UIManager::hideOptions() { closeConsole(options.screen, "options-open", optionsReturn); }
+void OptionsScreen::hide() { frame_.close(screen, "options-open", returnTo_); }
 
-void UIManager::renderOptions() {
+void OptionsScreen::render() {
   const core::SettingsRecord settings = core::Settings::load();
   auto volume = [this](Element slider, Element value, double v) {
     const std::string percent = core::js::numberToString(core::js::round(v * 100));
-    if (slider) dom_.setValue(slider, percent);
+    if (slider) dom().setValue(slider, percent);
     setText(value, percent + "%");
   };
-  volume(options.musicVolume, options.musicVolumeValue, settings.musicVolume);
-  volume(options.sfxVolume, options.sfxVolumeValue, settings.sfxVolume);
-  setText(options.fullscreenBtn, t(dom_.isFullscreen() ? "fullscreenOff" : "fullscreenOn"));
-  if (options.langFrBtn) dom_.toggleClass(options.langFrBtn, "active", settings.language == "fr");
-  if (options.langEnBtn) dom_.toggleClass(options.langEnBtn, "active", settings.language == "en");
+  volume(musicVolume, musicVolumeValue, settings.musicVolume);
+  volume(sfxVolume, sfxVolumeValue, settings.sfxVolume);
+  setText(fullscreenBtn, t(dom().isFullscreen() ? "fullscreenOff" : "fullscreenOn"));
+  if (langFrBtn) dom().toggleClass(langFrBtn, "active", settings.language == "fr");
+  if (langEnBtn) dom().toggleClass(langEnBtn, "active", settings.language == "en");
 }
 
-void UIManager::toggleFullscreen() {
+void OptionsScreen::toggleFullscreen() {
   // The platform answers a refusal with the document's fullscreenerror event.
-  if (dom_.isFullscreen()) dom_.exitFullscreen();
-  else dom_.requestFullscreen(dom_.documentElement());
-  renderOptions();
+  if (dom().isFullscreen()) dom().exitFullscreen();
+  else dom().requestFullscreen(dom().documentElement());
+  render();
 }
 
-void UIManager::reportFullscreenRefused() {
-  showToast(t("fullscreenUnavailable"), 1800);
-  renderOptions();
+void OptionsScreen::reportFullscreenRefused() {
+  toasts_.show(t("fullscreenUnavailable"), 1800);
+  render();
 }
 
-void UIManager::confirmResetSave() {
-  const double now = clock_.now();
+void OptionsScreen::confirmResetSave() {
+  const double now = shell().clock.now();
   if (now < resetConfirmUntil) {
     core::Settings::resetSave();
     resetConfirmUntil = 0;
     if (resetTimer_) platform::current().timers.clearTimeout(*resetTimer_);
     resetTimer_.reset();
-    showToast(t("resetDone"), 2200);
-    setText(options.resetSaveBtn, t("reset"));
+    toasts_.show(t("resetDone"), 2200);
+    setText(resetSaveBtn, t("reset"));
     core::events.emit(core::ev::RunRestart{});
     return;
   }
   resetConfirmUntil = now + RESET_WINDOW_MS;
-  setText(options.resetSaveBtn, t("confirmReset"));
+  setText(resetSaveBtn, t("confirmReset"));
   // The label goes back by itself when the window runs out.
   auto& timers = platform::current().timers;
   if (resetTimer_) timers.clearTimeout(*resetTimer_);
   resetTimer_ = timers.setTimeout(RESET_WINDOW_MS, [this] {
     resetTimer_.reset();
-    if (clock_.now() >= resetConfirmUntil) {
+    if (shell().clock.now() >= resetConfirmUntil) {
       resetConfirmUntil = 0;
-      setText(options.resetSaveBtn, t("reset"));
+      setText(resetSaveBtn, t("reset"));
     }
   });
 }
+
+bool OptionsScreen::isResetArmed() const { return shell().clock.now() < resetConfirmUntil; }
 
 }  // namespace ui

@@ -1,8 +1,14 @@
 #pragma once
 // The options console's elements: volumes, full screen, language and the save reset.
+#include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 
+#include "platform/Timers.hpp"
 #include "ui/ElementBinding.hpp"
+#include "ui/HelpScreen.hpp"
+#include "ui/ScreenShell.hpp"
 
 namespace ui {
 
@@ -18,6 +24,34 @@ struct OptionsElements {
 
   static std::span<const IdBinding<OptionsElements>> idBindings();
   static std::span<const SelectorBinding<OptionsElements>> selectorBindings();
+};
+
+class ToastScreen;
+
+// The options console: the volumes, full screen, the language and the save reset, which
+// asks to be confirmed by a second click within a short window.
+class OptionsScreen : public OptionsElements, private ScreenBase {
+ public:
+  OptionsScreen(ScreenShell& shell, MenuScreen& menu, const DrawerElements& drawers, PauseScreen& pause,
+                const HelpScreen& help, ToastScreen& toasts)
+      : ScreenBase(shell), frame_(shell, menu, drawers, pause), help_(help), toasts_(toasts) {}
+  void show(std::string_view from);
+  void hide();
+  void render();
+  void toggleFullscreen();
+  void confirmResetSave();
+  // The platform refused the full screen (the document's fullscreenerror).
+  void reportFullscreenRefused();
+  bool isResetArmed() const;
+
+  double resetConfirmUntil = 0;  // page clock, ms; 0 while the reset is not armed
+
+ private:
+  ConsoleFrame frame_;
+  const HelpScreen& help_;
+  ToastScreen& toasts_;
+  std::string returnTo_ = "menu";
+  std::optional<platform::TimerId> resetTimer_;
 };
 
 }  // namespace ui

@@ -1,7 +1,8 @@
 // The pause screen.
 #include "ui/PauseScreen.hpp"
 
-#include "ui/UIManager.hpp"
+#include "ui/HelpScreen.hpp"
+#include "ui/OptionsScreen.hpp"
 
 namespace ui {
 
@@ -25,15 +26,19 @@ std::span<const SelectorBinding<PauseElements>> PauseElements::selectorBindings(
   return TABLE;
 }
 
-void UIManager::showPause() {
-  if (pause.screen) dom_.removeClass(pause.screen, "hidden");
-  setGamepadItems({pause.resumeBtn, pause.helpBtn, pause.optionsBtn, pause.abandonBtn}, 0);
+void PauseScreen::show() {
+  if (screen) dom().removeClass(screen, "hidden");
+  focusButtons();
 }
 
-void UIManager::hidePause() {
-  if (pause.screen) dom_.addClass(pause.screen, "hidden");
-  if (help.screen) dom_.addClass(help.screen, "hidden");
-  if (options.screen) dom_.addClass(options.screen, "hidden");
+void PauseScreen::focusButtons() { setGamepadItems({resumeBtn, helpBtn, optionsBtn, abandonBtn}, 0); }
+
+bool PauseScreen::isShowing() const { return screen && !dom().hasClass(screen, "hidden"); }
+
+void PauseScreen::hide() {
+  if (screen) dom().addClass(screen, "hidden");
+  if (help_.screen) dom().addClass(help_.screen, "hidden");
+  if (options_.screen) dom().addClass(options_.screen, "hidden");
   clearGamepadFocus();
 }
 

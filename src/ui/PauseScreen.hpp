@@ -3,6 +3,7 @@
 #include <span>
 
 #include "ui/ElementBinding.hpp"
+#include "ui/ScreenShell.hpp"
 
 namespace ui {
 
@@ -14,6 +15,26 @@ struct PauseElements {
 
   static std::span<const IdBinding<PauseElements>> idBindings();
   static std::span<const SelectorBinding<PauseElements>> selectorBindings();
+};
+
+struct HelpElements;
+struct OptionsElements;
+
+// The pause screen; closing it closes the consoles opened over it.
+class PauseScreen : public PauseElements, private ScreenBase {
+ public:
+  PauseScreen(ScreenShell& shell, const HelpElements& help, const OptionsElements& options)
+      : ScreenBase(shell), help_(help), options_(options) {}
+  // Shows it, the pad on its buttons.
+  void show();
+  void hide();
+  // Only the pad's list of its buttons (a console closing over it).
+  void focusButtons();
+  bool isShowing() const;
+
+ private:
+  const HelpElements& help_;
+  const OptionsElements& options_;
 };
 
 }  // namespace ui

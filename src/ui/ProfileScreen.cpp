@@ -6,8 +6,8 @@
 #include "core/JsSemantics.hpp"
 #include "records/DailySeed.hpp"
 #include "records/Leaderboard.hpp"
+#include "ui/MenuScreen.hpp"
 #include "ui/TextCase.hpp"
-#include "ui/UIManager.hpp"
 
 namespace ui {
 
@@ -40,30 +40,28 @@ std::span<const IdBinding<ProfileElements>> ProfileElements::idBindings() {
   return TABLE;
 }
 
-void UIManager::setLeague(const records::LeagueStanding& league) {
-  if (!profile.leaguePanel) return;
-  currentLeague = league;
-  dom_.setStyle(profile.leaguePanel, "--league-color", league.color);
-  if (profile.leagueGlyph)
-    dom_.setInnerHtml(profile.leagueGlyph, iconHtml(league.iconId, league.glyph, "game-picto--league"));
-  setText(profile.leagueName, t("league") + " " + t("league." + std::string(league.id)));
-  setText(profile.leagueDetail, t("record") + " : " + t("floor") + " " + std::to_string(league.floor));
-  if (profile.leagueProgress)
-    dom_.setStyle(profile.leagueProgress, "width",
-                  core::js::numberToString(core::js::round(league.progress * 100)) + "%");
+void ProfileScreen::setLeague(const records::LeagueStanding& league) {
+  if (!leaguePanel) return;
+  currentLeague_ = league;
+  dom().setStyle(leaguePanel, "--league-color", league.color);
+  if (leagueGlyph) dom().setInnerHtml(leagueGlyph, iconHtml(league.iconId, league.glyph, "game-picto--league"));
+  setText(leagueName, t("league") + " " + t("league." + std::string(league.id)));
+  setText(leagueDetail, t("record") + " : " + t("floor") + " " + std::to_string(league.floor));
+  if (leagueProgress)
+    dom().setStyle(leagueProgress, "width", core::js::numberToString(core::js::round(league.progress * 100)) + "%");
 }
 
-void UIManager::renderPlayerProfileName() {
-  if (!profile.playerProfileName) return;
-  std::string name = trimText(menu.nameInput ? dom_.value(menu.nameInput) : std::string());
+void ProfileScreen::renderPlayerProfileName() {
+  if (!playerProfileName) return;
+  std::string name = trimText(menu_.nameInput ? dom().value(menu_.nameInput) : std::string());
   if (name.empty()) name = t("defaultPlayerName");
-  setText(profile.playerProfileName, upperText(name));
+  setText(playerProfileName, upperText(name));
 }
 
-void UIManager::renderDailySummary() {
-  if (!profile.dailySummary) return;
+void ProfileScreen::renderDailySummary() {
+  if (!dailySummary) return;
   // In the daily mode the runs use the day kept when the page loaded.
-  const std::string day = dailyModeDay ? *dailyModeDay : records::utcDay();
+  const std::string day = dailyModeDay_ ? *dailyModeDay_ : records::utcDay();
   const auto entries = records::Leaderboard::topDaily(day, 3);
 
   SafeHtml ranking;
@@ -85,27 +83,27 @@ void UIManager::renderDailySummary() {
        t("dailyClass"), i18n::t("class.blade.name", {}, "Bûcheron"), t("dailyPower"),
        i18n::t("power.bulletTime.name", {}, "Bullet Time"), t("dailySeed"), dailySeedText(day), t("dailyRanking"),
        ranking});
-  dom_.setInnerHtml(profile.dailySummary, html);
+  dom().setInnerHtml(dailySummary, html);
 }
 
-void UIManager::refreshLeague() {
-  if (currentLeague) setLeague(*currentLeague);
+void ProfileScreen::refreshLeague() {
+  if (currentLeague_) setLeague(*currentLeague_);
 }
 
-void UIManager::toggleDailyPopover() {
-  if (!menu.dailyRow) return;
-  const bool open = !dom_.hasClass(menu.dailyRow, "popover-open");
-  dom_.toggleClass(menu.dailyRow, "popover-open", open);
-  setAttr(profile.dailyInfoBtn, "aria-expanded", open ? "true" : "false");
+void ProfileScreen::toggleDailyPopover() {
+  if (!menu_.dailyRow) return;
+  const bool open = !dom().hasClass(menu_.dailyRow, "popover-open");
+  dom().toggleClass(menu_.dailyRow, "popover-open", open);
+  setAttr(dailyInfoBtn, "aria-expanded", open ? "true" : "false");
 }
 
-void UIManager::closeDailyPopoverOutside(Element target) {
-  // A click inside the row passed the row's own listener on its way up (see wireMenuControls).
-  const bool inside = clickInsideDailyRow_ || (target && target == menu.dailyRow);
+void ProfileScreen::closeDailyPopoverOutside(Element target) {
+  // A click inside the row passed the row's own listener on its way up (see UIManager::wireControls).
+  const bool inside = clickInsideDailyRow_ || (target && target == menu_.dailyRow);
   clickInsideDailyRow_ = false;
-  if (inside || !menu.dailyRow) return;
-  dom_.removeClass(menu.dailyRow, "popover-open");
-  setAttr(profile.dailyInfoBtn, "aria-expanded", "false");
+  if (inside || !menu_.dailyRow) return;
+  dom().removeClass(menu_.dailyRow, "popover-open");
+  setAttr(dailyInfoBtn, "aria-expanded", "false");
 }
 
 }  // namespace ui

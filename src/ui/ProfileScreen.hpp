@@ -1,9 +1,13 @@
 #pragma once
 // The menu's profile elements: the league standing, the player's name and the daily ascension
 // with its rules popover.
+#include <optional>
 #include <span>
+#include <string>
 
+#include "records/League.hpp"
 #include "ui/ElementBinding.hpp"
+#include "ui/ScreenShell.hpp"
 
 namespace ui {
 
@@ -15,6 +19,33 @@ struct ProfileElements {
   Element fragmentsLabel = 0;
 
   static std::span<const IdBinding<ProfileElements>> idBindings();
+};
+
+class MenuScreen;
+
+// The menu's profile: the league standing, the name shown, the daily ascension's popover.
+class ProfileScreen : public ProfileElements, private ScreenBase {
+ public:
+  // dailyModeDay: the day that daily runs use, set by the game object in the daily mode.
+  ProfileScreen(ScreenShell& shell, const MenuScreen& menu, const std::optional<std::string>& dailyModeDay)
+      : ScreenBase(shell), menu_(menu), dailyModeDay_(dailyModeDay) {}
+  // The profile's league standing; the language pass shows it again.
+  void setLeague(const records::LeagueStanding& league);
+  // setLeague again with the last standing shown, when there is one.
+  void refreshLeague();
+  void renderPlayerProfileName();
+  void renderDailySummary();
+  void toggleDailyPopover();
+  // A click anywhere in the page: closes the daily popover unless it fell inside its row.
+  void closeDailyPopoverOutside(Element target);
+  // A click inside the daily row, which reaches the row before the page's handler.
+  void noteClickInsideDailyRow() { clickInsideDailyRow_ = true; }
+
+ private:
+  const MenuScreen& menu_;
+  const std::optional<std::string>& dailyModeDay_;
+  std::optional<records::LeagueStanding> currentLeague_;
+  bool clickInsideDailyRow_ = false;
 };
 
 }  // namespace ui

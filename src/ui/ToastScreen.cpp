@@ -8,7 +8,6 @@
 #include "core/Utf8.hpp"
 #include "i18n/I18n.hpp"
 #include "platform/Platform.hpp"
-#include "ui/UIManager.hpp"
 
 namespace ui {
 
@@ -56,7 +55,7 @@ std::span<const IdBinding<ToastElements>> ToastElements::idBindings() {
   return TABLE;
 }
 
-std::string UIManager::stripLeadingSymbols(std::string_view text) {
+std::string stripLeadingSymbols(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const core::Utf8Char c = core::decodeUtf8At(text, i);
@@ -66,21 +65,21 @@ std::string UIManager::stripLeadingSymbols(std::string_view text) {
   return std::string(text.substr(i));
 }
 
-void UIManager::showToast(std::string_view text, double durationMs, std::optional<std::string_view> iconId) {
-  if (!toasts.toast) return;
+void ToastScreen::show(std::string_view text, double durationMs, std::optional<std::string_view> iconId) {
+  if (!toast) return;
   if (iconId) {
     SafeHtml markup =
         iconHtml(*iconId, "", "game-picto--toast") + SafeHtml::fill("<span>{}</span>", {stripLeadingSymbols(text)});
-    dom_.setInnerHtml(toasts.toast, markup);
+    dom().setInnerHtml(toast, markup);
   } else {
-    dom_.setInnerHtml(toasts.toast, SafeHtml::escape(text));
+    dom().setInnerHtml(toast, SafeHtml::escape(text));
   }
-  dom_.addClass(toasts.toast, "visible");
+  dom().addClass(toast, "visible");
   auto& timers = platform::current().timers;
-  if (toastTimer) timers.clearTimeout(*toastTimer);
-  toastTimer = timers.setTimeout(durationMs, [this] {
-    toastTimer.reset();
-    dom_.removeClass(toasts.toast, "visible");
+  if (toastTimer_) timers.clearTimeout(*toastTimer_);
+  toastTimer_ = timers.setTimeout(durationMs, [this] {
+    toastTimer_.reset();
+    dom().removeClass(toast, "visible");
   });
 }
 
@@ -114,33 +113,33 @@ static void playBanner(platform::Dom& dom, const ToastElements& el, std::optiona
   });
 }
 
-void UIManager::showBossArrival(const BossArrival& info) {
+void ToastScreen::showBossArrival(const BossArrivalInfo& info) {
   BannerTexts texts;
   texts.icon = iconHtml(info.iconId.value_or(""), info.icon.value_or(""), "game-picto--announcement");
   texts.kicker = t("bossArrival");
   texts.name = info.name;
   texts.desc = info.sector.empty() ? t("bossArrivalBlocked") : t("bossArrivalSector", {{"sector", info.sector}});
-  playBanner(dom_, toasts, synergyUnlockTimer, texts, false, BOSS_BANNER_MS);
+  playBanner(dom(), *this, bannerTimer_, texts, false, BOSS_BANNER_MS);
 }
 
-void UIManager::showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name,
-                                  std::string_view desc) {
+void ToastScreen::showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name,
+                                    std::string_view desc) {
   BannerTexts texts;
   // The payload's missing picture id takes the synergy picture.
   texts.icon = iconHtml(iconId.empty() ? "alert.synergy" : iconId, icon, "game-picto--announcement");
   texts.kicker = t("synergyUnlocked");
   texts.name = name;
   texts.desc = desc;
-  playBanner(dom_, toasts, synergyUnlockTimer, texts, false, SYNERGY_BANNER_MS);
+  playBanner(dom(), *this, bannerTimer_, texts, false, SYNERGY_BANNER_MS);
 }
 
-void UIManager::showAscensionGate(double timeLimit) {
+void ToastScreen::showAscensionGate(double timeLimit) {
   BannerTexts texts;
   texts.icon = iconHtml("ui.ascension", "↑", "game-picto--announcement");
   texts.kicker = t("ascensionAlert");
   texts.name = i18n::t("objective.ascension.title");
   texts.desc = t("ascensionWarning", {{"time", timeLimit}});
-  playBanner(dom_, toasts, synergyUnlockTimer, texts, true, GATE_BANNER_MS);
+  playBanner(dom(), *this, bannerTimer_, texts, true, GATE_BANNER_MS);
 }
 
 }  // namespace ui

@@ -6,7 +6,7 @@
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
 #include "platform/Platform.hpp"
-#include "ui/Icons.hpp"
+#include "ui/HudInset.hpp"
 
 namespace ui {
 
@@ -18,47 +18,35 @@ constexpr std::string_view WORDMARK_FR = "assets/menu/kestralume-wordmark-fr-v1.
 constexpr std::string_view WORDMARK_EN = "assets/menu/kestralume-wordmark-en-v1.png";
 }  // namespace
 
-UIManager::UIManager()
-    : dom_(platform::current().dom),
-      window_(platform::current().window),
-      clock_(platform::current().clock),
-      writes_(dom_) {
+UIManager::UIManager() : dom_(shell_.dom) {
   // Every element, the Adrenaline pictures of the touch button and the choice screen.
   bindElements();
-  if (hud.powerABtnIcon) dom_.setInnerHtml(hud.powerABtnIcon, iconHtml("power.adrenaline", "⭐", "game-picto--power"));
-  if (choice.powerBaseIcon) dom_.setInnerHtml(choice.powerBaseIcon, iconHtml("power.adrenaline", "⭐"));
+  if (hud.powerABtnIcon)
+    dom_.setInnerHtml(hud.powerABtnIcon, shell_.iconHtml("power.adrenaline", "⭐", "game-picto--power"));
+  if (choice.powerBaseIcon) dom_.setInnerHtml(choice.powerBaseIcon, shell_.iconHtml("power.adrenaline", "⭐"));
 
   // The fixed controls; the focus list starts empty.
-  gamepadItems.clear();
-  gamepadIndex = -1;
+  shell_.focus.onListSet = [this] {
+    if (onFocusListSet) onFocusListSet();
+  };
   // The pad's ring marks its focus as focus-visible marks the keyboard's: a pointer used on
   // the page takes it off (the pad keeps its place) until the pad moves or confirms again.
   for (const char* type : {"pointerdown", "pointermove"}) {
-    dom_.addEventListener(dom_.documentElement(), type,
-                          [this](DomEvent&) {
-                            const Element root = dom_.documentElement();
-                            if (dom_.hasClass(root, "pointer-input")) return;
-                            dom_.addClass(root, "pointer-input");
-                            for (Element el : gamepadItems) dom_.removeClass(el, "gamepad-focus");
-                          },
+    dom_.addEventListener(dom_.documentElement(), type, [this](DomEvent&) { shell_.focus.pointerUsed(); },
                           {true, false});
   }
   wireControls();
 
   // The health bar follows the player's hits and heals for the page's life.
-  core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged& e) { setHP(e.hp, e.maxHp); });
-  core::events.on<core::ev::PlayerHealed>([this](const core::ev::PlayerHealed& e) { setHP(e.hp, e.maxHp); });
+  core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged& e) { hud.setHP(e.hp, e.maxHp); });
+  core::events.on<core::ev::PlayerHealed>([this](const core::ev::PlayerHealed& e) { hud.setHP(e.hp, e.maxHp); });
 
   // The options console shows whether the page is in full screen.
-  window_.addEventListener("fullscreenchange", [this](DomEvent&) { renderOptions(); });
+  shell_.window.addEventListener("fullscreenchange", [this](DomEvent&) { options.render(); });
 
-  optionsReturn = "menu";
-  helpReturn = "menu";
-  resetConfirmUntil = 0;
-  menuSelectedClassId.reset();
   applyLanguage();
-  renderOptions();
-  renderPlayerProfileName();
+  options.render();
+  profile.renderPlayerProfileName();
 }
 
 void UIManager::bindElements() {
@@ -80,24 +68,20 @@ void UIManager::bindElements() {
   });
 }
 
-void UIManager::listen(Element el, std::string_view type, platform::DomListener listener) {
-  if (el) dom_.addEventListener(el, type, std::move(listener));
-}
-
 void UIManager::wireControls() {
-  listen(devPanel.closeBtn, "click", [this](DomEvent&) { hideGodPanel(); });
-  listen(hud.buffs, "click", [this](DomEvent& e) { handleBuffsClick(e.target); });
+  listen(devPanel.closeBtn, "click", [this](DomEvent&) { devPanel.hide(); });
+  listen(hud.buffs, "click", [this](DomEvent& e) { hud.handleBuffsClick(e.target); });
 
   listen(gameOver.restartBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunRestart>(); });
   listen(hud.pauseBtn, "click", [](DomEvent&) { core::events.emit<core::ev::PauseToggle>(); });
   listen(pause.resumeBtn, "click", [](DomEvent&) { core::events.emit<core::ev::PauseToggle>(); });
   listen(pause.abandonBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunAbandon>(); });
-  listen(menu.helpBtn, "click", [this](DomEvent&) { showHelp("menu"); });
-  listen(pause.helpBtn, "click", [this](DomEvent&) { showHelp("pause"); });
-  listen(help.backBtn, "click", [this](DomEvent&) { hideHelp(); });
-  listen(menu.optionsBtn, "click", [this](DomEvent&) { showOptions("menu"); });
-  listen(pause.optionsBtn, "click", [this](DomEvent&) { showOptions("pause"); });
-  listen(options.backBtn, "click", [this](DomEvent&) { hideOptions(); });
+  listen(menu.helpBtn, "click", [this](DomEvent&) { help.show("menu"); });
+  listen(pause.helpBtn, "click", [this](DomEvent&) { help.show("pause"); });
+  listen(help.backBtn, "click", [this](DomEvent&) { help.hide(); });
+  listen(menu.optionsBtn, "click", [this](DomEvent&) { options.show("menu"); });
+  listen(pause.optionsBtn, "click", [this](DomEvent&) { options.show("pause"); });
+  listen(options.backBtn, "click", [this](DomEvent&) { options.hide(); });
   listen(options.musicVolume, "input", [this](DomEvent&) {
     core::SettingsPatch patch;
     patch.musicVolume = core::js::toNumber(dom_.value(options.musicVolume)) / 100;
@@ -108,7 +92,7 @@ void UIManager::wireControls() {
     patch.sfxVolume = core::js::toNumber(dom_.value(options.sfxVolume)) / 100;
     updateSettings(patch);
   });
-  listen(options.fullscreenBtn, "click", [this](DomEvent&) { toggleFullscreen(); });
+  listen(options.fullscreenBtn, "click", [this](DomEvent&) { options.toggleFullscreen(); });
   listen(options.langFrBtn, "click", [this](DomEvent&) {
     core::SettingsPatch patch;
     patch.language = "fr";
@@ -119,33 +103,19 @@ void UIManager::wireControls() {
     patch.language = "en";
     updateSettings(patch);
   });
-  listen(options.resetSaveBtn, "click", [this](DomEvent&) { confirmResetSave(); });
-  listen(menu.archivesBtn, "click", [this](DomEvent&) { toggleArchives(); });
-  listen(menu.lbToggle, "click", [this](DomEvent&) { toggleLeaderboard(); });
-  listen(menu.startRunBtn, "click", [this](DomEvent&) { startSelectedClass(); });
-  listen(menu.nameInput, "input", [this](DomEvent&) { renderPlayerProfileName(); });
+  listen(options.resetSaveBtn, "click", [this](DomEvent&) { options.confirmResetSave(); });
+  listen(menu.archivesBtn, "click", [this](DomEvent&) { drawers.toggleArchives(); });
+  listen(menu.lbToggle, "click", [this](DomEvent&) { drawers.toggleLeaderboard(); });
+  listen(menu.startRunBtn, "click", [this](DomEvent&) { menu.startSelectedClass(); });
+  listen(menu.nameInput, "input", [this](DomEvent&) { profile.renderPlayerProfileName(); });
   listen(profile.dailyInfoBtn, "click", [this](DomEvent& e) {
     e.stopPropagation = true;  // the page's own click handler would close it again at once
-    toggleDailyPopover();
+    profile.toggleDailyPopover();
   });
-  listen(dom_.documentElement(), "click", [this](DomEvent& e) { closeDailyPopoverOutside(e.target); });
+  listen(dom_.documentElement(), "click", [this](DomEvent& e) { profile.closeDailyPopoverOutside(e.target); });
   // A click inside the daily row reaches the row before the page's handler above.
-  listen(menu.dailyRow, "click", [this](DomEvent&) { clickInsideDailyRow_ = true; });
-  window_.addEventListener("fullscreenerror", [this](DomEvent&) { reportFullscreenRefused(); });
-}
-
-void UIManager::setText(Element el, std::string_view text) {
-  if (el) dom_.setTextContent(el, text);
-}
-
-void UIManager::setAttr(Element el, std::string_view name, std::string_view value) {
-  if (el) dom_.setAttribute(el, name, value);
-}
-
-std::string UIManager::t(std::string_view key, i18n::TextVars vars) const {
-  std::string full = "ui.";
-  full += key;
-  return i18n::t(full, vars);
+  listen(menu.dailyRow, "click", [this](DomEvent&) { profile.noteClickInsideDailyRow(); });
+  shell_.window.addEventListener("fullscreenerror", [this](DomEvent&) { options.reportFullscreenRefused(); });
 }
 
 void UIManager::updateSettings(const core::SettingsPatch& patch) {
@@ -208,7 +178,7 @@ void UIManager::applyLanguage() {
   setText(pause.helpBtn, t("help"));
   setText(pause.optionsBtn, t("options"));
   setText(pause.abandonBtn, t("abandon"));
-  setText(gameOver.title, t(gameOverTitleKey));
+  setText(gameOver.title, t(gameOver.titleKey()));
   setText(gameOver.restartBtn, t("replay"));
 
   // Options console
@@ -222,7 +192,7 @@ void UIManager::applyLanguage() {
   // Jukebox panel
   if (jukebox.title)
     dom_.setInnerHtml(jukebox.title, SafeHtml::fill("{} <span>// {}</span>", {t("jukeboxTitle"), t("jukeboxArchive")}));
-  setText(jukebox.availability, t("jukeboxAvailable", {{"count", static_cast<double>(jukeboxAvailableCount())}}));
+  setText(jukebox.availability, t("jukeboxAvailable", {{"count", static_cast<double>(jukebox.availableCount())}}));
   setText(jukebox.nowLabel, t("jukeboxNow"));
   setText(jukebox.listLabel, t("jukeboxList"));
   if (jukebox.collapseBtn) {
@@ -235,14 +205,14 @@ void UIManager::applyLanguage() {
   setText(options.fullscreenLabel, t("fullscreen"));
   setText(options.languageLabel, t("language"));
   setText(options.resetSaveLabel, t("resetSave"));
-  setText(options.resetSaveBtn, t(clock_.now() < resetConfirmUntil ? "confirmReset" : "reset"));
+  setText(options.resetSaveBtn, t(options.isResetArmed() ? "confirmReset" : "reset"));
 
   // Panels whose markup holds texts
-  renderSelectedClass();
-  renderDailySummary();
-  refreshLeague();
-  renderHelp();
-  renderOptions();
+  menu.renderSelectedClass();
+  profile.renderDailySummary();
+  profile.refreshLeague();
+  help.render();
+  options.render();
 }
 
 void UIManager::setAccent(std::string_view color) { dom_.setStyle(dom_.documentElement(), "--accent", color); }
@@ -250,19 +220,13 @@ void UIManager::setAccent(std::string_view color) { dom_.setStyle(dom_.documentE
 bool UIManager::isConsoleShowing(Element el) const { return el && !dom_.hasClass(el, "hidden"); }
 
 bool UIManager::closeTopConsole() {
-  if (isConsoleShowing(help.screen)) hideHelp();
-  else if (isConsoleShowing(options.screen)) hideOptions();
-  else if (isConsoleShowing(devPanel.panel)) hideGodPanel();
+  if (isConsoleShowing(help.screen)) help.hide();
+  else if (isConsoleShowing(options.screen)) options.hide();
+  else if (isConsoleShowing(devPanel.panel)) devPanel.hide();
   else return false;
   return true;
 }
 
-SafeHtml UIManager::iconHtml(std::string_view id, std::string_view fallback, std::string_view className) const {
-  return ui::iconHtml(id, fallback, className);
-}
-
-SafeHtml UIManager::upgradeIconHtml(std::string_view id, std::string_view fallback, std::string_view className) const {
-  return ui::iconHtml(id, fallback, className);
-}
+double hudTopInset(UIManager& ui, double viewHeight) { return ui.hud.topInset(viewHeight); }
 
 }  // namespace ui

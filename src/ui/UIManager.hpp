@@ -1,14 +1,13 @@
 #pragma once
-// The interface object: owns every element of the page's fixed markup (HUD, announcements,
-// screens, menus, drawers, consoles), looks its labels up and switches the language.
+// The interface object: owns one object of each screen group (HUD, announcements, title menu,
+// drawers, jukebox, consoles, choice screens, pause, game over, developer panel), binds their
+// elements of the page's fixed markup, wires the fixed controls and switches the language.
 //
-// Every element is bound once, in the constructor, to a member of its screen's group
-// (`hud.hpBar` for "hp-bar"). Each group's file (HudScreen.cpp, MenuScreen.cpp, ...) holds its
-// binding table and its screen's operations; UIManager.cpp is the shell around them. Markup
-// only ever goes through platform::SafeHtml, so text from storage or the score service can
-// never become elements.
+// Each group's object (HudScreen, MenuScreen, ...) owns its elements, its state and its
+// operations; UIManager forwards only what the game object calls. Markup only ever goes
+// through platform::SafeHtml, so text from storage or the score service can never become
+// elements.
 #include <functional>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,34 +39,17 @@
 #include "ui/LevelUpScreen.hpp"
 #include "ui/MenuScreen.hpp"
 #include "ui/OptionsScreen.hpp"
-#include "ui/PageWrites.hpp"
 #include "ui/PauseScreen.hpp"
 #include "ui/ProfileScreen.hpp"
+#include "ui/ScreenShell.hpp"
 #include "ui/ToastScreen.hpp"
-
-namespace audio {
-class MusicManager;
-struct MusicBands;
-}  // namespace audio
-namespace player {
-struct PowerDef;
-}  // namespace player
-namespace records {
-struct DisplayedContract;
-struct RankPosition;
-}  // namespace records
-namespace progression {
-struct UpgradeCard;
-struct RelicDef;
-}  // namespace progression
-namespace platform {
-class Window;
-class Clock;
-}  // namespace platform
 
 namespace ui {
 
 class UIManager {
+  // First: every screen group is built on it.
+  ScreenShell shell_;
+
  public:
   using Element = platform::Element;
 
@@ -78,201 +60,30 @@ class UIManager {
 
   // ---- language -------------------------------------------------------------------------
   // The interface's lookup: "ui." + key, no fallback, so a missing label shows its whole key.
-  std::string t(std::string_view key, i18n::TextVars vars = {}) const;
+  std::string t(std::string_view key, i18n::TextVars vars = {}) const { return shell_.t(key, vars); }
   // Re-texts every fixed label in the current language and re-renders the text panels.
   void applyLanguage();
   // Stores the patch (which raises settings:changed) and then re-texts the page.
   void updateSettings(const core::SettingsPatch& patch);
-  static std::string escapeHtml(std::string_view value) { return platform::escapeHtml(value); }
 
-  // ---- icons ----------------------------------------------------------------------------
-  platform::SafeHtml iconHtml(std::string_view id, std::string_view fallback, std::string_view className = "") const;
-  platform::SafeHtml upgradeIconHtml(std::string_view id, std::string_view fallback,
-                                     std::string_view className = "") const;
-
-  // ---- gamepad focus --------------------------------------------------------------------
-  // Replaces the list (null and disabled entries dropped) and focuses defaultIndex, clamped.
-  void setGamepadItems(const std::vector<Element>& items, int defaultIndex = 0);
-  void clearGamepadFocus();
-  // Marks the focused element and scrolls it into view.
-  void applyGamepadFocus();
-  // "up"/"left" go back, "down"/"right" forward, wrapping; left/right step a focused slider.
-  void moveGamepadFocus(std::string_view dir);
-  // Clicks the focused element; false when the list is empty.
-  bool activateGamepadFocus();
-  // The title menu's list, starting on the selected class's card.
-  void showMenuFocus();
-
-  std::vector<Element> gamepadItems;
-  int gamepadIndex = -1;
-
-  // ---- operations of the screens that the fixed wiring and the language pass call --------
-  // (each screen's own file gives them their behaviour)
-  void setHP(double hp, double maxHp);
-  void hideGodPanel();
-  void showHelp(std::string_view from);
-  void hideHelp();
-  void renderHelp();
-  void showOptions(std::string_view from);
-  void hideOptions();
-  void renderOptions();
-  void toggleFullscreen();
-  void confirmResetSave();
-  void toggleArchives();
-  void toggleLeaderboard();
-  void startSelectedClass();
-  void renderSelectedClass();
-  void renderPlayerProfileName();
-  void renderDailySummary();
-  // setLeague again with the last standing shown, when there is one.
-  void refreshLeague();
-  void toggleDailyPopover();
-  // A click anywhere in the page: closes the daily popover unless it fell inside its row.
-  void closeDailyPopoverOutside(Element target);
-  // A click on the buff list: only one inside its summary button expands or collapses it.
-  void handleBuffsClick(Element target);
-  // Tracks the jukebox offers: the catalogue once bound, 3 before.
-  std::size_t jukeboxAvailableCount() const;
-
-  // ---- operations the game object calls (menus, HUD, announcements, screens) -------------
-  void bindJukebox(audio::MusicManager& music);
-  void showMenu(std::span<const player::ClassDef> classes,
-                std::function<void(std::string_view classId, std::string_view name)> onStart);
-  void hideMenu();
-  // The profile's league standing; the language pass shows it again.
-  void setLeague(const records::LeagueStanding& league);
-  void showPause();
-  void hidePause();
-  void setXP(double current, double required, int level, bool fullHealthBonus = false);
-  void setTimer(double seconds);
-  void setFloor(int floor, std::optional<std::string_view> sectorName = std::nullopt);
-  void setCombo(int combo, double mult);
-  void setDashCooldown(bool onCooldown);
-  void setDashMode(std::string_view mode = "dash");
-  void setPowerCharges(const PowerChargeInfo& info);
-  void renderBuffs(const std::vector<BuffEntry>& list);
-  void showToast(std::string_view text, double durationMs = 2200,
-                 std::optional<std::string_view> iconId = std::nullopt);
-  void showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name, std::string_view desc);
-  void showBossBar(std::string_view name);
-  void setBossHP(double ratio);
-  void hideBossBar();
-  void hideGameOver();
-  void hideFloorClear();
-  void hideLevelUp();
-  void hidePowerSelect();
-  // None hides the contract line.
-  void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false);
-  void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false);
-  void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick);
-
-  // ---- HUD (HudScreen.cpp) ------------------------------------------------------------------
-  // A status record, or (setObjectiveText) the objective's plain text.
-  void setObjective(const objectives::ObjectiveStatus& status, const objectives::FloorRuleStatus* modifier = nullptr,
-                    std::optional<std::string_view> objectiveIconId = std::nullopt);
-  void setObjectiveText(std::string_view text);
-  void setEquippedPower(const player::PowerDef* power);
-  void setLiveRank(const LiveRankInfo& info);
-  static std::string fmtTime(double seconds);
-
-  // ---- announcements (ToastScreen.cpp) -------------------------------------------------------
-  using BossArrival = BossArrivalInfo;
-  void showBossArrival(const BossArrival& info = BossArrival());
-  void showAscensionGate(double timeLimit = 20);
-  // The longest leading run of characters that are neither letters nor digits, removed.
-  static std::string stripLeadingSymbols(std::string_view text);
-
-  // ---- choice screens (ChoiceScreen.cpp, LevelUpScreen.cpp) ----------------------------------
-  void showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick);
-  void showLevelUp(std::vector<progression::UpgradeCard> choices, std::function<int(std::string_view id)> stackCountFn,
-                   std::function<void(const progression::UpgradeCard&)> onSelect);
-  void showRelicSelect(std::vector<progression::RelicDef> relics,
-                       std::function<void(const progression::RelicDef&)> onPick);
-  static RiskIcons riskChoiceIcons(std::string_view id);
+  // ---- what the game object sets ----------------------------------------------------------
   // Asked for power unlocks and purchases; the game object wires it to the meta-progression.
   UnlockStore unlockStore;
-
-  // ---- pause, floor clear, game over (PauseScreen.cpp, FloorClearScreen.cpp, GameOverScreen.cpp)
-  void showGameOver(const GameOverInfo& info);
-  void setGlobalRank(const records::RankPosition& position);
-
-  // ---- developer panel (DevPanelScreen.cpp) --------------------------------------------------
-  struct GodObjectiveRow {
-    std::string id, iconId, name, icon, cls;
-  };
-  struct GodEnemyRow {
-    std::string id, name, role, icon;
-  };
-  struct GodPanelConfig {
-    std::vector<GodObjectiveRow> objectives;
-    std::vector<GodEnemyRow> enemies;
-    std::optional<std::string> forcedEnemyId;
-  };
-  struct GodPanelHandlers {
-    std::function<void(const std::string& cls)> onObjective;
-    std::function<void(const std::string& enemyId)> onSpawnEnemy;
-    std::function<void(std::optional<std::string> enemyId)> onForceEnemy;
-    std::function<void()> onTestSynergy;
-  };
-  void showGodPanel(const GodPanelConfig& config, const GodPanelHandlers& handlers);
-  // The title menu's developer toggle: shown while the mode is available; a click switches it
-  // and calls rebuildMenu.
-  void renderGodToggle(std::function<void()> rebuildMenu);
   // The developer mode as the game object reports it (off until it is wired).
-  struct DevModeHooks {
-    std::function<bool()> available, enabled, toggle;
-  };
   DevModeHooks devMode;
-
+  // The day that daily runs use, set by the game object in the daily mode (else today's).
+  std::optional<std::string> dailyModeDay;
   // Called whenever a screen sets a new focus list: the game object drops the pad's pending
   // confirm and back, so that a press made before the screen opened picks nothing.
   std::function<void()> onFocusListSet;
 
-  // ---- interface state ------------------------------------------------------------------
-  std::vector<BuffEntry> buffList;
-  bool buffsExpanded = false;
-  // The game-over title's key: a death and a run given up read differently.
-  std::string gameOverTitleKey = "gameover";
-  int lastCombo = 0;
-  std::optional<double> lastHP;
-  std::optional<platform::TimerId> toastTimer;
-  std::optional<platform::TimerId> synergyUnlockTimer;
-  std::string optionsReturn = "menu";
-  std::string helpReturn = "menu";
-  double resetConfirmUntil = 0;  // page clock, ms; 0 while the reset is not armed
-  std::optional<std::string> menuSelectedClassId;
-  std::vector<player::ClassDef> menuClasses;
-  std::function<void(std::string_view classId, std::string_view name)> menuOnStart;
-  std::optional<records::LeagueStanding> currentLeague;
-  // The day that daily runs use, set by the game object in the daily mode (else today's).
-  std::optional<std::string> dailyModeDay;
-
-  // ---- title menu, drawers and consoles -------------------------------------------------
-  void updateClassSelectionState();
-  platform::SafeHtml classIconHtml(std::string_view classId, bool locked) const;
-  static std::string classPortraitPath(std::string_view classId);
-  void renderLeaderboard(Element container, std::optional<double> highlightDate = std::nullopt,
-                         std::string_view sortKey = "floor");
-  void renderGlobalLeaderboard(Element container, std::optional<double> highlightDate = std::nullopt);
-  platform::SafeHtml leaderboardRecordsHtml() const;
-  platform::SafeHtml leaderboardTableHtml(const std::vector<records::RunEntry>& rows, std::string_view sortKey,
-                                          std::optional<double> highlightDate) const;
-  // Rebuilds the whole console in the container around the given content.
-  void leaderboardShellHtml(Element container, std::string_view sortKey, const platform::SafeHtml& content);
-  void bindLbTabs(Element container, std::optional<double> highlightDate);
-  static std::string archiveCategory(const records::ArchiveEntry& entry);
-  static std::string archiveIconId(std::string_view category);
-  void renderArchives(std::string_view filter = "all");
-  // jukebox panel
-  void renderJukeboxTracks();
-  void updateJukebox();
-  // One refresh from a snapshot; bands is none while nothing plays or without analysis.
-  void applyJukeboxSnapshot(const audio::JukeboxSnapshot& snapshot, const audio::MusicBands* bands);
-  static std::string formatJukeboxTime(double seconds);
-  audio::MusicManager* jukeboxMusic = nullptr;
-  std::vector<audio::JukeboxTrackInfo> jukeboxTracks;
-  // The platform refused the full screen (the document's fullscreenerror).
-  void reportFullscreenRefused();
+  // ---- gamepad focus --------------------------------------------------------------------
+  GamepadFocus& focus() { return shell_.focus; }
+  const GamepadFocus& focus() const { return shell_.focus; }
+  // Whether a screen holds the pad's focus list.
+  bool hasFocusList() const { return !shell_.focus.items.empty(); }
+  void moveGamepadFocus(std::string_view dir) { shell_.focus.move(dir); }
+  bool activateGamepadFocus() { return shell_.focus.activate(); }
 
   // ---- page state the game object asks for ----------------------------------------------
   // The floor's accent colour, as the CSS variable --accent on the document element.
@@ -283,124 +94,131 @@ class UIManager {
   // showing; false when none is.
   bool closeTopConsole();
 
-  // ---- bound elements, one group per screen, in binding order ------------------------------
-  HudElements hud;
-  ToastElements toasts;
-  MenuElements menu;
-  ProfileElements profile;
-  DrawerElements drawers;
-  JukeboxElements jukebox;
-  HelpElements help;
-  ChoiceElements choice;
-  LevelUpElements levelUp;
-  FloorClearElements floorClear;
-  GameOverElements gameOver;
-  PauseElements pause;
-  OptionsElements options;
-  DevPanelElements devPanel;
+  // ---- what the game object calls of the screens ------------------------------------------
+  // title menu, jukebox, profile
+  void showMenu(std::span<const player::ClassDef> classes, MenuScreen::OnStart onStart) {
+    menu.show(classes, std::move(onStart));
+  }
+  void hideMenu() { menu.hide(); }
+  void bindJukebox(audio::MusicManager& music) { jukebox.bind(music); }
+  void setLeague(const records::LeagueStanding& league) { profile.setLeague(league); }
+  // HUD
+  void setHP(double hp, double maxHp) { hud.setHP(hp, maxHp); }
+  void setXP(double current, double required, int level, bool fullHealthBonus = false) {
+    hud.setXP(current, required, level, fullHealthBonus);
+  }
+  void setTimer(double seconds) { hud.setTimer(seconds); }
+  void setFloor(int floor, std::optional<std::string_view> sectorName = std::nullopt) {
+    hud.setFloor(floor, sectorName);
+  }
+  void setContract(const records::DisplayedContract* contract, int progress = 0, bool complete = false) {
+    hud.setContract(contract, progress, complete);
+  }
+  void setObjective(const objectives::ObjectiveStatus& status, const objectives::FloorRuleStatus* modifier = nullptr,
+                    std::optional<std::string_view> objectiveIconId = std::nullopt) {
+    hud.setObjective(status, modifier, objectiveIconId);
+  }
+  void setCombo(int combo, double mult) { hud.setCombo(combo, mult); }
+  void setDashCooldown(bool onCooldown) { hud.setDashCooldown(onCooldown); }
+  void setDashMode(std::string_view mode = "dash") { hud.setDashMode(mode); }
+  void setPowerCharges(const PowerChargeInfo& info) { hud.setPowerCharges(info); }
+  void setEquippedPower(const player::PowerDef* power) { hud.setEquippedPower(power); }
+  void renderBuffs(const std::vector<BuffEntry>& list) { hud.renderBuffs(list); }
+  void setLiveRank(const LiveRankInfo& info) { hud.setLiveRank(info); }
+  void showBossBar(std::string_view name) { hud.showBossBar(name); }
+  void setBossHP(double ratio) { hud.setBossHP(ratio); }
+  void hideBossBar() { hud.hideBossBar(); }
+  // announcements
+  void showToast(std::string_view text, double durationMs = 2200,
+                 std::optional<std::string_view> iconId = std::nullopt) {
+    toasts.show(text, durationMs, iconId);
+  }
+  void showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name, std::string_view desc) {
+    toasts.showSynergyUnlock(icon, iconId, name, desc);
+  }
+  void showBossArrival(const BossArrivalInfo& info = BossArrivalInfo()) { toasts.showBossArrival(info); }
+  void showAscensionGate(double timeLimit = 20) { toasts.showAscensionGate(timeLimit); }
+  // choice screens
+  void showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick) {
+    choice.showPowerSelect(std::move(powers), std::move(onPick));
+  }
+  void showRelicSelect(std::vector<progression::RelicDef> relics,
+                       std::function<void(const progression::RelicDef&)> onPick) {
+    choice.showRelicSelect(std::move(relics), std::move(onPick));
+  }
+  void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick) {
+    choice.showRiskChoice(choices, std::move(onPick));
+  }
+  void hidePowerSelect() { choice.hide(); }
+  void showLevelUp(std::vector<progression::UpgradeCard> choices, std::function<int(std::string_view id)> stackCountFn,
+                   std::function<void(const progression::UpgradeCard&)> onSelect) {
+    levelUp.show(std::move(choices), std::move(stackCountFn), std::move(onSelect));
+  }
+  void hideLevelUp() { levelUp.hide(); }
+  // pause, floor transition, game over, developer panel
+  void showPause() { pause.show(); }
+  void hidePause() { pause.hide(); }
+  void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false) {
+    floorClear.show(floor, isTimeRecord, wasBossFloor);
+  }
+  void hideFloorClear() { floorClear.hide(); }
+  void showGameOver(const GameOverInfo& info) { gameOver.show(info); }
+  void hideGameOver() { gameOver.hide(); }
+  void setGlobalRank(const records::RankPosition& position) { gameOver.setGlobalRank(position); }
+  using GodObjectiveRow = ui::GodObjectiveRow;
+  using GodEnemyRow = ui::GodEnemyRow;
+  using GodPanelConfig = ui::GodPanelConfig;
+  using GodPanelHandlers = ui::GodPanelHandlers;
+  void showGodPanel(const GodPanelConfig& config, const GodPanelHandlers& handlers) { devPanel.show(config, handlers); }
 
-  // Calls f on each group in binding order (the binding pass and the page tests walk them).
+  // ---- the screen groups ----------------------------------------------------------------
+  // Declared so that a screen is built after those it takes as their elements; the binding
+  // order is forEachGroup's.
+  HudScreen hud{shell_};
+  ToastScreen toasts{shell_};
+  DrawerScreen drawers{shell_, menu, help, options};
+  JukeboxScreen jukebox{shell_, menu};
+  HelpScreen help{shell_, menu, drawers, pause, options};
+  OptionsScreen options{shell_, menu, drawers, pause, help, toasts};
+  PauseScreen pause{shell_, help, options};
+  FloorClearScreen floorClear{shell_};
+  LevelUpScreen levelUp{shell_};
+  GameOverScreen gameOver{shell_, unlockStore, {choice, levelUp, devPanel, drawers}};
+  MenuScreen menu{shell_, {hud, help, options, drawers, jukebox, profile, devPanel, toasts}};
+  ProfileScreen profile{shell_, menu, dailyModeDay};
+  DevPanelScreen devPanel{shell_, devMode, menu, pause, toasts};
+  ChoiceScreen choice{shell_, unlockStore, menu, floorClear, toasts};
+
+  // Calls f on each group's elements in binding order (the binding pass and the page tests
+  // walk them).
   template <class F>
   void forEachGroup(F&& f) {
-    f(hud);
-    f(toasts);
-    f(menu);
-    f(profile);
-    f(drawers);
-    f(jukebox);
-    f(help);
-    f(choice);
-    f(levelUp);
-    f(floorClear);
-    f(gameOver);
-    f(pause);
-    f(options);
-    f(devPanel);
+    f(static_cast<HudElements&>(hud));
+    f(static_cast<ToastElements&>(toasts));
+    f(static_cast<MenuElements&>(menu));
+    f(static_cast<ProfileElements&>(profile));
+    f(static_cast<DrawerElements&>(drawers));
+    f(static_cast<JukeboxElements&>(jukebox));
+    f(static_cast<HelpElements&>(help));
+    f(static_cast<ChoiceElements&>(choice));
+    f(static_cast<LevelUpElements&>(levelUp));
+    f(static_cast<FloorClearElements&>(floorClear));
+    f(static_cast<GameOverElements&>(gameOver));
+    f(static_cast<PauseElements&>(pause));
+    f(static_cast<OptionsElements&>(options));
+    f(static_cast<DevPanelElements&>(devPanel));
   }
 
  private:
-  // Elements a screen builds into a container, with their listeners, so that its next build
-  // takes them out again.
-  struct BuiltElements {
-    std::vector<Element> elements;
-    std::vector<platform::ListenerId> listeners;
-  };
-  struct LeaderboardView {
-    BuiltElements built;
-    std::string sortKey;
-    std::vector<Element> tabs;
-    Element closeBtn = 0;
-    Element content = 0;
-    int globalRequest = 0;
-  };
-  Element buildChild(BuiltElements& built, Element parent, std::string_view tag, std::string_view className = "");
-  void listenBuilt(BuiltElements& built, Element el, std::string_view type, platform::DomListener listener);
-  void clearBuilt(BuiltElements& built);
-  std::string classDisplayName(const player::ClassDef& def) const;
-  std::string classDisplayDesc(const player::ClassDef& def) const;
-  const player::ClassDef* menuSelectedClass() const;
-  void pickClassCard(const std::string& classId);
-  bool isPlayersRow(const records::RunEntry& entry, std::optional<double> highlightDate) const;
-  platform::SafeHtml leaderboardStateHtml(std::string_view text, bool loading) const;
-  void closeLeaderboard();
-  void closeArchives();
-  void closeMenuConsolesForDrawer();
-  void scrollMenuToTop();
-  std::string archiveText(std::string_view key) const;
-  void openConsole(Element layer, Element other, std::string_view openClass, std::string_view otherClass,
-                   std::string_view from);
-  void closeConsole(Element layer, std::string_view openClass, std::string_view returnTo);
-
-  BuiltElements classCardsBuilt_;
-  BuiltElements archivesBuilt_;
-  BuiltElements jukeboxRowsBuilt_;
-  BuiltElements jukeboxBarsBuilt_;
-  bool seekFocused_ = false;
-  void jukeboxFrame(double now);
-  void setJukeboxCollapsed(bool collapsed);
-  void setIfChanged(Element el, const std::string& text);
-  std::map<Element, LeaderboardView> leaderboardViews_;
-  std::optional<platform::TimerId> resetTimer_;
-  bool clickInsideDailyRow_ = false;
-
   void bindElements();
   void wireControls();
-  void listen(Element el, std::string_view type, platform::DomListener listener);
-  void setText(Element el, std::string_view text);
-  void setAttr(Element el, std::string_view name, std::string_view value);
-
-  // Cards of a rebuilt list: their handles and listeners, released on the next build.
-  struct BuiltCards {
-    std::vector<Element> elements;
-    std::vector<platform::ListenerId> listeners;
-  };
-  void releaseCards(BuiltCards& cards);
-  Element makeCard(BuiltCards& cards, Element container, std::string_view classes, const platform::SafeHtml& inner);
-  void onActivate(BuiltCards& cards, Element card, bool keyboard, std::function<void()> fn);
-  void setChoiceMode(std::string_view mode);
-  void renderPowerCards();
-  Element findIn(Element root, std::string_view selector);
+  void listen(Element el, std::string_view type, platform::DomListener listener) {
+    shell_.listen(el, type, std::move(listener));
+  }
+  void setText(Element el, std::string_view text) { shell_.setText(el, text); }
+  void setAttr(Element el, std::string_view name, std::string_view value) { shell_.setAttr(el, name, value); }
 
   platform::Dom& dom_;
-  platform::Window& window_;
-  platform::Clock& clock_;
-  PageWrites writes_;
-
-  // HUD memory: what the objective panel and the buff list last showed.
-  std::string objectiveKey_;
-  Element objectiveBar_ = 0;
-  std::string buffContentKey_;
-  std::vector<std::string> poppedBuffs_;
-
-  // Choice screens: the cards shown, and a per-showing guard so a card picks once.
-  BuiltCards choiceCards_, levelCards_, godCards_;
-  std::vector<player::PowerDef> powerRows_;
-  std::function<void(std::string_view)> powerOnPick_;
-  platform::ListenerId godToggleListener_ = 0;
-  int choiceShowing_ = 0;
-  int levelShowing_ = 0;
-  bool choicePicked_ = false;
-  bool levelPicked_ = false;
 };
 
 }  // namespace ui

@@ -97,8 +97,8 @@ TEST_F(DevModePanelTest, ThePanelsActions) {
   auto force = buttons("god-force-btn");
   ASSERT_EQ(force.size(), 13u);
   EXPECT_TRUE(platform.dom.hasClass(force[0], "active"));  // automatic
-  EXPECT_EQ(game->ui->gamepadItems.back(), game->ui->devPanel.closeBtn);
-  EXPECT_EQ(game->ui->gamepadItems.size(), 9u + 12u + 13u + 1u + 1u);  // the nine objective kinds first
+  EXPECT_EQ(game->ui->focus().items.back(), game->ui->devPanel.closeBtn);
+  EXPECT_EQ(game->ui->focus().items.size(), 9u + 12u + 13u + 1u + 1u);  // the nine objective kinds first
 
   // Walkers: five, at 300 and 355 px in turn, evenly around the player; the panel stays.
   const std::size_t before = game->enemies.size();
@@ -154,7 +154,7 @@ TEST_F(DevModePanelTest, AConfirmPressedBeforeAChoiceOpensPicksNothing) {
   game->completeFloor();
   game->input->menuConfirmRequested = true;  // pressed during the floor-clear delay
   platform.timers.advance(2600);
-  ASSERT_EQ(game->ui->gamepadItems.size(), 3u);
+  ASSERT_EQ(game->ui->focus().items.size(), 3u);
   game->handleGamepadInput();
   EXPECT_EQ(game->state, State::FLOORCLEAR);
   EXPECT_EQ(game->run.floor, 1);
@@ -205,12 +205,12 @@ TEST_F(DevModePanelTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseBut
     ASSERT_EQ(game->state, State::PAUSED) << i;
     press("g");
     ASSERT_TRUE(panelShown()) << i;
-    ASSERT_NE(game->ui->gamepadItems, pauseButtons) << i;
+    ASSERT_NE(game->ui->focus().items, pauseButtons) << i;
     closers[i]();
     EXPECT_FALSE(panelShown()) << i;
     EXPECT_EQ(game->state, State::PAUSED) << i;
-    EXPECT_EQ(game->ui->gamepadItems, pauseButtons) << i;
-    EXPECT_EQ(game->ui->gamepadIndex, 0) << i;
+    EXPECT_EQ(game->ui->focus().items, pauseButtons) << i;
+    EXPECT_EQ(game->ui->focus().index, 0) << i;
     EXPECT_TRUE(platform.dom.hasClass(ui.pause.resumeBtn, "gamepad-focus")) << i;
     game->togglePause();
     ASSERT_EQ(game->state, State::RUNNING) << i;
@@ -219,5 +219,5 @@ TEST_F(DevModePanelTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseBut
   press("g");
   ASSERT_TRUE(panelShown());
   platform.dom.click(ui.devPanel.closeBtn);
-  EXPECT_TRUE(game->ui->gamepadItems.empty());
+  EXPECT_TRUE(game->ui->focus().items.empty());
 }

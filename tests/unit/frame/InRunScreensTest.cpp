@@ -34,11 +34,11 @@ TEST_F(InRunScreensTest, PauseWithEscapeTheButtonAndFocusLoss) {
   escape();
   EXPECT_EQ(game->state, State::PAUSED);
   EXPECT_TRUE(shown(ui.pause.screen));
-  EXPECT_EQ(ui.gamepadItems.front(), ui.pause.resumeBtn);
+  EXPECT_EQ(ui.focus().items.front(), ui.pause.resumeBtn);
   escape();
   EXPECT_EQ(game->state, State::RUNNING);
   EXPECT_FALSE(shown(ui.pause.screen));
-  EXPECT_TRUE(ui.gamepadItems.empty());
+  EXPECT_TRUE(ui.focus().items.empty());
 
   platform.dom.click(ui.hud.pauseBtn);
   EXPECT_EQ(game->state, State::PAUSED);

@@ -56,7 +56,7 @@ TEST_F(LevelUpHandOver, ALevelGainedWhileRunningShowsThreeCardsAndTheClickedOneI
   const auto buttons = cards();
   ASSERT_EQ(buttons.size(), 3u);
   EXPECT_NE(platform.dom.allText(buttons[0]).find("Poings durcis"), std::string::npos);
-  EXPECT_EQ(game->ui->gamepadItems.size(), 3u);
+  EXPECT_EQ(game->ui->focus().items.size(), 3u);
 
   platform.dom.click(buttons[0]);
   EXPECT_EQ(game->state, State::RUNNING);

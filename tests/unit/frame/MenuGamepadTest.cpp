@@ -44,7 +44,7 @@ class MenuGamepadTest : public ::testing::Test {
   }
   platform::Element focused() const {
     const auto& ui = *game->ui;
-    return ui.gamepadIndex >= 0 ? ui.gamepadItems[ui.gamepadIndex] : 0;
+    return ui.focus().index >= 0 ? ui.focus().items[ui.focus().index] : 0;
   }
   bool hidden(const char* id) { return platform.dom.hasClass(platform.dom.getElementById(id), "hidden"); }
 

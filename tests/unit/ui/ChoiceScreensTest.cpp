@@ -63,7 +63,7 @@ TEST_F(ChoiceScreensTest, PowerChoiceShowsItsCardsAndPicksOnce) {
   EXPECT_EQ(el(ui.choice.controls).text, "ENTRÉE · SÉLECTIONNER");
   auto c = cards(ui.choice.powerCards);
   ASSERT_EQ(c.size(), 4u);
-  EXPECT_EQ(ui.gamepadItems, c);
+  EXPECT_EQ(ui.focus().items, c);
   EXPECT_TRUE(has(c[0], "gamepad-focus"));
   EXPECT_EQ(dom().getAttribute(c[0], "role"), "button");
   EXPECT_EQ(dom().getAttribute(c[0], "tabindex"), "0");
@@ -114,7 +114,7 @@ TEST_F(ChoiceScreensTest, LevelUpCardsTheirMarksAndOnePick) {
   EXPECT_FALSE(has(ui.levelUp.screen, "hidden"));
   auto c = cards(ui.levelUp.upgradeCards);
   ASSERT_EQ(c.size(), 2u);
-  EXPECT_EQ(ui.gamepadItems, c);
+  EXPECT_EQ(ui.focus().items, c);
   EXPECT_FALSE(dom().getAttribute(c[0], "tabindex"));  // no keyboard place on these
   EXPECT_TRUE(dom().querySelectorAll(c[0], ".tag-row").empty());
   EXPECT_EQ(el(dom().querySelectorAll(c[0], ".stacks")[0]).text, "Déjà prise ×2");
@@ -138,7 +138,7 @@ TEST_F(ChoiceScreensTest, LevelUpCardsTheirMarksAndOnePick) {
   EXPECT_EQ(picked, (std::vector<std::string>{"tesla"}));
   ui.hideLevelUp();
   EXPECT_TRUE(has(ui.levelUp.screen, "hidden"));
-  EXPECT_TRUE(ui.gamepadItems.empty());
+  EXPECT_TRUE(ui.focus().items.empty());
 }
 
 TEST_F(ChoiceScreensTest, RelicChoice) {
@@ -188,7 +188,7 @@ TEST_F(ChoiceScreensTest, PassageChoiceAndThePowerHintAfterIt) {
   EXPECT_EQ(picked, (std::vector<std::string>{"scavenge"}));
 
   // An unknown route: the climb drawings and its keys as they are.
-  EXPECT_EQ(UIManager::riskChoiceIcons("other").main.str(), UIManager::riskChoiceIcons("climb").main.str());
+  EXPECT_EQ(ui::riskChoiceIcons("other").main.str(), ui::riskChoiceIcons("climb").main.str());
   ui.showRiskChoice({{"detour"}}, [](const ui::RiskChoice&) {});
   EXPECT_NE(dom().allText(cards(ui.choice.powerCards)[0]).find("ui.risk.detour.name"), std::string::npos);
 

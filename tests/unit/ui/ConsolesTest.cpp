@@ -42,7 +42,7 @@ TEST_F(ConsolesTest, VolumesAreStoredAtEachInputAndTheGamepadStepsByFive) {
     const char* dir;
     const char* to;
   } steps[] = {{"98", "right", "100"}, {"100", "right", "100"}, {"3", "left", "0"}};
-  ASSERT_EQ(ui->gamepadItems.at(ui->gamepadIndex), byId("music-volume"));
+  ASSERT_EQ(ui->focus().items.at(ui->focus().index), byId("music-volume"));
   for (const auto& s : steps) {
     dom().setValue(byId("music-volume"), s.from);
     ui->moveGamepadFocus(s.dir);
@@ -133,18 +133,18 @@ TEST_F(ConsolesTest, ReturnTargetsMenuAndPause) {
   EXPECT_FALSE(hasClass("help-screen", "hidden"));
   EXPECT_TRUE(hasClass("help-screen", "menu-context"));
   EXPECT_TRUE(hasClass("menu-screen", "help-open"));
-  EXPECT_EQ(ui->gamepadItems, std::vector<Element>{byId("help-back-btn")});
+  EXPECT_EQ(ui->focus().items, std::vector<Element>{byId("help-back-btn")});
   // swapping to the options console: no "main" in between
   dom().click(byId("options-btn"));
   EXPECT_TRUE(hasClass("help-screen", "hidden"));
   EXPECT_FALSE(hasClass("menu-screen", "help-open"));
   EXPECT_TRUE(hasClass("menu-screen", "options-open"));
-  EXPECT_EQ(ui->gamepadItems.size(), 7u);
+  EXPECT_EQ(ui->focus().items.size(), 7u);
   EXPECT_TRUE(ui->closeTopConsole());  // as Escape does
   EXPECT_TRUE(hasClass("options-screen", "hidden"));
   EXPECT_FALSE(hasClass("menu-screen", "options-open"));
   EXPECT_EQ(sections, (std::vector<std::string>{"archive", "archive", "main"}));
-  EXPECT_EQ(ui->gamepadItems.at(ui->gamepadIndex), byId("start-run-btn"));
+  EXPECT_EQ(ui->focus().items.at(ui->focus().index), byId("start-run-btn"));
 
   // From the pause screen: nothing on the bus, back to the pause buttons.
   sections.clear();
@@ -154,9 +154,9 @@ TEST_F(ConsolesTest, ReturnTargetsMenuAndPause) {
   EXPECT_TRUE(hasClass("pause-screen", "hidden"));
   EXPECT_TRUE(hasClass("options-screen", "pause-context"));
   EXPECT_TRUE(hasClass("menu-screen", "hidden"));
-  ui->hideOptions();
+  ui->options.hide();
   EXPECT_FALSE(hasClass("pause-screen", "hidden"));
-  EXPECT_EQ(ui->gamepadItems.at(ui->gamepadIndex), byId("resume-btn"));
+  EXPECT_EQ(ui->focus().items.at(ui->focus().index), byId("resume-btn"));
   EXPECT_TRUE(sections.empty());
 }
 

@@ -22,16 +22,16 @@ class DevPanelTest : public ::testing::Test {
 
 TEST_F(DevPanelTest, TheMenuToggleShowsOnlyWhereTheModeIsAvailable) {
   int rebuilds = 0;
-  ui.renderGodToggle([&] { ++rebuilds; });
+  ui.devPanel.renderToggle([&] { ++rebuilds; });
   EXPECT_TRUE(dom().hasClass(toggle(), "hidden"));  // not wired: never available
 
   ui.devMode.available = [this] { return available; };
   ui.devMode.enabled = [this] { return on; };
   ui.devMode.toggle = [this] { return on = !on; };
-  ui.renderGodToggle([&] { ++rebuilds; });
+  ui.devPanel.renderToggle([&] { ++rebuilds; });
   EXPECT_FALSE(dom().hasClass(toggle(), "hidden"));
   EXPECT_EQ(dom().el(toggle()).text, "⚡ GOD MODE OFF");
-  ui.renderGodToggle([&] { ++rebuilds; });  // rendered again: still one handler
+  ui.devPanel.renderToggle([&] { ++rebuilds; });  // rendered again: still one handler
   EXPECT_EQ(dom().listenerCount(toggle(), "click"), 1);
   dom().click(toggle());
   EXPECT_TRUE(on);
@@ -39,12 +39,12 @@ TEST_F(DevPanelTest, TheMenuToggleShowsOnlyWhereTheModeIsAvailable) {
   EXPECT_EQ(dom().allText(ui.toasts.toast), "⚡ GOD MODE LOCAL ACTIVÉ");
   platform.timers.advance(1800);
   EXPECT_FALSE(dom().hasClass(ui.toasts.toast, "visible"));
-  ui.renderGodToggle(nullptr);
+  ui.devPanel.renderToggle(nullptr);
   EXPECT_EQ(dom().el(toggle()).text, "⚡ GOD MODE ON");
   EXPECT_TRUE(dom().hasClass(toggle(), "active"));
 
   available = false;
-  ui.renderGodToggle(nullptr);
+  ui.devPanel.renderToggle(nullptr);
   EXPECT_TRUE(dom().hasClass(toggle(), "hidden"));
 }
 
@@ -80,7 +80,7 @@ TEST_F(DevPanelTest, ThePanelsSectionsAndHostileNames) {
   EXPECT_EQ(dom().querySelectorAll(cards, ".god-obj-btn").size(), 2u);
   dom().click(ui.devPanel.closeBtn);
   EXPECT_TRUE(dom().hasClass(ui.devPanel.panel, "hidden"));
-  EXPECT_TRUE(ui.gamepadItems.empty());
+  EXPECT_TRUE(ui.focus().items.empty());
 }
 
 }  // namespace

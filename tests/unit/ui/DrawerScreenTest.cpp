@@ -93,7 +93,7 @@ TEST_F(DrawerScreenTest, RowsAreRankedWithPodiumAndThePlayersRowsMarked) {
   EXPECT_EQ(table.find(".sorted").size(), 8u);
 
   // A highlight date picks that run only, whatever the names.
-  ui->renderLeaderboard(panel(), 103.0, "kills");
+  ui->drawers.renderLeaderboard(panel(), 103.0, "kills");
   r = rows();
   int marked = 0;
   for (const auto& row : r) marked += row[0].find("me") != std::string::npos;
@@ -107,7 +107,7 @@ TEST_F(DrawerScreenTest, NoStoredOrBlankNameMarksNoRow) {
     fp().storage.items["zelmor_leaderboard_v1"] = "[" + entry("", 3, 1, 0, 1) + "," + entry("   ", 2, 0, 0, 2) + "]";
     if (*stored) fp().storage.items["zelmor_player_name"] = stored;
     build();
-    ui->renderLeaderboard(panel());
+    ui->drawers.renderLeaderboard(panel());
     for (const auto& row : rows()) EXPECT_EQ(row[0].find("me"), std::string::npos) << stored;
     EXPECT_EQ(rows()[0][2], "Survivant");  // a row without a name
   }
@@ -172,7 +172,7 @@ TEST_F(DrawerScreenTest, CloseButtonAndToggleCloseTheSameWay) {
 TEST_F(DrawerScreenTest, GameOverConsoleHasNoCloseButton) {
   build();
   Element box = byId("death-leaderboard");
-  ui->renderLeaderboard(box);
+  ui->drawers.renderLeaderboard(box);
   EXPECT_TRUE(dom().querySelectorAll(box, ".lb-close").empty());
   EXPECT_EQ(dom().querySelectorAll(box, ".lb-tab").size(), 4u);
 }
@@ -231,7 +231,7 @@ TEST_F(ArchivesTest, CountersAndFilters) {
   EXPECT_EQ(attr(filterTab("bosses"), "aria-pressed"), "true");
   Parsed progress(progressHtml());
   EXPECT_EQ(progress.text(progress.find("strong").at(0)), "02 / 16");
-  EXPECT_EQ(ui->gamepadItems.at(ui->gamepadIndex), dom().querySelectorAll(panel(), ".archive-close").at(0));
+  EXPECT_EQ(ui->focus().items.at(ui->focus().index), dom().querySelectorAll(panel(), ".archive-close").at(0));
   dom().click(filterTab("contracts"));
   EXPECT_EQ(numbers(), (std::vector<std::string>{"13", "14", "15", "16"}));
 

@@ -33,7 +33,7 @@ class EndScreensTest : public ::testing::Test {
 TEST_F(EndScreensTest, PauseShowsItsFourButtonsAndItsButtonsTalkThroughTheBus) {
   ui.showPause();
   EXPECT_FALSE(has(ui.pause.screen, "hidden"));
-  EXPECT_EQ(ui.gamepadItems,
+  EXPECT_EQ(ui.focus().items,
             (std::vector<Element>{ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.optionsBtn, ui.pause.abandonBtn}));
   EXPECT_TRUE(has(ui.pause.resumeBtn, "gamepad-focus"));
   int toggles = 0, abandons = 0;
@@ -48,7 +48,7 @@ TEST_F(EndScreensTest, PauseShowsItsFourButtonsAndItsButtonsTalkThroughTheBus) {
   ui.hidePause();
   EXPECT_TRUE(has(ui.pause.screen, "hidden"));
   EXPECT_TRUE(has(ui.help.screen, "hidden"));
-  EXPECT_TRUE(ui.gamepadItems.empty());
+  EXPECT_TRUE(ui.focus().items.empty());
 }
 
 TEST_F(EndScreensTest, FloorClearTitleRecordAndBossLook) {
@@ -64,7 +64,7 @@ TEST_F(EndScreensTest, FloorClearTitleRecordAndBossLook) {
   EXPECT_EQ(dom().querySelectorAll(ui.floorClear.record, ".game-picto--inline").size(), 1u);
   ui.showFloorClear(6);
   EXPECT_TRUE(has(ui.floorClear.record, "hidden"));
-  EXPECT_TRUE(ui.gamepadItems.empty());  // the transition sets no list
+  EXPECT_TRUE(ui.focus().items.empty());  // the transition sets no list
   ui.hideFloorClear();
   EXPECT_TRUE(has(ui.floorClear.screen, "hidden"));
 }
@@ -101,7 +101,7 @@ TEST_F(EndScreensTest, OrdinaryGameOver) {
   EXPECT_FALSE(has(ui.gameOver.screen, "hidden"));
   EXPECT_TRUE(has(ui.choice.screen, "hidden"));
   EXPECT_TRUE(has(ui.devPanel.panel, "hidden"));
-  EXPECT_EQ(ui.gamepadItems, std::vector<Element>{ui.gameOver.restartBtn});
+  EXPECT_EQ(ui.focus().items, std::vector<Element>{ui.gameOver.restartBtn});
   EXPECT_EQ(el(ui.gameOver.title).text, "VOUS ÊTES MORT");
   EXPECT_EQ(el(ui.gameOver.restartBtn).text, "REJOUER");
   const std::string text = stats();
@@ -166,7 +166,7 @@ TEST_F(EndScreensTest, TheGlobalRankLineOnlyForARealAnswerOnAShownScreen) {
   ui.setGlobalRank({1, 1});
   EXPECT_EQ(statsWith("fragments-earned").size(), base + 1);
   ui.hideGameOver();
-  EXPECT_TRUE(ui.gamepadItems.empty());
+  EXPECT_TRUE(ui.focus().items.empty());
   ui.setGlobalRank({2, 9});  // a late answer after the restart
   EXPECT_EQ(stats().find("#2 / 9"), std::string::npos);
   ui.showGameOver({});  // a second screen starts without the previous line

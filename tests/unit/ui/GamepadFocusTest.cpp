@@ -20,8 +20,8 @@ class GamepadFocusTest : public ::testing::Test {
   // The position of the one focused element of the list, -1 when none; fails on two.
   int focusedIndex(const UIManager& ui) {
     int found = -1;
-    for (std::size_t i = 0; i < ui.gamepadItems.size(); ++i)
-      if (focused(ui.gamepadItems[i])) {
+    for (std::size_t i = 0; i < ui.focus().items.size(); ++i)
+      if (focused(ui.focus().items[i])) {
         EXPECT_EQ(found, -1) << "two focused elements";
         found = static_cast<int>(i);
       }
@@ -34,13 +34,13 @@ class GamepadFocusTest : public ::testing::Test {
 };
 
 TEST_F(GamepadFocusTest, MovesWrapAroundBothWays) {
-  ui.setGamepadItems({ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.optionsBtn, ui.pause.abandonBtn});
-  EXPECT_EQ(ui.gamepadIndex, 0);
+  ui.focus().set({ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.optionsBtn, ui.pause.abandonBtn});
+  EXPECT_EQ(ui.focus().index, 0);
   EXPECT_EQ(focusedIndex(ui), 0);
   EXPECT_TRUE(dom().el(ui.pause.resumeBtn).scrolledIntoView);
 
   ui.moveGamepadFocus("up");  // first -> last
-  EXPECT_EQ(ui.gamepadIndex, 3);
+  EXPECT_EQ(ui.focus().index, 3);
   EXPECT_EQ(focusedIndex(ui), 3);
   ui.moveGamepadFocus("down");  // last -> first
   EXPECT_EQ(focusedIndex(ui), 0);
@@ -55,48 +55,48 @@ TEST_F(GamepadFocusTest, MovesWrapAroundBothWays) {
 
 TEST_F(GamepadFocusTest, DropsMissingAndDisabledEntriesAndClampsTheDefault) {
   dom().setAttribute(ui.pause.helpBtn, "disabled", "");
-  ui.setGamepadItems({0, ui.pause.resumeBtn, ui.pause.helpBtn, 0, ui.pause.abandonBtn}, 7);
-  EXPECT_EQ(ui.gamepadItems, (std::vector<Element>{ui.pause.resumeBtn, ui.pause.abandonBtn}));
-  EXPECT_EQ(ui.gamepadIndex, 1);
+  ui.focus().set({0, ui.pause.resumeBtn, ui.pause.helpBtn, 0, ui.pause.abandonBtn}, 7);
+  EXPECT_EQ(ui.focus().items, (std::vector<Element>{ui.pause.resumeBtn, ui.pause.abandonBtn}));
+  EXPECT_EQ(ui.focus().index, 1);
   EXPECT_TRUE(focused(ui.pause.abandonBtn));
 
-  ui.setGamepadItems({ui.gameOver.restartBtn}, -3);  // replacing the list takes the old focus away
+  ui.focus().set({ui.gameOver.restartBtn}, -3);  // replacing the list takes the old focus away
   EXPECT_FALSE(focused(ui.pause.abandonBtn));
-  EXPECT_EQ(ui.gamepadIndex, 0);
+  EXPECT_EQ(ui.focus().index, 0);
 
-  ui.setGamepadItems({0, 0});
-  EXPECT_TRUE(ui.gamepadItems.empty());
-  EXPECT_EQ(ui.gamepadIndex, -1);
+  ui.focus().set({0, 0});
+  EXPECT_TRUE(ui.focus().items.empty());
+  EXPECT_EQ(ui.focus().index, -1);
   EXPECT_FALSE(focused(ui.gameOver.restartBtn));
 }
 
 TEST_F(GamepadFocusTest, ConfirmClicksTheFocusedElement) {
   EXPECT_FALSE(ui.activateGamepadFocus());
   ui.moveGamepadFocus("down");  // nothing to move
-  EXPECT_EQ(ui.gamepadIndex, -1);
+  EXPECT_EQ(ui.focus().index, -1);
 
   int clicks = 0;
   dom().addEventListener(ui.pause.abandonBtn, "click", [&](platform::DomEvent&) { ++clicks; }, {});
-  ui.setGamepadItems({ui.pause.resumeBtn, ui.pause.abandonBtn}, 1);
+  ui.focus().set({ui.pause.resumeBtn, ui.pause.abandonBtn}, 1);
   EXPECT_TRUE(ui.activateGamepadFocus());
   EXPECT_EQ(clicks, 1);
 
   // A click handler that replaces the list (as a screen change does) is safe.
-  dom().addEventListener(ui.pause.resumeBtn, "click", [&](platform::DomEvent&) { ui.clearGamepadFocus(); }, {});
-  ui.setGamepadItems({ui.pause.resumeBtn, ui.pause.abandonBtn});
+  dom().addEventListener(ui.pause.resumeBtn, "click", [&](platform::DomEvent&) { ui.focus().clear(); }, {});
+  ui.focus().set({ui.pause.resumeBtn, ui.pause.abandonBtn});
   EXPECT_TRUE(ui.activateGamepadFocus());
-  EXPECT_TRUE(ui.gamepadItems.empty());
+  EXPECT_TRUE(ui.focus().items.empty());
   EXPECT_FALSE(focused(ui.pause.resumeBtn));
 }
 
 TEST_F(GamepadFocusTest, LeftAndRightStepTheFocusedSliderByFiveSteps) {
-  ui.setGamepadItems({ui.options.musicVolume, ui.options.sfxVolume, ui.options.fullscreenBtn, ui.options.langFrBtn,
-                      ui.options.langEnBtn, ui.options.resetSaveBtn, ui.options.backBtn});
+  ui.focus().set({ui.options.musicVolume, ui.options.sfxVolume, ui.options.fullscreenBtn, ui.options.langFrBtn,
+                  ui.options.langEnBtn, ui.options.resetSaveBtn, ui.options.backBtn});
   dom().setValue(ui.options.musicVolume, "98");
   ui.moveGamepadFocus("right");
   EXPECT_EQ(dom().value(ui.options.musicVolume), "100");
   EXPECT_DOUBLE_EQ(core::Settings::load().musicVolume, 1.0);  // its input listener stored it
-  EXPECT_EQ(ui.gamepadIndex, 0);                              // the focus stays on the slider
+  EXPECT_EQ(ui.focus().index, 0);                             // the focus stays on the slider
 
   dom().setValue(ui.options.musicVolume, "3");
   ui.moveGamepadFocus("left");
@@ -104,13 +104,13 @@ TEST_F(GamepadFocusTest, LeftAndRightStepTheFocusedSliderByFiveSteps) {
   EXPECT_DOUBLE_EQ(core::Settings::load().musicVolume, 0.0);
 
   ui.moveGamepadFocus("down");  // up and down leave the slider
-  EXPECT_EQ(ui.gamepadIndex, 1);
+  EXPECT_EQ(ui.focus().index, 1);
   dom().setValue(ui.options.sfxVolume, "50");
   ui.moveGamepadFocus("left");
   EXPECT_EQ(dom().value(ui.options.sfxVolume), "45");
   EXPECT_DOUBLE_EQ(core::Settings::load().sfxVolume, 0.45);
   ui.moveGamepadFocus("up");
-  EXPECT_EQ(ui.gamepadIndex, 0);
+  EXPECT_EQ(ui.focus().index, 0);
 }
 
 TEST_F(GamepadFocusTest, SliderBoundsDefaultWhenMissingZeroOrNotANumber) {
@@ -135,7 +135,7 @@ TEST_F(GamepadFocusTest, SliderBoundsDefaultWhenMissingZeroOrNotANumber) {
     dom().setValue(slider, c.value);
     int inputs = 0;
     dom().addEventListener(slider, "input", [&](platform::DomEvent&) { ++inputs; }, {});
-    ui.setGamepadItems({slider, ui.pause.resumeBtn});
+    ui.focus().set({slider, ui.pause.resumeBtn});
     ui.moveGamepadFocus(c.dir);
     EXPECT_EQ(dom().value(slider), c.expected) << c.value << " " << c.dir;
     EXPECT_EQ(inputs, 1);
@@ -151,27 +151,27 @@ TEST_F(GamepadFocusTest, MenuListLeavesOutTheSelectedCardAndStartsOnStart) {
     cards.push_back(card);
   }
   Element track = dom().add("", "button", ui.jukebox.trackList);
-  ui.menuSelectedClassId = "gunner";
+  ui.menu.selectedClassId = "gunner";
 
-  ui.showMenuFocus();  // developer toggle hidden: the cards come first, but the selected one
+  ui.menu.showFocus();  // developer toggle hidden: the cards come first, but the selected one
   std::vector<Element> expected = {cards[0], cards[1]};
   for (Element e :
        {ui.menu.startRunBtn, ui.profile.dailyAscensionBtn, ui.profile.dailyInfoBtn, ui.menu.helpBtn, ui.menu.optionsBtn,
         ui.menu.lbToggle, ui.menu.archivesBtn, ui.jukebox.prevBtn, ui.jukebox.playBtn, ui.jukebox.nextBtn, track})
     expected.push_back(e);
-  EXPECT_EQ(ui.gamepadItems, expected);
-  EXPECT_EQ(ui.gamepadIndex, 2);
+  EXPECT_EQ(ui.focus().items, expected);
+  EXPECT_EQ(ui.focus().index, 2);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));
 
   dom().removeClass(ui.menu.godToggleBtn, "hidden");  // developer mode available: the toggle leads
-  ui.showMenuFocus();
-  EXPECT_EQ(ui.gamepadItems.front(), ui.menu.godToggleBtn);
-  EXPECT_EQ(ui.gamepadIndex, 3);
+  ui.menu.showFocus();
+  EXPECT_EQ(ui.focus().items.front(), ui.menu.godToggleBtn);
+  EXPECT_EQ(ui.focus().index, 3);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));
 
-  ui.menuSelectedClassId = "tank";  // no card of that class: every card shows
-  ui.showMenuFocus();
-  EXPECT_EQ(ui.gamepadIndex, 4);
+  ui.menu.selectedClassId = "tank";  // no card of that class: every card shows
+  ui.menu.showFocus();
+  EXPECT_EQ(ui.focus().index, 4);
 }
 
 TEST_F(GamepadFocusTest, OnlyControlsThePageLaysOutTakeTheFocus) {
@@ -190,21 +190,21 @@ TEST_F(GamepadFocusTest, OnlyControlsThePageLaysOutTakeTheFocus) {
   };
   for (const auto& k : cases) {
     dom().undisplayed = k.undisplayed;
-    ui.setGamepadItems({a, b, c, d}, k.defaultIndex);
-    EXPECT_EQ(ui.gamepadItems, k.list);
+    ui.focus().set({a, b, c, d}, k.defaultIndex);
+    EXPECT_EQ(ui.focus().items, k.list);
     if (k.focus) EXPECT_TRUE(focused(k.focus));
-    EXPECT_EQ(focusedIndex(ui), k.focus ? ui.gamepadIndex : -1);
+    EXPECT_EQ(focusedIndex(ui), k.focus ? ui.focus().index : -1);
   }
 
   // Under a block the window does not lay out (the menu's name row on a narrow window).
   dom().undisplayed = {dom().el(ui.pause.helpBtn).parent};
-  ui.setGamepadItems({a, b});
-  EXPECT_TRUE(ui.gamepadItems.empty());
+  ui.focus().set({a, b});
+  EXPECT_TRUE(ui.focus().items.empty());
 }
 
 TEST_F(GamepadFocusTest, MovesStepOverAControlHiddenSinceTheListWasSet) {
   const Element a = ui.pause.resumeBtn, b = ui.pause.helpBtn, c = ui.pause.optionsBtn;
-  ui.setGamepadItems({a, b, c});
+  ui.focus().set({a, b, c});
   dom().undisplayed = {b};
   ui.moveGamepadFocus("down");
   EXPECT_TRUE(focused(c));
@@ -212,33 +212,33 @@ TEST_F(GamepadFocusTest, MovesStepOverAControlHiddenSinceTheListWasSet) {
   EXPECT_TRUE(focused(a));
   dom().undisplayed = {a, b, c};  // nothing left to land on: the focus stays
   ui.moveGamepadFocus("down");
-  EXPECT_EQ(ui.gamepadIndex, 0);
+  EXPECT_EQ(ui.focus().index, 0);
 }
 
 TEST_F(GamepadFocusTest, TheMenuLeavesOutADeveloperToggleItsLayoutDoesNotShow) {
   dom().removeClass(ui.menu.godToggleBtn, "hidden");
-  ui.showMenuFocus();
-  EXPECT_EQ(ui.gamepadItems.front(), ui.menu.godToggleBtn);
+  ui.menu.showFocus();
+  EXPECT_EQ(ui.focus().items.front(), ui.menu.godToggleBtn);
   dom().undisplayed = {dom().el(ui.menu.godToggleBtn).parent};
-  ui.showMenuFocus();
-  EXPECT_EQ(std::count(ui.gamepadItems.begin(), ui.gamepadItems.end(), ui.menu.godToggleBtn), 0);
+  ui.menu.showFocus();
+  EXPECT_EQ(std::count(ui.focus().items.begin(), ui.focus().items.end(), ui.menu.godToggleBtn), 0);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));  // the default still lands on the start button
 }
 
 TEST_F(GamepadFocusTest, APointerTakesTheRingOffUntilThePadActsAgain) {
   int clicks = 0;
   dom().addEventListener(ui.pause.resumeBtn, "click", [&](platform::DomEvent&) { ++clicks; }, {});
-  ui.setGamepadItems({ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.abandonBtn});
+  ui.focus().set({ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.abandonBtn});
   EXPECT_TRUE(focused(ui.pause.resumeBtn));
 
   platform::DomEvent move;
   move.type = "pointermove";
   dom().fire(dom().documentElement(), move);
   EXPECT_EQ(focusedIndex(ui), -1);  // no ring shows
-  EXPECT_EQ(ui.gamepadIndex, 0);    // but the pad's place is kept
+  EXPECT_EQ(ui.focus().index, 0);   // but the pad's place is kept
 
   // A new screen's list set while the pointer is in use shows no ring either.
-  ui.setGamepadItems({ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.abandonBtn});
+  ui.focus().set({ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.abandonBtn});
   EXPECT_EQ(focusedIndex(ui), -1);
   EXPECT_TRUE(ui.activateGamepadFocus());  // the pad's confirm clicks the kept place, ring back on
   EXPECT_EQ(clicks, 1);

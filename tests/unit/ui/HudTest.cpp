@@ -90,7 +90,7 @@ TEST_F(HudTest, ExperienceBar) {
 TEST_F(HudTest, Durations) {
   const std::pair<double, const char*> cases[] = {{0, "0:00"},     {7, "0:07"},  {59.9, "0:59"}, {125, "2:05"},
                                                   {3600, "60:00"}, {-4, "0:00"}, {NAN, "0:00"},  {3725, "62:05"}};
-  for (auto [s, text] : cases) EXPECT_EQ(UIManager::fmtTime(s), text) << s;
+  for (auto [s, text] : cases) EXPECT_EQ(ui::HudScreen::fmtTime(s), text) << s;
   ui.setTimer(125.4);
   EXPECT_EQ(el(ui.hud.timerLabel).text, "2:05");
 }
@@ -192,7 +192,7 @@ TEST_F(HudTest, ObjectiveProgressLooksAndRuleLine) {
   EXPECT_EQ(style(inside(panel, "objective-progress-bar")[0], "width"), "0%");
   EXPECT_TRUE(has(panel, "danger"));
 
-  ui.setObjectiveText("Survivre");
+  ui.hud.setObjectiveText("Survivre");
   EXPECT_EQ(el(panel).text, "Survivre");
   EXPECT_FALSE(has(panel, "danger"));
   EXPECT_TRUE(dom().descendants(panel).empty());
@@ -296,9 +296,9 @@ TEST_F(HudTest, CompactBuffListShowsTheNewOnesThenTheLastAndExpands) {
     return e;
   }());
   dom().el(chip);
-  ui.handleBuffsClick(chip);
+  ui.hud.handleBuffsClick(chip);
   EXPECT_EQ(names().size(), 3u);
-  ui.handleBuffsClick(buttons[0]);
+  ui.hud.handleBuffsClick(buttons[0]);
   EXPECT_EQ(names().size(), 5u);
   EXPECT_TRUE(has(ui.hud.buffs, "expanded"));
   buttons = inside(ui.hud.buffs, "buff-summary");

@@ -20,7 +20,7 @@ TEST(JukeboxTime, MinutesAndSecondsOnTwoDigits) {
       {std::numeric_limits<double>::quiet_NaN(), "00:00"},
       {std::numeric_limits<double>::infinity(), "00:00"},
   };
-  for (const auto& [s, text] : cases) EXPECT_EQ(ui::UIManager::formatJukeboxTime(s), text) << s;
+  for (const auto& [s, text] : cases) EXPECT_EQ(ui::JukeboxScreen::formatTime(s), text) << s;
 }
 
 class JukeboxPanelTest : public MenuFixture {
@@ -28,8 +28,8 @@ class JukeboxPanelTest : public MenuFixture {
   void bindWith(std::vector<audio::JukeboxTrackInfo> tracks) {
     build();
     ui->bindJukebox(music);
-    ui->jukeboxTracks = std::move(tracks);
-    ui->renderJukeboxTracks();
+    ui->jukebox.tracks = std::move(tracks);
+    ui->jukebox.renderTracks();
   }
   std::vector<Element> rows() { return dom().querySelectorAll(byId("jukebox-track-list"), "button"); }
   std::vector<Element> bars() { return dom().el(byId("jukebox-spectrum")).children; }
@@ -87,7 +87,7 @@ TEST_F(JukeboxPanelTest, SnapshotsFillThePanel) {
     SCOPED_TRACE(c.title);
     audio::MusicBands bands;
     bands.raw = c.raw;
-    ui->applyJukeboxSnapshot(c.snap, c.snap.playing && !c.raw.empty() ? &bands : nullptr);
+    ui->jukebox.applySnapshot(c.snap, c.snap.playing && !c.raw.empty() ? &bands : nullptr);
     EXPECT_EQ(text("jukebox-track-title"), c.title);
     EXPECT_EQ(text("jukebox-track-tag"), c.tag);
     EXPECT_EQ(text("jukebox-counter"), c.counter);

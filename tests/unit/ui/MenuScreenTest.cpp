@@ -16,7 +16,7 @@ TEST_F(MenuScreenTest, FreshStoreOpensOnlyTheBrawlerAndLocksTheOthers) {
   build();
   showMenu();
   ASSERT_EQ(cards().size(), 5u);
-  EXPECT_EQ(ui->menuSelectedClassId, "bare");
+  EXPECT_EQ(ui->menu.selectedClassId, "bare");
   EXPECT_TRUE(dom().hasClass(card("bare"), "selected"));
   EXPECT_EQ(attr(card("bare"), "aria-pressed"), "true");
   EXPECT_FALSE(dom().hasClass(card("bare"), "locked"));
@@ -80,7 +80,7 @@ TEST_F(MenuScreenTest, PurchasesRefuseSpendExactlyOrSelectAnOpenClass) {
     showMenu();
     dom().setTextContent(byId("toast"), "");
     dom().click(card(c.pick));
-    EXPECT_EQ(ui->menuSelectedClassId, c.selectedAfter);
+    EXPECT_EQ(ui->menu.selectedClassId, c.selectedAfter);
     auto meta = core::js::parseJson(fp().storage.items["zelmor_meta"]);
     ASSERT_TRUE(meta);
     EXPECT_EQ((*meta)["fragments"].get<int>(), c.balanceAfter);
@@ -144,16 +144,16 @@ TEST_F(MenuScreenTest, ShowMenuRefillsTheNameFromTheStoreAndKeepsAnOpenSelection
   showMenu();
   EXPECT_EQ(dom().value(byId("player-name")), "Kaï");
   dom().click(card("tank"));
-  EXPECT_EQ(ui->menuSelectedClassId, "tank");
+  EXPECT_EQ(ui->menu.selectedClassId, "tank");
   dom().setValue(byId("player-name"), "unsaved");
   showMenu();
-  EXPECT_EQ(ui->menuSelectedClassId, "tank");
+  EXPECT_EQ(ui->menu.selectedClassId, "tank");
   EXPECT_EQ(dom().value(byId("player-name")), "Kaï");
 
   // After a save reset the locked-again class gives way to the first open one.
   fp().storage.items.erase("zelmor_meta");
   showMenu();
-  EXPECT_EQ(ui->menuSelectedClassId, "bare");
+  EXPECT_EQ(ui->menu.selectedClassId, "bare");
 }
 
 TEST_F(MenuScreenTest, StartDoesNothingWithoutACallbackOrAnOpenSelection) {
@@ -185,16 +185,16 @@ TEST_F(MenuScreenTest, LanguageSwitchRetextsTheSelectedClassAndKeepsIt) {
   EXPECT_EQ(text("selected-class-name"), "Sharpshooter");
   EXPECT_EQ(text("start-run-label"), "PLAY");
   EXPECT_EQ(attr(byId("menu-wordmark"), "src"), "assets/menu/kestralume-wordmark-en-v1.png");
-  EXPECT_EQ(ui->menuSelectedClassId, "gunner");
+  EXPECT_EQ(ui->menu.selectedClassId, "gunner");
 }
 
 TEST_F(MenuScreenTest, GamepadListSkipsTheSelectedCardAndStartsOnStart) {
   build();
   showMenu();
-  ASSERT_FALSE(ui->gamepadItems.empty());
-  EXPECT_EQ(ui->gamepadItems[ui->gamepadIndex], byId("start-run-btn"));
-  for (Element e : ui->gamepadItems) EXPECT_NE(e, card("bare"));
-  EXPECT_EQ(ui->gamepadItems.front(), card("blade"));
+  ASSERT_FALSE(ui->focus().items.empty());
+  EXPECT_EQ(ui->focus().items[ui->focus().index], byId("start-run-btn"));
+  for (Element e : ui->focus().items) EXPECT_NE(e, card("bare"));
+  EXPECT_EQ(ui->focus().items.front(), card("blade"));
   EXPECT_TRUE(dom().hasClass(byId("start-run-btn"), "gamepad-focus"));
   ui->activateGamepadFocus();
   EXPECT_EQ(started.size(), 1u);
@@ -207,7 +207,7 @@ TEST_F(MenuScreenTest, HideMenuShowsTheHudAndClearsTheFocus) {
   EXPECT_TRUE(hasClass("menu-screen", "hidden"));
   for (const char* id : {"hud", "dash-btn", "power-a-btn", "power-e-btn", "pause-btn", "live-rank"})
     EXPECT_FALSE(hasClass(id, "hidden")) << id;
-  EXPECT_TRUE(ui->gamepadItems.empty());
+  EXPECT_TRUE(ui->focus().items.empty());
 }
 
 TEST_F(MenuScreenTest, TheDeveloperToggleShowsWithTheMenuWhereAvailableAndRebuildsIt) {
@@ -226,8 +226,8 @@ TEST_F(MenuScreenTest, TheDeveloperToggleShowsWithTheMenuWhereAvailableAndRebuil
     Element toggle = byId("god-toggle-btn");
     EXPECT_EQ(!hasClass("god-toggle-btn", "hidden"), c.shown) << c.available;
     // Shown, it leads the focus list and the focus still starts on the start button.
-    EXPECT_EQ(ui->gamepadItems.front() == toggle, c.shown) << c.available;
-    EXPECT_EQ(ui->gamepadItems[ui->gamepadIndex], byId("start-run-btn"));
+    EXPECT_EQ(ui->focus().items.front() == toggle, c.shown) << c.available;
+    EXPECT_EQ(ui->focus().items[ui->focus().index], byId("start-run-btn"));
     if (!c.shown) {
       EXPECT_EQ(dom().listenerCount(toggle, "click"), 0);
       continue;
@@ -241,7 +241,7 @@ TEST_F(MenuScreenTest, TheDeveloperToggleShowsWithTheMenuWhereAvailableAndRebuil
     EXPECT_TRUE(hasClass("god-toggle-btn", "active"));
     EXPECT_EQ(dom().value(byId("player-name")), "Survivant");
     EXPECT_EQ(dom().listenerCount(toggle, "click"), 1);
-    EXPECT_EQ(ui->gamepadItems.front(), toggle);
+    EXPECT_EQ(ui->focus().items.front(), toggle);
     // The rebuilt menu keeps the start callback it was first given.
     dom().click(byId("start-run-btn"));
     ASSERT_EQ(started.size(), 1u);

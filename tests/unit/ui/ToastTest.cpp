@@ -37,7 +37,7 @@ TEST(LeadingSymbolStrip, RemovesEverythingUpToTheFirstLetterOrDigit) {
       {"plain", "plain"},
       {"\xff\xfe bad", "bad"},
   };
-  for (auto [in, out] : cases) EXPECT_EQ(UIManager::stripLeadingSymbols(in), out) << in;
+  for (auto [in, out] : cases) EXPECT_EQ(ui::stripLeadingSymbols(in), out) << in;
 }
 
 TEST_F(ToastTest, AToastWithAPictureDropsItsLeadingSymbol) {

@@ -13,6 +13,7 @@
 #include "i18n/Dict.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "ui/Icons.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -145,8 +146,8 @@ TEST_F(UIShellTest, PageHeadAndManifest) {
 
 TEST_F(UIShellTest, WritesTheAdrenalinePicturesOnce) {
   UIManager ui;
-  EXPECT_EQ(el(ui.hud.powerABtnIcon).html, ui.iconHtml("power.adrenaline", "⭐", "game-picto--power").str());
-  EXPECT_EQ(el(ui.choice.powerBaseIcon).html, ui.iconHtml("power.adrenaline", "⭐").str());
+  EXPECT_EQ(el(ui.hud.powerABtnIcon).html, ui::iconHtml("power.adrenaline", "⭐", "game-picto--power").str());
+  EXPECT_EQ(el(ui.choice.powerBaseIcon).html, ui::iconHtml("power.adrenaline", "⭐").str());
   EXPECT_NE(el(ui.choice.powerBaseIcon).html.find("game-picto--gameplay"), std::string::npos);
   EXPECT_EQ(el(ui.hud.powerEBtnIcon).html, "");
 }
@@ -283,7 +284,7 @@ TEST_F(UIShellTest, TheInterfaceLookupHasNoFallback) {
 TEST_F(UIShellTest, ArmedResetAndCollapsedJukeboxKeepTheirStateThroughASettingsChange) {
   UIManager ui;
   platform.clock.nowMs = 1000;
-  ui.resetConfirmUntil = 4000;
+  ui.options.resetConfirmUntil = 4000;
   dom().addClass(ui.jukebox.panel, "collapsed");
   dom().setValue(ui.options.musicVolume, "40");
   dom().dispatchInput(ui.options.musicVolume);
@@ -382,7 +383,7 @@ TEST(EscapeHtml, ReplacesTheFiveMarkupCharactersInOnePass) {
       {"&amp;", "&amp;amp;"},  // not idempotent: an escaped text is escaped again
       {"Élan ♪ ×2", "Élan ♪ ×2"},
   };
-  for (const auto& c : cases) EXPECT_EQ(UIManager::escapeHtml(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(platform::escapeHtml(c.in), c.out) << c.in;
 }
 
 TEST(EscapeHtml, APlayerNameWithMarkupShowsAsText) {
