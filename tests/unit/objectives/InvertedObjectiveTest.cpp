@@ -3,6 +3,7 @@
 #include "ObjectiveFixture.hpp"
 #include "objectives/InvertedObjective.hpp"
 #include "objectives/TimedObjective.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_F(InvertedObjectiveTest, TimelinesOnWorldTime) {
   };
   for (std::size_t n = 0; n < cases.size(); ++n) {
     toFloor(cases[n].floor);
-    InvertedObjective obj(game->floorLink, cases[n].floor);
+    InvertedObjective obj(probe::floor(*game), cases[n].floor);
     EXPECT_TRUE(game->player->controlsInverted) << "case " << n;
     for (int i = 0; i < cases[n].frames; ++i) obj.update(cases[n].clock.dt());
     EXPECT_EQ(obj.completed, cases[n].completed) << "case " << n;
@@ -45,7 +46,7 @@ TEST_F(InvertedObjectiveTest, TimelinesOnWorldTime) {
 
 TEST_F(InvertedObjectiveTest, AReplacedObjectiveTurnsTheControlsBack) {
   toFloor(2);
-  InvertedObjective obj(game->floorLink, 2);
+  InvertedObjective obj(probe::floor(*game), 2);
   obj.update(10);
   ASSERT_TRUE(game->player->controlsInverted);
   obj.dispose();
@@ -54,7 +55,7 @@ TEST_F(InvertedObjectiveTest, AReplacedObjectiveTurnsTheControlsBack) {
 
 TEST_F(InvertedObjectiveTest, OnceCompletedItLeavesTheControlsAlone) {
   toFloor(2);
-  InvertedObjective obj(game->floorLink, 2);
+  InvertedObjective obj(probe::floor(*game), 2);
   obj.update(80);
   ASSERT_TRUE(obj.completed);
   game->player->controlsInverted = true;  // set again by something else
@@ -65,7 +66,7 @@ TEST_F(InvertedObjectiveTest, OnceCompletedItLeavesTheControlsAlone) {
 
 TEST_F(InvertedObjectiveTest, StatusHoldsTheTimeLeftInTheDangerStyle) {
   toFloor(2);
-  InvertedObjective obj(game->floorLink, 2);
+  InvertedObjective obj(probe::floor(*game), 2);
   EXPECT_EQ(obj.intro, "Commandes inversées");
   auto s = obj.hudStatus();
   EXPECT_EQ(s.title, "Survivre aux commandes inversées");
@@ -79,7 +80,7 @@ TEST_F(InvertedObjectiveTest, StatusHoldsTheTimeLeftInTheDangerStyle) {
 
 TEST_F(InvertedObjectiveTest, ThePlayerWalksAgainstTheInput) {
   toFloor(2);
-  InvertedObjective obj(game->floorLink, 2);
+  InvertedObjective obj(probe::floor(*game), 2);
   movePlayer({0, 0});
   game->input->keys = {"KeyD"};
   game->player->update(0.1);

@@ -13,6 +13,7 @@
 #include "objectives/EscortObjective.hpp"
 #include "objectives/RiftObjective.hpp"
 #include "objectives/ZoneObjective.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -38,15 +39,15 @@ class ObjectiveSceneTest : public ::testing::Test, public objtest::ScriptedGameF
  protected:
   void toFloor(int floor) {
     while (game->run.floor < floor) game->nextFloor();
-    game->enemies.clear();
+    probe::enemies(*game).clear();
   }
 };
 
 TEST_F(ObjectiveSceneTest, OnlyTheGateIsTheGate) {
   script({}, 0.3);
-  objectives::AscensionGate gate(game->floorLink, 1);
-  objectives::RiftObjective rift(game->floorLink, 1);
-  objectives::BossObjective boss(game->floorLink, 3);
+  objectives::AscensionGate gate(probe::floor(*game), 1);
+  objectives::RiftObjective rift(probe::floor(*game), 1);
+  objectives::BossObjective boss(probe::floor(*game), 3);
   EXPECT_TRUE(gate.isGate());
   EXPECT_FALSE(rift.isGate());
   EXPECT_FALSE(boss.isGate());
@@ -57,7 +58,7 @@ TEST_F(ObjectiveSceneTest, OnlyTheGateIsTheGate) {
 TEST_F(ObjectiveSceneTest, TheBossObjectiveNamesItsBossOnceItHasCome) {
   toFloor(3);
   script({0.25});
-  objectives::BossObjective boss(game->floorLink, 3);
+  objectives::BossObjective boss(probe::floor(*game), 3);
   EXPECT_FALSE(boss.bossType());
   const auto waiting = sceneOf(boss);
   EXPECT_EQ(waiting.at("bossHere"), "false");
@@ -74,7 +75,7 @@ TEST_F(ObjectiveSceneTest, TheBossObjectiveNamesItsBossOnceItHasCome) {
 
 TEST_F(ObjectiveSceneTest, GateEscortAndZoneWriteWhatAPlayerSees) {
   script({}, 0.3);
-  objectives::AscensionGate gate(game->floorLink, 1);
+  objectives::AscensionGate gate(probe::floor(*game), 1);
   const auto g = sceneOf(gate);
   EXPECT_EQ(g.at("kind"), "ascension");
   EXPECT_EQ(g.at("gate.x"), std::to_string(gate.gate.x));
@@ -82,19 +83,19 @@ TEST_F(ObjectiveSceneTest, GateEscortAndZoneWriteWhatAPlayerSees) {
   EXPECT_EQ(g.at("secured"), "false");
   EXPECT_EQ(g.at("timeRemaining"), std::to_string(20.0));
 
-  objectives::EscortObjective escort(game->floorLink, 1);
+  objectives::EscortObjective escort(probe::floor(*game), 1);
   const auto e = sceneOf(escort);
   EXPECT_EQ(e.at("survivor.hp"), std::to_string(escort.escort.hp));
   EXPECT_EQ(e.at("waypoint.x"), std::to_string(escort.extraction().x));
   EXPECT_EQ(e.at("currentPoint"), std::to_string(0.0));
 
-  objectives::ZoneObjective zone(game->floorLink, 1);
+  objectives::ZoneObjective zone(probe::floor(*game), 1);
   zone.update(2);
   const auto z = sceneOf(zone);
   EXPECT_EQ(z.at("zone.r"), std::to_string(zone.radius()));
   EXPECT_EQ(z.at("timeLeft"), std::to_string(zone.duration - 2));
 
-  objectives::RiftObjective rift(game->floorLink, 1);
+  objectives::RiftObjective rift(probe::floor(*game), 1);
   EXPECT_TRUE(sceneOf(rift).empty());
 }
 

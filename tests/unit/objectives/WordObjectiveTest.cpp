@@ -2,6 +2,7 @@
 // frame in any order, the word's status with its tiles, and the arrows on early floors.
 #include "ObjectiveFixture.hpp"
 #include "objectives/WordObjective.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -12,7 +13,7 @@ class WordObjectiveTest : public objtest::ObjectiveFixture {
   std::unique_ptr<WordObjective> make(int floor, double wordDraw = 0) {
     toFloor(floor);
     scriptThenSeed({wordDraw}, 5);
-    return std::make_unique<WordObjective>(game->floorLink, floor);
+    return std::make_unique<WordObjective>(probe::floor(*game), floor);
   }
   void standOn(const objectives::WordLetter& l) { movePlayer({l.x + 41, l.y}); }
 };
