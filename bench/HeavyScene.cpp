@@ -8,6 +8,7 @@
 #include "enemies/Bestiary.hpp"
 #include "progression/UpgradePool.hpp"
 #include "progression/UpgradeSystem.hpp"
+#include "tests/support/GameProbe.hpp"
 #include "weapons/MeleeWeapon.hpp"
 #include "weapons/ShieldWeapon.hpp"
 
@@ -104,18 +105,18 @@ void stageHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
   // what the weapons left on the ground or in the air goes with the old crowd
   for (const auto& w : game.weapons) w->clearLiveObjects();
   game.state = std::string(frame::State::RUNNING);
-  game.spawner.reset();
-  game.arenaObjects.clear();
-  game.enemyHazards.clear();
-  game.projectiles.clear();
+  probe::spawner(game).reset();
+  probe::arenaObjects(game).clear();
+  probe::enemyHazards(game).clear();
+  probe::projectiles(game).clear();
   game.player->x = 0;
   game.player->y = 0;
   // the crowd may touch the player as much as it likes
   game.player->health.maxHp = 1e12;
   game.player->health.hp = 1e12;
   game.camera.snapTo(0, 0);
-  game.enemies.clear();
-  game.enemyProjectiles.clear();
+  probe::enemies(game).clear();
+  probe::enemyProjectiles(game).clear();
   if (game.effects) {
     game.effects->particles.clear();
     game.effects->texts.clear();
@@ -125,10 +126,10 @@ void stageHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
 
 void topUpHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
   game.player->health.hp = game.player->health.maxHp;
-  for (int i = static_cast<int>(game.enemies.size()); i < counts.enemies; ++i)
-    game.enemies.push_back(makeEnemy(i, counts.enemies));
-  for (int i = static_cast<int>(game.enemyProjectiles.size()); i < counts.shots; ++i)
-    game.enemyProjectiles.push_back(makeShot(i));
+  for (int i = static_cast<int>(probe::enemies(game).size()); i < counts.enemies; ++i)
+    probe::enemies(game).push_back(makeEnemy(i, counts.enemies));
+  for (int i = static_cast<int>(probe::enemyProjectiles(game).size()); i < counts.shots; ++i)
+    probe::enemyProjectiles(game).push_back(makeShot(i));
   if (!game.effects) return;
   effects::Effects& fx = *game.effects;
   for (int b = 0; fx.particles.size() < static_cast<std::size_t>(counts.particles) && b < 64; ++b) {

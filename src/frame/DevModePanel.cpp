@@ -59,7 +59,7 @@ void GameManager::openGodPanel() {
     config.objectives.push_back({std::string(def.id), std::string(def.iconId), std::string(def.name),
                                  std::string(def.icon), std::string(def.id)});
   config.enemies = godEnemyDefs();
-  if (spawner) config.forcedEnemyId = spawner->forcedEnemyId;
+  if (const enemies::EnemySpawner* spawner = floor_.spawner()) config.forcedEnemyId = spawner->forcedEnemyId;
   ui::UIManager::GodPanelHandlers handlers;
   handlers.onObjective = [this](const std::string& cls) { forceObjective(cls); };
   handlers.onSpawnEnemy = [this](const std::string& id) { spawnGodEnemy(id); };
@@ -73,30 +73,32 @@ void GameManager::forceObjective(const std::string& cls) {
   const objectives::ObjectiveDef* def = objectives::findObjectiveDef(cls);
   if (!def) return;
   // This also replaces a running ascension gate.
-  releaseObjective();
-  objective = def->make(floorLink, run.floor);
+  floor_.forceObjective(*def, run.floor);
   audio::rhythm.resetCombo();
-  ui->showToast(i18n::t("toast.objective", {{"intro", objective->intro}}, "⚡ OBJECTIF : {intro}"), 2500, def->iconId);
+  ui->showToast(i18n::t("toast.objective", {{"intro", floor_.objective()->intro}}, "⚡ OBJECTIF : {intro}"), 2500,
+                def->iconId);
   if (state == State::PAUSED) togglePause();
 }
 
 void GameManager::spawnGodEnemy(const std::string& id) {
   const enemies::EnemyDef* def = enemies::findStandardDef(id);
   if (!def) def = enemies::findEliteDef(id);
+  enemies::EnemySpawner* spawner = floor_.spawner();
   if (!def || !spawner || !player) return;
-  const double minutes = spawner->effectiveTime(floorState.runTime) / 60;
+  const double minutes = spawner->effectiveTime(floor_.state().runTime) / 60;
   const int count = id == "walker" || id == "sprinter" ? 5 : 1;
   const double base = core::random() * 2 * std::numbers::pi;
   for (int i = 0; i < count; ++i) {
     const double angle = base + (static_cast<double>(i) / count) * 2 * std::numbers::pi;
     const double distance = 300 + (i % 2) * 55;
-    enemies.push_back(spawner->makeFromDef(*def, player->x + distance * std::cos(angle),
-                                           player->y + distance * std::sin(angle), minutes));
+    floor_.addEnemy(spawner->makeFromDef(*def, player->x + distance * std::cos(angle),
+                                         player->y + distance * std::sin(angle), minutes));
   }
   ui->showToast(std::string("⚡ Spawn : ") + def->name, 1200);
 }
 
 void GameManager::forceEnemySpawn(std::optional<std::string> id) {
+  enemies::EnemySpawner* spawner = floor_.spawner();
   if (!spawner) return;
   const enemies::EnemyDef* def = id ? enemies::findEnemyDef(*id) : nullptr;
   spawner->forcedEnemyId = def ? std::optional<std::string>(def->id) : std::nullopt;

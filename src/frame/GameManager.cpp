@@ -105,14 +105,14 @@ void GameManager::subscribePermanentListeners() {
     if (!e.enemy) return;
     enemies::countKill(*e.enemy, run.kills, run.eliteKills, run.bossKills);
     updateContractHud();
-    progression::emberCoreOnKill(run.relicEmberCore, *e.enemy, enemies,
+    progression::emberCoreOnKill(run.relicEmberCore, *e.enemy, floor_.enemies(),
                                  [this](double x, double y, int n, const std::string& c, double v) {
                                    if (effects) effects->spawnBurst(x, y, n, c, v);
                                  });
     double shake = enemies::killShake(*e.enemy);
     if (shake > 0) camera.addShake(shake);
     if (e.enemy->kind == enemies::EnemyKind::Demolisher)
-      enemies::explodeDemolisher(*e.enemy, enemies, playerLink.get(), &camera);
+      enemies::explodeDemolisher(*e.enemy, floor_.enemies(), playerLink.get(), &camera);
     chargeAdrenaline();
   });
   core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged&) {

@@ -25,7 +25,7 @@
 #include "enemies/EnemySpawner.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "frame/ArenaLink.hpp"
-#include "frame/FloorLink.hpp"
+#include "frame/Floor.hpp"
 #include "frame/RunState.hpp"
 #include "input/Input.hpp"
 #include "objectives/FloorObjective.hpp"
@@ -86,6 +86,9 @@ class GameManager {
   void nextFloor();
   void beginAscension();
   void completeFloor();
+  // The floor's objective has completed in this frame: the gate replaces it, or the gate's own
+  // completion ends the floor; true when it handed over (the frame's update ends there).
+  bool handleObjectiveCompletion();
   void updateContractHud();
   void offerRiskChoice();
   void offerRelicChoice();
@@ -104,7 +107,7 @@ class GameManager {
   void closeLevelUp();
   // Opens the offer of a level held back while no card could be shown; in a running frame.
   void offerHeldLevelUp();
-  double arenaRadius() const { return plan.radius; }
+  double arenaRadius() const { return floor_.plan().radius; }
 
   // ---- end of run and live rank (GameManagerEnd.cpp) ----
   // On death or abandon: records, fragments, contract, boards, league, then the game-over
@@ -119,28 +122,7 @@ class GameManager {
   int liveRankRefreshes = 0;
   // Counts run starts, so that a late score answer knows whether its run is still shown.
   int runSerial = 0;
-  // ---- bosses (GameManagerBoss.cpp) ----
-  // Brings the floor's boss in as the boss objective's arrival does (at a run-random point
-  // around the player unless a point is given), for the tests and the developer tools.
-  std::shared_ptr<enemies::Boss> placeBoss(std::optional<core::Vec2> at = std::nullopt);
-  // Once per frame after the removal step: hand-overs, boss bar and the end of the fight.
-  void trackBoss();
-  // ---- floor objectives, rules and camping pressure (GameManagerObjectives.cpp) ----
-  // Floor build: releases the outgoing objective, then builds the floor's own.
-  void buildFloorObjective();
-  // Floor build: drops the last rule, then forces or draws this floor's and applies it.
-  void applyFloorRule();
-  // Disposes of the current objective and drops it, before another is built.
-  void releaseObjective();
-  // The objective's update, on world or real time as it asks.
-  void updateObjective(double dt, double worldDt);
-  // Its status on the HUD, with the floor rule and its picture; every running frame.
-  void showObjectiveStatus();
-  // The completion step: true when it handed over (the frame's update ends there).
-  bool handleObjectiveCompletion();
-  // The picture of the current objective: its catalogue row's, "ui.ascension" for the gate.
-  std::string objectiveIconId() const;
-  void updateCampingPressure(double dt);
+
   // ---- arsenal: powers, the tank's charge, bastion zones (GameManagerArsenal.cpp) ----
   void updateSuperPowers(double dt);
   void triggerAdrenaline();
@@ -194,29 +176,17 @@ class GameManager {
   // The chosen second power of this run (never none once a run has started).
   const player::PowerDef* equippedPower = nullptr;
 
-  // ---- floor ----
-  FloorState floorState;
-  // What the floor number decides: arena shape and size, theme, boss floor.
-  arena::FloorPlan plan = arena::FloorPlan::forFloor(0);
-  weapons::ProjectileList projectiles;
-  enemies::EnemyList enemies;
-  enemies::EnemyProjectileList enemyProjectiles;
-  enemies::HazardList enemyHazards;
-  std::vector<player::BastionZone> bastionZones;
-  arena::ArenaObjectList arenaObjects;
-  std::unique_ptr<enemies::EnemySpawner> spawner;
-  // The combat targets by cell for the bullets' hit tests, refilled each frame.
-  weapons::TargetGrid targetGrid;
-  // The floor's arena as the bosses and their shots see it.
-  ArenaLink arenaLink{plan};
-  // The floor as its objectives and rules see it.
-  FloorLink floorLink{*this};
-  // The floor's objective, replaced by the ascension gate once completed.
-  std::unique_ptr<objectives::FloorObjective> objective;
-  // The floor rule as the HUD shows it; none on a floor without a rule.
-  std::optional<objectives::FloorRuleStatus> floorModStatus;
-  // Releases what the floor rule subscribed (the explosive rule's listener).
-  core::Unsubscribe floorModUnsub;
+  // ---- the page's console, on the developer's own machine (DevScene.cpp) ----
+  static bool devAvailable();
+  const std::string& currentState() const { return state; }
+  int floorNumber() const { return run.floor; }
+  int kills() const { return run.kills; }
+  double playerX() const;
+  void gainXp(double amount);
+  // The music's track, beat clock and bands, as JSON.
+  std::string musicJson() const;
+  // Where things stand, for a scripted player to find its way.
+  std::string sceneJson() const;
 
   // ---- developer mode (DevModePanel.cpp) ----
   void openGodPanel();
@@ -245,6 +215,10 @@ class GameManager {
   effects::EffectsHooks effectsHooks();
   arena::WorldLayers makeWorldLayers();
   arena::RenderInput renderInput_;
+
+  friend struct probe::Access;
+  // The current floor; it borrows the view, the page and the run's systems above.
+  Floor floor_{FloorDeps{camera, ui, player, playerLink, xpSystem, upgradeSystem, effects}};
 };
 
 }  // namespace frame

@@ -20,7 +20,7 @@ namespace {
 // The run as the chosen power sees it.
 class PowerLink final : public player::PowerContext {
  public:
-  explicit PowerLink(GameManager& game) : game_(game) {}
+  PowerLink(GameManager& game, Floor& floor) : game_(game), floor_(floor) {}
   void setTimeScale(double scale) override { game_.timeScale = scale; }
   void rampMusicRate(double rate, double durationMs) override { game_.music->rampPlaybackRate(rate, durationMs); }
   bool adrenalineActive() const override { return game_.player && game_.player->starActive; }
@@ -28,7 +28,7 @@ class PowerLink final : public player::PowerContext {
     return game_.player ? core::Vec2{game_.player->x, game_.player->y} : core::Vec2{};
   }
   double screenReach(double margin) const override { return game_.camera.offscreenRadius(margin); }
-  enemies::EnemyList& enemies() override { return game_.enemies; }
+  enemies::EnemyList& enemies() override { return floor_.enemies(); }
   void magnetizeAll() override {
     if (game_.xpSystem)
       for (auto& c : game_.xpSystem->crystals) c.magnetized = true;
@@ -37,7 +37,7 @@ class PowerLink final : public player::PowerContext {
   }
   void shake(double amount) override { game_.camera.addShake(amount); }
   void accentBurst(core::Vec2 at, int count, double maxSpeed) override {
-    if (game_.effects) game_.effects->spawnBurst(at.x, at.y, count, game_.plan.theme.accent, maxSpeed);
+    if (game_.effects) game_.effects->spawnBurst(at.x, at.y, count, floor_.plan().theme.accent, maxSpeed);
   }
   void toast(std::string_view text, double durationMs, std::string_view iconId) override {
     game_.ui->showToast(text, durationMs, iconId);
@@ -45,6 +45,7 @@ class PowerLink final : public player::PowerContext {
 
  private:
   GameManager& game_;
+  Floor& floor_;
 };
 
 }  // namespace
@@ -62,13 +63,13 @@ constexpr double CHARGE_REACH_MARGIN = 8;
 
 void GameManager::chargeAdrenaline() {
   if (player && player->starActive) return;
-  run.powerAKills = std::min(run.powerAKills + 1, floorState.powerAKillsNeeded);
+  run.powerAKills = std::min(run.powerAKills + 1, floor_.state().powerAKillsNeeded);
 }
 
 void GameManager::updateSuperPowers(double dt) {
   if (!player) return;
-  if (run.powerEHitless < floorState.powerEHitlessNeeded)
-    run.powerEHitless = std::min(run.powerEHitless + dt, floorState.powerEHitlessNeeded);
+  if (run.powerEHitless < floor_.state().powerEHitlessNeeded)
+    run.powerEHitless = std::min(run.powerEHitless + dt, floor_.state().powerEHitlessNeeded);
 
   if (player->starActive) {
     player->starTimer -= dt;
@@ -81,24 +82,24 @@ void GameManager::updateSuperPowers(double dt) {
 
   // Requests that cannot be served are dropped, not kept for later.
   const bool wantA = input->consumePowerA();
-  if (wantA && run.powerAKills >= floorState.powerAKillsNeeded && !player->starActive) triggerAdrenaline();
+  if (wantA && run.powerAKills >= floor_.state().powerAKillsNeeded && !player->starActive) triggerAdrenaline();
   const bool wantE = input->consumePowerE();
-  if (wantE && run.powerEHitless >= floorState.powerEHitlessNeeded && equippedPower) triggerEquippedPower();
+  if (wantE && run.powerEHitless >= floor_.state().powerEHitlessNeeded && equippedPower) triggerEquippedPower();
 
   ui::PowerChargeInfo info;
-  info.aReady = run.powerAKills >= floorState.powerAKillsNeeded;
-  info.aRatio = static_cast<double>(run.powerAKills) / floorState.powerAKillsNeeded;
-  info.eReady = run.powerEHitless >= floorState.powerEHitlessNeeded;
-  info.eRatio = run.powerEHitless / floorState.powerEHitlessNeeded;
+  info.aReady = run.powerAKills >= floor_.state().powerAKillsNeeded;
+  info.aRatio = static_cast<double>(run.powerAKills) / floor_.state().powerAKillsNeeded;
+  info.eReady = run.powerEHitless >= floor_.state().powerEHitlessNeeded;
+  info.eRatio = run.powerEHitless / floor_.state().powerEHitlessNeeded;
   ui->setPowerCharges(info);
 }
 
 void GameManager::triggerAdrenaline() {
   run.powerAKills = 0;
-  floorState.powerAUsesThisFloor += 1;
+  floor_.state().powerAUsesThisFloor += 1;
   const int base = std::min(20 + 5 * run.floor, 100);
-  floorState.powerAKillsNeeded =
-      static_cast<int>(core::js::round(base * std::pow(ADRENALINE_NEED_GROWTH, floorState.powerAUsesThisFloor)));
+  floor_.state().powerAKillsNeeded =
+      static_cast<int>(core::js::round(base * std::pow(ADRENALINE_NEED_GROWTH, floor_.state().powerAUsesThisFloor)));
 
   player->starActive = true;
   player->starTimer = ADRENALINE_DURATION;
@@ -116,12 +117,12 @@ void GameManager::endAdrenaline() {
 
 void GameManager::triggerEquippedPower() {
   const player::PowerDef* power = equippedPower;
-  PowerLink link(*this);
+  PowerLink link(*this, floor_);
   if (!power->activate(link)) return;
   run.powerEHitless = 0;
-  floorState.powerEUsesThisFloor += 1;
-  floorState.powerEHitlessNeeded =
-      std::min(HITLESS_NEED_BASE + HITLESS_NEED_STEP * floorState.powerEUsesThisFloor, HITLESS_NEED_MAX);
+  floor_.state().powerEUsesThisFloor += 1;
+  floor_.state().powerEHitlessNeeded =
+      std::min(HITLESS_NEED_BASE + HITLESS_NEED_STEP * floor_.state().powerEUsesThisFloor, HITLESS_NEED_MAX);
   if (power->duration > 0) {
     run.powerEActive = true;
     run.powerETimer = power->duration;
@@ -131,7 +132,7 @@ void GameManager::triggerEquippedPower() {
 void GameManager::endEquippedPower() {
   run.powerEActive = false;
   if (!equippedPower || !equippedPower->deactivate) return;
-  PowerLink link(*this);
+  PowerLink link(*this, floor_);
   equippedPower->deactivate(link);
 }
 
@@ -143,6 +144,7 @@ void GameManager::handleShieldChargeHits(core::Vec2 from) {
   if (len2 == 0) return;
   const core::DamageMeta meta{"shield"};
   // By index: a kill's listeners may append to the list.
+  const enemies::EnemyList& enemies = floor_.enemies();
   for (std::size_t i = 0; i < enemies.size(); ++i) {
     const auto e = enemies[i];
     if (!e || e->dead || e->isAlly) continue;
@@ -173,29 +175,30 @@ void GameManager::onShieldBulwark(const core::ev::ShieldBulwark& e) {
   zone.x = e.x;
   zone.y = e.y;
   zone.timer = zone.maxTimer = std::min(player::BastionZone::MAX_TIME, e.duration);
-  bastionZones.push_back(zone);
-  if (bastionZones.size() > static_cast<std::size_t>(player::BastionZone::MAX_ZONES))
-    bastionZones.erase(bastionZones.begin());
+  std::vector<player::BastionZone>& zones = floor_.bastionZones();
+  zones.push_back(zone);
+  if (zones.size() > static_cast<std::size_t>(player::BastionZone::MAX_ZONES)) zones.erase(zones.begin());
   if (effects) effects->spawnBurst(e.x, e.y, 16, "#9defff", 180);
   camera.addShake(0.16);
 }
 
 void GameManager::updateBastionZones(double dt) {
   if (!player) return;
-  for (auto& z : bastionZones) {
+  for (auto& z : floor_.bastionZones()) {
     z.timer -= dt;
     const double dx = player->x - z.x, dy = player->y - z.y;
     const double reach = z.radius + player->radius;
     if (dx * dx + dy * dy <= reach * reach) player->health.grantInvincibility(player::BastionZone::PROTECTION);
   }
-  std::erase_if(bastionZones, [](const player::BastionZone& z) { return z.timer <= 0; });
+  std::erase_if(floor_.bastionZones(), [](const player::BastionZone& z) { return z.timer <= 0; });
 }
 
 void GameManager::drawBastionZones(platform::Canvas2D& c) const {
-  if (bastionZones.empty()) return;
+  const std::vector<player::BastionZone>& zones = floor_.bastionZones();
+  if (zones.empty()) return;
   const double pulseRadius = 3 + 2 * std::sin(platform::current().clock.now() / 150);
   c.save();
-  for (const auto& z : bastionZones) {
+  for (const auto& z : zones) {
     const double life = std::max(0.0, z.timer / z.maxTimer);
     c.setGlobalAlpha(0.1 + 0.14 * life);
     c.setFillStyle("#75d9ff");

@@ -178,7 +178,7 @@ void GameManager::updateLiveRank(double dt) {
   info.floor = run.floor;
   if (auto best = records::Leaderboard::bestFloorTime(run.floor))
     info.floorBest = ui::FloorBestInfo{best->name, best->time};
-  info.floorTime = floorState.runTime;
+  info.floorTime = floor_.state().runTime;
   info.improved = pos.rank < run.lastLiveRank;
   run.lastLiveRank = std::min(run.lastLiveRank, static_cast<double>(pos.rank));
   ++liveRankRefreshes;

@@ -49,7 +49,7 @@ void GameManager::loop(double now) {
 void GameManager::update(double dt) {
   offerHeldLevelUp();
   trace("clocks");
-  floorState.runTime += dt;
+  floor_.state().runTime += dt;
   run.totalTime += dt;
 
   trace("thump");
@@ -66,83 +66,44 @@ void GameManager::update(double dt) {
   trace("powers");
   updateSuperPowers(dt);
   trace("camping");
-  updateCampingPressure(dt);
+  floor_.updateCampingPressure(dt);
   trace("worldDt");
   const double worldDt = dt * timeScale;
   trace("player");
   if (player) {
     const core::Vec2 from{player->x, player->y};
     player->update(dt);
-    arena::keepPlayerInArena(player.get(), plan.playerBoundary(player->radius));
-    arena::pushCircleOutOfObjects(*player, arenaObjects);
+    arena::keepPlayerInArena(player.get(), floor_.plan().playerBoundary(player->radius));
+    arena::pushCircleOutOfObjects(*player, floor_.arenaObjects());
     handleShieldChargeHits(from);
     updateBastionZones(dt);
-    player->updateClassPassives(enemies);
+    player->updateClassPassives(floor_.enemies());
   }
 
   trace("targets");
-  weapons::TargetList combatTargets;
-  combatTargets.reserve(enemies.size() + arenaObjects.size());
-  for (const auto& e : enemies) combatTargets.push_back(e);
-  for (const auto& o : arenaObjects)
-    if (o->destructible && !o->dead) combatTargets.push_back(o);
+  const weapons::TargetList combatTargets = floor_.combatTargets();
 
   trace("weapons");
   for (std::size_t i = 0; i < weapons.size(); ++i) {
     auto w = weapons[i];
-    w->update(dt, combatTargets, projectiles);
+    w->update(dt, combatTargets, floor_.projectiles());
   }
   trace("spawner");
-  if (spawner && playerLink) spawner->update(worldDt, floorState.runTime, *playerLink, enemies);
+  floor_.updateSpawner(worldDt);
 
   trace("support");
-  if (spawner && playerLink) {
-    enemies::updateEnemySupport(worldDt, enemies, enemyHazards, *spawner, floorState.runTime,
-                                [this](double x, double y, int n, const std::string& c, double v) {
-                                  if (effects) effects->spawnBurst(x, y, n, c, v);
-                                });
-    enemies::updateEnemyHazards(worldDt, enemyHazards, *playerLink);
-  }
+  floor_.updateEnemySupport(worldDt);
 
   trace("enemies");
-  if (playerLink) {
-    // Minions appended during the walk take their first step in it.
-    for (std::size_t i = 0; i < enemies.size(); ++i) {
-      auto e = enemies[i];
-      if (!e->dead)
-        e->update(worldDt, *playerLink, &enemyProjectiles, tempo.musicSpeedMult * floorState.floorSpeedMult, &enemies);
-    }
-    for (const auto& e : enemies)
-      if (!e->isBoss && !e->isAlly) arena::pushCircleOutOfObjects(*e, arenaObjects);
-    for (const auto& o : arenaObjects) o->update(worldDt);
-    enemies::resolveEnemySeparation(enemies);
-    enemies::resolveEnemyContact(enemies, *playerLink, [this] { return state == State::RUNNING; });
-    enemies::tryFuseMobs(dt, run.fusionTimer, enemies);
-  }
+  floor_.updateEnemies(dt, worldDt, tempo.musicSpeedMult, run.fusionTimer, [this] { return state == State::RUNNING; });
   trace("playerShots");
-  targetGrid.fill(combatTargets);
-  for (std::size_t i = 0; i < projectiles.size(); ++i) {
-    auto shot = projectiles[i];
-    shot->update(dt);
-    if (!shot->dead) shot->checkHit(targetGrid);
-  }
+  floor_.updatePlayerShots(dt, combatTargets);
 
   trace("enemyShots");
-  if (playerLink) {
-    for (std::size_t i = 0; i < enemyProjectiles.size(); ++i) {
-      auto shot = enemyProjectiles[i];
-      shot->update(worldDt);
-      shot->bounceInArena(arenaLink);
-      if (!shot->dead) shot->checkPlayer(*playerLink);
-    }
-  }
+  floor_.updateEnemyShots(worldDt);
 
   trace("removal");
-  auto isDead = [](const auto& p) { return p->dead; };
-  std::erase_if(projectiles, isDead);
-  std::erase_if(enemyProjectiles, isDead);
-  std::erase_if(enemies, isDead);
-  std::erase_if(arenaObjects, isDead);
+  floor_.removeDead();
 
   trace("systems");
   if (xpSystem) xpSystem->update(dt);
@@ -151,10 +112,10 @@ void GameManager::update(double dt) {
   if (player) camera.follow(*player, dt);
   trace("objective");
   // The boss objective does this for its own boss; a boss placed directly is tracked here.
-  trackBoss();
-  updateObjective(dt, worldDt);
+  floor_.trackBoss();
+  floor_.updateObjective(dt, worldDt);
   trace("objectiveHud");
-  showObjectiveStatus();
+  floor_.showObjectiveStatus();
 
   trace("combo");
   ui->setCombo(audio::rhythm.combo, audio::rhythm.comboMultiplier());
@@ -200,33 +161,33 @@ void GameManager::updateMusicTempo(double dt) {
 arena::WorldLayers GameManager::makeWorldLayers() {
   arena::WorldLayers layers;
   layers.arenaObjects = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    for (const auto& o : arenaObjects) o->draw(c, *f.theme);
+    for (const auto& o : floor_.arenaObjects()) o->draw(c, *f.theme);
   };
   layers.bastionZones = [this](platform::Canvas2D& c, const arena::RenderFrame&) { drawBastionZones(c); };
   layers.medkits = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     if (pickups) pickups->draw(c);
   };
   layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    enemies::drawEnemyHazards(c, enemyHazards, f.time);
+    enemies::drawEnemyHazards(c, floor_.enemyHazards(), f.time);
   };
   layers.objective = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    if (objective) objective->draw(c);
+    if (objectives::FloorObjective* objective = floor_.objective()) objective->draw(c);
   };
   layers.crystals = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     if (xpSystem) xpSystem->draw(c);
   };
   layers.enemies = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    for (const auto& e : enemies) {
+    for (const auto& e : floor_.enemies()) {
       // Bosses and beacons draw themselves their own way: only plain enemies out of sight are left.
       if (!e->isBoss && !e->isAnchor && !f.camera->sees(e->x, e->y, e->drawReach())) continue;
       e->draw(c, {f.audioViz.treble, f.audioViz.impact, f.time});
     }
   };
   layers.projectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    for (const auto& p : projectiles) p->draw(c);
+    for (const auto& p : floor_.projectiles()) p->draw(c);
   };
   layers.enemyProjectiles = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    for (const auto& s : enemyProjectiles) {
+    for (const auto& s : floor_.enemyProjectiles()) {
       // a plain shot reaches its pulsing radius and its glow (blur 12); other shots draw their own way
       const auto& shot = *s;
       if (typeid(shot) == typeid(enemies::EnemyProjectile) && !f.camera->sees(s->x, s->y, s->radius + 22)) continue;
@@ -244,13 +205,13 @@ arena::WorldLayers GameManager::makeWorldLayers() {
 
 void GameManager::render(double t) {
   renderInput_.camera = &camera;
-  renderInput_.theme = &plan.theme;
-  renderInput_.floor = plan.floor;
+  renderInput_.theme = &floor_.plan().theme;
+  renderInput_.floor = floor_.plan().floor;
   renderInput_.time = t;
   renderInput_.pulse = pulse;
   renderInput_.treble = bands ? bands->treble : 0;
   renderInput_.impact = impact.value_or(0);
-  renderInput_.fogActive = floorState.fogActive;
+  renderInput_.fogActive = floor_.state().fogActive;
   renderInput_.effects = effects.get();
   renderInput_.player.reset();
   if (player)
@@ -266,7 +227,7 @@ void GameManager::render(double t) {
         arena::JoystickView{joy->origin.x, joy->origin.y, joy->vector.x, joy->vector.y, joy->radius};
   if (!renderInput_.objectiveHud)
     renderInput_.objectiveHud = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-      if (objective) objective->drawHUD(c, camera);
+      if (objectives::FloorObjective* objective = floor_.objective()) objective->drawHUD(c, camera);
     };
   renderer.render(ctx, renderInput_);
 }

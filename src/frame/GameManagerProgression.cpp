@@ -59,7 +59,7 @@ void GameManager::closeLevelUp() {
 }
 
 void GameManager::offerRelicChoice() {
-  const std::optional<std::string> bossType = floorState.defeatedBossType;
+  const std::optional<std::string> bossType = floor_.state().defeatedBossType;
   // The beaten boss's dossier opens in the archives before its relics are drawn.
   if (bossType) {
     records::ArchiveQuery beaten;
@@ -69,13 +69,13 @@ void GameManager::offerRelicChoice() {
   std::vector<progression::RelicDef> offer =
       bossType ? progression::pickBossRelics(*bossType, runRandom()) : progression::pickRelics(runRandom());
   for (auto& relic : offer) relic = progression::displayRelic(relic);
-  floorState.relicChoiceOpen = true;
+  floor_.state().relicChoiceOpen = true;
   ui->showRelicSelect(offer, [this](const progression::RelicDef& relic) { pickRelic(relic); });
 }
 
 void GameManager::pickRelic(const progression::RelicDef& relic) {
-  if (state != State::FLOORCLEAR || !floorState.relicChoiceOpen) return;
-  floorState.relicChoiceOpen = false;
+  if (state != State::FLOORCLEAR || !floor_.state().relicChoiceOpen) return;
+  floor_.state().relicChoiceOpen = false;
   const progression::RelicDef picked = relic;
   progression::RelicContext target{player.get(), &weapons, &run.relicEmberCore};
   if (picked.apply && player) picked.apply(target);

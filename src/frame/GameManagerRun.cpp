@@ -1,6 +1,7 @@
 // A run and its floors: the run start, the floor build, the floor's end and the choices
 // between floors.
 #include <algorithm>
+#include <utility>
 
 #include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
@@ -9,7 +10,6 @@
 #include "frame/GameManager.hpp"
 #include "frame/PlayerLink.hpp"
 #include "i18n/I18n.hpp"
-#include "objectives/AscensionGate.hpp"
 #include "player/ClassKind.hpp"
 #include "player/Powers.hpp"
 #include "records/Archives.hpp"
@@ -60,9 +60,9 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
 
   // The weapons and the medkits keep a reference to the player: they go first.
   weapons.clear();
-  projectiles.clear();
+  floor_.projectiles().clear();
   pickups.reset();
-  bastionZones.clear();
+  floor_.bastionZones().clear();
   player = std::make_unique<player::PlayerController>(*input);
   player->setClass(classId);
   playerLink = std::make_unique<PlayerLink>(*player);
@@ -113,15 +113,9 @@ void GameManager::updateContractHud() {
 void GameManager::nextFloor() {
   ++run.floor;
   const int floor = run.floor;
-  plan = arena::FloorPlan::forFloor(floor);
-  floorState = FloorState{};
+  floor_.begin(floor);
   updateContractHud();
 
-  enemies.clear();
-  enemyHazards.clear();
-  bastionZones.clear();
-  projectiles.clear();
-  enemyProjectiles.clear();
   if (xpSystem) xpSystem->crystals.clear();
   if (pickups) pickups->items.clear();
   // What the weapons left on the old arena has no place on the new one.
@@ -133,18 +127,12 @@ void GameManager::nextFloor() {
   }
   camera.snapTo(0, 0);
 
-  floorState.powerAKillsNeeded = std::min(20 + 5 * floor, 100);
-
-  spawner = std::make_unique<enemies::EnemySpawner>(&camera, floor);
-  arenaObjects = arena::generateArenaObjects(floor, plan.radius);
+  floor_.state().powerAKillsNeeded = std::min(20 + 5 * floor, 100);
 
   // The floor's run-random draws: arena objects, objective, rule roll, then the music's track.
-  buildFloorObjective();
-  audio::rhythm.resetCombo();
+  floor_.populate(floor, std::exchange(run.pendingFloorModifier, std::nullopt));
 
-  floorState.camping.reset(player ? core::Vec2{player->x, player->y} : core::Vec2{});
-  applyFloorRule();
-
+  const arena::FloorPlan& plan = floor_.plan();
   const arena::Sector& sector = *plan.theme.sector;
   std::string sectorName = i18n::t(std::string("sector.") + sector.id, {}, sector.name);
   records::ArchiveQuery reached;
@@ -161,10 +149,11 @@ void GameManager::nextFloor() {
   std::string toast;
   if (sector.start == floor) toast = sectorName + " · ";
   toast += i18n::t("ui.floorLabel", {{"floor", floor}}, "ÉTAGE {floor}");
-  if (objective) toast += " — " + objective->intro;
-  if (floorModStatus) toast += " · " + floorModStatus->name + " : " + floorModStatus->desc;
-  const std::string toastIcon = floorModStatus ? floorModStatus->iconId : objectiveIconId();
-  ui->showToast(toast, floorModStatus ? 3800 : 3000,
+  if (const objectives::FloorObjective* objective = floor_.objective()) toast += " — " + objective->intro;
+  const std::optional<objectives::FloorRuleStatus>& rule = floor_.ruleStatus();
+  if (rule) toast += " · " + rule->name + " : " + rule->desc;
+  const std::string toastIcon = rule ? rule->iconId : floor_.objectiveIconId();
+  ui->showToast(toast, rule ? 3800 : 3000,
                 toastIcon.empty() ? std::nullopt : std::optional<std::string_view>(toastIcon));
 
   if (!run.floorRecordToasted && run.bestsAtStart.floor > 0 && floor > run.bestsAtStart.floor) {
@@ -179,18 +168,30 @@ void GameManager::nextFloor() {
   state = State::RUNNING;
 }
 
-void GameManager::beginAscension() {
-  releaseObjective();
-  objective = std::make_unique<objectives::AscensionGate>(floorLink, run.floor);
+void GameManager::beginAscension() { floor_.beginAscension(run.floor); }
+
+bool GameManager::handleObjectiveCompletion() {
+  const objectives::FloorObjective* objective = floor_.objective();
+  // A level-up or a death in this frame defers or ends the hand-over.
+  if (!objective || !objective->completed || state != State::RUNNING) return false;
+  if (objective->isGate()) {
+    completeFloor();
+    return true;
+  }
+  if (std::optional<std::string> bossType = objective->bossType())
+    floor_.state().defeatedBossType = std::move(bossType);
+  beginAscension();
+  return true;
 }
 
 void GameManager::completeFloor() {
   state = State::FLOORCLEAR;
   const int floor = run.floor;
+  const arena::FloorPlan& plan = floor_.plan();
   const bool bossFloor = plan.bossFloor;
   core::events.emit(
       core::ev::FloorCleared{floor, player ? player->x : 0, player ? player->y : 0, plan.theme.accent, bossFloor});
-  bool record = records::Leaderboard::submitFloorTime(floor, run.playerName, floorState.runTime);
+  bool record = records::Leaderboard::submitFloorTime(floor, run.playerName, floor_.state().runTime);
   if (record) core::events.emit<core::ev::RecordBeaten>();
   music->rampPlaybackRate(0.6, 500);
   ui->showFloorClear(floor, record, bossFloor);
@@ -206,7 +207,7 @@ void GameManager::completeFloor() {
 }
 
 void GameManager::offerRiskChoice() {
-  floorState.riskChoiceOpen = true;
+  floor_.state().riskChoiceOpen = true;
   ui->showRiskChoice(ui::riskChoices(), [this, number = run.number](const ui::RiskChoice& c) {
     if (run.number == number) pickRisk(c.id);
   });
@@ -214,8 +215,8 @@ void GameManager::offerRiskChoice() {
 
 void GameManager::pickRisk(std::string_view id) {
   // A pick counts once, and only while the choice is on screen.
-  if (state != State::FLOORCLEAR || !floorState.riskChoiceOpen) return;
-  floorState.riskChoiceOpen = false;
+  if (state != State::FLOORCLEAR || !floor_.state().riskChoiceOpen) return;
+  floor_.state().riskChoiceOpen = false;
   std::optional<std::string> forced;
   if (id == "rest") {
     if (player) player->health.heal(25);

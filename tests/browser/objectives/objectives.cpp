@@ -7,6 +7,7 @@
 #include "frame/GameManager.hpp"
 #include "objectives/BossObjective.hpp"
 #include "platform/web/WebPlatform.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 frame::GameManager* theGame = nullptr;
@@ -20,14 +21,14 @@ extern "C" const char* kl_objectives_show(int floor, int openGate) {
   game.startRun("gunner", "shot", "magnet");
   game.player->health.maxHp = game.player->health.hp = 1e6;
   while (game.run.floor < floor) game.nextFloor();
-  if (auto* boss = dynamic_cast<objectives::BossObjective*>(game.objective.get())) boss->delay = 0.5;
+  if (auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(game).get())) boss->delay = 0.5;
   // a few seconds of the floor, so that what the objective places and times is under way
   for (int i = 0; i < 4 * 60 && game.state == frame::State::RUNNING; ++i) game.update(1.0 / 60);
   if (openGate) game.beginAscension();
   for (int i = 0; i < 30 && game.state == frame::State::RUNNING; ++i) game.update(1.0 / 60);
   // Held still: the frames go on drawing, but nothing moves and no screen comes up.
   game.state = frame::State::LEVELUP;
-  kind = game.objective ? std::string(game.objective->kindId()) : "";
+  kind = probe::objective(game) ? std::string(probe::objective(game)->kindId()) : "";
   return kind.c_str();
 }
 

@@ -11,6 +11,7 @@
 #include "frame/GameManager.hpp"
 #include "player/Powers.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "weapons/MeleeWeapon.hpp"
 #include "weapons/Pistol.hpp"
@@ -32,8 +33,8 @@ class ArsenalGameTest : public ::testing::Test {
     game->startRun(cls, "test", power);
     // half a beat in: every beat multiplier is 1
     platform.clock.nowMs = 60000.0 / 128 * 10.5;
-    game->enemies.clear();
-    game->arenaObjects.clear();
+    probe::enemies(*game).clear();
+    probe::arenaObjects(*game).clear();
   }
   std::shared_ptr<enemies::Enemy> enemyAt(double x, double y, bool elite = false) {
     enemies::EnemyOptions o;
@@ -42,7 +43,7 @@ class ArsenalGameTest : public ::testing::Test {
     o.hp = 1000;
     o.isElite = elite;
     auto e = std::make_shared<enemies::Enemy>(o);
-    game->enemies.push_back(e);
+    probe::enemies(*game).push_back(e);
     return e;
   }
   // One powers step with the requests given.
@@ -122,7 +123,7 @@ TEST(ArsenalDailyRun, TakesTheAxeAndBulletTime) {
 
 TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor) {
   start("gunner");
-  EXPECT_EQ(game->floorState.powerAKillsNeeded, 25);
+  EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 25);
   for (int i = 0; i < 24; ++i) core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
   powers(0.01, true);
   EXPECT_FALSE(game->player->starActive);  // 24 of 25: the press is dropped
@@ -134,7 +135,7 @@ TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor
   powers(0.01, true);
   EXPECT_TRUE(game->player->starActive);
   EXPECT_EQ(game->run.powerAKills, 0);
-  EXPECT_EQ(game->floorState.powerAKillsNeeded, 38);
+  EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 38);
   EXPECT_EQ(game->player->health.invincibleTimer, 10);
   EXPECT_EQ(musicRate(), 1.25);
   // kills during Adrenaline leave the bar at 0
@@ -145,17 +146,17 @@ TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor
   EXPECT_EQ(musicRate(), 1);
   game->run.powerAKills = 38;
   powers(0.01, true);
-  EXPECT_EQ(game->floorState.powerAKillsNeeded, 56);
+  EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 56);
   game->nextFloor();
-  EXPECT_EQ(game->floorState.powerAKillsNeeded, 30);
+  EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 30);
   // floor 16: the base is capped at 100 and the first use raises it above the cap
   game->player->starActive = false;
   game->run.floor = 15;
   game->nextFloor();
-  EXPECT_EQ(game->floorState.powerAKillsNeeded, 100);
+  EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 100);
   game->run.powerAKills = 100;
   powers(0.01, true);
-  EXPECT_EQ(game->floorState.powerAKillsNeeded, 150);
+  EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 150);
 }
 
 TEST_F(ArsenalGameTest, TheChosenPowerChargesUnhurtAndGrowsDearerWithUses) {
@@ -164,18 +165,18 @@ TEST_F(ArsenalGameTest, TheChosenPowerChargesUnhurtAndGrowsDearerWithUses) {
   core::events.emit(core::ev::PlayerDamaged{90, 100});
   EXPECT_EQ(game->run.powerEHitless, 0);  // a hit puts the bar back to 0
   powers(5, false, true);
-  EXPECT_EQ(game->floorState.powerEUsesThisFloor, 0);  // not full: nothing, and not remembered
+  EXPECT_EQ(probe::floorState(*game).powerEUsesThisFloor, 0);  // not full: nothing, and not remembered
   powers(7);
   EXPECT_EQ(game->run.powerEHitless, 12);  // held at the need
   const double needs[] = {18, 24, 30, 36, 36};
   for (double need : needs) {
-    game->run.powerEHitless = game->floorState.powerEHitlessNeeded;
+    game->run.powerEHitless = probe::floorState(*game).powerEHitlessNeeded;
     powers(0.01, false, true);
     EXPECT_EQ(game->run.powerEHitless, 0);
-    EXPECT_EQ(game->floorState.powerEHitlessNeeded, need);
+    EXPECT_EQ(probe::floorState(*game).powerEHitlessNeeded, need);
   }
   game->nextFloor();
-  EXPECT_EQ(game->floorState.powerEHitlessNeeded, 12);
+  EXPECT_EQ(probe::floorState(*game).powerEHitlessNeeded, 12);
 }
 
 TEST_F(ArsenalGameTest, AllyEliteConvertsTheFirstThreeElitesOrIsCancelled) {
@@ -184,8 +185,8 @@ TEST_F(ArsenalGameTest, AllyEliteConvertsTheFirstThreeElitesOrIsCancelled) {
   game->run.powerEHitless = 12;
   powers(0.01, false, true);
   EXPECT_EQ(game->run.powerEHitless, 12);  // cancelled: the bar stays full
-  EXPECT_EQ(game->floorState.powerEHitlessNeeded, 12);
-  EXPECT_EQ(game->floorState.powerEUsesThisFloor, 0);
+  EXPECT_EQ(probe::floorState(*game).powerEHitlessNeeded, 12);
+  EXPECT_EQ(probe::floorState(*game).powerEUsesThisFloor, 0);
 
   auto boss = enemyAt(0, 0, true);
   boss->isBoss = true;
@@ -199,7 +200,7 @@ TEST_F(ArsenalGameTest, AllyEliteConvertsTheFirstThreeElitesOrIsCancelled) {
   }
   EXPECT_FALSE(elites[3]->isAlly);
   EXPECT_FALSE(boss->isAlly);
-  EXPECT_EQ(game->floorState.powerEHitlessNeeded, 18);
+  EXPECT_EQ(probe::floorState(*game).powerEHitlessNeeded, 18);
 }
 
 TEST_F(ArsenalGameTest, ShockwaveHitsEnemiesOnScreenWithoutTheBeatAndIsSpentEvenOnNone) {
@@ -208,13 +209,13 @@ TEST_F(ArsenalGameTest, ShockwaveHitsEnemiesOnScreenWithoutTheBeatAndIsSpentEven
   audio::rhythm.resetRun();
   game->run.powerEHitless = 12;
   powers(0.01, false, true);
-  EXPECT_EQ(game->floorState.powerEUsesThisFloor, 1);  // spent on nothing
+  EXPECT_EQ(probe::floorState(*game).powerEUsesThisFloor, 1);  // spent on nothing
   const double reach = game->camera.offscreenRadius(40);
   auto inside = enemyAt(reach - 1, 0);
   auto ally = enemyAt(0, 10);
   ally->isAlly = true;
   auto outside = enemyAt(reach + 1, 0);
-  game->run.powerEHitless = game->floorState.powerEHitlessNeeded;
+  game->run.powerEHitless = probe::floorState(*game).powerEHitlessNeeded;
   powers(0.01, false, true);
   EXPECT_EQ(inside->hp, 1000 - 140);
   EXPECT_EQ(ally->hp, 1000 - 140);
@@ -229,7 +230,7 @@ TEST_F(ArsenalGameTest, MusicRampsFollowWhicheverOfTwoOverlappingPowersEndsFirst
   powers(0.01, false, true);
   EXPECT_EQ(game->timeScale, 0.4);
   EXPECT_EQ(musicRate(), 0.4);
-  game->run.powerAKills = game->floorState.powerAKillsNeeded;
+  game->run.powerAKills = probe::floorState(*game).powerAKillsNeeded;
   powers(0.01, true);
   EXPECT_EQ(musicRate(), 1.25);
   powers(4.5);
@@ -238,9 +239,9 @@ TEST_F(ArsenalGameTest, MusicRampsFollowWhicheverOfTwoOverlappingPowersEndsFirst
   powers(10);
   EXPECT_EQ(musicRate(), 1);
   // Adrenaline, then bullet time; Adrenaline ends first: back to 0.4
-  game->run.powerAKills = game->floorState.powerAKillsNeeded;
+  game->run.powerAKills = probe::floorState(*game).powerAKillsNeeded;
   powers(0.01, true);
-  game->run.powerEHitless = game->floorState.powerEHitlessNeeded;
+  game->run.powerEHitless = probe::floorState(*game).powerEHitlessNeeded;
   powers(6, false, true);
   EXPECT_TRUE(game->run.powerEActive);
   powers(4);
@@ -300,26 +301,26 @@ TEST_F(ArsenalGameTest, BastionZonesNeedTheSynergyKeepTwoAndProtectToTheirEdge) 
   start("tank");
   game->state = frame::State::RUNNING;
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2});
-  EXPECT_TRUE(game->bastionZones.empty());
+  EXPECT_TRUE(probe::bastionZones(*game).empty());
   game->player->mobileBastionEnabled = true;
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2.5});
   core::events.emit(core::ev::ShieldBulwark{300, 0, 2});
   core::events.emit(core::ev::ShieldBulwark{600, 0, 2});
-  ASSERT_EQ(game->bastionZones.size(), 2u);
-  EXPECT_EQ(game->bastionZones[0].x, 300);  // the oldest went
-  EXPECT_EQ(game->bastionZones[0].maxTimer, 2);
-  game->bastionZones[0].maxTimer = game->bastionZones[0].timer = 2.1;
+  ASSERT_EQ(probe::bastionZones(*game).size(), 2u);
+  EXPECT_EQ(probe::bastionZones(*game)[0].x, 300);  // the oldest went
+  EXPECT_EQ(probe::bastionZones(*game)[0].maxTimer, 2);
+  probe::bastionZones(*game)[0].maxTimer = probe::bastionZones(*game)[0].timer = 2.1;
   auto& p = *game->player;
   p.health.invincibleTimer = 0;
   p.x = 300 + 104 + 14;  // exactly on the edge
   game->updateBastionZones(0.1);
   EXPECT_EQ(p.health.invincibleTimer, 0.2);
   game->updateBastionZones(2.5);
-  EXPECT_TRUE(game->bastionZones.empty());
+  EXPECT_TRUE(probe::bastionZones(*game).empty());
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2.5});
-  EXPECT_EQ(game->bastionZones[0].maxTimer, 2.1);
+  EXPECT_EQ(probe::bastionZones(*game)[0].maxTimer, 2.1);
   game->nextFloor();
-  EXPECT_TRUE(game->bastionZones.empty());
+  EXPECT_TRUE(probe::bastionZones(*game).empty());
 }
 
 TEST_F(ArsenalGameTest, AMineBlastShakesTheCameraAndANewFloorClearsTheWeaponsObjects) {

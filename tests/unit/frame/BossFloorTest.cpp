@@ -16,6 +16,7 @@
 #include "enemies/bosses/SplitterBoss.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "weapons/Pistol.hpp"
 
@@ -38,7 +39,7 @@ class BossFloorTest : public ::testing::Test {
   std::shared_ptr<enemies::Boss> place(int floor) {
     toFloor(floor);
     game->weapons.clear();
-    return game->placeBoss(core::Vec2{game->player->x + 3000, game->player->y});
+    return probe::placeBoss(*game, core::Vec2{game->player->x + 3000, game->player->y});
   }
   fakes::FakePlatform platform;
   std::unique_ptr<GameManager> game;
@@ -49,13 +50,13 @@ TEST_F(BossFloorTest, PlacedBossArrivesAroundThePlayerAndJoinsTheFight) {
   std::vector<core::ev::BossSpawned> spawned;
   core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
   game->camera.trauma = 0;
-  auto boss = game->placeBoss();
+  auto boss = probe::placeBoss(*game);
   ASSERT_TRUE(boss);
   EXPECT_EQ(boss->bossType, "Boss");
   EXPECT_EQ(boss->maxHp, 5581);  // round((4200 + 160) x 1.28)
-  EXPECT_EQ(game->enemies.back(), boss);
-  EXPECT_TRUE(game->spawner->bossPhase);
-  EXPECT_EQ(game->floorState.placedBoss, boss);
+  EXPECT_EQ(probe::enemies(*game).back(), boss);
+  EXPECT_TRUE(probe::spawner(*game)->bossPhase);
+  EXPECT_EQ(probe::floorState(*game).placedBoss, boss);
   // 800 x 600: half the diagonal less 180 is 320, so the floor of 340 holds
   EXPECT_NEAR(std::hypot(boss->x - game->player->x, boss->y - game->player->y), 340, 1e-9);
   ASSERT_EQ(spawned.size(), 1u);
@@ -71,16 +72,17 @@ TEST_F(BossFloorTest, TheFightEndsWhenTheBossIsFinishedAndItsTypeIsKept) {
   game->update(0.016);
   boss->takeDamage(boss->hp);
   game->update(0.016);
-  EXPECT_FALSE(game->floorState.placedBoss);
-  EXPECT_EQ(game->floorState.defeatedBossType, "SniperBoss");
+  EXPECT_FALSE(probe::floorState(*game).placedBoss);
+  EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SniperBoss");
   EXPECT_EQ(game->run.bossKills, 1);
-  EXPECT_TRUE(std::none_of(game->enemies.begin(), game->enemies.end(), [&](const auto& e) { return e == boss; }));
+  EXPECT_TRUE(std::none_of(probe::enemies(*game).begin(), probe::enemies(*game).end(),
+                           [&](const auto& e) { return e == boss; }));
 }
 
 TEST_F(BossFloorTest, TheFloorsBossObjectiveBringsItsBossAndOpensTheGateOnceItFalls) {
   toFloor(3);
-  ASSERT_TRUE(game->objective);
-  ASSERT_EQ(game->objective->kindId(), "boss");
+  ASSERT_TRUE(probe::objective(*game));
+  ASSERT_EQ(probe::objective(*game)->kindId(), "boss");
   game->weapons.clear();
   game->player->health.maxHp = 1e6;
   game->player->health.hp = 1e6;
@@ -92,16 +94,16 @@ TEST_F(BossFloorTest, TheFloorsBossObjectiveBringsItsBossAndOpensTheGateOnceItFa
   const auto boss = spawned[0];
   EXPECT_EQ(boss->bossType, "Boss");
   EXPECT_NEAR(std::hypot(boss->x - game->player->x, boss->y - game->player->y), 340, 60);
-  EXPECT_TRUE(game->spawner->bossPhase);
-  EXPECT_EQ(game->objective->bossType(), "Boss");
-  EXPECT_FALSE(game->floorState.placedBoss);  // the objective's own boss, not one placed by hand
+  EXPECT_TRUE(probe::spawner(*game)->bossPhase);
+  EXPECT_EQ(probe::objective(*game)->bossType(), "Boss");
+  EXPECT_FALSE(probe::floorState(*game).placedBoss);  // the objective's own boss, not one placed by hand
   game->update(0.016);
-  EXPECT_FALSE(game->objective->isGate());
+  EXPECT_FALSE(probe::objective(*game)->isGate());
   boss->takeDamage(boss->hp);
   game->update(0.016);
-  ASSERT_TRUE(game->objective);
-  EXPECT_TRUE(game->objective->isGate());
-  EXPECT_EQ(game->floorState.defeatedBossType, "Boss");
+  ASSERT_TRUE(probe::objective(*game));
+  EXPECT_TRUE(probe::objective(*game)->isGate());
+  EXPECT_EQ(probe::floorState(*game).defeatedBossType, "Boss");
   EXPECT_EQ(game->run.bossKills, 1);
 }
 
@@ -114,16 +116,16 @@ TEST_F(BossFloorTest, TheSecondHalfJoinsAfterTheEnemyPassAndBothMustFall) {
   ASSERT_TRUE(boss->hasSplit);
   auto half = boss->clone.lock();
   ASSERT_TRUE(half);
-  EXPECT_EQ(game->enemies.back(), half);
+  EXPECT_EQ(probe::enemies(*game).back(), half);
   EXPECT_EQ(half->behaviorTimer, 0.7);  // not yet stepped
   EXPECT_FALSE(boss->pendingClone);
   boss->takeDamage(boss->hp);
   game->update(0.016);
-  EXPECT_TRUE(game->floorState.placedBoss);  // the second half still fights
+  EXPECT_TRUE(probe::floorState(*game).placedBoss);  // the second half still fights
   half->takeDamage(half->hp);
   game->update(0.016);
-  EXPECT_FALSE(game->floorState.placedBoss);
-  EXPECT_EQ(game->floorState.defeatedBossType, "SplitterBoss");
+  EXPECT_FALSE(probe::floorState(*game).placedBoss);
+  EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SplitterBoss");
   EXPECT_EQ(game->run.bossKills, 1);  // the second half is an ordinary kill
 }
 
@@ -134,13 +136,13 @@ TEST_F(BossFloorTest, AnchorBeaconsAreHandedOverInsideTheArena) {
   const double edge = game->arenaRadius();
   game->player->x = 0;
   game->player->y = -(edge - 80);
-  auto boss = std::dynamic_pointer_cast<enemies::AnchorBoss>(game->placeBoss(core::Vec2{0, 0}));
+  auto boss = std::dynamic_pointer_cast<enemies::AnchorBoss>(probe::placeBoss(*game, core::Vec2{0, 0}));
   ASSERT_TRUE(boss);
   boss->entranceTimer = 0;
   game->update(0.016);
   int beacons = 0;
-  const auto boundary = arena::arenaPoints(game->plan.floor, edge - 42);
-  for (const auto& e : game->enemies) {
+  const auto boundary = arena::arenaPoints(probe::plan(*game).floor, edge - 42);
+  for (const auto& e : probe::enemies(*game)) {
     if (!e->isAnchor) continue;
     ++beacons;
     const core::Vec2 p = arena::closestPointOnArena(e->x, e->y, boundary);
@@ -153,7 +155,7 @@ TEST_F(BossFloorTest, AnchorBeaconsAreHandedOverInsideTheArena) {
 TEST_F(BossFloorTest, ThePrismBeamReboundsInTheShotPass) {
   toFloor(15);
   // just beyond the middle of the arena's first side, heading further out
-  const auto corners = arena::arenaPoints(game->plan.floor, game->arenaRadius());
+  const auto corners = arena::arenaPoints(probe::plan(*game).floor, game->arenaRadius());
   const core::Vec2 mid{(corners[0].x + corners[1].x) / 2, (corners[0].y + corners[1].y) / 2};
   const double len = std::hypot(mid.x, mid.y);
   const core::Vec2 out{mid.x / len, mid.y / len};
@@ -165,7 +167,7 @@ TEST_F(BossFloorTest, ThePrismBeamReboundsInTheShotPass) {
   o.speed = 10;
   o.lifetime = 5;
   auto beam = std::make_shared<enemies::PrismProjectile>(o);
-  game->enemyProjectiles.push_back(beam);
+  probe::enemyProjectiles(*game).push_back(beam);
   game->update(0.016);
   EXPECT_EQ(beam->bounces, 0);
   EXPECT_NEAR(beam->dirX, -out.x, 1e-9);
@@ -205,12 +207,12 @@ std::string fightTheFloorThreeBoss() {
   pistol->range = 900;
   game.player->health.maxHp = 1e6;
   game.player->health.hp = 1e6;
-  auto boss = game.placeBoss();
+  auto boss = probe::placeBoss(game);
   std::ostringstream log;
   log << boss->bossType << ' ' << boss->maxHp << ' ' << std::round(boss->x) << ',' << std::round(boss->y) << '\n';
   platform.window.key("keydown", "KeyD", "d");
   int f = 0;
-  for (; f < 120 * 60 && game.floorState.placedBoss; ++f) {
+  for (; f < 120 * 60 && probe::floorState(game).placedBoss; ++f) {
     if (f % 180 == 0) platform.window.key("keydown", f % 360 ? "KeyS" : "KeyW");
     if (f % 180 == 90) {
       platform.window.key("keyup", "KeyS");
@@ -222,11 +224,12 @@ std::string fightTheFloorThreeBoss() {
     if (f % 15 == 0)
       log << f << ' ' << enemies::behaviorId(boss->behavior) << ' ' << std::round(boss->hp) << ' '
           << std::round(boss->x * 100) << ',' << std::round(boss->y * 100) << (boss->enraged ? " enraged " : " calm ")
-          << game.enemies.size() << ' ' << game.enemyProjectiles.size() << ' ' << std::round(game.player->x * 100)
-          << ',' << std::round(game.player->y * 100) << ' ' << game.player->health.hp << '\n';
+          << probe::enemies(game).size() << ' ' << probe::enemyProjectiles(game).size() << ' '
+          << std::round(game.player->x * 100) << ',' << std::round(game.player->y * 100) << ' '
+          << game.player->health.hp << '\n';
   }
   log << "end " << f << " dead " << boss->dead << " bossKills " << game.run.bossKills << " kills " << game.run.kills
-      << " beaten " << game.floorState.defeatedBossType.value_or("-");
+      << " beaten " << probe::floorState(game).defeatedBossType.value_or("-");
   return log.str();
 }
 

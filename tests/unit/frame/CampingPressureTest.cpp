@@ -10,6 +10,7 @@
 #include "frame/GameManager.hpp"
 #include "objectives/CampingPressure.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
 namespace {
@@ -45,7 +46,7 @@ class CampingPressureTest : public ::testing::Test {
     platform.canvas.keepFrames = 0;
     game = std::make_unique<frame::GameManager>(platform.dom.getElementById("game"));
     game->startRun("gunner", "p", "magnet");
-    game->enemies.clear();
+    probe::enemies(*game).clear();
     core::events.on<core::ev::RageStarted>(
         [this](const core::ev::RageStarted& e) { events.push_back("started " + std::to_string(e.tier)); });
     core::events.on<core::ev::RageEnded>([this](const core::ev::RageEnded&) { events.emplace_back("ended"); });
@@ -55,9 +56,9 @@ class CampingPressureTest : public ::testing::Test {
   void run(double seconds, double speed = 0) {
     for (int i = 0; i < int(seconds / 0.25 + 0.5); ++i) {
       game->player->x += speed * 0.25;
-      const auto before = game->enemies.size();
-      game->updateCampingPressure(0.25);
-      if (game->enemies.size() > before) hordes.push_back(time);
+      const auto before = probe::enemies(*game).size();
+      probe::floor(*game).updateCampingPressure(0.25);
+      if (probe::enemies(*game).size() > before) hordes.push_back(time);
       time += 0.25;
     }
   }
@@ -73,27 +74,27 @@ class CampingPressureTest : public ::testing::Test {
 TEST_F(CampingPressureTest, FiveSecondsStillRaiseTheFirstTierWithAHordeAtOnce) {
   game->camera.trauma = 0;
   run(4.75);
-  EXPECT_EQ(game->floorState.camping.tier, 0);
+  EXPECT_EQ(probe::floorState(*game).camping.tier, 0);
   EXPECT_TRUE(events.empty());
   run(0.25);
-  EXPECT_EQ(game->floorState.camping.tier, 1);
-  EXPECT_TRUE(game->floorState.camping.rage);
+  EXPECT_EQ(probe::floorState(*game).camping.tier, 1);
+  EXPECT_TRUE(probe::floorState(*game).camping.rage);
   EXPECT_EQ(events, (std::vector<std::string>{"started 1"}));
   EXPECT_EQ(toast(), "PRESSION DE LA TOUR 1 — BOUGEZ !");
   EXPECT_NEAR(game->camera.trauma, 0.28, 1e-12);
   EXPECT_EQ(hordes, (std::vector<double>{4.75}));  // a fresh floor's timer is 0
-  EXPECT_NEAR(game->floorState.camping.hordeTimer, 5.35, 1e-12);
-  EXPECT_EQ(game->spawner->campPressure.tier, 1);
-  EXPECT_NEAR(game->spawner->campPressure.health, 1.28, 1e-12);
+  EXPECT_NEAR(probe::floorState(*game).camping.hordeTimer, 5.35, 1e-12);
+  EXPECT_EQ(probe::spawner(*game)->campPressure.tier, 1);
+  EXPECT_NEAR(probe::spawner(*game)->campPressure.health, 1.28, 1e-12);
 }
 
 TEST_F(CampingPressureTest, TheTierStopsAtSixAndHordesComeEveryTwoPointTwoSeconds) {
   run(30);
-  EXPECT_EQ(game->floorState.camping.tier, 6);
+  EXPECT_EQ(probe::floorState(*game).camping.tier, 6);
   EXPECT_EQ(events.back(), "started 6");
   hordes.clear();
   run(10);
-  EXPECT_EQ(game->floorState.camping.tier, 6);
+  EXPECT_EQ(probe::floorState(*game).camping.tier, 6);
   ASSERT_GE(hordes.size(), 4u);
   for (std::size_t i = 1; i < hordes.size(); ++i)
     EXPECT_NEAR(hordes[i] - hordes[i - 1], 2.25, 1e-9);  // 2.2 s in 0.25 s steps
@@ -101,42 +102,42 @@ TEST_F(CampingPressureTest, TheTierStopsAtSixAndHordesComeEveryTwoPointTwoSecond
 
 TEST_F(CampingPressureTest, MovingDrainsTheGaugeFourTimesAsFast) {
   run(7);
-  ASSERT_EQ(game->floorState.camping.tier, 1);
+  ASSERT_EQ(probe::floorState(*game).camping.tier, 1);
   events.clear();
   run(0.5, 200);
-  EXPECT_DOUBLE_EQ(game->floorState.camping.still, 5);
-  EXPECT_EQ(game->floorState.camping.tier, 1);
+  EXPECT_DOUBLE_EQ(probe::floorState(*game).camping.still, 5);
+  EXPECT_EQ(probe::floorState(*game).camping.tier, 1);
   run(0.25, 200);
-  EXPECT_DOUBLE_EQ(game->floorState.camping.still, 4);
-  EXPECT_EQ(game->floorState.camping.tier, 0);
-  EXPECT_FALSE(game->floorState.camping.rage);
+  EXPECT_DOUBLE_EQ(probe::floorState(*game).camping.still, 4);
+  EXPECT_EQ(probe::floorState(*game).camping.tier, 0);
+  EXPECT_FALSE(probe::floorState(*game).camping.rage);
   EXPECT_EQ(events, (std::vector<std::string>{"ended"}));
   EXPECT_EQ(toast(), "Les mobs se calment");
   run(10, 200);
-  EXPECT_EQ(game->floorState.camping.still, 0);
+  EXPECT_EQ(probe::floorState(*game).camping.still, 0);
 }
 
 TEST_F(CampingPressureTest, AFallThatStaysAboveZeroIsSilentAndARiseAnnouncesAgain) {
   run(15);
-  ASSERT_EQ(game->floorState.camping.tier, 3);
+  ASSERT_EQ(probe::floorState(*game).camping.tier, 3);
   events.clear();
   game->ui->showToast("autre");
   run(0.25, 200);  // 15 - 1 = 14: tier 2
-  EXPECT_EQ(game->floorState.camping.tier, 2);
+  EXPECT_EQ(probe::floorState(*game).camping.tier, 2);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(toast(), "autre");
   run(1);
-  EXPECT_EQ(game->floorState.camping.tier, 3);
+  EXPECT_EQ(probe::floorState(*game).camping.tier, 3);
   EXPECT_EQ(events, (std::vector<std::string>{"started 3"}));
   EXPECT_EQ(toast(), "PRESSION DE LA TOUR 3 — BOUGEZ !");
 }
 
 TEST_F(CampingPressureTest, CreepingSlowerThanTwentyTwoPixelsASecondCountsAsStandingStill) {
   run(5, 21);
-  EXPECT_EQ(game->floorState.camping.tier, 1);
-  EXPECT_DOUBLE_EQ(game->floorState.camping.still, 5);
+  EXPECT_EQ(probe::floorState(*game).camping.tier, 1);
+  EXPECT_DOUBLE_EQ(probe::floorState(*game).camping.still, 5);
   run(1, 23);
-  EXPECT_DOUBLE_EQ(game->floorState.camping.still, 1);
+  EXPECT_DOUBLE_EQ(probe::floorState(*game).camping.still, 1);
 }
 
 TEST_F(CampingPressureTest, EveryEnemyButAnAllyIsStamped) {
@@ -144,7 +145,7 @@ TEST_F(CampingPressureTest, EveryEnemyButAnAllyIsStamped) {
   auto ally = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
   ally->isAlly = true;
   ally->campSpeedMult = 0.5;
-  game->enemies = {foe, ally};
+  probe::enemies(*game) = {foe, ally};
   run(10);
   EXPECT_EQ(foe->campTier, 2);
   EXPECT_TRUE(foe->campRage);
@@ -157,15 +158,15 @@ TEST_F(CampingPressureTest, EveryEnemyButAnAllyIsStamped) {
 
 TEST_F(CampingPressureTest, TheGaugeStartsAgainOnEachFloorAndOnlyInRunningFrames) {
   run(12);
-  ASSERT_EQ(game->floorState.camping.tier, 2);
+  ASSERT_EQ(probe::floorState(*game).camping.tier, 2);
   game->nextFloor();
-  EXPECT_EQ(game->floorState.camping.still, 0);
-  EXPECT_EQ(game->floorState.camping.tier, 0);
-  EXPECT_EQ(game->floorState.camping.hordeTimer, 0);
+  EXPECT_EQ(probe::floorState(*game).camping.still, 0);
+  EXPECT_EQ(probe::floorState(*game).camping.tier, 0);
+  EXPECT_EQ(probe::floorState(*game).camping.hordeTimer, 0);
   // a pause freezes it
   game->togglePause();
   for (int i = 0; i < 600; ++i) platform.timers.runFrame(1000.0 / 60);
-  EXPECT_EQ(game->floorState.camping.still, 0);
+  EXPECT_EQ(probe::floorState(*game).camping.still, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/Events.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
 
@@ -101,30 +102,30 @@ TEST_F(DevModePanelTest, ThePanelsActions) {
   EXPECT_EQ(game->ui->focus().items.size(), 9u + 12u + 13u + 1u + 1u);  // the nine objective kinds first
 
   // Walkers: five, at 300 and 355 px in turn, evenly around the player; the panel stays.
-  const std::size_t before = game->enemies.size();
+  const std::size_t before = probe::enemies(*game).size();
   platform.dom.click(spawn[0]);
-  ASSERT_EQ(game->enemies.size(), before + 5);
+  ASSERT_EQ(probe::enemies(*game).size(), before + 5);
   for (std::size_t i = 0; i < 5; ++i) {
-    const auto& e = game->enemies[before + i];
+    const auto& e = probe::enemies(*game)[before + i];
     double d = std::hypot(e->x - game->player->x, e->y - game->player->y);
     EXPECT_NEAR(d, i % 2 ? 355 : 300, 1e-6);
   }
   EXPECT_TRUE(panelShown());
   EXPECT_EQ(toast(), "⚡ Spawn : Errant");
   platform.dom.click(buttons("god-enemy-btn")[8]);  // a brute: one
-  EXPECT_EQ(game->enemies.size(), before + 6);
+  EXPECT_EQ(probe::enemies(*game).size(), before + 6);
 
   // Forcing the brute closes the panel; reopened, its card is the marked one.
   platform.dom.click(buttons("god-force-btn")[9]);
   EXPECT_FALSE(panelShown());
-  EXPECT_EQ(game->spawner->forcedEnemyId, "brute");
+  EXPECT_EQ(probe::spawner(*game)->forcedEnemyId, "brute");
   EXPECT_NE(toast().find("⚡ Spawn forcé : "), std::string::npos);
   press("g");
   force = buttons("god-force-btn");
   EXPECT_FALSE(platform.dom.hasClass(force[0], "active"));
   EXPECT_TRUE(platform.dom.hasClass(force[9], "active"));
   platform.dom.click(force[0]);
-  EXPECT_FALSE(game->spawner->forcedEnemyId);
+  EXPECT_FALSE(probe::spawner(*game)->forcedEnemyId);
   EXPECT_EQ(toast(), "⚡ Spawn forcé : Auto");
 
   // The synergy test raises the event and changes nothing of the run.
@@ -174,10 +175,10 @@ TEST_F(DevModePanelTest, TheEnemyAlertsReachTheToast) {
 TEST_F(DevModePanelTest, ASteadyRunningFrameWritesNothingToThePage) {
   makeGame();
   game->startRun("bare", "p", "bulletTime");
-  game->spawner.reset();                                           // no arrivals to announce
-  game->run.powerEHitless = game->floorState.powerEHitlessNeeded;  // a full charge stays full
-  game->forceObjective("boss");                                    // a boss still far off,
-  game->timeScale = 0;                                             // its wait held: the bar stands still
+  probe::spawner(*game).reset();                                           // no arrivals to announce
+  game->run.powerEHitless = probe::floorState(*game).powerEHitlessNeeded;  // a full charge stays full
+  game->forceObjective("boss");                                            // a boss still far off,
+  game->timeScale = 0;                                                     // its wait held: the bar stands still
   platform.timers.runFrame(16);
   platform.timers.runFrame(16);
   const int before = platform.dom.writes;

@@ -9,6 +9,7 @@
 #include "core/RunRandom.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
 namespace {
@@ -90,12 +91,12 @@ TEST_F(DrawOrderTest, AFloorBuildDrawsArenaObjectsThenTheObjectiveThenTheRuleRol
     if (bossFloor) {
       EXPECT_EQ(std::count(draws.begin(), draws.end(), std::string("rollFloorModifier")), 0) << joined(r);
     } else {
-      const std::string expected = game->floorModStatus ? "rollFloorModifier x2" : "rollFloorModifier x1";
+      const std::string expected = probe::floorRuleStatus(*game) ? "rollFloorModifier x2" : "rollFloorModifier x1";
       EXPECT_EQ(roll, expected) << "floor " << floor << "\n" << joined(r);
     }
     // the kinds placed as they are built draw between them (the boss and the hazard waves
     // draw later, as they come)
-    const std::string kind(game->objective->kindId());
+    const std::string kind(probe::objective(*game)->kindId());
     if (!bossFloor && kind != "hazard") EXPECT_GE(r.size(), 4u) << "floor " << floor << "\n" << joined(r);
     // between the arena objects and the roll, only the objective's own construction draws
     for (std::size_t i = 1; i + (bossFloor ? 1 : 2) < r.size(); ++i) {

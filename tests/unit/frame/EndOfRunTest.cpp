@@ -9,6 +9,7 @@
 #include "records/League.hpp"
 #include "records/MetaProgression.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
 namespace {
@@ -69,9 +70,9 @@ class EndOfRunTest : public ::testing::Test {
   }
   // The floor as a player ends it: its objective done, then the gate entered and held.
   void clearFloorThroughTheGate() {
-    game->objective->completed = true;
+    probe::objective(*game)->completed = true;
     game->update(0.05);
-    auto* gate = dynamic_cast<objectives::AscensionGate*>(game->objective.get());
+    auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get());
     ASSERT_TRUE(gate);
     for (int i = 0; i < 400 && game->state != State::FLOORCLEAR; ++i) {
       // a level gained on the way takes its first card
@@ -496,7 +497,7 @@ TEST_F(EndOfRunTest, TheLiveRankRefreshesEverySecondAndFlagsOnlyNewBests) {
   Leaderboard::submitFloorTime(1, "Bo", 42);
   makeGame();
   game->startRun("bare", "Ada", "bulletTime");
-  game->spawner.reset();  // no kill of its own may move the rank
+  probe::spawner(*game).reset();  // no kill of its own may move the rank
   game->run.kills = 25;
   game->update(0.25);  // the run's first running frame refreshes at once
   ASSERT_EQ(game->liveRankRefreshes, 1);
@@ -545,7 +546,7 @@ TEST_F(EndOfRunTest, EachFloorUnlocksItsSectorsArchiveOnce) {
   makeGame();
   game->startRun("bare", "Ada", "bulletTime");
   EXPECT_EQ(records::ArchiveJournal::unlocked(), std::vector<std::string>{"sector-recovery-basement"});
-  while (game->plan.theme.sector->id == std::string("recovery-basement")) game->nextFloor();
+  while (probe::plan(*game).theme.sector->id == std::string("recovery-basement")) game->nextFloor();
   game->startRun("bare", "Ada", "bulletTime");
   EXPECT_EQ(records::ArchiveJournal::unlocked(),
             (std::vector<std::string>{"sector-recovery-basement", "sector-condemned-factory"}));

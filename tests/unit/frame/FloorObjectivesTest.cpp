@@ -18,6 +18,7 @@
 #include "objectives/BossObjective.hpp"
 #include "objectives/ObjectiveDefs.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/Icons.hpp"
 
@@ -64,9 +65,9 @@ class FloorObjectivesTest : public ::testing::Test {
   }
   ~FloorObjectivesTest() override { core::setDrawObserver(); }
   ProbeObjective& probe() {
-    auto p = std::make_unique<ProbeObjective>(game->floorLink, log);
+    auto p = std::make_unique<ProbeObjective>(probe::floor(*game), log);
     ProbeObjective& ref = *p;
-    game->objective = std::move(p);
+    probe::objective(*game) = std::move(p);
     return ref;
   }
   // Completes the floor and takes a route of the passage choice.
@@ -88,11 +89,11 @@ class FloorObjectivesTest : public ::testing::Test {
 // ---- floor build ----
 
 TEST_F(FloorObjectivesTest, TheFloorToastNamesTheObjectiveThenTheRule) {
-  ASSERT_TRUE(game->objective);
-  EXPECT_EQ(game->objective->kindId(), "escort");
-  EXPECT_FALSE(game->floorModStatus);
+  ASSERT_TRUE(probe::objective(*game));
+  EXPECT_EQ(probe::objective(*game)->kindId(), "escort");
+  EXPECT_FALSE(probe::floorRuleStatus(*game));
   // first floor of its sector: the sector's name, the floor, the objective's announcement
-  EXPECT_EQ(toastText(), "Sous-sol de récupération · ÉTAGE 1 — " + game->objective->intro);
+  EXPECT_EQ(toastText(), "Sous-sol de récupération · ÉTAGE 1 — " + probe::objective(*game)->intro);
   EXPECT_EQ(toastHtml().rfind(picto("objective.escort"), 0), 0u);
   platform.timers.advance(2999);
   EXPECT_TRUE(toastVisible());
@@ -102,16 +103,16 @@ TEST_F(FloorObjectivesTest, TheFloorToastNamesTheObjectiveThenTheRule) {
   // "rest" forces the frenzy onto floor 2: the rule's text, its picture, 3.8 s
   pass("rest");
   ASSERT_EQ(game->run.floor, 2);
-  EXPECT_EQ(game->objective->kindId(), "zone");
-  ASSERT_TRUE(game->floorModStatus);
-  EXPECT_EQ(toastText(), "ÉTAGE 2 — " + game->objective->intro + " · Frénésie : Ennemis +18 % de vitesse");
+  EXPECT_EQ(probe::objective(*game)->kindId(), "zone");
+  ASSERT_TRUE(probe::floorRuleStatus(*game));
+  EXPECT_EQ(toastText(), "ÉTAGE 2 — " + probe::objective(*game)->intro + " · Frénésie : Ennemis +18 % de vitesse");
   EXPECT_EQ(toastHtml().rfind(picto("modifier.frenzy"), 0), 0u);
   platform.timers.advance(3799);
   EXPECT_TRUE(toastVisible());
   platform.timers.advance(2);
   EXPECT_FALSE(toastVisible());
-  EXPECT_EQ(game->floorState.floorSpeedMult, 1.18);
-  EXPECT_EQ(game->floorState.floorModifier, "frenzy");
+  EXPECT_EQ(probe::floorState(*game).floorSpeedMult, 1.18);
+  EXPECT_EQ(probe::floorState(*game).floorModifier, "frenzy");
 }
 
 TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
@@ -121,10 +122,10 @@ TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
   pass("scavenge");
   ASSERT_EQ(game->run.floor, 3);
   EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("rollFloorModifier")), 0);
-  EXPECT_EQ(game->floorState.floorModifier, "armored");
-  EXPECT_DOUBLE_EQ(game->spawner->hpMult, enemies::EnemySpawner(&game->camera, 3).hpMult * 1.25);
+  EXPECT_EQ(probe::floorState(*game).floorModifier, "armored");
+  EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult, enemies::EnemySpawner(&game->camera, 3).hpMult * 1.25);
   // the boss keeps its own hit points
-  auto* boss = dynamic_cast<objectives::BossObjective*>(game->objective.get());
+  auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
   ASSERT_TRUE(boss);
   boss->delay = 0;
   game->update(0.016);
@@ -140,27 +141,27 @@ TEST_F(FloorObjectivesTest, WhatARuleSetLastsOneFloor) {
   game->run.pendingFloorModifier = "fog";
   game->nextFloor();
   EXPECT_EQ(core::events.listenerCount(core::ev::EnemyDied::NAME), listeners);
-  EXPECT_FALSE(game->floorModUnsub);
-  EXPECT_TRUE(game->floorState.fogActive);
+  EXPECT_FALSE(probe::floorRuleRelease(*game));
+  EXPECT_TRUE(probe::floorState(*game).fogActive);
   game->run.pendingFloorModifier = "goldrush";
   game->nextFloor();
-  EXPECT_FALSE(game->floorState.fogActive);
+  EXPECT_FALSE(probe::floorState(*game).fogActive);
   EXPECT_EQ(game->xpSystem->xpMult, 1.6);
   game->run.pendingFloorModifier = "frenzy";
   game->nextFloor();
   EXPECT_EQ(game->xpSystem->xpMult, 1);
-  EXPECT_EQ(game->floorState.floorSpeedMult, 1.18);
+  EXPECT_EQ(probe::floorState(*game).floorSpeedMult, 1.18);
   game->nextFloor();  // floor 6: a boss floor rolls nothing
-  EXPECT_EQ(game->floorState.floorSpeedMult, 1);
-  EXPECT_FALSE(game->floorModStatus);
-  EXPECT_FALSE(game->floorState.floorModifier);
+  EXPECT_EQ(probe::floorState(*game).floorSpeedMult, 1);
+  EXPECT_FALSE(probe::floorRuleStatus(*game));
+  EXPECT_FALSE(probe::floorState(*game).floorModifier);
 }
 
 TEST_F(FloorObjectivesTest, TheOutgoingObjectiveIsDisposedWhenTheNextFloorIsBuilt) {
   probe();
   game->nextFloor();
   EXPECT_EQ(log, (std::vector<std::string>{"dispose"}));
-  EXPECT_EQ(game->objective->kindId(), "zone");
+  EXPECT_EQ(probe::objective(*game)->kindId(), "zone");
 }
 
 // ---- the update ----
@@ -174,13 +175,13 @@ TEST_F(FloorObjectivesTest, ObjectivesTakeWorldTimeAndTheGateRealTime) {
   // bullet time stretches the boss's wait
   while (game->run.floor < 3) game->nextFloor();
   game->timeScale = 0.4;
-  auto* boss = dynamic_cast<objectives::BossObjective*>(game->objective.get());
+  auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
   ASSERT_TRUE(boss);
   game->update(0.05);
   EXPECT_DOUBLE_EQ(boss->delay, 80 - 0.02);
   // but not the gate's countdown
   game->beginAscension();
-  auto* gate = dynamic_cast<objectives::AscensionGate*>(game->objective.get());
+  auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get());
   ASSERT_TRUE(gate);
   game->update(0.05);
   EXPECT_DOUBLE_EQ(gate->timeRemaining, 20 - 0.05);
@@ -201,7 +202,7 @@ TEST_F(FloorObjectivesTest, TheHudShowsTheStatusTheRuleAndThePictureEveryFrame) 
   game->update(0.016);
   EXPECT_TRUE(platform.dom.hasClass(panel, "ascension-objective"));
   EXPECT_NE(platform.dom.allText(panel).find("PORTE D'ASCENSION"), std::string::npos);
-  EXPECT_EQ(game->objectiveIconId(), "ui.ascension");
+  EXPECT_EQ(probe::floor(*game).objectiveIconId(), "ui.ascension");
 }
 
 TEST_F(FloorObjectivesTest, ACompletedObjectiveGivesWayToTheGateAndTheGateToTheFloorClear) {
@@ -209,14 +210,14 @@ TEST_F(FloorObjectivesTest, ACompletedObjectiveGivesWayToTheGateAndTheGateToTheF
   p.finishNow = true;
   std::vector<std::string> steps;
   game->traceStep = [&](std::string_view s) { steps.emplace_back(s); };
-  const auto enemiesBefore = game->enemies.size();
+  const auto enemiesBefore = probe::enemies(*game).size();
   game->update(0.016);
   // the frame ends at the completion step: no timer, dash or buff refresh
   EXPECT_EQ(steps.back(), "completion");
   EXPECT_EQ(log, (std::vector<std::string>{"dispose"}));
-  auto* gate = dynamic_cast<objectives::AscensionGate*>(game->objective.get());
+  auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get());
   ASSERT_TRUE(gate);
-  EXPECT_GT(game->enemies.size(), enemiesBefore);  // its horde
+  EXPECT_GT(probe::enemies(*game).size(), enemiesBefore);  // its horde
   EXPECT_EQ(game->state, "running");
   // the gate's first update comes in the next frame
   EXPECT_EQ(gate->timeRemaining, 20);
@@ -225,7 +226,7 @@ TEST_F(FloorObjectivesTest, ACompletedObjectiveGivesWayToTheGateAndTheGateToTheF
   // a completed gate returned at once and the floor was completed
   EXPECT_EQ(gate->timeRemaining, 20);
   EXPECT_EQ(game->state, "floorclear");
-  EXPECT_EQ(game->objective.get(), gate);
+  EXPECT_EQ(probe::objective(*game).get(), gate);
 }
 
 TEST_F(FloorObjectivesTest, ACompletionInTheFrameOfALevelUpWaitsForThePick) {
@@ -236,17 +237,17 @@ TEST_F(FloorObjectivesTest, ACompletionInTheFrameOfALevelUpWaitsForThePick) {
   };
   game->update(0.016);
   EXPECT_EQ(game->state, "levelup");
-  EXPECT_EQ(game->objective.get(), &p);
+  EXPECT_EQ(probe::objective(*game).get(), &p);
   game->traceStep = nullptr;
   game->pickUpgrade(game->levelUpOffer, game->levelUpChoices.front());
   ASSERT_EQ(game->state, "running");
   game->update(0.016);
-  EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(game->objective.get()));
+  EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get()));
 }
 
 TEST_F(FloorObjectivesTest, TheBossTypeIsKeptWhenTheBossObjectiveGivesWay) {
   while (game->run.floor < 6) game->nextFloor();
-  auto* boss = dynamic_cast<objectives::BossObjective*>(game->objective.get());
+  auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
   ASSERT_TRUE(boss);
   game->weapons.clear();
   boss->delay = 0;
@@ -254,8 +255,8 @@ TEST_F(FloorObjectivesTest, TheBossTypeIsKeptWhenTheBossObjectiveGivesWay) {
   ASSERT_TRUE(boss->boss);
   boss->boss->takeDamage(boss->boss->hp);
   game->update(0.016);
-  EXPECT_EQ(game->floorState.defeatedBossType, "SniperBoss");
-  EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(game->objective.get()));
+  EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SniperBoss");
+  EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get()));
 }
 
 // ---- developer panel ----
@@ -265,17 +266,17 @@ TEST_F(FloorObjectivesTest, ForcingAnObjectiveDisposesTheOldOneAndResumesAPaused
   game->togglePause();
   game->forceObjective("word");
   EXPECT_EQ(log, (std::vector<std::string>{"dispose"}));
-  ASSERT_TRUE(game->objective);
-  EXPECT_EQ(game->objective->kindId(), "word");
-  EXPECT_EQ(toastText(), "OBJECTIF : " + game->objective->intro);
+  ASSERT_TRUE(probe::objective(*game));
+  EXPECT_EQ(probe::objective(*game)->kindId(), "word");
+  EXPECT_EQ(toastText(), "OBJECTIF : " + probe::objective(*game)->intro);
   EXPECT_EQ(toastHtml().rfind(picto("objective.word"), 0), 0u);
   EXPECT_EQ(game->state, "running");
   // it replaces a running gate too; an unknown kind changes nothing
   game->beginAscension();
   game->forceObjective("boss");
-  EXPECT_EQ(game->objective->kindId(), "boss");
+  EXPECT_EQ(probe::objective(*game)->kindId(), "boss");
   game->forceObjective("nothing");
-  EXPECT_EQ(game->objective->kindId(), "boss");
+  EXPECT_EQ(probe::objective(*game)->kindId(), "boss");
 }
 
 TEST_F(FloorObjectivesTest, ForcingAwayTheInvertedControlsTurnsThemBackToNormal) {
@@ -303,7 +304,7 @@ TEST_F(FloorObjectivesTest, ThePanelListsTheNineKindsInTheCatalogueOrder) {
     EXPECT_NE(platform.dom.allText(buttons[i]).find(name), std::string::npos) << platform.dom.allText(buttons[i]);
   }
   platform.dom.click(buttons[1]);
-  EXPECT_EQ(game->objective->kindId(), "relay");
+  EXPECT_EQ(probe::objective(*game)->kindId(), "relay");
 }
 
 // ---- drawing ----

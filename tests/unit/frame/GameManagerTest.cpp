@@ -5,6 +5,7 @@
 #include "enemies/Enemy.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
 
@@ -50,9 +51,9 @@ TEST_F(GameManagerTest, OnlyRunningUpdatesAndEveryStateButTheMenuDraws) {
                         {State::FLOORCLEAR, false, true}, {State::GAMEOVER, false, true}};
   for (const auto& c : cases) {
     game->state = c.state;
-    double before = game->floorState.runTime;
+    double before = probe::floorState(*game).runTime;
     frame(20);
-    EXPECT_EQ(game->floorState.runTime > before, c.updates) << c.state;
+    EXPECT_EQ(probe::floorState(*game).runTime > before, c.updates) << c.state;
     EXPECT_EQ(drewWorld(), c.draws) << c.state;
   }
 }
@@ -60,32 +61,32 @@ TEST_F(GameManagerTest, OnlyRunningUpdatesAndEveryStateButTheMenuDraws) {
 TEST_F(GameManagerTest, FrameTimeIsCappedAndMeasuredFromConstruction) {
   game->state = State::RUNNING;
   frame(16);  // the first step counts from the moment of construction
-  EXPECT_NEAR(game->floorState.runTime, 0.016, 1e-9);
+  EXPECT_NEAR(probe::floorState(*game).runTime, 0.016, 1e-9);
   frame(900);  // a stall advances at most 0.05 s
-  EXPECT_NEAR(game->floorState.runTime, 0.066, 1e-9);
+  EXPECT_NEAR(probe::floorState(*game).runTime, 0.066, 1e-9);
   // a timestamp before the last reading counts as no time
   game->lastFrame = platform.clock.nowMs + 40;
   frame(16);
-  EXPECT_NEAR(game->floorState.runTime, 0.066, 1e-9);
+  EXPECT_NEAR(probe::floorState(*game).runTime, 0.066, 1e-9);
 }
 
 TEST_F(GameManagerTest, BulletTimeSlowsTheWorldButNotThePlayer) {
   // One chaser far from a player walking right: how far each goes in one update.
   auto step = [&](double scale) {
     game->startRun("bare", "p", "bulletTime");
-    game->spawner.reset();  // nothing else joins the floor
-    game->enemies.clear();
-    game->arenaObjects.clear();
+    probe::spawner(*game).reset();  // nothing else joins the floor
+    probe::enemies(*game).clear();
+    probe::arenaObjects(*game).clear();
     enemies::EnemyOptions o;
     o.x = -300;
     o.y = 0;
-    game->enemies.push_back(std::make_shared<enemies::Enemy>(o));
+    probe::enemies(*game).push_back(std::make_shared<enemies::Enemy>(o));
     game->timeScale = scale;
     platform.window.key("keydown", "KeyD", "d");
-    const double px = game->player->x, ex = game->enemies[0]->x;
+    const double px = game->player->x, ex = probe::enemies(*game)[0]->x;
     game->update(0.05);
     platform.window.key("keyup", "KeyD", "d");
-    return std::pair{game->player->x - px, game->enemies[0]->x - ex};
+    return std::pair{game->player->x - px, probe::enemies(*game)[0]->x - ex};
   };
   const auto [playerFull, enemyFull] = step(1);
   const auto [playerSlow, enemySlow] = step(0.4);
@@ -122,9 +123,9 @@ TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
   platform.timers.advance(5000);  // a long pause...
   platform.window.key("keydown", "Escape", "Escape");
   EXPECT_EQ(game->state, State::RUNNING);
-  double before = game->floorState.runTime;
+  double before = probe::floorState(*game).runTime;
   frame(10);  // ...then the first step is measured from the moment of resuming
-  EXPECT_NEAR(game->floorState.runTime - before, 0.010, 1e-9);
+  EXPECT_NEAR(probe::floorState(*game).runTime - before, 0.010, 1e-9);
 
   platform.window.fire({.type = "blur"});
   EXPECT_EQ(game->state, State::PAUSED);

@@ -12,6 +12,7 @@
 #include "frame/GameManager.hpp"
 #include "records/Archives.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
 
@@ -197,8 +198,8 @@ TEST_F(LevelUpHandOver, AfterABossFloorTheRelicOfferFeaturesItsBossAndOnePickIsT
   climb();
   climb();
   ASSERT_EQ(game->run.floor, 3);
-  ASSERT_TRUE(game->plan.bossFloor);
-  game->floorState.defeatedBossType = "SummonerBoss";
+  ASSERT_TRUE(probe::plan(*game).bossFloor);
+  probe::floorState(*game).defeatedBossType = "SummonerBoss";
   int draws = 0;
   core::setRunRandom([&] {
     ++draws;
@@ -234,7 +235,7 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
   auto a = std::make_shared<enemies::Enemy>(o);
   o.x = 100;
   auto b = std::make_shared<enemies::Enemy>(o);
-  game->enemies = {a, b};
+  probe::enemies(*game) = {a, b};
   int waves = 0;
   core::events.on<core::ev::RelicEmberBurst>([&](const core::ev::RelicEmberBurst&) { ++waves; });
   int draws = 0;
@@ -252,7 +253,7 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
   });
   auto c = std::make_shared<enemies::Enemy>(o);
   draws = 0;
-  game->enemies.push_back(c);
+  probe::enemies(*game).push_back(c);
   const std::size_t particles = game->effects->particles.size();
   c->takeDamage(100);  // its wave takes b, whose wave finds no one left
   EXPECT_EQ(waves, 2);
@@ -269,7 +270,7 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
 TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {
   // Ids the journal gained while the offer opened.
   auto opened = [this](std::optional<std::string> bossType) {
-    game->floorState.defeatedBossType = std::move(bossType);
+    probe::floorState(*game).defeatedBossType = std::move(bossType);
     const auto before = records::ArchiveJournal::unlocked();
     game->offerRelicChoice();
     std::vector<std::string> added;
@@ -301,7 +302,7 @@ TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {
 TEST_F(LevelUpHandOver, ABossFloorClearedThroughItsPauseUnlocksTheDossierWithTheOffer) {
   climb();
   climb();
-  game->floorState.defeatedBossType = "PrismBoss";
+  probe::floorState(*game).defeatedBossType = "PrismBoss";
   game->completeFloor();
   auto journal = records::ArchiveJournal::unlocked();
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "boss-prism"), 0);  // not before the offer

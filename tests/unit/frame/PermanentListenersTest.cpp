@@ -12,6 +12,7 @@
 #include "enemies/bosses/SniperBoss.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
 
@@ -122,9 +123,9 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
          core::events.emit(ev::ShieldBulwark{10, 20, 3});
        },
        [](GameManager& g) {
-         ASSERT_EQ(g.bastionZones.size(), 1u);
-         EXPECT_EQ(g.bastionZones[0].x, 10);
-         EXPECT_EQ(g.bastionZones[0].y, 20);
+         ASSERT_EQ(probe::bastionZones(g).size(), 1u);
+         EXPECT_EQ(probe::bastionZones(g)[0].x, 10);
+         EXPECT_EQ(probe::bastionZones(g)[0].y, 20);
          EXPECT_DOUBLE_EQ(g.camera.trauma, 0.16);
        }},
       {"bomber:exploded", nullptr, [] { core::events.emit(ev::BomberExploded{}); },

@@ -7,6 +7,7 @@
 #include "frame/GameManager.hpp"
 #include "records/DailySeed.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
 namespace {
@@ -34,7 +35,7 @@ TEST_F(RunLifecycleTest, ARunStartsOnFloorOneWithItsContractAsTheFirstDraw) {
   EXPECT_EQ(game->weapons.size(), 1u);
   ASSERT_TRUE(game->run.contract);
   EXPECT_EQ(game->run.contract->def.id, "climber");  // the run's first draw: floor(0.6 x 4) = 2
-  EXPECT_EQ(game->plan.theme.sector->id, std::string("recovery-basement"));
+  EXPECT_EQ(probe::plan(*game).theme.sector->id, std::string("recovery-basement"));
 }
 
 TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedUp) {
@@ -50,7 +51,7 @@ TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedU
   game->pickRisk("climb");
   EXPECT_EQ(game->run.floor, 2);
   EXPECT_EQ(h.hp, 63);
-  EXPECT_FALSE(game->floorState.floorModifier);
+  EXPECT_FALSE(probe::floorState(*game).floorModifier);
 
   h.hp = 90;
   game->completeFloor();
@@ -58,7 +59,7 @@ TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedU
   game->pickRisk("rest");  // 90 + 25 capped at 100, and the next floor heals nothing more
   EXPECT_EQ(game->run.floor, 3);
   EXPECT_EQ(h.hp, 100);
-  EXPECT_EQ(game->floorState.floorModifier, "frenzy");
+  EXPECT_EQ(probe::floorState(*game).floorModifier, "frenzy");
 }
 
 TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer) {
@@ -96,10 +97,10 @@ TEST_F(RunLifecycleTest, TheFloorClearTimerOfAnAbandonedRunNeverActsOnTheNext) {
   game->startRun("bare", "q", "bulletTime");
   game->completeFloor();  // the new run's own timer is due 2600 ms from now
   platform.timers.advance(1700);
-  EXPECT_FALSE(game->floorState.riskChoiceOpen);
+  EXPECT_FALSE(probe::floorState(*game).riskChoiceOpen);
   EXPECT_EQ(game->state, State::FLOORCLEAR);
   platform.timers.advance(900);
-  EXPECT_TRUE(game->floorState.riskChoiceOpen);
+  EXPECT_TRUE(probe::floorState(*game).riskChoiceOpen);
   game->pickRisk("climb");
   EXPECT_EQ(game->run.floor, 2);
 }

@@ -11,6 +11,7 @@
 #include "core/Events.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "weapons/MineWeapon.hpp"
 #include "weapons/MolotovWeapon.hpp"
@@ -76,10 +77,10 @@ Played playSeededRun(const std::string& cls, int seconds) {
     if (game.state == "levelup") game.pickUpgrade(game.levelUpOffer, game.levelUpChoices.front());
     if (!vortex->mines.empty()) out.vortexLaid = true;
     if (f % 600 == 0) {
-      log << f << ':' << game.enemies.size() << ',' << game.run.kills << ',' << game.run.eliteKills << ','
+      log << f << ':' << probe::enemies(game).size() << ',' << game.run.kills << ',' << game.run.eliteKills << ','
           << std::round(p.x * 1000) << ',' << std::round(p.y * 1000) << ',' << std::round(p.health.hp) << ','
           << game.xpSystem->level << ';';
-      for (const auto& e : game.enemies) log << std::round(e->x) << ',' << std::round(e->y) << ' ';
+      for (const auto& e : probe::enemies(game)) log << std::round(e->x) << ',' << std::round(e->y) << ' ';
       log << '\n';
     }
   }

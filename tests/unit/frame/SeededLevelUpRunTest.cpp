@@ -7,6 +7,7 @@
 
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
 namespace {
@@ -62,7 +63,7 @@ Played playDailyRun(int floors, int secondsPerFloor) {
         << std::round(game.player->y) << ' ' << game.weapons.size() << ' ' << game.player->stats.damage << '\n';
     game.completeFloor();
     platform.timers.advance(2600);
-    if (game.plan.bossFloor) {
+    if (probe::plan(game).bossFloor) {
       const auto relics = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".relic-card");
       for (auto r : relics) log << "R " << relicClass(platform.dom, r) << '\n';
       EXPECT_FALSE(relics.empty()) << "no relic offered after the boss floor " << game.run.floor;

@@ -12,6 +12,7 @@
 #include "objectives/AscensionGate.hpp"
 #include "objectives/BossObjective.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "weapons/Pistol.hpp"
 
@@ -38,8 +39,8 @@ std::string playFloorsOneToSix() {
   double floorTime = 0;  // world seconds on this floor, for the kinds that keep moving
   int builtFloor = game.run.floor;
   auto describe = [&] {
-    log << "F" << game.run.floor << ' ' << game.objective->kindId() << " rule "
-        << game.floorState.floorModifier.value_or("-") << '\n';
+    log << "F" << game.run.floor << ' ' << probe::objective(game)->kindId() << " rule "
+        << probe::floorState(game).floorModifier.value_or("-") << '\n';
   };
   describe();
   const int maxFrames = 60 * 60 * 20;
@@ -51,7 +52,7 @@ std::string playFloorsOneToSix() {
       describe();
     }
     if (game.state == "running") {
-      auto* objective = game.objective.get();
+      auto* objective = probe::objective(game).get();
       if (auto* gate = dynamic_cast<objectives::AscensionGate*>(objective)) {
         // into the gate; on even floors stay for the rare cache, on odd ones leave once secured
         const bool leave = gate->secured && game.run.floor % 2 == 1;
@@ -66,22 +67,22 @@ std::string playFloorsOneToSix() {
       }
       floorTime += (1.0 / 60) * game.timeScale;
     }
-    const bool wasGate = dynamic_cast<objectives::AscensionGate*>(game.objective.get()) != nullptr;
+    const bool wasGate = dynamic_cast<objectives::AscensionGate*>(probe::objective(game).get()) != nullptr;
     platform.timers.runFrame(1000.0 / 60);
-    if (!wasGate && dynamic_cast<objectives::AscensionGate*>(game.objective.get())) {
-      const auto* gate = dynamic_cast<objectives::AscensionGate*>(game.objective.get());
+    if (!wasGate && dynamic_cast<objectives::AscensionGate*>(probe::objective(game).get())) {
+      const auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(game).get());
       log << "  done at " << f << " gate " << std::round(gate->gate.x) << ',' << std::round(gate->gate.y) << " kills "
           << game.run.kills << " hp " << std::round(game.player->health.hp) << " boss "
-          << game.floorState.defeatedBossType.value_or("-") << '\n';
+          << probe::floorState(game).defeatedBossType.value_or("-") << '\n';
     }
     if (game.state == "levelup") game.pickUpgrade(game.levelUpOffer, game.levelUpChoices.front());
-    if (game.state == "floorclear" && game.floorState.riskChoiceOpen) {
-      const auto* gate = dynamic_cast<objectives::AscensionGate*>(game.objective.get());
+    if (game.state == "floorclear" && probe::floorState(game).riskChoiceOpen) {
+      const auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(game).get());
       log << "  cleared " << game.run.floor << " at " << f << " caches " << game.upgradeSystem->extractionRareCaches
           << " secured " << (gate && gate->secured) << '\n';
       game.pickRisk("climb");
     }
-    if (game.state == "floorclear" && game.floorState.relicChoiceOpen) {
+    if (game.state == "floorclear" && probe::floorState(game).relicChoiceOpen) {
       log << "  cleared " << game.run.floor << " at " << f << " caches " << game.upgradeSystem->extractionRareCaches
           << " relic\n";
       const auto relics = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".relic-card");

@@ -8,6 +8,7 @@
 
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
 namespace {
@@ -31,12 +32,13 @@ std::string playDailyRun(int seconds) {
       platform.window.key("keyup", "KeyW");
     }
     platform.timers.runFrame(1000.0 / 60);
-    maxEnemies = std::max<int>(maxEnemies, static_cast<int>(game.enemies.size()));
+    maxEnemies = std::max<int>(maxEnemies, static_cast<int>(probe::enemies(game).size()));
     if (f % 600 == 0) {
-      log << f << ':' << game.enemies.size() << ',' << game.run.kills << ',' << game.run.eliteKills << ','
+      log << f << ':' << probe::enemies(game).size() << ',' << game.run.kills << ',' << game.run.eliteKills << ','
           << std::round(game.player->x * 1000) << ',' << std::round(game.player->y * 1000) << ','
-          << game.player->health.hp << ',' << game.xpSystem->level << ',' << game.projectiles.size() << ';';
-      for (const auto& e : game.enemies) log << e->kind << '@' << std::round(e->x) << ',' << std::round(e->y) << ' ';
+          << game.player->health.hp << ',' << game.xpSystem->level << ',' << probe::projectiles(game).size() << ';';
+      for (const auto& e : probe::enemies(game))
+        log << e->kind << '@' << std::round(e->x) << ',' << std::round(e->y) << ' ';
       log << '\n';
     }
   }

@@ -12,6 +12,7 @@
 #include "objectives/AscensionGate.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "support/FakeCanvas.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -20,7 +21,7 @@ using objectives::AscensionGate;
 class AscensionGateTest : public ::testing::Test, public objtest::ScriptedGameFixture {
  protected:
   std::unique_ptr<AscensionGate> open() {
-    auto gate = std::make_unique<AscensionGate>(game->floorLink, game->run.floor);
+    auto gate = std::make_unique<AscensionGate>(probe::floor(*game), game->run.floor);
     // sturdy, but not beyond the collapse's drain
     game->player->health.maxHp = 1e4;
     game->player->health.hp = 1e4;
@@ -40,15 +41,16 @@ TEST_F(AscensionGateTest, OpensBetweenTheDistancesAnnouncesItselfAndThrowsAHorde
   for (const core::Vec2 from : {core::Vec2{0, 0}, core::Vec2{900, 300}, core::Vec2{-600, -900}}) {
     game->player->x = from.x;
     game->player->y = from.y;
-    game->enemies.clear();
-    AscensionGate gate(game->floorLink, 1);
+    probe::enemies(*game).clear();
+    AscensionGate gate(probe::floor(*game), 1);
     const double d = std::hypot(gate.gate.x - from.x, gate.gate.y - from.y);
     EXPECT_GE(d, 520);
     EXPECT_LE(d, 1100);
-    const auto inner = arena::arenaPoints(game->plan.floor, objectives::objectiveArenaRadius(game->floorLink) - 92);
+    const auto inner =
+        arena::arenaPoints(probe::plan(*game).floor, objectives::objectiveArenaRadius(probe::floor(*game)) - 92);
     EXPECT_TRUE(arena::pointInPolygon(gate.gate.x, gate.gate.y, inner));
     EXPECT_EQ(gate.gate.radius, 56);
-    EXPECT_FALSE(game->enemies.empty());  // the last horde
+    EXPECT_FALSE(probe::enemies(*game).empty());  // the last horde
   }
   EXPECT_EQ(hordeEvents, 0);
   EXPECT_NE(toast().find("PORTE D'ASCENSION OUVERTE"), std::string::npos);

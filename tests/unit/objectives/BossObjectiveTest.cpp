@@ -14,6 +14,7 @@
 #include "enemies/bosses/SplitterBoss.hpp"
 #include "objectives/BossObjective.hpp"
 #include "support/FakeFloorContext.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ class BossObjectiveTest : public ::testing::Test, public objtest::ScriptedGameFi
   void toFloor(int floor) {
     while (game->run.floor < floor) game->nextFloor();
     game->weapons.clear();
-    game->enemies.clear();
+    probe::enemies(*game).clear();
   }
   std::string text(platform::Element e) { return platform.dom.allText(e); }
   bool shown(platform::Element e) { return !platform.dom.hasClass(e, "hidden"); }
@@ -32,7 +33,7 @@ class BossObjectiveTest : public ::testing::Test, public objtest::ScriptedGameFi
 
 TEST_F(BossObjectiveTest, TheWaitCountsDownOnItsStepsAndReportsTheArrival) {
   toFloor(3);
-  BossObjective boss(game->floorLink, 3);
+  BossObjective boss(probe::floor(*game), 3);
   EXPECT_EQ(boss.intro, "Un boss garde cet étage");
   EXPECT_EQ(boss.kindId(), "boss");
   EXPECT_FALSE(boss.usesRealTime());
@@ -61,7 +62,7 @@ TEST_F(BossObjectiveTest, TheWaitCountsDownOnItsStepsAndReportsTheArrival) {
   }
   EXPECT_FALSE(boss.boss);
   EXPECT_EQ(draws, 0u);
-  EXPECT_FALSE(game->spawner->bossPhase);
+  EXPECT_FALSE(probe::spawner(*game)->bossPhase);
   EXPECT_TRUE(platform.dom.hasClass(game->ui->hud.bossBarWrap, "hidden"));
 }
 
@@ -71,7 +72,7 @@ TEST_F(BossObjectiveTest, TheArrivalDrawsOneAngleAndAnnouncesTheBoss) {
   std::vector<core::ev::BossSpawned> spawned;
   core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
   game->camera.trauma = 0;
-  BossObjective objective(game->floorLink, 3);
+  BossObjective objective(probe::floor(*game), 3);
   std::vector<std::string> sites;
   core::setDrawObserver([&](const char* site) { sites.emplace_back(site); });
   script({0.25});  // straight down
@@ -88,8 +89,8 @@ TEST_F(BossObjectiveTest, TheArrivalDrawsOneAngleAndAnnouncesTheBoss) {
   // 800 x 600: half the diagonal less 180 is 320, raised to 340
   EXPECT_NEAR(boss->x - game->player->x, 0, 1e-9);
   EXPECT_NEAR(boss->y - game->player->y, 340, 1e-9);
-  EXPECT_EQ(game->enemies.back(), boss);
-  EXPECT_TRUE(game->spawner->bossPhase);
+  EXPECT_EQ(probe::enemies(*game).back(), boss);
+  EXPECT_TRUE(probe::spawner(*game)->bossPhase);
   EXPECT_FALSE(objective.completed);
   // the bar, the banner with the sector in the current language, the toast, the shake
   EXPECT_TRUE(shown(game->ui->hud.bossBarWrap));
@@ -120,19 +121,19 @@ TEST_F(BossObjectiveTest, TheSpawnPointFollowsTheViewAndMayLieOutsideTheArena) {
   game->handleResize();
   game->player->x = 0;
   game->player->y = game->arenaRadius() - 40;
-  BossObjective objective(game->floorLink, 3);
+  BossObjective objective(probe::floor(*game), 3);
   script({0.25});
   objective.update(81);
   ASSERT_TRUE(objective.boss);
   const double expected = std::hypot(1920, 1080) / 2 - 180;
   EXPECT_NEAR(objective.boss->y - game->player->y, expected, 1e-9);
   EXPECT_FALSE(arena::pointInPolygon(objective.boss->x, objective.boss->y,
-                                     arena::arenaPoints(game->plan.floor, game->arenaRadius())));
+                                     arena::arenaPoints(probe::plan(*game).floor, game->arenaRadius())));
 }
 
 TEST_F(BossObjectiveTest, HandOversJoinTheListInOrderAndTheBarFollowsTheHitPoints) {
   toFloor(3);
-  BossObjective objective(game->floorLink, 3);
+  BossObjective objective(probe::floor(*game), 3);
   script({0.5});
   objective.update(80);
   auto boss = objective.boss;
@@ -143,10 +144,10 @@ TEST_F(BossObjectiveTest, HandOversJoinTheListInOrderAndTheBarFollowsTheHitPoint
   boss->pendingAdds = {addA, addB};
   boss->hp = boss->maxHp * 0.25;
   objective.update(0.016);
-  ASSERT_EQ(game->enemies.size(), 4u);
-  EXPECT_EQ(game->enemies[1], clone);
-  EXPECT_EQ(game->enemies[2], addA);
-  EXPECT_EQ(game->enemies[3], addB);
+  ASSERT_EQ(probe::enemies(*game).size(), 4u);
+  EXPECT_EQ(probe::enemies(*game)[1], clone);
+  EXPECT_EQ(probe::enemies(*game)[2], addA);
+  EXPECT_EQ(probe::enemies(*game)[3], addB);
   EXPECT_FALSE(boss->pendingClone);
   EXPECT_TRUE(boss->pendingAdds.empty());
   const auto& bar = platform.dom.el(game->ui->hud.bossBar);
@@ -157,11 +158,11 @@ TEST_F(BossObjectiveTest, HandOversJoinTheListInOrderAndTheBarFollowsTheHitPoint
 
 TEST_F(BossObjectiveTest, TwoBodiesShowTheirCombinedHitPointsAndBothMustFall) {
   toFloor(12);
-  auto objective = std::make_unique<BossObjective>(game->floorLink, 12);
+  auto objective = std::make_unique<BossObjective>(probe::floor(*game), 12);
   objective->delay = 0.01;
-  game->objective = std::move(objective);
+  probe::objective(*game) = std::move(objective);
   game->update(0.016);
-  auto* bossObjective = dynamic_cast<BossObjective*>(game->objective.get());
+  auto* bossObjective = dynamic_cast<BossObjective*>(probe::objective(*game).get());
   ASSERT_TRUE(bossObjective);
   auto boss = std::dynamic_pointer_cast<enemies::SplitterBoss>(bossObjective->boss);
   ASSERT_TRUE(boss);
@@ -173,7 +174,7 @@ TEST_F(BossObjectiveTest, TwoBodiesShowTheirCombinedHitPointsAndBothMustFall) {
   auto half = boss->clone.lock();
   ASSERT_TRUE(half);
   // handed over after the enemy pass: not yet stepped
-  EXPECT_EQ(game->enemies.back(), half);
+  EXPECT_EQ(probe::enemies(*game).back(), half);
   EXPECT_EQ(half->behaviorTimer, 0.7);
   EXPECT_NEAR(bossObjective->bossHp(), boss->hp + half->hp, 1e-9);
   boss->takeDamage(boss->hp);
@@ -183,14 +184,14 @@ TEST_F(BossObjectiveTest, TwoBodiesShowTheirCombinedHitPointsAndBothMustFall) {
   half->takeDamage(half->hp);
   game->update(0.016);
   // the floor's objective is now the gate, and the boss's type is kept for the relic offer
-  EXPECT_EQ(game->floorState.defeatedBossType, "SplitterBoss");
-  EXPECT_TRUE(game->objective->usesRealTime());
+  EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SplitterBoss");
+  EXPECT_TRUE(probe::objective(*game)->usesRealTime());
   EXPECT_TRUE(platform.dom.hasClass(game->ui->hud.bossBarWrap, "hidden"));
 }
 
 TEST_F(BossObjectiveTest, ACompletedFightReturnsAtOnceFromItsUpdate) {
   toFloor(3);
-  BossObjective objective(game->floorLink, 3);
+  BossObjective objective(probe::floor(*game), 3);
   script({0.5});
   objective.update(80);
   objective.boss->takeDamage(objective.boss->hp);
@@ -200,9 +201,9 @@ TEST_F(BossObjectiveTest, ACompletedFightReturnsAtOnceFromItsUpdate) {
   // nothing more is handed over or shown
   auto late = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
   objective.boss->pendingAdds = {late};
-  const auto before = game->enemies.size();
+  const auto before = probe::enemies(*game).size();
   objective.update(0.016);
-  EXPECT_EQ(game->enemies.size(), before);
+  EXPECT_EQ(probe::enemies(*game).size(), before);
   EXPECT_EQ(objective.boss->pendingAdds.size(), 1u);
 }
 

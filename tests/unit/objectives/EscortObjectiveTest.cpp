@@ -3,6 +3,7 @@
 // left kept after every move, the status and the arrow.
 #include "ObjectiveFixture.hpp"
 #include "objectives/EscortObjective.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ class EscortObjectiveTest : public objtest::ObjectiveFixture {
   std::unique_ptr<EscortObjective> make(int floor) {
     toFloor(floor);
     seedDraws(11);
-    return std::make_unique<EscortObjective>(game->floorLink, floor);
+    return std::make_unique<EscortObjective>(probe::floor(*game), floor);
   }
   // A straight route north of the player: 300, 600 and 900 px above the survivor's start.
   std::unique_ptr<EscortObjective> straight() {
@@ -24,8 +25,8 @@ class EscortObjectiveTest : public objtest::ObjectiveFixture {
     return obj;
   }
   std::shared_ptr<enemies::Enemy> enemyAt(core::Vec2 p) {
-    auto e = game->spawner->makeWalker(p.x, p.y, 0);
-    game->enemies.push_back(e);
+    auto e = probe::spawner(*game)->makeWalker(p.x, p.y, 0);
+    probe::enemies(*game).push_back(e);
     return e;
   }
 };
@@ -53,7 +54,7 @@ TEST_F(EscortObjectiveTest, TheSurvivorStartsAboveThePlayer) {
   toFloor(1);
   movePlayer({120, 80});
   seedDraws(3);
-  EscortObjective obj(game->floorLink, 1);
+  EscortObjective obj(probe::floor(*game), 1);
   EXPECT_EQ(obj.escort.x, 120);
   EXPECT_EQ(obj.escort.y, 40);
   EXPECT_EQ(obj.escort.hp, 100);
@@ -141,7 +142,7 @@ TEST_F(EscortObjectiveTest, EnemiesHitOncePerFrameWithACooldown) {
   };
   // one hit in the first frame, then none until the 0.4 s cooldown has run out
   for (const Step s : {Step{0.25, 88}, Step{0.25, 88}, Step{0.25, 76}, Step{0.125, 76}}) {
-    for (auto& e : game->enemies) {
+    for (auto& e : probe::enemies(*game)) {
       e->x = obj->escort.x;
       e->y = obj->escort.y - 5;
     }

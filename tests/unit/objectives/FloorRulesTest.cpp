@@ -17,6 +17,7 @@
 #include "objectives/FloorModifiers.hpp"
 #include "support/FakeFloorContext.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -133,19 +134,19 @@ TEST(FloorRuleEffects, TheExplosiveRuleKeepsItsListenerWithTheFloorAndAsksForEig
 
 class FloorRulesTest : public ::testing::Test, public objtest::ScriptedGameFixture {
  protected:
-  void apply(std::string_view id) { objectives::findFloorModifier(id)->apply(game->floorLink); }
+  void apply(std::string_view id) { objectives::findFloorModifier(id)->apply(probe::floor(*game)); }
 };
 
 TEST_F(FloorRulesTest, TheRulesReachTheGamesOwnFloor) {
-  const double hpMult = game->spawner->hpMult;
+  const double hpMult = probe::spawner(*game)->hpMult;
   apply("frenzy");
-  EXPECT_EQ(game->floorState.floorSpeedMult, 1.18);
+  EXPECT_EQ(probe::floorState(*game).floorSpeedMult, 1.18);
   apply("armored");
-  EXPECT_DOUBLE_EQ(game->spawner->hpMult, hpMult * 1.25);
+  EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult, hpMult * 1.25);
   apply("goldrush");
   EXPECT_EQ(game->xpSystem->xpMult, 1.6);
   apply("fog");
-  EXPECT_TRUE(game->floorState.fogActive);
+  EXPECT_TRUE(probe::floorState(*game).fogActive);
 }
 
 TEST_F(FloorRulesTest, TheRuleAsTheHudShowsItInTheCurrentLanguage) {
@@ -162,7 +163,7 @@ TEST_F(FloorRulesTest, TheRuleAsTheHudShowsItInTheCurrentLanguage) {
 
 TEST_F(FloorRulesTest, WanderersExplodeOnDeathAndHurtOnlyANearPlayer) {
   apply("explosive");
-  ASSERT_TRUE(game->floorModUnsub);
+  ASSERT_TRUE(probe::floorRuleRelease(*game));
   struct Case {
     const char* what;
     const char* id;
@@ -185,8 +186,8 @@ TEST_F(FloorRulesTest, WanderersExplodeOnDeathAndHurtOnlyANearPlayer) {
   for (const Case& c : cases) {
     game->player->health.hp = 100;
     game->player->health.invincibleTimer = 0;
-    auto e =
-        game->spawner->makeFromDef(*enemies::findStandardDef(c.id), game->player->x + c.distance, game->player->y, 0);
+    auto e = probe::spawner(*game)->makeFromDef(*enemies::findStandardDef(c.id), game->player->x + c.distance,
+                                                game->player->y, 0);
     e->isElite = c.elite;
     e->isBoss = c.boss;
     e->isAlly = c.ally;
@@ -199,7 +200,7 @@ TEST_F(FloorRulesTest, WanderersExplodeOnDeathAndHurtOnlyANearPlayer) {
   }
   // the invulnerability window holds off a second blast
   game->player->health.hp = 100;
-  auto first = game->spawner->makeFromDef(*enemies::findStandardDef("walker"), game->player->x + 10, 0, 0);
+  auto first = probe::spawner(*game)->makeFromDef(*enemies::findStandardDef("walker"), game->player->x + 10, 0, 0);
   core::events.emit(core::ev::EnemyDied{first});
   core::events.emit(core::ev::EnemyDied{first});
   EXPECT_NEAR(game->player->health.hp, 100 - 6.4, 1e-9);

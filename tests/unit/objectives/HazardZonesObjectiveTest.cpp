@@ -3,6 +3,7 @@
 #include "ObjectiveFixture.hpp"
 #include "objectives/HazardZonesObjective.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ class HazardZonesObjectiveTest : public objtest::ObjectiveFixture {
     toFloor(floor);
     // each zone: the next timer 2.0 s, straight below the player, 220 px away, radius 75
     scriptDraws({0.5, 0.25, 0.5, 0.5});
-    return std::make_unique<HazardZonesObjective>(game->floorLink, floor);
+    return std::make_unique<HazardZonesObjective>(probe::floor(*game), floor);
   }
 };
 
@@ -31,7 +32,7 @@ TEST_F(HazardZonesObjectiveTest, ZonesComeAfterOnePointTwoSecondsWithTheirFourDr
   ASSERT_EQ(obj->hazards.size(), 1u);
   EXPECT_EQ(*draws, 4);
   const auto& z = obj->hazards[0];
-  const core::Vec2 expected = objectives::objectivePointAroundPlayer(game->floorLink, core::PI / 2, 220, 95);
+  const core::Vec2 expected = objectives::objectivePointAroundPlayer(probe::floor(*game), core::PI / 2, 220, 95);
   EXPECT_NEAR(z.x, expected.x, 1e-9);
   EXPECT_NEAR(z.y, expected.y, 1e-9);
   EXPECT_NEAR(z.y, 220, 1e-9);

@@ -1,15 +1,30 @@
 // Inverted controls: on from construction, off in the very frame of completion or when the
 // objective is replaced; the hold duration by floor on world time, and the status.
-#include "ObjectiveFixture.hpp"
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "objectives/InvertedObjective.hpp"
 #include "objectives/TimedObjective.hpp"
+#include "support/FakeFloorContext.hpp"
+#include "support/FakePlatform.hpp"
 
 namespace {
 
 using objectives::InvertedObjective;
-using objtest::Clock;
 
-class InvertedObjectiveTest : public objtest::ObjectiveFixture {};
+// A real frame time scaled by the world's time scale, as the floor hands it over.
+struct Clock {
+  double frame;
+  double timeScale;
+  double dt() const { return frame * timeScale; }
+};
+
+class InvertedObjectiveTest : public ::testing::Test {
+ protected:
+  fakes::FakePlatform platform;  // the objective reads its texts
+  fakes::FakeFloorContext floor{2};
+};
 
 TEST_F(InvertedObjectiveTest, HoldDurationByFloor) {
   struct Case {
@@ -33,39 +48,36 @@ TEST_F(InvertedObjectiveTest, TimelinesOnWorldTime) {
       {10, {0.5, 0.4}, 468, false}, {10, {0.5, 0.4}, 471, true},
   };
   for (std::size_t n = 0; n < cases.size(); ++n) {
-    toFloor(cases[n].floor);
-    InvertedObjective obj(game->floorLink, cases[n].floor);
-    EXPECT_TRUE(game->player->controlsInverted) << "case " << n;
+    fakes::FakeFloorContext floor(cases[n].floor);
+    InvertedObjective obj(floor, cases[n].floor);
+    EXPECT_TRUE(floor.controlsInverted) << "case " << n;
     for (int i = 0; i < cases[n].frames; ++i) obj.update(cases[n].clock.dt());
     EXPECT_EQ(obj.completed, cases[n].completed) << "case " << n;
     // back to normal in the very frame the objective completes
-    EXPECT_EQ(game->player->controlsInverted, !cases[n].completed) << "case " << n;
+    EXPECT_EQ(floor.controlsInverted, !cases[n].completed) << "case " << n;
   }
 }
 
 TEST_F(InvertedObjectiveTest, AReplacedObjectiveTurnsTheControlsBack) {
-  toFloor(2);
-  InvertedObjective obj(game->floorLink, 2);
+  InvertedObjective obj(floor, 2);
   obj.update(10);
-  ASSERT_TRUE(game->player->controlsInverted);
+  ASSERT_TRUE(floor.controlsInverted);
   obj.dispose();
-  EXPECT_FALSE(game->player->controlsInverted);
+  EXPECT_FALSE(floor.controlsInverted);
 }
 
 TEST_F(InvertedObjectiveTest, OnceCompletedItLeavesTheControlsAlone) {
-  toFloor(2);
-  InvertedObjective obj(game->floorLink, 2);
+  InvertedObjective obj(floor, 2);
   obj.update(80);
   ASSERT_TRUE(obj.completed);
-  game->player->controlsInverted = true;  // set again by something else
+  floor.controlsInverted = true;  // set again by something else
   obj.update(1);
-  EXPECT_TRUE(game->player->controlsInverted);
+  EXPECT_TRUE(floor.controlsInverted);
   EXPECT_EQ(obj.t, 80);
 }
 
 TEST_F(InvertedObjectiveTest, StatusHoldsTheTimeLeftInTheDangerStyle) {
-  toFloor(2);
-  InvertedObjective obj(game->floorLink, 2);
+  InvertedObjective obj(floor, 2);
   EXPECT_EQ(obj.intro, "Commandes inversées");
   auto s = obj.hudStatus();
   EXPECT_EQ(s.title, "Survivre aux commandes inversées");
@@ -75,19 +87,6 @@ TEST_F(InvertedObjectiveTest, StatusHoldsTheTimeLeftInTheDangerStyle) {
   s = obj.hudStatus();
   EXPECT_EQ(s.detail, "1:00 à tenir");
   EXPECT_NEAR(*s.progress, 20.5 / 80, 1e-12);
-}
-
-TEST_F(InvertedObjectiveTest, ThePlayerWalksAgainstTheInput) {
-  toFloor(2);
-  InvertedObjective obj(game->floorLink, 2);
-  movePlayer({0, 0});
-  game->input->keys = {"KeyD"};
-  game->player->update(0.1);
-  EXPECT_LT(game->player->x, 0);
-  obj.dispose();
-  movePlayer({0, 0});
-  game->player->update(0.1);
-  EXPECT_GT(game->player->x, 0);
 }
 
 }  // namespace

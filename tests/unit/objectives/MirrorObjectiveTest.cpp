@@ -4,6 +4,7 @@
 
 #include "ObjectiveFixture.hpp"
 #include "objectives/MirrorObjective.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -15,7 +16,7 @@ class MirrorObjectiveTest : public objtest::ObjectiveFixture {
   std::unique_ptr<MirrorObjective> make(int floor) {
     toFloor(floor);
     game->player->facing = {1, 0};
-    return std::make_unique<MirrorObjective>(game->floorLink, floor);
+    return std::make_unique<MirrorObjective>(probe::floor(*game), floor);
   }
   // One frame: the player's health window runs on as the game's own step would run it.
   void frame(MirrorObjective& obj, double dt) {
@@ -41,7 +42,7 @@ TEST_F(MirrorObjectiveTest, StandingStillThePhantomComesToRestOnThePlayerAndStri
   for (std::size_t n = 0; n < cases.size(); ++n) {
     toFloor(11);
     movePlayer({100, 50});
-    auto fresh = std::make_unique<MirrorObjective>(game->floorLink, 11);  // started where the player stands
+    auto fresh = std::make_unique<MirrorObjective>(probe::floor(*game), 11);  // started where the player stands
     game->player->health.hp = game->player->health.maxHp;
     game->player->health.invincibleTimer = 0;
     const double full = game->player->health.hp;

@@ -5,6 +5,7 @@
 #include "ObjectiveFixture.hpp"
 #include "ScriptedPlayer.hpp"
 #include "objectives/ObjectiveDefs.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST_F(ObjectiveDrawingTest, EachKindDrawsAndLeavesTheCanvasClean) {
   for (const KindCase& c : cases) {
     toFloor(c.floor);
     seedDraws(99);
-    auto objective = objectives::findObjectiveDef(c.id)->make(game->floorLink, c.floor);
+    auto objective = objectives::findObjectiveDef(c.id)->make(probe::floor(*game), c.floor);
     // three seconds on the spot: the phantom exists, a danger zone is announced
     for (int i = 0; i < 180; ++i) objective->update(1.0 / 60);
     const auto world = drawnBy([&](platform::Canvas2D& ctx) { objective->draw(ctx); });

@@ -18,6 +18,7 @@
 #include "frame/GameManager.hpp"
 #include "support/FakeCanvas.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
 namespace objtest {
@@ -35,7 +36,7 @@ class ObjectiveFixture : public ::testing::Test {
   // the player back on the arena's centre.
   void toFloor(int floor) {
     while (game->run.floor < floor) game->nextFloor();
-    game->enemies.clear();
+    probe::enemies(*game).clear();
     movePlayer({0, 0});
   }
 

@@ -13,6 +13,7 @@
 #include "objectives/ObjectiveDefs.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "support/FakeCanvas.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -20,9 +21,9 @@ using objectives::PointRequest;
 
 class ObjectiveFrameworkTest : public ::testing::Test, public objtest::ScriptedGameFixture {
  protected:
-  double circumradius() const { return objectives::objectiveArenaRadius(game->floorLink); }
+  double circumradius() const { return objectives::objectiveArenaRadius(probe::floor(*game)); }
   arena::Polygon shrunk(double margin) const {
-    return arena::arenaPoints(game->plan.floor, std::max(0.0, circumradius() - margin));
+    return arena::arenaPoints(probe::plan(*game).floor, std::max(0.0, circumradius() - margin));
   }
   double distanceToPlayer(core::Vec2 p) const { return std::hypot(p.x - game->player->x, p.y - game->player->y); }
   // The draw u2 that puts a random attempt at this radius from the arena's centre.
@@ -44,13 +45,13 @@ TEST_F(ObjectiveFrameworkTest, FloorsOneToTwentyFiveBringTheirKindsInOrder) {
     std::vector<std::string> kinds;
     for (int floor = 1; floor <= 25; ++floor) {
       script({}, source);
-      auto objective = objectives::pickObjective(game->floorLink, floor);
+      auto objective = objectives::pickObjective(probe::floor(*game), floor);
       const std::size_t chosen = draws;
       kinds.emplace_back(objective->kindId());
       objective->dispose();
       // The kind's own construction makes every draw there is.
       script({}, source);
-      auto direct = objectives::findObjectiveDef(objective->kindId())->make(game->floorLink, floor);
+      auto direct = objectives::findObjectiveDef(objective->kindId())->make(probe::floor(*game), floor);
       direct->dispose();
       EXPECT_EQ(chosen, draws) << "floor " << floor;
       if (floor % 3 == 0) EXPECT_EQ(chosen, 0u) << "floor " << floor;
@@ -63,7 +64,7 @@ TEST_F(ObjectiveFrameworkTest, EachTwelveFloorCycleHoldsEveryKindOnce) {
   for (int cycle = 0; cycle < 4; ++cycle) {
     std::multiset<std::string> kinds;
     for (int floor = 12 * cycle + 1; floor <= 12 * cycle + 12; ++floor) {
-      auto objective = objectives::pickObjective(game->floorLink, floor);
+      auto objective = objectives::pickObjective(probe::floor(*game), floor);
       if (floor % 3 != 0) kinds.emplace(objective->kindId());
       objective->dispose();
     }
@@ -77,7 +78,7 @@ TEST_F(ObjectiveFrameworkTest, EachTwelveFloorCycleHoldsEveryKindOnce) {
 TEST_F(ObjectiveFrameworkTest, AFirstFittingAttemptIsTakenAfterTwoDraws) {
   // angle 0, radius 600: 600 px right of the centre, where the player stands
   script({0.0, radiusDraw(600)});
-  const core::Vec2 p = objectives::randomObjectivePointInArena(game->floorLink);
+  const core::Vec2 p = objectives::randomObjectivePointInArena(probe::floor(*game));
   EXPECT_EQ(draws, 2u);
   EXPECT_NEAR(p.x, 600, 1e-9);
   EXPECT_NEAR(p.y, 0, 1e-9);
@@ -117,7 +118,7 @@ TEST_F(ObjectiveFrameworkTest, CandidatesExactlyAtTheBoundsAreAccepted) {
     game->player->x = c.player.x;
     game->player->y = c.player.y;
     script({0.0, 0.0, c.secondAngle, radiusDraw(600)});
-    const core::Vec2 p = objectives::randomObjectivePointInArena(game->floorLink, c.request);
+    const core::Vec2 p = objectives::randomObjectivePointInArena(probe::floor(*game), c.request);
     EXPECT_EQ(draws, c.draws) << c.what;
     const double r = c.draws == 2 ? 0 : 600;
     EXPECT_NEAR(p.x, r * std::cos(c.secondAngle * core::TAU), 1e-9) << c.what;
@@ -132,7 +133,7 @@ TEST_F(ObjectiveFrameworkTest, AttemptsOutsideTheShrunkPolygonFail) {
   double u1 = sideAngle / core::TAU;
   if (u1 < 0) u1 += 1;
   script({u1, 1.0 - 1e-12, 0.0, radiusDraw(600)});
-  const core::Vec2 p = objectives::randomObjectivePointInArena(game->floorLink);
+  const core::Vec2 p = objectives::randomObjectivePointInArena(probe::floor(*game));
   EXPECT_EQ(draws, 4u);
   EXPECT_NEAR(p.x, 600, 1e-9);
   EXPECT_TRUE(arena::pointInPolygon(p.x, p.y, allowed));
@@ -148,7 +149,7 @@ TEST_F(ObjectiveFrameworkTest, AfterOneHundredTwentyFailuresTheSweepTakesItsFirs
   std::vector<double> values(240, 0.0);
   values.push_back(0.25);  // the sweep's start angle: straight down
   script(values, 0.0);
-  const core::Vec2 p = objectives::randomObjectivePointInArena(game->floorLink, gate);
+  const core::Vec2 p = objectives::randomObjectivePointInArena(probe::floor(*game), gate);
   EXPECT_EQ(draws, 241u);
   EXPECT_NEAR(p.x, 0, 1e-9);
   EXPECT_NEAR(p.y, 810, 1e-9);  // halfway between 520 and 1100
@@ -173,7 +174,7 @@ TEST_F(ObjectiveFrameworkTest, TheSweepSkipsDirectionsThatTheArenaCutsShort) {
   }
   values.push_back(0.25);  // the sweep starts straight down
   script(values, 0.0);
-  const core::Vec2 p = objectives::randomObjectivePointInArena(game->floorLink, gate);
+  const core::Vec2 p = objectives::randomObjectivePointInArena(probe::floor(*game), gate);
   EXPECT_EQ(draws, 241u);
   const double d = distanceToPlayer(p);
   EXPECT_GE(d, 520);
@@ -202,7 +203,7 @@ TEST_F(ObjectiveFrameworkTest, NothingFitsTheLastStepDrawsOnceMoreAndStaysInTheA
     std::vector<double> values(c.draws - 1, 0.1);
     values.push_back(0.75);  // the last step's angle: straight up
     script(values, 0.0);
-    const core::Vec2 p = objectives::randomObjectivePointInArena(game->floorLink, c.request);
+    const core::Vec2 p = objectives::randomObjectivePointInArena(probe::floor(*game), c.request);
     EXPECT_EQ(draws, c.draws) << c.what;
     // straight up at 5000, clamped onto the shrunk polygon's top vertex
     EXPECT_NEAR(p.x, 0, 1e-6) << c.what;
@@ -225,27 +226,27 @@ TEST_F(ObjectiveFrameworkTest, ClampKeepsPointsInsideTheShrunkPolygonAndPullsOth
       {{0, -(r - 60)}, {0, -(r - 60)}},  // on the boundary: unchanged
   };
   for (const Case& c : cases) {
-    const core::Vec2 p = objectives::clampObjectivePoint(game->floorLink, c.in);
+    const core::Vec2 p = objectives::clampObjectivePoint(probe::floor(*game), c.in);
     EXPECT_NEAR(p.x, c.out.x, 1e-6) << c.in.x << "," << c.in.y;
     EXPECT_NEAR(p.y, c.out.y, 1e-6) << c.in.x << "," << c.in.y;
   }
   // a point outside between two vertices comes back on the boundary, a side's margin inside
   const core::Vec2 mid{(allowed[0].x + allowed[1].x) / 2, (allowed[0].y + allowed[1].y) / 2};
-  const core::Vec2 p = objectives::clampObjectivePoint(game->floorLink, {mid.x * 1.5, mid.y * 1.5});
+  const core::Vec2 p = objectives::clampObjectivePoint(probe::floor(*game), {mid.x * 1.5, mid.y * 1.5});
   EXPECT_NEAR(p.x, mid.x, 1e-6);
   EXPECT_NEAR(p.y, mid.y, 1e-6);
   // with a margin larger than the arena, everything collapses on the centre
-  const core::Vec2 c = objectives::clampObjectivePoint(game->floorLink, {300, 300}, r + 10);
+  const core::Vec2 c = objectives::clampObjectivePoint(probe::floor(*game), {300, 300}, r + 10);
   EXPECT_NEAR(std::hypot(c.x, c.y), 0, 1e-9);
 }
 
 TEST_F(ObjectiveFrameworkTest, PointAroundThePlayerIsClamped) {
   game->player->x = 100;
   game->player->y = 50;
-  const core::Vec2 near = objectives::objectivePointAroundPlayer(game->floorLink, 0, 200);
+  const core::Vec2 near = objectives::objectivePointAroundPlayer(probe::floor(*game), 0, 200);
   EXPECT_NEAR(near.x, 300, 1e-9);
   EXPECT_NEAR(near.y, 50, 1e-9);
-  const core::Vec2 far = objectives::objectivePointAroundPlayer(game->floorLink, -core::PI / 2, 10000);
+  const core::Vec2 far = objectives::objectivePointAroundPlayer(probe::floor(*game), -core::PI / 2, 10000);
   EXPECT_TRUE(arena::pointInPolygon(far.x, far.y, shrunk(60)) ||
               std::hypot(arena::closestPointOnArena(far.x, far.y, shrunk(60)).x - far.x,
                          arena::closestPointOnArena(far.x, far.y, shrunk(60)).y - far.y) < 1e-6);

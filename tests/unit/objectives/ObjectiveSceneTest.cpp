@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "ScriptedGameFixture.hpp"
+#include "core/RunRandom.hpp"
 #include "objectives/AscensionGate.hpp"
 #include "objectives/BossObjective.hpp"
 #include "objectives/EscortObjective.hpp"
 #include "objectives/RiftObjective.hpp"
 #include "objectives/ZoneObjective.hpp"
+#include "support/FakeFloorContext.hpp"
+#include "support/FakePlatform.hpp"
 
 namespace {
 
@@ -34,19 +36,24 @@ std::map<std::string, std::string> sceneOf(const objectives::FloorObjective& o) 
   return w.fields;
 }
 
-class ObjectiveSceneTest : public ::testing::Test, public objtest::ScriptedGameFixture {
+class ObjectiveSceneTest : public ::testing::Test {
  protected:
-  void toFloor(int floor) {
-    while (game->run.floor < floor) game->nextFloor();
-    game->enemies.clear();
+  ~ObjectiveSceneTest() override { core::setRunRandom(); }
+  // The run's draws take these numbers in turn, then `rest` for ever.
+  static void script(std::vector<double> values, double rest = 0.5) {
+    core::setRunRandom([values = std::move(values), rest, i = std::size_t(0)]() mutable {
+      return i < values.size() ? values[i++] : rest;
+    });
   }
+  fakes::FakePlatform platform;  // the objectives read the clock and their texts
 };
 
 TEST_F(ObjectiveSceneTest, OnlyTheGateIsTheGate) {
   script({}, 0.3);
-  objectives::AscensionGate gate(game->floorLink, 1);
-  objectives::RiftObjective rift(game->floorLink, 1);
-  objectives::BossObjective boss(game->floorLink, 3);
+  fakes::FakeFloorContext floor(1);
+  objectives::AscensionGate gate(floor, 1);
+  objectives::RiftObjective rift(floor, 1);
+  objectives::BossObjective boss(floor, 3);
   EXPECT_TRUE(gate.isGate());
   EXPECT_FALSE(rift.isGate());
   EXPECT_FALSE(boss.isGate());
@@ -55,9 +62,9 @@ TEST_F(ObjectiveSceneTest, OnlyTheGateIsTheGate) {
 }
 
 TEST_F(ObjectiveSceneTest, TheBossObjectiveNamesItsBossOnceItHasCome) {
-  toFloor(3);
+  fakes::FakeFloorContext floor(3);
   script({0.25});
-  objectives::BossObjective boss(game->floorLink, 3);
+  objectives::BossObjective boss(floor, 3);
   EXPECT_FALSE(boss.bossType());
   const auto waiting = sceneOf(boss);
   EXPECT_EQ(waiting.at("bossHere"), "false");
@@ -74,7 +81,8 @@ TEST_F(ObjectiveSceneTest, TheBossObjectiveNamesItsBossOnceItHasCome) {
 
 TEST_F(ObjectiveSceneTest, GateEscortAndZoneWriteWhatAPlayerSees) {
   script({}, 0.3);
-  objectives::AscensionGate gate(game->floorLink, 1);
+  fakes::FakeFloorContext floor(1);
+  objectives::AscensionGate gate(floor, 1);
   const auto g = sceneOf(gate);
   EXPECT_EQ(g.at("kind"), "ascension");
   EXPECT_EQ(g.at("gate.x"), std::to_string(gate.gate.x));
@@ -82,19 +90,19 @@ TEST_F(ObjectiveSceneTest, GateEscortAndZoneWriteWhatAPlayerSees) {
   EXPECT_EQ(g.at("secured"), "false");
   EXPECT_EQ(g.at("timeRemaining"), std::to_string(20.0));
 
-  objectives::EscortObjective escort(game->floorLink, 1);
+  objectives::EscortObjective escort(floor, 1);
   const auto e = sceneOf(escort);
   EXPECT_EQ(e.at("survivor.hp"), std::to_string(escort.escort.hp));
   EXPECT_EQ(e.at("waypoint.x"), std::to_string(escort.extraction().x));
   EXPECT_EQ(e.at("currentPoint"), std::to_string(0.0));
 
-  objectives::ZoneObjective zone(game->floorLink, 1);
+  objectives::ZoneObjective zone(floor, 1);
   zone.update(2);
   const auto z = sceneOf(zone);
   EXPECT_EQ(z.at("zone.r"), std::to_string(zone.radius()));
   EXPECT_EQ(z.at("timeLeft"), std::to_string(zone.duration - 2));
 
-  objectives::RiftObjective rift(game->floorLink, 1);
+  objectives::RiftObjective rift(floor, 1);
   EXPECT_TRUE(sceneOf(rift).empty());
 }
 

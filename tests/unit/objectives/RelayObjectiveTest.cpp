@@ -3,6 +3,7 @@
 #include "ObjectiveFixture.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "objectives/RelayObjective.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ class RelayObjectiveTest : public objtest::ObjectiveFixture {
   std::unique_ptr<RelayObjective> make(int floor) {
     toFloor(floor);
     seedDraws(7);
-    return std::make_unique<RelayObjective>(game->floorLink, floor);
+    return std::make_unique<RelayObjective>(probe::floor(*game), floor);
   }
   void stay(RelayObjective& obj, int relay, bool inside, int frames, double dt) {
     const auto& r = obj.relays[relay];
@@ -50,10 +51,10 @@ TEST_F(RelayObjectiveTest, CountAndPlacementFollowTheirRules) {
 TEST_F(RelayObjectiveTest, SpinIsTheDrawAfterEachPlacement) {
   toFloor(4);
   // the first attempt passes: straight above the player at 700 px, then the spin's draw
-  const double rMax = objectives::objectiveArenaRadius(game->floorLink) - 116;
+  const double rMax = objectives::objectiveArenaRadius(probe::floor(*game)) - 116;
   const double u2 = (700 / rMax) * (700 / rMax);
   scriptDraws({0.75, u2, 0.125});
-  RelayObjective obj(game->floorLink, 4);
+  RelayObjective obj(probe::floor(*game), 4);
   EXPECT_NEAR(obj.relays[0].x, 0, 1e-9);
   EXPECT_NEAR(obj.relays[0].y, -700, 1e-9);
   EXPECT_DOUBLE_EQ(obj.relays[0].spin, core::PI / 4);
@@ -110,7 +111,7 @@ TEST_F(RelayObjectiveTest, EachRelayButTheLastAnnouncesItselfAndReleasesAHorde) 
     stay(*obj, i, true, 20, 0.125);
     EXPECT_TRUE(obj->relays[i].synced);
     EXPECT_GE(game->camera.trauma, 0.28);
-    enemiesAfter.push_back(game->enemies.size());
+    enemiesAfter.push_back(probe::enemies(*game).size());
     toasts.push_back(takeToast());
   }
   EXPECT_NE(toasts[0].find("RELAIS 1/3 SYNCHRONISÉ"), std::string::npos);

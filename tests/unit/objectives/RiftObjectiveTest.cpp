@@ -5,6 +5,7 @@
 #include "ObjectiveFixture.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "objectives/RiftObjective.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -15,7 +16,7 @@ class RiftObjectiveTest : public objtest::ObjectiveFixture {
  protected:
   std::unique_ptr<RiftObjective> make(int floor) {
     toFloor(floor);
-    return std::make_unique<RiftObjective>(game->floorLink, floor);
+    return std::make_unique<RiftObjective>(probe::floor(*game), floor);
   }
   // Stands on the rift (or 200 px beside it) for `frames` frames.
   void stay(RiftObjective& obj, int rift, bool inside, int frames, double dt) {
@@ -45,12 +46,12 @@ TEST_F(RiftObjectiveTest, RiftsRingThePlayerWithTheirFourDrawsEach) {
   toFloor(1);
   int* draws = countDraws();
   scriptDraws({0.5, 0.0, 0.25, 0.5});
-  RiftObjective obj(game->floorLink, 1);
+  RiftObjective obj(probe::floor(*game), 1);
   EXPECT_EQ(*draws, 12);
   for (int i = 0; i < 3; ++i) {
     const auto& r = obj.rifts[i];
     const double angle = i / 3.0 * 2 * core::PI + 0.4;
-    const core::Vec2 expected = objectives::objectivePointAroundPlayer(game->floorLink, angle, 500, 160);
+    const core::Vec2 expected = objectives::objectivePointAroundPlayer(probe::floor(*game), angle, 500, 160);
     EXPECT_NEAR(r.x, expected.x, 1e-9);
     EXPECT_NEAR(r.y, expected.y, 1e-9);
     EXPECT_NEAR(objtest::distance({r.x, r.y}, {0, 0}), 500, 1e-9);
@@ -125,16 +126,16 @@ TEST_F(RiftObjectiveTest, OpenRiftsSendWalkersOnTheirTimer) {
     obj->rifts[0].spawnTimer = 3;
     movePlayer({obj->rifts[0].x + 400, obj->rifts[0].y});
     for (int i = 0; i < 23; ++i) obj->update(0.125);  // 2.875 s
-    EXPECT_TRUE(game->enemies.empty()) << "floor " << c.floor;
+    EXPECT_TRUE(probe::enemies(*game).empty()) << "floor " << c.floor;
     obj->update(0.125);
-    ASSERT_EQ(game->enemies.size(), c.perSpawn) << "floor " << c.floor;
-    for (const auto& e : game->enemies)
+    ASSERT_EQ(probe::enemies(*game).size(), c.perSpawn) << "floor " << c.floor;
+    for (const auto& e : probe::enemies(*game))
       EXPECT_NEAR(objtest::distance({e->x, e->y}, {obj->rifts[0].x, obj->rifts[0].y}), 30, 1e-6);
     EXPECT_DOUBLE_EQ(obj->rifts[0].spawnTimer, 6);
     for (int i = 0; i < 47; ++i) obj->update(0.125);
-    EXPECT_EQ(game->enemies.size(), c.perSpawn);
+    EXPECT_EQ(probe::enemies(*game).size(), c.perSpawn);
     obj->update(0.125);
-    EXPECT_EQ(game->enemies.size(), 2 * c.perSpawn) << "six seconds later";
+    EXPECT_EQ(probe::enemies(*game).size(), 2 * c.perSpawn) << "six seconds later";
   }
 }
 
@@ -143,15 +144,15 @@ TEST_F(RiftObjectiveTest, TheEnemyCapHoldsSpawnsBackUntilRoomIsMade) {
   for (auto& r : obj->rifts) r.spawnTimer = 100;
   obj->rifts[0].spawnTimer = 0.1;
   movePlayer({obj->rifts[0].x + 400, obj->rifts[0].y});
-  while (game->enemies.size() < game->spawner->maxEnemies)
-    game->enemies.push_back(game->spawner->makeWalker(3000, 0, 0));
+  while (probe::enemies(*game).size() < probe::spawner(*game)->maxEnemies)
+    probe::enemies(*game).push_back(probe::spawner(*game)->makeWalker(3000, 0, 0));
   for (int i = 0; i < 10; ++i) obj->update(0.125);
-  EXPECT_EQ(game->enemies.size(), game->spawner->maxEnemies);
+  EXPECT_EQ(probe::enemies(*game).size(), probe::spawner(*game)->maxEnemies);
   EXPECT_LE(obj->rifts[0].spawnTimer, 0);
-  game->enemies.pop_back();
+  probe::enemies(*game).pop_back();
   obj->update(0.125);
   // both walkers of the floor come, one above the cap
-  EXPECT_EQ(game->enemies.size(), game->spawner->maxEnemies + 1);
+  EXPECT_EQ(probe::enemies(*game).size(), probe::spawner(*game)->maxEnemies + 1);
   EXPECT_DOUBLE_EQ(obj->rifts[0].spawnTimer, 6);
 }
 
@@ -160,7 +161,7 @@ TEST_F(RiftObjectiveTest, ClosedRiftsStopSpinningAndSpawning) {
   stay(*obj, 0, true, 32, 0.125);
   ASSERT_TRUE(obj->rifts[0].closed);
   const double spin = obj->rifts[0].spin;
-  game->enemies.clear();
+  probe::enemies(*game).clear();
   movePlayer({obj->rifts[0].x + 400, obj->rifts[0].y});
   obj->rifts[0].spawnTimer = -1;
   obj->update(0.125);

@@ -6,6 +6,7 @@
 #include "ObjectiveFixture.hpp"
 #include "ScriptedPlayer.hpp"
 #include "objectives/ObjectiveDefs.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST_F(ScriptedCompletionTest, EachKindIsWonAndThenStaysStill) {
     game->player->health.hp = game->player->health.maxHp;
     const objectives::ObjectiveDef* def = objectives::findObjectiveDef(c.id);
     ASSERT_TRUE(def) << c.id;
-    auto objective = def->make(game->floorLink, c.floor);
+    auto objective = def->make(probe::floor(*game), c.floor);
     EXPECT_EQ(objective->kindId(), c.id);
     objtest::ScriptedPlayer player;
     const double dt = 1.0 / 60;
@@ -50,7 +51,7 @@ TEST_F(ScriptedCompletionTest, EachKindIsWonAndThenStaysStill) {
     auto eliminated = record<core::ev::ZoneEliminated>();
     takeToast();
     const double hp = game->player->health.hp;
-    const std::size_t enemies = game->enemies.size();
+    const std::size_t enemies = probe::enemies(*game).size();
     const objectives::ObjectiveStatus before = objective->hudStatus();
     for (int i = 0; i < 120; ++i) {
       movePlayer({std::cos(i * 0.3) * 1400, std::sin(i * 0.3) * 1400});
@@ -61,7 +62,7 @@ TEST_F(ScriptedCompletionTest, EachKindIsWonAndThenStaysStill) {
     EXPECT_TRUE(eliminated->empty()) << c.id;
     EXPECT_EQ(takeToast(), "") << c.id;
     EXPECT_EQ(game->player->health.hp, hp) << c.id;
-    EXPECT_EQ(game->enemies.size(), enemies) << c.id;
+    EXPECT_EQ(probe::enemies(*game).size(), enemies) << c.id;
     const objectives::ObjectiveStatus after = objective->hudStatus();
     EXPECT_EQ(after.detail, before.detail) << c.id;
     EXPECT_EQ(after.progress, before.progress) << c.id;

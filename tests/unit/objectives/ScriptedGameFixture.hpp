@@ -8,6 +8,7 @@
 #include "core/RunRandom.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
 namespace objtest {
@@ -22,7 +23,7 @@ class ScriptedGameFixture {
     game->startRun("gunner", "p", "magnet");
     // Nothing of the floor's own enemies or weapons moves the tests' numbers.
     game->weapons.clear();
-    game->enemies.clear();
+    probe::enemies(*game).clear();
   }
   ~ScriptedGameFixture() { core::setRunRandom(); }
 

@@ -1,18 +1,23 @@
 // Hidden word: the word drawn first, letters placed by their rules, collection one letter per
 // frame in any order, the word's status with its tiles, and the arrows on early floors.
-#include "ObjectiveFixture.hpp"
+#include <cmath>
+
+#include "FakeFloorFixture.hpp"
+#include "core/Events.hpp"
 #include "objectives/WordObjective.hpp"
 
 namespace {
 
 using objectives::WordObjective;
 
-class WordObjectiveTest : public objtest::ObjectiveFixture {
+double distance(core::Vec2 a, core::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+class WordObjectiveTest : public objtest::FakeFloorFixture {
  protected:
   std::unique_ptr<WordObjective> make(int floor, double wordDraw = 0) {
-    toFloor(floor);
+    onFloor(floor);
     scriptThenSeed({wordDraw}, 5);
-    return std::make_unique<WordObjective>(game->floorLink, floor);
+    return std::make_unique<WordObjective>(this->floor(), floor);
   }
   void standOn(const objectives::WordLetter& l) { movePlayer({l.x + 41, l.y}); }
 };
@@ -37,8 +42,8 @@ TEST_F(WordObjectiveTest, LettersAreSpreadFarFromThePlayerAndFromEachOther) {
   for (std::size_t i = 0; i < obj->letters.size(); ++i) {
     const core::Vec2 p{obj->letters[i].x, obj->letters[i].y};
     EXPECT_EQ(obj->letters[i].ch, std::string(1, obj->word[i]));
-    EXPECT_GE(objtest::distance(p, {0, 0}), 620);
-    for (std::size_t j = 0; j < i; ++j) EXPECT_GE(objtest::distance(p, {obj->letters[j].x, obj->letters[j].y}), 320);
+    EXPECT_GE(distance(p, {0, 0}), 620);
+    for (std::size_t j = 0; j < i; ++j) EXPECT_GE(distance(p, {obj->letters[j].x, obj->letters[j].y}), 320);
   }
 }
 
@@ -96,9 +101,9 @@ TEST_F(WordObjectiveTest, ArrowsPointAtMissingLettersOnEarlyFloorsOnly) {
       standOn(obj->letters[i]);
       obj->update(0.016);
     }
-    game->camera.x = 0;
-    game->camera.y = 0;
-    const auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, game->camera); });
+    floor().view.x = 0;
+    floor().view.y = 0;
+    const auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, floor().view); });
     EXPECT_EQ(countText(calls, "?"), c.arrows) << "floor " << c.floor;
   }
 }

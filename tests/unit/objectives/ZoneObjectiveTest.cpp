@@ -6,6 +6,7 @@
 #include "ObjectiveFixture.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "objectives/ZoneObjective.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -16,7 +17,7 @@ class ZoneObjectiveTest : public objtest::ObjectiveFixture {
  protected:
   std::unique_ptr<ZoneObjective> make(int floor) {
     toFloor(floor);
-    return std::make_unique<ZoneObjective>(game->floorLink, floor);
+    return std::make_unique<ZoneObjective>(probe::floor(*game), floor);
   }
   // Before each frame the player steps onto the zone's centre, or 300 px beyond its border.
   void run(ZoneObjective& obj, bool inside, int frames, double dt) {
@@ -50,7 +51,7 @@ TEST_F(ZoneObjectiveTest, StartsAtHalfTheViewsDiagonalAndShrinksLinearly) {
   toFloor(2);
   game->camera.width = 1920;
   game->camera.height = 1080;
-  ZoneObjective obj(game->floorLink, 2);
+  ZoneObjective obj(probe::floor(*game), 2);
   EXPECT_NEAR(obj.startRadius, 1101.5, 0.1);
   EXPECT_DOUBLE_EQ(obj.startRadius, std::hypot(1920, 1080) / 2);
   EXPECT_NEAR(obj.radius(), obj.startRadius, 1e-9);
@@ -188,7 +189,7 @@ TEST_F(ZoneObjectiveTest, OneDriftDrawPerFrameAfterTheHeadingAtConstruction) {
   toFloor(2);
   int* draws = countDraws();
   scriptDraws({0.25, 0.5});
-  ZoneObjective obj(game->floorLink, 2);
+  ZoneObjective obj(probe::floor(*game), 2);
   EXPECT_EQ(*draws, 1);
   EXPECT_DOUBLE_EQ(obj.driftAngle, core::PI / 2);
   obj.update(0.5);  // draws 0.5: no turn
@@ -216,7 +217,7 @@ double insideGap(const arena::Polygon& poly, core::Vec2 p) {
 TEST_F(ZoneObjectiveTest, TheZoneStaysEighteenPixelsInsideEverySideOrCentresWhenTooLarge) {
   for (int floor : {2, 4, 5}) {
     auto obj = make(floor);
-    const arena::Polygon arena = objectives::objectiveArenaPoints(game->floorLink);
+    const arena::Polygon arena = objectives::objectiveArenaPoints(probe::floor(*game));
     for (const core::Vec2 far : {core::Vec2{5000, 0}, core::Vec2{-300, 4000}, core::Vec2{2000, -2000}}) {
       obj->center = far;
       obj->keepCenterInsideArena();

@@ -1,0 +1,120 @@
+// What the page's console reads on the developer's own machine: the music's state and where
+// things stand in the run, as JSON. It reads, never acts.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "audio/RhythmClock.hpp"
+#include "core/Json.hpp"
+#include "frame/DevMode.hpp"
+#include "frame/GameManager.hpp"
+
+namespace frame {
+
+namespace {
+// The floor's task as a player sees it on screen, as the objective describes it: the survivor
+// and its waypoint, the safe zone, the gate, the boss's wait. Other kinds give their id only.
+class JsonSceneWriter final : public objectives::SceneWriter {
+ public:
+  explicit JsonSceneWriter(core::js::Json& j) : j_(j) {}
+  void number(std::string_view key, double value) override { j_[std::string(key)] = value; }
+  void flag(std::string_view key, bool value) override { j_[std::string(key)] = value; }
+  void text(std::string_view key, std::string_view value) override { j_[std::string(key)] = std::string(value); }
+  void record(std::string_view key, std::initializer_list<std::pair<std::string_view, double>> fields) override {
+    core::js::Json r = core::js::Json::object();
+    for (const auto& [name, value] : fields) r[std::string(name)] = value;
+    j_[std::string(key)] = r;
+  }
+
+ private:
+  core::js::Json& j_;
+};
+
+core::js::Json objectiveScene(const objectives::FloorObjective& o) {
+  core::js::Json j = core::js::Json::object();
+  j["kind"] = std::string(o.kindId());
+  j["completed"] = o.completed;
+  JsonSceneWriter writer(j);
+  o.describe(writer);
+  return j;
+}
+}  // namespace
+
+bool GameManager::devAvailable() { return DevMode::available(); }
+
+double GameManager::playerX() const { return player ? player->x : 0; }
+
+void GameManager::gainXp(double amount) {
+  if (xpSystem) xpSystem->gainXP(amount);
+}
+
+std::string GameManager::musicJson() const {
+  audio::MusicManager& m = *music;
+  platform::Platform& p = platform::current();
+  core::js::Json j = core::js::Json::object();
+  j["current"] = m.currentName.value_or("");
+  j["state"] = m.currentState.value_or("");
+  j["unlocked"] = m.unlocked;
+  j["muted"] = m.muted;
+  j["rate"] = m.rate;
+  audio::TrackEntry* cur = m.current();
+  j["playing"] = cur && !p.media.paused(cur->audio);
+  j["position"] = cur ? p.media.currentTime(cur->audio) : 0;
+  j["bpm"] = audio::rhythm.bpm();
+  j["now"] = audio::rhythm.now();
+  j["trackTime"] = audio::rhythm.trackTime();
+  j["onBeat"] = audio::rhythm.isOnBeat();
+  audio::MusicBands b = m.getBands(audio::rhythm.now());
+  j["bands"] = {b.bass, b.mid, b.treble};
+  j["raw"] = !b.raw.empty();
+  return core::js::stringify(j);
+}
+
+std::string GameManager::sceneJson() const {
+  const FloorState& floorState = floor_.state();
+  const arena::FloorPlan& plan = floor_.plan();
+  core::js::Json j = core::js::Json::object();
+  j["state"] = state;
+  j["floor"] = run.floor;
+  j["kills"] = run.kills;
+  j["arenaRadius"] = plan.radius;
+  j["bossFloor"] = plan.bossFloor;
+  j["campTier"] = floorState.camping.tier;
+  j["floorRule"] = floorState.floorModifier.value_or("");
+  if (player) {
+    j["player"] = {{"x", player->x}, {"y", player->y}, {"hp", player->health.hp}, {"maxHp", player->health.maxHp}};
+  }
+  if (xpSystem) j["level"] = xpSystem->level;
+  core::js::Json cards = core::js::Json::array();
+  for (const auto& c : levelUpChoices) cards.push_back(c.id);
+  j["cards"] = cards;  // the level-up offer on screen, in its order
+  core::js::Json foes = core::js::Json::array();
+  for (const auto& e : floor_.enemies()) {
+    if (e && !e->dead) foes.push_back({{"x", e->x}, {"y", e->y}, {"r", e->radius}, {"boss", e->isBoss}});
+  }
+  j["enemies"] = foes;
+  core::js::Json shots = core::js::Json::array();
+  for (const auto& s : floor_.enemyProjectiles()) {
+    if (s && !s->dead) shots.push_back({{"x", s->x}, {"y", s->y}});
+  }
+  j["shots"] = shots;
+  core::js::Json gems = core::js::Json::array();
+  if (xpSystem) {
+    for (const auto& c : xpSystem->crystals) {
+      if (!c.dead) gems.push_back({{"x", c.x}, {"y", c.y}});
+    }
+  }
+  j["crystals"] = gems;
+  core::js::Json kits = core::js::Json::array();
+  if (pickups) {
+    for (const auto& m : pickups->items) {
+      if (!m.dead) kits.push_back({{"x", m.x}, {"y", m.y}});
+    }
+  }
+  j["medkits"] = kits;
+  if (const objectives::FloorObjective* objective = floor_.objective()) j["objective"] = objectiveScene(*objective);
+  return core::js::stringify(j);
+}
+
+}  // namespace frame

@@ -1,0 +1,317 @@
+#include "frame/Floor.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "arena/Arena.hpp"
+#include "audio/RhythmClock.hpp"
+#include "core/Events.hpp"
+#include "core/RunRandom.hpp"
+#include "enemies/bosses/BossRotation.hpp"
+#include "i18n/I18n.hpp"
+#include "objectives/AscensionGate.hpp"
+#include "objectives/FloorModifiers.hpp"
+#include "objectives/ObjectiveDefs.hpp"
+
+namespace frame {
+namespace {
+// The least distance of a boss's arrival point from the player.
+constexpr double BOSS_MIN_SPAWN_DISTANCE = 340;
+}  // namespace
+
+// ---- the build ----
+
+void Floor::begin(int floor) {
+  plan_ = arena::FloorPlan::forFloor(floor);
+  state_ = FloorState{};
+  enemies_.clear();
+  enemyHazards_.clear();
+  bastionZones_.clear();
+  projectiles_.clear();
+  enemyProjectiles_.clear();
+}
+
+void Floor::populate(int floor, std::optional<std::string> forcedRule) {
+  spawner_ = std::make_unique<enemies::EnemySpawner>(&deps_.camera, floor);
+  arenaObjects_ = arena::generateArenaObjects(floor, plan_.radius);
+
+  // The floor's run-random draws: arena objects, objective, rule roll (the music's track follows).
+  releaseObjective();
+  objective_ = objectives::pickObjective(*this, floor);
+  audio::rhythm.resetCombo();
+
+  const player::PlayerController* p = deps_.player.get();
+  state_.camping.reset(p ? core::Vec2{p->x, p->y} : core::Vec2{});
+  applyFloorRule(floor, std::move(forcedRule));
+}
+
+void Floor::releaseObjective() {
+  // The outgoing objective lets go of what it holds before the next one is built.
+  if (objective_) objective_->dispose();
+  objective_.reset();
+}
+
+void Floor::applyFloorRule(int floor, std::optional<std::string> forcedRule) {
+  if (ruleRelease_) {
+    core::Unsubscribe release = std::move(ruleRelease_);
+    ruleRelease_ = nullptr;
+    release();
+  }
+  state_.floorSpeedMult = 1;
+  state_.fogActive = false;
+  if (deps_.xpSystem) deps_.xpSystem->xpMult = 1;
+  const objectives::FloorModifierDef* rule = nullptr;
+  // A rule forced by the passage choice applies even on a boss floor, and draws nothing.
+  if (forcedRule) {
+    rule = objectives::findFloorModifier(*forcedRule);
+  } else {
+    rule = objectives::rollFloorModifier(floor, [] { return core::random("rollFloorModifier"); });
+  }
+  state_.floorModifier.reset();
+  ruleStatus_.reset();
+  if (!rule) return;
+  state_.floorModifier = std::string(rule->id);
+  rule->apply(*this);
+  ruleStatus_ = objectives::floorRuleStatus(*rule);
+}
+
+void Floor::beginAscension(int floor) {
+  releaseObjective();
+  objective_ = std::make_unique<objectives::AscensionGate>(*this, floor);
+}
+
+void Floor::forceObjective(const objectives::ObjectiveDef& def, int floor) {
+  releaseObjective();
+  objective_ = def.make(*this, floor);
+}
+
+// ---- the floor's steps of the frame ----
+
+void Floor::updateCampingPressure(double dt) {
+  const player::PlayerController* p = deps_.player.get();
+  if (!p) return;
+  objectives::CampingPressure& camp = state_.camping;
+  const objectives::CampingPressure::Change change = camp.update(dt, {p->x, p->y});
+  if (change == objectives::CampingPressure::Change::Rose) {
+    deps_.ui->showToast(i18n::t("toast.campingTier", {{"tier", camp.tier}}, "PRESSION DE LA TOUR {tier} — BOUGEZ !"),
+                        2400, "alert.campingDanger");
+    deps_.camera.addShake(0.22 + 0.06 * camp.tier);
+    core::events.emit(core::ev::RageStarted{camp.tier});
+  } else if (change == objectives::CampingPressure::Change::Calmed) {
+    deps_.ui->showToast(i18n::t("toast.rageCalm", {}, "😮💨 Les mobs se calment"), 1800, "alert.campingCalm");
+    core::events.emit<core::ev::RageEnded>();
+  }
+
+  const enemies::CampPressure pressure = camp.multipliers();
+  if (spawner_) spawner_->campPressure = pressure;
+  // Converted allies keep their own stamps.
+  for (const auto& e : enemies_) {
+    if (e->isAlly) continue;
+    e->campTier = camp.tier;
+    e->campRage = camp.tier > 0;
+    e->campSpeedMult = pressure.speed;
+    e->campDamageMult = pressure.damage;
+  }
+
+  // Thrown without the horde's announcement and past the cap on live enemies.
+  if (camp.hordeDue(dt)) throwHorde();
+}
+
+weapons::TargetList Floor::combatTargets() const {
+  weapons::TargetList targets;
+  targets.reserve(enemies_.size() + arenaObjects_.size());
+  for (const auto& e : enemies_) targets.push_back(e);
+  for (const auto& o : arenaObjects_)
+    if (o->destructible && !o->dead) targets.push_back(o);
+  return targets;
+}
+
+void Floor::updateSpawner(double worldDt) {
+  if (spawner_ && deps_.playerLink) spawner_->update(worldDt, state_.runTime, *deps_.playerLink, enemies_);
+}
+
+void Floor::updateEnemySupport(double worldDt) {
+  if (!spawner_ || !deps_.playerLink) return;
+  enemies::updateEnemySupport(worldDt, enemies_, enemyHazards_, *spawner_, state_.runTime,
+                              [this](double x, double y, int n, const std::string& c, double v) {
+                                if (deps_.effects) deps_.effects->spawnBurst(x, y, n, c, v);
+                              });
+  enemies::updateEnemyHazards(worldDt, enemyHazards_, *deps_.playerLink);
+}
+
+void Floor::updateEnemies(double dt, double worldDt, double musicSpeedMult, double& fusionTimer,
+                          const std::function<bool()>& running) {
+  if (!deps_.playerLink) return;
+  enemies::PlayerTarget& target = *deps_.playerLink;
+  for (std::size_t i = 0; i < enemies_.size(); ++i) {
+    auto e = enemies_[i];
+    if (!e->dead) e->update(worldDt, target, &enemyProjectiles_, musicSpeedMult * state_.floorSpeedMult, &enemies_);
+  }
+  for (const auto& e : enemies_)
+    if (!e->isBoss && !e->isAlly) arena::pushCircleOutOfObjects(*e, arenaObjects_);
+  for (const auto& o : arenaObjects_) o->update(worldDt);
+  enemies::resolveEnemySeparation(enemies_);
+  enemies::resolveEnemyContact(enemies_, target, running);
+  enemies::tryFuseMobs(dt, fusionTimer, enemies_);
+}
+
+void Floor::updatePlayerShots(double dt, const weapons::TargetList& targets) {
+  targetGrid_.fill(targets);
+  for (std::size_t i = 0; i < projectiles_.size(); ++i) {
+    auto shot = projectiles_[i];
+    shot->update(dt);
+    if (!shot->dead) shot->checkHit(targetGrid_);
+  }
+}
+
+void Floor::updateEnemyShots(double worldDt) {
+  if (!deps_.playerLink) return;
+  for (std::size_t i = 0; i < enemyProjectiles_.size(); ++i) {
+    auto shot = enemyProjectiles_[i];
+    shot->update(worldDt);
+    shot->bounceInArena(arenaLink_);
+    if (!shot->dead) shot->checkPlayer(*deps_.playerLink);
+  }
+}
+
+void Floor::removeDead() {
+  auto isDead = [](const auto& p) { return p->dead; };
+  std::erase_if(projectiles_, isDead);
+  std::erase_if(enemyProjectiles_, isDead);
+  std::erase_if(enemies_, isDead);
+  std::erase_if(arenaObjects_, isDead);
+}
+
+void Floor::trackBoss() {
+  auto& boss = state_.placedBoss;
+  if (!boss || !handOverBoss(*boss)) return;
+  state_.defeatedBossType = boss->bossType;
+  boss.reset();
+}
+
+void Floor::updateObjective(double dt, double worldDt) {
+  if (!objective_) return;
+  // Only the gate runs on real time; each objective says which clock it takes.
+  objective_->update(objective_->usesRealTime() ? dt : worldDt);
+}
+
+void Floor::showObjectiveStatus() {
+  if (!objective_) return;
+  deps_.ui->setObjective(objective_->hudStatus(), ruleStatus_ ? &*ruleStatus_ : nullptr, objectiveIconId());
+}
+
+std::string Floor::objectiveIconId() const {
+  if (!objective_) return {};
+  if (const objectives::ObjectiveDef* def = objectives::findObjectiveDef(objective_->kindId()))
+    return std::string(def->iconId);
+  if (objective_->isGate()) return "ui.ascension";
+  return "help.objectives";
+}
+
+std::shared_ptr<enemies::Boss> Floor::placeBoss(int floor, std::optional<core::Vec2> at) {
+  state_.placedBoss = bringBoss(std::max(1, floor), at);
+  return state_.placedBoss;
+}
+
+// ---- objectives::FloorContext ----
+
+enemies::PlayerTarget* Floor::player() { return deps_.playerLink.get(); }
+const enemies::PlayerTarget* Floor::player() const { return deps_.playerLink.get(); }
+
+core::Vec2 Floor::playerFacing() const { return deps_.player ? deps_.player->facing : core::Vec2{1, 0}; }
+
+void Floor::drainPlayer(double amount) {
+  if (deps_.player) deps_.player->health.drain(amount);
+}
+
+void Floor::setControlsInverted(bool inverted) {
+  if (deps_.player) deps_.player->controlsInverted = inverted;
+}
+
+void Floor::addEnemy(std::shared_ptr<enemies::Enemy> enemy) { enemies_.push_back(std::move(enemy)); }
+
+void Floor::throwHorde() {
+  if (spawner_ && deps_.playerLink) spawner_->spawnHorde(state_.runTime, *deps_.playerLink, enemies_);
+}
+
+std::shared_ptr<enemies::Boss> Floor::bringBoss(int floor, std::optional<core::Vec2> at) {
+  // No timed elites or hordes for the rest of the floor, the gate included.
+  if (spawner_) spawner_->bossPhase = true;
+  core::Vec2 p;
+  if (at) {
+    p = *at;
+  } else {
+    const double u = core::random();
+    const double angle = u * core::TAU;
+    const double distance = std::max(BOSS_MIN_SPAWN_DISTANCE, deps_.camera.offscreenRadius(-180));
+    const double px = deps_.player ? deps_.player->x : 0;
+    const double py = deps_.player ? deps_.player->y : 0;
+    // Not held inside the arena: a boss may walk in from beyond the wall.
+    p = {px + std::cos(angle) * distance, py + std::sin(angle) * distance};
+  }
+  enemies::BossOptions options;
+  options.x = p.x;
+  options.y = p.y;
+  options.level = deps_.xpSystem ? deps_.xpSystem->level : 1;
+  options.hpMult = 1 + (floor - 1) * 0.14;
+  std::shared_ptr<enemies::Boss> boss = enemies::makeBoss(floor, options);
+  boss->bindArena(&arenaLink_);
+  enemies_.push_back(boss);
+
+  deps_.ui->showBossBar(boss->name);
+  const arena::Sector& sector = *plan_.theme.sector;
+  ui::BossArrivalInfo banner;
+  banner.name = boss->name;
+  banner.sector = i18n::t(std::string("sector.") + sector.id, {}, sector.name);
+  deps_.ui->showBossArrival(banner);
+  deps_.ui->showToast(i18n::t("toast.bossBlocks", {{"name", boss->name}}, "☠️ {name} BLOQUE LA MONTÉE"), 3000,
+                      "ui.bossArrival");
+  deps_.camera.addShake(0.6);
+  core::events.emit(core::ev::BossSpawned{boss, p.x, p.y, boss->name, boss->color});
+  return boss;
+}
+
+bool Floor::handOverBoss(enemies::Boss& boss) {
+  // Made during the enemy pass, these join now and first act in the next frame.
+  if (boss.pendingClone) {
+    enemies_.push_back(std::move(boss.pendingClone));
+    boss.pendingClone.reset();
+  }
+  if (!boss.pendingAdds.empty()) {
+    enemies_.insert(enemies_.end(), boss.pendingAdds.begin(), boss.pendingAdds.end());
+    boss.pendingAdds.clear();
+  }
+  deps_.ui->setBossHP(boss.totalHp() / boss.maxHp);
+  if (!boss.fullyDead()) return false;
+  deps_.ui->hideBossBar();
+  return true;
+}
+
+void Floor::toast(std::string_view text, double durationMs, std::string_view iconId) {
+  deps_.ui->showToast(text, durationMs, iconId);
+}
+
+void Floor::showAscensionGate(double timeLimit) { deps_.ui->showAscensionGate(timeLimit); }
+
+void Floor::shake(double amount) { deps_.camera.addShake(amount); }
+
+void Floor::burst(core::Vec2 at, int count, std::string_view color, double maxSpeed) {
+  if (deps_.effects) deps_.effects->spawnBurst(at.x, at.y, count, std::string(color), maxSpeed);
+}
+
+void Floor::setSpeedMult(double mult) { state_.floorSpeedMult = mult; }
+
+void Floor::setXpMult(double mult) {
+  if (deps_.xpSystem) deps_.xpSystem->xpMult = mult;
+}
+
+void Floor::setFog(bool on) { state_.fogActive = on; }
+
+void Floor::grantRareCache() {
+  if (deps_.upgradeSystem) deps_.upgradeSystem->grantExtractionRareCache();
+}
+
+void Floor::keepListener(core::Unsubscribe release) { ruleRelease_ = std::move(release); }
+
+}  // namespace frame

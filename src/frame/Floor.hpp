@@ -1,0 +1,180 @@
+#pragma once
+// The current floor: its plan and clock, its entity lists, spawner and target grid, its
+// objective and rule, the camping pressure and the boss's hand-over. It is the context the
+// floor's strategies (the objectives, the ascension gate, the floor rules) are given, and it
+// offers the game object the floor's steps of the frame, which the game object calls in its
+// written order.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "arena/ArenaObject.hpp"
+#include "arena/Camera.hpp"
+#include "arena/FloorPlan.hpp"
+#include "core/EventBus.hpp"
+#include "effects/Effects.hpp"
+#include "enemies/Enemy.hpp"
+#include "enemies/EnemyProjectile.hpp"
+#include "enemies/EnemyRules.hpp"
+#include "enemies/EnemySpawner.hpp"
+#include "enemies/PlayerTarget.hpp"
+#include "frame/ArenaLink.hpp"
+#include "frame/RunState.hpp"
+#include "objectives/FloorContext.hpp"
+#include "objectives/FloorObjective.hpp"
+#include "player/BastionZone.hpp"
+#include "player/PlayerController.hpp"
+#include "progression/UpgradeSystem.hpp"
+#include "progression/XPSystem.hpp"
+#include "ui/UIManager.hpp"
+#include "weapons/Projectile.hpp"
+#include "weapons/TargetGrid.hpp"
+
+namespace probe {
+struct Access;
+}
+
+namespace objectives {
+struct ObjectiveDef;
+}
+
+namespace frame {
+
+// What the floor borrows from the game object: the view, the page, and the run's systems, read
+// through their owners since a run start replaces them.
+struct FloorDeps {
+  arena::Camera& camera;
+  const std::unique_ptr<ui::UIManager>& ui;
+  const std::unique_ptr<player::PlayerController>& player;
+  const std::unique_ptr<enemies::PlayerTarget>& playerLink;
+  const std::unique_ptr<progression::XPSystem>& xpSystem;
+  const std::unique_ptr<progression::UpgradeSystem>& upgradeSystem;
+  const std::unique_ptr<effects::Effects>& effects;
+};
+
+class Floor final : public objectives::FloorContext {
+ public:
+  explicit Floor(FloorDeps deps) : deps_(deps) {}
+  Floor(const Floor&) = delete;
+  Floor& operator=(const Floor&) = delete;
+
+  // ---- the build, in the floor's order ----
+  // A new floor begins: its plan, a fresh floor record, and the lists of the last one emptied.
+  void begin(int floor);
+  // Then its contents, with the run-random draws in their order: the spawner, the arena
+  // objects, the objective, the combo reset, the camping pressure from the player's point,
+  // then the rule (the forced one, or one rolled).
+  void populate(int floor, std::optional<std::string> forcedRule);
+  // The objective is done: the ascension gate replaces it.
+  void beginAscension(int floor);
+  // The developer tools' pick replaces the floor's objective.
+  void forceObjective(const objectives::ObjectiveDef& def, int floor);
+
+  // ---- the floor's steps of the frame ----
+  // Measured before the player's update: the previous frame's displacement.
+  void updateCampingPressure(double dt);
+  // What the player's weapons and shots may hit this frame: the enemies, then the standing
+  // destructible arena objects.
+  weapons::TargetList combatTargets() const;
+  void updateSpawner(double worldDt);
+  void updateEnemySupport(double worldDt);
+  // The enemies' pass: their steps (minions appended during the walk take their first step in
+  // it), the arena objects, separation, contact while `running` says so, the fusions.
+  void updateEnemies(double dt, double worldDt, double musicSpeedMult, double& fusionTimer,
+                     const std::function<bool()>& running);
+  // The player's shots against the grid of this frame's targets.
+  void updatePlayerShots(double dt, const weapons::TargetList& targets);
+  void updateEnemyShots(double worldDt);
+  void removeDead();
+  // After the removal step: a boss brought in by hand, its hand-overs, bar and end.
+  void trackBoss();
+  // The objective's update, on world or real time as it asks.
+  void updateObjective(double dt, double worldDt);
+  // Its status on the HUD, with the floor rule and its picture.
+  void showObjectiveStatus();
+  // The picture of the current objective: its catalogue row's, "ui.ascension" for the gate.
+  std::string objectiveIconId() const;
+
+  // ---- the boss brought in by hand (the developer tools and the tests) ----
+  std::shared_ptr<enemies::Boss> placeBoss(int floor, std::optional<core::Vec2> at = std::nullopt);
+
+  // ---- what the game object reads and changes ----
+  FloorState& state() { return state_; }
+  const FloorState& state() const { return state_; }
+  enemies::EnemyList& enemies() { return enemies_; }
+  weapons::ProjectileList& projectiles() { return projectiles_; }
+  const weapons::ProjectileList& projectiles() const { return projectiles_; }
+  enemies::EnemyProjectileList& enemyProjectiles() { return enemyProjectiles_; }
+  const enemies::EnemyProjectileList& enemyProjectiles() const { return enemyProjectiles_; }
+  const enemies::HazardList& enemyHazards() const { return enemyHazards_; }
+  std::vector<player::BastionZone>& bastionZones() { return bastionZones_; }
+  const std::vector<player::BastionZone>& bastionZones() const { return bastionZones_; }
+  const arena::ArenaObjectList& arenaObjects() const { return arenaObjects_; }
+  objectives::FloorObjective* objective() const { return objective_.get(); }
+  const std::optional<objectives::FloorRuleStatus>& ruleStatus() const { return ruleStatus_; }
+
+  // ---- objectives::FloorContext ----
+  enemies::PlayerTarget* player() override;
+  const enemies::PlayerTarget* player() const override;
+  core::Vec2 playerFacing() const override;
+  void drainPlayer(double amount) override;
+  void setControlsInverted(bool inverted) override;
+
+  const enemies::EnemyList& enemies() const override { return enemies_; }
+  void addEnemy(std::shared_ptr<enemies::Enemy> enemy) override;
+  enemies::EnemySpawner* spawner() override { return spawner_.get(); }
+  void throwHorde() override;
+
+  std::shared_ptr<enemies::Boss> bringBoss(int floor, std::optional<core::Vec2> at = std::nullopt) override;
+  bool handOverBoss(enemies::Boss& boss) override;
+
+  void toast(std::string_view text, double durationMs, std::string_view iconId) override;
+  void showAscensionGate(double timeLimit) override;
+  void shake(double amount) override;
+  void burst(core::Vec2 at, int count, std::string_view color, double maxSpeed) override;
+
+  const arena::FloorPlan& plan() const override { return plan_; }
+  const arena::Camera& camera() const override { return deps_.camera; }
+  const enemies::ArenaView& arena() const override { return arenaLink_; }
+  double runTime() const override { return state_.runTime; }
+  void setSpeedMult(double mult) override;
+  void setXpMult(double mult) override;
+  void setFog(bool on) override;
+  void grantRareCache() override;
+  void keepListener(core::Unsubscribe release) override;
+
+ private:
+  friend struct probe::Access;
+
+  // Disposes of the current objective and drops it, before another is built.
+  void releaseObjective();
+  // Releases the last rule's listener and multipliers, then forces or rolls this floor's.
+  void applyFloorRule(int floor, std::optional<std::string> forcedRule);
+
+  FloorDeps deps_;
+  // What the floor number decides: arena shape and size, theme, boss floor.
+  arena::FloorPlan plan_ = arena::FloorPlan::forFloor(0);
+  FloorState state_;
+  weapons::ProjectileList projectiles_;
+  enemies::EnemyList enemies_;
+  enemies::EnemyProjectileList enemyProjectiles_;
+  enemies::HazardList enemyHazards_;
+  std::vector<player::BastionZone> bastionZones_;
+  arena::ArenaObjectList arenaObjects_;
+  std::unique_ptr<enemies::EnemySpawner> spawner_;
+  // The combat targets by cell for the bullets' hit tests, refilled each frame.
+  weapons::TargetGrid targetGrid_;
+  // The floor's arena as the bosses and their shots see it.
+  ArenaLink arenaLink_{plan_};
+  // The floor's objective, replaced by the ascension gate once completed.
+  std::unique_ptr<objectives::FloorObjective> objective_;
+  // The floor rule as the HUD shows it; none on a floor without a rule.
+  std::optional<objectives::FloorRuleStatus> ruleStatus_;
+  // Releases what the floor rule subscribed (the explosive rule's listener).
+  core::Unsubscribe ruleRelease_;
+};
+
+}  // namespace frame
