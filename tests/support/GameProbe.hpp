@@ -121,36 +121,32 @@ inline bool musicPlaying(GameManager& g) {
 }
 inline double cameraY(const GameManager& g) { return g.camera.y; }
 inline double timeScale(const GameManager& g) { return g.timeScale; }
-inline enemies::HazardList& enemyHazards(GameManager& g) { return g.enemyHazards; }
-inline weapons::ProjectileList& projectiles(GameManager& g) { return g.projectiles; }
-inline enemies::EnemyProjectileList& enemyProjectiles(GameManager& g) { return g.enemyProjectiles; }
-inline arena::ArenaObjectList& arenaObjects(GameManager& g) { return g.arenaObjects; }
 inline int heldLevelUps(const GameManager& g) { return g.run.heldLevelUps; }
-inline double runTime(const GameManager& g) { return g.floorState.runTime; }
-inline double floorSpeedMult(const GameManager& g) { return g.floorState.floorSpeedMult; }
-inline bool fogActive(const GameManager& g) { return g.floorState.fogActive; }
-inline void setFog(GameManager& g, bool on) { g.floorState.fogActive = on; }
-inline const std::optional<std::string>& floorRule(const GameManager& g) { return g.floorState.floorModifier; }
+inline double runTime(const GameManager& g) { return Access::floor(g).state().runTime; }
+inline double floorSpeedMult(const GameManager& g) { return Access::floor(g).state().floorSpeedMult; }
+inline bool fogActive(const GameManager& g) { return Access::floor(g).state().fogActive; }
+inline void setFog(GameManager& g, bool on) { Access::floor(g).state().fogActive = on; }
+inline const std::optional<std::string>& floorRule(const GameManager& g) { return Access::floor(g).state().floorModifier; }
 // The next floor's rule, as the passage choice would force it.
 inline void forceNextFloorRule(GameManager& g, const std::string& id) { g.run.pendingFloorModifier = id; }
-inline int powerAKillsNeeded(const GameManager& g) { return g.floorState.powerAKillsNeeded; }
+inline int powerAKillsNeeded(const GameManager& g) { return Access::floor(g).state().powerAKillsNeeded; }
 inline void chargePowers(GameManager& g) {
-  g.run.powerAKills = g.floorState.powerAKillsNeeded;
-  g.run.powerEHitless = g.floorState.powerEHitlessNeeded;
+  g.run.powerAKills = Access::floor(g).state().powerAKillsNeeded;
+  g.run.powerEHitless = Access::floor(g).state().powerEHitlessNeeded;
 }
 
 // The run's contract, as if the run had drawn row `index` of the table.
 inline void setContract(GameManager& g, std::size_t index) {
   g.run.contract = records::displayContract(records::CONTRACTS[index]);
 }
-inline std::string accent(const GameManager& g) { return g.plan.theme.accent; }
+inline std::string accent(const GameManager& g) { return Access::floor(g).plan().theme.accent; }
 inline int bestCombo() { return audio::rhythm.bestCombo; }
 
 // How hard the view shakes now (0: still).
 inline double shake(const GameManager& g) { return g.camera.trauma; }
 inline std::size_t particles(const GameManager& g) { return g.effects ? g.effects->particles.size() : 0; }
 inline void addArenaObject(GameManager& g, const arena::ArenaObjectOptions& o) {
-  g.arenaObjects.push_back(std::make_shared<arena::ArenaObject>(o));
+  arenaObjects(g).push_back(std::make_shared<arena::ArenaObject>(o));
 }
 
 // The analyser of the track now playing (0 before the first gesture).
@@ -159,7 +155,8 @@ inline platform::AudioNodeId musicAnalyser(GameManager& g) {
   return t ? t->analyser : 0;
 }
 
-inline std::string objectiveIntro(const GameManager& g) { return g.objective ? g.objective->intro : std::string(); }
+inline std::string objectiveIntro(const GameManager& g) { const auto* o = Access::floor(g).objective();
+  return o ? o->intro : std::string(); }
 
 // The run as if it held the ember core relic.
 inline void setEmberCore(GameManager& g, bool on) { g.run.relicEmberCore = on; }
