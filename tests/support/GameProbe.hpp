@@ -126,7 +126,9 @@ inline double runTime(const GameManager& g) { return Access::floor(g).state().ru
 inline double floorSpeedMult(const GameManager& g) { return Access::floor(g).state().floorSpeedMult; }
 inline bool fogActive(const GameManager& g) { return Access::floor(g).state().fogActive; }
 inline void setFog(GameManager& g, bool on) { Access::floor(g).state().fogActive = on; }
-inline const std::optional<std::string>& floorRule(const GameManager& g) { return Access::floor(g).state().floorModifier; }
+inline const std::optional<std::string>& floorRule(const GameManager& g) {
+  return Access::floor(g).state().floorModifier;
+}
 // The next floor's rule, as the passage choice would force it.
 inline void forceNextFloorRule(GameManager& g, const std::string& id) { g.run.pendingFloorModifier = id; }
 inline int powerAKillsNeeded(const GameManager& g) { return Access::floor(g).state().powerAKillsNeeded; }
@@ -155,8 +157,10 @@ inline platform::AudioNodeId musicAnalyser(GameManager& g) {
   return t ? t->analyser : 0;
 }
 
-inline std::string objectiveIntro(const GameManager& g) { const auto* o = Access::floor(g).objective();
-  return o ? o->intro : std::string(); }
+inline std::string objectiveIntro(const GameManager& g) {
+  const auto* o = Access::floor(g).objective();
+  return o ? o->intro : std::string();
+}
 
 // The run as if it held the ember core relic.
 inline void setEmberCore(GameManager& g, bool on) { g.run.relicEmberCore = on; }
