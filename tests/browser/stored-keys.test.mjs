@@ -1,7 +1,7 @@
 // Every key the game stores, holding hostile values: the game starts, loading changes nothing,
 // a run's end keeps every valid record, and an unreadable text it writes over is backed up.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
+import { test } from 'node:test';
 
 import { openPage, useBrowser } from './harness.mjs';
 
@@ -121,80 +121,76 @@ function readable(key, text) {
   }
 }
 
-// One test per key, each over the whole table of values, so that a failure names its key. Each
-// key has a browser context of its own and a case mostly waits on the page, so four keys run
-// at a time.
-describe('stored keys', { concurrency: 4 }, () => {
-  for (const hostileKey of KEYS) test(`${hostileKey} holding hostile values: the game starts, and no valid record is lost`, async () => {
-    const { page, context, errors } = await openPage(suite.chrome.browser);
-    // Each case's values are put in place before the page's own scripts run.
-    await context.addInitScript(() => {
-      const seed = sessionStorage.getItem('kl-seed');
-      if (seed === null) return;
-      sessionStorage.removeItem('kl-seed');
-      localStorage.clear();
-      for (const [k, v] of Object.entries(JSON.parse(seed))) localStorage.setItem(k, v);
-    });
-    await page.goto(suite.server.url);
-    const key = hostileKey;
-    for (const [label, value] of hostileValues(key)) {
-      const what = `${key} = ${label}`;
-      const seed = { ...VALID, [key]: value };
-      const errorsBefore = errors.length;
-      await page.evaluate((items) => sessionStorage.setItem('kl-seed', JSON.stringify(items)), seed);
-      await page.reload();
-      await page.waitForFunction(() => window.kestralume?.ready && window.game, null, { timeout: 30000 });
-      const menu = await page.evaluate(() => ({
-        shown: !document.getElementById('menu-screen').classList.contains('hidden'),
-        pwned: window.__pwned ?? null,
-        injected: document.getElementById('pwned') !== null,
-        nameLength: document.getElementById('player-name').value.length,
-      }));
-      assert.ok(menu.shown, `${what}: the title menu shows`);
-      assert.equal(menu.pwned, null, `${what}: no stored markup runs`);
-      assert.equal(menu.injected, false, `${what}: no stored markup is inserted`);
-      assert.ok(menu.nameLength <= 16, `${what}: the name field holds at most 16 characters`);
-      assert.deepEqual(await storedItems(page), seed, `${what}: loading changes nothing`);
-
-      // A run to its end writes the boards, the fragments and the archives, and nothing else.
-      await page.evaluate(() => window.game.startRun('bare', 'Tester', 'bulletTime'));
-      await page.waitForFunction(() => window.game.state === 'running', null, { timeout: 10000 });
-      await page.keyboard.press('Escape');
-      await page.waitForFunction(() => window.game.state === 'paused', null, { timeout: 10000 });
-      await page.evaluate(() => document.getElementById('abandon-btn').click());
-      await page.waitForFunction(() => window.game.state === 'gameover', null, { timeout: 10000 });
-      const after = await storedItems(page);
-      for (const k of KEYS) {
-        if (k !== key && !RUN_WRITES.has(k)) assert.equal(after[k], seed[k], `${what}: ${k} is kept as it was`);
-      }
-      const board = JSON.parse(after.zelmor_leaderboard_v1);
-      if (key !== 'zelmor_leaderboard_v1') {
-        assert.deepEqual(board.map((e) => e.name).sort(), ['Ada', 'Tester'], `${what}: the board keeps its run`);
-      } else {
-        assert.ok(board.some((e) => e.name === 'Tester'), `${what}: the board takes the run`);
-      }
-      const meta = JSON.parse(after.zelmor_meta);
-      if (key !== 'zelmor_meta') {
-        assert.deepEqual(meta, { fragments: 30, lifetime: 70, unlocked: ['class:blade'] }, `${what}: the fragments are kept`);
-      } else {
-        assert.ok(Number.isSafeInteger(meta.fragments) && meta.fragments >= 0, `${what}: the balance is a count`);
-      }
-      if (key !== 'zelmor_tower_archives_v1') {
-        assert.deepEqual(JSON.parse(after.zelmor_tower_archives_v1), ['sector-recovery-basement', 'boss-eye'],
-          `${what}: the archives are kept`);
-      }
-      // The hostile key itself: kept, or written by the run with any unreadable text backed up.
-      if (after[key] !== value) {
-        assert.ok(RUN_WRITES.has(key), `${what}: only a key the run writes changes`);
-        // The game reads text as UTF-8, so a raw lone surrogate is kept as U+FFFD, as the page
-        // would show it; escaped ones are kept as they are.
-        if (!readable(key, value)) {
-          assert.equal(after[`${key}_unreadable`], value.toWellFormed(), `${what}: the text is backed up`);
-        }
-      }
-      const fresh = errors.slice(errorsBefore).filter((e) => !e.includes('/api/scores'));
-      assert.deepEqual(fresh, [], `${what}: no page errors`);
-    }
-    await context.close();
+// One test per key, each over the whole table of values, so that a failure names its key.
+for (const hostileKey of KEYS) test(`${hostileKey} holding hostile values: the game starts, and no valid record is lost`, async () => {
+  const { page, context, errors } = await openPage(suite.chrome.browser);
+  // Each case's values are put in place before the page's own scripts run.
+  await context.addInitScript(() => {
+    const seed = sessionStorage.getItem('kl-seed');
+    if (seed === null) return;
+    sessionStorage.removeItem('kl-seed');
+    localStorage.clear();
+    for (const [k, v] of Object.entries(JSON.parse(seed))) localStorage.setItem(k, v);
   });
+  await page.goto(suite.server.url);
+  const key = hostileKey;
+  for (const [label, value] of hostileValues(key)) {
+    const what = `${key} = ${label}`;
+    const seed = { ...VALID, [key]: value };
+    const errorsBefore = errors.length;
+    await page.evaluate((items) => sessionStorage.setItem('kl-seed', JSON.stringify(items)), seed);
+    await page.reload();
+    await page.waitForFunction(() => window.kestralume?.ready && window.game, null, { timeout: 30000 });
+    const menu = await page.evaluate(() => ({
+      shown: !document.getElementById('menu-screen').classList.contains('hidden'),
+      pwned: window.__pwned ?? null,
+      injected: document.getElementById('pwned') !== null,
+      nameLength: document.getElementById('player-name').value.length,
+    }));
+    assert.ok(menu.shown, `${what}: the title menu shows`);
+    assert.equal(menu.pwned, null, `${what}: no stored markup runs`);
+    assert.equal(menu.injected, false, `${what}: no stored markup is inserted`);
+    assert.ok(menu.nameLength <= 16, `${what}: the name field holds at most 16 characters`);
+    assert.deepEqual(await storedItems(page), seed, `${what}: loading changes nothing`);
+
+    // A run to its end writes the boards, the fragments and the archives, and nothing else.
+    await page.evaluate(() => window.game.startRun('bare', 'Tester', 'bulletTime'));
+    await page.waitForFunction(() => window.game.state === 'running', null, { timeout: 10000 });
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => window.game.state === 'paused', null, { timeout: 10000 });
+    await page.evaluate(() => document.getElementById('abandon-btn').click());
+    await page.waitForFunction(() => window.game.state === 'gameover', null, { timeout: 10000 });
+    const after = await storedItems(page);
+    for (const k of KEYS) {
+      if (k !== key && !RUN_WRITES.has(k)) assert.equal(after[k], seed[k], `${what}: ${k} is kept as it was`);
+    }
+    const board = JSON.parse(after.zelmor_leaderboard_v1);
+    if (key !== 'zelmor_leaderboard_v1') {
+      assert.deepEqual(board.map((e) => e.name).sort(), ['Ada', 'Tester'], `${what}: the board keeps its run`);
+    } else {
+      assert.ok(board.some((e) => e.name === 'Tester'), `${what}: the board takes the run`);
+    }
+    const meta = JSON.parse(after.zelmor_meta);
+    if (key !== 'zelmor_meta') {
+      assert.deepEqual(meta, { fragments: 30, lifetime: 70, unlocked: ['class:blade'] }, `${what}: the fragments are kept`);
+    } else {
+      assert.ok(Number.isSafeInteger(meta.fragments) && meta.fragments >= 0, `${what}: the balance is a count`);
+    }
+    if (key !== 'zelmor_tower_archives_v1') {
+      assert.deepEqual(JSON.parse(after.zelmor_tower_archives_v1), ['sector-recovery-basement', 'boss-eye'],
+        `${what}: the archives are kept`);
+    }
+    // The hostile key itself: kept, or written by the run with any unreadable text backed up.
+    if (after[key] !== value) {
+      assert.ok(RUN_WRITES.has(key), `${what}: only a key the run writes changes`);
+      // The game reads text as UTF-8, so a raw lone surrogate is kept as U+FFFD, as the page
+      // would show it; escaped ones are kept as they are.
+      if (!readable(key, value)) {
+        assert.equal(after[`${key}_unreadable`], value.toWellFormed(), `${what}: the text is backed up`);
+      }
+    }
+    const fresh = errors.slice(errorsBefore).filter((e) => !e.includes('/api/scores'));
+    assert.deepEqual(fresh, [], `${what}: no page errors`);
+  }
+  await context.close();
 });
