@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/FakeDom.hpp"
+#include "support/SourceDir.hpp"
 
 namespace uitest {
 

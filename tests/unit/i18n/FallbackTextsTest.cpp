@@ -15,6 +15,7 @@
 #include "i18n/Dict.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "support/SourceDir.hpp"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "i18n/I18n.hpp"
 #include "i18n/TextTables.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/SourceDir.hpp"
 
 namespace {
 
