@@ -157,6 +157,12 @@ inline platform::AudioNodeId musicAnalyser(GameManager& g) {
   return t ? t->analyser : 0;
 }
 
+// The media element of the track now playing (0 before the first gesture).
+inline platform::MediaId musicMedia(GameManager& g) {
+  const audio::TrackEntry* t = g.music->current();
+  return t ? t->audio : 0;
+}
+
 inline std::string objectiveIntro(const GameManager& g) {
   const auto* o = Access::floor(g).objective();
   return o ? o->intro : std::string();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Json.hpp"
 #include "i18n/I18n.hpp"
 #include "unit/frame/WiringFixture.hpp"
 
@@ -88,6 +89,22 @@ TEST_F(WiringMusicTest, ANewRunHearsThePaceAfresh) {
   seconds(2);
   loudness(255);
   EXPECT_TRUE(toastWithin(wiring::words(i18n::t("toast.tempoFast")), 3));
+}
+
+TEST_F(WiringMusicTest, TheBeatFollowsThePlayingTrackNotThePageClock) {
+  musicRun();
+  const platform::MediaId track = probe::musicMedia(g());
+  ASSERT_NE(track, 0);
+  // well past anything the page clock has reached in this test
+  platform.media.elements.at(track).currentTime = 100;
+  frames(1);
+  const auto music = core::js::parseJson(g().musicJson());
+  ASSERT_TRUE(music);
+  const double now = (*music)["now"].get<double>();
+  const double trackTime = (*music)["trackTime"].get<double>();
+  EXPECT_LT(now, 50);
+  EXPECT_GT(trackTime, 99);
+  EXPECT_LT(trackTime, 101);
 }
 
 }  // namespace
