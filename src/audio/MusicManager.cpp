@@ -59,15 +59,15 @@ MusicManager::MusicManager() {
   // As the effects' graph (AudioManager): inside the desktop host the graph is built while the
   // title menu settles, so the first gesture finds it ready. Nothing plays before that gesture.
   if (p.window.insideDesktopHost())
-    earlyStart_ = p.timers.setTimeout(0, [this] {
-      earlyStart_ = 0;
+    earlyStart = p.timers.setTimeout(0, [this] {
+      earlyStart = 0;
       setupAnalysis();
     });
 }
 
 MusicManager::~MusicManager() {
   auto& p = platform::current();
-  if (earlyStart_) p.timers.clearTimeout(earlyStart_);
+  if (earlyStart) p.timers.clearTimeout(earlyStart);
   for (auto id : windowListeners_) p.window.removeEventListener(id);
   if (fadeInterval) p.timers.clearInterval(fadeInterval);
   if (rateInterval) p.timers.clearInterval(rateInterval);

@@ -83,7 +83,7 @@ class MusicManager {
   double lastRateTick = 0;
   platform::TimerId fadeInterval = 0;
   platform::TimerId rateInterval = 0;
-  platform::TimerId earlyStart_ = 0;
+  platform::TimerId earlyStart = 0;
   bool jukeboxPaused = true;
   int jukeboxIndex = 0;
   std::vector<std::string> jukeboxNames;
