@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "arena/FloorTheme.hpp"
+#include "core/Utf8.hpp"
 #include "enemies/EnemyRules.hpp"
 #include "i18n/Dict.hpp"
 #include "support/FakePlatform.hpp"
@@ -27,24 +28,6 @@ struct FallbackCall {
 };
 
 bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-void appendUtf8(std::string& out, unsigned long cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Just enough of the C++ lexer to tell code from comments and literals.
 class SourceScanner {
@@ -185,7 +168,7 @@ class SourceScanner {
       case 'u':
       case 'U': {
         auto [value, end] = digits(j + 1, c == 'u' ? 4 : 8, 16);
-        appendUtf8(out, value);
+        core::appendUtf8(out, static_cast<char32_t>(value));
         return end;
       }
       default:
