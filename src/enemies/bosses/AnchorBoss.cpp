@@ -125,7 +125,7 @@ void AnchorNode::draw(platform::Canvas2D& ctx, const DrawAudio&) {
 
 // ---- the Anchor ----
 
-const BossSpec ANCHOR_SPEC{
+const BossKind ANCHOR_KIND{
     .bossType = "AnchorBoss",
     .nameKey = "boss.anchor",
     .color = "#a54cff",
@@ -137,7 +137,7 @@ const BossSpec ANCHOR_SPEC{
     .behaviorTimer = 3,
 };
 
-AnchorBoss::AnchorBoss(const BossOptions& o) : Boss(o, ANCHOR_SPEC) {}
+AnchorBoss::AnchorBoss(const BossOptions& o) : Boss(o, ANCHOR_KIND) {}
 
 int AnchorBoss::standingAnchors() const {
   int n = 0;

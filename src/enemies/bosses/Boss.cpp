@@ -53,7 +53,7 @@ double Boss::baseHitPoints(int level, double hpMult) {
   return core::js::round((BASE_HP + HP_PER_LEVEL * level) * hpMult);
 }
 
-const BossSpec COLOSSUS_SPEC{
+const BossKind COLOSSUS_KIND{
     .bossType = "Boss",
     .nameKey = "boss.colossus",
     .color = "#ff2244",
@@ -65,19 +65,19 @@ const BossSpec COLOSSUS_SPEC{
     .behaviorTimer = 3,
 };
 
-Boss::Boss(const BossOptions& o) : Boss(o, COLOSSUS_SPEC) {}
+Boss::Boss(const BossOptions& o) : Boss(o, COLOSSUS_KIND) {}
 
-Boss::Boss(const BossOptions& o, const BossSpec& spec)
-    : Enemy(colossusOptions(o)), bossType(spec.bossType), level(o.level), name(i18n::t(spec.nameKey)) {
+Boss::Boss(const BossOptions& o, const BossKind& bossKind)
+    : Enemy(colossusOptions(o)), bossType(bossKind.bossType), level(o.level), name(i18n::t(bossKind.nameKey)) {
   isBoss = true;
-  color = spec.color;
-  sides = spec.sides;
-  phaseSidesEnraged = spec.sidesEnraged;
-  if (spec.hpFactor != 1) scaleHitPoints(spec.hpFactor);
-  speed = spec.speed;
-  behavior = spec.behavior;
-  behaviorTimer = spec.behaviorTimer;
-  telegraphWidth = spec.telegraphWidth;
+  color = bossKind.color;
+  sides = bossKind.sides;
+  phaseSidesEnraged = bossKind.sidesEnraged;
+  if (bossKind.hpFactor != 1) scaleHitPoints(bossKind.hpFactor);
+  speed = bossKind.speed;
+  behavior = bossKind.behavior;
+  behaviorTimer = bossKind.behaviorTimer;
+  telegraphWidth = bossKind.telegraphWidth;
 }
 
 void Boss::scaleHitPoints(double factor) {

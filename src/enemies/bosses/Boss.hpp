@@ -58,7 +58,7 @@ std::string_view behaviorId(BossBehavior behavior);
 
 // What one boss type is made of before it moves: its data key, its name, its look and its
 // numbers on top of the Colossus's body.
-struct BossSpec {
+struct BossKind {
   std::string_view bossType;  // the class name, the boss's data key
   const char* nameKey;
   const char* color;
@@ -72,7 +72,7 @@ struct BossSpec {
 };
 
 // One row per boss type, each beside its class.
-extern const BossSpec COLOSSUS_SPEC, EYE_SPEC, HIVE_SPEC, MITOSIS_SPEC, PRISM_SPEC, CITADEL_SPEC, ANCHOR_SPEC;
+extern const BossKind COLOSSUS_KIND, EYE_KIND, HIVE_KIND, MITOSIS_KIND, PRISM_KIND, CITADEL_KIND, ANCHOR_KIND;
 
 class Boss : public Enemy {
  public:
@@ -149,7 +149,7 @@ class Boss : public Enemy {
     Aim aim;
   };
 
-  Boss(const BossOptions& options, const BossSpec& spec);
+  Boss(const BossOptions& options, const BossKind& bossKind);
 
   // Before the entrance is ticked, every frame (the Mitosis pairs its charges here).
   virtual void beforeEntrance(double /*dt*/, const PlayerTarget& /*player*/) {}

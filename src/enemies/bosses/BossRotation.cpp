@@ -21,13 +21,13 @@ BossPtr build(const BossOptions& o) {
 }  // namespace
 
 const std::array<BossVariant, 7> BOSS_VARIANTS = {{
-    {COLOSSUS_SPEC.bossType, build<Boss>},
-    {EYE_SPEC.bossType, build<SniperBoss>},
-    {HIVE_SPEC.bossType, build<SummonerBoss>},
-    {MITOSIS_SPEC.bossType, build<SplitterBoss>},
-    {PRISM_SPEC.bossType, build<PrismBoss>},
-    {CITADEL_SPEC.bossType, build<CitadelBoss>},
-    {ANCHOR_SPEC.bossType, build<AnchorBoss>},
+    {COLOSSUS_KIND.bossType, build<Boss>},
+    {EYE_KIND.bossType, build<SniperBoss>},
+    {HIVE_KIND.bossType, build<SummonerBoss>},
+    {MITOSIS_KIND.bossType, build<SplitterBoss>},
+    {PRISM_KIND.bossType, build<PrismBoss>},
+    {CITADEL_KIND.bossType, build<CitadelBoss>},
+    {ANCHOR_KIND.bossType, build<AnchorBoss>},
 }};
 
 std::size_t bossVariantIndex(int floor) {

@@ -12,7 +12,7 @@
 
 namespace enemies {
 
-const BossSpec CITADEL_SPEC{
+const BossKind CITADEL_KIND{
     .bossType = "CitadelBoss",
     .nameKey = "boss.citadel",
     .color = "#ffb52e",
@@ -24,7 +24,7 @@ const BossSpec CITADEL_SPEC{
     .behaviorTimer = 2.9,
 };
 
-CitadelBoss::CitadelBoss(const BossOptions& o) : Boss(o, CITADEL_SPEC) {}
+CitadelBoss::CitadelBoss(const BossOptions& o) : Boss(o, CITADEL_KIND) {}
 
 void CitadelBoss::enrage() {
   enraged = true;

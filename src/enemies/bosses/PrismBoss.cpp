@@ -64,7 +64,7 @@ void PrismProjectile::draw(platform::Canvas2D& ctx) {
 
 // ---- the boss ----
 
-const BossSpec PRISM_SPEC{
+const BossKind PRISM_KIND{
     .bossType = "PrismBoss",
     .nameKey = "boss.prism",
     .color = "#62eaff",
@@ -76,7 +76,7 @@ const BossSpec PRISM_SPEC{
     .behaviorTimer = 2.8,
 };
 
-PrismBoss::PrismBoss(const BossOptions& o) : Boss(o, PRISM_SPEC) {
+PrismBoss::PrismBoss(const BossOptions& o) : Boss(o, PRISM_KIND) {
   const double r = core::random();
   orbitDir = r < 0.5 ? 1 : -1;
 }

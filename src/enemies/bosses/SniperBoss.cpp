@@ -8,7 +8,7 @@
 
 namespace enemies {
 
-const BossSpec EYE_SPEC{
+const BossKind EYE_KIND{
     .bossType = "SniperBoss",
     .nameKey = "boss.eye",
     .color = "#c74fff",
@@ -21,7 +21,7 @@ const BossSpec EYE_SPEC{
     .telegraphWidth = 16,
 };
 
-SniperBoss::SniperBoss(const BossOptions& o) : Boss(o, EYE_SPEC) {
+SniperBoss::SniperBoss(const BossOptions& o) : Boss(o, EYE_KIND) {
   const double r = core::random();
   orbitDir = r < 0.5 ? 1 : -1;
 }

@@ -28,7 +28,7 @@ core::Vec2 unitTo(const PlayerTarget& player, const Boss& from) {
 }
 }  // namespace
 
-const BossSpec MITOSIS_SPEC{
+const BossKind MITOSIS_KIND{
     .bossType = "SplitterBoss",
     .nameKey = "boss.mitosis",
     .color = "#3dff88",
@@ -40,7 +40,7 @@ const BossSpec MITOSIS_SPEC{
     .behaviorTimer = 3,
 };
 
-SplitterBoss::SplitterBoss(const BossOptions& o) : Boss(o, MITOSIS_SPEC), hasSplit(o.isHalf) {
+SplitterBoss::SplitterBoss(const BossOptions& o) : Boss(o, MITOSIS_KIND), hasSplit(o.isHalf) {
   if (o.isHalf) becomeHalf(*this);
 }
 

@@ -11,7 +11,7 @@
 
 namespace enemies {
 
-const BossSpec HIVE_SPEC{
+const BossKind HIVE_KIND{
     .bossType = "SummonerBoss",
     .nameKey = "boss.hive",
     .color = "#ffb52e",
@@ -23,7 +23,7 @@ const BossSpec HIVE_SPEC{
     .behaviorTimer = 3.5,
 };
 
-SummonerBoss::SummonerBoss(const BossOptions& o) : Boss(o, HIVE_SPEC), minionLevel(o.floor.value_or(3)) {
+SummonerBoss::SummonerBoss(const BossOptions& o) : Boss(o, HIVE_KIND), minionLevel(o.floor.value_or(3)) {
   acceptsRelaySupport = true;
 }
 
