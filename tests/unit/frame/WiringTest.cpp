@@ -19,67 +19,19 @@
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/Icons.hpp"
+#include "unit/frame/WiringFixture.hpp"
 
 namespace {
 
 using frame::GameManager;
 
-class WiringTest : public ::testing::Test {
+class WiringTest : public wiring::GameTest {
  public:
-  WiringTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    platform.canvas.keepFrames = 1;
-    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
-  }
-  void start(const std::string& cls = "gunner", const std::string& power = "magnet") {
-    game->startRun(cls, "p", power);
-    probe::clearArena(*game);
-  }
-  void frames(int n = 1) {
-    for (int i = 0; i < n; ++i) platform.timers.runFrame(1000.0 / 60);
-  }
-  platform::Element id(const std::string& name) { return platform.dom.getElementById(name); }
-  std::string text(const std::string& name) { return platform.dom.allText(id(name)); }
+  // Made at once: these tests reach the game before their first frame.
+  WiringTest() { g(); }
   std::string html(const std::string& name) { return platform.dom.el(id(name)).html; }
-  bool hasClass(const std::string& name, const std::string& cls) { return platform.dom.hasClass(id(name), cls); }
-  std::string style(const std::string& name, const std::string& property) {
-    const auto& s = platform.dom.el(id(name)).style;
-    auto it = s.find(property);
-    return it == s.end() ? "" : it->second;
-  }
-  // The cards on the choice screen (passage routes and relics) or the level-up screen.
-  std::vector<platform::Element> cards(const std::string& container, const std::string& selector) {
-    return platform.dom.querySelectorAll(id(container), selector);
-  }
-  void clickFirst(const std::string& container, const std::string& selector) {
-    auto found = cards(container, selector);
-    ASSERT_FALSE(found.empty()) << selector;
-    platform.dom.click(found.front());
-  }
-  // The floor clear, its 2.6 s, then the passage route of that id.
-  void clearFloorAndTake(const std::string& route) {
-    game->completeFloor();
-    platform.timers.advance(2600);
-    clickFirst("power-cards", ".risk-" + route);
-  }
-  // Clears floors until the one under the player is a boss floor.
-  void climbToBossFloor() {
-    for (int i = 0; i < 3 && !probe::bossFloor(*game); ++i) clearFloorAndTake("climb");
-    ASSERT_TRUE(probe::bossFloor(*game));
-  }
-  // One level's worth of experience, which opens the card offer.
-  void levelUp() { probe::xp(*game).gainXP(probe::xp(*game).requiredXP()); }
   // Whether the last drawn frame holds a call naming that colour.
-  bool drewColour(const std::string& colour) {
-    if (platform.canvas.frames.empty()) return false;
-    const auto& calls = platform.canvas.frames.back();
-    return std::any_of(calls.begin(), calls.end(), [&](const fakes::CanvasCall& c) { return c.text == colour; });
-  }
-  double hp() { return probe::player(*game).health.hp; }
-
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
+  bool drewColour(const std::string& colour) { return drew(colour) > 0; }
 };
 
 // ---- the frame update ----
