@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,23 +25,31 @@ class FakePlayer final : public enemies::PlayerTarget {
   double maxHp() const override { return maxHealth; }
   bool applyIncomingDamage(double amount) override {
     hits.push_back(amount);
+    if (shielded) return false;
     health -= amount;
     return true;
   }
   void touchedByEnemy(enemies::Enemy&) override {}
   double groundSlowFactor() const override { return 1; }
   void setGroundSlowFactor(double) override {}
+  bool dead() const { return health <= 0; }
 
   core::Vec2 at;
   double size = 14;
   double health = 100, maxHealth = 100;
-  std::vector<double> hits;  // through armour and the invulnerability window, as asked
+  std::vector<double> hits;  // every hit asked, whether it landed or not
+  bool shielded = false;     // an invulnerability window: the hits are asked but none lands
 };
 
 struct Toast {
   std::string text;
   double durationMs;
   std::string iconId;
+};
+
+struct BossRequest {
+  int floor;
+  std::optional<core::Vec2> at;  // none: the floor picks the point
 };
 
 struct Burst {
@@ -72,7 +81,9 @@ class FakeFloorContext final : public objectives::FloorContext {
   enemies::EnemySpawner* spawner() override { return &floorSpawner; }
   void throwHorde() override { ++hordes; }
 
+  // The floor's boss for that number, 340 px right of the player unless a point is given.
   std::shared_ptr<enemies::Boss> bringBoss(int floor, std::optional<core::Vec2> at) override {
+    bossRequests.push_back({floor, at});
     enemies::BossOptions options;
     const core::Vec2 p = at.value_or(core::Vec2{thePlayer.at.x + 340, thePlayer.at.y});
     options.x = p.x;
@@ -113,6 +124,13 @@ class FakeFloorContext final : public objectives::FloorContext {
     if (listener) listener();
   }
 
+  // The toasts whose text holds `part`.
+  int toastsWith(std::string_view part) const {
+    int n = 0;
+    for (const Toast& t : toasts) n += t.text.find(part) != std::string::npos;
+    return n;
+  }
+
   FakePlayer thePlayer;
   bool hasPlayer = true;
   core::Vec2 facing{1, 0};
@@ -123,6 +141,7 @@ class FakeFloorContext final : public objectives::FloorContext {
   arena::FloorPlan floorPlan;
   enemies::EnemySpawner floorSpawner;
   int hordes = 0;
+  std::vector<BossRequest> bossRequests;
   std::vector<std::shared_ptr<enemies::Boss>> bossesBrought;
   int handOvers = 0;
   std::vector<Toast> toasts;

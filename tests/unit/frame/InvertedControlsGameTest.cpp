@@ -2,25 +2,26 @@
 // and the player's own movement reads the keys the other way round until it lets go.
 #include <gtest/gtest.h>
 
+#include "WiringFixture.hpp"
 #include "objectives/InvertedObjective.hpp"
-#include "support/GameProbe.hpp"
-#include "unit/objectives/ObjectiveFixture.hpp"
 
 namespace {
 
-class InvertedControlsGameTest : public objtest::ObjectiveFixture {};
+class InvertedControlsGameTest : public wiring::GameTest {};
 
 TEST_F(InvertedControlsGameTest, ThePlayerWalksAgainstTheInput) {
-  toFloor(2);
+  start();
+  game->nextFloor();
+  auto& player = probe::player(*game);
   objectives::InvertedObjective obj(probe::floor(*game), 2);
-  movePlayer({0, 0});
+  player.x = player.y = 0;
   game->input->keys = {"KeyD"};
-  game->player->update(0.1);
-  EXPECT_LT(game->player->x, 0);
+  player.update(0.1);
+  EXPECT_LT(player.x, 0);
   obj.dispose();
-  movePlayer({0, 0});
-  game->player->update(0.1);
-  EXPECT_GT(game->player->x, 0);
+  player.x = player.y = 0;
+  player.update(0.1);
+  EXPECT_GT(player.x, 0);
 }
 
 }  // namespace

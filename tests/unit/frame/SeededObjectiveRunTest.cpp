@@ -63,7 +63,10 @@ std::string playFloorsOneToSix() {
         game.player->x = 0;
         game.player->y = 0;
       } else {
-        scripted.step(game, *objective, floorTime);
+        if (const auto at = scripted.where(*objective, floorTime)) {
+          probe::player(game).x = at->x;
+          probe::player(game).y = at->y;
+        }
       }
       floorTime += (1.0 / 60) * game.timeScale;
     }

@@ -6,56 +6,42 @@
 
 #include <gtest/gtest.h>
 
-#include "ScriptedGameFixture.hpp"
-#include "core/EventBus.hpp"
-#include "core/Events.hpp"
+#include "FakeFloorFixture.hpp"
 #include "objectives/AscensionGate.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "support/FakeCanvas.hpp"
-#include "support/GameProbe.hpp"
 
 namespace {
 
 using objectives::AscensionGate;
 
-class AscensionGateTest : public ::testing::Test, public objtest::ScriptedGameFixture {
+class AscensionGateTest : public objtest::FakeFloorFixture {
  protected:
-  std::unique_ptr<AscensionGate> open() {
-    auto gate = std::make_unique<AscensionGate>(probe::floor(*game), game->run.floor);
-    // sturdy, but not beyond the collapse's drain
-    game->player->health.maxHp = 1e4;
-    game->player->health.hp = 1e4;
-    return gate;
-  }
-  void stand(AscensionGate& gate, bool inside) {
-    game->player->x = gate.gate.x + (inside ? 20 : 200);
-    game->player->y = gate.gate.y;
-  }
-  std::string toast() { return platform.dom.allText(game->ui->toasts.toast); }
+  AscensionGateTest() { onFloor(1); }
+  std::unique_ptr<AscensionGate> open() { return std::make_unique<AscensionGate>(floor(), 1); }
+  void stand(AscensionGate& gate, bool inside) { movePlayer({gate.gate.x + (inside ? 20 : 200), gate.gate.y}); }
 };
 
 TEST_F(AscensionGateTest, OpensBetweenTheDistancesAnnouncesItselfAndThrowsAHorde) {
-  int hordeEvents = 0;
-  core::events.on<core::ev::HordeSpawned>([&](const core::ev::HordeSpawned&) { ++hordeEvents; });
-  game->camera.trauma = 0;
+  int opened = 0;
   for (const core::Vec2 from : {core::Vec2{0, 0}, core::Vec2{900, 300}, core::Vec2{-600, -900}}) {
-    game->player->x = from.x;
-    game->player->y = from.y;
-    probe::enemies(*game).clear();
-    AscensionGate gate(probe::floor(*game), 1);
-    const double d = std::hypot(gate.gate.x - from.x, gate.gate.y - from.y);
+    movePlayer(from);
+    AscensionGate gate(floor(), 1);
+    ++opened;
+    const double d = objtest::distance({gate.gate.x, gate.gate.y}, from);
     EXPECT_GE(d, 520);
     EXPECT_LE(d, 1100);
-    const auto inner =
-        arena::arenaPoints(probe::plan(*game).floor, objectives::objectiveArenaRadius(probe::floor(*game)) - 92);
+    const auto inner = arena::arenaPoints(floor().plan().floor, objectives::objectiveArenaRadius(floor()) - 92);
     EXPECT_TRUE(arena::pointInPolygon(gate.gate.x, gate.gate.y, inner));
     EXPECT_EQ(gate.gate.radius, 56);
-    EXPECT_FALSE(probe::enemies(*game).empty());  // the last horde
+    // the last horde, the banner with the gate's time, the toast and the shake: once per gate
+    EXPECT_EQ(floor().hordes, opened);
+    EXPECT_EQ(floor().gateBanners, std::vector<double>(opened, 20));
+    EXPECT_EQ(floor().toastsWith("PORTE D'ASCENSION OUVERTE"), opened);
+    EXPECT_EQ(floor().shakes, std::vector<double>(opened, 0.45));
   }
-  EXPECT_EQ(hordeEvents, 0);
-  EXPECT_NE(toast().find("PORTE D'ASCENSION OUVERTE"), std::string::npos);
-  EXPECT_TRUE(platform.dom.hasClass(game->ui->toasts.synergyUnlock, "ascension"));
-  EXPECT_GE(game->camera.trauma, 0.45);
+  EXPECT_EQ(floor().toasts.back().durationMs, 3200);
+  EXPECT_EQ(floor().toasts.back().iconId, "ui.ascension");
 }
 
 TEST_F(AscensionGateTest, TimelinesOfInsideAndOutside) {
@@ -116,7 +102,7 @@ TEST_F(AscensionGateTest, TimelinesOfInsideAndOutside) {
        0},
   };
   for (const Case& c : cases) {
-    game->upgradeSystem->extractionRareCaches = 0;
+    onFloor(1);
     auto gate = open();
     for (const Segment& s : c.timeline) {
       stand(*gate, s.inside);
@@ -127,9 +113,10 @@ TEST_F(AscensionGateTest, TimelinesOfInsideAndOutside) {
     EXPECT_EQ(gate->secured, c.secured) << c.what;
     EXPECT_EQ(gate->completed, c.completed) << c.what;
     EXPECT_EQ(gate->failed, c.failed) << c.what;
-    EXPECT_EQ(game->player->health.isDead(), c.dead) << c.what;
-    EXPECT_EQ(game->upgradeSystem->extractionRareCaches, c.caches) << c.what;
-    game->player->health.hp = 1e4;
+    EXPECT_EQ(player().dead(), c.dead) << c.what;
+    EXPECT_EQ(floor().rareCaches, c.caches) << c.what;
+    EXPECT_EQ(floor().toastsWith("CACHE RARE CHARGÉ"), c.caches) << c.what;
+    EXPECT_EQ(floor().toastsWith("SORTIE SÉCURISÉE"), c.secured ? 1 : 0) << c.what;
   }
 }
 
@@ -139,37 +126,40 @@ TEST_F(AscensionGateTest, TheWarningComesOnceAtFiveSecondsLeft) {
   for (int i = 0; i < 59; ++i) gate->update(0.25);  // 14.75 s
   EXPECT_FALSE(gate->warnedFinal);
   EXPECT_FALSE(gate->hudStatus().danger);
+  EXPECT_EQ(floor().toastsWith("LA PORTE S'EFFONDRE"), 0);
   gate->update(0.25);  // 15 s: 5 left
   EXPECT_TRUE(gate->warnedFinal);
   EXPECT_TRUE(gate->hudStatus().danger);
-  EXPECT_NE(toast().find("LA PORTE S'EFFONDRE"), std::string::npos);
-  game->ui->showToast("autre chose");
+  EXPECT_EQ(floor().toastsWith("LA PORTE S'EFFONDRE"), 1);
+  EXPECT_EQ(floor().toasts.back().iconId, "ui.warning");
   for (int i = 0; i < 8; ++i) gate->update(0.25);
-  EXPECT_EQ(toast(), "autre chose");
+  EXPECT_EQ(floor().toastsWith("LA PORTE S'EFFONDRE"), 1);
 }
 
-TEST_F(AscensionGateTest, TheCollapseKillsThroughInvulnerabilityAndArmour) {
+TEST_F(AscensionGateTest, TheCollapseDrainsMoreThanAnyPlayerHas) {
   auto gate = open();
-  game->player->health.hp = 40;
-  game->player->stats.armor = 0.6;
   stand(*gate, false);
-  int died = 0;
-  core::events.on<core::ev::PlayerDied>([&](const core::ev::PlayerDied&) { ++died; });
   for (int i = 0; i < 79; ++i) gate->update(0.25);
   EXPECT_FALSE(gate->failed);
-  game->player->health.grantInvincibility(5);
+  EXPECT_TRUE(floor().drains.empty());
   // the frame that ends the time cannot also secure
   stand(*gate, true);
   gate->activateProgress = 2.4;
   gate->update(0.25);
   EXPECT_TRUE(gate->failed);
   EXPECT_FALSE(gate->secured);
-  EXPECT_TRUE(game->player->health.isDead());
-  EXPECT_NE(toast().find("PORTE PERDUE"), std::string::npos);
+  ASSERT_EQ(floor().drains.size(), 1u);
+  EXPECT_GE(floor().drains[0], 99999);  // drained, never hit: no window or armour holds it off
+  EXPECT_TRUE(player().hits.empty());
+  EXPECT_EQ(floor().toastsWith("PORTE PERDUE"), 1);
+  ASSERT_FALSE(floor().bursts.empty());
+  EXPECT_EQ(floor().bursts.back().at.x, gate->gate.x);
+  EXPECT_EQ(floor().shakes.back(), 0.8);
   // a failed gate ignores what follows
   gate->update(0.25);
   EXPECT_FALSE(gate->secured);
   EXPECT_EQ(gate->timeRemaining, 0);
+  EXPECT_EQ(floor().drains.size(), 1u);
 }
 
 TEST_F(AscensionGateTest, ACompletedGateReturnsAtOnce) {
@@ -180,9 +170,11 @@ TEST_F(AscensionGateTest, ACompletedGateReturnsAtOnce) {
   gate->update(0.25);
   ASSERT_TRUE(gate->completed);
   const double left = gate->timeRemaining;
+  const std::size_t toasts = floor().toasts.size();
   for (int i = 0; i < 100; ++i) gate->update(0.25);
   EXPECT_EQ(gate->timeRemaining, left);
-  EXPECT_FALSE(game->player->health.isDead());
+  EXPECT_TRUE(floor().drains.empty());
+  EXPECT_EQ(floor().toasts.size(), toasts);
 }
 
 TEST_F(AscensionGateTest, StatusAndItsDetailLine) {
@@ -217,6 +209,7 @@ TEST_F(AscensionGateTest, StatusAndItsDetailLine) {
   }
   EXPECT_TRUE(gate->intro.empty());
   EXPECT_TRUE(gate->usesRealTime());
+  EXPECT_TRUE(gate->isGate());
 }
 
 TEST_F(AscensionGateTest, TheArrowShowsOnlyForAnOffScreenGateAndThePathOnlyFromAfar) {
@@ -228,28 +221,28 @@ TEST_F(AscensionGateTest, TheArrowShowsOnlyForAnOffScreenGateAndThePathOnlyFromA
       if (call.name == name) ++n;
     return n;
   };
-  game->camera.x = 0;
-  game->camera.y = 0;
+  arena::Camera& camera = floor().view;
+  camera.x = 0;
+  camera.y = 0;
   gate->gate.x = 600;
   gate->gate.y = 0;
   canvas.flush();
-  gate->drawHUD(canvas, game->camera);
+  gate->drawHUD(canvas, camera);
   EXPECT_EQ(count("fillText"), 1);
   gate->gate.x = 200;
   canvas.flush();
-  gate->drawHUD(canvas, game->camera);
+  gate->drawHUD(canvas, camera);
   EXPECT_EQ(count("fillText"), 0);
 
   // guidance: 600 px away, a dashed line and chevrons at 105, 230, 355 and 480
-  game->player->x = 0;
-  game->player->y = 0;
+  movePlayer({0, 0});
   gate->gate.x = 600;
   canvas.flush();
   gate->drawGuidancePath(canvas, 1.0);
   EXPECT_EQ(count("stroke"), 5);
   EXPECT_EQ(count("translate"), 4);
   // closer than the player's radius + 56 + 36: nothing
-  gate->gate.x = game->player->radius + 56 + 35;
+  gate->gate.x = player().radius() + 56 + 35;
   canvas.flush();
   gate->drawGuidancePath(canvas, 1.0);
   EXPECT_EQ(count("stroke"), 0);

@@ -1,42 +1,30 @@
-// The boss floor's objective: the wait, the arrival with its one draw and its announcements,
-// the hand-overs, the bar and the status, and the end of the fight.
-#include <algorithm>
+// The boss floor's objective: the wait, the arrival it asks of the floor, the hand-over it asks
+// each frame, the status over both bodies of a split boss, and the end of the fight.
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "ScriptedGameFixture.hpp"
-#include "core/EventBus.hpp"
-#include "core/Events.hpp"
-#include "core/Settings.hpp"
+#include "FakeFloorFixture.hpp"
 #include "enemies/bosses/SplitterBoss.hpp"
 #include "objectives/BossObjective.hpp"
 #include "support/FakeFloorContext.hpp"
-#include "support/GameProbe.hpp"
 
 namespace {
 
 using objectives::BossObjective;
 
-class BossObjectiveTest : public ::testing::Test, public objtest::ScriptedGameFixture {
- protected:
-  void toFloor(int floor) {
-    while (game->run.floor < floor) game->nextFloor();
-    game->weapons.clear();
-    probe::enemies(*game).clear();
-  }
-  std::string text(platform::Element e) { return platform.dom.allText(e); }
-  bool shown(platform::Element e) { return !platform.dom.hasClass(e, "hidden"); }
-};
+class BossObjectiveTest : public objtest::FakeFloorFixture {};
 
 TEST_F(BossObjectiveTest, TheWaitCountsDownOnItsStepsAndReportsTheArrival) {
-  toFloor(3);
-  BossObjective boss(probe::floor(*game), 3);
+  onFloor(3);
+  BossObjective boss(floor(), 3);
   EXPECT_EQ(boss.intro, "Un boss garde cet étage");
   EXPECT_EQ(boss.kindId(), "boss");
   EXPECT_FALSE(boss.usesRealTime());
+  EXPECT_FALSE(boss.isGate());
   // timeline of world steps -> delay, status detail and progress
   struct Step {
     double dt;
@@ -61,150 +49,75 @@ TEST_F(BossObjectiveTest, TheWaitCountsDownOnItsStepsAndReportsTheArrival) {
     EXPECT_FALSE(status.countdown);
   }
   EXPECT_FALSE(boss.boss);
+  EXPECT_FALSE(boss.bossType());
   EXPECT_EQ(draws, 0u);
-  EXPECT_FALSE(probe::spawner(*game)->bossPhase);
-  EXPECT_TRUE(platform.dom.hasClass(game->ui->hud.bossBarWrap, "hidden"));
+  EXPECT_TRUE(floor().bossRequests.empty());
+  EXPECT_EQ(floor().handOvers, 0);
 }
 
-TEST_F(BossObjectiveTest, TheArrivalDrawsOneAngleAndAnnouncesTheBoss) {
-  toFloor(3);
-  core::Settings::update({.language = "en"});
-  std::vector<core::ev::BossSpawned> spawned;
-  core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
-  game->camera.trauma = 0;
-  BossObjective objective(probe::floor(*game), 3);
-  std::vector<std::string> sites;
-  core::setDrawObserver([&](const char* site) { sites.emplace_back(site); });
-  script({0.25});  // straight down
+TEST_F(BossObjectiveTest, TheArrivalAsksTheFloorForItsBossAndTheStatusTurnsToTheFight) {
+  onFloor(3);
+  BossObjective objective(floor(), 3);
   objective.update(80);
-  core::setDrawObserver();
-  // the angle first, then the boss's own construction
-  ASSERT_FALSE(sites.empty());
-  EXPECT_EQ(sites[0], "bringBoss");
-  EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("bringBoss")), 1);
+  // the floor picks the point (and makes its draw)
+  ASSERT_EQ(floor().bossRequests.size(), 1u);
+  EXPECT_EQ(floor().bossRequests[0].floor, 3);
+  EXPECT_FALSE(floor().bossRequests[0].at);
   ASSERT_TRUE(objective.boss);
-  const auto& boss = objective.boss;
-  EXPECT_EQ(boss->bossType, "Boss");
-  EXPECT_EQ(boss->maxHp, 5581);  // round((4200 + 160) x (1 + 2 x 0.14))
-  // 800 x 600: half the diagonal less 180 is 320, raised to 340
-  EXPECT_NEAR(boss->x - game->player->x, 0, 1e-9);
-  EXPECT_NEAR(boss->y - game->player->y, 340, 1e-9);
-  EXPECT_EQ(probe::enemies(*game).back(), boss);
-  EXPECT_TRUE(probe::spawner(*game)->bossPhase);
+  EXPECT_EQ(objective.boss, floor().bossesBrought[0]);
+  EXPECT_EQ(objective.bossType(), "Boss");
   EXPECT_FALSE(objective.completed);
-  // the bar, the banner with the sector in the current language, the toast, the shake
-  EXPECT_TRUE(shown(game->ui->hud.bossBarWrap));
-  EXPECT_EQ(text(game->ui->hud.bossName), boss->name);
-  EXPECT_EQ(text(game->ui->toasts.synergyUnlockName), boss->name);
-  EXPECT_NE(text(game->ui->toasts.synergyUnlockDesc).find("Recovery Basement"), std::string::npos)
-      << text(game->ui->toasts.synergyUnlockDesc);
-  EXPECT_NE(text(game->ui->toasts.toast).find("BLOCKS THE ASCENT"), std::string::npos);
-  EXPECT_GE(game->camera.trauma, 0.6);
-  ASSERT_EQ(spawned.size(), 1u);
-  EXPECT_EQ(spawned[0].boss, boss);
-  EXPECT_EQ(spawned[0].x, boss->x);
-  EXPECT_EQ(spawned[0].y, boss->y);
-  EXPECT_EQ(spawned[0].bossName, boss->name);
-  EXPECT_EQ(spawned[0].color, boss->color);
-  // the status turns to the fight
   const objectives::ObjectiveStatus status = objective.hudStatus();
-  EXPECT_EQ(status.title, "Defeat " + boss->name);
-  EXPECT_EQ(status.detail, "5581 HP left");
+  EXPECT_EQ(status.title, "Vaincre " + objective.boss->name);
+  EXPECT_EQ(status.detail, std::to_string(int(std::ceil(objective.boss->maxHp))) + " PV restants");
   EXPECT_NEAR(*status.progress, 0, 1e-12);
   EXPECT_TRUE(status.danger);
-}
-
-TEST_F(BossObjectiveTest, TheSpawnPointFollowsTheViewAndMayLieOutsideTheArena) {
-  toFloor(3);
-  platform.window.width = 1920;
-  platform.window.height = 1080;
-  game->handleResize();
-  game->player->x = 0;
-  game->player->y = game->arenaRadius() - 40;
-  BossObjective objective(probe::floor(*game), 3);
-  script({0.25});
-  objective.update(81);
-  ASSERT_TRUE(objective.boss);
-  const double expected = std::hypot(1920, 1080) / 2 - 180;
-  EXPECT_NEAR(objective.boss->y - game->player->y, expected, 1e-9);
-  EXPECT_FALSE(arena::pointInPolygon(objective.boss->x, objective.boss->y,
-                                     arena::arenaPoints(probe::plan(*game).floor, game->arenaRadius())));
-}
-
-TEST_F(BossObjectiveTest, HandOversJoinTheListInOrderAndTheBarFollowsTheHitPoints) {
-  toFloor(3);
-  BossObjective objective(probe::floor(*game), 3);
-  script({0.5});
-  objective.update(80);
-  auto boss = objective.boss;
-  auto clone = std::make_shared<enemies::Boss>(enemies::BossOptions{});
-  auto addA = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
-  auto addB = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
-  boss->pendingClone = clone;
-  boss->pendingAdds = {addA, addB};
-  boss->hp = boss->maxHp * 0.25;
+  // a quarter of its hit points left
+  objective.boss->hp = objective.boss->maxHp * 0.25;
   objective.update(0.016);
-  ASSERT_EQ(probe::enemies(*game).size(), 4u);
-  EXPECT_EQ(probe::enemies(*game)[1], clone);
-  EXPECT_EQ(probe::enemies(*game)[2], addA);
-  EXPECT_EQ(probe::enemies(*game)[3], addB);
-  EXPECT_FALSE(boss->pendingClone);
-  EXPECT_TRUE(boss->pendingAdds.empty());
-  const auto& bar = platform.dom.el(game->ui->hud.bossBar);
-  EXPECT_EQ(bar.style.at("width"), "25%");
   EXPECT_NEAR(*objective.hudStatus().progress, 0.75, 1e-12);
-  EXPECT_EQ(objective.hudStatus().detail, std::to_string(int(std::ceil(boss->maxHp * 0.25))) + " PV restants");
+  EXPECT_EQ(objective.hudStatus().detail,
+            std::to_string(int(std::ceil(objective.boss->maxHp * 0.25))) + " PV restants");
 }
 
 TEST_F(BossObjectiveTest, TwoBodiesShowTheirCombinedHitPointsAndBothMustFall) {
-  toFloor(12);
-  auto objective = std::make_unique<BossObjective>(probe::floor(*game), 12);
-  objective->delay = 0.01;
-  probe::objective(*game) = std::move(objective);
-  game->update(0.016);
-  auto* bossObjective = dynamic_cast<BossObjective*>(probe::objective(*game).get());
-  ASSERT_TRUE(bossObjective);
-  auto boss = std::dynamic_pointer_cast<enemies::SplitterBoss>(bossObjective->boss);
+  onFloor(12);
+  BossObjective objective(floor(), 12);
+  objective.update(80);
+  auto boss = std::dynamic_pointer_cast<enemies::SplitterBoss>(objective.boss);
   ASSERT_TRUE(boss);
-  boss->x = game->player->x + 3000;  // far from the player and its weapons
-  boss->entranceTimer = 0;
+  enemies::BossOptions halfOptions;
+  halfOptions.isHalf = true;
+  auto half = std::make_shared<enemies::SplitterBoss>(halfOptions);
+  boss->hasSplit = true;
+  boss->clone = half;
   boss->hp = boss->maxHp / 2;
-  game->update(0.016);
-  ASSERT_TRUE(boss->hasSplit);
-  auto half = boss->clone.lock();
-  ASSERT_TRUE(half);
-  // handed over after the enemy pass: not yet stepped
-  EXPECT_EQ(probe::enemies(*game).back(), half);
-  EXPECT_EQ(half->behaviorTimer, 0.7);
-  EXPECT_NEAR(bossObjective->bossHp(), boss->hp + half->hp, 1e-9);
+  half->hp = boss->maxHp / 4;
+  EXPECT_NEAR(objective.bossHp(), boss->maxHp * 0.75, 1e-9);
+  EXPECT_NEAR(*objective.hudStatus().progress, 0.25, 1e-12);
   boss->takeDamage(boss->hp);
-  game->update(0.016);
-  EXPECT_FALSE(bossObjective->completed);
-  EXPECT_TRUE(bossObjective->hudStatus().detail.find("PV restants") != std::string::npos);
+  objective.update(0.016);
+  EXPECT_FALSE(objective.completed);
+  EXPECT_NEAR(objective.bossHp(), half->hp, 1e-9);
+  EXPECT_NE(objective.hudStatus().detail.find("PV restants"), std::string::npos);
   half->takeDamage(half->hp);
-  game->update(0.016);
-  // the floor's objective is now the gate, and the boss's type is kept for the relic offer
-  EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SplitterBoss");
-  EXPECT_TRUE(probe::objective(*game)->usesRealTime());
-  EXPECT_TRUE(platform.dom.hasClass(game->ui->hud.bossBarWrap, "hidden"));
+  objective.update(0.016);
+  EXPECT_TRUE(objective.completed);
+  EXPECT_EQ(objective.bossType(), "SplitterBoss");
 }
 
 TEST_F(BossObjectiveTest, ACompletedFightReturnsAtOnceFromItsUpdate) {
-  toFloor(3);
-  BossObjective objective(probe::floor(*game), 3);
-  script({0.5});
+  onFloor(3);
+  BossObjective objective(floor(), 3);
   objective.update(80);
   objective.boss->takeDamage(objective.boss->hp);
   objective.update(0.016);
   EXPECT_TRUE(objective.completed);
-  EXPECT_TRUE(platform.dom.hasClass(game->ui->hud.bossBarWrap, "hidden"));
-  // nothing more is handed over or shown
-  auto late = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
-  objective.boss->pendingAdds = {late};
-  const auto before = probe::enemies(*game).size();
-  objective.update(0.016);
-  EXPECT_EQ(probe::enemies(*game).size(), before);
-  EXPECT_EQ(objective.boss->pendingAdds.size(), 1u);
+  // nothing more is asked of the floor
+  const int handOvers = floor().handOvers;
+  for (int i = 0; i < 5; ++i) objective.update(0.016);
+  EXPECT_EQ(floor().handOvers, handOvers);
+  EXPECT_EQ(floor().bossRequests.size(), 1u);
 }
 
 TEST(BossObjectiveOnAFloor, WaitsThenBringsItsBossOnceAndEndsWhenTheFloorSaysItIsFinished) {

@@ -1,21 +1,20 @@
 // Escort: waypoints by floor and their placement, the survivor's walk on world time, the
 // checkpoints with their heal and toast, enemy contact, the loss and fresh start, the distance
 // left kept after every move, the status and the arrow.
-#include "ObjectiveFixture.hpp"
+#include "FakeFloorFixture.hpp"
 #include "objectives/EscortObjective.hpp"
-#include "support/GameProbe.hpp"
 
 namespace {
 
 using objectives::EscortObjective;
 using objtest::Clock;
 
-class EscortObjectiveTest : public objtest::ObjectiveFixture {
+class EscortObjectiveTest : public objtest::FakeFloorFixture {
  protected:
   std::unique_ptr<EscortObjective> make(int floor) {
-    toFloor(floor);
+    onFloor(floor);
     seedDraws(11);
-    return std::make_unique<EscortObjective>(probe::floor(*game), floor);
+    return std::make_unique<EscortObjective>(this->floor(), floor);
   }
   // A straight route north of the player: 300, 600 and 900 px above the survivor's start.
   std::unique_ptr<EscortObjective> straight() {
@@ -25,8 +24,8 @@ class EscortObjectiveTest : public objtest::ObjectiveFixture {
     return obj;
   }
   std::shared_ptr<enemies::Enemy> enemyAt(core::Vec2 p) {
-    auto e = probe::spawner(*game)->makeWalker(p.x, p.y, 0);
-    probe::enemies(*game).push_back(e);
+    auto e = floor().floorSpawner.makeWalker(p.x, p.y, 0);
+    floor().addEnemy(e);
     return e;
   }
 };
@@ -51,10 +50,10 @@ TEST_F(EscortObjectiveTest, WaypointCountAndPlacementFollowTheFloor) {
 }
 
 TEST_F(EscortObjectiveTest, TheSurvivorStartsAboveThePlayer) {
-  toFloor(1);
+  onFloor(1);
   movePlayer({120, 80});
   seedDraws(3);
-  EscortObjective obj(probe::floor(*game), 1);
+  EscortObjective obj(floor(), 1);
   EXPECT_EQ(obj.escort.x, 120);
   EXPECT_EQ(obj.escort.y, 40);
   EXPECT_EQ(obj.escort.hp, 100);
@@ -142,7 +141,7 @@ TEST_F(EscortObjectiveTest, EnemiesHitOncePerFrameWithACooldown) {
   };
   // one hit in the first frame, then none until the 0.4 s cooldown has run out
   for (const Step s : {Step{0.25, 88}, Step{0.25, 88}, Step{0.25, 76}, Step{0.125, 76}}) {
-    for (auto& e : probe::enemies(*game)) {
+    for (const auto& e : floor().enemies()) {
       e->x = obj->escort.x;
       e->y = obj->escort.y - 5;
     }
@@ -175,12 +174,13 @@ TEST_F(EscortObjectiveTest, TheArrowNamesTheCurrentWaypointUntilDone) {
   auto obj = straight();
   obj->waypoints = {{0, -1000}, {800, -1000}, {0, -400}};
   obj->spawnEscort();
-  game->camera.x = 0;
-  game->camera.y = 0;
-  auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, game->camera); });
+  arena::Camera& camera = floor().view;
+  camera.x = 0;
+  camera.y = 0;
+  auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, camera); });
   EXPECT_EQ(countText(calls, "1"), 1);
   obj->completed = true;
-  calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, game->camera); });
+  calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, camera); });
   EXPECT_EQ(countText(calls, "1"), 0);
 }
 

@@ -1,5 +1,5 @@
-// The floor rules: the roll with its chance by floor, each rule's effect on the game object,
-// the rule as the HUD shows it, and the explosive rule's blasts.
+// The floor rules: the roll with its chance by floor, each rule's effect on its floor, the
+// explosive rule's blasts, and the rule as the HUD shows it.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ScriptedGameFixture.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/Settings.hpp"
@@ -17,7 +16,6 @@
 #include "objectives/FloorModifiers.hpp"
 #include "support/FakeFloorContext.hpp"
 #include "support/FakePlatform.hpp"
-#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -67,7 +65,7 @@ TEST(FloorRuleRoll, TheCatalogueInItsOrder) {
   EXPECT_EQ(objectives::findFloorModifier("calm"), nullptr);
 }
 
-// ---- each rule on a floor of its own, without a game object ----
+// ---- each rule on a floor of its own ----
 
 void applyRule(std::string_view id, fakes::FakeFloorContext& floor) { objectives::findFloorModifier(id)->apply(floor); }
 
@@ -130,26 +128,55 @@ TEST(FloorRuleEffects, TheExplosiveRuleKeepsItsListenerWithTheFloorAndAsksForEig
   core::events.emit(core::ev::EnemyDied{near});
 }
 
-// ---- on a running game ----
-
-class FloorRulesTest : public ::testing::Test, public objtest::ScriptedGameFixture {
- protected:
-  void apply(std::string_view id) { objectives::findFloorModifier(id)->apply(probe::floor(*game)); }
-};
-
-TEST_F(FloorRulesTest, TheRulesReachTheGamesOwnFloor) {
-  const double hpMult = probe::spawner(*game)->hpMult;
-  apply("frenzy");
-  EXPECT_EQ(probe::floorState(*game).floorSpeedMult, 1.18);
-  apply("armored");
-  EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult, hpMult * 1.25);
-  apply("goldrush");
-  EXPECT_EQ(game->xpSystem->xpMult, 1.6);
-  apply("fog");
-  EXPECT_TRUE(probe::floorState(*game).fogActive);
+TEST(FloorRuleEffects, WanderersExplodeOnDeathAndHurtOnlyANearPlayer) {
+  fakes::FakePlatform platform;
+  fakes::FakeFloorContext floor(4);
+  applyRule("explosive", floor);
+  floor.thePlayer.at = {100, 50};
+  struct Case {
+    const char* what;
+    const char* id;
+    double distance;
+    bool elite, boss, ally;
+    bool bursts;
+    bool hurts;
+  };
+  const std::vector<Case> cases = {
+      {"a sprinter 79 px away", "sprinter", 79, false, false, false, true, true},
+      {"a walker 79 px away", "walker", 79, false, false, false, true, true},
+      {"a sprinter 80 px away", "sprinter", 80, false, false, false, true, false},
+      {"a sprinter far away", "sprinter", 900, false, false, false, true, false},
+      {"an elite", "sprinter", 10, true, false, false, false, false},
+      {"a boss", "sprinter", 10, false, true, false, false, false},
+      {"an ally", "sprinter", 10, false, false, true, false, false},
+      {"a spitter", "spitter", 10, false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    floor.bursts.clear();
+    floor.thePlayer.hits.clear();
+    auto e = floor.floorSpawner.makeFromDef(*enemies::findStandardDef(c.id), 100 + c.distance, 50, 0);
+    e->isElite = c.elite;
+    e->isBoss = c.boss;
+    e->isAlly = c.ally;
+    core::events.emit(core::ev::EnemyDied{e});
+    ASSERT_EQ(floor.bursts.size(), c.bursts ? 1u : 0u) << c.what;
+    if (c.bursts) {
+      EXPECT_EQ(floor.bursts[0].at.x, 100 + c.distance) << c.what;
+      EXPECT_EQ(floor.bursts[0].count, 10) << c.what;
+      EXPECT_EQ(floor.bursts[0].color, "#ff9f2a") << c.what;
+    }
+    EXPECT_EQ(floor.thePlayer.hits, c.hurts ? std::vector<double>{8} : std::vector<double>{}) << c.what;
+  }
+  // every blast asks for its hit: the player's window decides whether it lands
+  floor.thePlayer.hits.clear();
+  auto walker = floor.floorSpawner.makeFromDef(*enemies::findStandardDef("walker"), 110, 50, 0);
+  core::events.emit(core::ev::EnemyDied{walker});
+  core::events.emit(core::ev::EnemyDied{walker});
+  EXPECT_EQ(floor.thePlayer.hits, (std::vector<double>{8, 8}));
 }
 
-TEST_F(FloorRulesTest, TheRuleAsTheHudShowsItInTheCurrentLanguage) {
+TEST(FloorRuleStatus, TheRuleAsTheHudShowsItInTheCurrentLanguage) {
+  fakes::FakePlatform platform;
   const auto fr = objectives::floorRuleStatus(*objectives::findFloorModifier("goldrush"));
   EXPECT_EQ(fr.iconId, "modifier.goldrush");
   EXPECT_EQ(fr.icon, "💰");
@@ -159,51 +186,6 @@ TEST_F(FloorRulesTest, TheRuleAsTheHudShowsItInTheCurrentLanguage) {
   const auto en = objectives::floorRuleStatus(*objectives::findFloorModifier("goldrush"));
   EXPECT_EQ(en.name, "Gold Rush");
   EXPECT_EQ(en.desc, "XP ×1.6 but spawns +25%");
-}
-
-TEST_F(FloorRulesTest, WanderersExplodeOnDeathAndHurtOnlyANearPlayer) {
-  apply("explosive");
-  ASSERT_TRUE(probe::floorRuleRelease(*game));
-  struct Case {
-    const char* what;
-    const char* id;
-    double distance;
-    bool elite, boss, ally;
-    bool bursts;
-    double damage;
-  };
-  const std::vector<Case> cases = {
-      {"a sprinter 79 px away", "sprinter", 79, false, false, false, true, 8 * (1 - 0.2)},
-      {"a walker 79 px away", "walker", 79, false, false, false, true, 8 * (1 - 0.2)},
-      {"a sprinter 80 px away", "sprinter", 80, false, false, false, true, 0},
-      {"a sprinter far away", "sprinter", 900, false, false, false, true, 0},
-      {"an elite", "sprinter", 10, true, false, false, false, 0},
-      {"a boss", "sprinter", 10, false, true, false, false, 0},
-      {"an ally", "sprinter", 10, false, false, true, false, 0},
-      {"a spitter", "spitter", 10, false, false, false, false, 0},
-  };
-  game->player->stats.armor = 0.2;
-  for (const Case& c : cases) {
-    game->player->health.hp = 100;
-    game->player->health.invincibleTimer = 0;
-    auto e = probe::spawner(*game)->makeFromDef(*enemies::findStandardDef(c.id), game->player->x + c.distance,
-                                                game->player->y, 0);
-    e->isElite = c.elite;
-    e->isBoss = c.boss;
-    e->isAlly = c.ally;
-    game->effects->particles.clear();
-    core::events.emit(core::ev::EnemyDied{e});
-    const auto blast = std::count_if(game->effects->particles.begin(), game->effects->particles.end(),
-                                     [](const auto& p) { return p.color == "#ff9f2a"; });
-    EXPECT_EQ(blast, c.bursts ? 10 : 0) << c.what;
-    EXPECT_NEAR(100 - game->player->health.hp, c.damage, 1e-9) << c.what;
-  }
-  // the invulnerability window holds off a second blast
-  game->player->health.hp = 100;
-  auto first = probe::spawner(*game)->makeFromDef(*enemies::findStandardDef("walker"), game->player->x + 10, 0, 0);
-  core::events.emit(core::ev::EnemyDied{first});
-  core::events.emit(core::ev::EnemyDied{first});
-  EXPECT_NEAR(game->player->health.hp, 100 - 6.4, 1e-9);
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // Hazard waves: zones spawned around the player with their four draws, the telegraph then
 // the single strike on world time, spent even when absorbed, the hold and the status.
-#include "ObjectiveFixture.hpp"
+#include "FakeFloorFixture.hpp"
 #include "objectives/HazardZonesObjective.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
-#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -11,13 +10,13 @@ using objectives::HazardZonesObjective;
 using objtest::Clock;
 using HazardState = objectives::HazardState;
 
-class HazardZonesObjectiveTest : public objtest::ObjectiveFixture {
+class HazardZonesObjectiveTest : public objtest::FakeFloorFixture {
  protected:
   std::unique_ptr<HazardZonesObjective> make(int floor) {
-    toFloor(floor);
+    onFloor(floor);
     // each zone: the next timer 2.0 s, straight below the player, 220 px away, radius 75
     scriptDraws({0.5, 0.25, 0.5, 0.5});
-    return std::make_unique<HazardZonesObjective>(probe::floor(*game), floor);
+    return std::make_unique<HazardZonesObjective>(this->floor(), floor);
   }
 };
 
@@ -32,7 +31,7 @@ TEST_F(HazardZonesObjectiveTest, ZonesComeAfterOnePointTwoSecondsWithTheirFourDr
   ASSERT_EQ(obj->hazards.size(), 1u);
   EXPECT_EQ(*draws, 4);
   const auto& z = obj->hazards[0];
-  const core::Vec2 expected = objectives::objectivePointAroundPlayer(probe::floor(*game), core::PI / 2, 220, 95);
+  const core::Vec2 expected = objectives::objectivePointAroundPlayer(floor(), core::PI / 2, 220, 95);
   EXPECT_NEAR(z.x, expected.x, 1e-9);
   EXPECT_NEAR(z.y, expected.y, 1e-9);
   EXPECT_NEAR(z.y, 220, 1e-9);
@@ -78,8 +77,8 @@ TEST_F(HazardZonesObjectiveTest, AZoneStrikesOnceAndNeverInTheFrameItTurnsActive
   struct Case {
     int insideFrom, insideTo;  // frames after the spawn in which the player stands inside
     bool invulnerable;
-    double damage;
-    bool hit;
+    double damage;  // landed
+    bool hit;       // the zone spent: its one strike asked
   };
   for (const Case c : {Case{1, 12, false, 32, true}, Case{9, 9, false, 0, false}, Case{10, 10, false, 32, true},
                        Case{11, 11, false, 32, true}, Case{1, 8, false, 0, false}, Case{10, 12, true, 0, true}}) {
@@ -87,16 +86,18 @@ TEST_F(HazardZonesObjectiveTest, AZoneStrikesOnceAndNeverInTheFrameItTurnsActive
     while (obj->hazards.empty()) obj->update(0.125);
     obj->spawnTimer = 100;
     const core::Vec2 zone{obj->hazards[0].x, obj->hazards[0].y};
-    const double full = game->player->health.hp;
-    game->player->health.invincibleTimer = c.invulnerable ? 100 : 0;
+    const double full = player().health;
+    player().shielded = c.invulnerable;
     bool spent = false;
     for (int f = 2; f <= 12; ++f) {
       movePlayer(f >= c.insideFrom && f <= c.insideTo ? zone : core::Vec2{zone.x + 400, zone.y});
       obj->update(0.125);
       if (!obj->hazards.empty()) spent = obj->hazards[0].hit;
     }
-    EXPECT_NEAR(full - game->player->health.hp, c.damage, 1e-9) << c.insideFrom << "-" << c.insideTo;
+    EXPECT_NEAR(full - player().health, c.damage, 1e-9) << c.insideFrom << "-" << c.insideTo;
     EXPECT_EQ(spent, c.hit) << c.insideFrom << "-" << c.insideTo;
+    EXPECT_EQ(player().hits, c.hit ? std::vector<double>{32} : std::vector<double>{})
+        << c.insideFrom << "-" << c.insideTo;
   }
 }
 
@@ -107,15 +108,16 @@ TEST_F(HazardZonesObjectiveTest, TheHoldCompletesAndStopsTheWaves) {
   EXPECT_EQ(s.title, "Survivre aux vagues");
   EXPECT_EQ(s.detail, "1:32 à tenir");
   EXPECT_TRUE(s.danger);
-  game->player->health.invincibleTimer = 1e9;
   for (int i = 0; i < 183; ++i) obj->update(0.5);
   EXPECT_FALSE(obj->completed);
   obj->update(0.5);
   EXPECT_TRUE(obj->completed);
   int* draws = countDraws();
+  const std::size_t hits = player().hits.size();
   for (int i = 0; i < 20; ++i) obj->update(0.5);
   EXPECT_EQ(*draws, 0);
   EXPECT_EQ(obj->t, 92);
+  EXPECT_EQ(player().hits.size(), hits);
 }
 
 TEST_F(HazardZonesObjectiveTest, TelegraphsBlinkAndActiveZonesFade) {

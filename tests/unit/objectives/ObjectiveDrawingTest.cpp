@@ -2,14 +2,12 @@
 // save restored, no dash pattern left behind, and its arrows only for targets off screen.
 #include <string>
 
-#include "ObjectiveFixture.hpp"
-#include "ScriptedPlayer.hpp"
+#include "FakeFloorFixture.hpp"
 #include "objectives/ObjectiveDefs.hpp"
-#include "support/GameProbe.hpp"
 
 namespace {
 
-class ObjectiveDrawingTest : public objtest::ObjectiveFixture {};
+class ObjectiveDrawingTest : public objtest::FakeFloorFixture {};
 
 struct KindCase {
   const char* id;
@@ -23,9 +21,9 @@ TEST_F(ObjectiveDrawingTest, EachKindDrawsAndLeavesTheCanvasClean) {
       {"escort", 1, "1"}, {"mirror", 11, nullptr}, {"inverted", 10, nullptr}, {"hazard", 8, nullptr},
   };
   for (const KindCase& c : cases) {
-    toFloor(c.floor);
+    onFloor(c.floor);
     seedDraws(99);
-    auto objective = objectives::findObjectiveDef(c.id)->make(probe::floor(*game), c.floor);
+    auto objective = objectives::findObjectiveDef(c.id)->make(floor(), c.floor);
     // three seconds on the spot: the phantom exists, a danger zone is announced
     for (int i = 0; i < 180; ++i) objective->update(1.0 / 60);
     const auto world = drawnBy([&](platform::Canvas2D& ctx) { objective->draw(ctx); });
@@ -41,9 +39,10 @@ TEST_F(ObjectiveDrawingTest, EachKindDrawsAndLeavesTheCanvasClean) {
     EXPECT_EQ(depth, 0) << c.id;
     EXPECT_TRUE(dash.empty()) << c.id << " leaves a dash pattern";
 
-    game->camera.x = game->player->x;
-    game->camera.y = game->player->y;
-    const auto hud = drawnBy([&](platform::Canvas2D& ctx) { objective->drawHUD(ctx, game->camera); });
+    arena::Camera& camera = floor().view;
+    camera.x = player().x();
+    camera.y = player().y();
+    const auto hud = drawnBy([&](platform::Canvas2D& ctx) { objective->drawHUD(ctx, camera); });
     if (c.arrowLabel) EXPECT_GE(countText(hud, c.arrowLabel), 1) << c.id;
     else EXPECT_TRUE(hud.empty()) << c.id;
   }

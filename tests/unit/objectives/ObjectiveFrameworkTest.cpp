@@ -7,27 +7,27 @@
 
 #include <gtest/gtest.h>
 
-#include "ScriptedGameFixture.hpp"
+#include "FakeFloorFixture.hpp"
 #include "arena/Arena.hpp"
 #include "objectives/IndicatorInset.hpp"
 #include "objectives/ObjectiveDefs.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "support/FakeCanvas.hpp"
-#include "support/GameProbe.hpp"
 
 namespace {
 
 using objectives::PointRequest;
 
-class ObjectiveFrameworkTest : public ::testing::Test, public objtest::ScriptedGameFixture {
+class ObjectiveFrameworkTest : public objtest::FakeFloorFixture {
  protected:
-  double circumradius() const { return objectives::objectiveArenaRadius(probe::floor(*game)); }
-  arena::Polygon shrunk(double margin) const {
-    return arena::arenaPoints(probe::plan(*game).floor, std::max(0.0, circumradius() - margin));
+  ObjectiveFrameworkTest() { onFloor(1); }
+  double circumradius() { return objectives::objectiveArenaRadius(floor()); }
+  arena::Polygon shrunk(double margin) {
+    return arena::arenaPoints(floor().plan().floor, std::max(0.0, circumradius() - margin));
   }
-  double distanceToPlayer(core::Vec2 p) const { return std::hypot(p.x - game->player->x, p.y - game->player->y); }
+  double distanceToPlayer(core::Vec2 p) { return objtest::distance(p, player().at); }
   // The draw u2 that puts a random attempt at this radius from the arena's centre.
-  double radiusDraw(double radius, double margin = objectives::OBJECTIVE_POINT_MARGIN) const {
+  double radiusDraw(double radius, double margin = objectives::OBJECTIVE_POINT_MARGIN) {
     const double rMax = circumradius() - margin;
     return (radius / rMax) * (radius / rMax);
   }
@@ -45,13 +45,13 @@ TEST_F(ObjectiveFrameworkTest, FloorsOneToTwentyFiveBringTheirKindsInOrder) {
     std::vector<std::string> kinds;
     for (int floor = 1; floor <= 25; ++floor) {
       script({}, source);
-      auto objective = objectives::pickObjective(probe::floor(*game), floor);
+      auto objective = objectives::pickObjective(this->floor(), floor);
       const std::size_t chosen = draws;
       kinds.emplace_back(objective->kindId());
       objective->dispose();
       // The kind's own construction makes every draw there is.
       script({}, source);
-      auto direct = objectives::findObjectiveDef(objective->kindId())->make(probe::floor(*game), floor);
+      auto direct = objectives::findObjectiveDef(objective->kindId())->make(this->floor(), floor);
       direct->dispose();
       EXPECT_EQ(chosen, draws) << "floor " << floor;
       if (floor % 3 == 0) EXPECT_EQ(chosen, 0u) << "floor " << floor;
@@ -64,7 +64,7 @@ TEST_F(ObjectiveFrameworkTest, EachTwelveFloorCycleHoldsEveryKindOnce) {
   for (int cycle = 0; cycle < 4; ++cycle) {
     std::multiset<std::string> kinds;
     for (int floor = 12 * cycle + 1; floor <= 12 * cycle + 12; ++floor) {
-      auto objective = objectives::pickObjective(probe::floor(*game), floor);
+      auto objective = objectives::pickObjective(this->floor(), floor);
       if (floor % 3 != 0) kinds.emplace(objective->kindId());
       objective->dispose();
     }
@@ -78,7 +78,7 @@ TEST_F(ObjectiveFrameworkTest, EachTwelveFloorCycleHoldsEveryKindOnce) {
 TEST_F(ObjectiveFrameworkTest, AFirstFittingAttemptIsTakenAfterTwoDraws) {
   // angle 0, radius 600: 600 px right of the centre, where the player stands
   script({0.0, radiusDraw(600)});
-  const core::Vec2 p = objectives::randomObjectivePointInArena(probe::floor(*game));
+  const core::Vec2 p = objectives::randomObjectivePointInArena(floor());
   EXPECT_EQ(draws, 2u);
   EXPECT_NEAR(p.x, 600, 1e-9);
   EXPECT_NEAR(p.y, 0, 1e-9);
@@ -115,10 +115,9 @@ TEST_F(ObjectiveFrameworkTest, CandidatesExactlyAtTheBoundsAreAccepted) {
       {"just below the minimum gap", {0, 0}, belowGap, 4, 0.25},
   };
   for (const Case& c : cases) {
-    game->player->x = c.player.x;
-    game->player->y = c.player.y;
+    movePlayer(c.player);
     script({0.0, 0.0, c.secondAngle, radiusDraw(600)});
-    const core::Vec2 p = objectives::randomObjectivePointInArena(probe::floor(*game), c.request);
+    const core::Vec2 p = objectives::randomObjectivePointInArena(floor(), c.request);
     EXPECT_EQ(draws, c.draws) << c.what;
     const double r = c.draws == 2 ? 0 : 600;
     EXPECT_NEAR(p.x, r * std::cos(c.secondAngle * core::TAU), 1e-9) << c.what;
@@ -133,7 +132,7 @@ TEST_F(ObjectiveFrameworkTest, AttemptsOutsideTheShrunkPolygonFail) {
   double u1 = sideAngle / core::TAU;
   if (u1 < 0) u1 += 1;
   script({u1, 1.0 - 1e-12, 0.0, radiusDraw(600)});
-  const core::Vec2 p = objectives::randomObjectivePointInArena(probe::floor(*game));
+  const core::Vec2 p = objectives::randomObjectivePointInArena(floor());
   EXPECT_EQ(draws, 4u);
   EXPECT_NEAR(p.x, 600, 1e-9);
   EXPECT_TRUE(arena::pointInPolygon(p.x, p.y, allowed));
@@ -149,7 +148,7 @@ TEST_F(ObjectiveFrameworkTest, AfterOneHundredTwentyFailuresTheSweepTakesItsFirs
   std::vector<double> values(240, 0.0);
   values.push_back(0.25);  // the sweep's start angle: straight down
   script(values, 0.0);
-  const core::Vec2 p = objectives::randomObjectivePointInArena(probe::floor(*game), gate);
+  const core::Vec2 p = objectives::randomObjectivePointInArena(floor(), gate);
   EXPECT_EQ(draws, 241u);
   EXPECT_NEAR(p.x, 0, 1e-9);
   EXPECT_NEAR(p.y, 810, 1e-9);  // halfway between 520 and 1100
@@ -157,8 +156,7 @@ TEST_F(ObjectiveFrameworkTest, AfterOneHundredTwentyFailuresTheSweepTakesItsFirs
 
 TEST_F(ObjectiveFrameworkTest, TheSweepSkipsDirectionsThatTheArenaCutsShort) {
   // The player near the bottom wall: straight down, the clamp leaves the point too near.
-  game->player->x = 0;
-  game->player->y = circumradius() * 0.8;
+  movePlayer({0, circumradius() * 0.8});
   PointRequest gate;
   gate.margin = 92;
   gate.minPlayerDistance = 520;
@@ -166,7 +164,7 @@ TEST_F(ObjectiveFrameworkTest, TheSweepSkipsDirectionsThatTheArenaCutsShort) {
   gate.maxPlayerDistance = 1100;
   // every attempt lands on the player itself
   const double rMax = circumradius() - 92;
-  const double onPlayer = (game->player->y / rMax) * (game->player->y / rMax);
+  const double onPlayer = (player().at.y / rMax) * (player().at.y / rMax);
   std::vector<double> values;
   for (int i = 0; i < 120; ++i) {
     values.push_back(0.25);  // straight down
@@ -174,7 +172,7 @@ TEST_F(ObjectiveFrameworkTest, TheSweepSkipsDirectionsThatTheArenaCutsShort) {
   }
   values.push_back(0.25);  // the sweep starts straight down
   script(values, 0.0);
-  const core::Vec2 p = objectives::randomObjectivePointInArena(probe::floor(*game), gate);
+  const core::Vec2 p = objectives::randomObjectivePointInArena(floor(), gate);
   EXPECT_EQ(draws, 241u);
   const double d = distanceToPlayer(p);
   EXPECT_GE(d, 520);
@@ -203,7 +201,7 @@ TEST_F(ObjectiveFrameworkTest, NothingFitsTheLastStepDrawsOnceMoreAndStaysInTheA
     std::vector<double> values(c.draws - 1, 0.1);
     values.push_back(0.75);  // the last step's angle: straight up
     script(values, 0.0);
-    const core::Vec2 p = objectives::randomObjectivePointInArena(probe::floor(*game), c.request);
+    const core::Vec2 p = objectives::randomObjectivePointInArena(floor(), c.request);
     EXPECT_EQ(draws, c.draws) << c.what;
     // straight up at 5000, clamped onto the shrunk polygon's top vertex
     EXPECT_NEAR(p.x, 0, 1e-6) << c.what;
@@ -226,41 +224,32 @@ TEST_F(ObjectiveFrameworkTest, ClampKeepsPointsInsideTheShrunkPolygonAndPullsOth
       {{0, -(r - 60)}, {0, -(r - 60)}},  // on the boundary: unchanged
   };
   for (const Case& c : cases) {
-    const core::Vec2 p = objectives::clampObjectivePoint(probe::floor(*game), c.in);
+    const core::Vec2 p = objectives::clampObjectivePoint(floor(), c.in);
     EXPECT_NEAR(p.x, c.out.x, 1e-6) << c.in.x << "," << c.in.y;
     EXPECT_NEAR(p.y, c.out.y, 1e-6) << c.in.x << "," << c.in.y;
   }
   // a point outside between two vertices comes back on the boundary, a side's margin inside
   const core::Vec2 mid{(allowed[0].x + allowed[1].x) / 2, (allowed[0].y + allowed[1].y) / 2};
-  const core::Vec2 p = objectives::clampObjectivePoint(probe::floor(*game), {mid.x * 1.5, mid.y * 1.5});
+  const core::Vec2 p = objectives::clampObjectivePoint(floor(), {mid.x * 1.5, mid.y * 1.5});
   EXPECT_NEAR(p.x, mid.x, 1e-6);
   EXPECT_NEAR(p.y, mid.y, 1e-6);
   // with a margin larger than the arena, everything collapses on the centre
-  const core::Vec2 c = objectives::clampObjectivePoint(probe::floor(*game), {300, 300}, r + 10);
+  const core::Vec2 c = objectives::clampObjectivePoint(floor(), {300, 300}, r + 10);
   EXPECT_NEAR(std::hypot(c.x, c.y), 0, 1e-9);
 }
 
 TEST_F(ObjectiveFrameworkTest, PointAroundThePlayerIsClamped) {
-  game->player->x = 100;
-  game->player->y = 50;
-  const core::Vec2 near = objectives::objectivePointAroundPlayer(probe::floor(*game), 0, 200);
+  movePlayer({100, 50});
+  const core::Vec2 near = objectives::objectivePointAroundPlayer(floor(), 0, 200);
   EXPECT_NEAR(near.x, 300, 1e-9);
   EXPECT_NEAR(near.y, 50, 1e-9);
-  const core::Vec2 far = objectives::objectivePointAroundPlayer(probe::floor(*game), -core::PI / 2, 10000);
+  const core::Vec2 far = objectives::objectivePointAroundPlayer(floor(), -core::PI / 2, 10000);
   EXPECT_TRUE(arena::pointInPolygon(far.x, far.y, shrunk(60)) ||
               std::hypot(arena::closestPointOnArena(far.x, far.y, shrunk(60)).x - far.x,
                          arena::closestPointOnArena(far.x, far.y, shrunk(60)).y - far.y) < 1e-6);
 }
 
 // ---- screen helpers ----
-
-TEST_F(ObjectiveFrameworkTest, EachRunningFrameGivesTheArrowsTheHudsDepth) {
-  platform.dom.rects[game->ui->hud.root] = {0, 0, 800, 132};
-  platform.dom.rects[game->ui->hud.liveRank] = {670, 96, 118, 80};
-  game->loop(platform.clock.nowMs + 16);
-  EXPECT_DOUBLE_EQ(objectives::indicatorTopInset, 176);
-  objectives::indicatorTopInset = 0;
-}
 
 TEST(ObjectiveScreenHelpers, TimeText) {
   const std::vector<std::pair<double, std::string>> cases = {{85.2, "1:26"}, {-3, "0:00"},    {0, "0:00"},

@@ -1,21 +1,20 @@
 // Relays: their number and placement, the synchronisation timeline with its decay on world
 // time, the order, the toasts and hordes between relays, the status and the arrow.
-#include "ObjectiveFixture.hpp"
+#include "FakeFloorFixture.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "objectives/RelayObjective.hpp"
-#include "support/GameProbe.hpp"
 
 namespace {
 
 using objectives::RelayObjective;
 using objtest::Clock;
 
-class RelayObjectiveTest : public objtest::ObjectiveFixture {
+class RelayObjectiveTest : public objtest::FakeFloorFixture {
  protected:
   std::unique_ptr<RelayObjective> make(int floor) {
-    toFloor(floor);
+    onFloor(floor);
     seedDraws(7);
-    return std::make_unique<RelayObjective>(probe::floor(*game), floor);
+    return std::make_unique<RelayObjective>(this->floor(), floor);
   }
   void stay(RelayObjective& obj, int relay, bool inside, int frames, double dt) {
     const auto& r = obj.relays[relay];
@@ -49,12 +48,12 @@ TEST_F(RelayObjectiveTest, CountAndPlacementFollowTheirRules) {
 }
 
 TEST_F(RelayObjectiveTest, SpinIsTheDrawAfterEachPlacement) {
-  toFloor(4);
+  onFloor(4);
   // the first attempt passes: straight above the player at 700 px, then the spin's draw
-  const double rMax = objectives::objectiveArenaRadius(probe::floor(*game)) - 116;
+  const double rMax = objectives::objectiveArenaRadius(floor()) - 116;
   const double u2 = (700 / rMax) * (700 / rMax);
   scriptDraws({0.75, u2, 0.125});
-  RelayObjective obj(probe::floor(*game), 4);
+  RelayObjective obj(floor(), 4);
   EXPECT_NEAR(obj.relays[0].x, 0, 1e-9);
   EXPECT_NEAR(obj.relays[0].y, -700, 1e-9);
   EXPECT_DOUBLE_EQ(obj.relays[0].spin, core::PI / 4);
@@ -104,22 +103,23 @@ TEST_F(RelayObjectiveTest, OnlyTheCurrentRelayReacts) {
 TEST_F(RelayObjectiveTest, EachRelayButTheLastAnnouncesItselfAndReleasesAHorde) {
   auto obj = make(4);
   takeToast();
-  std::vector<std::size_t> enemiesAfter;
+  std::vector<int> hordesAfter;
   std::vector<std::string> toasts;
   for (int i = 0; i < 3; ++i) {
-    game->camera.trauma = 0;
     stay(*obj, i, true, 20, 0.125);
     EXPECT_TRUE(obj->relays[i].synced);
-    EXPECT_GE(game->camera.trauma, 0.28);
-    enemiesAfter.push_back(probe::enemies(*game).size());
+    // each relay bursts and shakes where it stands
+    ASSERT_EQ(floor().shakes, std::vector<double>(i + 1, 0.28));
+    ASSERT_EQ(floor().bursts.size(), std::size_t(i + 1));
+    EXPECT_EQ(floor().bursts[i].at.x, obj->relays[i].x);
+    EXPECT_EQ(floor().bursts[i].at.y, obj->relays[i].y);
+    hordesAfter.push_back(floor().hordes);
     toasts.push_back(takeToast());
   }
   EXPECT_NE(toasts[0].find("RELAIS 1/3 SYNCHRONISÉ"), std::string::npos);
   EXPECT_NE(toasts[1].find("RELAIS 2/3 SYNCHRONISÉ"), std::string::npos);
   EXPECT_EQ(toasts[2], "");
-  EXPECT_GT(enemiesAfter[0], 0u);
-  EXPECT_GT(enemiesAfter[1], enemiesAfter[0]);
-  EXPECT_EQ(enemiesAfter[2], enemiesAfter[1]);
+  EXPECT_EQ(hordesAfter, (std::vector<int>{1, 2, 2}));
   EXPECT_TRUE(obj->completed);
   EXPECT_EQ(obj->currentRelay(), nullptr);
 }
@@ -146,14 +146,15 @@ TEST_F(RelayObjectiveTest, StatusCountsTheRelayInProgressAndNeverPassesTheTotal)
 TEST_F(RelayObjectiveTest, TheArrowNamesTheNextRelayWhileItIsOffscreen) {
   auto obj = make(4);
   stay(*obj, 0, true, 20, 0.125);
-  game->camera.x = obj->relays[0].x;
-  game->camera.y = obj->relays[0].y;
-  auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, game->camera); });
+  arena::Camera& camera = floor().view;
+  camera.x = obj->relays[0].x;
+  camera.y = obj->relays[0].y;
+  auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, camera); });
   EXPECT_EQ(countText(calls, "2"), 1);
   EXPECT_EQ(countText(calls, "1"), 0);
-  game->camera.x = obj->relays[1].x;
-  game->camera.y = obj->relays[1].y;
-  calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, game->camera); });
+  camera.x = obj->relays[1].x;
+  camera.y = obj->relays[1].y;
+  calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, camera); });
   EXPECT_EQ(countText(calls, "2"), 0);
 }
 

@@ -2,21 +2,21 @@
 // they send under the enemy cap, the status and the arrows.
 #include <cmath>
 
-#include "ObjectiveFixture.hpp"
+#include "FakeFloorFixture.hpp"
+#include "core/Events.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "objectives/RiftObjective.hpp"
-#include "support/GameProbe.hpp"
 
 namespace {
 
 using objectives::RiftObjective;
 using objtest::Clock;
 
-class RiftObjectiveTest : public objtest::ObjectiveFixture {
+class RiftObjectiveTest : public objtest::FakeFloorFixture {
  protected:
   std::unique_ptr<RiftObjective> make(int floor) {
-    toFloor(floor);
-    return std::make_unique<RiftObjective>(probe::floor(*game), floor);
+    onFloor(floor);
+    return std::make_unique<RiftObjective>(this->floor(), floor);
   }
   // Stands on the rift (or 200 px beside it) for `frames` frames.
   void stay(RiftObjective& obj, int rift, bool inside, int frames, double dt) {
@@ -43,15 +43,15 @@ TEST_F(RiftObjectiveTest, CountAndArrowsFollowTheFloor) {
 }
 
 TEST_F(RiftObjectiveTest, RiftsRingThePlayerWithTheirFourDrawsEach) {
-  toFloor(1);
+  onFloor(1);
   int* draws = countDraws();
   scriptDraws({0.5, 0.0, 0.25, 0.5});
-  RiftObjective obj(probe::floor(*game), 1);
+  RiftObjective obj(floor(), 1);
   EXPECT_EQ(*draws, 12);
   for (int i = 0; i < 3; ++i) {
     const auto& r = obj.rifts[i];
     const double angle = i / 3.0 * 2 * core::PI + 0.4;
-    const core::Vec2 expected = objectives::objectivePointAroundPlayer(probe::floor(*game), angle, 500, 160);
+    const core::Vec2 expected = objectives::objectivePointAroundPlayer(floor(), angle, 500, 160);
     EXPECT_NEAR(r.x, expected.x, 1e-9);
     EXPECT_NEAR(r.y, expected.y, 1e-9);
     EXPECT_NEAR(objtest::distance({r.x, r.y}, {0, 0}), 500, 1e-9);
@@ -126,16 +126,16 @@ TEST_F(RiftObjectiveTest, OpenRiftsSendWalkersOnTheirTimer) {
     obj->rifts[0].spawnTimer = 3;
     movePlayer({obj->rifts[0].x + 400, obj->rifts[0].y});
     for (int i = 0; i < 23; ++i) obj->update(0.125);  // 2.875 s
-    EXPECT_TRUE(probe::enemies(*game).empty()) << "floor " << c.floor;
+    EXPECT_TRUE(floor().enemyList.empty()) << "floor " << c.floor;
     obj->update(0.125);
-    ASSERT_EQ(probe::enemies(*game).size(), c.perSpawn) << "floor " << c.floor;
-    for (const auto& e : probe::enemies(*game))
+    ASSERT_EQ(floor().enemyList.size(), c.perSpawn) << "floor " << c.floor;
+    for (const auto& e : floor().enemyList)
       EXPECT_NEAR(objtest::distance({e->x, e->y}, {obj->rifts[0].x, obj->rifts[0].y}), 30, 1e-6);
     EXPECT_DOUBLE_EQ(obj->rifts[0].spawnTimer, 6);
     for (int i = 0; i < 47; ++i) obj->update(0.125);
-    EXPECT_EQ(probe::enemies(*game).size(), c.perSpawn);
+    EXPECT_EQ(floor().enemyList.size(), c.perSpawn);
     obj->update(0.125);
-    EXPECT_EQ(probe::enemies(*game).size(), 2 * c.perSpawn) << "six seconds later";
+    EXPECT_EQ(floor().enemyList.size(), 2 * c.perSpawn) << "six seconds later";
   }
 }
 
@@ -144,15 +144,15 @@ TEST_F(RiftObjectiveTest, TheEnemyCapHoldsSpawnsBackUntilRoomIsMade) {
   for (auto& r : obj->rifts) r.spawnTimer = 100;
   obj->rifts[0].spawnTimer = 0.1;
   movePlayer({obj->rifts[0].x + 400, obj->rifts[0].y});
-  while (probe::enemies(*game).size() < probe::spawner(*game)->maxEnemies)
-    probe::enemies(*game).push_back(probe::spawner(*game)->makeWalker(3000, 0, 0));
+  while (floor().enemyList.size() < floor().floorSpawner.maxEnemies)
+    floor().enemyList.push_back(floor().floorSpawner.makeWalker(3000, 0, 0));
   for (int i = 0; i < 10; ++i) obj->update(0.125);
-  EXPECT_EQ(probe::enemies(*game).size(), probe::spawner(*game)->maxEnemies);
+  EXPECT_EQ(floor().enemyList.size(), floor().floorSpawner.maxEnemies);
   EXPECT_LE(obj->rifts[0].spawnTimer, 0);
-  probe::enemies(*game).pop_back();
+  floor().enemyList.pop_back();
   obj->update(0.125);
   // both walkers of the floor come, one above the cap
-  EXPECT_EQ(probe::enemies(*game).size(), probe::spawner(*game)->maxEnemies + 1);
+  EXPECT_EQ(floor().enemyList.size(), floor().floorSpawner.maxEnemies + 1);
   EXPECT_DOUBLE_EQ(obj->rifts[0].spawnTimer, 6);
 }
 
@@ -161,7 +161,7 @@ TEST_F(RiftObjectiveTest, ClosedRiftsStopSpinningAndSpawning) {
   stay(*obj, 0, true, 32, 0.125);
   ASSERT_TRUE(obj->rifts[0].closed);
   const double spin = obj->rifts[0].spin;
-  probe::enemies(*game).clear();
+  floor().enemyList.clear();
   movePlayer({obj->rifts[0].x + 400, obj->rifts[0].y});
   obj->rifts[0].spawnTimer = -1;
   obj->update(0.125);
@@ -191,16 +191,16 @@ TEST_F(RiftObjectiveTest, ArrowsPointAtOpenOffscreenRiftsOnEarlyFloorsOnly) {
   for (const Case c : {Case{1, 0, 3}, Case{1, 1, 2}, Case{16, 0, 0}}) {
     auto obj = make(c.floor);
     for (int i = 0; i < c.closeFirst; ++i) stay(*obj, i, true, 32, 0.125);
-    game->camera.x = 0;
-    game->camera.y = 0;
-    const auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, game->camera); });
+    floor().view.x = 0;
+    floor().view.y = 0;
+    const auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, floor().view); });
     EXPECT_EQ(countText(calls, "⟲"), c.arrows) << "floor " << c.floor;
   }
   // a rift on screen gets none
   auto obj = make(1);
-  game->camera.x = obj->rifts[0].x;
-  game->camera.y = obj->rifts[0].y;
-  const auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, game->camera); });
+  floor().view.x = obj->rifts[0].x;
+  floor().view.y = obj->rifts[0].y;
+  const auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, floor().view); });
   EXPECT_EQ(countText(calls, "⟲"), 2);
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 using objectives::WordObjective;
 
-double distance(core::Vec2 a, core::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+using objtest::distance;
 
 class WordObjectiveTest : public objtest::FakeFloorFixture {
  protected:

@@ -1,23 +1,23 @@
 // Safe zone: duration by floor, the shrink, the drift held inside the arena, the drain and
 // its reports, the last warning, the deadline's one announcement with the lethal hit retried
-// through invulnerability, and nothing at all once won.
+// while the invulnerability window holds it off, and nothing at all once won.
 #include <cmath>
 
-#include "ObjectiveFixture.hpp"
+#include "FakeFloorFixture.hpp"
+#include "core/Events.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "objectives/ZoneObjective.hpp"
-#include "support/GameProbe.hpp"
 
 namespace {
 
 using objectives::ZoneObjective;
 using objtest::Clock;
 
-class ZoneObjectiveTest : public objtest::ObjectiveFixture {
+class ZoneObjectiveTest : public objtest::FakeFloorFixture {
  protected:
   std::unique_ptr<ZoneObjective> make(int floor) {
-    toFloor(floor);
-    return std::make_unique<ZoneObjective>(probe::floor(*game), floor);
+    onFloor(floor);
+    return std::make_unique<ZoneObjective>(this->floor(), floor);
   }
   // Before each frame the player steps onto the zone's centre, or 300 px beyond its border.
   void run(ZoneObjective& obj, bool inside, int frames, double dt) {
@@ -27,7 +27,7 @@ class ZoneObjectiveTest : public objtest::ObjectiveFixture {
       obj.update(dt);
     }
   }
-  double hp() const { return game->player->health.hp; }
+  double hp() { return player().health; }
 };
 
 TEST_F(ZoneObjectiveTest, DurationByFloor) {
@@ -48,10 +48,10 @@ TEST_F(ZoneObjectiveTest, DurationByFloor) {
 }
 
 TEST_F(ZoneObjectiveTest, StartsAtHalfTheViewsDiagonalAndShrinksLinearly) {
-  toFloor(2);
-  game->camera.width = 1920;
-  game->camera.height = 1080;
-  ZoneObjective obj(probe::floor(*game), 2);
+  onFloor(2);
+  floor().view.width = 1920;
+  floor().view.height = 1080;
+  ZoneObjective obj(floor(), 2);
   EXPECT_NEAR(obj.startRadius, 1101.5, 0.1);
   EXPECT_DOUBLE_EQ(obj.startRadius, std::hypot(1920, 1080) / 2);
   EXPECT_NEAR(obj.radius(), obj.startRadius, 1e-9);
@@ -85,26 +85,25 @@ TEST_F(ZoneObjectiveTest, TimelinesOnWorldTime) {
   };
   for (std::size_t n = 0; n < cases.size(); ++n) {
     auto obj = make(2);
-    game->player->health.hp = game->player->health.maxHp;
-    game->player->health.invincibleTimer = 0;
     for (const Segment& s : cases[n].timeline) run(*obj, s.inside, s.frames, cases[n].clock.dt());
     EXPECT_EQ(obj->completed, cases[n].completed) << "case " << n;
-    EXPECT_EQ(game->player->health.isDead(), cases[n].dead) << "case " << n;
+    EXPECT_EQ(player().dead(), cases[n].dead) << "case " << n;
   }
 }
 
-TEST_F(ZoneObjectiveTest, OutsideDrainsThroughArmourAndInvulnerabilityAndReportsEveryHalfSecond) {
+TEST_F(ZoneObjectiveTest, OutsideDrainsAndReportsEveryHalfSecond) {
   auto obj = make(2);
   auto reports = record<core::ev::PlayerDamaged>();
-  game->player->stats.armor = 0.6;
-  game->player->health.invincibleTimer = 100;
+  player().shielded = true;  // a drain, never a hit: nothing holds it off
   const double before = hp();
   run(*obj, false, 8, 0.125);  // 1 s
   EXPECT_NEAR(hp(), before - 35, 1e-9);
+  EXPECT_EQ(floor().drains, std::vector<double>(8, 35 * 0.125));
+  EXPECT_TRUE(player().hits.empty());
   // at once, then half a second later
   ASSERT_EQ(reports->size(), 2u);
   EXPECT_NEAR(reports->back().hp, before - 35 * 0.625, 1e-9);
-  EXPECT_EQ(reports->back().maxHp, game->player->health.maxHp);
+  EXPECT_EQ(reports->back().maxHp, player().maxHealth);
   // inside nothing is lost and the tick keeps its value
   run(*obj, true, 8, 0.125);
   EXPECT_NEAR(hp(), before - 35, 1e-9);
@@ -136,7 +135,7 @@ TEST_F(ZoneObjectiveTest, TheDeadlineAnnouncesOnceAndRetriesOnlyTheLethalHit) {
   auto eliminated = record<core::ev::ZoneEliminated>();
   run(*obj, true, 175, 0.5);
   takeToast();
-  game->player->health.invincibleTimer = 5;
+  player().shielded = true;
   run(*obj, false, 1, 0.5);
   EXPECT_NE(takeToast().find("HORS ZONE"), std::string::npos);
   EXPECT_EQ(eliminated->size(), 1u);
@@ -145,10 +144,14 @@ TEST_F(ZoneObjectiveTest, TheDeadlineAnnouncesOnceAndRetriesOnlyTheLethalHit) {
   EXPECT_EQ(takeToast(), "");
   EXPECT_EQ(eliminated->size(), 1u);
   EXPECT_EQ(hp(), hpAtDeadline);  // no drain after the deadline
+  // the lethal hit, asked again in each frame the window holds it off
+  ASSERT_EQ(player().hits.size(), 4u);
+  EXPECT_EQ(player().hits, std::vector<double>(4, player().hits.front()));
+  EXPECT_GE(player().hits.front(), player().maxHealth);
   EXPECT_FALSE(obj->completed);
-  game->player->health.invincibleTimer = 0;
+  player().shielded = false;
   run(*obj, false, 1, 0.5);
-  EXPECT_TRUE(game->player->health.isDead());
+  EXPECT_TRUE(player().dead());
   EXPECT_EQ(eliminated->size(), 1u);
   EXPECT_EQ(takeToast(), "");
 }
@@ -156,12 +159,13 @@ TEST_F(ZoneObjectiveTest, TheDeadlineAnnouncesOnceAndRetriesOnlyTheLethalHit) {
 TEST_F(ZoneObjectiveTest, BackInsideDuringTheWindowAfterTheDeadlineCompletes) {
   auto obj = make(2);
   run(*obj, true, 175, 0.5);
-  game->player->health.invincibleTimer = 5;
+  player().shielded = true;
   run(*obj, false, 2, 0.5);
   ASSERT_FALSE(obj->completed);
   run(*obj, true, 1, 0.5);
   EXPECT_TRUE(obj->completed);
-  EXPECT_FALSE(game->player->health.isDead());
+  EXPECT_FALSE(player().dead());
+  EXPECT_EQ(player().hits.size(), 2u);
 }
 
 TEST_F(ZoneObjectiveTest, OnceWonNothingMoreHappens) {
@@ -186,10 +190,10 @@ TEST_F(ZoneObjectiveTest, OnceWonNothingMoreHappens) {
 }
 
 TEST_F(ZoneObjectiveTest, OneDriftDrawPerFrameAfterTheHeadingAtConstruction) {
-  toFloor(2);
+  onFloor(2);
   int* draws = countDraws();
   scriptDraws({0.25, 0.5});
-  ZoneObjective obj(probe::floor(*game), 2);
+  ZoneObjective obj(floor(), 2);
   EXPECT_EQ(*draws, 1);
   EXPECT_DOUBLE_EQ(obj.driftAngle, core::PI / 2);
   obj.update(0.5);  // draws 0.5: no turn
@@ -217,7 +221,7 @@ double insideGap(const arena::Polygon& poly, core::Vec2 p) {
 TEST_F(ZoneObjectiveTest, TheZoneStaysEighteenPixelsInsideEverySideOrCentresWhenTooLarge) {
   for (int floor : {2, 4, 5}) {
     auto obj = make(floor);
-    const arena::Polygon arena = objectives::objectiveArenaPoints(probe::floor(*game));
+    const arena::Polygon arena = objectives::objectiveArenaPoints(this->floor());
     for (const core::Vec2 far : {core::Vec2{5000, 0}, core::Vec2{-300, 4000}, core::Vec2{2000, -2000}}) {
       obj->center = far;
       obj->keepCenterInsideArena();

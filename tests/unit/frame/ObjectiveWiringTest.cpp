@@ -1,0 +1,261 @@
+// The floor as the objectives' context on a real game: what the gate, the boss objective and the
+// floor rules ask of the floor reaches the page, the view, the effects, the player and the run
+// (the objectives' own rules are held on the fake floor), and each running frame hands the
+// HUD's depth to the arrows.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "WiringFixture.hpp"
+#include "core/RunRandom.hpp"
+#include "core/Settings.hpp"
+#include "enemies/Bestiary.hpp"
+#include "enemies/bosses/SplitterBoss.hpp"
+#include "objectives/AscensionGate.hpp"
+#include "objectives/BossObjective.hpp"
+#include "objectives/FloorModifiers.hpp"
+#include "objectives/IndicatorInset.hpp"
+
+namespace {
+
+using objectives::AscensionGate;
+using objectives::BossObjective;
+
+class ObjectiveWiringTest : public wiring::GameTest {
+ protected:
+  ObjectiveWiringTest() { start(); }
+  ~ObjectiveWiringTest() override {
+    core::setRunRandom();
+    core::setDrawObserver();
+  }
+  // Builds floors until the run stands on `floor`, on an empty arena, without weapons.
+  void toFloor(int floor) {
+    while (probe::floorNumber(*game) < floor) game->nextFloor();
+    probe::clearArena(*game);
+    probe::disarm(*game);
+  }
+  void movePlayer(core::Vec2 p) {
+    probe::player(*game).x = p.x;
+    probe::player(*game).y = p.y;
+  }
+  core::Vec2 playerAt() { return {probe::player(*game).x, probe::player(*game).y}; }
+  static void script(std::vector<double> values) {
+    core::setRunRandom(
+        [values = std::move(values), i = std::size_t(0)]() mutable { return i < values.size() ? values[i++] : 0.5; });
+  }
+};
+
+// ---- the gate's requests ----
+
+TEST_F(ObjectiveWiringTest, TheGateOpensWithTheToastTheBannerTheShakeAndAnUnannouncedHorde) {
+  int hordeEvents = 0;
+  core::events.on<core::ev::HordeSpawned>([&](const core::ev::HordeSpawned&) { ++hordeEvents; });
+  const double shakeBefore = probe::shake(*game);
+  AscensionGate gate(probe::floor(*game), 1);
+  EXPECT_TRUE(contains("toast", "PORTE D'ASCENSION OUVERTE"));
+  EXPECT_TRUE(hasClass("synergy-unlock", "active"));
+  EXPECT_TRUE(hasClass("synergy-unlock", "ascension"));
+  EXPECT_GE(probe::shake(*game) - shakeBefore, 0.45 - 1e-9);
+  EXPECT_FALSE(probe::enemies(*game).empty());  // the last horde
+  EXPECT_EQ(hordeEvents, 0);
+}
+
+TEST_F(ObjectiveWiringTest, TheCollapseKillsThroughInvulnerabilityAndArmourAndBurstsAtTheGate) {
+  AscensionGate gate(probe::floor(*game), 1);
+  auto& player = probe::player(*game);
+  player.health.hp = 40;
+  player.stats.armor = 0.6;
+  movePlayer({gate.gate.x + 200, gate.gate.y});
+  for (int i = 0; i < 79; ++i) gate.update(0.25);
+  ASSERT_FALSE(gate.failed);
+  ASSERT_FALSE(player.health.isDead());
+  player.health.grantInvincibility(5);
+  const long before = probe::particlesOf(*game, "#ff5a4c");
+  gate.update(0.25);
+  EXPECT_TRUE(gate.failed);
+  EXPECT_TRUE(player.health.isDead());
+  EXPECT_EQ(probe::particlesOf(*game, "#ff5a4c") - before, 36);
+  EXPECT_TRUE(contains("toast", "PORTE PERDUE"));
+}
+
+TEST_F(ObjectiveWiringTest, TheChargedCacheGrantsTheRunARareCache) {
+  probe::toughen(*game);
+  AscensionGate gate(probe::floor(*game), 1);
+  EXPECT_EQ(probe::upgrades(*game).extractionRareCaches, 0);
+  movePlayer({gate.gate.x + 20, gate.gate.y});
+  for (int i = 0; i < 26; ++i) gate.update(0.25);  // 6.5 s inside
+  ASSERT_TRUE(gate.completed);
+  EXPECT_EQ(probe::upgrades(*game).extractionRareCaches, 1);
+}
+
+// ---- the boss objective's arrival and hand-overs ----
+
+TEST_F(ObjectiveWiringTest, TheBossArrivesWithOneDrawItsBarBannerToastShakeAndEvent) {
+  toFloor(3);
+  core::Settings::update({.language = "en"});
+  std::vector<core::ev::BossSpawned> spawned;
+  core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
+  BossObjective objective(probe::floor(*game), 3);
+  std::vector<std::string> sites;
+  core::setDrawObserver([&](const char* site) { sites.emplace_back(site); });
+  script({0.25});  // straight down
+  const double shakeBefore = probe::shake(*game);
+  objective.update(80);
+  core::setDrawObserver();
+  // the angle first, then the boss's own construction
+  ASSERT_FALSE(sites.empty());
+  EXPECT_EQ(sites[0], "bringBoss");
+  EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("bringBoss")), 1);
+  ASSERT_TRUE(objective.boss);
+  const auto& boss = objective.boss;
+  EXPECT_EQ(boss->bossType, "Boss");
+  EXPECT_EQ(boss->maxHp, 5581);  // round((4200 + 160) x (1 + 2 x 0.14))
+  // 800 x 600: half the diagonal less 180 is 320, raised to 340
+  EXPECT_NEAR(boss->x - playerAt().x, 0, 1e-9);
+  EXPECT_NEAR(boss->y - playerAt().y, 340, 1e-9);
+  EXPECT_EQ(probe::enemies(*game).back(), boss);
+  EXPECT_TRUE(probe::spawner(*game)->bossPhase);
+  // the bar, the banner with the sector in the current language, the toast, the shake
+  EXPECT_FALSE(hidden("boss-bar-wrap"));
+  EXPECT_EQ(text("boss-name"), boss->name);
+  EXPECT_EQ(text("synergy-unlock-name"), boss->name);
+  EXPECT_TRUE(contains("synergy-unlock-desc", "Recovery Basement")) << text("synergy-unlock-desc");
+  EXPECT_TRUE(contains("toast", "BLOCKS THE ASCENT"));
+  EXPECT_GE(probe::shake(*game) - shakeBefore, 0.6 - 1e-9);
+  ASSERT_EQ(spawned.size(), 1u);
+  EXPECT_EQ(spawned[0].boss, boss);
+  EXPECT_EQ(spawned[0].x, boss->x);
+  EXPECT_EQ(spawned[0].y, boss->y);
+  EXPECT_EQ(spawned[0].bossName, boss->name);
+  EXPECT_EQ(spawned[0].color, boss->color);
+  EXPECT_EQ(objective.hudStatus().detail, "5581 HP left");
+}
+
+TEST_F(ObjectiveWiringTest, TheBossesPointFollowsTheViewAndMayLieOutsideTheArena) {
+  toFloor(3);
+  platform.window.width = 1920;
+  platform.window.height = 1080;
+  game->handleResize();
+  movePlayer({0, game->arenaRadius() - 40});
+  BossObjective objective(probe::floor(*game), 3);
+  script({0.25});
+  objective.update(81);
+  ASSERT_TRUE(objective.boss);
+  const double expected = std::hypot(1920, 1080) / 2 - 180;
+  EXPECT_NEAR(objective.boss->y - playerAt().y, expected, 1e-9);
+  EXPECT_FALSE(arena::pointInPolygon(objective.boss->x, objective.boss->y,
+                                     arena::arenaPoints(probe::plan(*game).floor, game->arenaRadius())));
+}
+
+TEST_F(ObjectiveWiringTest, HandOversJoinTheListInOrderTheBarFollowsAndGoesWithTheBoss) {
+  toFloor(3);
+  BossObjective objective(probe::floor(*game), 3);
+  script({0.5});
+  objective.update(80);
+  auto boss = objective.boss;
+  auto clone = std::make_shared<enemies::Boss>(enemies::BossOptions{});
+  auto addA = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
+  auto addB = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
+  boss->pendingClone = clone;
+  boss->pendingAdds = {addA, addB};
+  boss->hp = boss->maxHp * 0.25;
+  objective.update(0.016);
+  ASSERT_EQ(probe::enemies(*game).size(), 4u);
+  EXPECT_EQ(probe::enemies(*game)[1], clone);
+  EXPECT_EQ(probe::enemies(*game)[2], addA);
+  EXPECT_EQ(probe::enemies(*game)[3], addB);
+  EXPECT_FALSE(boss->pendingClone);
+  EXPECT_TRUE(boss->pendingAdds.empty());
+  EXPECT_EQ(style("boss-bar", "width"), "25%");
+  boss->takeDamage(boss->hp);
+  objective.update(0.016);
+  EXPECT_TRUE(objective.completed);
+  EXPECT_TRUE(hidden("boss-bar-wrap"));
+  // a finished fight hands nothing more over
+  auto late = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
+  boss->pendingAdds = {late};
+  const auto before = probe::enemies(*game).size();
+  objective.update(0.016);
+  EXPECT_EQ(probe::enemies(*game).size(), before);
+}
+
+TEST_F(ObjectiveWiringTest, ASplitBossIsHandedOverAfterTheEnemyPassAndTheGateComesWhenBothFall) {
+  toFloor(12);
+  probe::toughen(*game);
+  auto objective = std::make_unique<BossObjective>(probe::floor(*game), 12);
+  objective->delay = 0.01;
+  probe::objective(*game) = std::move(objective);
+  game->update(0.016);
+  auto* bossObjective = dynamic_cast<BossObjective*>(probe::objective(*game).get());
+  ASSERT_TRUE(bossObjective);
+  auto boss = std::dynamic_pointer_cast<enemies::SplitterBoss>(bossObjective->boss);
+  ASSERT_TRUE(boss);
+  boss->x = playerAt().x + 3000;  // far from the player
+  boss->entranceTimer = 0;
+  boss->hp = boss->maxHp / 2;
+  game->update(0.016);
+  ASSERT_TRUE(boss->hasSplit);
+  auto half = boss->clone.lock();
+  ASSERT_TRUE(half);
+  // handed over after the enemy pass: not yet stepped
+  EXPECT_EQ(probe::enemies(*game).back(), half);
+  EXPECT_EQ(half->behaviorTimer, 0.7);
+  EXPECT_NEAR(bossObjective->bossHp(), boss->hp + half->hp, 1e-9);
+  boss->takeDamage(boss->hp);
+  game->update(0.016);
+  EXPECT_FALSE(bossObjective->completed);
+  half->takeDamage(half->hp);
+  game->update(0.016);
+  // the floor's objective is now the gate, and the boss's type is kept for the relic offer
+  EXPECT_EQ(probe::defeatedBossType(*game), "SplitterBoss");
+  EXPECT_TRUE(probe::objective(*game)->isGate());
+  EXPECT_TRUE(hidden("boss-bar-wrap"));
+}
+
+// ---- the floor rules ----
+
+TEST_F(ObjectiveWiringTest, TheRulesReachTheGamesOwnFloor) {
+  auto apply = [&](const char* id) { objectives::findFloorModifier(id)->apply(probe::floor(*game)); };
+  const double hpMult = probe::spawner(*game)->hpMult;
+  apply("frenzy");
+  EXPECT_EQ(probe::floorSpeedMult(*game), 1.18);
+  apply("armored");
+  EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult, hpMult * 1.25);
+  apply("goldrush");
+  EXPECT_EQ(probe::xp(*game).xpMult, 1.6);
+  apply("fog");
+  EXPECT_TRUE(probe::fogActive(*game));
+}
+
+TEST_F(ObjectiveWiringTest, AnExplosiveBlastBurstsInTheEffectsAndHurtsThePlayerUnderArmourOncePerWindow) {
+  objectives::findFloorModifier("explosive")->apply(probe::floor(*game));
+  ASSERT_TRUE(probe::floorRuleRelease(*game));
+  auto& player = probe::player(*game);
+  player.stats.armor = 0.2;
+  player.health.hp = 100;
+  player.health.invincibleTimer = 0;
+  auto walker = probe::spawner(*game)->makeFromDef(*enemies::findStandardDef("walker"), player.x + 10, player.y, 0);
+  const long before = probe::particlesOf(*game, "#ff9f2a");
+  core::events.emit(core::ev::EnemyDied{walker});
+  EXPECT_EQ(probe::particlesOf(*game, "#ff9f2a") - before, 10);
+  EXPECT_NEAR(player.health.hp, 100 - 8 * (1 - 0.2), 1e-9);
+  // the invulnerability window holds off a second blast
+  core::events.emit(core::ev::EnemyDied{walker});
+  EXPECT_NEAR(player.health.hp, 100 - 6.4, 1e-9);
+}
+
+// ---- the arrows ----
+
+TEST_F(ObjectiveWiringTest, EachRunningFrameGivesTheArrowsTheHudsDepth) {
+  platform.dom.rects[id("hud")] = {0, 0, 800, 132};
+  platform.dom.rects[id("live-rank")] = {670, 96, 118, 80};
+  game->loop(platform.clock.nowMs + 16);
+  EXPECT_DOUBLE_EQ(objectives::indicatorTopInset, 176);
+  objectives::indicatorTopInset = 0;
+}
+
+}  // namespace
