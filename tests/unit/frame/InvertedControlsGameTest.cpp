@@ -15,7 +15,7 @@ TEST_F(InvertedControlsGameTest, ThePlayerWalksAgainstTheInput) {
   auto& player = probe::player(*game);
   objectives::InvertedObjective obj(probe::floor(*game), 2);
   player.x = player.y = 0;
-  game->input->keys = {"KeyD"};
+  key("KeyD");
   player.update(0.1);
   EXPECT_LT(player.x, 0);
   obj.dispose();
