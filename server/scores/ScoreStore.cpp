@@ -1,5 +1,6 @@
 #include "ScoreStore.hpp"
 
+#include <random>
 #include <utility>
 
 namespace scores {
@@ -7,6 +8,9 @@ namespace scores {
 namespace {
 
 using enum SqlType;
+
+// Slots of each floor's tally: a few more than the writers that usually run at once.
+constexpr std::uint64_t FLOOR_SLOTS = 8;
 
 const SqlStatement INSERT_SCORE{
     "insert_score",
@@ -18,10 +22,12 @@ const SqlStatement INSERT_SCORE{
 // count, kept in the transaction that stores each run, so that a rank is a sum over a few tally
 // rows instead of a count over every stored run. The bands keep that sum short on a floor with
 // a wide spread of kills: whole bands above the run's, then the counts inside its own band.
+// Nearly every batch adds to nearly every floor, so a floor's runs are split over a few slots
+// that concurrent writers pick at random, and a writer seldom waits on another's row lock.
 #define KL_BAND "32"
 const SqlStatement TALLY_FLOOR{"tally_floor",
-                               "INSERT INTO score_floors (floor, runs) VALUES ($1, 1) "
-                               "ON CONFLICT (floor) DO UPDATE SET runs = score_floors.runs + 1",
+                               "INSERT INTO score_floor_slots (floor, slot, runs) VALUES ($1, 0, 1) "
+                               "ON CONFLICT (floor, slot) DO UPDATE SET runs = score_floor_slots.runs + 1",
                                {Integer}};
 const SqlStatement TALLY_FLOOR_BAND{"tally_floor_band",
                                     "INSERT INTO score_floor_bands (floor, band, runs) VALUES ($1, $2 / " KL_BAND
@@ -33,54 +39,58 @@ const SqlStatement TALLY_FLOOR_KILLS{"tally_floor_kills",
                                      "ON CONFLICT (floor, kills) DO UPDATE SET runs = score_floor_kills.runs + 1",
                                      {Integer, Integer}};
 
-// The runs ahead of floor F and kills K, those tied with it included.
-#define KL_AHEAD_OF(F, K)                                                                                      \
-  "COALESCE((SELECT SUM(runs) FROM score_floors WHERE floor > " F                                              \
+// The runs ahead of floor F and kills K, those tied with it included; FLOORS holds the runs of
+// each floor (in one row or in several).
+#define KL_AHEAD_OF(F, K, FLOORS)                                                                              \
+  "COALESCE((SELECT SUM(runs) FROM " FLOORS " WHERE floor > " F                                                \
   "), 0) "                                                                                                     \
   "+ COALESCE((SELECT SUM(runs) FROM score_floor_bands WHERE floor = " F " AND band > " K " / " KL_BAND        \
   "), 0) "                                                                                                     \
   "+ COALESCE((SELECT SUM(runs) FROM score_floor_kills WHERE floor = " F " AND kills >= " K " AND kills < (" K \
   " / " KL_BAND " + 1) * " KL_BAND "), 0)"
-#define KL_ALL_RUNS "(SELECT COALESCE(SUM(runs), 0) FROM score_floors)"
+#define KL_ALL_RUNS(FLOORS) "(SELECT COALESCE(SUM(runs), 0) FROM " FLOORS ")"
 
 // Inside the write that stored the run, every other run was stored before it: those on higher
 // floors, those on its floor with more kills and those tied with it are ahead; and every run.
 const SqlStatement RANK_OF{"rank_of",
-                           "SELECT CAST(" KL_AHEAD_OF("$1", "$2") " AS BIGINT), CAST(" KL_ALL_RUNS " AS BIGINT)",
+                           "SELECT CAST(" KL_AHEAD_OF("$1", "$2", "score_floor_slots") " AS BIGINT), CAST(" KL_ALL_RUNS(
+                               "score_floor_slots") " AS BIGINT)",
                            {Integer, Integer}};
 
 // A batch in a few statements for a database across the network (lists: one column each). The
-// runs ahead of each run are counted before the batch is stored; the store adds those of the
-// batch stored before it. The ids follow the batch's order.
-const SqlStatement AHEAD_OF_EACH{
-    "ahead_of_each",
-    "SELECT CAST(" KL_AHEAD_OF(
-        "r.f", "r.k") " AS BIGINT), CAST(" KL_ALL_RUNS
-                      " AS BIGINT) FROM unnest($1::BIGINT[], $2::BIGINT[]) WITH ORDINALITY AS r(f, k, i) "
-                      "ORDER BY r.i",
-    {IntegerList, IntegerList}};
+// batch is stored and tallied first, beside other writers; then, in the writers' queue, the runs
+// ahead of each run are counted, the whole batch among them, and the store takes away those of
+// the batch stored after it. The ids follow the batch's order, and every tally's rows are taken
+// in the order of their keys, so that two batches never wait on each other's row locks in a ring.
 const SqlStatement INSERT_EACH{
     "insert_each",
     "INSERT INTO scores (name, floor, kills, elite_kills, boss_kills, run_time, created_ms) "
     "SELECT n, f, k, e, b, t, d FROM unnest($1::TEXT[], $2::BIGINT[], $3::BIGINT[], $4::BIGINT[], $5::BIGINT[], "
     "$6::BIGINT[], $7::BIGINT[]) WITH ORDINALITY AS r(n, f, k, e, b, t, d, i) ORDER BY r.i",
     {TextList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList}};
-const SqlStatement TALLY_EACH_FLOOR{"tally_each_floor",
-                                    "INSERT INTO score_floors (floor, runs) "
-                                    "SELECT f, COUNT(*) FROM unnest($1::BIGINT[]) AS r(f) GROUP BY f "
-                                    "ON CONFLICT (floor) DO UPDATE SET runs = score_floors.runs + EXCLUDED.runs",
-                                    {IntegerList}};
+const SqlStatement TALLY_EACH_FLOOR{
+    "tally_each_floor",
+    "INSERT INTO score_floor_slots (floor, slot, runs) "
+    "SELECT f, $2, COUNT(*) FROM unnest($1::BIGINT[]) AS r(f) GROUP BY f ORDER BY f "
+    "ON CONFLICT (floor, slot) DO UPDATE SET runs = score_floor_slots.runs + EXCLUDED.runs",
+    {IntegerList, Integer}};
 const SqlStatement TALLY_EACH_FLOOR_BAND{
     "tally_each_floor_band",
     "INSERT INTO score_floor_bands (floor, band, runs) "
     "SELECT f, k / " KL_BAND ", COUNT(*) FROM unnest($1::BIGINT[], $2::BIGINT[]) AS r(f, k) GROUP BY f, k / " KL_BAND
-    " ON CONFLICT (floor, band) DO UPDATE SET runs = score_floor_bands.runs + EXCLUDED.runs",
+    " ORDER BY 1, 2 ON CONFLICT (floor, band) DO UPDATE SET runs = score_floor_bands.runs + EXCLUDED.runs",
     {IntegerList, IntegerList}};
 const SqlStatement TALLY_EACH_FLOOR_KILLS{
     "tally_each_floor_kills",
     "INSERT INTO score_floor_kills (floor, kills, runs) "
-    "SELECT f, k, COUNT(*) FROM unnest($1::BIGINT[], $2::BIGINT[]) AS r(f, k) GROUP BY f, k "
+    "SELECT f, k, COUNT(*) FROM unnest($1::BIGINT[], $2::BIGINT[]) AS r(f, k) GROUP BY f, k ORDER BY f, k "
     "ON CONFLICT (floor, kills) DO UPDATE SET runs = score_floor_kills.runs + EXCLUDED.runs",
+    {IntegerList, IntegerList}};
+const SqlStatement AHEAD_OF_EACH{
+    "ahead_of_each",
+    "WITH fl AS MATERIALIZED (SELECT floor, SUM(runs) AS runs FROM score_floor_slots GROUP BY floor) "
+    "SELECT CAST(" KL_AHEAD_OF("r.f", "r.k", "fl") " AS BIGINT), CAST(" KL_ALL_RUNS(
+        "fl") " AS BIGINT) FROM unnest($1::BIGINT[], $2::BIGINT[]) WITH ORDINALITY AS r(f, k, i) ORDER BY r.i",
     {IntegerList, IntegerList}};
 #undef KL_AHEAD_OF
 #undef KL_ALL_RUNS
@@ -99,8 +109,8 @@ const SqlStatement COUNT_SCORES{"count_scores", "SELECT COUNT(*) FROM scores", {
 // The tallies are counted again from the runs when they disagree with them: on the first start
 // after a tally table was added, or after runs were removed by hand.
 #define KL_TALLIES_WRONG(TABLE) "(SELECT COALESCE(SUM(runs), 0) FROM " TABLE ") <> (SELECT COUNT(*) FROM scores)"
-#define KL_ANY_TALLY_WRONG                                                                                   \
-  "(" KL_TALLIES_WRONG("score_floors") " OR " KL_TALLIES_WRONG("score_floor_bands") " OR " KL_TALLIES_WRONG( \
+#define KL_ANY_TALLY_WRONG                                                                                        \
+  "(" KL_TALLIES_WRONG("score_floor_slots") " OR " KL_TALLIES_WRONG("score_floor_bands") " OR " KL_TALLIES_WRONG( \
       "score_floor_kills") ")"
 std::vector<std::string> schema(const SqlConnection& connection) {
   return {
@@ -110,16 +120,19 @@ std::vector<std::string> schema(const SqlConnection& connection) {
       "CREATE INDEX IF NOT EXISTS scores_by_floor ON scores (floor DESC, kills DESC, id)",
       "CREATE INDEX IF NOT EXISTS scores_by_kills ON scores (kills DESC, floor DESC, id)",
       "CREATE INDEX IF NOT EXISTS scores_by_elite_kills ON scores (elite_kills DESC, floor DESC, id)",
-      "CREATE TABLE IF NOT EXISTS score_floors (floor BIGINT PRIMARY KEY, runs BIGINT NOT NULL)",
+      // The floors' tally before it had slots.
+      "DROP TABLE IF EXISTS score_floors",
+      "CREATE TABLE IF NOT EXISTS score_floor_slots (floor BIGINT NOT NULL, slot BIGINT NOT NULL, "
+      "runs BIGINT NOT NULL, PRIMARY KEY (floor, slot))",
       "CREATE TABLE IF NOT EXISTS score_floor_bands (floor BIGINT NOT NULL, band BIGINT NOT NULL, "
       "runs BIGINT NOT NULL, PRIMARY KEY (floor, band))",
       "CREATE TABLE IF NOT EXISTS score_floor_kills (floor BIGINT NOT NULL, kills BIGINT NOT NULL, "
       "runs BIGINT NOT NULL, PRIMARY KEY (floor, kills))",
       "DELETE FROM score_floor_kills WHERE " KL_ANY_TALLY_WRONG,
       "DELETE FROM score_floor_bands WHERE " KL_ANY_TALLY_WRONG,
-      "DELETE FROM score_floors WHERE " KL_ANY_TALLY_WRONG,
-      "INSERT INTO score_floors (floor, runs) SELECT floor, COUNT(*) FROM scores "
-      "WHERE NOT EXISTS (SELECT 1 FROM score_floors) GROUP BY floor",
+      "DELETE FROM score_floor_slots WHERE " KL_ANY_TALLY_WRONG,
+      "INSERT INTO score_floor_slots (floor, slot, runs) SELECT floor, 0, COUNT(*) FROM scores "
+      "WHERE NOT EXISTS (SELECT 1 FROM score_floor_slots) GROUP BY floor",
       "INSERT INTO score_floor_bands (floor, band, runs) SELECT floor, kills / " KL_BAND
       ", COUNT(*) FROM scores "
       "WHERE NOT EXISTS (SELECT 1 FROM score_floor_bands) GROUP BY floor, kills / " KL_BAND,
@@ -143,7 +156,8 @@ std::string textAt(const SqlRow& row, std::size_t i) {
 
 }  // namespace
 
-ScoreStore::ScoreStore(std::unique_ptr<SqlConnection> connection, Schema made) : connection_(std::move(connection)) {
+ScoreStore::ScoreStore(std::unique_ptr<SqlConnection> connection, Schema made)
+    : connection_(std::move(connection)), slots_(std::random_device{}()) {
   if (made == Schema::Create) connection_->createSchema(schema(*connection_));
   for (const SqlStatement* s : {&TOP_BY_FLOOR, &TOP_BY_KILLS, &TOP_BY_ELITE_KILLS, &COUNT_SCORES})
     connection_->prepare(*s);
@@ -196,18 +210,23 @@ std::vector<RankPosition> ScoreStore::addAsLists(const std::vector<Dated>& runs)
     times.push_back(run.entry.time);
     dates.push_back(run.dateMs);
   }
-  auto results = connection_->write({{&AHEAD_OF_EACH, {floors, kills}},
-                                     {&INSERT_EACH, {names, floors, kills, eliteKills, bossKills, times, dates}},
-                                     {&TALLY_EACH_FLOOR, {floors}},
+  std::int64_t slot = static_cast<std::int64_t>(slots_() % FLOOR_SLOTS);
+  auto results = connection_->write({{&INSERT_EACH, {names, floors, kills, eliteKills, bossKills, times, dates}},
+                                     {&TALLY_EACH_FLOOR, {floors, slot}},
                                      {&TALLY_EACH_FLOOR_BAND, {floors, kills}},
-                                     {&TALLY_EACH_FLOOR_KILLS, {floors, kills}}});
-  if (results.size() != 5 || results[0].size() != runs.size()) throw StoreError("ranks returned too few rows");
+                                     {&TALLY_EACH_FLOOR_KILLS, {floors, kills}},
+                                     {&AHEAD_OF_EACH, {floors, kills}}},
+                                    4);
+  if (results.size() != 5 || results[4].size() != runs.size()) throw StoreError("ranks returned too few rows");
+  const auto& counted = results[4];
+  auto count = static_cast<std::int64_t>(runs.size());
   std::vector<RankPosition> ranks;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    std::int64_t ahead = integerAt(results[0][i], 0);
-    for (std::size_t j = 0; j < i; ++j)
-      ahead += floors[j] > floors[i] || (floors[j] == floors[i] && kills[j] >= kills[i]) ? 1 : 0;
-    ranks.push_back({ahead + 1, integerAt(results[0][i], 1) + static_cast<std::int64_t>(i) + 1});
+    // Counted with the whole batch: those of it stored after this run are not ahead of it yet.
+    std::int64_t ahead = integerAt(counted[i], 0);
+    for (std::size_t j = i + 1; j < runs.size(); ++j)
+      ahead -= floors[j] > floors[i] || (floors[j] == floors[i] && kills[j] >= kills[i]) ? 1 : 0;
+    ranks.push_back({ahead, integerAt(counted[i], 1) - count + static_cast<std::int64_t>(i) + 1});
   }
   return ranks;
 }
