@@ -57,11 +57,41 @@ const SqlStatement RANK_OF{"rank_of",
                                "score_floor_slots") " AS BIGINT)",
                            {Integer, Integer}};
 
-// A batch in a few statements for a database across the network (lists: one column each). The
-// batch is stored and tallied first, beside other writers; then, in the writers' queue, the runs
-// ahead of each run are counted, the whole batch among them, and the store takes away those of
-// the batch stored after it. The ids follow the batch's order, and every tally's rows are taken
-// in the order of their keys, so that two batches never wait on each other's row locks in a ring.
+// A batch in a few statements for a database across the network (lists: one column each), most
+// of them run beside other processes' writers; the writers' queue is held for two small ones.
+// First, the runs ahead of each run are counted on the board as this transaction finds it, with
+// the number of the last batch stored there (kept for the later statements). The runs are
+// stored and tallied; every tally's rows are taken in the order of their keys, so that two
+// batches never wait on each other's row locks in a ring. Then, in the queue, the batches stored
+// since that count are read and the batch is logged under the next number: the store adds those
+// batches' runs ahead of each run, and those of its own batch before it. Batches commit in the
+// order of their numbers, so the count saw those up to its number and none after. The ids
+// follow the batch's order.
+const SqlStatement AHEAD_OF_EACH{
+    "ahead_of_each",
+    "WITH fl AS MATERIALIZED (SELECT floor, SUM(runs) AS runs FROM score_floor_slots GROUP BY floor), "
+    "seen AS MATERIALIZED (SELECT COALESCE(MAX(seq), 0) AS seq FROM score_batches) "
+    "SELECT CAST(" KL_AHEAD_OF("r.f", "r.k", "fl") " AS BIGINT), CAST(" KL_ALL_RUNS(
+        "fl") " AS BIGINT), (SELECT seq FROM seen), set_config('kestralume.batches_seen', "
+              "CAST((SELECT seq FROM seen) AS TEXT), true) "
+              "FROM unnest($1::BIGINT[], $2::BIGINT[]) WITH ORDINALITY AS r(f, k, i) ORDER BY r.i",
+    {IntegerList, IntegerList}};
+#define KL_SEEN "CAST(current_setting('kestralume.batches_seen') AS BIGINT)"
+const SqlStatement BATCHES_SINCE{"batches_since",
+                                 "SELECT b.seq, u.f, u.k FROM score_batches b CROSS JOIN LATERAL "
+                                 "unnest(b.floors, b.kills) AS u(f, k) WHERE b.seq > " KL_SEEN " ORDER BY b.seq",
+                                 {}};
+const SqlStatement LOG_BATCH{"log_batch",
+                             "INSERT INTO score_batches (seq, floors, kills) "
+                             "SELECT COALESCE(MAX(seq), 0) + 1, $1::BIGINT[], $2::BIGINT[] FROM score_batches "
+                             "RETURNING seq",
+                             {IntegerList, IntegerList}};
+// The log keeps far more batches than can be stored beside one writer's; now and then a writer
+// drops the older ones.
+const SqlStatement DROP_OLD_BATCHES{
+    "drop_old_batches", "DELETE FROM score_batches WHERE seq <= " KL_SEEN " - 4096", {}};
+constexpr std::uint32_t DROP_OLD_BATCHES_EVERY = 64;
+#undef KL_SEEN
 const SqlStatement INSERT_EACH{
     "insert_each",
     "INSERT INTO scores (name, floor, kills, elite_kills, boss_kills, run_time, created_ms) "
@@ -86,12 +116,6 @@ const SqlStatement TALLY_EACH_FLOOR_KILLS{
     "SELECT f, k, COUNT(*) FROM unnest($1::BIGINT[], $2::BIGINT[]) AS r(f, k) GROUP BY f, k ORDER BY f, k "
     "ON CONFLICT (floor, kills) DO UPDATE SET runs = score_floor_kills.runs + EXCLUDED.runs",
     {IntegerList, IntegerList}};
-const SqlStatement AHEAD_OF_EACH{
-    "ahead_of_each",
-    "WITH fl AS MATERIALIZED (SELECT floor, SUM(runs) AS runs FROM score_floor_slots GROUP BY floor) "
-    "SELECT CAST(" KL_AHEAD_OF("r.f", "r.k", "fl") " AS BIGINT), CAST(" KL_ALL_RUNS(
-        "fl") " AS BIGINT) FROM unnest($1::BIGINT[], $2::BIGINT[]) WITH ORDINALITY AS r(f, k, i) ORDER BY r.i",
-    {IntegerList, IntegerList}};
 #undef KL_AHEAD_OF
 #undef KL_ALL_RUNS
 
@@ -113,7 +137,7 @@ const SqlStatement COUNT_SCORES{"count_scores", "SELECT COUNT(*) FROM scores", {
   "(" KL_TALLIES_WRONG("score_floor_slots") " OR " KL_TALLIES_WRONG("score_floor_bands") " OR " KL_TALLIES_WRONG( \
       "score_floor_kills") ")"
 std::vector<std::string> schema(const SqlConnection& connection) {
-  return {
+  std::vector<std::string> statements{
       "CREATE TABLE IF NOT EXISTS scores (id " + connection.rowIdColumn() +
           ", name TEXT NOT NULL, floor BIGINT NOT NULL, kills BIGINT NOT NULL, elite_kills BIGINT NOT NULL, "
           "boss_kills BIGINT NOT NULL, run_time BIGINT NOT NULL, created_ms BIGINT NOT NULL)",
@@ -139,6 +163,12 @@ std::vector<std::string> schema(const SqlConnection& connection) {
       "INSERT INTO score_floor_kills (floor, kills, runs) SELECT floor, kills, COUNT(*) FROM scores "
       "WHERE NOT EXISTS (SELECT 1 FROM score_floor_kills) GROUP BY floor, kills",
   };
+  // The log of batches that a database taking lists ranks by (see AHEAD_OF_EACH).
+  if (connection.takesLists())
+    statements.push_back(
+        "CREATE TABLE IF NOT EXISTS score_batches (seq BIGINT PRIMARY KEY, floors BIGINT[] NOT NULL, kills BIGINT[] "
+        "NOT NULL)");
+  return statements;
 }
 #undef KL_ANY_TALLY_WRONG
 #undef KL_TALLIES_WRONG
@@ -157,13 +187,13 @@ std::string textAt(const SqlRow& row, std::size_t i) {
 }  // namespace
 
 ScoreStore::ScoreStore(std::unique_ptr<SqlConnection> connection, Schema made)
-    : connection_(std::move(connection)), slots_(std::random_device{}()) {
+    : connection_(std::move(connection)), random_(std::random_device{}()) {
   if (made == Schema::Create) connection_->createSchema(schema(*connection_));
   for (const SqlStatement* s : {&TOP_BY_FLOOR, &TOP_BY_KILLS, &TOP_BY_ELITE_KILLS, &COUNT_SCORES})
     connection_->prepare(*s);
   if (connection_->takesLists()) {
-    for (const SqlStatement* s :
-         {&AHEAD_OF_EACH, &INSERT_EACH, &TALLY_EACH_FLOOR, &TALLY_EACH_FLOOR_BAND, &TALLY_EACH_FLOOR_KILLS})
+    for (const SqlStatement* s : {&AHEAD_OF_EACH, &INSERT_EACH, &TALLY_EACH_FLOOR, &TALLY_EACH_FLOOR_BAND,
+                                  &TALLY_EACH_FLOOR_KILLS, &BATCHES_SINCE, &LOG_BATCH, &DROP_OLD_BATCHES})
       connection_->prepare(*s);
   } else {
     for (const SqlStatement* s : {&INSERT_SCORE, &TALLY_FLOOR, &TALLY_FLOOR_BAND, &TALLY_FLOOR_KILLS, &RANK_OF})
@@ -210,23 +240,39 @@ std::vector<RankPosition> ScoreStore::addAsLists(const std::vector<Dated>& runs)
     times.push_back(run.entry.time);
     dates.push_back(run.dateMs);
   }
-  std::int64_t slot = static_cast<std::int64_t>(slots_() % FLOOR_SLOTS);
-  auto results = connection_->write({{&INSERT_EACH, {names, floors, kills, eliteKills, bossKills, times, dates}},
-                                     {&TALLY_EACH_FLOOR, {floors, slot}},
-                                     {&TALLY_EACH_FLOOR_BAND, {floors, kills}},
-                                     {&TALLY_EACH_FLOOR_KILLS, {floors, kills}},
-                                     {&AHEAD_OF_EACH, {floors, kills}}},
-                                    4);
-  if (results.size() != 5 || results[4].size() != runs.size()) throw StoreError("ranks returned too few rows");
-  const auto& counted = results[4];
-  auto count = static_cast<std::int64_t>(runs.size());
+  auto aheadOf = [&](std::int64_t floor, std::int64_t kill, std::size_t i) {
+    return floor > floors[i] || (floor == floors[i] && kill >= kills[i]) ? 1 : 0;
+  };
+  std::vector<SqlConnection::Step> steps{{&AHEAD_OF_EACH, {floors, kills}}};
+  if (random_() % DROP_OLD_BATCHES_EVERY == 0) steps.push_back({&DROP_OLD_BATCHES, {}});
+  steps.push_back({&INSERT_EACH, {names, floors, kills, eliteKills, bossKills, times, dates}});
+  steps.push_back({&TALLY_EACH_FLOOR, {floors, static_cast<std::int64_t>(random_() % FLOOR_SLOTS)}});
+  steps.push_back({&TALLY_EACH_FLOOR_BAND, {floors, kills}});
+  steps.push_back({&TALLY_EACH_FLOOR_KILLS, {floors, kills}});
+  const std::size_t queued = steps.size();
+  steps.push_back({&BATCHES_SINCE, {}});
+  steps.push_back({&LOG_BATCH, {floors, kills}});
+  auto results = connection_->write(steps, queued);
+  if (results.size() != steps.size() || results[0].size() != runs.size() || results.back().size() != 1)
+    throw StoreError("ranks returned too few rows");
+  const auto& counted = results[0];
+  const auto& since = results[queued];
+  std::int64_t seen = integerAt(counted[0], 2), mine = integerAt(results.back()[0], 0);
+  // Every batch between the count and this one must be in the log, or a rank would miss its runs.
+  std::int64_t batches = 0, last = seen;
+  for (const SqlRow& row : since) {
+    std::int64_t seq = integerAt(row, 0);
+    if (seq != last) ++batches;
+    last = seq;
+  }
+  if (batches != mine - 1 - seen || last != (batches ? mine - 1 : seen))
+    throw StoreError("the batch log misses batches stored beside this one");
   std::vector<RankPosition> ranks;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    // Counted with the whole batch: those of it stored after this run are not ahead of it yet.
     std::int64_t ahead = integerAt(counted[i], 0);
-    for (std::size_t j = i + 1; j < runs.size(); ++j)
-      ahead -= floors[j] > floors[i] || (floors[j] == floors[i] && kills[j] >= kills[i]) ? 1 : 0;
-    ranks.push_back({ahead, integerAt(counted[i], 1) - count + static_cast<std::int64_t>(i) + 1});
+    for (const SqlRow& row : since) ahead += aheadOf(integerAt(row, 1), integerAt(row, 2), i);
+    for (std::size_t j = 0; j < i; ++j) ahead += aheadOf(floors[j], kills[j], i);
+    ranks.push_back({ahead + 1, integerAt(counted[i], 1) + static_cast<std::int64_t>(since.size() + i) + 1});
   }
   return ranks;
 }

@@ -61,7 +61,7 @@ class ScoreStore {
   std::vector<RankPosition> addAsLists(const std::vector<Dated>& runs);
 
   std::unique_ptr<SqlConnection> connection_;
-  std::minstd_rand slots_;  // picks a batch's slot of the floors' tally
+  std::minstd_rand random_;  // picks a batch's slot of the floors' tally, and when to drop old log rows
 };
 
 }  // namespace scores
