@@ -86,8 +86,9 @@ const SqlStatement LOG_BATCH{"log_batch",
                              "SELECT COALESCE(MAX(seq), 0) + 1, $1::BIGINT[], $2::BIGINT[] FROM score_batches "
                              "RETURNING seq",
                              {IntegerList, IntegerList}};
-// The log keeps far more batches than can be stored beside one writer's; now and then a writer
-// drops the older ones.
+// The log keeps far more batches than are stored while one writer's transaction runs (a writer
+// that finds its count's successors gone fails rather than rank without them); now and then a
+// writer drops the older ones.
 const SqlStatement DROP_OLD_BATCHES{
     "drop_old_batches", "DELETE FROM score_batches WHERE seq <= " KL_SEEN " - 4096", {}};
 constexpr std::uint32_t DROP_OLD_BATCHES_EVERY = 64;
