@@ -7,6 +7,10 @@
 #   SCORE_BOARD_SIZES=A,B,...    stored runs of the growth table (10000,100000,1000000; seeding
 #                                the million takes 5 to 20 s per store)
 #   SCORE_GROWTH_CLIENTS=N       clients submitting at once in the growth table's throughput (64)
+#   SCORE_GROWTH_REPEAT=N        pairs of one service process and two, in turn, of which the table
+#                                gives the medians and each pair's ratio (1; on a busy machine 3 or
+#                                more, with SCORE_GROWTH_COUNT=20000 or so)
+#   SCORE_GROWTH_COUNT=N         submissions of each of those throughputs (4000)
 #   SCORE_SERVICE_CORES='A B'    processors of the first and the second service process there, as
 #                                taskset lists (e.g. '2 3'), so that each stands for a machine of
 #                                its own; by default both run anywhere
@@ -40,5 +44,6 @@ pin=()
 [ -z "${SCORE_BENCH_CORES:-}" ] || pin=(taskset -c "$SCORE_BENCH_CORES")
 for store in sqlite postgres; do
   "${pin[@]}" "$bin/score_bench" --store "$store" --growth "${SCORE_BOARD_SIZES:-10000,100000,1000000}" \
-    --clients "${SCORE_GROWTH_CLIENTS:-64}" --service-cores "${SCORE_SERVICE_CORES:-}"
+    --clients "${SCORE_GROWTH_CLIENTS:-64}" --repeat "${SCORE_GROWTH_REPEAT:-1}" --count "${SCORE_GROWTH_COUNT:-4000}" \
+    --service-cores "${SCORE_SERVICE_CORES:-}"
 done

@@ -1,5 +1,6 @@
 #include "PostgresConnection.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -18,9 +19,11 @@ constexpr Oid TEXT_OID = 25;
 constexpr Oid INT8_ARRAY_OID = 1016;
 constexpr Oid TEXT_ARRAY_OID = 1009;
 
-// Two constant keys of a transaction-scoped advisory lock: the score writers' queue.
+// Constant keys of transaction-scoped advisory locks: the score writers' queue, and the schema,
+// which every writer holds shared and a schema check alone holds exclusive.
 constexpr int WRITE_LOCK_CLASS = 0x4b4c;
 constexpr int WRITE_LOCK_OBJECT = 1;
+constexpr int SCHEMA_LOCK_OBJECT = 2;
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
@@ -153,8 +156,8 @@ struct Parameters {
   std::vector<int> lengths, formats;
 };
 
-std::string writeLockSql() {
-  return "SELECT pg_advisory_xact_lock(" + std::to_string(WRITE_LOCK_CLASS) + ", " + std::to_string(WRITE_LOCK_OBJECT) +
+std::string lockSql(const char* function, int object) {
+  return std::string("SELECT ") + function + "(" + std::to_string(WRITE_LOCK_CLASS) + ", " + std::to_string(object) +
          ")";
 }
 
@@ -178,31 +181,38 @@ void PostgresConnection::sendPrepared(const SqlStatement& statement, const std::
     throw StoreError(std::string("send ") + statement.name + ": " + errorOf(conn_));
 }
 
-std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Step>& steps) {
-  // The transaction, its place in the writers' queue, the steps and the commit go out together
-  // and the server runs them back to back: the queue is held for the database's own work alone,
-  // not for a round trip per statement.
+std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Step>& steps, std::size_t queued) {
+  // The transaction, the steps, the place in the writers' queue and the commit go out together
+  // and the server runs them back to back: the queue is held for the database's own work after
+  // it alone, not for a round trip per statement, and another process's steps before it run
+  // beside the queue's holder.
   if (PQenterPipelineMode(conn_) != 1) throw StoreError("pipeline: " + errorOf(conn_));
   auto sendText = [&](const char* sql) {
     if (PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
       throw StoreError(std::string(sql) + ": " + errorOf(conn_));
   };
-  std::string lock = writeLockSql();
+  queued = std::min(queued, steps.size());
+  static const std::string schemaShared = lockSql("pg_advisory_xact_lock_shared", SCHEMA_LOCK_OBJECT);
+  static const std::string queue = lockSql("pg_advisory_xact_lock", WRITE_LOCK_OBJECT);
   sendText("BEGIN");
-  sendText(lock.c_str());
-  for (const auto& [statement, values] : steps) sendPrepared(*statement, values);
+  sendText(schemaShared.c_str());
+  for (std::size_t i = 0; i < queued; ++i) sendPrepared(*steps[i].first, steps[i].second);
+  sendText(queue.c_str());
+  for (std::size_t i = queued; i < steps.size(); ++i) sendPrepared(*steps[i].first, steps[i].second);
   sendText("COMMIT");
   if (PQpipelineSync(conn_) != 1) throw StoreError("pipeline sync: " + errorOf(conn_));
 
-  const std::size_t queries = steps.size() + 3;
+  // The results: BEGIN, the schema's lock, the steps with the queue's lock among them, COMMIT.
+  const std::size_t queries = steps.size() + 4;
   std::vector<std::vector<SqlRow>> rows;
   std::string failure;
   for (std::size_t q = 0; q < queries; ++q) {
     Result result(PQgetResult(conn_), &PQclear);
     if (!result) throw StoreError("pipeline: " + errorOf(conn_));
     ExecStatusType status = PQresultStatus(result.get());
+    bool step = q >= 2 && q != queued + 2 && q < queries - 1;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-      if (q >= 2 && q < steps.size() + 2) rows.push_back(rowsOf(result.get()));  // after BEGIN and the lock
+      if (step) rows.push_back(rowsOf(result.get()));
     } else if (failure.empty()) {
       failure = status == PGRES_PIPELINE_ABORTED ? "aborted" : PQresultErrorMessage(result.get());
     }
@@ -221,7 +231,8 @@ std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Ste
 void PostgresConnection::beginWrite() {
   exec("BEGIN");
   try {
-    exec(writeLockSql().c_str());
+    exec(lockSql("pg_advisory_xact_lock", SCHEMA_LOCK_OBJECT).c_str());
+    exec(lockSql("pg_advisory_xact_lock", WRITE_LOCK_OBJECT).c_str());
   } catch (...) {
     rollback();
     throw;

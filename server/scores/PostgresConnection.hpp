@@ -19,7 +19,7 @@ class PostgresConnection : public SqlConnection {
   void beginWrite() override;
   void commit() override;
   void rollback() override;
-  std::vector<std::vector<SqlRow>> write(const std::vector<Step>& steps) override;
+  std::vector<std::vector<SqlRow>> write(const std::vector<Step>& steps, std::size_t queued) override;
   void createSchema(const std::vector<std::string>& statements) override;
   std::string rowIdColumn() const override { return "BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY"; }
   bool takesLists() const override { return true; }

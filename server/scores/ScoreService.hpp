@@ -60,9 +60,9 @@ class StorePool {
   std::condition_variable returned_;
 };
 
-// Submissions wait here and are stored in batches, one batch at a time per process: every write
-// of the board queues for the database's one writers' lock anyway, so a batch takes the lock, the
-// round trip and the commit once for the many runs that arrived meanwhile. The request thread
+// Submissions wait here and are stored in batches, one batch at a time per process: a batch takes
+// the round trip, its turn in the database's writers' queue and the commit once for the many runs
+// that arrived meanwhile. The request thread
 // that finds no batch being stored stores the waiting runs itself, its own first, so that a
 // lone submission is not handed to another thread and back; when it is done, the next waiting
 // thread takes over. Ranks stay exact: each run in a batch is ranked after those before it.

@@ -1,5 +1,6 @@
 #include "ScoreStore.hpp"
 
+#include <random>
 #include <utility>
 
 namespace scores {
@@ -7,6 +8,9 @@ namespace scores {
 namespace {
 
 using enum SqlType;
+
+// Slots of each floor's tally: a few more than the writers that usually run at once.
+constexpr std::uint64_t FLOOR_SLOTS = 8;
 
 const SqlStatement INSERT_SCORE{
     "insert_score",
@@ -18,10 +22,12 @@ const SqlStatement INSERT_SCORE{
 // count, kept in the transaction that stores each run, so that a rank is a sum over a few tally
 // rows instead of a count over every stored run. The bands keep that sum short on a floor with
 // a wide spread of kills: whole bands above the run's, then the counts inside its own band.
+// Nearly every batch adds to nearly every floor, so a floor's runs are split over a few slots
+// that concurrent writers pick at random, and a writer seldom waits on another's row lock.
 #define KL_BAND "32"
 const SqlStatement TALLY_FLOOR{"tally_floor",
-                               "INSERT INTO score_floors (floor, runs) VALUES ($1, 1) "
-                               "ON CONFLICT (floor) DO UPDATE SET runs = score_floors.runs + 1",
+                               "INSERT INTO score_floor_slots (floor, slot, runs) VALUES ($1, 0, 1) "
+                               "ON CONFLICT (floor, slot) DO UPDATE SET runs = score_floor_slots.runs + 1",
                                {Integer}};
 const SqlStatement TALLY_FLOOR_BAND{"tally_floor_band",
                                     "INSERT INTO score_floor_bands (floor, band, runs) VALUES ($1, $2 / " KL_BAND
@@ -33,53 +39,82 @@ const SqlStatement TALLY_FLOOR_KILLS{"tally_floor_kills",
                                      "ON CONFLICT (floor, kills) DO UPDATE SET runs = score_floor_kills.runs + 1",
                                      {Integer, Integer}};
 
-// The runs ahead of floor F and kills K, those tied with it included.
-#define KL_AHEAD_OF(F, K)                                                                                      \
-  "COALESCE((SELECT SUM(runs) FROM score_floors WHERE floor > " F                                              \
+// The runs ahead of floor F and kills K, those tied with it included; FLOORS holds the runs of
+// each floor (in one row or in several).
+#define KL_AHEAD_OF(F, K, FLOORS)                                                                              \
+  "COALESCE((SELECT SUM(runs) FROM " FLOORS " WHERE floor > " F                                                \
   "), 0) "                                                                                                     \
   "+ COALESCE((SELECT SUM(runs) FROM score_floor_bands WHERE floor = " F " AND band > " K " / " KL_BAND        \
   "), 0) "                                                                                                     \
   "+ COALESCE((SELECT SUM(runs) FROM score_floor_kills WHERE floor = " F " AND kills >= " K " AND kills < (" K \
   " / " KL_BAND " + 1) * " KL_BAND "), 0)"
-#define KL_ALL_RUNS "(SELECT COALESCE(SUM(runs), 0) FROM score_floors)"
+#define KL_ALL_RUNS(FLOORS) "(SELECT COALESCE(SUM(runs), 0) FROM " FLOORS ")"
 
 // Inside the write that stored the run, every other run was stored before it: those on higher
 // floors, those on its floor with more kills and those tied with it are ahead; and every run.
 const SqlStatement RANK_OF{"rank_of",
-                           "SELECT CAST(" KL_AHEAD_OF("$1", "$2") " AS BIGINT), CAST(" KL_ALL_RUNS " AS BIGINT)",
+                           "SELECT CAST(" KL_AHEAD_OF("$1", "$2", "score_floor_slots") " AS BIGINT), CAST(" KL_ALL_RUNS(
+                               "score_floor_slots") " AS BIGINT)",
                            {Integer, Integer}};
 
-// A batch in a few statements for a database across the network (lists: one column each). The
-// runs ahead of each run are counted before the batch is stored; the store adds those of the
-// batch stored before it. The ids follow the batch's order.
+// A batch in a few statements for a database across the network (lists: one column each), most
+// of them run beside other processes' writers; the writers' queue is held for two small ones.
+// First, the runs ahead of each run are counted on the board as this transaction finds it, with
+// the number of the last batch stored there (kept for the later statements). The runs are
+// stored and tallied; every tally's rows are taken in the order of their keys, so that two
+// batches never wait on each other's row locks in a ring. Then, in the queue, the batches stored
+// since that count are read and the batch is logged under the next number: the store adds those
+// batches' runs ahead of each run, and those of its own batch before it. Batches commit in the
+// order of their numbers, so the count saw those up to its number and none after. The ids
+// follow the batch's order.
 const SqlStatement AHEAD_OF_EACH{
     "ahead_of_each",
-    "SELECT CAST(" KL_AHEAD_OF(
-        "r.f", "r.k") " AS BIGINT), CAST(" KL_ALL_RUNS
-                      " AS BIGINT) FROM unnest($1::BIGINT[], $2::BIGINT[]) WITH ORDINALITY AS r(f, k, i) "
-                      "ORDER BY r.i",
+    "WITH fl AS MATERIALIZED (SELECT floor, SUM(runs) AS runs FROM score_floor_slots GROUP BY floor), "
+    "seen AS MATERIALIZED (SELECT COALESCE(MAX(seq), 0) AS seq FROM score_batches) "
+    "SELECT CAST(" KL_AHEAD_OF("r.f", "r.k", "fl") " AS BIGINT), CAST(" KL_ALL_RUNS(
+        "fl") " AS BIGINT), (SELECT seq FROM seen), set_config('kestralume.batches_seen', "
+              "CAST((SELECT seq FROM seen) AS TEXT), true) "
+              "FROM unnest($1::BIGINT[], $2::BIGINT[]) WITH ORDINALITY AS r(f, k, i) ORDER BY r.i",
     {IntegerList, IntegerList}};
+#define KL_SEEN "CAST(current_setting('kestralume.batches_seen') AS BIGINT)"
+const SqlStatement BATCHES_SINCE{"batches_since",
+                                 "SELECT b.seq, u.f, u.k FROM score_batches b CROSS JOIN LATERAL "
+                                 "unnest(b.floors, b.kills) AS u(f, k) WHERE b.seq > " KL_SEEN " ORDER BY b.seq",
+                                 {}};
+const SqlStatement LOG_BATCH{"log_batch",
+                             "INSERT INTO score_batches (seq, floors, kills) "
+                             "SELECT COALESCE(MAX(seq), 0) + 1, $1::BIGINT[], $2::BIGINT[] FROM score_batches "
+                             "RETURNING seq",
+                             {IntegerList, IntegerList}};
+// The log keeps far more batches than are stored while one writer's transaction runs (a writer
+// that finds its count's successors gone fails rather than rank without them); now and then a
+// writer drops the older ones.
+const SqlStatement DROP_OLD_BATCHES{
+    "drop_old_batches", "DELETE FROM score_batches WHERE seq <= " KL_SEEN " - 4096", {}};
+constexpr std::uint32_t DROP_OLD_BATCHES_EVERY = 64;
+#undef KL_SEEN
 const SqlStatement INSERT_EACH{
     "insert_each",
     "INSERT INTO scores (name, floor, kills, elite_kills, boss_kills, run_time, created_ms) "
     "SELECT n, f, k, e, b, t, d FROM unnest($1::TEXT[], $2::BIGINT[], $3::BIGINT[], $4::BIGINT[], $5::BIGINT[], "
     "$6::BIGINT[], $7::BIGINT[]) WITH ORDINALITY AS r(n, f, k, e, b, t, d, i) ORDER BY r.i",
     {TextList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList}};
-const SqlStatement TALLY_EACH_FLOOR{"tally_each_floor",
-                                    "INSERT INTO score_floors (floor, runs) "
-                                    "SELECT f, COUNT(*) FROM unnest($1::BIGINT[]) AS r(f) GROUP BY f "
-                                    "ON CONFLICT (floor) DO UPDATE SET runs = score_floors.runs + EXCLUDED.runs",
-                                    {IntegerList}};
+const SqlStatement TALLY_EACH_FLOOR{
+    "tally_each_floor",
+    "INSERT INTO score_floor_slots (floor, slot, runs) "
+    "SELECT f, $2, COUNT(*) FROM unnest($1::BIGINT[]) AS r(f) GROUP BY f ORDER BY f "
+    "ON CONFLICT (floor, slot) DO UPDATE SET runs = score_floor_slots.runs + EXCLUDED.runs",
+    {IntegerList, Integer}};
 const SqlStatement TALLY_EACH_FLOOR_BAND{
     "tally_each_floor_band",
     "INSERT INTO score_floor_bands (floor, band, runs) "
     "SELECT f, k / " KL_BAND ", COUNT(*) FROM unnest($1::BIGINT[], $2::BIGINT[]) AS r(f, k) GROUP BY f, k / " KL_BAND
-    " ON CONFLICT (floor, band) DO UPDATE SET runs = score_floor_bands.runs + EXCLUDED.runs",
+    " ORDER BY 1, 2 ON CONFLICT (floor, band) DO UPDATE SET runs = score_floor_bands.runs + EXCLUDED.runs",
     {IntegerList, IntegerList}};
 const SqlStatement TALLY_EACH_FLOOR_KILLS{
     "tally_each_floor_kills",
     "INSERT INTO score_floor_kills (floor, kills, runs) "
-    "SELECT f, k, COUNT(*) FROM unnest($1::BIGINT[], $2::BIGINT[]) AS r(f, k) GROUP BY f, k "
+    "SELECT f, k, COUNT(*) FROM unnest($1::BIGINT[], $2::BIGINT[]) AS r(f, k) GROUP BY f, k ORDER BY f, k "
     "ON CONFLICT (floor, kills) DO UPDATE SET runs = score_floor_kills.runs + EXCLUDED.runs",
     {IntegerList, IntegerList}};
 #undef KL_AHEAD_OF
@@ -99,33 +134,42 @@ const SqlStatement COUNT_SCORES{"count_scores", "SELECT COUNT(*) FROM scores", {
 // The tallies are counted again from the runs when they disagree with them: on the first start
 // after a tally table was added, or after runs were removed by hand.
 #define KL_TALLIES_WRONG(TABLE) "(SELECT COALESCE(SUM(runs), 0) FROM " TABLE ") <> (SELECT COUNT(*) FROM scores)"
-#define KL_ANY_TALLY_WRONG                                                                                   \
-  "(" KL_TALLIES_WRONG("score_floors") " OR " KL_TALLIES_WRONG("score_floor_bands") " OR " KL_TALLIES_WRONG( \
+#define KL_ANY_TALLY_WRONG                                                                                        \
+  "(" KL_TALLIES_WRONG("score_floor_slots") " OR " KL_TALLIES_WRONG("score_floor_bands") " OR " KL_TALLIES_WRONG( \
       "score_floor_kills") ")"
 std::vector<std::string> schema(const SqlConnection& connection) {
-  return {
+  std::vector<std::string> statements{
       "CREATE TABLE IF NOT EXISTS scores (id " + connection.rowIdColumn() +
           ", name TEXT NOT NULL, floor BIGINT NOT NULL, kills BIGINT NOT NULL, elite_kills BIGINT NOT NULL, "
           "boss_kills BIGINT NOT NULL, run_time BIGINT NOT NULL, created_ms BIGINT NOT NULL)",
       "CREATE INDEX IF NOT EXISTS scores_by_floor ON scores (floor DESC, kills DESC, id)",
       "CREATE INDEX IF NOT EXISTS scores_by_kills ON scores (kills DESC, floor DESC, id)",
       "CREATE INDEX IF NOT EXISTS scores_by_elite_kills ON scores (elite_kills DESC, floor DESC, id)",
-      "CREATE TABLE IF NOT EXISTS score_floors (floor BIGINT PRIMARY KEY, runs BIGINT NOT NULL)",
+      // The floors' tally before it had slots.
+      "DROP TABLE IF EXISTS score_floors",
+      "CREATE TABLE IF NOT EXISTS score_floor_slots (floor BIGINT NOT NULL, slot BIGINT NOT NULL, "
+      "runs BIGINT NOT NULL, PRIMARY KEY (floor, slot))",
       "CREATE TABLE IF NOT EXISTS score_floor_bands (floor BIGINT NOT NULL, band BIGINT NOT NULL, "
       "runs BIGINT NOT NULL, PRIMARY KEY (floor, band))",
       "CREATE TABLE IF NOT EXISTS score_floor_kills (floor BIGINT NOT NULL, kills BIGINT NOT NULL, "
       "runs BIGINT NOT NULL, PRIMARY KEY (floor, kills))",
       "DELETE FROM score_floor_kills WHERE " KL_ANY_TALLY_WRONG,
       "DELETE FROM score_floor_bands WHERE " KL_ANY_TALLY_WRONG,
-      "DELETE FROM score_floors WHERE " KL_ANY_TALLY_WRONG,
-      "INSERT INTO score_floors (floor, runs) SELECT floor, COUNT(*) FROM scores "
-      "WHERE NOT EXISTS (SELECT 1 FROM score_floors) GROUP BY floor",
+      "DELETE FROM score_floor_slots WHERE " KL_ANY_TALLY_WRONG,
+      "INSERT INTO score_floor_slots (floor, slot, runs) SELECT floor, 0, COUNT(*) FROM scores "
+      "WHERE NOT EXISTS (SELECT 1 FROM score_floor_slots) GROUP BY floor",
       "INSERT INTO score_floor_bands (floor, band, runs) SELECT floor, kills / " KL_BAND
       ", COUNT(*) FROM scores "
       "WHERE NOT EXISTS (SELECT 1 FROM score_floor_bands) GROUP BY floor, kills / " KL_BAND,
       "INSERT INTO score_floor_kills (floor, kills, runs) SELECT floor, kills, COUNT(*) FROM scores "
       "WHERE NOT EXISTS (SELECT 1 FROM score_floor_kills) GROUP BY floor, kills",
   };
+  // The log of batches that a database taking lists ranks by (see AHEAD_OF_EACH).
+  if (connection.takesLists())
+    statements.push_back(
+        "CREATE TABLE IF NOT EXISTS score_batches (seq BIGINT PRIMARY KEY, floors BIGINT[] NOT NULL, kills BIGINT[] "
+        "NOT NULL)");
+  return statements;
 }
 #undef KL_ANY_TALLY_WRONG
 #undef KL_TALLIES_WRONG
@@ -143,13 +187,14 @@ std::string textAt(const SqlRow& row, std::size_t i) {
 
 }  // namespace
 
-ScoreStore::ScoreStore(std::unique_ptr<SqlConnection> connection, Schema made) : connection_(std::move(connection)) {
+ScoreStore::ScoreStore(std::unique_ptr<SqlConnection> connection, Schema made)
+    : connection_(std::move(connection)), random_(std::random_device{}()) {
   if (made == Schema::Create) connection_->createSchema(schema(*connection_));
   for (const SqlStatement* s : {&TOP_BY_FLOOR, &TOP_BY_KILLS, &TOP_BY_ELITE_KILLS, &COUNT_SCORES})
     connection_->prepare(*s);
   if (connection_->takesLists()) {
-    for (const SqlStatement* s :
-         {&AHEAD_OF_EACH, &INSERT_EACH, &TALLY_EACH_FLOOR, &TALLY_EACH_FLOOR_BAND, &TALLY_EACH_FLOOR_KILLS})
+    for (const SqlStatement* s : {&AHEAD_OF_EACH, &INSERT_EACH, &TALLY_EACH_FLOOR, &TALLY_EACH_FLOOR_BAND,
+                                  &TALLY_EACH_FLOOR_KILLS, &BATCHES_SINCE, &LOG_BATCH, &DROP_OLD_BATCHES})
       connection_->prepare(*s);
   } else {
     for (const SqlStatement* s : {&INSERT_SCORE, &TALLY_FLOOR, &TALLY_FLOOR_BAND, &TALLY_FLOOR_KILLS, &RANK_OF})
@@ -196,18 +241,39 @@ std::vector<RankPosition> ScoreStore::addAsLists(const std::vector<Dated>& runs)
     times.push_back(run.entry.time);
     dates.push_back(run.dateMs);
   }
-  auto results = connection_->write({{&AHEAD_OF_EACH, {floors, kills}},
-                                     {&INSERT_EACH, {names, floors, kills, eliteKills, bossKills, times, dates}},
-                                     {&TALLY_EACH_FLOOR, {floors}},
-                                     {&TALLY_EACH_FLOOR_BAND, {floors, kills}},
-                                     {&TALLY_EACH_FLOOR_KILLS, {floors, kills}}});
-  if (results.size() != 5 || results[0].size() != runs.size()) throw StoreError("ranks returned too few rows");
+  auto aheadOf = [&](std::int64_t floor, std::int64_t kill, std::size_t i) {
+    return floor > floors[i] || (floor == floors[i] && kill >= kills[i]) ? 1 : 0;
+  };
+  std::vector<SqlConnection::Step> steps{{&AHEAD_OF_EACH, {floors, kills}}};
+  if (random_() % DROP_OLD_BATCHES_EVERY == 0) steps.push_back({&DROP_OLD_BATCHES, {}});
+  steps.push_back({&INSERT_EACH, {names, floors, kills, eliteKills, bossKills, times, dates}});
+  steps.push_back({&TALLY_EACH_FLOOR, {floors, static_cast<std::int64_t>(random_() % FLOOR_SLOTS)}});
+  steps.push_back({&TALLY_EACH_FLOOR_BAND, {floors, kills}});
+  steps.push_back({&TALLY_EACH_FLOOR_KILLS, {floors, kills}});
+  const std::size_t queued = steps.size();
+  steps.push_back({&BATCHES_SINCE, {}});
+  steps.push_back({&LOG_BATCH, {floors, kills}});
+  auto results = connection_->write(steps, queued);
+  if (results.size() != steps.size() || results[0].size() != runs.size() || results.back().size() != 1)
+    throw StoreError("ranks returned too few rows");
+  const auto& counted = results[0];
+  const auto& since = results[queued];
+  std::int64_t seen = integerAt(counted[0], 2), mine = integerAt(results.back()[0], 0);
+  // Every batch between the count and this one must be in the log, or a rank would miss its runs.
+  std::int64_t batches = 0, last = seen;
+  for (const SqlRow& row : since) {
+    std::int64_t seq = integerAt(row, 0);
+    if (seq != last) ++batches;
+    last = seq;
+  }
+  if (batches != mine - 1 - seen || last != (batches ? mine - 1 : seen))
+    throw StoreError("the batch log misses batches stored beside this one");
   std::vector<RankPosition> ranks;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    std::int64_t ahead = integerAt(results[0][i], 0);
-    for (std::size_t j = 0; j < i; ++j)
-      ahead += floors[j] > floors[i] || (floors[j] == floors[i] && kills[j] >= kills[i]) ? 1 : 0;
-    ranks.push_back({ahead + 1, integerAt(results[0][i], 1) + static_cast<std::int64_t>(i) + 1});
+    std::int64_t ahead = integerAt(counted[i], 0);
+    for (const SqlRow& row : since) ahead += aheadOf(integerAt(row, 1), integerAt(row, 2), i);
+    for (std::size_t j = 0; j < i; ++j) ahead += aheadOf(floors[j], kills[j], i);
+    ranks.push_back({ahead + 1, integerAt(counted[i], 1) + static_cast<std::int64_t>(since.size() + i) + 1});
   }
   return ranks;
 }

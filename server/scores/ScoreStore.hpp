@@ -2,6 +2,7 @@
 // The global board over one database connection: the same SQL for every database.
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ class ScoreStore {
   std::vector<RankPosition> addAsLists(const std::vector<Dated>& runs);
 
   std::unique_ptr<SqlConnection> connection_;
+  std::minstd_rand random_;  // picks a batch's slot of the floors' tally, and when to drop old log rows
 };
 
 }  // namespace scores

@@ -2,7 +2,7 @@
 
 namespace scores {
 
-std::vector<std::vector<SqlRow>> SqlConnection::write(const std::vector<Step>& steps) {
+std::vector<std::vector<SqlRow>> SqlConnection::write(const std::vector<Step>& steps, std::size_t) {
   beginWrite();
   try {
     std::vector<std::vector<SqlRow>> rows;

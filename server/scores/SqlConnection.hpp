@@ -35,15 +35,18 @@ class SqlConnection {
   virtual ~SqlConnection() = default;
   virtual void prepare(const SqlStatement& statement) = 0;
   virtual std::vector<SqlRow> run(const SqlStatement& statement, const std::vector<SqlValue>& values) = 0;
-  // Writes are serialised across every process that shares the database, so that a rank
-  // counted inside the transaction is the place the row holds when it commits.
+  // A write transaction that no other writer of any process runs beside (the schema's).
   virtual void beginWrite() = 0;
   virtual void commit() = 0;
   virtual void rollback() = 0;
-  // Runs the steps in order in one such write transaction and gives the rows of each; a
-  // database across the network takes them all in one round trip.
+  // Runs the steps in order in one write transaction and gives the rows of each; a database
+  // across the network takes them all in one round trip. The steps from `queued` on run in the
+  // writers' queue, one transaction of any process at a time until it commits, so that a rank
+  // counted there is the place the row holds when it commits; the steps before it may run beside
+  // other writers' and must only add rows or take row locks in one fixed order. A database with
+  // one writer runs every step in its queue.
   using Step = std::pair<const SqlStatement*, std::vector<SqlValue>>;
-  virtual std::vector<std::vector<SqlRow>> write(const std::vector<Step>& steps);
+  virtual std::vector<std::vector<SqlRow>> write(const std::vector<Step>& steps, std::size_t queued = 0);
   // Runs the schema's statements once, guarded against other processes doing the same.
   virtual void createSchema(const std::vector<std::string>& statements) = 0;
   // The column definition of an ascending, database-assigned row id.

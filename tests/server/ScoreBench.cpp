@@ -4,11 +4,12 @@
 //     top list on its connection; every request's time from the common start (the first one
 //     includes connecting), the failed ones, and those over one second.
 //   score_bench --store sqlite|postgres --growth 10000,100000,1000000 [--samples 400]
-//               [--count 4000] [--clients 64] [--service-cores 'LIST LIST']
+//               [--count 4000] [--clients 64] [--repeat 1] [--service-cores 'LIST LIST']
 //     for each size, a board seeded with that many runs: the store's own submissions with their
 //     rank (no HTTP), one client's submissions and top lists one after another over HTTP, then
 //     the submission throughput of `clients` clients (`count` submissions) on one service
-//     process and on two (each on its own processors when given, as on machines of their own),
+//     process and on two (each on its own processors when given, as on machines of their own;
+//     `repeat` pairs of the two in turn, their medians),
 //     and the processor time each submission took in the clients, the services and the database.
 #include <algorithm>
 #include <atomic>
@@ -229,7 +230,7 @@ double throughput(const std::vector<int>& ports, int clients, int count, int off
 
 struct GrowthSettings {
   std::vector<long long> sizes;
-  int samples = 400, count = 4000, clients = 64;
+  int samples = 400, count = 4000, clients = 64, repeat = 1;
   // Processors of the first and the second service process (taskset lists), empty for any.
   std::string cores[2];
 };
@@ -280,28 +281,53 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
     }
     // Processor time per submission of each part, in microseconds.
     auto cpuLine = [&](const char* what, const Cpu& a, const Cpu& b) {
-      double n = settings.count;
+      double n = static_cast<double>(settings.count) * settings.repeat;
       char line[200];
       std::snprintf(line, sizeof line, "%s clients %4.0f, service %4.0f, database %4.0f", what,
                     (b.clients - a.clients) / n * 1e6, (b.services - a.services) / n * 1e6,
                     (b.database - a.database) / n * 1e6);
       return std::string(line);
     };
-    auto database = store.serverProcesses();
-    Cpu c0 = Cpu::now(one.pids(), database);
-    double single = throughput(one.ports, settings.clients, settings.count, 1000, failed);
-    Cpu c1 = Cpu::now(one.pids(), database);
     Services second;
     if (!second.start(1, store, settings.cores[1])) return 1;
     std::vector<int> both{one.ports[0], second.ports[0]}, bothPids{one.pids()[0], second.pids()[0]};
-    database = store.serverProcesses();
-    Cpu c2 = Cpu::now(bothPids, database);
-    double twice = throughput(both, settings.clients, settings.count, 5000, failed);
-    Cpu c3 = Cpu::now(bothPids, database);
+    auto database = store.serverProcesses();
+    // One process, then both, in turn (`repeat` pairs, each under the machine's load of its
+    // moment); the medians, and each pair's ratio when there are several.
+    std::vector<double> singles, twices, ratios;
+    Cpu c0, c1, c2, c3;
+    auto add = [](Cpu& sum, const Cpu& a, const Cpu& b) {
+      sum.clients += b.clients - a.clients;
+      sum.services += b.services - a.services;
+      sum.database += b.database - a.database;
+    };
+    for (int r = 0; r < settings.repeat; ++r) {
+      int offset = 1000 + r * 2 * settings.count;
+      Cpu a = Cpu::now(one.pids(), database);
+      singles.push_back(throughput(one.ports, settings.clients, settings.count, offset, failed));
+      Cpu b = Cpu::now(one.pids(), database);
+      add(c1, a, b);
+      a = Cpu::now(bothPids, database);
+      twices.push_back(throughput(both, settings.clients, settings.count, offset + settings.count, failed));
+      b = Cpu::now(bothPids, database);
+      add(c3, a, b);
+      ratios.push_back(twices.back() / singles.back());
+    }
+    double single = percentile(singles, 0.5), twice = percentile(twices, 0.5);
     std::printf(
         "%-8s %9lld %8.1f %8.2f | %6.2f ms %6.2f ms | %7.2f ms %7.2f ms | %6.2f ms %6.2f ms | %12.0f %12.0f %6.2f\n",
         kind, size, seedS, startS, percentile(stores, 0.5), percentile(stores, 0.99), percentile(submits, 0.5),
-        percentile(submits, 0.99), percentile(tops, 0.5), percentile(tops, 0.99), single, twice, twice / single);
+        percentile(submits, 0.99), percentile(tops, 0.5), percentile(tops, 0.99), single, twice,
+        percentile(ratios, 0.5));
+    if (settings.repeat > 1) {
+      std::string pairs;
+      for (std::size_t r = 0; r < ratios.size(); ++r) {
+        char pair[64];
+        std::snprintf(pair, sizeof pair, "%s%.0f/%.0f=%.2f", r ? ", " : "", singles[r], twices[r], ratios[r]);
+        pairs += pair;
+      }
+      std::printf("%-8s %9lld   pairs in turn (1 service/s / 2 services/s = ratio): %s\n", kind, size, pairs.c_str());
+    }
     std::fflush(stdout);
     cpuLines.push_back(std::to_string(size) + " runs: " + cpuLine("1 service:", c0, c1) + "; " +
                        cpuLine("2 services:", c2, c3));
@@ -325,6 +351,7 @@ int main(int argc, char** argv) {
     else if (flag == "--rounds") rounds = std::atoi(argv[i + 1]);
     else if (flag == "--growth") sizesText = argv[i + 1];
     else if (flag == "--samples") growthSettings.samples = std::atoi(argv[i + 1]);
+    else if (flag == "--repeat") growthSettings.repeat = std::atoi(argv[i + 1]);
     else if (flag == "--count") growthSettings.count = std::atoi(argv[i + 1]);
     else if (flag == "--clients") growthSettings.clients = std::atoi(argv[i + 1]);
     else if (flag == "--service-cores") {
@@ -335,10 +362,11 @@ int main(int argc, char** argv) {
   std::stringstream list(sizesText);
   for (std::string item; std::getline(list, item, ',');) growthSettings.sizes.push_back(std::atoll(item.c_str()));
   if ((kind != "sqlite" && kind != "postgres") || (clients < 1 && growthSettings.sizes.empty()) || rounds < 1 ||
-      growthSettings.samples < 1 || growthSettings.count < 1 || growthSettings.clients < 1) {
+      growthSettings.samples < 1 || growthSettings.count < 1 || growthSettings.clients < 1 ||
+      growthSettings.repeat < 1) {
     std::fprintf(stderr,
                  "usage: %s --store sqlite|postgres (--burst N [--rounds N] | --growth N,N,... [--samples N] "
-                 "[--count N] [--clients N] [--service-cores 'LIST LIST'])\n",
+                 "[--count N] [--clients N] [--repeat N] [--service-cores 'LIST LIST'])\n",
                  argv[0]);
     return 2;
   }

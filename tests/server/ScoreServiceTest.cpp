@@ -499,6 +499,54 @@ TEST_P(ScoreServiceTest, RanksHoldAcrossWideKillCountsOneByOneAndAtOnce) {
   }
 }
 
+// Writers beside each other, each with a store of its own as a process of its own has, storing
+// batches of one to three runs: many more batches than the store keeps in its log of recent ones.
+// Every run is stored once, the totals are the order of storing and every rank the board's then.
+TEST_P(ScoreServiceTest, WritersBesideEachOtherKeepEveryRunOnceAndEveryRankOverALongLog) {
+  constexpr int WRITERS = 3, BATCHES = 1800;
+  struct Stored {
+    std::int64_t floor, kills, rank, total;
+  };
+  std::vector<std::vector<Stored>> stored(WRITERS);
+  std::vector<std::string> failures(WRITERS);
+  std::vector<std::thread> writers;
+  for (int w = 0; w < WRITERS; ++w) {
+    writers.emplace_back([&, w] {
+      try {
+        auto store = store_->open();
+        unsigned seed = 17u + static_cast<unsigned>(w);
+        for (int b = 0; b < BATCHES; ++b) {
+          std::vector<scores::ScoreStore::Dated> batch;
+          for (int r = 0; r <= (b + w) % 3; ++r) {
+            seed = seed * 1103515245u + 12345u;
+            batch.push_back({{"w" + std::to_string(w), 1 + static_cast<std::int64_t>((seed >> 16) % 4),
+                              WIDE_KILLS[(seed >> 8) % 8], 0, 0, 60},
+                             1'800'000'000'000});
+          }
+          auto ranks = store->addAll(batch);
+          ASSERT_EQ(ranks.size(), batch.size());
+          for (std::size_t r = 0; r < batch.size(); ++r)
+            stored[w].push_back({batch[r].entry.floor, batch[r].entry.kills, ranks[r].rank, ranks[r].total});
+        }
+      } catch (const std::exception& e) {
+        failures[w] = e.what();
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  for (const std::string& f : failures) ASSERT_EQ(f, "");
+  std::vector<Stored> all;
+  for (const auto& s : stored) all.insert(all.end(), s.begin(), s.end());
+  std::sort(all.begin(), all.end(), [](const Stored& a, const Stored& b) { return a.total < b.total; });
+  BoardModel model;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    ASSERT_EQ(all[i].total, static_cast<std::int64_t>(i + 1)) << "a total given twice or never";
+    auto [rank, total] = model.add(static_cast<int>(all[i].floor), static_cast<int>(all[i].kills));
+    ASSERT_EQ(all[i].rank, rank) << "the run stored as number " << total;
+  }
+  EXPECT_EQ(store_->count(), static_cast<std::int64_t>(all.size()));
+}
+
 // A board kept by the service before it tallied bands of kills: the first start adds the table
 // and counts it from the stored runs.
 TEST_P(ScoreServiceTest, ABoardKeptBeforeTheKillBandsRanksRightAfterTheUpgrade) {

@@ -131,7 +131,9 @@ class PostgresStore : public TestStore {
   // The service makes the table again when it starts.
   void reset() override {
     std::string error;
-    if (!cluster_.exec("DROP TABLE IF EXISTS scores, score_floors, score_floor_kills", error))
+    if (!cluster_.exec("DROP TABLE IF EXISTS scores, score_floors, score_floor_slots, score_floor_bands, "
+                       "score_floor_kills, score_batches",
+                       error))
       throw std::runtime_error(error);
   }
 
