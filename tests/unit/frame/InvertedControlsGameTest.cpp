@@ -14,13 +14,13 @@ TEST_F(InvertedControlsGameTest, ThePlayerWalksAgainstTheInput) {
   toFloor(2);
   objectives::InvertedObjective obj(probe::floor(*game), 2);
   movePlayer({0, 0});
-  game->input->keys = {"KeyD"};
-  game->player->update(0.1);
-  EXPECT_LT(game->player->x, 0);
+  probe::input(*game)->keys = {"KeyD"};
+  probe::player(*game).update(0.1);
+  EXPECT_LT(probe::player(*game).x, 0);
   obj.dispose();
   movePlayer({0, 0});
-  game->player->update(0.1);
-  EXPECT_GT(game->player->x, 0);
+  probe::player(*game).update(0.1);
+  EXPECT_GT(probe::player(*game).x, 0);
 }
 
 }  // namespace

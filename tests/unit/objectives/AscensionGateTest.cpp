@@ -21,26 +21,26 @@ using objectives::AscensionGate;
 class AscensionGateTest : public ::testing::Test, public objtest::ScriptedGameFixture {
  protected:
   std::unique_ptr<AscensionGate> open() {
-    auto gate = std::make_unique<AscensionGate>(probe::floor(*game), game->run.floor);
+    auto gate = std::make_unique<AscensionGate>(probe::floor(*game), probe::run(*game).floor);
     // sturdy, but not beyond the collapse's drain
-    game->player->health.maxHp = 1e4;
-    game->player->health.hp = 1e4;
+    probe::player(*game).health.maxHp = 1e4;
+    probe::player(*game).health.hp = 1e4;
     return gate;
   }
   void stand(AscensionGate& gate, bool inside) {
-    game->player->x = gate.gate.x + (inside ? 20 : 200);
-    game->player->y = gate.gate.y;
+    probe::player(*game).x = gate.gate.x + (inside ? 20 : 200);
+    probe::player(*game).y = gate.gate.y;
   }
-  std::string toast() { return platform.dom.allText(game->ui->toasts.toast); }
+  std::string toast() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
 };
 
 TEST_F(AscensionGateTest, OpensBetweenTheDistancesAnnouncesItselfAndThrowsAHorde) {
   int hordeEvents = 0;
   core::events.on<core::ev::HordeSpawned>([&](const core::ev::HordeSpawned&) { ++hordeEvents; });
-  game->camera.trauma = 0;
+  probe::camera(*game).trauma = 0;
   for (const core::Vec2 from : {core::Vec2{0, 0}, core::Vec2{900, 300}, core::Vec2{-600, -900}}) {
-    game->player->x = from.x;
-    game->player->y = from.y;
+    probe::player(*game).x = from.x;
+    probe::player(*game).y = from.y;
     probe::enemies(*game).clear();
     AscensionGate gate(probe::floor(*game), 1);
     const double d = std::hypot(gate.gate.x - from.x, gate.gate.y - from.y);
@@ -54,8 +54,8 @@ TEST_F(AscensionGateTest, OpensBetweenTheDistancesAnnouncesItselfAndThrowsAHorde
   }
   EXPECT_EQ(hordeEvents, 0);
   EXPECT_NE(toast().find("PORTE D'ASCENSION OUVERTE"), std::string::npos);
-  EXPECT_TRUE(platform.dom.hasClass(game->ui->toasts.synergyUnlock, "ascension"));
-  EXPECT_GE(game->camera.trauma, 0.45);
+  EXPECT_TRUE(platform.dom.hasClass(probe::ui(*game)->toasts.synergyUnlock, "ascension"));
+  EXPECT_GE(probe::camera(*game).trauma, 0.45);
 }
 
 TEST_F(AscensionGateTest, TimelinesOfInsideAndOutside) {
@@ -116,7 +116,7 @@ TEST_F(AscensionGateTest, TimelinesOfInsideAndOutside) {
        0},
   };
   for (const Case& c : cases) {
-    game->upgradeSystem->extractionRareCaches = 0;
+    probe::upgrades(*game).extractionRareCaches = 0;
     auto gate = open();
     for (const Segment& s : c.timeline) {
       stand(*gate, s.inside);
@@ -127,9 +127,9 @@ TEST_F(AscensionGateTest, TimelinesOfInsideAndOutside) {
     EXPECT_EQ(gate->secured, c.secured) << c.what;
     EXPECT_EQ(gate->completed, c.completed) << c.what;
     EXPECT_EQ(gate->failed, c.failed) << c.what;
-    EXPECT_EQ(game->player->health.isDead(), c.dead) << c.what;
-    EXPECT_EQ(game->upgradeSystem->extractionRareCaches, c.caches) << c.what;
-    game->player->health.hp = 1e4;
+    EXPECT_EQ(probe::player(*game).health.isDead(), c.dead) << c.what;
+    EXPECT_EQ(probe::upgrades(*game).extractionRareCaches, c.caches) << c.what;
+    probe::player(*game).health.hp = 1e4;
   }
 }
 
@@ -143,28 +143,28 @@ TEST_F(AscensionGateTest, TheWarningComesOnceAtFiveSecondsLeft) {
   EXPECT_TRUE(gate->warnedFinal);
   EXPECT_TRUE(gate->hudStatus().danger);
   EXPECT_NE(toast().find("LA PORTE S'EFFONDRE"), std::string::npos);
-  game->ui->showToast("autre chose");
+  probe::ui(*game)->showToast("autre chose");
   for (int i = 0; i < 8; ++i) gate->update(0.25);
   EXPECT_EQ(toast(), "autre chose");
 }
 
 TEST_F(AscensionGateTest, TheCollapseKillsThroughInvulnerabilityAndArmour) {
   auto gate = open();
-  game->player->health.hp = 40;
-  game->player->stats.armor = 0.6;
+  probe::player(*game).health.hp = 40;
+  probe::player(*game).stats.armor = 0.6;
   stand(*gate, false);
   int died = 0;
   core::events.on<core::ev::PlayerDied>([&](const core::ev::PlayerDied&) { ++died; });
   for (int i = 0; i < 79; ++i) gate->update(0.25);
   EXPECT_FALSE(gate->failed);
-  game->player->health.grantInvincibility(5);
+  probe::player(*game).health.grantInvincibility(5);
   // the frame that ends the time cannot also secure
   stand(*gate, true);
   gate->activateProgress = 2.4;
   gate->update(0.25);
   EXPECT_TRUE(gate->failed);
   EXPECT_FALSE(gate->secured);
-  EXPECT_TRUE(game->player->health.isDead());
+  EXPECT_TRUE(probe::player(*game).health.isDead());
   EXPECT_NE(toast().find("PORTE PERDUE"), std::string::npos);
   // a failed gate ignores what follows
   gate->update(0.25);
@@ -182,7 +182,7 @@ TEST_F(AscensionGateTest, ACompletedGateReturnsAtOnce) {
   const double left = gate->timeRemaining;
   for (int i = 0; i < 100; ++i) gate->update(0.25);
   EXPECT_EQ(gate->timeRemaining, left);
-  EXPECT_FALSE(game->player->health.isDead());
+  EXPECT_FALSE(probe::player(*game).health.isDead());
 }
 
 TEST_F(AscensionGateTest, StatusAndItsDetailLine) {
@@ -228,28 +228,28 @@ TEST_F(AscensionGateTest, TheArrowShowsOnlyForAnOffScreenGateAndThePathOnlyFromA
       if (call.name == name) ++n;
     return n;
   };
-  game->camera.x = 0;
-  game->camera.y = 0;
+  probe::camera(*game).x = 0;
+  probe::camera(*game).y = 0;
   gate->gate.x = 600;
   gate->gate.y = 0;
   canvas.flush();
-  gate->drawHUD(canvas, game->camera);
+  gate->drawHUD(canvas, probe::camera(*game));
   EXPECT_EQ(count("fillText"), 1);
   gate->gate.x = 200;
   canvas.flush();
-  gate->drawHUD(canvas, game->camera);
+  gate->drawHUD(canvas, probe::camera(*game));
   EXPECT_EQ(count("fillText"), 0);
 
   // guidance: 600 px away, a dashed line and chevrons at 105, 230, 355 and 480
-  game->player->x = 0;
-  game->player->y = 0;
+  probe::player(*game).x = 0;
+  probe::player(*game).y = 0;
   gate->gate.x = 600;
   canvas.flush();
   gate->drawGuidancePath(canvas, 1.0);
   EXPECT_EQ(count("stroke"), 5);
   EXPECT_EQ(count("translate"), 4);
   // closer than the player's radius + 56 + 36: nothing
-  gate->gate.x = game->player->radius + 56 + 35;
+  gate->gate.x = probe::player(*game).radius + 56 + 35;
   canvas.flush();
   gate->drawGuidancePath(canvas, 1.0);
   EXPECT_EQ(count("stroke"), 0);

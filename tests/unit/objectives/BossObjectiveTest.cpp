@@ -23,8 +23,8 @@ using objectives::BossObjective;
 class BossObjectiveTest : public ::testing::Test, public objtest::ScriptedGameFixture {
  protected:
   void toFloor(int floor) {
-    while (game->run.floor < floor) game->nextFloor();
-    game->weapons.clear();
+    while (probe::run(*game).floor < floor) game->nextFloor();
+    probe::weapons(*game).clear();
     probe::enemies(*game).clear();
   }
   std::string text(platform::Element e) { return platform.dom.allText(e); }
@@ -63,7 +63,7 @@ TEST_F(BossObjectiveTest, TheWaitCountsDownOnItsStepsAndReportsTheArrival) {
   EXPECT_FALSE(boss.boss);
   EXPECT_EQ(draws, 0u);
   EXPECT_FALSE(probe::spawner(*game)->bossPhase);
-  EXPECT_TRUE(platform.dom.hasClass(game->ui->hud.bossBarWrap, "hidden"));
+  EXPECT_TRUE(platform.dom.hasClass(probe::ui(*game)->hud.bossBarWrap, "hidden"));
 }
 
 TEST_F(BossObjectiveTest, TheArrivalDrawsOneAngleAndAnnouncesTheBoss) {
@@ -71,7 +71,7 @@ TEST_F(BossObjectiveTest, TheArrivalDrawsOneAngleAndAnnouncesTheBoss) {
   core::Settings::update({.language = "en"});
   std::vector<core::ev::BossSpawned> spawned;
   core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
-  game->camera.trauma = 0;
+  probe::camera(*game).trauma = 0;
   BossObjective objective(probe::floor(*game), 3);
   std::vector<std::string> sites;
   core::setDrawObserver([&](const char* site) { sites.emplace_back(site); });
@@ -87,19 +87,19 @@ TEST_F(BossObjectiveTest, TheArrivalDrawsOneAngleAndAnnouncesTheBoss) {
   EXPECT_EQ(boss->bossType, "Boss");
   EXPECT_EQ(boss->maxHp, 5581);  // round((4200 + 160) x (1 + 2 x 0.14))
   // 800 x 600: half the diagonal less 180 is 320, raised to 340
-  EXPECT_NEAR(boss->x - game->player->x, 0, 1e-9);
-  EXPECT_NEAR(boss->y - game->player->y, 340, 1e-9);
+  EXPECT_NEAR(boss->x - probe::player(*game).x, 0, 1e-9);
+  EXPECT_NEAR(boss->y - probe::player(*game).y, 340, 1e-9);
   EXPECT_EQ(probe::enemies(*game).back(), boss);
   EXPECT_TRUE(probe::spawner(*game)->bossPhase);
   EXPECT_FALSE(objective.completed);
   // the bar, the banner with the sector in the current language, the toast, the shake
-  EXPECT_TRUE(shown(game->ui->hud.bossBarWrap));
-  EXPECT_EQ(text(game->ui->hud.bossName), boss->name);
-  EXPECT_EQ(text(game->ui->toasts.synergyUnlockName), boss->name);
-  EXPECT_NE(text(game->ui->toasts.synergyUnlockDesc).find("Recovery Basement"), std::string::npos)
-      << text(game->ui->toasts.synergyUnlockDesc);
-  EXPECT_NE(text(game->ui->toasts.toast).find("BLOCKS THE ASCENT"), std::string::npos);
-  EXPECT_GE(game->camera.trauma, 0.6);
+  EXPECT_TRUE(shown(probe::ui(*game)->hud.bossBarWrap));
+  EXPECT_EQ(text(probe::ui(*game)->hud.bossName), boss->name);
+  EXPECT_EQ(text(probe::ui(*game)->toasts.synergyUnlockName), boss->name);
+  EXPECT_NE(text(probe::ui(*game)->toasts.synergyUnlockDesc).find("Recovery Basement"), std::string::npos)
+      << text(probe::ui(*game)->toasts.synergyUnlockDesc);
+  EXPECT_NE(text(probe::ui(*game)->toasts.toast).find("BLOCKS THE ASCENT"), std::string::npos);
+  EXPECT_GE(probe::camera(*game).trauma, 0.6);
   ASSERT_EQ(spawned.size(), 1u);
   EXPECT_EQ(spawned[0].boss, boss);
   EXPECT_EQ(spawned[0].x, boss->x);
@@ -119,14 +119,14 @@ TEST_F(BossObjectiveTest, TheSpawnPointFollowsTheViewAndMayLieOutsideTheArena) {
   platform.window.width = 1920;
   platform.window.height = 1080;
   game->handleResize();
-  game->player->x = 0;
-  game->player->y = game->arenaRadius() - 40;
+  probe::player(*game).x = 0;
+  probe::player(*game).y = game->arenaRadius() - 40;
   BossObjective objective(probe::floor(*game), 3);
   script({0.25});
   objective.update(81);
   ASSERT_TRUE(objective.boss);
   const double expected = std::hypot(1920, 1080) / 2 - 180;
-  EXPECT_NEAR(objective.boss->y - game->player->y, expected, 1e-9);
+  EXPECT_NEAR(objective.boss->y - probe::player(*game).y, expected, 1e-9);
   EXPECT_FALSE(arena::pointInPolygon(objective.boss->x, objective.boss->y,
                                      arena::arenaPoints(probe::plan(*game).floor, game->arenaRadius())));
 }
@@ -150,7 +150,7 @@ TEST_F(BossObjectiveTest, HandOversJoinTheListInOrderAndTheBarFollowsTheHitPoint
   EXPECT_EQ(probe::enemies(*game)[3], addB);
   EXPECT_FALSE(boss->pendingClone);
   EXPECT_TRUE(boss->pendingAdds.empty());
-  const auto& bar = platform.dom.el(game->ui->hud.bossBar);
+  const auto& bar = platform.dom.el(probe::ui(*game)->hud.bossBar);
   EXPECT_EQ(bar.style.at("width"), "25%");
   EXPECT_NEAR(*objective.hudStatus().progress, 0.75, 1e-12);
   EXPECT_EQ(objective.hudStatus().detail, std::to_string(int(std::ceil(boss->maxHp * 0.25))) + " PV restants");
@@ -166,7 +166,7 @@ TEST_F(BossObjectiveTest, TwoBodiesShowTheirCombinedHitPointsAndBothMustFall) {
   ASSERT_TRUE(bossObjective);
   auto boss = std::dynamic_pointer_cast<enemies::SplitterBoss>(bossObjective->boss);
   ASSERT_TRUE(boss);
-  boss->x = game->player->x + 3000;  // far from the player and its weapons
+  boss->x = probe::player(*game).x + 3000;  // far from the player and its weapons
   boss->entranceTimer = 0;
   boss->hp = boss->maxHp / 2;
   game->update(0.016);
@@ -186,7 +186,7 @@ TEST_F(BossObjectiveTest, TwoBodiesShowTheirCombinedHitPointsAndBothMustFall) {
   // the floor's objective is now the gate, and the boss's type is kept for the relic offer
   EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SplitterBoss");
   EXPECT_TRUE(probe::objective(*game)->usesRealTime());
-  EXPECT_TRUE(platform.dom.hasClass(game->ui->hud.bossBarWrap, "hidden"));
+  EXPECT_TRUE(platform.dom.hasClass(probe::ui(*game)->hud.bossBarWrap, "hidden"));
 }
 
 TEST_F(BossObjectiveTest, ACompletedFightReturnsAtOnceFromItsUpdate) {
@@ -197,7 +197,7 @@ TEST_F(BossObjectiveTest, ACompletedFightReturnsAtOnceFromItsUpdate) {
   objective.boss->takeDamage(objective.boss->hp);
   objective.update(0.016);
   EXPECT_TRUE(objective.completed);
-  EXPECT_TRUE(platform.dom.hasClass(game->ui->hud.bossBarWrap, "hidden"));
+  EXPECT_TRUE(platform.dom.hasClass(probe::ui(*game)->hud.bossBarWrap, "hidden"));
   // nothing more is handed over or shown
   auto late = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
   objective.boss->pendingAdds = {late};

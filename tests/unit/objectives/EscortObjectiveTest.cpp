@@ -175,12 +175,12 @@ TEST_F(EscortObjectiveTest, TheArrowNamesTheCurrentWaypointUntilDone) {
   auto obj = straight();
   obj->waypoints = {{0, -1000}, {800, -1000}, {0, -400}};
   obj->spawnEscort();
-  game->camera.x = 0;
-  game->camera.y = 0;
-  auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, game->camera); });
+  probe::camera(*game).x = 0;
+  probe::camera(*game).y = 0;
+  auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, probe::camera(*game)); });
   EXPECT_EQ(countText(calls, "1"), 1);
   obj->completed = true;
-  calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, game->camera); });
+  calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, probe::camera(*game)); });
   EXPECT_EQ(countText(calls, "1"), 0);
 }
 

@@ -144,7 +144,7 @@ TEST_F(FloorRulesTest, TheRulesReachTheGamesOwnFloor) {
   apply("armored");
   EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult, hpMult * 1.25);
   apply("goldrush");
-  EXPECT_EQ(game->xpSystem->xpMult, 1.6);
+  EXPECT_EQ(probe::xp(*game).xpMult, 1.6);
   apply("fog");
   EXPECT_TRUE(probe::floorState(*game).fogActive);
 }
@@ -182,28 +182,29 @@ TEST_F(FloorRulesTest, WanderersExplodeOnDeathAndHurtOnlyANearPlayer) {
       {"an ally", "sprinter", 10, false, false, true, false, 0},
       {"a spitter", "spitter", 10, false, false, false, false, 0},
   };
-  game->player->stats.armor = 0.2;
+  probe::player(*game).stats.armor = 0.2;
   for (const Case& c : cases) {
-    game->player->health.hp = 100;
-    game->player->health.invincibleTimer = 0;
-    auto e = probe::spawner(*game)->makeFromDef(*enemies::findStandardDef(c.id), game->player->x + c.distance,
-                                                game->player->y, 0);
+    probe::player(*game).health.hp = 100;
+    probe::player(*game).health.invincibleTimer = 0;
+    auto e = probe::spawner(*game)->makeFromDef(*enemies::findStandardDef(c.id), probe::player(*game).x + c.distance,
+                                                probe::player(*game).y, 0);
     e->isElite = c.elite;
     e->isBoss = c.boss;
     e->isAlly = c.ally;
-    game->effects->particles.clear();
+    probe::effects(*game)->particles.clear();
     core::events.emit(core::ev::EnemyDied{e});
-    const auto blast = std::count_if(game->effects->particles.begin(), game->effects->particles.end(),
+    const auto blast = std::count_if(probe::effects(*game)->particles.begin(), probe::effects(*game)->particles.end(),
                                      [](const auto& p) { return p.color == "#ff9f2a"; });
     EXPECT_EQ(blast, c.bursts ? 10 : 0) << c.what;
-    EXPECT_NEAR(100 - game->player->health.hp, c.damage, 1e-9) << c.what;
+    EXPECT_NEAR(100 - probe::player(*game).health.hp, c.damage, 1e-9) << c.what;
   }
   // the invulnerability window holds off a second blast
-  game->player->health.hp = 100;
-  auto first = probe::spawner(*game)->makeFromDef(*enemies::findStandardDef("walker"), game->player->x + 10, 0, 0);
+  probe::player(*game).health.hp = 100;
+  auto first =
+      probe::spawner(*game)->makeFromDef(*enemies::findStandardDef("walker"), probe::player(*game).x + 10, 0, 0);
   core::events.emit(core::ev::EnemyDied{first});
   core::events.emit(core::ev::EnemyDied{first});
-  EXPECT_NEAR(game->player->health.hp, 100 - 6.4, 1e-9);
+  EXPECT_NEAR(probe::player(*game).health.hp, 100 - 6.4, 1e-9);
 }
 
 }  // namespace

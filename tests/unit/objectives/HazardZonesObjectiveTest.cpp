@@ -87,15 +87,15 @@ TEST_F(HazardZonesObjectiveTest, AZoneStrikesOnceAndNeverInTheFrameItTurnsActive
     while (obj->hazards.empty()) obj->update(0.125);
     obj->spawnTimer = 100;
     const core::Vec2 zone{obj->hazards[0].x, obj->hazards[0].y};
-    const double full = game->player->health.hp;
-    game->player->health.invincibleTimer = c.invulnerable ? 100 : 0;
+    const double full = probe::player(*game).health.hp;
+    probe::player(*game).health.invincibleTimer = c.invulnerable ? 100 : 0;
     bool spent = false;
     for (int f = 2; f <= 12; ++f) {
       movePlayer(f >= c.insideFrom && f <= c.insideTo ? zone : core::Vec2{zone.x + 400, zone.y});
       obj->update(0.125);
       if (!obj->hazards.empty()) spent = obj->hazards[0].hit;
     }
-    EXPECT_NEAR(full - game->player->health.hp, c.damage, 1e-9) << c.insideFrom << "-" << c.insideTo;
+    EXPECT_NEAR(full - probe::player(*game).health.hp, c.damage, 1e-9) << c.insideFrom << "-" << c.insideTo;
     EXPECT_EQ(spent, c.hit) << c.insideFrom << "-" << c.insideTo;
   }
 }
@@ -107,7 +107,7 @@ TEST_F(HazardZonesObjectiveTest, TheHoldCompletesAndStopsTheWaves) {
   EXPECT_EQ(s.title, "Survivre aux vagues");
   EXPECT_EQ(s.detail, "1:32 à tenir");
   EXPECT_TRUE(s.danger);
-  game->player->health.invincibleTimer = 1e9;
+  probe::player(*game).health.invincibleTimer = 1e9;
   for (int i = 0; i < 183; ++i) obj->update(0.5);
   EXPECT_FALSE(obj->completed);
   obj->update(0.5);

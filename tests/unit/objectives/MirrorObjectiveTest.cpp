@@ -15,13 +15,13 @@ class MirrorObjectiveTest : public objtest::ObjectiveFixture {
  protected:
   std::unique_ptr<MirrorObjective> make(int floor) {
     toFloor(floor);
-    game->player->facing = {1, 0};
+    probe::player(*game).facing = {1, 0};
     return std::make_unique<MirrorObjective>(probe::floor(*game), floor);
   }
   // One frame: the player's health window runs on as the game's own step would run it.
   void frame(MirrorObjective& obj, double dt) {
     obj.update(dt);
-    game->player->health.update(dt);
+    probe::player(*game).health.update(dt);
   }
 };
 
@@ -43,14 +43,14 @@ TEST_F(MirrorObjectiveTest, StandingStillThePhantomComesToRestOnThePlayerAndStri
     toFloor(11);
     movePlayer({100, 50});
     auto fresh = std::make_unique<MirrorObjective>(probe::floor(*game), 11);  // started where the player stands
-    game->player->health.hp = game->player->health.maxHp;
-    game->player->health.invincibleTimer = 0;
-    const double full = game->player->health.hp;
+    probe::player(*game).health.hp = probe::player(*game).health.maxHp;
+    probe::player(*game).health.invincibleTimer = 0;
+    const double full = probe::player(*game).health.hp;
     for (int i = 0; i < cases[n].frames; ++i) frame(*fresh, cases[n].clock.dt());
     EXPECT_EQ(fresh->phantomActive(), cases[n].active) << "case " << n;
     EXPECT_NEAR(fresh->phantom.x, 100, 1e-9);
     EXPECT_NEAR(fresh->phantom.y, 50, 1e-9);
-    EXPECT_NEAR(full - game->player->health.hp, 16 * cases[n].hits, 1e-9) << "case " << n;
+    EXPECT_NEAR(full - probe::player(*game).health.hp, 16 * cases[n].hits, 1e-9) << "case " << n;
   }
 }
 
@@ -61,7 +61,7 @@ TEST_F(MirrorObjectiveTest, ThePhantomFollowsThePathTwoPointSixSecondsLate) {
     const double t = i * dt;
     // a straight walk at 100 px/s, turning from east to south at 3 s
     movePlayer({100 * t, 0});
-    game->player->facing = t < 3 ? core::Vec2{1, 0} : core::Vec2{0, 1};
+    probe::player(*game).facing = t < 3 ? core::Vec2{1, 0} : core::Vec2{0, 1};
     obj->update(dt);
   }
   // at 6 s the phantom stands where the player stood at 3.4 s, between samples
@@ -114,17 +114,17 @@ TEST_F(MirrorObjectiveTest, TheHoldCompletesAndNothingStrikesAfterwards) {
   EXPECT_EQ(s.title, "Éviter le reflet");
   EXPECT_EQ(s.detail, "1:34 à tenir");
   EXPECT_TRUE(s.danger);
-  game->player->health.invincibleTimer = 1e9;  // the phantom rests on a player who stands still
+  probe::player(*game).health.invincibleTimer = 1e9;  // the phantom rests on a player who stands still
   for (int i = 0; i < 187; ++i) obj->update(0.5);
   EXPECT_FALSE(obj->completed);
   obj->update(0.5);
   EXPECT_TRUE(obj->completed);
-  game->player->health.invincibleTimer = 0;
-  const double hp = game->player->health.hp;
+  probe::player(*game).health.invincibleTimer = 0;
+  const double hp = probe::player(*game).health.hp;
   obj->hitCooldown = 0;
   movePlayer({obj->phantom.x, obj->phantom.y});
   frame(*obj, 0.5);
-  EXPECT_EQ(game->player->health.hp, hp);
+  EXPECT_EQ(probe::player(*game).health.hp, hp);
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ TEST_F(ObjectiveDrawingTest, EachKindDrawsAndLeavesTheCanvasClean) {
     EXPECT_EQ(depth, 0) << c.id;
     EXPECT_TRUE(dash.empty()) << c.id << " leaves a dash pattern";
 
-    game->camera.x = game->player->x;
-    game->camera.y = game->player->y;
-    const auto hud = drawnBy([&](platform::Canvas2D& ctx) { objective->drawHUD(ctx, game->camera); });
+    probe::camera(*game).x = probe::player(*game).x;
+    probe::camera(*game).y = probe::player(*game).y;
+    const auto hud = drawnBy([&](platform::Canvas2D& ctx) { objective->drawHUD(ctx, probe::camera(*game)); });
     if (c.arrowLabel) EXPECT_GE(countText(hud, c.arrowLabel), 1) << c.id;
     else EXPECT_TRUE(hud.empty()) << c.id;
   }

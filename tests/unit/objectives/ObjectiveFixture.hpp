@@ -35,16 +35,16 @@ class ObjectiveFixture : public ::testing::Test {
   // Builds floors until the run stands on `floor`, then clears the floor's enemies and puts
   // the player back on the arena's centre.
   void toFloor(int floor) {
-    while (game->run.floor < floor) game->nextFloor();
+    while (probe::run(*game).floor < floor) game->nextFloor();
     probe::enemies(*game).clear();
     movePlayer({0, 0});
   }
 
   void movePlayer(core::Vec2 p) {
-    game->player->x = p.x;
-    game->player->y = p.y;
+    probe::player(*game).x = p.x;
+    probe::player(*game).y = p.y;
   }
-  core::Vec2 playerAt() const { return {game->player->x, game->player->y}; }
+  core::Vec2 playerAt() const { return {probe::player(*game).x, probe::player(*game).y}; }
 
   // The run source plays these values in order, then again from the first.
   void scriptDraws(std::vector<double> values) {
@@ -76,8 +76,8 @@ class ObjectiveFixture : public ::testing::Test {
 
   // The toast's text, then cleared so that the next toast can be told from this one.
   std::string takeToast() {
-    const std::string text = platform.dom.allText(game->ui->toasts.toast);
-    platform.dom.setTextContent(game->ui->toasts.toast, "");
+    const std::string text = platform.dom.allText(probe::ui(*game)->toasts.toast);
+    platform.dom.setTextContent(probe::ui(*game)->toasts.toast, "");
     return text;
   }
 
@@ -92,7 +92,7 @@ class ObjectiveFixture : public ::testing::Test {
   // Calls recorded on the main canvas by `paint` alone.
   std::vector<fakes::CanvasCall> drawnBy(const std::function<void(platform::Canvas2D&)>& paint) {
     platform.canvas.flush();
-    paint(game->ctx);
+    paint(probe::ctx(*game));
     return platform.canvas.pending();
   }
   static int countText(const std::vector<fakes::CanvasCall>& calls, const std::string& text) {

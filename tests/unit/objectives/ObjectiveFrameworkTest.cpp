@@ -25,7 +25,9 @@ class ObjectiveFrameworkTest : public ::testing::Test, public objtest::ScriptedG
   arena::Polygon shrunk(double margin) const {
     return arena::arenaPoints(probe::plan(*game).floor, std::max(0.0, circumradius() - margin));
   }
-  double distanceToPlayer(core::Vec2 p) const { return std::hypot(p.x - game->player->x, p.y - game->player->y); }
+  double distanceToPlayer(core::Vec2 p) const {
+    return std::hypot(p.x - probe::player(*game).x, p.y - probe::player(*game).y);
+  }
   // The draw u2 that puts a random attempt at this radius from the arena's centre.
   double radiusDraw(double radius, double margin = objectives::OBJECTIVE_POINT_MARGIN) const {
     const double rMax = circumradius() - margin;
@@ -115,8 +117,8 @@ TEST_F(ObjectiveFrameworkTest, CandidatesExactlyAtTheBoundsAreAccepted) {
       {"just below the minimum gap", {0, 0}, belowGap, 4, 0.25},
   };
   for (const Case& c : cases) {
-    game->player->x = c.player.x;
-    game->player->y = c.player.y;
+    probe::player(*game).x = c.player.x;
+    probe::player(*game).y = c.player.y;
     script({0.0, 0.0, c.secondAngle, radiusDraw(600)});
     const core::Vec2 p = objectives::randomObjectivePointInArena(probe::floor(*game), c.request);
     EXPECT_EQ(draws, c.draws) << c.what;
@@ -157,8 +159,8 @@ TEST_F(ObjectiveFrameworkTest, AfterOneHundredTwentyFailuresTheSweepTakesItsFirs
 
 TEST_F(ObjectiveFrameworkTest, TheSweepSkipsDirectionsThatTheArenaCutsShort) {
   // The player near the bottom wall: straight down, the clamp leaves the point too near.
-  game->player->x = 0;
-  game->player->y = circumradius() * 0.8;
+  probe::player(*game).x = 0;
+  probe::player(*game).y = circumradius() * 0.8;
   PointRequest gate;
   gate.margin = 92;
   gate.minPlayerDistance = 520;
@@ -166,7 +168,7 @@ TEST_F(ObjectiveFrameworkTest, TheSweepSkipsDirectionsThatTheArenaCutsShort) {
   gate.maxPlayerDistance = 1100;
   // every attempt lands on the player itself
   const double rMax = circumradius() - 92;
-  const double onPlayer = (game->player->y / rMax) * (game->player->y / rMax);
+  const double onPlayer = (probe::player(*game).y / rMax) * (probe::player(*game).y / rMax);
   std::vector<double> values;
   for (int i = 0; i < 120; ++i) {
     values.push_back(0.25);  // straight down
@@ -241,8 +243,8 @@ TEST_F(ObjectiveFrameworkTest, ClampKeepsPointsInsideTheShrunkPolygonAndPullsOth
 }
 
 TEST_F(ObjectiveFrameworkTest, PointAroundThePlayerIsClamped) {
-  game->player->x = 100;
-  game->player->y = 50;
+  probe::player(*game).x = 100;
+  probe::player(*game).y = 50;
   const core::Vec2 near = objectives::objectivePointAroundPlayer(probe::floor(*game), 0, 200);
   EXPECT_NEAR(near.x, 300, 1e-9);
   EXPECT_NEAR(near.y, 50, 1e-9);
@@ -255,8 +257,8 @@ TEST_F(ObjectiveFrameworkTest, PointAroundThePlayerIsClamped) {
 // ---- screen helpers ----
 
 TEST_F(ObjectiveFrameworkTest, EachRunningFrameGivesTheArrowsTheHudsDepth) {
-  platform.dom.rects[game->ui->hud.root] = {0, 0, 800, 132};
-  platform.dom.rects[game->ui->hud.liveRank] = {670, 96, 118, 80};
+  platform.dom.rects[probe::ui(*game)->hud.root] = {0, 0, 800, 132};
+  platform.dom.rects[probe::ui(*game)->hud.liveRank] = {670, 96, 118, 80};
   game->loop(platform.clock.nowMs + 16);
   EXPECT_DOUBLE_EQ(objectives::indicatorTopInset, 176);
   objectives::indicatorTopInset = 0;

@@ -107,10 +107,10 @@ TEST_F(RelayObjectiveTest, EachRelayButTheLastAnnouncesItselfAndReleasesAHorde) 
   std::vector<std::size_t> enemiesAfter;
   std::vector<std::string> toasts;
   for (int i = 0; i < 3; ++i) {
-    game->camera.trauma = 0;
+    probe::camera(*game).trauma = 0;
     stay(*obj, i, true, 20, 0.125);
     EXPECT_TRUE(obj->relays[i].synced);
-    EXPECT_GE(game->camera.trauma, 0.28);
+    EXPECT_GE(probe::camera(*game).trauma, 0.28);
     enemiesAfter.push_back(probe::enemies(*game).size());
     toasts.push_back(takeToast());
   }
@@ -146,14 +146,14 @@ TEST_F(RelayObjectiveTest, StatusCountsTheRelayInProgressAndNeverPassesTheTotal)
 TEST_F(RelayObjectiveTest, TheArrowNamesTheNextRelayWhileItIsOffscreen) {
   auto obj = make(4);
   stay(*obj, 0, true, 20, 0.125);
-  game->camera.x = obj->relays[0].x;
-  game->camera.y = obj->relays[0].y;
-  auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, game->camera); });
+  probe::camera(*game).x = obj->relays[0].x;
+  probe::camera(*game).y = obj->relays[0].y;
+  auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, probe::camera(*game)); });
   EXPECT_EQ(countText(calls, "2"), 1);
   EXPECT_EQ(countText(calls, "1"), 0);
-  game->camera.x = obj->relays[1].x;
-  game->camera.y = obj->relays[1].y;
-  calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, game->camera); });
+  probe::camera(*game).x = obj->relays[1].x;
+  probe::camera(*game).y = obj->relays[1].y;
+  calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, probe::camera(*game)); });
   EXPECT_EQ(countText(calls, "2"), 0);
 }
 

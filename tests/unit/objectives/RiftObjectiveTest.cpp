@@ -191,16 +191,16 @@ TEST_F(RiftObjectiveTest, ArrowsPointAtOpenOffscreenRiftsOnEarlyFloorsOnly) {
   for (const Case c : {Case{1, 0, 3}, Case{1, 1, 2}, Case{16, 0, 0}}) {
     auto obj = make(c.floor);
     for (int i = 0; i < c.closeFirst; ++i) stay(*obj, i, true, 32, 0.125);
-    game->camera.x = 0;
-    game->camera.y = 0;
-    const auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, game->camera); });
+    probe::camera(*game).x = 0;
+    probe::camera(*game).y = 0;
+    const auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, probe::camera(*game)); });
     EXPECT_EQ(countText(calls, "⟲"), c.arrows) << "floor " << c.floor;
   }
   // a rift on screen gets none
   auto obj = make(1);
-  game->camera.x = obj->rifts[0].x;
-  game->camera.y = obj->rifts[0].y;
-  const auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, game->camera); });
+  probe::camera(*game).x = obj->rifts[0].x;
+  probe::camera(*game).y = obj->rifts[0].y;
+  const auto calls = drawnBy([&](platform::Canvas2D& ctx) { obj->drawHUD(ctx, probe::camera(*game)); });
   EXPECT_EQ(countText(calls, "⟲"), 2);
 }
 

@@ -28,7 +28,7 @@ TEST_F(ScriptedCompletionTest, EachKindIsWonAndThenStaysStill) {
   for (const KindCase& c : cases) {
     toFloor(c.floor);
     seedDraws(2024);
-    game->player->health.hp = game->player->health.maxHp;
+    probe::player(*game).health.hp = probe::player(*game).health.maxHp;
     const objectives::ObjectiveDef* def = objectives::findObjectiveDef(c.id);
     ASSERT_TRUE(def) << c.id;
     auto objective = def->make(probe::floor(*game), c.floor);
@@ -39,18 +39,18 @@ TEST_F(ScriptedCompletionTest, EachKindIsWonAndThenStaysStill) {
     while (!objective->completed && time < c.maxSeconds) {
       player.step(*game, *objective, time);
       objective->update(dt);
-      game->player->health.update(dt);
+      probe::player(*game).health.update(dt);
       time += dt;
     }
     ASSERT_TRUE(objective->completed) << c.id;
-    EXPECT_FALSE(game->player->health.isDead()) << c.id;
+    EXPECT_FALSE(probe::player(*game).health.isDead()) << c.id;
 
     // Won: from here on nothing moves, whatever the player does.
     int* draws = countDraws();
     auto damaged = record<core::ev::PlayerDamaged>();
     auto eliminated = record<core::ev::ZoneEliminated>();
     takeToast();
-    const double hp = game->player->health.hp;
+    const double hp = probe::player(*game).health.hp;
     const std::size_t enemies = probe::enemies(*game).size();
     const objectives::ObjectiveStatus before = objective->hudStatus();
     for (int i = 0; i < 120; ++i) {
@@ -61,7 +61,7 @@ TEST_F(ScriptedCompletionTest, EachKindIsWonAndThenStaysStill) {
     EXPECT_TRUE(damaged->empty()) << c.id;
     EXPECT_TRUE(eliminated->empty()) << c.id;
     EXPECT_EQ(takeToast(), "") << c.id;
-    EXPECT_EQ(game->player->health.hp, hp) << c.id;
+    EXPECT_EQ(probe::player(*game).health.hp, hp) << c.id;
     EXPECT_EQ(probe::enemies(*game).size(), enemies) << c.id;
     const objectives::ObjectiveStatus after = objective->hudStatus();
     EXPECT_EQ(after.detail, before.detail) << c.id;

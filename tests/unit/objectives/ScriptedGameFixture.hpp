@@ -22,7 +22,7 @@ class ScriptedGameFixture {
     game = std::make_unique<frame::GameManager>(platform.dom.getElementById("game"));
     game->startRun("gunner", "p", "magnet");
     // Nothing of the floor's own enemies or weapons moves the tests' numbers.
-    game->weapons.clear();
+    probe::weapons(*game).clear();
     probe::enemies(*game).clear();
   }
   ~ScriptedGameFixture() { core::setRunRandom(); }

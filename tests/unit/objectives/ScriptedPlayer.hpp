@@ -14,6 +14,7 @@
 #include "objectives/RiftObjective.hpp"
 #include "objectives/WordObjective.hpp"
 #include "objectives/ZoneObjective.hpp"
+#include "support/GameProbe.hpp"
 
 namespace objtest {
 
@@ -21,7 +22,7 @@ class ScriptedPlayer {
  public:
   // `time` is the world time elapsed on the floor, for the kinds that keep moving.
   void step(frame::GameManager& game, objectives::FloorObjective& objective, double time) {
-    auto& p = *game.player;
+    auto& p = probe::player(game);
     if (auto* rift = dynamic_cast<objectives::RiftObjective*>(&objective)) {
       for (const auto& r : rift->rifts) {
         if (r.closed) continue;

@@ -27,7 +27,7 @@ class ZoneObjectiveTest : public objtest::ObjectiveFixture {
       obj.update(dt);
     }
   }
-  double hp() const { return game->player->health.hp; }
+  double hp() const { return probe::player(*game).health.hp; }
 };
 
 TEST_F(ZoneObjectiveTest, DurationByFloor) {
@@ -49,8 +49,8 @@ TEST_F(ZoneObjectiveTest, DurationByFloor) {
 
 TEST_F(ZoneObjectiveTest, StartsAtHalfTheViewsDiagonalAndShrinksLinearly) {
   toFloor(2);
-  game->camera.width = 1920;
-  game->camera.height = 1080;
+  probe::camera(*game).width = 1920;
+  probe::camera(*game).height = 1080;
   ZoneObjective obj(probe::floor(*game), 2);
   EXPECT_NEAR(obj.startRadius, 1101.5, 0.1);
   EXPECT_DOUBLE_EQ(obj.startRadius, std::hypot(1920, 1080) / 2);
@@ -85,26 +85,26 @@ TEST_F(ZoneObjectiveTest, TimelinesOnWorldTime) {
   };
   for (std::size_t n = 0; n < cases.size(); ++n) {
     auto obj = make(2);
-    game->player->health.hp = game->player->health.maxHp;
-    game->player->health.invincibleTimer = 0;
+    probe::player(*game).health.hp = probe::player(*game).health.maxHp;
+    probe::player(*game).health.invincibleTimer = 0;
     for (const Segment& s : cases[n].timeline) run(*obj, s.inside, s.frames, cases[n].clock.dt());
     EXPECT_EQ(obj->completed, cases[n].completed) << "case " << n;
-    EXPECT_EQ(game->player->health.isDead(), cases[n].dead) << "case " << n;
+    EXPECT_EQ(probe::player(*game).health.isDead(), cases[n].dead) << "case " << n;
   }
 }
 
 TEST_F(ZoneObjectiveTest, OutsideDrainsThroughArmourAndInvulnerabilityAndReportsEveryHalfSecond) {
   auto obj = make(2);
   auto reports = record<core::ev::PlayerDamaged>();
-  game->player->stats.armor = 0.6;
-  game->player->health.invincibleTimer = 100;
+  probe::player(*game).stats.armor = 0.6;
+  probe::player(*game).health.invincibleTimer = 100;
   const double before = hp();
   run(*obj, false, 8, 0.125);  // 1 s
   EXPECT_NEAR(hp(), before - 35, 1e-9);
   // at once, then half a second later
   ASSERT_EQ(reports->size(), 2u);
   EXPECT_NEAR(reports->back().hp, before - 35 * 0.625, 1e-9);
-  EXPECT_EQ(reports->back().maxHp, game->player->health.maxHp);
+  EXPECT_EQ(reports->back().maxHp, probe::player(*game).health.maxHp);
   // inside nothing is lost and the tick keeps its value
   run(*obj, true, 8, 0.125);
   EXPECT_NEAR(hp(), before - 35, 1e-9);
@@ -136,7 +136,7 @@ TEST_F(ZoneObjectiveTest, TheDeadlineAnnouncesOnceAndRetriesOnlyTheLethalHit) {
   auto eliminated = record<core::ev::ZoneEliminated>();
   run(*obj, true, 175, 0.5);
   takeToast();
-  game->player->health.invincibleTimer = 5;
+  probe::player(*game).health.invincibleTimer = 5;
   run(*obj, false, 1, 0.5);
   EXPECT_NE(takeToast().find("HORS ZONE"), std::string::npos);
   EXPECT_EQ(eliminated->size(), 1u);
@@ -146,9 +146,9 @@ TEST_F(ZoneObjectiveTest, TheDeadlineAnnouncesOnceAndRetriesOnlyTheLethalHit) {
   EXPECT_EQ(eliminated->size(), 1u);
   EXPECT_EQ(hp(), hpAtDeadline);  // no drain after the deadline
   EXPECT_FALSE(obj->completed);
-  game->player->health.invincibleTimer = 0;
+  probe::player(*game).health.invincibleTimer = 0;
   run(*obj, false, 1, 0.5);
-  EXPECT_TRUE(game->player->health.isDead());
+  EXPECT_TRUE(probe::player(*game).health.isDead());
   EXPECT_EQ(eliminated->size(), 1u);
   EXPECT_EQ(takeToast(), "");
 }
@@ -156,12 +156,12 @@ TEST_F(ZoneObjectiveTest, TheDeadlineAnnouncesOnceAndRetriesOnlyTheLethalHit) {
 TEST_F(ZoneObjectiveTest, BackInsideDuringTheWindowAfterTheDeadlineCompletes) {
   auto obj = make(2);
   run(*obj, true, 175, 0.5);
-  game->player->health.invincibleTimer = 5;
+  probe::player(*game).health.invincibleTimer = 5;
   run(*obj, false, 2, 0.5);
   ASSERT_FALSE(obj->completed);
   run(*obj, true, 1, 0.5);
   EXPECT_TRUE(obj->completed);
-  EXPECT_FALSE(game->player->health.isDead());
+  EXPECT_FALSE(probe::player(*game).health.isDead());
 }
 
 TEST_F(ZoneObjectiveTest, OnceWonNothingMoreHappens) {
