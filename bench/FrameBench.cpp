@@ -14,6 +14,7 @@
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "tests/support/GameProbe.hpp"
 
 namespace {
 
@@ -27,8 +28,8 @@ struct Game {
     game = std::make_unique<frame::GameManager>(platform.dom.getElementById("game"));
     game->handleResize();
     bench::stageHeavyScene(*game, counts);
-    game->impact = 0.3;
-    game->pulse = 0.5;
+    probe::impact(*game) = 0.3;
+    probe::pulse(*game) = 0.5;
   }
   bench::SceneCounts counts;
   fakes::FakePlatform platform;
@@ -54,7 +55,7 @@ void recordHeavyFrame(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = Clock::now();
     g.game->render(t);
-    g.game->ctx.flush();
+    probe::ctx(*g.game).flush();
     samples.push_back(msSince(t0));
     t += 1.0 / 60;
   }

@@ -83,10 +83,10 @@ constexpr const char* ARSENAL_CARDS[] = {
 constexpr int UNCAPPED_TAKES = 12;
 
 void takeWholeArsenal(frame::GameManager& game) {
-  game.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(*game.player, "blade"));
-  game.weapons.push_back(std::make_shared<weapons::ShieldWeapon>(*game.player));
-  if (!game.upgradeSystem) return;
-  progression::UpgradeSystem& upgrades = *game.upgradeSystem;
+  probe::weapons(game).push_back(std::make_shared<weapons::MeleeWeapon>(probe::player(game), "blade"));
+  probe::weapons(game).push_back(std::make_shared<weapons::ShieldWeapon>(probe::player(game)));
+  if (!probe::upgradeSystem(game)) return;
+  progression::UpgradeSystem& upgrades = probe::upgrades(game);
   for (const char* id : ARSENAL_CARDS) {
     const progression::UpgradeDef* row = progression::findUpgrade(id);
     if (!row) continue;
@@ -98,40 +98,40 @@ void takeWholeArsenal(frame::GameManager& game) {
 }  // namespace
 
 void stageHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
-  if (!game.player) {
+  if (!probe::playerPtr(game)) {
     game.startRun("gunner", "bench", "bulletTime");
     takeWholeArsenal(game);
   }
   // what the weapons left on the ground or in the air goes with the old crowd
-  for (const auto& w : game.weapons) w->clearLiveObjects();
-  game.state = std::string(frame::State::RUNNING);
+  for (const auto& w : probe::weapons(game)) w->clearLiveObjects();
+  probe::state(game) = std::string(frame::State::RUNNING);
   probe::spawner(game).reset();
   probe::arenaObjects(game).clear();
   probe::enemyHazards(game).clear();
   probe::projectiles(game).clear();
-  game.player->x = 0;
-  game.player->y = 0;
+  probe::player(game).x = 0;
+  probe::player(game).y = 0;
   // the crowd may touch the player as much as it likes
-  game.player->health.maxHp = 1e12;
-  game.player->health.hp = 1e12;
-  game.camera.snapTo(0, 0);
+  probe::player(game).health.maxHp = 1e12;
+  probe::player(game).health.hp = 1e12;
+  probe::camera(game).snapTo(0, 0);
   probe::enemies(game).clear();
   probe::enemyProjectiles(game).clear();
-  if (game.effects) {
-    game.effects->particles.clear();
-    game.effects->texts.clear();
+  if (probe::effects(game)) {
+    probe::effects(game)->particles.clear();
+    probe::effects(game)->texts.clear();
   }
   topUpHeavyScene(game, counts);
 }
 
 void topUpHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
-  game.player->health.hp = game.player->health.maxHp;
+  probe::player(game).health.hp = probe::player(game).health.maxHp;
   for (int i = static_cast<int>(probe::enemies(game).size()); i < counts.enemies; ++i)
     probe::enemies(game).push_back(makeEnemy(i, counts.enemies));
   for (int i = static_cast<int>(probe::enemyProjectiles(game).size()); i < counts.shots; ++i)
     probe::enemyProjectiles(game).push_back(makeShot(i));
-  if (!game.effects) return;
-  effects::Effects& fx = *game.effects;
+  if (!probe::effects(game)) return;
+  effects::Effects& fx = *probe::effects(game);
   for (int b = 0; fx.particles.size() < static_cast<std::size_t>(counts.particles) && b < 64; ++b) {
     const core::Vec2 at = enemySpot(b * 7, counts.enemies);
     const int want = counts.particles - static_cast<int>(fx.particles.size());

@@ -14,6 +14,7 @@
 #include "bench/HeavyScene.hpp"
 #include "frame/GameManager.hpp"
 #include "platform/web/WebPlatform.hpp"
+#include "tests/support/GameProbe.hpp"
 
 namespace {
 frame::GameManager* theGame = nullptr;
@@ -22,33 +23,33 @@ bench::SceneCounts counts;
 // The game's own loop draws nothing in the menu state; the entries below step the game
 // themselves, so the loop never draws a frame twice.
 struct Running {
-  Running() { theGame->state = std::string(frame::State::RUNNING); }
-  ~Running() { theGame->state = std::string(frame::State::MENU); }
+  Running() { probe::state(*theGame) = std::string(frame::State::RUNNING); }
+  ~Running() { probe::state(*theGame) = std::string(frame::State::MENU); }
 };
 }  // namespace
 
 extern "C" void bench_stage(int enemies, int shots, int particles, int texts) {
   counts = {enemies, shots, particles, texts};
   bench::stageHeavyScene(*theGame, counts);
-  theGame->state = std::string(frame::State::MENU);
+  probe::state(*theGame) = std::string(frame::State::MENU);
 }
 
 extern "C" void bench_top_up(int frame) {
   if (frame % bench::SCENE_CYCLE == 0) bench::stageHeavyScene(*theGame, counts);
   else bench::topUpHeavyScene(*theGame, counts);
-  theGame->state = std::string(frame::State::MENU);
+  probe::state(*theGame) = std::string(frame::State::MENU);
 }
 
 // Moves the player and the camera, so that a still picture can show the arena's edge.
 extern "C" void bench_view(double x, double y) {
-  theGame->player->x = x;
-  theGame->player->y = y;
-  theGame->camera.snapTo(x, y);
+  probe::player(*theGame).x = x;
+  probe::player(*theGame).y = y;
+  probe::camera(*theGame).snapTo(x, y);
 }
 
 extern "C" void bench_look(int glows, int bloom) {
-  theGame->renderer.look.glows = glows != 0;
-  theGame->renderer.look.bloom = bloom != 0;
+  probe::renderer(*theGame).look.glows = glows != 0;
+  probe::renderer(*theGame).look.bloom = bloom != 0;
 }
 
 // One running update; answers its own time in milliseconds.
@@ -63,8 +64,8 @@ extern "C" double bench_update(double dt) {
 // the attack that the native benchmark draws with; answers its own time in milliseconds.
 extern "C" double bench_record(double t) {
   Running running;
-  theGame->pulse = 0.5;
-  theGame->impact = 0.3;
+  probe::pulse(*theGame) = 0.5;
+  probe::impact(*theGame) = 0.3;
   const double t0 = emscripten_get_now();
   theGame->render(t);
   return emscripten_get_now() - t0;
@@ -73,7 +74,7 @@ extern "C" double bench_record(double t) {
 // Hands the recorded frame to the page, which draws it on the canvases; answers its time.
 extern "C" double bench_replay() {
   const double t0 = emscripten_get_now();
-  theGame->ctx.flush();
+  probe::ctx(*theGame).flush();
   return emscripten_get_now() - t0;
 }
 

@@ -27,8 +27,8 @@ const char* godSymbol(std::string_view id) {
 }
 }  // namespace
 
-std::vector<ui::UIManager::GodEnemyRow> GameManager::godEnemyDefs() {
-  std::vector<ui::UIManager::GodEnemyRow> rows;
+std::vector<ui::GodEnemyRow> GameManager::godEnemyDefs() {
+  std::vector<ui::GodEnemyRow> rows;
   for (const auto& def : enemies::BESTIARY) rows.push_back({def.id, def.name, def.role, godSymbol(def.id)});
   for (const auto& def : enemies::ELITE_BESTIARY) rows.push_back({def.id, def.name, def.role, godSymbol(def.id)});
   return rows;
@@ -39,9 +39,9 @@ void GameManager::handleDevKeys(platform::DomEvent& e) {
   if (e.key == "F10") {
     e.preventDefault = true;
     const bool on = DevMode::toggle();
-    ui->showToast(i18n::t(on ? "ui.godEnabled" : "ui.godDisabled"), 2200);
-    if (state == State::MENU) showMenu();
-  } else if ((e.key == "g" || e.key == "G") && e.target != ui->menu.nameInput) {
+    ui_->showToast(i18n::t(on ? "ui.godEnabled" : "ui.godDisabled"), 2200);
+    if (state_ == State::MENU) showMenu();
+  } else if ((e.key == "g" || e.key == "G") && e.target != ui_->menu.nameInput) {
     // a "g" typed into the name field is a letter, not the key
     openGodPanel();
   }
@@ -50,10 +50,10 @@ void GameManager::handleDevKeys(platform::DomEvent& e) {
 void GameManager::openGodPanel() {
   if (!DevMode::enabled()) {
     if (DevMode::available())
-      ui->showToast(i18n::t("toast.enableGod", {}, "⚡ F10 pour activer le God Mode local"), 1800);
+      ui_->showToast(i18n::t("toast.enableGod", {}, "⚡ F10 pour activer le God Mode local"), 1800);
     return;
   }
-  if (state != State::RUNNING && state != State::PAUSED) return;
+  if (state_ != State::RUNNING && state_ != State::PAUSED) return;
   ui::UIManager::GodPanelConfig config;
   for (const auto& def : objectives::OBJECTIVE_DEFS)
     config.objectives.push_back({std::string(def.id), std::string(def.iconId), std::string(def.name),
@@ -65,7 +65,7 @@ void GameManager::openGodPanel() {
   handlers.onSpawnEnemy = [this](const std::string& id) { spawnGodEnemy(id); };
   handlers.onForceEnemy = [this](std::optional<std::string> id) { forceEnemySpawn(id); };
   handlers.onTestSynergy = [this] { testSynergyPresentation(); };
-  ui->showGodPanel(config, handlers);
+  ui_->showGodPanel(config, handlers);
 }
 
 void GameManager::forceObjective(const std::string& cls) {
@@ -73,28 +73,28 @@ void GameManager::forceObjective(const std::string& cls) {
   const objectives::ObjectiveDef* def = objectives::findObjectiveDef(cls);
   if (!def) return;
   // This also replaces a running ascension gate.
-  floor_.forceObjective(*def, run.floor);
+  floor_.forceObjective(*def, run_.floor);
   audio::rhythm.resetCombo();
-  ui->showToast(i18n::t("toast.objective", {{"intro", floor_.objective()->intro}}, "⚡ OBJECTIF : {intro}"), 2500,
-                def->iconId);
-  if (state == State::PAUSED) togglePause();
+  ui_->showToast(i18n::t("toast.objective", {{"intro", floor_.objective()->intro}}, "⚡ OBJECTIF : {intro}"), 2500,
+                 def->iconId);
+  if (state_ == State::PAUSED) togglePause();
 }
 
 void GameManager::spawnGodEnemy(const std::string& id) {
   const enemies::EnemyDef* def = enemies::findStandardDef(id);
   if (!def) def = enemies::findEliteDef(id);
   enemies::EnemySpawner* spawner = floor_.spawner();
-  if (!def || !spawner || !player) return;
+  if (!def || !spawner || !player_) return;
   const double minutes = spawner->effectiveTime(floor_.state().runTime) / 60;
   const int count = id == "walker" || id == "sprinter" ? 5 : 1;
   const double base = core::random() * 2 * std::numbers::pi;
   for (int i = 0; i < count; ++i) {
     const double angle = base + (static_cast<double>(i) / count) * 2 * std::numbers::pi;
     const double distance = 300 + (i % 2) * 55;
-    floor_.addEnemy(spawner->makeFromDef(*def, player->x + distance * std::cos(angle),
-                                         player->y + distance * std::sin(angle), minutes));
+    floor_.addEnemy(spawner->makeFromDef(*def, player_->x + distance * std::cos(angle),
+                                         player_->y + distance * std::sin(angle), minutes));
   }
-  ui->showToast(std::string("⚡ Spawn : ") + def->name, 1200);
+  ui_->showToast(std::string("⚡ Spawn : ") + def->name, 1200);
 }
 
 void GameManager::forceEnemySpawn(std::optional<std::string> id) {
@@ -102,7 +102,7 @@ void GameManager::forceEnemySpawn(std::optional<std::string> id) {
   if (!spawner) return;
   const enemies::EnemyDef* def = id ? enemies::findEnemyDef(*id) : nullptr;
   spawner->forcedEnemyId = def ? std::optional<std::string>(def->id) : std::nullopt;
-  ui->showToast(std::string("⚡ Spawn forcé : ") + (def ? def->name : "Auto"), 1400);
+  ui_->showToast(std::string("⚡ Spawn forcé : ") + (def ? def->name : "Auto"), 1400);
 }
 
 void GameManager::testSynergyPresentation() {

@@ -9,6 +9,7 @@
 #include "core/Json.hpp"
 #include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
+#include "player/Pickups.hpp"
 
 namespace frame {
 
@@ -43,14 +44,14 @@ core::js::Json objectiveScene(const objectives::FloorObjective& o) {
 
 bool GameManager::devAvailable() { return DevMode::available(); }
 
-double GameManager::playerX() const { return player ? player->x : 0; }
+double GameManager::playerX() const { return player_ ? player_->x : 0; }
 
 void GameManager::gainXp(double amount) {
-  if (xpSystem) xpSystem->gainXP(amount);
+  if (xpSystem_) xpSystem_->gainXP(amount);
 }
 
 std::string GameManager::musicJson() const {
-  audio::MusicManager& m = *music;
+  audio::MusicManager& m = *music_;
   platform::Platform& p = platform::current();
   core::js::Json j = core::js::Json::object();
   j["current"] = m.currentName.value_or("");
@@ -75,19 +76,19 @@ std::string GameManager::sceneJson() const {
   const FloorState& floorState = floor_.state();
   const arena::FloorPlan& plan = floor_.plan();
   core::js::Json j = core::js::Json::object();
-  j["state"] = state;
-  j["floor"] = run.floor;
-  j["kills"] = run.kills;
+  j["state"] = state_;
+  j["floor"] = run_.floor;
+  j["kills"] = run_.kills;
   j["arenaRadius"] = plan.radius;
   j["bossFloor"] = plan.bossFloor;
   j["campTier"] = floorState.camping.tier;
   j["floorRule"] = floorState.floorModifier.value_or("");
-  if (player) {
-    j["player"] = {{"x", player->x}, {"y", player->y}, {"hp", player->health.hp}, {"maxHp", player->health.maxHp}};
+  if (player_) {
+    j["player"] = {{"x", player_->x}, {"y", player_->y}, {"hp", player_->health.hp}, {"maxHp", player_->health.maxHp}};
   }
-  if (xpSystem) j["level"] = xpSystem->level;
+  if (xpSystem_) j["level"] = xpSystem_->level;
   core::js::Json cards = core::js::Json::array();
-  for (const auto& c : levelUpChoices) cards.push_back(c.id);
+  for (const auto& c : levelUpChoices_) cards.push_back(c.id);
   j["cards"] = cards;  // the level-up offer on screen, in its order
   core::js::Json foes = core::js::Json::array();
   for (const auto& e : floor_.enemies()) {
@@ -100,15 +101,15 @@ std::string GameManager::sceneJson() const {
   }
   j["shots"] = shots;
   core::js::Json gems = core::js::Json::array();
-  if (xpSystem) {
-    for (const auto& c : xpSystem->crystals) {
+  if (xpSystem_) {
+    for (const auto& c : xpSystem_->crystals) {
       if (!c.dead) gems.push_back({{"x", c.x}, {"y", c.y}});
     }
   }
   j["crystals"] = gems;
   core::js::Json kits = core::js::Json::array();
-  if (pickups) {
-    for (const auto& m : pickups->items) {
+  if (pickups_) {
+    for (const auto& m : pickups_->items) {
       if (!m.dead) kits.push_back({{"x", m.x}, {"y", m.y}});
     }
   }

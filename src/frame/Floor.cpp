@@ -13,6 +13,7 @@
 #include "objectives/AscensionGate.hpp"
 #include "objectives/FloorModifiers.hpp"
 #include "objectives/ObjectiveDefs.hpp"
+#include "ui/UIManager.hpp"
 
 namespace frame {
 namespace {

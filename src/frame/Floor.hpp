@@ -29,7 +29,6 @@
 #include "player/PlayerController.hpp"
 #include "progression/UpgradeSystem.hpp"
 #include "progression/XPSystem.hpp"
-#include "ui/UIManager.hpp"
 #include "weapons/Projectile.hpp"
 #include "weapons/TargetGrid.hpp"
 
@@ -39,6 +38,10 @@ struct Access;
 
 namespace objectives {
 struct ObjectiveDef;
+}
+
+namespace ui {
+class UIManager;
 }
 
 namespace frame {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "audio/AudioManager.hpp"
 #include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
@@ -11,6 +12,8 @@
 #include "enemies/bosses/Boss.hpp"
 #include "frame/DevMode.hpp"
 #include "i18n/I18n.hpp"
+#include "input/Input.hpp"
+#include "player/Pickups.hpp"
 #include "records/DailySeed.hpp"
 #include "records/MetaProgression.hpp"
 #include "ui/UIManager.hpp"
@@ -36,33 +39,33 @@ bool hasQueryParam(const std::string& search, std::string_view name) {
 }  // namespace
 
 GameManager::GameManager(platform::Element canvasElement)
-    : canvas(canvasElement), ctx(platform::current().canvas.mainCanvas()), renderer(platform::current().canvas) {
+    : canvas_(canvasElement), ctx_(platform::current().canvas.mainCanvas()), renderer_(platform::current().canvas) {
   auto& p = platform::current();
-  input = std::make_unique<input::Input>(canvas);
-  ui = std::make_unique<ui::UIManager>();
+  input_ = std::make_unique<input::Input>(canvas_);
+  ui_ = std::make_unique<ui::UIManager>();
   // A new screen's focus list drops the pad's confirm and back pressed before it opened.
-  ui->onFocusListSet = [this] {
-    input->menuConfirmRequested = false;
-    input->menuBackRequested = false;
+  ui_->onFocusListSet = [this] {
+    input_->menuConfirmRequested = false;
+    input_->menuBackRequested = false;
   };
-  ui->devMode.available = [] { return DevMode::available(); };
-  ui->devMode.enabled = [] { return DevMode::enabled(); };
-  ui->devMode.toggle = [] { return DevMode::toggle(); };
-  sound = std::make_unique<audio::AudioManager>();
-  music = std::make_unique<audio::MusicManager>();
-  ui->bindJukebox(*music);
-  audio::rhythm.bind(music.get());
+  ui_->devMode.available = [] { return DevMode::available(); };
+  ui_->devMode.enabled = [] { return DevMode::enabled(); };
+  ui_->devMode.toggle = [] { return DevMode::toggle(); };
+  sound_ = std::make_unique<audio::AudioManager>();
+  music_ = std::make_unique<audio::MusicManager>();
+  ui_->bindJukebox(*music_);
+  audio::rhythm.bind(music_.get());
 
   records::MetaProgression::devModeEnabled = [] { return DevMode::enabled(); };
   // The power cards ask the meta-progression what is open and spend its fragments.
-  ui->unlockStore.isUnlocked = [](const std::string& id) { return records::MetaProgression::isUnlocked(id); };
-  ui->unlockStore.cost = [](const std::string& id) { return records::MetaProgression::costOf(id); };
-  ui->unlockStore.fragments = [] { return records::MetaProgression::fragments(); };
-  ui->unlockStore.unlock = [](const std::string& id) { return records::MetaProgression::tryUnlock(id); };
-  state = State::MENU;
-  dailyMode = hasQueryParam(p.window.locationSearch(), "daily");
-  if (dailyMode) dailyDay = records::utcDay();
-  lastFrame = p.clock.now();
+  ui_->unlockStore.isUnlocked = [](const std::string& id) { return records::MetaProgression::isUnlocked(id); };
+  ui_->unlockStore.cost = [](const std::string& id) { return records::MetaProgression::costOf(id); };
+  ui_->unlockStore.fragments = [] { return records::MetaProgression::fragments(); };
+  ui_->unlockStore.unlock = [](const std::string& id) { return records::MetaProgression::tryUnlock(id); };
+  state_ = State::MENU;
+  dailyMode_ = hasQueryParam(p.window.locationSearch(), "daily");
+  if (dailyMode_) dailyDay_ = records::utcDay();
+  lastFrame_ = p.clock.now();
   renderInput_.layers = makeWorldLayers();
 
   handleResize();
@@ -77,7 +80,7 @@ GameManager::GameManager(platform::Element canvasElement)
 
   p.window.addEventListener("keydown", [this](platform::DomEvent& e) { onKeyDown(e); });
   p.window.addEventListener("blur", [this](platform::DomEvent&) {
-    if (state == State::RUNNING) togglePause();
+    if (state_ == State::RUNNING) togglePause();
   });
 
   showMenu();
@@ -99,61 +102,61 @@ void GameManager::subscribePermanentListeners() {
   core::events.on<core::ev::PlayerDied>([this](const core::ev::PlayerDied&) { enterGameOver(); });
   core::events.on<core::ev::RunRestart>([this](const core::ev::RunRestart&) { showMenu(); });
   core::events.on<core::ev::XpGained>([this](const core::ev::XpGained& e) {
-    ui->setXP(e.current, e.required, xpSystem ? xpSystem->level : 1, hasFullHealthXpBonus());
+    ui_->setXP(e.current, e.required, xpSystem_ ? xpSystem_->level : 1, hasFullHealthXpBonus());
   });
   core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
     if (!e.enemy) return;
-    enemies::countKill(*e.enemy, run.kills, run.eliteKills, run.bossKills);
+    enemies::countKill(*e.enemy, run_.kills, run_.eliteKills, run_.bossKills);
     updateContractHud();
-    progression::emberCoreOnKill(run.relicEmberCore, *e.enemy, floor_.enemies(),
+    progression::emberCoreOnKill(run_.relicEmberCore, *e.enemy, floor_.enemies(),
                                  [this](double x, double y, int n, const std::string& c, double v) {
-                                   if (effects) effects->spawnBurst(x, y, n, c, v);
+                                   if (effects_) effects_->spawnBurst(x, y, n, c, v);
                                  });
     double shake = enemies::killShake(*e.enemy);
-    if (shake > 0) camera.addShake(shake);
+    if (shake > 0) camera_.addShake(shake);
     if (e.enemy->kind == enemies::EnemyKind::Demolisher)
-      enemies::explodeDemolisher(*e.enemy, floor_.enemies(), playerLink.get(), &camera);
+      enemies::explodeDemolisher(*e.enemy, floor_.enemies(), playerLink_.get(), &camera_);
     chargeAdrenaline();
   });
   core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged&) {
-    camera.addShake(0.45);
-    run.powerEHitless = 0;
+    camera_.addShake(0.45);
+    run_.powerEHitless = 0;
   });
   auto alert = [this](const enemies::EnemyAlert& a) {
-    ui->showToast(i18n::t(a.key, {}, a.fallback), a.durationMs, a.iconId);
-    camera.addShake(a.shake);
+    ui_->showToast(i18n::t(a.key, {}, a.fallback), a.durationMs, a.iconId);
+    camera_.addShake(a.shake);
   };
   core::events.on<core::ev::EliteSpawned>([alert](const core::ev::EliteSpawned&) { alert(enemies::ELITE_ALERT); });
   core::events.on<core::ev::HordeSpawned>([alert](const core::ev::HordeSpawned&) { alert(enemies::HORDE_ALERT); });
   core::events.on<core::ev::BossEnraged>([alert](const core::ev::BossEnraged&) { alert(enemies::BOSS_ENRAGED_ALERT); });
   core::events.on<core::ev::SynergyUnlocked>([this](const core::ev::SynergyUnlocked& e) {
-    ui->showToast(i18n::t("toast.synergy", {{"label", e.label}}, "✨ SYNERGIE {label}"), 2600,
-                  e.iconId.empty() ? std::string("alert.synergy") : e.iconId);
-    ui->showSynergyUnlock(e.icon, e.iconId, e.synergyName, e.desc);
-    if (effects) effects->spawnBurst(player ? player->x : 0, player ? player->y : 0, 18, "#7ee0ff", 210);
-    camera.addShake(0.16);
+    ui_->showToast(i18n::t("toast.synergy", {{"label", e.label}}, "✨ SYNERGIE {label}"), 2600,
+                   e.iconId.empty() ? std::string("alert.synergy") : e.iconId);
+    ui_->showSynergyUnlock(e.icon, e.iconId, e.synergyName, e.desc);
+    if (effects_) effects_->spawnBurst(player_ ? player_->x : 0, player_ ? player_->y : 0, 18, "#7ee0ff", 210);
+    camera_.addShake(0.16);
   });
   core::events.on<core::ev::ShieldBulwark>([this](const core::ev::ShieldBulwark& e) { onShieldBulwark(e); });
   core::events.on<core::ev::BomberExploded>(
-      [this](const core::ev::BomberExploded&) { camera.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
-  core::events.on<core::ev::MineExploded>([this](const core::ev::MineExploded&) { camera.addShake(MINE_SHAKE); });
+      [this](const core::ev::BomberExploded&) { camera_.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
+  core::events.on<core::ev::MineExploded>([this](const core::ev::MineExploded&) { camera_.addShake(MINE_SHAKE); });
   core::events.on<core::ev::BossImpact>([this](const core::ev::BossImpact& e) {
-    if (effects) effects->spawnBurst(e.x, e.y, 16, e.color.value_or("#ff9f5a"), 220);
-    camera.addShake(0.22);
+    if (effects_) effects_->spawnBurst(e.x, e.y, 16, e.color.value_or("#ff9f5a"), 220);
+    camera_.addShake(0.22);
   });
   core::events.on<core::ev::BossSpawned>([this](const core::ev::BossSpawned& e) {
     // A track of this boss's own, another variant than the one playing where there is one.
-    if (e.boss) music->play("boss", true, e.boss->bossType);
-    else music->play("boss", true);
+    if (e.boss) music_->play("boss", true, e.boss->bossType);
+    else music_->play("boss", true);
   });
   core::events.on<core::ev::MenuSection>([this](const core::ev::MenuSection& e) {
-    if (state != State::MENU || music->jukeboxActive()) return;
-    music->play("menu", false, e.section);
+    if (state_ != State::MENU || music_->jukeboxActive()) return;
+    music_->play("menu", false, e.section);
   });
   core::events.on<core::ev::PauseToggle>([this](const core::ev::PauseToggle&) { togglePause(); });
   core::events.on<core::ev::RunAbandon>([this](const core::ev::RunAbandon&) {
-    ui->hidePause();
-    music->setPaused(false);
+    ui_->hidePause();
+    music_->setPaused(false);
     enterGameOver(RunEnd::Abandon);
   });
 }
@@ -172,36 +175,36 @@ effects::EffectsHooks GameManager::effectsHooks() {
 }
 
 void GameManager::onKeyDown(platform::DomEvent& e) {
-  if (e.key == "Escape" && !ui->closeTopConsole()) togglePause();
+  if (e.key == "Escape" && !ui_->closeTopConsole()) togglePause();
   handleDevKeys(e);
 }
 
 void GameManager::togglePause() {
-  if (state == State::RUNNING) {
-    state = State::PAUSED;
-    music->setPaused(true);
-    ui->showPause();
+  if (state_ == State::RUNNING) {
+    state_ = State::PAUSED;
+    music_->setPaused(true);
+    ui_->showPause();
     core::events.emit<core::ev::GamePaused>();
-  } else if (state == State::PAUSED) {
-    state = State::RUNNING;
-    music->setPaused(false);
-    ui->hidePause();
-    lastFrame = platform::current().clock.now();
+  } else if (state_ == State::PAUSED) {
+    state_ = State::RUNNING;
+    music_->setPaused(false);
+    ui_->hidePause();
+    lastFrame_ = platform::current().clock.now();
   }
 }
 
 void GameManager::handleGamepadInput() {
-  if (input->consumePause()) {
-    if (!ui->closeTopConsole()) togglePause();
+  if (input_->consumePause()) {
+    if (!ui_->closeTopConsole()) togglePause();
     return;
   }
-  if (!ui->hasFocusList()) return;
-  if (auto dir = input->consumeMenuDirection()) ui->moveGamepadFocus(*dir);
-  if (input->consumeMenuBack()) {
-    if (!ui->closeTopConsole() && state == State::PAUSED) togglePause();
+  if (!ui_->hasFocusList()) return;
+  if (auto dir = input_->consumeMenuDirection()) ui_->moveGamepadFocus(*dir);
+  if (input_->consumeMenuBack()) {
+    if (!ui_->closeTopConsole() && state_ == State::PAUSED) togglePause();
     return;
   }
-  if (input->consumeMenuConfirm()) ui->activateGamepadFocus();
+  if (input_->consumeMenuConfirm()) ui_->activateGamepadFocus();
 }
 
 void GameManager::handleResize() {
@@ -209,19 +212,19 @@ void GameManager::handleResize() {
   double r = w.devicePixelRatio();
   if (!(r > 0)) r = 1;
   r = std::min(r, MAX_PIXEL_RATIO);
-  pixelRatio = r;
+  pixelRatio_ = r;
   double cssW = w.innerWidth(), cssH = w.innerHeight();
   int backW = static_cast<int>(cssW * r);
   int backH = static_cast<int>(cssH * r);
-  ctx.setSize(backW, backH);
-  if (canvas) {
+  ctx_.setSize(backW, backH);
+  if (canvas_) {
     auto& dom = platform::current().dom;
-    dom.setStyle(canvas, "width", core::js::numberToString(cssW) + "px");
-    dom.setStyle(canvas, "height", core::js::numberToString(cssH) + "px");
+    dom.setStyle(canvas_, "width", core::js::numberToString(cssW) + "px");
+    dom.setStyle(canvas_, "height", core::js::numberToString(cssH) + "px");
   }
-  ctx.setTransform(r, 0, 0, r, 0, 0);
-  camera.resize(cssW, cssH);
-  renderer.resize(ctx.width(), ctx.height());
+  ctx_.setTransform(r, 0, 0, r, 0, 0);
+  camera_.resize(cssW, cssH);
+  renderer_.resize(ctx_.width(), ctx_.height());
 }
 
 }  // namespace frame

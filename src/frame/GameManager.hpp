@@ -12,7 +12,6 @@
 #include "arena/Camera.hpp"
 #include "arena/FloorPlan.hpp"
 #include "arena/Renderer.hpp"
-#include "audio/AudioManager.hpp"
 #include "audio/MusicManager.hpp"
 #include "audio/TempoRule.hpp"
 #include "core/EventBus.hpp"
@@ -27,19 +26,32 @@
 #include "frame/ArenaLink.hpp"
 #include "frame/Floor.hpp"
 #include "frame/RunState.hpp"
-#include "input/Input.hpp"
 #include "objectives/FloorObjective.hpp"
 #include "platform/Platform.hpp"
 #include "player/BastionZone.hpp"
-#include "player/Pickups.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/Relics.hpp"
 #include "progression/UpgradeSystem.hpp"
 #include "progression/XPSystem.hpp"
-#include "ui/UIManager.hpp"
+#include "ui/HudTypes.hpp"
 #include "weapons/Projectile.hpp"
 #include "weapons/TargetGrid.hpp"
 #include "weapons/Weapon.hpp"
+
+namespace audio {
+class AudioManager;
+}  // namespace audio
+namespace input {
+class Input;
+}  // namespace input
+namespace player {
+class Pickups;
+struct PowerDef;
+}  // namespace player
+namespace ui {
+class UIManager;
+struct GodEnemyRow;
+}  // namespace ui
 
 namespace frame {
 
@@ -57,10 +69,6 @@ enum class RunEnd { Death, Abandon };
 
 class GameManager {
  public:
-  static constexpr double MAX_FRAME_TIME = 0.05;
-  static constexpr double MAX_PIXEL_RATIO = 2;
-  static constexpr int PERMANENT_LISTENERS = 18;
-
   // Builds and wires everything on the page's canvas element and requests the first frame.
   explicit GameManager(platform::Element canvas);
   ~GameManager();
@@ -114,14 +122,6 @@ class GameManager {
   // screen; once per run.
   void enterGameOver(RunEnd how = RunEnd::Death);
   void updateLiveRank(double dt);
-  // What the last game-over screen was given, and the global rank added to it.
-  std::optional<ui::GameOverInfo> gameOverInfo;
-  std::optional<records::RankPosition> globalRank;
-  // The live rank panel's last record and how often it was refreshed.
-  std::optional<ui::LiveRankInfo> liveRankInfo;
-  int liveRankRefreshes = 0;
-  // Counts run starts, so that a late score answer knows whether its run is still shown.
-  int runSerial = 0;
 
   // ---- arsenal: powers, the tank's charge, bastion zones (GameManagerArsenal.cpp) ----
   void updateSuperPowers(double dt);
@@ -134,53 +134,11 @@ class GameManager {
   void updateBastionZones(double dt);
   void drawBastionZones(platform::Canvas2D& ctx) const;
 
-  // ---- program-wide ----
-  platform::Element canvas = 0;
-  platform::Canvas2D& ctx;
-  std::unique_ptr<input::Input> input;
-  arena::Camera camera;
-  std::unique_ptr<ui::UIManager> ui;
-  std::unique_ptr<audio::AudioManager> sound;
-  std::unique_ptr<audio::MusicManager> music;
-  std::string state{State::MENU};
-  bool dailyMode = false;
-  std::optional<std::string> dailyDay;
-  double lastFrame = 0;
-  double dashXpCost = 2;
-  // this frame's read of the music
-  double pulse = 0;
-  std::optional<audio::MusicBands> bands;
-  std::optional<double> impact;
-  std::optional<double> energyRatio;
-  audio::TempoRule tempo;
-  // The render pipeline; it owns the two bloom buffers.
-  arena::Renderer renderer;
-  // The view's device pixel ratio as last sized (capped).
-  double pixelRatio = 1;
-
-  // ---- run ----
-  RunState run;
-  double timeScale = 1;
-  std::unique_ptr<player::PlayerController> player;
-  weapons::WeaponList weapons;
-  std::unique_ptr<effects::Effects> effects;
-  std::unique_ptr<progression::XPSystem> xpSystem;
-  std::unique_ptr<progression::UpgradeSystem> upgradeSystem;
-  // The cards on screen and the number of their offer; counts on across runs.
-  std::vector<progression::UpgradeCard> levelUpChoices;
-  int levelUpOffer = 0;
-  bool levelUpOpen = false;
-  // The run's player as the enemies and crystals see it.
-  std::unique_ptr<enemies::PlayerTarget> playerLink;
-  std::unique_ptr<player::Pickups> pickups;
-  // The chosen second power of this run (never none once a run has started).
-  const player::PowerDef* equippedPower = nullptr;
-
   // ---- the page's console, on the developer's own machine (DevScene.cpp) ----
   static bool devAvailable();
-  const std::string& currentState() const { return state; }
-  int floorNumber() const { return run.floor; }
-  int kills() const { return run.kills; }
+  const std::string& currentState() const { return state_; }
+  int floorNumber() const { return run_.floor; }
+  int kills() const { return run_.kills; }
   double playerX() const;
   void gainXp(double amount);
   // The music's track, beat clock and bands, as JSON.
@@ -190,20 +148,75 @@ class GameManager {
 
   // ---- developer mode (DevModePanel.cpp) ----
   void openGodPanel();
-  std::vector<ui::UIManager::GodEnemyRow> godEnemyDefs();
+  std::vector<ui::GodEnemyRow> godEnemyDefs();
   void forceObjective(const std::string& cls);
   void spawnGodEnemy(const std::string& id);
   void forceEnemySpawn(std::optional<std::string> id);
   void testSynergyPresentation();
 
-  // Tests read the update's steps back in order through this hook.
-  std::function<void(std::string_view step)> traceStep;
-
  private:
+  static constexpr double MAX_FRAME_TIME = 0.05;
+  static constexpr double MAX_PIXEL_RATIO = 2;
+
+  // ---- end of run and live rank ----
+  // What the last game-over screen was given, and the global rank added to it.
+  std::optional<ui::GameOverInfo> gameOverInfo_;
+  std::optional<records::RankPosition> globalRank_;
+  // The live rank panel's last record and how often it was refreshed.
+  std::optional<ui::LiveRankInfo> liveRankInfo_;
+  int liveRankRefreshes_ = 0;
+  // Counts run starts, so that a late score answer knows whether its run is still shown.
+  int runSerial_ = 0;
+
+  // ---- program-wide ----
+  platform::Element canvas_ = 0;
+  platform::Canvas2D& ctx_;
+  std::unique_ptr<input::Input> input_;
+  arena::Camera camera_;
+  std::unique_ptr<ui::UIManager> ui_;
+  std::unique_ptr<audio::AudioManager> sound_;
+  std::unique_ptr<audio::MusicManager> music_;
+  std::string state_{State::MENU};
+  bool dailyMode_ = false;
+  std::optional<std::string> dailyDay_;
+  double lastFrame_ = 0;
+  double dashXpCost_ = 2;
+  // this frame's read of the music
+  double pulse_ = 0;
+  std::optional<audio::MusicBands> bands_;
+  std::optional<double> impact_;
+  std::optional<double> energyRatio_;
+  audio::TempoRule tempo_;
+  // The render pipeline; it owns the two bloom buffers.
+  arena::Renderer renderer_;
+  // The view's device pixel ratio as last sized (capped).
+  double pixelRatio_ = 1;
+
+  // ---- run ----
+  RunState run_;
+  double timeScale_ = 1;
+  std::unique_ptr<player::PlayerController> player_;
+  weapons::WeaponList weapons_;
+  std::unique_ptr<effects::Effects> effects_;
+  std::unique_ptr<progression::XPSystem> xpSystem_;
+  std::unique_ptr<progression::UpgradeSystem> upgradeSystem_;
+  // The cards on screen and the number of their offer; counts on across runs.
+  std::vector<progression::UpgradeCard> levelUpChoices_;
+  int levelUpOffer_ = 0;
+  bool levelUpOpen_ = false;
+  // The run's player as the enemies and crystals see it.
+  std::unique_ptr<enemies::PlayerTarget> playerLink_;
+  std::unique_ptr<player::Pickups> pickups_;
+  // The chosen second power of this run (never none once a run has started).
+  const player::PowerDef* equippedPower_ = nullptr;
+
+  // Tests read the update's steps back in order through this hook.
+  std::function<void(std::string_view step)> traceStep_;
+
   // Expires with the game object, for answers that arrive after it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   void trace(std::string_view step) {
-    if (traceStep) traceStep(step);
+    if (traceStep_) traceStep_(step);
   }
   void subscribePermanentListeners();
   void onShieldBulwark(const core::ev::ShieldBulwark& e);
@@ -215,10 +228,12 @@ class GameManager {
   effects::EffectsHooks effectsHooks();
   arena::WorldLayers makeWorldLayers();
   arena::RenderInput renderInput_;
+  // The run as the chosen power sees it (GameManagerArsenal.cpp).
+  class PowerLink;
 
   friend struct probe::Access;
   // The current floor; it borrows the view, the page and the run's systems above.
-  Floor floor_{FloorDeps{camera, ui, player, playerLink, xpSystem, upgradeSystem, effects}};
+  Floor floor_{FloorDeps{camera_, ui_, player_, playerLink_, xpSystem_, upgradeSystem_, effects_}};
 };
 
 }  // namespace frame

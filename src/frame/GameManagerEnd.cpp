@@ -58,27 +58,27 @@ std::optional<records::RankPosition> rankFromAnswer(const std::optional<records:
 
 void GameManager::enterGameOver(RunEnd how) {
   // Once per run, and only for a run still in play.
-  if (state == State::GAMEOVER || state == State::MENU) return;
-  state = State::GAMEOVER;
-  ui->hideBossBar();
-  music->rampPlaybackRate(0.55, 900);
+  if (state_ == State::GAMEOVER || state_ == State::MENU) return;
+  state_ = State::GAMEOVER;
+  ui_->hideBossBar();
+  music_->rampPlaybackRate(0.55, 900);
 
   records::RunEntry entry;
-  entry.name = run.playerName;
-  entry.floor = run.floor;
-  entry.kills = run.kills;
-  entry.eliteKills = run.eliteKills;
-  entry.bossKills = run.bossKills;
-  entry.time = static_cast<int>(core::js::round(run.totalTime));
+  entry.name = run_.playerName;
+  entry.floor = run_.floor;
+  entry.kills = run_.kills;
+  entry.eliteKills = run_.eliteKills;
+  entry.bossKills = run_.bossKills;
+  entry.time = static_cast<int>(core::js::round(run_.totalTime));
   entry.dev = DevMode::enabled();
 
   const records::LeagueStanding before = records::League::summary();
 
   std::vector<std::string> beaten;
-  if (entry.floor > run.bestsAtStart.floor)
+  if (entry.floor > run_.bestsAtStart.floor)
     beaten.push_back(i18n::t("record.floor", {{"floor", entry.floor}}, "Étage {floor}"));
-  if (entry.kills > run.bestsAtStart.kills) beaten.push_back(std::to_string(entry.kills) + " kills");
-  if (entry.eliteKills > run.bestsAtStart.eliteKills)
+  if (entry.kills > run_.bestsAtStart.kills) beaten.push_back(std::to_string(entry.kills) + " kills");
+  if (entry.eliteKills > run_.bestsAtStart.eliteKills)
     beaten.push_back(i18n::t("record.elites", {{"count", entry.eliteKills}}, "{count} élites"));
   if (!beaten.empty()) core::events.emit<core::ev::RecordBeaten>();
 
@@ -87,16 +87,16 @@ void GameManager::enterGameOver(RunEnd how) {
 
   // The screen counts the contract's reward among what the run earned.
   int contractFragments = 0;
-  if (run.contract) {
-    const records::ContractStats stats{run.floor, run.kills, run.eliteKills, run.bossKills};
-    if (records::isContractComplete(run.contract->def, stats)) {
-      if (!run.contractRewarded) {
-        records::MetaProgression::awardFragments(run.contract->def.reward);
-        run.contractRewarded = true;
-        contractFragments = run.contract->def.reward;
+  if (run_.contract) {
+    const records::ContractStats stats{run_.floor, run_.kills, run_.eliteKills, run_.bossKills};
+    if (records::isContractComplete(run_.contract->def, stats)) {
+      if (!run_.contractRewarded) {
+        records::MetaProgression::awardFragments(run_.contract->def.reward);
+        run_.contractRewarded = true;
+        contractFragments = run_.contract->def.reward;
       }
       records::ArchiveQuery q;
-      q.contractId = std::string(run.contract->def.id);
+      q.contractId = std::string(run_.contract->def.id);
       q.complete = true;
       for (const auto& id : records::archiveIdsFor(q)) records::ArchiveJournal::unlock(id);
     }
@@ -104,22 +104,22 @@ void GameManager::enterGameOver(RunEnd how) {
 
   std::optional<int> rank;
   std::optional<double> entryDate;
-  globalRank.reset();
+  globalRank_.reset();
   if (!entry.dev) {
-    if (dailyMode && dailyDay) {
+    if (dailyMode_ && dailyDay_) {
       records::RunEntry daily = entry;
       daily.daily = true;
-      rank = records::Leaderboard::addDaily(*dailyDay, daily);
+      rank = records::Leaderboard::addDaily(*dailyDay_, daily);
     } else {
       // The body is taken now, before the local board stamps the date.
-      const int submitted = runSerial;
+      const int submitted = runSerial_;
       std::weak_ptr<bool> alive = alive_;
       records::GlobalLeaderboard::submit(entry, [this, submitted, alive](std::optional<records::Json> answer) {
-        if (alive.expired() || state != State::GAMEOVER || runSerial != submitted) return;
+        if (alive.expired() || state_ != State::GAMEOVER || runSerial_ != submitted) return;
         auto position = rankFromAnswer(answer);
         if (!position) return;
-        globalRank = position;
-        ui->setGlobalRank(*position);
+        globalRank_ = position;
+        ui_->setGlobalRank(*position);
       });
       rank = records::Leaderboard::add(entry);
       for (const auto& stored : records::Leaderboard::load())
@@ -132,24 +132,24 @@ void GameManager::enterGameOver(RunEnd how) {
   after.ranked = !entry.dev;
 
   records::RunSummaryInput summaryInput;
-  summaryInput.floor = run.floor;
-  summaryInput.kills = run.kills;
-  summaryInput.eliteKills = run.eliteKills;
-  summaryInput.bossKills = run.bossKills;
+  summaryInput.floor = run_.floor;
+  summaryInput.kills = run_.kills;
+  summaryInput.eliteKills = run_.eliteKills;
+  summaryInput.bossKills = run_.bossKills;
   summaryInput.bestCombo = audio::rhythm.bestCombo;
   // The build: the class's own passive, then the cards taken and the synergies they opened.
-  if (player)
-    if (auto passive = player->classPassiveBuff()) summaryInput.build.push_back(std::move(*passive));
-  if (upgradeSystem)
-    for (auto& row : upgradeSystem->buffList()) summaryInput.build.push_back(std::move(row));
-  for (const auto& relic : run.relics) summaryInput.relics.push_back({relic.iconId, relic.icon, relic.name});
+  if (player_)
+    if (auto passive = player_->classPassiveBuff()) summaryInput.build.push_back(std::move(*passive));
+  if (upgradeSystem_)
+    for (auto& row : upgradeSystem_->buffList()) summaryInput.build.push_back(std::move(row));
+  for (const auto& relic : run_.relics) summaryInput.relics.push_back({relic.iconId, relic.icon, relic.name});
 
   ui::GameOverInfo info;
-  info.floor = run.floor;
-  info.time = run.totalTime;
-  info.level = xpSystem ? xpSystem->level : 1;
-  info.kills = run.kills;
-  info.eliteKills = run.eliteKills;
+  info.floor = run_.floor;
+  info.time = run_.totalTime;
+  info.level = xpSystem_ ? xpSystem_->level : 1;
+  info.kills = run_.kills;
+  info.eliteKills = run_.eliteKills;
   info.rank = rank;
   info.entryDate = entryDate;
   info.records = std::move(beaten);
@@ -157,33 +157,33 @@ void GameManager::enterGameOver(RunEnd how) {
   info.contractFragments = contractFragments;
   info.abandoned = how == RunEnd::Abandon;
   info.league = leagueResult(after);
-  if (dailyMode) info.dailyDay = dailyDay;
+  if (dailyMode_) info.dailyDay = dailyDay_;
   if (entry.dev) info.unrankedReason = i18n::t("ui.godRunUnranked", {}, "RUN GOD MODE — TEST LOCAL NON CLASSÉ");
   info.runSummary = summaryInfo(records::buildRunSummary(summaryInput));
-  gameOverInfo = info;
-  ui->showGameOver(info);
+  gameOverInfo_ = info;
+  ui_->showGameOver(info);
 }
 
 void GameManager::updateLiveRank(double dt) {
-  run.liveRankTimer -= dt;
-  if (run.liveRankTimer > 0) return;
-  run.liveRankTimer = 1;
-  const records::RankPosition pos = dailyMode && dailyDay
-                                        ? records::Leaderboard::dailyLiveRank(*dailyDay, run.floor, run.kills)
-                                        : records::Leaderboard::liveRank(run.floor, run.kills);
+  run_.liveRankTimer -= dt;
+  if (run_.liveRankTimer > 0) return;
+  run_.liveRankTimer = 1;
+  const records::RankPosition pos = dailyMode_ && dailyDay_
+                                        ? records::Leaderboard::dailyLiveRank(*dailyDay_, run_.floor, run_.kills)
+                                        : records::Leaderboard::liveRank(run_.floor, run_.kills);
   ui::LiveRankInfo info;
   info.rank = pos.rank;
   info.total = pos.total;
-  info.bestFloor = run.bestsAtStart.floor;
-  info.floor = run.floor;
-  if (auto best = records::Leaderboard::bestFloorTime(run.floor))
+  info.bestFloor = run_.bestsAtStart.floor;
+  info.floor = run_.floor;
+  if (auto best = records::Leaderboard::bestFloorTime(run_.floor))
     info.floorBest = ui::FloorBestInfo{best->name, best->time};
   info.floorTime = floor_.state().runTime;
-  info.improved = pos.rank < run.lastLiveRank;
-  run.lastLiveRank = std::min(run.lastLiveRank, static_cast<double>(pos.rank));
-  ++liveRankRefreshes;
-  liveRankInfo = info;
-  ui->setLiveRank(info);
+  info.improved = pos.rank < run_.lastLiveRank;
+  run_.lastLiveRank = std::min(run_.lastLiveRank, static_cast<double>(pos.rank));
+  ++liveRankRefreshes_;
+  liveRankInfo_ = info;
+  ui_->setLiveRank(info);
 }
 
 }  // namespace frame

@@ -4,10 +4,12 @@
 #include <typeinfo>
 
 #include "arena/Arena.hpp"
+#include "audio/AudioManager.hpp"
 #include "audio/RhythmClock.hpp"
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
 #include "objectives/IndicatorInset.hpp"
+#include "player/Pickups.hpp"
 #include "ui/HudInset.hpp"
 #include "ui/UIManager.hpp"
 
@@ -15,34 +17,34 @@ namespace frame {
 
 void GameManager::loop(double now) {
   // A timestamp from before the last clock reading (taken on resume) counts as no time.
-  double dt = std::clamp((now - lastFrame) / 1000.0, 0.0, MAX_FRAME_TIME);
-  lastFrame = now;
+  double dt = std::clamp((now - lastFrame_) / 1000.0, 0.0, MAX_FRAME_TIME);
+  lastFrame_ = now;
   double t = now / 1000.0;
 
-  input->updateGamepad(now);
-  if (input->gamepad.pressedNow) {
-    input->gamepad.pressedNow = false;
-    music->onGesture();
-    sound->ensureContext();
+  input_->updateGamepad(now);
+  if (input_->gamepad.pressedNow) {
+    input_->gamepad.pressedNow = false;
+    music_->onGesture();
+    sound_->ensureContext();
   }
   // Read before this frame writes to the page, so the read finds the layout already done.
-  if (state == State::RUNNING) objectives::indicatorTopInset = ui::hudTopInset(*ui, camera.height);
+  if (state_ == State::RUNNING) objectives::indicatorTopInset = ui::hudTopInset(*ui_, camera_.height);
   handleGamepadInput();
 
   auto& w = platform::current().window;
-  if (camera.width != w.innerWidth() || camera.height != w.innerHeight()) handleResize();
+  if (camera_.width != w.innerWidth() || camera_.height != w.innerHeight()) handleResize();
 
-  if (state != State::MENU) {
-    pulse = music->beatPulse(t);
-    bands = music->getBands(t);
-    impact = music->getImpact(t);
-    double level = (bands->bass + bands->mid + bands->treble) / 3;
-    energyRatio = music->getEnergyRatio(level, t);
+  if (state_ != State::MENU) {
+    pulse_ = music_->beatPulse(t);
+    bands_ = music_->getBands(t);
+    impact_ = music_->getImpact(t);
+    double level = (bands_->bass + bands_->mid + bands_->treble) / 3;
+    energyRatio_ = music_->getEnergyRatio(level, t);
   }
-  if (state == State::RUNNING) update(dt);
-  camera.update(dt);
-  if (state != State::MENU) render(t);
-  ctx.flush();
+  if (state_ == State::RUNNING) update(dt);
+  camera_.update(dt);
+  if (state_ != State::MENU) render(t);
+  ctx_.flush();
   frameRequest();
 }
 
@@ -50,13 +52,13 @@ void GameManager::update(double dt) {
   offerHeldLevelUp();
   trace("clocks");
   floor_.state().runTime += dt;
-  run.totalTime += dt;
+  run_.totalTime += dt;
 
   trace("thump");
-  run.thumpCooldown -= dt;
-  if (run.thumpCooldown <= 0 && impact.value_or(0) > 0.75) {
-    run.thumpCooldown = 0.25;
-    camera.addShake(0.12);
+  run_.thumpCooldown -= dt;
+  if (run_.thumpCooldown <= 0 && impact_.value_or(0) > 0.75) {
+    run_.thumpCooldown = 0.25;
+    camera_.addShake(0.12);
   }
 
   trace("tempo");
@@ -68,24 +70,24 @@ void GameManager::update(double dt) {
   trace("camping");
   floor_.updateCampingPressure(dt);
   trace("worldDt");
-  const double worldDt = dt * timeScale;
+  const double worldDt = dt * timeScale_;
   trace("player");
-  if (player) {
-    const core::Vec2 from{player->x, player->y};
-    player->update(dt);
-    arena::keepPlayerInArena(player.get(), floor_.plan().playerBoundary(player->radius));
-    arena::pushCircleOutOfObjects(*player, floor_.arenaObjects());
+  if (player_) {
+    const core::Vec2 from{player_->x, player_->y};
+    player_->update(dt);
+    arena::keepPlayerInArena(player_.get(), floor_.plan().playerBoundary(player_->radius));
+    arena::pushCircleOutOfObjects(*player_, floor_.arenaObjects());
     handleShieldChargeHits(from);
     updateBastionZones(dt);
-    player->updateClassPassives(floor_.enemies());
+    player_->updateClassPassives(floor_.enemies());
   }
 
   trace("targets");
   const weapons::TargetList combatTargets = floor_.combatTargets();
 
   trace("weapons");
-  for (std::size_t i = 0; i < weapons.size(); ++i) {
-    auto w = weapons[i];
+  for (std::size_t i = 0; i < weapons_.size(); ++i) {
+    auto w = weapons_[i];
     w->update(dt, combatTargets, floor_.projectiles());
   }
   trace("spawner");
@@ -95,7 +97,8 @@ void GameManager::update(double dt) {
   floor_.updateEnemySupport(worldDt);
 
   trace("enemies");
-  floor_.updateEnemies(dt, worldDt, tempo.musicSpeedMult, run.fusionTimer, [this] { return state == State::RUNNING; });
+  floor_.updateEnemies(dt, worldDt, tempo_.musicSpeedMult, run_.fusionTimer,
+                       [this] { return state_ == State::RUNNING; });
   trace("playerShots");
   floor_.updatePlayerShots(dt, combatTargets);
 
@@ -106,10 +109,10 @@ void GameManager::update(double dt) {
   floor_.removeDead();
 
   trace("systems");
-  if (xpSystem) xpSystem->update(dt);
-  if (pickups) pickups->update(dt);
-  if (effects) effects->update(dt);
-  if (player) camera.follow(*player, dt);
+  if (xpSystem_) xpSystem_->update(dt);
+  if (pickups_) pickups_->update(dt);
+  if (effects_) effects_->update(dt);
+  if (player_) camera_.follow(*player_, dt);
   trace("objective");
   // The boss objective does this for its own boss; a boss placed directly is tracked here.
   floor_.trackBoss();
@@ -118,40 +121,40 @@ void GameManager::update(double dt) {
   floor_.showObjectiveStatus();
 
   trace("combo");
-  ui->setCombo(audio::rhythm.combo, audio::rhythm.comboMultiplier());
+  ui_->setCombo(audio::rhythm.combo, audio::rhythm.comboMultiplier());
 
   trace("completion");
   if (handleObjectiveCompletion()) return;
 
   trace("hud");
-  ui->setTimer(run.totalTime);
-  if (player && xpSystem) ui->setDashCooldown(player->dashIndicatorCooling(xpSystem->currentXP(), dashXpCost));
+  ui_->setTimer(run_.totalTime);
+  if (player_ && xpSystem_) ui_->setDashCooldown(player_->dashIndicatorCooling(xpSystem_->currentXP(), dashXpCost_));
 
   trace("buffs");
   updateBuffHud(dt);
   updateLiveRank(dt);
 }
 
-bool GameManager::hasFullHealthXpBonus() const { return player && player->health.hp >= player->health.maxHp; }
+bool GameManager::hasFullHealthXpBonus() const { return player_ && player_->health.hp >= player_->health.maxHp; }
 
 void GameManager::updateBuffHud(double dt) {
-  run.buffHudTimer -= dt;
-  if (run.buffHudTimer > 0) return;
-  run.buffHudTimer = 0.2;
+  run_.buffHudTimer -= dt;
+  if (run_.buffHudTimer > 0) return;
+  run_.buffHudTimer = 0.2;
   std::vector<core::BuffEntry> rows;
-  if (player) rows = player->passiveBuffs();
+  if (player_) rows = player_->passiveBuffs();
   for (auto& row : progressionBuffs()) rows.push_back(std::move(row));
-  ui->renderBuffs(rows);
+  ui_->renderBuffs(rows);
 }
 
 void GameManager::updateMusicTempo(double dt) {
-  switch (tempo.update(dt, energyRatio.value_or(1))) {
+  switch (tempo_.update(dt, energyRatio_.value_or(1))) {
     case audio::TempoRule::Announcement::Fast:
-      ui->showToast(i18n::t("toast.tempoFast", {}, "⚡ Le rythme s'accélère !"), 2200, "alert.tempoFast");
-      camera.addShake(0.15);
+      ui_->showToast(i18n::t("toast.tempoFast", {}, "⚡ Le rythme s'accélère !"), 2200, "alert.tempoFast");
+      camera_.addShake(0.15);
       break;
     case audio::TempoRule::Announcement::Slow:
-      ui->showToast(i18n::t("toast.tempoSlow", {}, "🌙 Accalmie..."), 2200, "alert.tempoSlow");
+      ui_->showToast(i18n::t("toast.tempoSlow", {}, "🌙 Accalmie..."), 2200, "alert.tempoSlow");
       break;
     case audio::TempoRule::Announcement::None: break;
   }
@@ -165,7 +168,7 @@ arena::WorldLayers GameManager::makeWorldLayers() {
   };
   layers.bastionZones = [this](platform::Canvas2D& c, const arena::RenderFrame&) { drawBastionZones(c); };
   layers.medkits = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    if (pickups) pickups->draw(c);
+    if (pickups_) pickups_->draw(c);
   };
   layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
     enemies::drawEnemyHazards(c, floor_.enemyHazards(), f.time);
@@ -174,7 +177,7 @@ arena::WorldLayers GameManager::makeWorldLayers() {
     if (objectives::FloorObjective* objective = floor_.objective()) objective->draw(c);
   };
   layers.crystals = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    if (xpSystem) xpSystem->draw(c);
+    if (xpSystem_) xpSystem_->draw(c);
   };
   layers.enemies = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
     for (const auto& e : floor_.enemies()) {
@@ -195,41 +198,41 @@ arena::WorldLayers GameManager::makeWorldLayers() {
     }
   };
   layers.weapons = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    for (const auto& w : weapons) w->draw(c);
+    for (const auto& w : weapons_) w->draw(c);
   };
   layers.player = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    if (player) player->draw(c, f.time, f.pulse, f.theme->accent);
+    if (player_) player_->draw(c, f.time, f.pulse, f.theme->accent);
   };
   return layers;
 }
 
 void GameManager::render(double t) {
-  renderInput_.camera = &camera;
+  renderInput_.camera = &camera_;
   renderInput_.theme = &floor_.plan().theme;
   renderInput_.floor = floor_.plan().floor;
   renderInput_.time = t;
-  renderInput_.pulse = pulse;
-  renderInput_.treble = bands ? bands->treble : 0;
-  renderInput_.impact = impact.value_or(0);
+  renderInput_.pulse = pulse_;
+  renderInput_.treble = bands_ ? bands_->treble : 0;
+  renderInput_.impact = impact_.value_or(0);
   renderInput_.fogActive = floor_.state().fogActive;
-  renderInput_.effects = effects.get();
+  renderInput_.effects = effects_.get();
   renderInput_.player.reset();
-  if (player)
+  if (player_)
     renderInput_.player =
-        arena::PlayerView{player->x, player->y, player->radius, player->stats.armor, player->statCaps.armor};
+        arena::PlayerView{player_->x, player_->y, player_->radius, player_->stats.armor, player_->statCaps.armor};
   renderInput_.synergyRings.clear();
-  if (upgradeSystem)
-    for (const auto& ring : progression::getSynergyVisuals(upgradeSystem->activeSynergies))
+  if (upgradeSystem_)
+    for (const auto& ring : progression::getSynergyVisuals(upgradeSystem_->activeSynergies))
       renderInput_.synergyRings.push_back(arena::SynergyRing{ring.color, ring.radius, ring.speed});
   renderInput_.joystick.reset();
-  if (auto joy = input->getJoystickState())
+  if (auto joy = input_->getJoystickState())
     renderInput_.joystick =
         arena::JoystickView{joy->origin.x, joy->origin.y, joy->vector.x, joy->vector.y, joy->radius};
   if (!renderInput_.objectiveHud)
     renderInput_.objectiveHud = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-      if (objectives::FloorObjective* objective = floor_.objective()) objective->drawHUD(c, camera);
+      if (objectives::FloorObjective* objective = floor_.objective()) objective->drawHUD(c, camera_);
     };
-  renderer.render(ctx, renderInput_);
+  renderer_.render(ctx_, renderInput_);
 }
 
 }  // namespace frame

@@ -14,48 +14,48 @@ core::RandomSource runRandom() {
 }  // namespace
 
 void GameManager::enterLevelUp() {
-  if (!upgradeSystem) return;
+  if (!upgradeSystem_) return;
   // A level reached during a run's pause, floor clear or open offer keeps its card for the
   // next running frame; on the menu or after the run's end it stays gained without a card.
-  if (state != State::RUNNING) {
-    if (state == State::PAUSED || state == State::FLOORCLEAR || state == State::LEVELUP) ++run.heldLevelUps;
+  if (state_ != State::RUNNING) {
+    if (state_ == State::PAUSED || state_ == State::FLOORCLEAR || state_ == State::LEVELUP) ++run_.heldLevelUps;
     return;
   }
-  state = State::LEVELUP;
-  levelUpChoices = upgradeSystem->rollChoices(3, runRandom());
-  levelUpOpen = true;
-  const int offer = ++levelUpOffer;
-  ui->showLevelUp(
-      levelUpChoices, [this](std::string_view id) { return upgradeSystem ? upgradeSystem->stackCount(id) : 0; },
+  state_ = State::LEVELUP;
+  levelUpChoices_ = upgradeSystem_->rollChoices(3, runRandom());
+  levelUpOpen_ = true;
+  const int offer = ++levelUpOffer_;
+  ui_->showLevelUp(
+      levelUpChoices_, [this](std::string_view id) { return upgradeSystem_ ? upgradeSystem_->stackCount(id) : 0; },
       [this, offer](const progression::UpgradeCard& card) { pickUpgrade(offer, card); });
 }
 
 void GameManager::pickUpgrade(int offer, const progression::UpgradeCard& card) {
   // A pick from another offer, a second click, or one after the run ended or paused is ignored.
-  if (state != State::LEVELUP || !levelUpOpen || offer != levelUpOffer || !upgradeSystem) return;
-  levelUpOpen = false;
+  if (state_ != State::LEVELUP || !levelUpOpen_ || offer != levelUpOffer_ || !upgradeSystem_) return;
+  levelUpOpen_ = false;
   // The card may live in the list the screen is about to drop: keep a copy.
   const progression::UpgradeCard picked = card;
-  levelUpChoices.clear();
-  upgradeSystem->select(picked);
-  ui->hideLevelUp();
-  if (xpSystem) ui->setXP(xpSystem->currentXP(), xpSystem->requiredXP(), xpSystem->level, hasFullHealthXpBonus());
-  if (player) ui->setHP(player->health.hp, player->health.maxHp);
-  ui->renderBuffs(progressionBuffs());
-  state = State::RUNNING;
+  levelUpChoices_.clear();
+  upgradeSystem_->select(picked);
+  ui_->hideLevelUp();
+  if (xpSystem_) ui_->setXP(xpSystem_->currentXP(), xpSystem_->requiredXP(), xpSystem_->level, hasFullHealthXpBonus());
+  if (player_) ui_->setHP(player_->health.hp, player_->health.maxHp);
+  ui_->renderBuffs(progressionBuffs());
+  state_ = State::RUNNING;
 }
 
 void GameManager::offerHeldLevelUp() {
-  if (run.heldLevelUps <= 0 || state != State::RUNNING) return;
-  --run.heldLevelUps;
+  if (run_.heldLevelUps <= 0 || state_ != State::RUNNING) return;
+  --run_.heldLevelUps;
   enterLevelUp();
 }
 
 void GameManager::closeLevelUp() {
-  if (!levelUpOpen) return;
-  levelUpOpen = false;
-  levelUpChoices.clear();
-  ui->hideLevelUp();
+  if (!levelUpOpen_) return;
+  levelUpOpen_ = false;
+  levelUpChoices_.clear();
+  ui_->hideLevelUp();
 }
 
 void GameManager::offerRelicChoice() {
@@ -70,26 +70,26 @@ void GameManager::offerRelicChoice() {
       bossType ? progression::pickBossRelics(*bossType, runRandom()) : progression::pickRelics(runRandom());
   for (auto& relic : offer) relic = progression::displayRelic(relic);
   floor_.state().relicChoiceOpen = true;
-  ui->showRelicSelect(offer, [this](const progression::RelicDef& relic) { pickRelic(relic); });
+  ui_->showRelicSelect(offer, [this](const progression::RelicDef& relic) { pickRelic(relic); });
 }
 
 void GameManager::pickRelic(const progression::RelicDef& relic) {
-  if (state != State::FLOORCLEAR || !floor_.state().relicChoiceOpen) return;
+  if (state_ != State::FLOORCLEAR || !floor_.state().relicChoiceOpen) return;
   floor_.state().relicChoiceOpen = false;
   const progression::RelicDef picked = relic;
-  progression::RelicContext target{player.get(), &weapons, &run.relicEmberCore};
-  if (picked.apply && player) picked.apply(target);
-  run.relics.push_back(picked);
-  if (player) ui->setHP(player->health.hp, player->health.maxHp);
-  ui->renderBuffs(progressionBuffs());
-  ui->hidePowerSelect();
+  progression::RelicContext target{player_.get(), &weapons_, &run_.relicEmberCore};
+  if (picked.apply && player_) picked.apply(target);
+  run_.relics.push_back(picked);
+  if (player_) ui_->setHP(player_->health.hp, player_->health.maxHp);
+  ui_->renderBuffs(progressionBuffs());
+  ui_->hidePowerSelect();
   nextFloor();
 }
 
 std::vector<core::BuffEntry> GameManager::progressionBuffs() const {
   std::vector<core::BuffEntry> rows;
-  if (upgradeSystem) rows = upgradeSystem->buffList();
-  for (const auto& relic : run.relics) {
+  if (upgradeSystem_) rows = upgradeSystem_->buffList();
+  for (const auto& relic : run_.relics) {
     core::BuffEntry row;
     row.icon = relic.icon;
     row.name = relic.name;

@@ -11,6 +11,7 @@
 #include "frame/PlayerLink.hpp"
 #include "i18n/I18n.hpp"
 #include "player/ClassKind.hpp"
+#include "player/Pickups.hpp"
 #include "player/Powers.hpp"
 #include "records/Archives.hpp"
 #include "records/DailySeed.hpp"
@@ -19,118 +20,118 @@
 namespace frame {
 
 void GameManager::showMenu() {
-  state = State::MENU;
-  ui->hideGameOver();
-  ui->hideFloorClear();
-  ui->hideLevelUp();
-  ui->hideBossBar();
-  ui->hidePowerSelect();
-  ui->dailyModeDay = dailyMode ? dailyDay : std::nullopt;
-  ui->showMenu(player::CLASS_DEFS, [this](std::string_view classId, std::string_view name) {
+  state_ = State::MENU;
+  ui_->hideGameOver();
+  ui_->hideFloorClear();
+  ui_->hideLevelUp();
+  ui_->hideBossBar();
+  ui_->hidePowerSelect();
+  ui_->dailyModeDay = dailyMode_ ? dailyDay_ : std::nullopt;
+  ui_->showMenu(player::CLASS_DEFS, [this](std::string_view classId, std::string_view name) {
     // The class is chosen; the second power's pick starts the run.
-    music->play("menu", false, "loadout");
-    ui->hideMenu();
-    ui->showPowerSelect({player::POWER_POOL.begin(), player::POWER_POOL.end()},
-                        [this, classId = std::string(classId), name = std::string(name)](std::string_view powerId) {
-                          startRun(classId, name, powerId);
-                        });
+    music_->play("menu", false, "loadout");
+    ui_->hideMenu();
+    ui_->showPowerSelect({player::POWER_POOL.begin(), player::POWER_POOL.end()},
+                         [this, classId = std::string(classId), name = std::string(name)](std::string_view powerId) {
+                           startRun(classId, name, powerId);
+                         });
   });
-  ui->setLeague(records::League::summary());
-  music->play("menu", false, "main");
+  ui_->setLeague(records::League::summary());
+  music_->play("menu", false, "main");
 }
 
 void GameManager::startRun(std::string_view classIdIn, std::string_view name, std::string_view powerIdIn) {
   std::string classId(classIdIn), powerId(powerIdIn);
-  if (dailyMode) {
+  if (dailyMode_) {
     classId = "blade";
     powerId = "bulletTime";
   }
-  if (xpSystem) xpSystem->dispose();
-  if (effects) effects->dispose();
-  if (pickups) pickups->dispose();
-  run = RunState{};
-  run.number = ++runSerial;
-  run.playerName = name;
-  if (dailyMode && dailyDay) core::setRunRandom(records::seededRandom(records::dailySeed(*dailyDay)));
+  if (xpSystem_) xpSystem_->dispose();
+  if (effects_) effects_->dispose();
+  if (pickups_) pickups_->dispose();
+  run_ = RunState{};
+  run_.number = ++runSerial_;
+  run_.playerName = name;
+  if (dailyMode_ && dailyDay_) core::setRunRandom(records::seededRandom(records::dailySeed(*dailyDay_)));
   else core::setRunRandom();
   // An id that no row has gives the first row.
-  equippedPower = player::findPower(powerId);
-  if (!equippedPower) equippedPower = &player::POWER_POOL[0];
-  run.equippedPowerId = equippedPower->id;
+  equippedPower_ = player::findPower(powerId);
+  if (!equippedPower_) equippedPower_ = &player::POWER_POOL[0];
+  run_.equippedPowerId = equippedPower_->id;
 
   // The weapons and the medkits keep a reference to the player: they go first.
-  weapons.clear();
+  weapons_.clear();
   floor_.projectiles().clear();
-  pickups.reset();
+  pickups_.reset();
   floor_.bastionZones().clear();
-  player = std::make_unique<player::PlayerController>(*input);
-  player->setClass(classId);
-  playerLink = std::make_unique<PlayerLink>(*player);
-  xpSystem = std::make_unique<progression::XPSystem>(playerLink.get());
-  upgradeSystem = std::make_unique<progression::UpgradeSystem>(
-      progression::UpgradeContext{player.get(), &weapons, xpSystem.get(), classId, std::nullopt});
+  player_ = std::make_unique<player::PlayerController>(*input_);
+  player_->setClass(classId);
+  playerLink_ = std::make_unique<PlayerLink>(*player_);
+  xpSystem_ = std::make_unique<progression::XPSystem>(playerLink_.get());
+  upgradeSystem_ = std::make_unique<progression::UpgradeSystem>(
+      progression::UpgradeContext{player_.get(), &weapons_, xpSystem_.get(), classId, std::nullopt});
   closeLevelUp();
   // A death closes an open card offer before the end of the run is heard.
-  player->health.onDeath = [this, died = player->health.onDeath] {
+  player_->health.onDeath = [this, died = player_->health.onDeath] {
     closeLevelUp();
     if (died) died();
   };
-  effects = std::make_unique<effects::Effects>(effectsHooks());
-  pickups = std::make_unique<player::Pickups>(*player);
-  player::ClassLoadout loadout{*player, weapons};
+  effects_ = std::make_unique<effects::Effects>(effectsHooks());
+  pickups_ = std::make_unique<player::Pickups>(*player_);
+  player::ClassLoadout loadout{*player_, weapons_};
   player::findClass(classId).apply(loadout);
-  player->canDash = [this] { return xpSystem->spend(dashXpCost); };
+  player_->canDash = [this] { return xpSystem_->spend(dashXpCost_); };
 
   // The run's first draw.
   const double pick = core::random();
-  run.contract =
+  run_.contract =
       records::displayContract(records::CONTRACTS[static_cast<std::size_t>(pick * records::CONTRACTS.size())]);
   audio::rhythm.resetRun();
-  run.bestsAtStart = records::Leaderboard::bests();
-  tempo.reset();
-  timeScale = 1;
-  music->setPlaybackRate(1);
+  run_.bestsAtStart = records::Leaderboard::bests();
+  tempo_.reset();
+  timeScale_ = 1;
+  music_->setPlaybackRate(1);
 
-  ui->hideMenu();
-  ui->hidePowerSelect();
-  ui->setDashMode(player->usesShieldCharge() ? "charge" : "dash");
-  ui->setHP(player->health.hp, player->health.maxHp);
-  ui->setXP(0, xpSystem->requiredXP(), 1, hasFullHealthXpBonus());
-  ui->renderBuffs({});
+  ui_->hideMenu();
+  ui_->hidePowerSelect();
+  ui_->setDashMode(player_->usesShieldCharge() ? "charge" : "dash");
+  ui_->setHP(player_->health.hp, player_->health.maxHp);
+  ui_->setXP(0, xpSystem_->requiredXP(), 1, hasFullHealthXpBonus());
+  ui_->renderBuffs({});
   updateContractHud();
-  ui->setEquippedPower(equippedPower);
+  ui_->setEquippedPower(equippedPower_);
   nextFloor();
 }
 
 void GameManager::updateContractHud() {
-  if (!run.contract) return;
-  const auto& contract = run.contract;
-  records::ContractStats stats{run.floor, run.kills, run.eliteKills, run.bossKills};
-  ui->setContract(&*contract, records::contractProgress(contract->def, stats),
-                  records::isContractComplete(contract->def, stats));
+  if (!run_.contract) return;
+  const auto& contract = run_.contract;
+  records::ContractStats stats{run_.floor, run_.kills, run_.eliteKills, run_.bossKills};
+  ui_->setContract(&*contract, records::contractProgress(contract->def, stats),
+                   records::isContractComplete(contract->def, stats));
 }
 
 void GameManager::nextFloor() {
-  ++run.floor;
-  const int floor = run.floor;
+  ++run_.floor;
+  const int floor = run_.floor;
   floor_.begin(floor);
   updateContractHud();
 
-  if (xpSystem) xpSystem->crystals.clear();
-  if (pickups) pickups->items.clear();
+  if (xpSystem_) xpSystem_->crystals.clear();
+  if (pickups_) pickups_->items.clear();
   // What the weapons left on the old arena has no place on the new one.
-  for (const auto& w : weapons) w->clearLiveObjects();
+  for (const auto& w : weapons_) w->clearLiveObjects();
 
-  if (player) {
-    player->startFloor();
-    ui->setHP(player->health.hp, player->health.maxHp);
+  if (player_) {
+    player_->startFloor();
+    ui_->setHP(player_->health.hp, player_->health.maxHp);
   }
-  camera.snapTo(0, 0);
+  camera_.snapTo(0, 0);
 
   floor_.state().powerAKillsNeeded = std::min(20 + 5 * floor, 100);
 
   // The floor's run-random draws: arena objects, objective, rule roll, then the music's track.
-  floor_.populate(floor, std::exchange(run.pendingFloorModifier, std::nullopt));
+  floor_.populate(floor, std::exchange(run_.pendingFloorModifier, std::nullopt));
 
   const arena::FloorPlan& plan = floor_.plan();
   const arena::Sector& sector = *plan.theme.sector;
@@ -138,13 +139,13 @@ void GameManager::nextFloor() {
   records::ArchiveQuery reached;
   reached.sectorId = std::string(sector.id);
   for (const auto& id : records::archiveIdsFor(reached)) records::ArchiveJournal::unlock(id);
-  ui->setAccent(plan.theme.accent);
-  music->play("run", true, sector.id);
-  music->rampPlaybackRate(1, 500);
+  ui_->setAccent(plan.theme.accent);
+  music_->play("run", true, sector.id);
+  music_->rampPlaybackRate(1, 500);
 
-  ui->setFloor(floor, sectorName);
-  ui->hideFloorClear();
-  ui->hideBossBar();
+  ui_->setFloor(floor, sectorName);
+  ui_->hideFloorClear();
+  ui_->hideBossBar();
 
   std::string toast;
   if (sector.start == floor) toast = sectorName + " · ";
@@ -153,27 +154,27 @@ void GameManager::nextFloor() {
   const std::optional<objectives::FloorRuleStatus>& rule = floor_.ruleStatus();
   if (rule) toast += " · " + rule->name + " : " + rule->desc;
   const std::string toastIcon = rule ? rule->iconId : floor_.objectiveIconId();
-  ui->showToast(toast, rule ? 3800 : 3000,
-                toastIcon.empty() ? std::nullopt : std::optional<std::string_view>(toastIcon));
+  ui_->showToast(toast, rule ? 3800 : 3000,
+                 toastIcon.empty() ? std::nullopt : std::optional<std::string_view>(toastIcon));
 
-  if (!run.floorRecordToasted && run.bestsAtStart.floor > 0 && floor > run.bestsAtStart.floor) {
-    run.floorRecordToasted = true;
+  if (!run_.floorRecordToasted && run_.bestsAtStart.floor > 0 && floor > run_.bestsAtStart.floor) {
+    run_.floorRecordToasted = true;
     core::events.emit<core::ev::RecordBeaten>();
-    platform::current().timers.setTimeout(3100, [this, number = run.number] {
-      if (state == State::RUNNING && run.number == number)
-        ui->showToast(i18n::t("toast.floorRecord", {}, "🏆 NOUVEAU RECORD D'ÉTAGE !"), 2800, "alert.record");
+    platform::current().timers.setTimeout(3100, [this, number = run_.number] {
+      if (state_ == State::RUNNING && run_.number == number)
+        ui_->showToast(i18n::t("toast.floorRecord", {}, "🏆 NOUVEAU RECORD D'ÉTAGE !"), 2800, "alert.record");
     });
   }
 
-  state = State::RUNNING;
+  state_ = State::RUNNING;
 }
 
-void GameManager::beginAscension() { floor_.beginAscension(run.floor); }
+void GameManager::beginAscension() { floor_.beginAscension(run_.floor); }
 
 bool GameManager::handleObjectiveCompletion() {
   const objectives::FloorObjective* objective = floor_.objective();
   // A level-up or a death in this frame defers or ends the hand-over.
-  if (!objective || !objective->completed || state != State::RUNNING) return false;
+  if (!objective || !objective->completed || state_ != State::RUNNING) return false;
   if (objective->isGate()) {
     completeFloor();
     return true;
@@ -185,20 +186,20 @@ bool GameManager::handleObjectiveCompletion() {
 }
 
 void GameManager::completeFloor() {
-  state = State::FLOORCLEAR;
-  const int floor = run.floor;
+  state_ = State::FLOORCLEAR;
+  const int floor = run_.floor;
   const arena::FloorPlan& plan = floor_.plan();
   const bool bossFloor = plan.bossFloor;
   core::events.emit(
-      core::ev::FloorCleared{floor, player ? player->x : 0, player ? player->y : 0, plan.theme.accent, bossFloor});
-  bool record = records::Leaderboard::submitFloorTime(floor, run.playerName, floor_.state().runTime);
+      core::ev::FloorCleared{floor, player_ ? player_->x : 0, player_ ? player_->y : 0, plan.theme.accent, bossFloor});
+  bool record = records::Leaderboard::submitFloorTime(floor, run_.playerName, floor_.state().runTime);
   if (record) core::events.emit<core::ev::RecordBeaten>();
-  music->rampPlaybackRate(0.6, 500);
-  ui->showFloorClear(floor, record, bossFloor);
-  platform::current().timers.setTimeout(2600, [this, bossFloor, number = run.number, floor] {
-    if (state != State::FLOORCLEAR || run.number != number || run.floor != floor) return;
+  music_->rampPlaybackRate(0.6, 500);
+  ui_->showFloorClear(floor, record, bossFloor);
+  platform::current().timers.setTimeout(2600, [this, bossFloor, number = run_.number, floor] {
+    if (state_ != State::FLOORCLEAR || run_.number != number || run_.floor != floor) return;
     if (bossFloor) {
-      ui->hideFloorClear();
+      ui_->hideFloorClear();
       offerRelicChoice();
     } else {
       offerRiskChoice();
@@ -208,26 +209,26 @@ void GameManager::completeFloor() {
 
 void GameManager::offerRiskChoice() {
   floor_.state().riskChoiceOpen = true;
-  ui->showRiskChoice(ui::riskChoices(), [this, number = run.number](const ui::RiskChoice& c) {
-    if (run.number == number) pickRisk(c.id);
+  ui_->showRiskChoice(ui::riskChoices(), [this, number = run_.number](const ui::RiskChoice& c) {
+    if (run_.number == number) pickRisk(c.id);
   });
 }
 
 void GameManager::pickRisk(std::string_view id) {
   // A pick counts once, and only while the choice is on screen.
-  if (state != State::FLOORCLEAR || !floor_.state().riskChoiceOpen) return;
+  if (state_ != State::FLOORCLEAR || !floor_.state().riskChoiceOpen) return;
   floor_.state().riskChoiceOpen = false;
   std::optional<std::string> forced;
   if (id == "rest") {
-    if (player) player->health.heal(25);
+    if (player_) player_->health.heal(25);
     forced = "frenzy";
   } else if (id == "scavenge") {
     forced = "armored";
-    if (xpSystem) xpSystem->gainXP(24);
+    if (xpSystem_) xpSystem_->gainXP(24);
   }
-  run.pendingFloorModifier = forced;
-  if (player) ui->setHP(player->health.hp, player->health.maxHp);
-  ui->hidePowerSelect();
+  run_.pendingFloorModifier = forced;
+  if (player_) ui_->setHP(player_->health.hp, player_->health.maxHp);
+  ui_->hidePowerSelect();
   nextFloor();
 }
 

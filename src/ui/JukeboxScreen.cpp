@@ -56,12 +56,12 @@ std::string JukeboxScreen::formatTime(double seconds) {
   return twoDigits(minutes) + ":" + twoDigits(rest);
 }
 
-std::size_t JukeboxScreen::availableCount() const { return music_ ? tracks.size() : 3; }
+std::size_t JukeboxScreen::availableCount() const { return music_ ? tracks_.size() : 3; }
 
 void JukeboxScreen::bind(audio::MusicManager& music) {
   music_ = &music;
-  tracks = music.getJukeboxTracks();
-  setText(availability, t("jukeboxAvailable", {{"count", static_cast<double>(tracks.size())}}));
+  tracks_ = music.getJukeboxTracks();
+  setText(availability, t("jukeboxAvailable", {{"count", static_cast<double>(tracks_.size())}}));
   clearBuilt(bars_);
   if (spectrum) {
     dom().setInnerHtml(spectrum, SafeHtml());
@@ -106,8 +106,8 @@ void JukeboxScreen::renderTracks() {
   if (!music_ || !trackList) return;
   clearBuilt(rows_);
   dom().setInnerHtml(trackList, SafeHtml());
-  for (std::size_t i = 0; i < tracks.size(); ++i) {
-    const auto& track = tracks[i];
+  for (std::size_t i = 0; i < tracks_.size(); ++i) {
+    const auto& track = tracks_[i];
     const std::string bpm = core::js::numberToString(track.bpm) + " BPM";
     Element row = buildChild(rows_, trackList, "button");
     dom().setAttribute(row, "type", "button");

@@ -14,6 +14,10 @@ class MusicManager;
 struct MusicBands;
 }  // namespace audio
 
+namespace probe {
+struct ScreenAccess;
+}  // namespace probe
+
 namespace ui {
 
 struct JukeboxElements {
@@ -44,9 +48,8 @@ class JukeboxScreen : public JukeboxElements, private ScreenBase {
   std::size_t availableCount() const;
   static std::string formatTime(double seconds);
 
-  std::vector<audio::JukeboxTrackInfo> tracks;
-
  private:
+  friend struct probe::ScreenAccess;
   void frame(double now);
   void setCollapsed(bool collapsed);
   void setIfChanged(Element el, const std::string& text);
@@ -56,6 +59,7 @@ class JukeboxScreen : public JukeboxElements, private ScreenBase {
   BuiltElements rows_;
   BuiltElements bars_;
   bool seekFocused_ = false;
+  std::vector<audio::JukeboxTrackInfo> tracks_;
 };
 
 }  // namespace ui

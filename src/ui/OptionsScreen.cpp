@@ -85,9 +85,9 @@ void OptionsScreen::reportFullscreenRefused() {
 
 void OptionsScreen::confirmResetSave() {
   const double now = shell().clock.now();
-  if (now < resetConfirmUntil) {
+  if (now < resetConfirmUntil_) {
     core::Settings::resetSave();
-    resetConfirmUntil = 0;
+    resetConfirmUntil_ = 0;
     if (resetTimer_) platform::current().timers.clearTimeout(*resetTimer_);
     resetTimer_.reset();
     toasts_.show(t("resetDone"), 2200);
@@ -95,20 +95,20 @@ void OptionsScreen::confirmResetSave() {
     core::events.emit(core::ev::RunRestart{});
     return;
   }
-  resetConfirmUntil = now + RESET_WINDOW_MS;
+  resetConfirmUntil_ = now + RESET_WINDOW_MS;
   setText(resetSaveBtn, t("confirmReset"));
   // The label goes back by itself when the window runs out.
   auto& timers = platform::current().timers;
   if (resetTimer_) timers.clearTimeout(*resetTimer_);
   resetTimer_ = timers.setTimeout(RESET_WINDOW_MS, [this] {
     resetTimer_.reset();
-    if (shell().clock.now() >= resetConfirmUntil) {
-      resetConfirmUntil = 0;
+    if (shell().clock.now() >= resetConfirmUntil_) {
+      resetConfirmUntil_ = 0;
       setText(resetSaveBtn, t("reset"));
     }
   });
 }
 
-bool OptionsScreen::isResetArmed() const { return shell().clock.now() < resetConfirmUntil; }
+bool OptionsScreen::isResetArmed() const { return shell().clock.now() < resetConfirmUntil_; }
 
 }  // namespace ui

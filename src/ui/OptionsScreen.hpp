@@ -10,6 +10,10 @@
 #include "ui/HelpScreen.hpp"
 #include "ui/ScreenShell.hpp"
 
+namespace probe {
+struct ScreenAccess;
+}  // namespace probe
+
 namespace ui {
 
 struct OptionsElements {
@@ -44,9 +48,9 @@ class OptionsScreen : public OptionsElements, private ScreenBase {
   void reportFullscreenRefused();
   bool isResetArmed() const;
 
-  double resetConfirmUntil = 0;  // page clock, ms; 0 while the reset is not armed
-
  private:
+  friend struct probe::ScreenAccess;
+  double resetConfirmUntil_ = 0;  // page clock, ms; 0 while the reset is not armed
   ConsoleFrame frame_;
   const HelpScreen& help_;
   ToastScreen& toasts_;

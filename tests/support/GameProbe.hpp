@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioManager.hpp"
+#include "audio/MusicManager.hpp"
 #include "audio/RhythmClock.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/bosses/Boss.hpp"
 #include "frame/GameManager.hpp"
+#include "input/Input.hpp"
 #include "objectives/EscortObjective.hpp"
+#include "player/Pickups.hpp"
 #include "records/Contracts.hpp"
+#include "ui/UIManager.hpp"
 
 namespace probe {
 
@@ -20,6 +25,161 @@ using frame::GameManager;
 // The game object and its floor name this as a friend: the probe's functions below are the
 // only code outside them that reaches their private parts.
 struct Access {
+  // The game object's own members, by their names without the private mark.
+  template <class G>
+  static auto& gameOverInfo(G& g) {
+    return g.gameOverInfo_;
+  }
+  template <class G>
+  static auto& globalRank(G& g) {
+    return g.globalRank_;
+  }
+  template <class G>
+  static auto& liveRankInfo(G& g) {
+    return g.liveRankInfo_;
+  }
+  template <class G>
+  static auto& liveRankRefreshes(G& g) {
+    return g.liveRankRefreshes_;
+  }
+  template <class G>
+  static auto& runSerial(G& g) {
+    return g.runSerial_;
+  }
+  template <class G>
+  static auto& canvas(G& g) {
+    return g.canvas_;
+  }
+  template <class G>
+  static auto& ctx(G& g) {
+    return g.ctx_;
+  }
+  template <class G>
+  static auto& input(G& g) {
+    return g.input_;
+  }
+  template <class G>
+  static auto& camera(G& g) {
+    return g.camera_;
+  }
+  template <class G>
+  static auto& ui(G& g) {
+    return g.ui_;
+  }
+  template <class G>
+  static auto& sound(G& g) {
+    return g.sound_;
+  }
+  template <class G>
+  static auto& music(G& g) {
+    return g.music_;
+  }
+  template <class G>
+  static auto& state(G& g) {
+    return g.state_;
+  }
+  template <class G>
+  static auto& dailyMode(G& g) {
+    return g.dailyMode_;
+  }
+  template <class G>
+  static auto& dailyDay(G& g) {
+    return g.dailyDay_;
+  }
+  template <class G>
+  static auto& lastFrame(G& g) {
+    return g.lastFrame_;
+  }
+  template <class G>
+  static auto& dashXpCost(G& g) {
+    return g.dashXpCost_;
+  }
+  template <class G>
+  static auto& pulse(G& g) {
+    return g.pulse_;
+  }
+  template <class G>
+  static auto& bands(G& g) {
+    return g.bands_;
+  }
+  template <class G>
+  static auto& impact(G& g) {
+    return g.impact_;
+  }
+  template <class G>
+  static auto& energyRatio(G& g) {
+    return g.energyRatio_;
+  }
+  template <class G>
+  static auto& tempo(G& g) {
+    return g.tempo_;
+  }
+  template <class G>
+  static auto& renderer(G& g) {
+    return g.renderer_;
+  }
+  template <class G>
+  static auto& pixelRatio(G& g) {
+    return g.pixelRatio_;
+  }
+  template <class G>
+  static auto& run(G& g) {
+    return g.run_;
+  }
+  template <class G>
+  static auto& timeScale(G& g) {
+    return g.timeScale_;
+  }
+  template <class G>
+  static auto& player(G& g) {
+    return g.player_;
+  }
+  template <class G>
+  static auto& weapons(G& g) {
+    return g.weapons_;
+  }
+  template <class G>
+  static auto& effects(G& g) {
+    return g.effects_;
+  }
+  template <class G>
+  static auto& xpSystem(G& g) {
+    return g.xpSystem_;
+  }
+  template <class G>
+  static auto& upgradeSystem(G& g) {
+    return g.upgradeSystem_;
+  }
+  template <class G>
+  static auto& levelUpChoices(G& g) {
+    return g.levelUpChoices_;
+  }
+  template <class G>
+  static auto& levelUpOffer(G& g) {
+    return g.levelUpOffer_;
+  }
+  template <class G>
+  static auto& levelUpOpen(G& g) {
+    return g.levelUpOpen_;
+  }
+  template <class G>
+  static auto& playerLink(G& g) {
+    return g.playerLink_;
+  }
+  template <class G>
+  static auto& pickups(G& g) {
+    return g.pickups_;
+  }
+  template <class G>
+  static auto& equippedPower(G& g) {
+    return g.equippedPower_;
+  }
+  template <class G>
+  static auto& traceStep(G& g) {
+    return g.traceStep_;
+  }
+
+  // The floor's.
   static frame::Floor& floor(GameManager& g) { return g.floor_; }
   static const frame::Floor& floor(const GameManager& g) { return g.floor_; }
   static std::unique_ptr<objectives::FloorObjective>& objective(frame::Floor& f) { return f.objective_; }
@@ -29,6 +189,49 @@ struct Access {
   static std::optional<objectives::FloorRuleStatus>& ruleStatus(frame::Floor& f) { return f.ruleStatus_; }
   static core::Unsubscribe& ruleRelease(frame::Floor& f) { return f.ruleRelease_; }
 };
+
+// ---- the game object's members ----
+
+// Each member as it stands, to read or to set; the player's pointer is playerPtr, since
+// player() below is the player itself.
+inline auto& gameOverInfo(GameManager& g) { return Access::gameOverInfo(g); }
+inline auto& globalRank(GameManager& g) { return Access::globalRank(g); }
+inline auto& liveRankInfo(GameManager& g) { return Access::liveRankInfo(g); }
+inline auto& liveRankRefreshes(GameManager& g) { return Access::liveRankRefreshes(g); }
+inline auto& runSerial(GameManager& g) { return Access::runSerial(g); }
+inline auto& canvas(GameManager& g) { return Access::canvas(g); }
+inline auto& ctx(GameManager& g) { return Access::ctx(g); }
+inline auto& input(GameManager& g) { return Access::input(g); }
+inline auto& camera(GameManager& g) { return Access::camera(g); }
+inline auto& ui(GameManager& g) { return Access::ui(g); }
+inline auto& sound(GameManager& g) { return Access::sound(g); }
+inline auto& music(GameManager& g) { return Access::music(g); }
+inline auto& dailyMode(GameManager& g) { return Access::dailyMode(g); }
+inline auto& dailyDay(GameManager& g) { return Access::dailyDay(g); }
+inline auto& lastFrame(GameManager& g) { return Access::lastFrame(g); }
+inline auto& dashXpCost(GameManager& g) { return Access::dashXpCost(g); }
+inline auto& pulse(GameManager& g) { return Access::pulse(g); }
+inline auto& bands(GameManager& g) { return Access::bands(g); }
+inline auto& impact(GameManager& g) { return Access::impact(g); }
+inline auto& energyRatio(GameManager& g) { return Access::energyRatio(g); }
+inline auto& tempo(GameManager& g) { return Access::tempo(g); }
+inline auto& renderer(GameManager& g) { return Access::renderer(g); }
+inline auto& pixelRatio(GameManager& g) { return Access::pixelRatio(g); }
+inline auto& run(GameManager& g) { return Access::run(g); }
+inline auto& weapons(GameManager& g) { return Access::weapons(g); }
+inline auto& effects(GameManager& g) { return Access::effects(g); }
+inline auto& xpSystem(GameManager& g) { return Access::xpSystem(g); }
+inline auto& upgradeSystem(GameManager& g) { return Access::upgradeSystem(g); }
+inline auto& levelUpChoices(GameManager& g) { return Access::levelUpChoices(g); }
+inline auto& levelUpOffer(GameManager& g) { return Access::levelUpOffer(g); }
+inline auto& levelUpOpen(GameManager& g) { return Access::levelUpOpen(g); }
+inline auto& playerLink(GameManager& g) { return Access::playerLink(g); }
+inline auto& pickups(GameManager& g) { return Access::pickups(g); }
+inline auto& equippedPower(GameManager& g) { return Access::equippedPower(g); }
+inline auto& traceStep(GameManager& g) { return Access::traceStep(g); }
+inline std::string& state(GameManager& g) { return Access::state(g); }
+inline double& timeScale(GameManager& g) { return Access::timeScale(g); }
+inline auto& playerPtr(GameManager& g) { return Access::player(g); }
 
 // ---- the floor ----
 
@@ -53,28 +256,30 @@ inline core::Unsubscribe& floorRuleRelease(GameManager& g) { return Access::rule
 // The floor's boss brought in by hand (at a run-random point around the player unless one is
 // given) and tracked until the fight is won.
 inline std::shared_ptr<enemies::Boss> placeBoss(GameManager& g, std::optional<core::Vec2> at = std::nullopt) {
-  return Access::floor(g).placeBoss(g.run.floor, at);
+  return Access::floor(g).placeBoss(Access::run(g).floor, at);
 }
 
 // ---- the run ----
 
-inline const std::string& state(const GameManager& g) { return g.state; }
-inline player::PlayerController& player(GameManager& g) { return *g.player; }
+inline const std::string& state(const GameManager& g) { return Access::state(g); }
+inline player::PlayerController& player(GameManager& g) { return *Access::player(g); }
 inline enemies::EnemyList& enemies(GameManager& g) { return Access::floor(g).enemies(); }
-inline double cameraX(const GameManager& g) { return g.camera.x; }
+inline double cameraX(const GameManager& g) { return Access::camera(g).x; }
 // Where the music's playback rate is heading.
-inline double musicRateTarget(const GameManager& g) { return g.music->rateTarget; }
-inline const std::vector<progression::UpgradeCard>& offeredCards(const GameManager& g) { return g.levelUpChoices; }
-inline int floorNumber(const GameManager& g) { return g.run.floor; }
+inline double musicRateTarget(const GameManager& g) { return Access::music(g)->rateTarget; }
+inline const std::vector<progression::UpgradeCard>& offeredCards(const GameManager& g) {
+  return Access::levelUpChoices(g);
+}
+inline int floorNumber(const GameManager& g) { return Access::run(g).floor; }
 inline bool bossFloor(const GameManager& g) { return Access::floor(g).plan().bossFloor; }
-inline progression::XPSystem& xp(GameManager& g) { return *g.xpSystem; }
-inline progression::UpgradeSystem& upgrades(GameManager& g) { return *g.upgradeSystem; }
-inline std::vector<player::Medkit>& medkits(GameManager& g) { return g.pickups->items; }
+inline progression::XPSystem& xp(GameManager& g) { return *Access::xpSystem(g); }
+inline progression::UpgradeSystem& upgrades(GameManager& g) { return *Access::upgradeSystem(g); }
+inline std::vector<player::Medkit>& medkits(GameManager& g) { return Access::pickups(g)->items; }
 inline const std::vector<player::BastionZone>& bastionZones(const GameManager& g) {
   return Access::floor(g).bastionZones();
 }
 inline int campTier(const GameManager& g) { return Access::floor(g).state().camping.tier; }
-inline const std::vector<progression::RelicDef>& relics(const GameManager& g) { return g.run.relics; }
+inline const std::vector<progression::RelicDef>& relics(const GameManager& g) { return Access::run(g).relics; }
 inline const std::optional<std::string>& defeatedBossType(const GameManager& g) {
   return Access::floor(g).state().defeatedBossType;
 }
@@ -101,27 +306,29 @@ inline std::shared_ptr<enemies::Enemy> addEnemy(GameManager& g, const enemies::E
 // The floor's boss, brought in as the developer tools do.
 inline std::shared_ptr<enemies::Boss> bringBoss(GameManager& g, core::Vec2 at) { return placeBoss(g, at); }
 // A player without weapons, so that only the system under test strikes.
-inline void disarm(GameManager& g) { g.weapons.clear(); }
+inline void disarm(GameManager& g) { Access::weapons(g).clear(); }
 // A synergy in play, as the cards that make it would leave it.
-inline void activateSynergy(GameManager& g, const std::string& id) { g.upgradeSystem->activeSynergies.push_back(id); }
+inline void activateSynergy(GameManager& g, const std::string& id) {
+  Access::upgradeSystem(g)->activeSynergies.push_back(id);
+}
 // A player who outlives whatever the floor throws at a test about something else.
-inline void toughen(GameManager& g) { g.player->health.maxHp = g.player->health.hp = 1e9; }
+inline void toughen(GameManager& g) { Access::player(g)->health.maxHp = Access::player(g)->health.hp = 1e9; }
 
 // ---- read and set for the wiring tests (tests/unit/frame/Wiring*) ----
 
 // The music's chosen track state and its context ("run:<sector>", "menu:main", "boss:<type>").
 inline std::string musicState(const GameManager& g) {
-  return g.music->currentState.value_or("") + ":" + g.music->currentContext.value_or("");
+  return Access::music(g)->currentState.value_or("") + ":" + Access::music(g)->currentContext.value_or("");
 }
-inline double musicRate(const GameManager& g) { return g.music->playbackRate(); }
+inline double musicRate(const GameManager& g) { return Access::music(g)->playbackRate(); }
 // Whether the music's current track is heard (its media element playing).
 inline bool musicPlaying(GameManager& g) {
-  const audio::TrackEntry* t = g.music->current();
+  const audio::TrackEntry* t = Access::music(g)->current();
   return t && !platform::current().media.paused(t->audio);
 }
-inline double cameraY(const GameManager& g) { return g.camera.y; }
-inline double timeScale(const GameManager& g) { return g.timeScale; }
-inline int heldLevelUps(const GameManager& g) { return g.run.heldLevelUps; }
+inline double cameraY(const GameManager& g) { return Access::camera(g).y; }
+inline double timeScale(const GameManager& g) { return Access::timeScale(g); }
+inline int heldLevelUps(const GameManager& g) { return Access::run(g).heldLevelUps; }
 inline double runTime(const GameManager& g) { return Access::floor(g).state().runTime; }
 inline double floorSpeedMult(const GameManager& g) { return Access::floor(g).state().floorSpeedMult; }
 inline bool fogActive(const GameManager& g) { return Access::floor(g).state().fogActive; }
@@ -130,36 +337,38 @@ inline const std::optional<std::string>& floorRule(const GameManager& g) {
   return Access::floor(g).state().floorModifier;
 }
 // The next floor's rule, as the passage choice would force it.
-inline void forceNextFloorRule(GameManager& g, const std::string& id) { g.run.pendingFloorModifier = id; }
+inline void forceNextFloorRule(GameManager& g, const std::string& id) { Access::run(g).pendingFloorModifier = id; }
 inline int powerAKillsNeeded(const GameManager& g) { return Access::floor(g).state().powerAKillsNeeded; }
 inline void chargePowers(GameManager& g) {
-  g.run.powerAKills = Access::floor(g).state().powerAKillsNeeded;
-  g.run.powerEHitless = Access::floor(g).state().powerEHitlessNeeded;
+  Access::run(g).powerAKills = Access::floor(g).state().powerAKillsNeeded;
+  Access::run(g).powerEHitless = Access::floor(g).state().powerEHitlessNeeded;
 }
 
 // The run's contract, as if the run had drawn row `index` of the table.
 inline void setContract(GameManager& g, std::size_t index) {
-  g.run.contract = records::displayContract(records::CONTRACTS[index]);
+  Access::run(g).contract = records::displayContract(records::CONTRACTS[index]);
 }
 inline std::string accent(const GameManager& g) { return Access::floor(g).plan().theme.accent; }
 inline int bestCombo() { return audio::rhythm.bestCombo; }
 
 // How hard the view shakes now (0: still).
-inline double shake(const GameManager& g) { return g.camera.trauma; }
-inline std::size_t particles(const GameManager& g) { return g.effects ? g.effects->particles.size() : 0; }
+inline double shake(const GameManager& g) { return Access::camera(g).trauma; }
+inline std::size_t particles(const GameManager& g) {
+  return Access::effects(g) ? Access::effects(g)->particles.size() : 0;
+}
 inline void addArenaObject(GameManager& g, const arena::ArenaObjectOptions& o) {
   arenaObjects(g).push_back(std::make_shared<arena::ArenaObject>(o));
 }
 
 // The analyser of the track now playing (0 before the first gesture).
 inline platform::AudioNodeId musicAnalyser(GameManager& g) {
-  const audio::TrackEntry* t = g.music->current();
+  const audio::TrackEntry* t = Access::music(g)->current();
   return t ? t->analyser : 0;
 }
 
 // The media element of the track now playing (0 before the first gesture).
 inline platform::MediaId musicMedia(GameManager& g) {
-  const audio::TrackEntry* t = g.music->current();
+  const audio::TrackEntry* t = Access::music(g)->current();
   return t ? t->audio : 0;
 }
 
@@ -169,12 +378,12 @@ inline std::string objectiveIntro(const GameManager& g) {
 }
 
 // The run as if it held the ember core relic.
-inline void setEmberCore(GameManager& g, bool on) { g.run.relicEmberCore = on; }
+inline void setEmberCore(GameManager& g, bool on) { Access::run(g).relicEmberCore = on; }
 // The effects' sparks of that colour.
 inline long particlesOf(const GameManager& g, const std::string& colour) {
-  if (!g.effects) return 0;
+  if (!Access::effects(g)) return 0;
   long n = 0;
-  for (const auto& p : g.effects->particles) n += p.color == colour;
+  for (const auto& p : Access::effects(g)->particles) n += p.color == colour;
   return n;
 }
 

@@ -5,35 +5,36 @@
 
 #include "frame/GameManager.hpp"
 #include "platform/web/WebPlatform.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 frame::GameManager* theGame = nullptr;
 }
 
-extern "C" const char* kl_gameover_state() { return theGame ? theGame->state.c_str() : ""; }
-extern "C" int kl_gameover_floor() { return theGame ? theGame->run.floor : 0; }
-extern "C" int kl_gameover_level() { return theGame && theGame->xpSystem ? theGame->xpSystem->level : 0; }
+extern "C" const char* kl_gameover_state() { return theGame ? probe::state(*theGame).c_str() : ""; }
+extern "C" int kl_gameover_floor() { return theGame ? probe::run(*theGame).floor : 0; }
+extern "C" int kl_gameover_level() { return theGame && probe::xpSystem(*theGame) ? probe::xp(*theGame).level : 0; }
 
 // A run that the floor's enemies cannot end before the test does.
 extern "C" void kl_gameover_start(const char* name) {
   theGame->startRun("gunner", name, "bulletTime");
-  theGame->player->health.maxHp = theGame->player->health.hp = 1e6;
+  probe::player(*theGame).health.maxHp = probe::player(*theGame).health.hp = 1e6;
 }
 
 extern "C" void kl_gameover_gain_xp(double amount) {
-  if (theGame->xpSystem) theGame->xpSystem->gainXP(amount);
+  if (probe::xpSystem(*theGame)) probe::xp(*theGame).gainXP(amount);
 }
 
 // The floor ends as its gate ends it; the choice after it comes up on the page's own timer.
 extern "C" void kl_gameover_clear_floor() {
-  if (theGame->state == frame::State::RUNNING) theGame->completeFloor();
+  if (probe::state(*theGame) == frame::State::RUNNING) theGame->completeFloor();
 }
 
 // A last hit that the player does not survive.
 extern "C" void kl_gameover_die() {
-  if (!theGame->player) return;
-  theGame->player->health.hp = 1;
-  theGame->player->health.takeDamage(50);
+  if (!probe::playerPtr(*theGame)) return;
+  probe::player(*theGame).health.hp = 1;
+  probe::player(*theGame).health.takeDamage(50);
 }
 
 int main() {

@@ -19,15 +19,15 @@ extern "C" const char* kl_objectives_show(int floor, int openGate) {
   auto& game = *theGame;
   // A fresh run for every picture: the same floor always starts from the same place.
   game.startRun("gunner", "shot", "magnet");
-  game.player->health.maxHp = game.player->health.hp = 1e6;
-  while (game.run.floor < floor) game.nextFloor();
+  probe::player(game).health.maxHp = probe::player(game).health.hp = 1e6;
+  while (probe::run(game).floor < floor) game.nextFloor();
   if (auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(game).get())) boss->delay = 0.5;
   // a few seconds of the floor, so that what the objective places and times is under way
-  for (int i = 0; i < 4 * 60 && game.state == frame::State::RUNNING; ++i) game.update(1.0 / 60);
+  for (int i = 0; i < 4 * 60 && probe::state(game) == frame::State::RUNNING; ++i) game.update(1.0 / 60);
   if (openGate) game.beginAscension();
-  for (int i = 0; i < 30 && game.state == frame::State::RUNNING; ++i) game.update(1.0 / 60);
+  for (int i = 0; i < 30 && probe::state(game) == frame::State::RUNNING; ++i) game.update(1.0 / 60);
   // Held still: the frames go on drawing, but nothing moves and no screen comes up.
-  game.state = frame::State::LEVELUP;
+  probe::state(game) = frame::State::LEVELUP;
   kind = probe::objective(game) ? std::string(probe::objective(game)->kindId()) : "";
   return kind.c_str();
 }

@@ -8,6 +8,7 @@
 #include "platform/web/WebPlatform.hpp"
 #include "records/Contracts.hpp"
 #include "records/Leaderboard.hpp"
+#include "support/GameProbe.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -44,7 +45,7 @@ extern "C" const char* kl_screens_last_pick() { return lastPick.c_str(); }
 
 extern "C" void kl_screens_show(const char* which) {
   auto& game = *theGame;
-  auto& ui = *game.ui;
+  auto& ui = *probe::ui(game);
   const std::string name = which;
   lastPick.clear();
   // One page serves every screen in turn: what the last one put up goes first.
@@ -69,7 +70,7 @@ extern "C" void kl_screens_show(const char* which) {
   for (const char* id : {"hud", "pause-btn", "live-rank"}) dom.removeClass(dom.getElementById(id), "hidden");
   sampleHud(ui);
   // The world keeps drawing, but nothing moves: the sample stays as it was put up.
-  game.state = frame::State::LEVELUP;
+  probe::state(game) = frame::State::LEVELUP;
   if (name == "toast") {
     ui.showToast("⚠️ Élite en approche", 600000, "alert.elite");
   } else if (name == "run") {
@@ -86,9 +87,9 @@ extern "C" void kl_screens_show(const char* which) {
                  "modifier.frenzy");
   } else if (name == "godpanel") {
     platform::current().storage.setItem(frame::GOD_MODE_KEY, "1");
-    game.state = frame::State::RUNNING;
+    probe::state(game) = frame::State::RUNNING;
     game.openGodPanel();
-    game.state = frame::State::LEVELUP;
+    probe::state(game) = frame::State::LEVELUP;
   } else if (name == "boss-banner") {
     ui::BossArrivalInfo boss;
     boss.name = "LE COLOSSE";
@@ -118,13 +119,13 @@ extern "C" void kl_screens_show(const char* which) {
   } else if (name == "risk") {
     ui.showRiskChoice(ui::riskChoices(), [](const ui::RiskChoice& r) { lastPick = r.id; });
   } else if (name == "pause") {
-    game.state = frame::State::RUNNING;
+    probe::state(game) = frame::State::RUNNING;
     game.togglePause();
   } else if (name == "floorclear") {
-    game.state = frame::State::FLOORCLEAR;
+    probe::state(game) = frame::State::FLOORCLEAR;
     ui.showFloorClear(3, true, true);
   } else if (name == "gameover") {
-    game.state = frame::State::GAMEOVER;
+    probe::state(game) = frame::State::GAMEOVER;
     ui::GameOverInfo info;
     info.floor = 7;
     info.time = 754;

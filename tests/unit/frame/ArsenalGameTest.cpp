@@ -48,12 +48,12 @@ class ArsenalGameTest : public ::testing::Test {
   }
   // One powers step with the requests given.
   void powers(double dt, bool a = false, bool e = false) {
-    game->input->powerARequested = a;
-    game->input->powerERequested = e;
+    probe::input(*game)->powerARequested = a;
+    probe::input(*game)->powerERequested = e;
     game->updateSuperPowers(dt);
   }
   // where the music's rate ramp is heading
-  double musicRate() const { return game->music->rateTarget; }
+  double musicRate() const { return probe::music(*game)->rateTarget; }
 
   fakes::FakePlatform platform;
   std::unique_ptr<GameManager> game;
@@ -100,11 +100,11 @@ TEST_F(ArsenalGameTest, EachClassStartsWithItsOwnWeaponAndUnknownIdsFallBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cls);
     start(c.cls, c.power);
-    EXPECT_EQ(game->weapons.size(), 1u);
-    EXPECT_TRUE(c.weapon(game->weapons));
-    ASSERT_NE(game->equippedPower, nullptr);
-    EXPECT_EQ(std::string(game->equippedPower->id), c.expectedPower);
-    ASSERT_NE(game->pickups, nullptr);
+    EXPECT_EQ(probe::weapons(*game).size(), 1u);
+    EXPECT_TRUE(c.weapon(probe::weapons(*game)));
+    ASSERT_NE(probe::equippedPower(*game), nullptr);
+    EXPECT_EQ(std::string(probe::equippedPower(*game)->id), c.expectedPower);
+    ASSERT_NE(probe::pickups(*game), nullptr);
   }
 }
 
@@ -114,11 +114,11 @@ TEST(ArsenalDailyRun, TakesTheAxeAndBulletTime) {
   platform.window.search = "?daily=1";
   GameManager game(platform.dom.getElementById("game"));
   game.startRun("gunner", "test", "magnet");
-  auto* axe = weapons::findWeapon<weapons::MeleeWeapon>(game.weapons);
+  auto* axe = weapons::findWeapon<weapons::MeleeWeapon>(probe::weapons(game));
   ASSERT_NE(axe, nullptr);
   EXPECT_EQ(axe->variant, "blade");
-  EXPECT_EQ(game.weapons.size(), 1u);
-  EXPECT_EQ(std::string(game.equippedPower->id), "bulletTime");
+  EXPECT_EQ(probe::weapons(game).size(), 1u);
+  EXPECT_EQ(std::string(probe::equippedPower(game)->id), "bulletTime");
 }
 
 TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor) {
@@ -126,35 +126,35 @@ TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor
   EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 25);
   for (int i = 0; i < 24; ++i) core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
   powers(0.01, true);
-  EXPECT_FALSE(game->player->starActive);  // 24 of 25: the press is dropped
+  EXPECT_FALSE(probe::player(*game).starActive);  // 24 of 25: the press is dropped
   core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
   core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
-  EXPECT_EQ(game->run.powerAKills, 25);  // held at the need
+  EXPECT_EQ(probe::run(*game).powerAKills, 25);  // held at the need
   powers(0.01);
-  EXPECT_FALSE(game->player->starActive);  // the earlier press was not remembered
+  EXPECT_FALSE(probe::player(*game).starActive);  // the earlier press was not remembered
   powers(0.01, true);
-  EXPECT_TRUE(game->player->starActive);
-  EXPECT_EQ(game->run.powerAKills, 0);
+  EXPECT_TRUE(probe::player(*game).starActive);
+  EXPECT_EQ(probe::run(*game).powerAKills, 0);
   EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 38);
-  EXPECT_EQ(game->player->health.invincibleTimer, 10);
+  EXPECT_EQ(probe::player(*game).health.invincibleTimer, 10);
   EXPECT_EQ(musicRate(), 1.25);
   // kills during Adrenaline leave the bar at 0
   core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
-  EXPECT_EQ(game->run.powerAKills, 0);
+  EXPECT_EQ(probe::run(*game).powerAKills, 0);
   powers(10);
-  EXPECT_FALSE(game->player->starActive);
+  EXPECT_FALSE(probe::player(*game).starActive);
   EXPECT_EQ(musicRate(), 1);
-  game->run.powerAKills = 38;
+  probe::run(*game).powerAKills = 38;
   powers(0.01, true);
   EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 56);
   game->nextFloor();
   EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 30);
   // floor 16: the base is capped at 100 and the first use raises it above the cap
-  game->player->starActive = false;
-  game->run.floor = 15;
+  probe::player(*game).starActive = false;
+  probe::run(*game).floor = 15;
   game->nextFloor();
   EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 100);
-  game->run.powerAKills = 100;
+  probe::run(*game).powerAKills = 100;
   powers(0.01, true);
   EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 150);
 }
@@ -163,16 +163,16 @@ TEST_F(ArsenalGameTest, TheChosenPowerChargesUnhurtAndGrowsDearerWithUses) {
   start("gunner", "magnet");
   powers(11.9);
   core::events.emit(core::ev::PlayerDamaged{90, 100});
-  EXPECT_EQ(game->run.powerEHitless, 0);  // a hit puts the bar back to 0
+  EXPECT_EQ(probe::run(*game).powerEHitless, 0);  // a hit puts the bar back to 0
   powers(5, false, true);
   EXPECT_EQ(probe::floorState(*game).powerEUsesThisFloor, 0);  // not full: nothing, and not remembered
   powers(7);
-  EXPECT_EQ(game->run.powerEHitless, 12);  // held at the need
+  EXPECT_EQ(probe::run(*game).powerEHitless, 12);  // held at the need
   const double needs[] = {18, 24, 30, 36, 36};
   for (double need : needs) {
-    game->run.powerEHitless = probe::floorState(*game).powerEHitlessNeeded;
+    probe::run(*game).powerEHitless = probe::floorState(*game).powerEHitlessNeeded;
     powers(0.01, false, true);
-    EXPECT_EQ(game->run.powerEHitless, 0);
+    EXPECT_EQ(probe::run(*game).powerEHitless, 0);
     EXPECT_EQ(probe::floorState(*game).powerEHitlessNeeded, need);
   }
   game->nextFloor();
@@ -182,9 +182,9 @@ TEST_F(ArsenalGameTest, TheChosenPowerChargesUnhurtAndGrowsDearerWithUses) {
 TEST_F(ArsenalGameTest, AllyEliteConvertsTheFirstThreeElitesOrIsCancelled) {
   start("gunner", "allyElite");
   enemyAt(100, 0);
-  game->run.powerEHitless = 12;
+  probe::run(*game).powerEHitless = 12;
   powers(0.01, false, true);
-  EXPECT_EQ(game->run.powerEHitless, 12);  // cancelled: the bar stays full
+  EXPECT_EQ(probe::run(*game).powerEHitless, 12);  // cancelled: the bar stays full
   EXPECT_EQ(probe::floorState(*game).powerEHitlessNeeded, 12);
   EXPECT_EQ(probe::floorState(*game).powerEUsesThisFloor, 0);
 
@@ -207,15 +207,15 @@ TEST_F(ArsenalGameTest, ShockwaveHitsEnemiesOnScreenWithoutTheBeatAndIsSpentEven
   start("gunner", "shockwave");
   platform.clock.nowMs = 60000.0 / 128 * 16;  // on the beat: a call would raise the combo
   audio::rhythm.resetRun();
-  game->run.powerEHitless = 12;
+  probe::run(*game).powerEHitless = 12;
   powers(0.01, false, true);
   EXPECT_EQ(probe::floorState(*game).powerEUsesThisFloor, 1);  // spent on nothing
-  const double reach = game->camera.offscreenRadius(40);
+  const double reach = probe::camera(*game).offscreenRadius(40);
   auto inside = enemyAt(reach - 1, 0);
   auto ally = enemyAt(0, 10);
   ally->isAlly = true;
   auto outside = enemyAt(reach + 1, 0);
-  game->run.powerEHitless = probe::floorState(*game).powerEHitlessNeeded;
+  probe::run(*game).powerEHitless = probe::floorState(*game).powerEHitlessNeeded;
   powers(0.01, false, true);
   EXPECT_EQ(inside->hp, 1000 - 140);
   EXPECT_EQ(ally->hp, 1000 - 140);
@@ -226,27 +226,27 @@ TEST_F(ArsenalGameTest, ShockwaveHitsEnemiesOnScreenWithoutTheBeatAndIsSpentEven
 TEST_F(ArsenalGameTest, MusicRampsFollowWhicheverOfTwoOverlappingPowersEndsFirst) {
   start("gunner", "bulletTime");
   // bullet time, then Adrenaline: 1.25; bullet time ends first: it stays
-  game->run.powerEHitless = 12;
+  probe::run(*game).powerEHitless = 12;
   powers(0.01, false, true);
-  EXPECT_EQ(game->timeScale, 0.4);
+  EXPECT_EQ(probe::timeScale(*game), 0.4);
   EXPECT_EQ(musicRate(), 0.4);
-  game->run.powerAKills = probe::floorState(*game).powerAKillsNeeded;
+  probe::run(*game).powerAKills = probe::floorState(*game).powerAKillsNeeded;
   powers(0.01, true);
   EXPECT_EQ(musicRate(), 1.25);
   powers(4.5);
-  EXPECT_EQ(game->timeScale, 1);
+  EXPECT_EQ(probe::timeScale(*game), 1);
   EXPECT_EQ(musicRate(), 1.25);
   powers(10);
   EXPECT_EQ(musicRate(), 1);
   // Adrenaline, then bullet time; Adrenaline ends first: back to 0.4
-  game->run.powerAKills = probe::floorState(*game).powerAKillsNeeded;
+  probe::run(*game).powerAKills = probe::floorState(*game).powerAKillsNeeded;
   powers(0.01, true);
-  game->run.powerEHitless = probe::floorState(*game).powerEHitlessNeeded;
+  probe::run(*game).powerEHitless = probe::floorState(*game).powerEHitlessNeeded;
   powers(6, false, true);
-  EXPECT_TRUE(game->run.powerEActive);
+  EXPECT_TRUE(probe::run(*game).powerEActive);
   powers(4);
-  EXPECT_FALSE(game->player->starActive);
-  EXPECT_TRUE(game->run.powerEActive);
+  EXPECT_FALSE(probe::player(*game).starActive);
+  EXPECT_TRUE(probe::run(*game).powerEActive);
   EXPECT_EQ(musicRate(), 0.4);
 }
 
@@ -259,7 +259,7 @@ TEST_F(ArsenalGameTest, ChargeSweepStrikesEachEnemyOnceAndThreeEarnOneBulwark) {
   auto ally = enemyAt(50, 0);
   ally->isAlly = true;
   auto far = enemyAt(60, 80);
-  auto& p = *game->player;
+  auto& p = probe::player(*game);
   p.dashIsShieldCharge = true;
   p.dashTimer = 0.1;
   p.x = 140;
@@ -286,7 +286,7 @@ TEST_F(ArsenalGameTest, HitsInTheFrameTheChargeEndsDamageButDoNotCount) {
   int bulwarks = 0;
   core::events.on<core::ev::ShieldBulwark>([&](const core::ev::ShieldBulwark&) { ++bulwarks; });
   auto a = enemyAt(30, 0), b = enemyAt(60, 0), c = enemyAt(90, 0);
-  auto& p = *game->player;
+  auto& p = probe::player(*game);
   p.dashIsShieldCharge = true;
   p.dashTimer = 0;  // the charge's time ran out in this step
   p.x = 100;
@@ -299,10 +299,10 @@ TEST_F(ArsenalGameTest, HitsInTheFrameTheChargeEndsDamageButDoNotCount) {
 
 TEST_F(ArsenalGameTest, BastionZonesNeedTheSynergyKeepTwoAndProtectToTheirEdge) {
   start("tank");
-  game->state = frame::State::RUNNING;
+  probe::state(*game) = frame::State::RUNNING;
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2});
   EXPECT_TRUE(probe::bastionZones(*game).empty());
-  game->player->mobileBastionEnabled = true;
+  probe::player(*game).mobileBastionEnabled = true;
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2.5});
   core::events.emit(core::ev::ShieldBulwark{300, 0, 2});
   core::events.emit(core::ev::ShieldBulwark{600, 0, 2});
@@ -310,7 +310,7 @@ TEST_F(ArsenalGameTest, BastionZonesNeedTheSynergyKeepTwoAndProtectToTheirEdge) 
   EXPECT_EQ(probe::bastionZones(*game)[0].x, 300);  // the oldest went
   EXPECT_EQ(probe::bastionZones(*game)[0].maxTimer, 2);
   probe::bastionZones(*game)[0].maxTimer = probe::bastionZones(*game)[0].timer = 2.1;
-  auto& p = *game->player;
+  auto& p = probe::player(*game);
   p.health.invincibleTimer = 0;
   p.x = 300 + 104 + 14;  // exactly on the edge
   game->updateBastionZones(0.1);
@@ -325,15 +325,15 @@ TEST_F(ArsenalGameTest, BastionZonesNeedTheSynergyKeepTwoAndProtectToTheirEdge) 
 
 TEST_F(ArsenalGameTest, AMineBlastShakesTheCameraAndANewFloorClearsTheWeaponsObjects) {
   start("engineer");
-  game->camera.trauma = 0;
+  probe::camera(*game).trauma = 0;
   core::events.emit(core::ev::MineExploded{10, 10});
-  EXPECT_DOUBLE_EQ(game->camera.trauma, 0.25);
-  auto* tesla = weapons::findWeapon<weapons::TeslaWeapon>(game->weapons);
+  EXPECT_DOUBLE_EQ(probe::camera(*game).trauma, 0.25);
+  auto* tesla = weapons::findWeapon<weapons::TeslaWeapon>(probe::weapons(*game));
   tesla->arcs.push_back({});
-  game->pickups->spawn(10, 10);
+  probe::pickups(*game)->spawn(10, 10);
   game->nextFloor();
   EXPECT_TRUE(tesla->arcs.empty());
-  EXPECT_TRUE(game->pickups->items.empty());
+  EXPECT_TRUE(probe::pickups(*game)->items.empty());
 }
 
 }  // namespace

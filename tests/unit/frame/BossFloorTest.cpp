@@ -33,13 +33,13 @@ class BossFloorTest : public ::testing::Test {
     game->startRun("gunner", "p", "magnet");
   }
   void toFloor(int floor) {
-    while (game->run.floor < floor) game->nextFloor();
+    while (probe::run(*game).floor < floor) game->nextFloor();
   }
   // The boss standing still in the update, far from the player's weapons.
   std::shared_ptr<enemies::Boss> place(int floor) {
     toFloor(floor);
-    game->weapons.clear();
-    return probe::placeBoss(*game, core::Vec2{game->player->x + 3000, game->player->y});
+    probe::weapons(*game).clear();
+    return probe::placeBoss(*game, core::Vec2{probe::player(*game).x + 3000, probe::player(*game).y});
   }
   fakes::FakePlatform platform;
   std::unique_ptr<GameManager> game;
@@ -49,7 +49,7 @@ TEST_F(BossFloorTest, PlacedBossArrivesAroundThePlayerAndJoinsTheFight) {
   toFloor(3);
   std::vector<core::ev::BossSpawned> spawned;
   core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
-  game->camera.trauma = 0;
+  probe::camera(*game).trauma = 0;
   auto boss = probe::placeBoss(*game);
   ASSERT_TRUE(boss);
   EXPECT_EQ(boss->bossType, "Boss");
@@ -58,13 +58,13 @@ TEST_F(BossFloorTest, PlacedBossArrivesAroundThePlayerAndJoinsTheFight) {
   EXPECT_TRUE(probe::spawner(*game)->bossPhase);
   EXPECT_EQ(probe::floorState(*game).placedBoss, boss);
   // 800 x 600: half the diagonal less 180 is 320, so the floor of 340 holds
-  EXPECT_NEAR(std::hypot(boss->x - game->player->x, boss->y - game->player->y), 340, 1e-9);
+  EXPECT_NEAR(std::hypot(boss->x - probe::player(*game).x, boss->y - probe::player(*game).y), 340, 1e-9);
   ASSERT_EQ(spawned.size(), 1u);
   EXPECT_EQ(spawned[0].boss, boss);
   EXPECT_EQ(spawned[0].bossName, "LE COLOSSE");
   EXPECT_EQ(spawned[0].color, "#ff2244");
   EXPECT_EQ(spawned[0].x, boss->x);
-  EXPECT_GE(game->camera.trauma, 0.6);
+  EXPECT_GE(probe::camera(*game).trauma, 0.6);
 }
 
 TEST_F(BossFloorTest, TheFightEndsWhenTheBossIsFinishedAndItsTypeIsKept) {
@@ -74,7 +74,7 @@ TEST_F(BossFloorTest, TheFightEndsWhenTheBossIsFinishedAndItsTypeIsKept) {
   game->update(0.016);
   EXPECT_FALSE(probe::floorState(*game).placedBoss);
   EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SniperBoss");
-  EXPECT_EQ(game->run.bossKills, 1);
+  EXPECT_EQ(probe::run(*game).bossKills, 1);
   EXPECT_TRUE(std::none_of(probe::enemies(*game).begin(), probe::enemies(*game).end(),
                            [&](const auto& e) { return e == boss; }));
 }
@@ -83,9 +83,9 @@ TEST_F(BossFloorTest, TheFloorsBossObjectiveBringsItsBossAndOpensTheGateOnceItFa
   toFloor(3);
   ASSERT_TRUE(probe::objective(*game));
   ASSERT_EQ(probe::objective(*game)->kindId(), "boss");
-  game->weapons.clear();
-  game->player->health.maxHp = 1e6;
-  game->player->health.hp = 1e6;
+  probe::weapons(*game).clear();
+  probe::player(*game).health.maxHp = 1e6;
+  probe::player(*game).health.hp = 1e6;
   std::vector<std::shared_ptr<enemies::Boss>> spawned;
   core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e.boss); });
   // the 80 s wait, on the game's own update
@@ -93,7 +93,7 @@ TEST_F(BossFloorTest, TheFloorsBossObjectiveBringsItsBossAndOpensTheGateOnceItFa
   ASSERT_EQ(spawned.size(), 1u);
   const auto boss = spawned[0];
   EXPECT_EQ(boss->bossType, "Boss");
-  EXPECT_NEAR(std::hypot(boss->x - game->player->x, boss->y - game->player->y), 340, 60);
+  EXPECT_NEAR(std::hypot(boss->x - probe::player(*game).x, boss->y - probe::player(*game).y), 340, 60);
   EXPECT_TRUE(probe::spawner(*game)->bossPhase);
   EXPECT_EQ(probe::objective(*game)->bossType(), "Boss");
   EXPECT_FALSE(probe::floorState(*game).placedBoss);  // the objective's own boss, not one placed by hand
@@ -104,7 +104,7 @@ TEST_F(BossFloorTest, TheFloorsBossObjectiveBringsItsBossAndOpensTheGateOnceItFa
   ASSERT_TRUE(probe::objective(*game));
   EXPECT_TRUE(probe::objective(*game)->isGate());
   EXPECT_EQ(probe::floorState(*game).defeatedBossType, "Boss");
-  EXPECT_EQ(game->run.bossKills, 1);
+  EXPECT_EQ(probe::run(*game).bossKills, 1);
 }
 
 TEST_F(BossFloorTest, TheSecondHalfJoinsAfterTheEnemyPassAndBothMustFall) {
@@ -126,16 +126,16 @@ TEST_F(BossFloorTest, TheSecondHalfJoinsAfterTheEnemyPassAndBothMustFall) {
   game->update(0.016);
   EXPECT_FALSE(probe::floorState(*game).placedBoss);
   EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SplitterBoss");
-  EXPECT_EQ(game->run.bossKills, 1);  // the second half is an ordinary kill
+  EXPECT_EQ(probe::run(*game).bossKills, 1);  // the second half is an ordinary kill
 }
 
 TEST_F(BossFloorTest, AnchorBeaconsAreHandedOverInsideTheArena) {
   toFloor(21);
-  game->weapons.clear();
+  probe::weapons(*game).clear();
   // at the arena's edge: some beacons would stand outside it
   const double edge = game->arenaRadius();
-  game->player->x = 0;
-  game->player->y = -(edge - 80);
+  probe::player(*game).x = 0;
+  probe::player(*game).y = -(edge - 80);
   auto boss = std::dynamic_pointer_cast<enemies::AnchorBoss>(probe::placeBoss(*game, core::Vec2{0, 0}));
   ASSERT_TRUE(boss);
   boss->entranceTimer = 0;
@@ -175,14 +175,14 @@ TEST_F(BossFloorTest, ThePrismBeamReboundsInTheShotPass) {
 }
 
 TEST_F(BossFloorTest, ImpactBurstsAndShakesEnrageShakes) {
-  game->camera.trauma = 0;
-  const auto before = game->effects->particles.size();
+  probe::camera(*game).trauma = 0;
+  const auto before = probe::effects(*game)->particles.size();
   core::events.emit(core::ev::BossImpact{10, 20, std::string("#ff9f5a")});
-  EXPECT_EQ(game->effects->particles.size(), before + 16);
-  EXPECT_DOUBLE_EQ(game->camera.trauma, 0.22);
-  game->camera.trauma = 0;
+  EXPECT_EQ(probe::effects(*game)->particles.size(), before + 16);
+  EXPECT_DOUBLE_EQ(probe::camera(*game).trauma, 0.22);
+  probe::camera(*game).trauma = 0;
   core::events.emit(core::ev::BossEnraged{0, 0, std::string("#ff5f2e")});
-  EXPECT_DOUBLE_EQ(game->camera.trauma, 0.5);
+  EXPECT_DOUBLE_EQ(probe::camera(*game).trauma, 0.5);
 }
 
 // ---- a seeded boss fight ----
@@ -199,14 +199,14 @@ std::string fightTheFloorThreeBoss() {
   game.nextFloor();
   // a strong, sturdy player that circles the arena
   // (a daily run is the blade's; the test hands it one strong pistol instead)
-  game.weapons.clear();
-  auto pistol = std::make_shared<weapons::Pistol>(*game.player);
-  game.weapons.push_back(pistol);
+  probe::weapons(game).clear();
+  auto pistol = std::make_shared<weapons::Pistol>(probe::player(game));
+  probe::weapons(game).push_back(pistol);
   pistol->damage = 45;
   pistol->fireRate = 6;
   pistol->range = 900;
-  game.player->health.maxHp = 1e6;
-  game.player->health.hp = 1e6;
+  probe::player(game).health.maxHp = 1e6;
+  probe::player(game).health.hp = 1e6;
   auto boss = probe::placeBoss(game);
   std::ostringstream log;
   log << boss->bossType << ' ' << boss->maxHp << ' ' << std::round(boss->x) << ',' << std::round(boss->y) << '\n';
@@ -220,16 +220,17 @@ std::string fightTheFloorThreeBoss() {
     }
     platform.timers.runFrame(1000.0 / 60);
     // a level-up waits for its card: the first one, by a fixed rule
-    if (game.state == "levelup") game.pickUpgrade(game.levelUpOffer, game.levelUpChoices.front());
+    if (probe::state(game) == "levelup")
+      game.pickUpgrade(probe::levelUpOffer(game), probe::levelUpChoices(game).front());
     if (f % 15 == 0)
       log << f << ' ' << enemies::behaviorId(boss->behavior) << ' ' << std::round(boss->hp) << ' '
           << std::round(boss->x * 100) << ',' << std::round(boss->y * 100) << (boss->enraged ? " enraged " : " calm ")
           << probe::enemies(game).size() << ' ' << probe::enemyProjectiles(game).size() << ' '
-          << std::round(game.player->x * 100) << ',' << std::round(game.player->y * 100) << ' '
-          << game.player->health.hp << '\n';
+          << std::round(probe::player(game).x * 100) << ',' << std::round(probe::player(game).y * 100) << ' '
+          << probe::player(game).health.hp << '\n';
   }
-  log << "end " << f << " dead " << boss->dead << " bossKills " << game.run.bossKills << " kills " << game.run.kills
-      << " beaten " << probe::floorState(game).defeatedBossType.value_or("-");
+  log << "end " << f << " dead " << boss->dead << " bossKills " << probe::run(game).bossKills << " kills "
+      << probe::run(game).kills << " beaten " << probe::floorState(game).defeatedBossType.value_or("-");
   return log.str();
 }
 

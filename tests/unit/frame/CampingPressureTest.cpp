@@ -55,14 +55,14 @@ class CampingPressureTest : public ::testing::Test {
   // pressure's hordes (each adds enemies to the list).
   void run(double seconds, double speed = 0) {
     for (int i = 0; i < int(seconds / 0.25 + 0.5); ++i) {
-      game->player->x += speed * 0.25;
+      probe::player(*game).x += speed * 0.25;
       const auto before = probe::enemies(*game).size();
       probe::floor(*game).updateCampingPressure(0.25);
       if (probe::enemies(*game).size() > before) hordes.push_back(time);
       time += 0.25;
     }
   }
-  std::string toast() { return platform.dom.allText(game->ui->toasts.toast); }
+  std::string toast() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
 
   fakes::FakePlatform platform;
   std::unique_ptr<frame::GameManager> game;
@@ -72,7 +72,7 @@ class CampingPressureTest : public ::testing::Test {
 };
 
 TEST_F(CampingPressureTest, FiveSecondsStillRaiseTheFirstTierWithAHordeAtOnce) {
-  game->camera.trauma = 0;
+  probe::camera(*game).trauma = 0;
   run(4.75);
   EXPECT_EQ(probe::floorState(*game).camping.tier, 0);
   EXPECT_TRUE(events.empty());
@@ -81,7 +81,7 @@ TEST_F(CampingPressureTest, FiveSecondsStillRaiseTheFirstTierWithAHordeAtOnce) {
   EXPECT_TRUE(probe::floorState(*game).camping.rage);
   EXPECT_EQ(events, (std::vector<std::string>{"started 1"}));
   EXPECT_EQ(toast(), "PRESSION DE LA TOUR 1 — BOUGEZ !");
-  EXPECT_NEAR(game->camera.trauma, 0.28, 1e-12);
+  EXPECT_NEAR(probe::camera(*game).trauma, 0.28, 1e-12);
   EXPECT_EQ(hordes, (std::vector<double>{4.75}));  // a fresh floor's timer is 0
   EXPECT_NEAR(probe::floorState(*game).camping.hordeTimer, 5.35, 1e-12);
   EXPECT_EQ(probe::spawner(*game)->campPressure.tier, 1);
@@ -121,7 +121,7 @@ TEST_F(CampingPressureTest, AFallThatStaysAboveZeroIsSilentAndARiseAnnouncesAgai
   run(15);
   ASSERT_EQ(probe::floorState(*game).camping.tier, 3);
   events.clear();
-  game->ui->showToast("autre");
+  probe::ui(*game)->showToast("autre");
   run(0.25, 200);  // 15 - 1 = 14: tier 2
   EXPECT_EQ(probe::floorState(*game).camping.tier, 2);
   EXPECT_TRUE(events.empty());

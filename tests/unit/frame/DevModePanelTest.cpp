@@ -25,10 +25,10 @@ class DevModePanelTest : public ::testing::Test {
   }
   void makeGame() { game = std::make_unique<GameManager>(platform.dom.getElementById("game")); }
   void press(const std::string& key) { platform.window.key("keydown", "", key); }
-  bool panelShown() { return !platform.dom.hasClass(game->ui->devPanel.panel, "hidden"); }
-  std::string toast() { return platform.dom.allText(game->ui->toasts.toast); }
+  bool panelShown() { return !platform.dom.hasClass(probe::ui(*game)->devPanel.panel, "hidden"); }
+  std::string toast() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
   std::vector<Element> buttons(const std::string& cls) {
-    return platform.dom.querySelectorAll(game->ui->devPanel.objCards, "." + cls);
+    return platform.dom.querySelectorAll(probe::ui(*game)->devPanel.objCards, "." + cls);
   }
 
   fakes::FakePlatform platform;
@@ -63,12 +63,13 @@ TEST(DevModePanel, AvailabilityMatrix) {
     platform.storage.items["zelmor_local_godmode"] = c.stored;
     auto game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
     game->startRun("bare", "p", "bulletTime");
-    game->state = c.state;
-    platform.dom.setTextContent(game->ui->toasts.toast, "");
+    probe::state(*game) = c.state;
+    platform.dom.setTextContent(probe::ui(*game)->toasts.toast, "");
     platform.window.key("keydown", "", "g");
-    EXPECT_EQ(!platform.dom.hasClass(game->ui->devPanel.panel, "hidden"), c.panel)
+    EXPECT_EQ(!platform.dom.hasClass(probe::ui(*game)->devPanel.panel, "hidden"), c.panel)
         << c.host << " " << c.stored << " " << c.state;
-    EXPECT_EQ(platform.dom.allText(game->ui->toasts.toast), c.toast) << c.host << " " << c.stored << " " << c.state;
+    EXPECT_EQ(platform.dom.allText(probe::ui(*game)->toasts.toast), c.toast)
+        << c.host << " " << c.stored << " " << c.state;
     game.reset();
   }
 }
@@ -98,8 +99,8 @@ TEST_F(DevModePanelTest, ThePanelsActions) {
   auto force = buttons("god-force-btn");
   ASSERT_EQ(force.size(), 13u);
   EXPECT_TRUE(platform.dom.hasClass(force[0], "active"));  // automatic
-  EXPECT_EQ(game->ui->focus().items.back(), game->ui->devPanel.closeBtn);
-  EXPECT_EQ(game->ui->focus().items.size(), 9u + 12u + 13u + 1u + 1u);  // the nine objective kinds first
+  EXPECT_EQ(probe::ui(*game)->focus().items.back(), probe::ui(*game)->devPanel.closeBtn);
+  EXPECT_EQ(probe::ui(*game)->focus().items.size(), 9u + 12u + 13u + 1u + 1u);  // the nine objective kinds first
 
   // Walkers: five, at 300 and 355 px in turn, evenly around the player; the panel stays.
   const std::size_t before = probe::enemies(*game).size();
@@ -107,7 +108,7 @@ TEST_F(DevModePanelTest, ThePanelsActions) {
   ASSERT_EQ(probe::enemies(*game).size(), before + 5);
   for (std::size_t i = 0; i < 5; ++i) {
     const auto& e = probe::enemies(*game)[before + i];
-    double d = std::hypot(e->x - game->player->x, e->y - game->player->y);
+    double d = std::hypot(e->x - probe::player(*game).x, e->y - probe::player(*game).y);
     EXPECT_NEAR(d, i % 2 ? 355 : 300, 1e-6);
   }
   EXPECT_TRUE(panelShown());
@@ -140,25 +141,25 @@ TEST_F(DevModePanelTest, ThePanelsActions) {
   platform.dom.click(buttons("god-test-btn")[0]);
   EXPECT_EQ(synergies, 1);
   EXPECT_FALSE(panelShown());
-  EXPECT_TRUE(platform.dom.hasClass(game->ui->toasts.synergyUnlock, "active"));
+  EXPECT_TRUE(platform.dom.hasClass(probe::ui(*game)->toasts.synergyUnlock, "active"));
 
   // Escape closes the panel first, without pausing.
   press("g");
   press("Escape");
   EXPECT_FALSE(panelShown());
-  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
 }
 
 TEST_F(DevModePanelTest, AConfirmPressedBeforeAChoiceOpensPicksNothing) {
   makeGame();
   game->startRun("bare", "p", "bulletTime");
   game->completeFloor();
-  game->input->menuConfirmRequested = true;  // pressed during the floor-clear delay
+  probe::input(*game)->menuConfirmRequested = true;  // pressed during the floor-clear delay
   platform.timers.advance(2600);
-  ASSERT_EQ(game->ui->focus().items.size(), 3u);
+  ASSERT_EQ(probe::ui(*game)->focus().items.size(), 3u);
   game->handleGamepadInput();
-  EXPECT_EQ(game->state, State::FLOORCLEAR);
-  EXPECT_EQ(game->run.floor, 1);
+  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);
+  EXPECT_EQ(probe::run(*game).floor, 1);
 }
 
 TEST_F(DevModePanelTest, TheEnemyAlertsReachTheToast) {
@@ -166,7 +167,7 @@ TEST_F(DevModePanelTest, TheEnemyAlertsReachTheToast) {
   game->startRun("bare", "p", "bulletTime");
   core::events.emit(core::ev::EliteSpawned{});
   EXPECT_EQ(toast(), "Élite en approche");
-  EXPECT_EQ(platform.dom.querySelectorAll(game->ui->toasts.toast, ".game-picto--toast").size(), 1u);
+  EXPECT_EQ(platform.dom.querySelectorAll(probe::ui(*game)->toasts.toast, ".game-picto--toast").size(), 1u);
   core::events.emit(core::ev::HordeSpawned{});
   EXPECT_EQ(toast(), "HORDE !");
 }
@@ -175,10 +176,10 @@ TEST_F(DevModePanelTest, TheEnemyAlertsReachTheToast) {
 TEST_F(DevModePanelTest, ASteadyRunningFrameWritesNothingToThePage) {
   makeGame();
   game->startRun("bare", "p", "bulletTime");
-  probe::spawner(*game).reset();                                           // no arrivals to announce
-  game->run.powerEHitless = probe::floorState(*game).powerEHitlessNeeded;  // a full charge stays full
-  game->forceObjective("boss");                                            // a boss still far off,
-  game->timeScale = 0;                                                     // its wait held: the bar stands still
+  probe::spawner(*game).reset();                                                   // no arrivals to announce
+  probe::run(*game).powerEHitless = probe::floorState(*game).powerEHitlessNeeded;  // a full charge stays full
+  game->forceObjective("boss");                                                    // a boss still far off,
+  probe::timeScale(*game) = 0;  // its wait held: the bar stands still
   platform.timers.runFrame(16);
   platform.timers.runFrame(16);
   const int before = platform.dom.writes;
@@ -192,7 +193,7 @@ TEST_F(DevModePanelTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseBut
   platform.storage.items["zelmor_local_godmode"] = "1";
   makeGame();
   game->startRun("bare", "p", "bulletTime");
-  const auto& ui = *game->ui;
+  const auto& ui = *probe::ui(*game);
   const std::vector<Element> pauseButtons{ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.optionsBtn,
                                           ui.pause.abandonBtn};
   // each way of closing the panel: its close button, Escape, a card that closes it
@@ -203,22 +204,22 @@ TEST_F(DevModePanelTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseBut
   };
   for (std::size_t i = 0; i < std::size(closers); ++i) {
     game->togglePause();
-    ASSERT_EQ(game->state, State::PAUSED) << i;
+    ASSERT_EQ(probe::state(*game), State::PAUSED) << i;
     press("g");
     ASSERT_TRUE(panelShown()) << i;
-    ASSERT_NE(game->ui->focus().items, pauseButtons) << i;
+    ASSERT_NE(probe::ui(*game)->focus().items, pauseButtons) << i;
     closers[i]();
     EXPECT_FALSE(panelShown()) << i;
-    EXPECT_EQ(game->state, State::PAUSED) << i;
-    EXPECT_EQ(game->ui->focus().items, pauseButtons) << i;
-    EXPECT_EQ(game->ui->focus().index, 0) << i;
+    EXPECT_EQ(probe::state(*game), State::PAUSED) << i;
+    EXPECT_EQ(probe::ui(*game)->focus().items, pauseButtons) << i;
+    EXPECT_EQ(probe::ui(*game)->focus().index, 0) << i;
     EXPECT_TRUE(platform.dom.hasClass(ui.pause.resumeBtn, "gamepad-focus")) << i;
     game->togglePause();
-    ASSERT_EQ(game->state, State::RUNNING) << i;
+    ASSERT_EQ(probe::state(*game), State::RUNNING) << i;
   }
   // over a running game the pad has nothing to drive once the panel closes
   press("g");
   ASSERT_TRUE(panelShown());
   platform.dom.click(ui.devPanel.closeBtn);
-  EXPECT_TRUE(game->ui->focus().items.empty());
+  EXPECT_TRUE(probe::ui(*game)->focus().items.empty());
 }

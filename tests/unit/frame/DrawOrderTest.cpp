@@ -79,7 +79,7 @@ TEST_F(DrawOrderTest, AFloorBuildDrawsArenaObjectsThenTheObjectiveThenTheRuleRol
   for (int floor = 2; floor <= 8; ++floor) {
     draws.clear();
     game->nextFloor();
-    ASSERT_EQ(game->run.floor, floor);
+    ASSERT_EQ(probe::run(*game).floor, floor);
     const auto r = runs(draws);
     ASSERT_GE(r.size(), 2u) << "floor " << floor << "\n" << joined(r);
     EXPECT_EQ(r.front().rfind("generateArenaObjects", 0), 0u) << "floor " << floor << "\n" << joined(r);

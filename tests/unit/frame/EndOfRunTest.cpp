@@ -39,12 +39,12 @@ class EndOfRunTest : public ::testing::Test {
   // A run of the given counters under the given contract row (hunter by default).
   void play(int floor, int kills, int elites, int bosses, double seconds, std::size_t contract = 0) {
     game->startRun("bare", "Ada", "bulletTime");
-    game->run.contract = records::displayContract(records::CONTRACTS[contract]);
-    while (game->run.floor < floor) game->nextFloor();
-    game->run.kills = kills;
-    game->run.eliteKills = elites;
-    game->run.bossKills = bosses;
-    game->run.totalTime = seconds;
+    probe::run(*game).contract = records::displayContract(records::CONTRACTS[contract]);
+    while (probe::run(*game).floor < floor) game->nextFloor();
+    probe::run(*game).kills = kills;
+    probe::run(*game).eliteKills = elites;
+    probe::run(*game).bossKills = bosses;
+    probe::run(*game).totalTime = seconds;
   }
   void die() { core::events.emit<core::ev::PlayerDied>(); }
   bool gameOverShown() { return !platform.dom.hasClass(platform.dom.getElementById("gameover-screen"), "hidden"); }
@@ -66,7 +66,7 @@ class EndOfRunTest : public ::testing::Test {
   std::string text(const char* id) { return platform.dom.allText(byId(id)); }
   // Running frames of 50 ms until the state leaves "running" (at most the given seconds).
   void runFrames(double seconds) {
-    for (double t = 0; t < seconds && game->state == State::RUNNING; t += 0.05) game->update(0.05);
+    for (double t = 0; t < seconds && probe::state(*game) == State::RUNNING; t += 0.05) game->update(0.05);
   }
   // The floor as a player ends it: its objective done, then the gate entered and held.
   void clearFloorThroughTheGate() {
@@ -74,14 +74,14 @@ class EndOfRunTest : public ::testing::Test {
     game->update(0.05);
     auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get());
     ASSERT_TRUE(gate);
-    for (int i = 0; i < 400 && game->state != State::FLOORCLEAR; ++i) {
+    for (int i = 0; i < 400 && probe::state(*game) != State::FLOORCLEAR; ++i) {
       // a level gained on the way takes its first card
-      if (game->state == State::LEVELUP) platform.dom.click(all("upgrade-cards", ".upgrade-card")[0]);
-      game->player->x = gate->gate.x;
-      game->player->y = gate->gate.y;
+      if (probe::state(*game) == State::LEVELUP) platform.dom.click(all("upgrade-cards", ".upgrade-card")[0]);
+      probe::player(*game).x = gate->gate.x;
+      probe::player(*game).y = gate->gate.y;
       game->update(0.05);
     }
-    ASSERT_EQ(game->state, State::FLOORCLEAR);
+    ASSERT_EQ(probe::state(*game), State::FLOORCLEAR);
     platform.timers.advance(2600);
   }
 
@@ -94,7 +94,7 @@ TEST_F(EndOfRunTest, AnOrdinaryRunIsSubmittedThenAddedToTheLocalBoard) {
   makeGame();
   play(4, 37, 2, 1, 125.5);
   die();
-  EXPECT_EQ(game->state, State::GAMEOVER);
+  EXPECT_EQ(probe::state(*game), State::GAMEOVER);
   EXPECT_TRUE(gameOverShown());
   // the service got the entry as it was before the board stamped it
   ASSERT_EQ(platform.http.sent.size(), 1u);
@@ -104,7 +104,7 @@ TEST_F(EndOfRunTest, AnOrdinaryRunIsSubmittedThenAddedToTheLocalBoard) {
   ASSERT_EQ(board.size(), 1u);
   EXPECT_EQ(board[0].time, 126);
   ASSERT_TRUE(board[0].date);
-  const auto& info = *game->gameOverInfo;
+  const auto& info = *probe::gameOverInfo(*game);
   EXPECT_EQ(info.floor, 4);
   EXPECT_EQ(info.time, 125.5);
   EXPECT_EQ(info.kills, 37);
@@ -137,16 +137,16 @@ TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoa
   Leaderboard::save({older});
   makeGame();
   game->startRun("gunner", "Ada", "bulletTime");
-  game->player->health.maxHp = game->player->health.hp = 1e6;
+  probe::player(*game).health.maxHp = probe::player(*game).health.hp = 1e6;
   // a crystal at the player's feet fills the first level: three cards, the first one clicked
-  game->xpSystem->crystals.emplace_back(game->player->x, game->player->y, 5);
+  probe::xp(*game).crystals.emplace_back(probe::player(*game).x, probe::player(*game).y, 5);
   runFrames(1);
-  ASSERT_EQ(game->state, State::LEVELUP);
+  ASSERT_EQ(probe::state(*game), State::LEVELUP);
   const auto cards = all("upgrade-cards", ".upgrade-card");
   ASSERT_EQ(cards.size(), 3u);
-  const std::string card = game->levelUpChoices[0].id;
+  const std::string card = probe::levelUpChoices(*game)[0].id;
   platform.dom.click(cards[0]);
-  ASSERT_EQ(game->state, State::RUNNING);
+  ASSERT_EQ(probe::state(*game), State::RUNNING);
   // two floors climbed, then the boss floor's relic picked on screen
   for (int floor = 1; floor <= 2; ++floor) {
     clearFloorThroughTheGate();
@@ -154,18 +154,18 @@ TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoa
     ASSERT_EQ(routes.size(), 1u);
     platform.dom.click(routes[0]);
   }
-  ASSERT_EQ(game->run.floor, 3);
+  ASSERT_EQ(probe::run(*game).floor, 3);
   clearFloorThroughTheGate();
   const auto relics = all("power-cards", ".relic-card");
   ASSERT_FALSE(relics.empty());
   platform.dom.click(relics[0]);
-  ASSERT_EQ(game->run.relics.size(), 1u);
-  const std::string relicName = game->run.relics[0].name;
-  ASSERT_EQ(game->run.floor, 4);
+  ASSERT_EQ(probe::run(*game).relics.size(), 1u);
+  const std::string relicName = probe::run(*game).relics[0].name;
+  ASSERT_EQ(probe::run(*game).floor, 4);
   game->update(0.05);
-  game->player->health.hp = 1;
-  game->player->health.takeDamage(50);
-  ASSERT_EQ(game->state, State::GAMEOVER);
+  probe::player(*game).health.hp = 1;
+  probe::player(*game).health.takeDamage(50);
+  ASSERT_EQ(probe::state(*game), State::GAMEOVER);
 
   EXPECT_EQ(platform.dom.textContent(platform.dom.querySelectorAll(byId("gameover-screen"), "h2")[0]),
             "VOUS ÊTES MORT");
@@ -174,15 +174,15 @@ TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoa
   const std::string build = platform.dom.allText(blocks[0]);
   EXPECT_EQ(build.rfind("BUILD", 0), 0u) << build;
   EXPECT_NE(build.find("Ligne dégagée"), std::string::npos) << build;  // the gunner's passive
-  EXPECT_NE(build.find(game->upgradeSystem->buffList()[0].name), std::string::npos) << build;
-  EXPECT_EQ(game->upgradeSystem->stackCount(card), 1);
+  EXPECT_NE(build.find(probe::upgrades(*game).buffList()[0].name), std::string::npos) << build;
+  EXPECT_EQ(probe::upgrades(*game).stackCount(card), 1);
   EXPECT_NE(build.find("♪ meilleur combo : " + std::to_string(audio::rhythm.bestCombo)), std::string::npos) << build;
   const std::string relicsText = platform.dom.allText(blocks[1]);
   EXPECT_EQ(relicsText.rfind("RELIQUES", 0), 0u) << relicsText;
   EXPECT_NE(relicsText.find(relicName), std::string::npos) << relicsText;
   // the run's own level, not the first one
-  EXPECT_GE(game->xpSystem->level, 2);
-  EXPECT_NE(text("run-stats").find("Niveau : " + std::to_string(game->xpSystem->level)), std::string::npos)
+  EXPECT_GE(probe::xp(*game).level, 2);
+  EXPECT_NE(text("run-stats").find("Niveau : " + std::to_string(probe::xp(*game).level)), std::string::npos)
       << text("run-stats");
 
   // the board's console: four tabs, "floor" first and active, the run's row marked
@@ -224,10 +224,10 @@ TEST_F(EndOfRunTest, TheTitleAndTheFragmentsFollowWhatHappened) {
       game->togglePause();
       platform.dom.click(byId("abandon-btn"));
     } else {
-      game->player->health.hp = 1;
-      game->player->health.takeDamage(50);
+      probe::player(*game).health.hp = 1;
+      probe::player(*game).health.takeDamage(50);
     }
-    ASSERT_EQ(game->state, State::GAMEOVER) << c.name;
+    ASSERT_EQ(probe::state(*game), State::GAMEOVER) << c.name;
     EXPECT_EQ(platform.dom.textContent(platform.dom.querySelectorAll(byId("gameover-screen"), "h2")[0]), c.title)
         << c.name;
     EXPECT_NE(text("run-stats").find(c.fragments), std::string::npos) << c.name << ": " << text("run-stats");
@@ -297,7 +297,7 @@ TEST_F(EndOfRunTest, ConditionsByKindOfRun) {
     EXPECT_EQ(Leaderboard::load().size(), c.local) << c.name;
     EXPECT_EQ(Leaderboard::dailyLoad().size(), c.dailyBoard) << c.name;
     EXPECT_EQ(platform.http.sent.size(), c.submitted) << c.name;
-    const auto& info = *game->gameOverInfo;
+    const auto& info = *probe::gameOverInfo(*game);
     // every kind of run earns, pays the contract, unlocks its archive and lists its records
     EXPECT_EQ(info.fragmentsEarned, 10) << c.name;
     EXPECT_EQ(records::MetaProgression::fragments(), 15) << c.name;
@@ -313,7 +313,7 @@ TEST_F(EndOfRunTest, ConditionsByKindOfRun) {
     if (c.dev) EXPECT_EQ(*info.unrankedReason, "RUN GOD MODE — TEST LOCAL NON CLASSÉ");
     if (c.daily && !c.dev) {
       EXPECT_EQ(info.rank, 1);
-      EXPECT_EQ(Leaderboard::dailyLoad()[0].day, *game->dailyDay);
+      EXPECT_EQ(Leaderboard::dailyLoad()[0].day, *probe::dailyDay(*game));
       EXPECT_TRUE(Leaderboard::dailyLoad()[0].daily);
     }
     game.reset();
@@ -329,8 +329,8 @@ TEST_F(EndOfRunTest, AnOrdinaryRunThatRaisesTheLeagueIsPromoted) {
   makeGame();
   play(6, 0, 0, 0, 60);
   die();
-  EXPECT_EQ(game->gameOverInfo->league->id, "bronze");
-  EXPECT_TRUE(game->gameOverInfo->league->promoted);
+  EXPECT_EQ(probe::gameOverInfo(*game)->league->id, "bronze");
+  EXPECT_TRUE(probe::gameOverInfo(*game)->league->promoted);
 }
 
 TEST_F(EndOfRunTest, TheRunEndsOnceWhateverFollows) {
@@ -346,7 +346,7 @@ TEST_F(EndOfRunTest, TheRunEndsOnceWhateverFollows) {
   // back in the menu a stray death changes nothing either
   core::events.emit<core::ev::RunRestart>();
   die();
-  EXPECT_EQ(game->state, State::MENU);
+  EXPECT_EQ(probe::state(*game), State::MENU);
   EXPECT_EQ(Leaderboard::load().size(), 1u);
 }
 
@@ -354,9 +354,9 @@ TEST_F(EndOfRunTest, AbandoningFromThePauseEndsTheRunAsADeath) {
   makeGame();
   play(2, 4, 0, 0, 20);
   game->togglePause();
-  ASSERT_EQ(game->state, State::PAUSED);
+  ASSERT_EQ(probe::state(*game), State::PAUSED);
   core::events.emit<core::ev::RunAbandon>();
-  EXPECT_EQ(game->state, State::GAMEOVER);
+  EXPECT_EQ(probe::state(*game), State::GAMEOVER);
   EXPECT_TRUE(platform.dom.hasClass(platform.dom.getElementById("pause-screen"), "hidden"));
   EXPECT_TRUE(gameOverShown());
   EXPECT_EQ(Leaderboard::load().size(), 1u);
@@ -373,10 +373,10 @@ TEST_F(EndOfRunTest, ARunThatBeatsNothingRaisesNoRecord) {
   makeGame();
   play(9, 100, 5, 0, 10);
   die();
-  EXPECT_TRUE(game->gameOverInfo->records.empty());
+  EXPECT_TRUE(probe::gameOverInfo(*game)->records.empty());
   EXPECT_EQ(recordsBeaten, 0);
-  EXPECT_EQ(game->gameOverInfo->fragmentsEarned, 0);
-  EXPECT_EQ(game->gameOverInfo->rank, 2);
+  EXPECT_EQ(probe::gameOverInfo(*game)->fragmentsEarned, 0);
+  EXPECT_EQ(probe::gameOverInfo(*game)->rank, 2);
 }
 
 TEST_F(EndOfRunTest, TheContractPaysOnceAndOnlyWhenComplete) {
@@ -384,12 +384,12 @@ TEST_F(EndOfRunTest, TheContractPaysOnceAndOnlyWhenComplete) {
   play(5, 0, 0, 0, 10, 2);  // climber, one floor short
   die();
   EXPECT_EQ(records::MetaProgression::fragments(), 0);
-  EXPECT_FALSE(game->run.contractRewarded);
+  EXPECT_FALSE(probe::run(*game).contractRewarded);
   auto first = records::ArchiveJournal::unlocked();
   EXPECT_EQ(std::find(first.begin(), first.end(), "contract-climber"), first.end());
 
   play(6, 0, 0, 0, 10, 2);
-  game->run.contractRewarded = true;  // already paid in this run
+  probe::run(*game).contractRewarded = true;  // already paid in this run
   die();
   EXPECT_EQ(records::MetaProgression::fragments(), 0);
   auto journal = records::ArchiveJournal::unlocked();
@@ -398,7 +398,7 @@ TEST_F(EndOfRunTest, TheContractPaysOnceAndOnlyWhenComplete) {
   play(6, 0, 0, 0, 10, 2);
   die();
   EXPECT_EQ(records::MetaProgression::fragments(), 5);
-  EXPECT_TRUE(game->run.contractRewarded);
+  EXPECT_TRUE(probe::run(*game).contractRewarded);
 }
 
 TEST_F(EndOfRunTest, ARefusedWriteAtAnyStepLosesThatStepAlone) {
@@ -414,8 +414,8 @@ TEST_F(EndOfRunTest, ARefusedWriteAtAnyStepLosesThatStepAlone) {
       die();
       SCOPED_TRACE(std::string(key) + (daily ? " daily" : ""));
       EXPECT_TRUE(gameOverShown());
-      ASSERT_TRUE(game->gameOverInfo);
-      EXPECT_EQ(game->gameOverInfo->fragmentsEarned, 10);
+      ASSERT_TRUE(probe::gameOverInfo(*game));
+      EXPECT_EQ(probe::gameOverInfo(*game)->fragmentsEarned, 10);
       EXPECT_EQ(records::MetaProgression::fragments(), std::string(key) == "zelmor_meta" ? 0 : 15);
       bool journalRefused = std::string(key) == "zelmor_tower_archives_v1";
       EXPECT_EQ(records::ArchiveJournal::unlocked().empty(), journalRefused);
@@ -423,9 +423,9 @@ TEST_F(EndOfRunTest, ARefusedWriteAtAnyStepLosesThatStepAlone) {
       bool dailyRefused = std::string(key) == "zelmor_daily_leaderboard_v1";
       EXPECT_EQ(Leaderboard::load().size(), !daily && !localRefused ? 1u : 0u);
       EXPECT_EQ(Leaderboard::dailyLoad().size(), daily && !dailyRefused ? 1u : 0u);
-      EXPECT_EQ(game->gameOverInfo->rank, 1);
+      EXPECT_EQ(probe::gameOverInfo(*game)->rank, 1);
       // a refused local add keeps the rank but highlights no row
-      EXPECT_EQ(game->gameOverInfo->entryDate.has_value(), !daily && !localRefused);
+      EXPECT_EQ(probe::gameOverInfo(*game)->entryDate.has_value(), !daily && !localRefused);
       game.reset();
     }
   }
@@ -436,7 +436,7 @@ TEST_F(EndOfRunTest, ARefusedWriteAtAnyStepLosesThatStepAlone) {
   play(2, 0, 0, 0, 5);
   die();
   EXPECT_TRUE(gameOverShown());
-  EXPECT_EQ(game->state, State::GAMEOVER);
+  EXPECT_EQ(probe::state(*game), State::GAMEOVER);
 }
 
 TEST_F(EndOfRunTest, TheGlobalRankIsShownOnlyForItsRunWhileItsScreenShows) {
@@ -455,7 +455,7 @@ TEST_F(EndOfRunTest, TheGlobalRankIsShownOnlyForItsRunWhileItsScreenShows) {
     play(2, 1, 0, 0, 5);
     die();
     platform.http.answer(reply(201, body));
-    EXPECT_EQ(game->globalRank.has_value(), shown) << body;
+    EXPECT_EQ(probe::globalRank(*game).has_value(), shown) << body;
     EXPECT_EQ(globalRankLines("#4 / 90"), shown ? 1 : 0) << body;
     core::events.emit<core::ev::RunRestart>();
   }
@@ -463,14 +463,14 @@ TEST_F(EndOfRunTest, TheGlobalRankIsShownOnlyForItsRunWhileItsScreenShows) {
   play(2, 1, 0, 0, 5);
   die();
   platform.http.answer(reply(500, R"({"rank":1,"total":1})"));
-  EXPECT_FALSE(game->globalRank);
+  EXPECT_FALSE(probe::globalRank(*game));
 
   // an answer after the return to the menu is dropped
   play(2, 1, 0, 0, 5);
   die();
   core::events.emit<core::ev::RunRestart>();
   platform.http.answer(reply(201, R"({"rank":1,"total":3})"));
-  EXPECT_FALSE(game->globalRank);
+  EXPECT_FALSE(probe::globalRank(*game));
 
   // an answer that arrives during the next run's game-over belongs to the earlier run
   play(2, 1, 0, 0, 5);
@@ -479,10 +479,10 @@ TEST_F(EndOfRunTest, TheGlobalRankIsShownOnlyForItsRunWhileItsScreenShows) {
   play(3, 1, 0, 0, 5);
   die();
   platform.http.answer(reply(201, R"({"rank":7,"total":8})"));
-  EXPECT_FALSE(game->globalRank);
+  EXPECT_FALSE(probe::globalRank(*game));
   platform.http.answer(reply(201, R"({"rank":2,"total":8})"));
-  ASSERT_TRUE(game->globalRank);
-  EXPECT_EQ(game->globalRank->rank, 2);
+  ASSERT_TRUE(probe::globalRank(*game));
+  EXPECT_EQ(probe::globalRank(*game)->rank, 2);
 }
 
 TEST_F(EndOfRunTest, TheLiveRankRefreshesEverySecondAndFlagsOnlyNewBests) {
@@ -498,10 +498,10 @@ TEST_F(EndOfRunTest, TheLiveRankRefreshesEverySecondAndFlagsOnlyNewBests) {
   makeGame();
   game->startRun("bare", "Ada", "bulletTime");
   probe::spawner(*game).reset();  // no kill of its own may move the rank
-  game->run.kills = 25;
+  probe::run(*game).kills = 25;
   game->update(0.25);  // the run's first running frame refreshes at once
-  ASSERT_EQ(game->liveRankRefreshes, 1);
-  auto info = *game->liveRankInfo;
+  ASSERT_EQ(probe::liveRankRefreshes(*game), 1);
+  auto info = *probe::liveRankInfo(*game);
   EXPECT_EQ(info.rank, 2);
   EXPECT_EQ(info.total, 4);
   EXPECT_TRUE(info.improved);
@@ -511,21 +511,21 @@ TEST_F(EndOfRunTest, TheLiveRankRefreshesEverySecondAndFlagsOnlyNewBests) {
   EXPECT_EQ(info.floorBest->name, "Bo");
   EXPECT_NEAR(info.floorTime, 0.25, 1e-9);
   for (int i = 0; i < 3; ++i) game->update(0.25);
-  EXPECT_EQ(game->liveRankRefreshes, 1);
-  game->run.kills = 5;  // down to #4
+  EXPECT_EQ(probe::liveRankRefreshes(*game), 1);
+  probe::run(*game).kills = 5;  // down to #4
   game->update(0.25);
-  EXPECT_EQ(game->liveRankRefreshes, 2);
-  EXPECT_EQ(game->liveRankInfo->rank, 4);
-  EXPECT_FALSE(game->liveRankInfo->improved);
-  game->run.kills = 25;  // back to #2: no better than before
+  EXPECT_EQ(probe::liveRankRefreshes(*game), 2);
+  EXPECT_EQ(probe::liveRankInfo(*game)->rank, 4);
+  EXPECT_FALSE(probe::liveRankInfo(*game)->improved);
+  probe::run(*game).kills = 25;  // back to #2: no better than before
   for (int i = 0; i < 4; ++i) game->update(0.25);
-  EXPECT_EQ(game->liveRankInfo->rank, 2);
-  EXPECT_FALSE(game->liveRankInfo->improved);
-  game->run.kills = 31;
+  EXPECT_EQ(probe::liveRankInfo(*game)->rank, 2);
+  EXPECT_FALSE(probe::liveRankInfo(*game)->improved);
+  probe::run(*game).kills = 31;
   for (int i = 0; i < 4; ++i) game->update(0.25);
-  EXPECT_EQ(game->liveRankRefreshes, 4);
-  EXPECT_EQ(game->liveRankInfo->rank, 1);
-  EXPECT_TRUE(game->liveRankInfo->improved);
+  EXPECT_EQ(probe::liveRankRefreshes(*game), 4);
+  EXPECT_EQ(probe::liveRankInfo(*game)->rank, 1);
+  EXPECT_TRUE(probe::liveRankInfo(*game)->improved);
 }
 
 TEST_F(EndOfRunTest, TheDailyLiveRankCountsThatDayAlone) {
@@ -533,13 +533,13 @@ TEST_F(EndOfRunTest, TheDailyLiveRankCountsThatDayAlone) {
   makeGame();
   records::RunEntry e;
   e.floor = 3;
-  Leaderboard::addDaily(*game->dailyDay, e);
+  Leaderboard::addDaily(*probe::dailyDay(*game), e);
   Leaderboard::addDaily("1999-01-01", e);
   Leaderboard::save({e, e});
   game->startRun("bare", "Ada", "bulletTime");
   game->update(0.1);
-  EXPECT_EQ(game->liveRankInfo->rank, 2);
-  EXPECT_EQ(game->liveRankInfo->total, 2);
+  EXPECT_EQ(probe::liveRankInfo(*game)->rank, 2);
+  EXPECT_EQ(probe::liveRankInfo(*game)->total, 2);
 }
 
 TEST_F(EndOfRunTest, EachFloorUnlocksItsSectorsArchiveOnce) {
@@ -562,20 +562,20 @@ TEST_F(EndOfRunTest, TheMusicSlowsToFiftyFivePercentAsTheRunEnds) {
   for (const auto& c : cases) {
     play(2, 4, 0, 0, 20);
     platform.timers.advance(5000);  // the floor's own ramp back to 1 settles
-    ASSERT_EQ(game->music->rate, 1) << c.how;
+    ASSERT_EQ(probe::music(*game)->rate, 1) << c.how;
     if (c.abandon) {
       game->togglePause();
       core::events.emit<core::ev::RunAbandon>();
     } else {
       die();
     }
-    ASSERT_EQ(game->state, State::GAMEOVER) << c.how;
-    EXPECT_EQ(game->music->rateTarget, 0.55) << c.how;
+    ASSERT_EQ(probe::state(*game), State::GAMEOVER) << c.how;
+    EXPECT_EQ(probe::music(*game)->rateTarget, 0.55) << c.how;
     platform.timers.advance(5000);
-    EXPECT_EQ(game->music->rate, 0.55) << c.how;
+    EXPECT_EQ(probe::music(*game)->rate, 0.55) << c.how;
   }
   game->startRun("bare", "Ada", "bulletTime");
-  EXPECT_EQ(game->music->rate, 1);
+  EXPECT_EQ(probe::music(*game)->rate, 1);
 }
 
 }  // namespace

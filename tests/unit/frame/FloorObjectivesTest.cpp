@@ -76,9 +76,9 @@ class FloorObjectivesTest : public ::testing::Test {
     platform.timers.advance(2600);
     game->pickRisk(route);
   }
-  std::string toastHtml() { return platform.dom.el(game->ui->toasts.toast).html; }
-  std::string toastText() { return platform.dom.allText(game->ui->toasts.toast); }
-  bool toastVisible() { return platform.dom.hasClass(game->ui->toasts.toast, "visible"); }
+  std::string toastHtml() { return platform.dom.el(probe::ui(*game)->toasts.toast).html; }
+  std::string toastText() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
+  bool toastVisible() { return platform.dom.hasClass(probe::ui(*game)->toasts.toast, "visible"); }
   static std::string picto(std::string_view id) { return ui::iconHtml(id, "", "game-picto--toast").str(); }
 
   fakes::FakePlatform platform;
@@ -102,7 +102,7 @@ TEST_F(FloorObjectivesTest, TheFloorToastNamesTheObjectiveThenTheRule) {
 
   // "rest" forces the frenzy onto floor 2: the rule's text, its picture, 3.8 s
   pass("rest");
-  ASSERT_EQ(game->run.floor, 2);
+  ASSERT_EQ(probe::run(*game).floor, 2);
   EXPECT_EQ(probe::objective(*game)->kindId(), "zone");
   ASSERT_TRUE(probe::floorRuleStatus(*game));
   EXPECT_EQ(toastText(), "ÉTAGE 2 — " + probe::objective(*game)->intro + " · Frénésie : Ennemis +18 % de vitesse");
@@ -116,40 +116,40 @@ TEST_F(FloorObjectivesTest, TheFloorToastNamesTheObjectiveThenTheRule) {
 }
 
 TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
-  while (game->run.floor < 2) game->nextFloor();
+  while (probe::run(*game).floor < 2) game->nextFloor();
   std::vector<std::string> sites;
   core::setDrawObserver([&](const char* site) { sites.emplace_back(site); });
   pass("scavenge");
-  ASSERT_EQ(game->run.floor, 3);
+  ASSERT_EQ(probe::run(*game).floor, 3);
   EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("rollFloorModifier")), 0);
   EXPECT_EQ(probe::floorState(*game).floorModifier, "armored");
-  EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult, enemies::EnemySpawner(&game->camera, 3).hpMult * 1.25);
+  EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult, enemies::EnemySpawner(&probe::camera(*game), 3).hpMult * 1.25);
   // the boss keeps its own hit points
   auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
   ASSERT_TRUE(boss);
   boss->delay = 0;
   game->update(0.016);
   ASSERT_TRUE(boss->boss);
-  EXPECT_EQ(boss->boss->maxHp, enemies::Boss::baseHitPoints(game->xpSystem->level, 1.28));
+  EXPECT_EQ(boss->boss->maxHp, enemies::Boss::baseHitPoints(probe::xp(*game).level, 1.28));
 }
 
 TEST_F(FloorObjectivesTest, WhatARuleSetLastsOneFloor) {
   const auto listeners = core::events.listenerCount(core::ev::EnemyDied::NAME);
-  game->run.pendingFloorModifier = "explosive";
+  probe::run(*game).pendingFloorModifier = "explosive";
   game->nextFloor();
   EXPECT_EQ(core::events.listenerCount(core::ev::EnemyDied::NAME), listeners + 1);
-  game->run.pendingFloorModifier = "fog";
+  probe::run(*game).pendingFloorModifier = "fog";
   game->nextFloor();
   EXPECT_EQ(core::events.listenerCount(core::ev::EnemyDied::NAME), listeners);
   EXPECT_FALSE(probe::floorRuleRelease(*game));
   EXPECT_TRUE(probe::floorState(*game).fogActive);
-  game->run.pendingFloorModifier = "goldrush";
+  probe::run(*game).pendingFloorModifier = "goldrush";
   game->nextFloor();
   EXPECT_FALSE(probe::floorState(*game).fogActive);
-  EXPECT_EQ(game->xpSystem->xpMult, 1.6);
-  game->run.pendingFloorModifier = "frenzy";
+  EXPECT_EQ(probe::xp(*game).xpMult, 1.6);
+  probe::run(*game).pendingFloorModifier = "frenzy";
   game->nextFloor();
-  EXPECT_EQ(game->xpSystem->xpMult, 1);
+  EXPECT_EQ(probe::xp(*game).xpMult, 1);
   EXPECT_EQ(probe::floorState(*game).floorSpeedMult, 1.18);
   game->nextFloor();  // floor 6: a boss floor rolls nothing
   EXPECT_EQ(probe::floorState(*game).floorSpeedMult, 1);
@@ -168,13 +168,13 @@ TEST_F(FloorObjectivesTest, TheOutgoingObjectiveIsDisposedWhenTheNextFloorIsBuil
 
 TEST_F(FloorObjectivesTest, ObjectivesTakeWorldTimeAndTheGateRealTime) {
   ProbeObjective& p = probe();
-  game->timeScale = 0.4;
+  probe::timeScale(*game) = 0.4;
   game->update(0.05);
   ASSERT_EQ(p.steps.size(), 1u);
   EXPECT_DOUBLE_EQ(p.steps[0], 0.05 * 0.4);
   // bullet time stretches the boss's wait
-  while (game->run.floor < 3) game->nextFloor();
-  game->timeScale = 0.4;
+  while (probe::run(*game).floor < 3) game->nextFloor();
+  probe::timeScale(*game) = 0.4;
   auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
   ASSERT_TRUE(boss);
   game->update(0.05);
@@ -188,11 +188,11 @@ TEST_F(FloorObjectivesTest, ObjectivesTakeWorldTimeAndTheGateRealTime) {
 }
 
 TEST_F(FloorObjectivesTest, TheHudShowsTheStatusTheRuleAndThePictureEveryFrame) {
-  game->run.pendingFloorModifier = "fog";
+  probe::run(*game).pendingFloorModifier = "fog";
   game->nextFloor();
   probe();
   game->update(0.016);
-  const auto panel = game->ui->hud.objectiveLabel;
+  const auto panel = probe::ui(*game)->hud.objectiveLabel;
   const std::string text = platform.dom.allText(panel);
   EXPECT_NE(text.find("Titre sonde"), std::string::npos) << text;
   EXPECT_NE(text.find("Brouillard"), std::string::npos) << text;
@@ -209,7 +209,7 @@ TEST_F(FloorObjectivesTest, ACompletedObjectiveGivesWayToTheGateAndTheGateToTheF
   ProbeObjective& p = probe();
   p.finishNow = true;
   std::vector<std::string> steps;
-  game->traceStep = [&](std::string_view s) { steps.emplace_back(s); };
+  probe::traceStep(*game) = [&](std::string_view s) { steps.emplace_back(s); };
   const auto enemiesBefore = probe::enemies(*game).size();
   game->update(0.016);
   // the frame ends at the completion step: no timer, dash or buff refresh
@@ -218,38 +218,38 @@ TEST_F(FloorObjectivesTest, ACompletedObjectiveGivesWayToTheGateAndTheGateToTheF
   auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get());
   ASSERT_TRUE(gate);
   EXPECT_GT(probe::enemies(*game).size(), enemiesBefore);  // its horde
-  EXPECT_EQ(game->state, "running");
+  EXPECT_EQ(probe::state(*game), "running");
   // the gate's first update comes in the next frame
   EXPECT_EQ(gate->timeRemaining, 20);
   gate->completed = true;
   game->update(0.016);
   // a completed gate returned at once and the floor was completed
   EXPECT_EQ(gate->timeRemaining, 20);
-  EXPECT_EQ(game->state, "floorclear");
+  EXPECT_EQ(probe::state(*game), "floorclear");
   EXPECT_EQ(probe::objective(*game).get(), gate);
 }
 
 TEST_F(FloorObjectivesTest, ACompletionInTheFrameOfALevelUpWaitsForThePick) {
   ProbeObjective& p = probe();
   p.finishNow = true;
-  game->traceStep = [&](std::string_view s) {
-    if (s == "combo" && game->state == "running") game->enterLevelUp();
+  probe::traceStep(*game) = [&](std::string_view s) {
+    if (s == "combo" && probe::state(*game) == "running") game->enterLevelUp();
   };
   game->update(0.016);
-  EXPECT_EQ(game->state, "levelup");
+  EXPECT_EQ(probe::state(*game), "levelup");
   EXPECT_EQ(probe::objective(*game).get(), &p);
-  game->traceStep = nullptr;
-  game->pickUpgrade(game->levelUpOffer, game->levelUpChoices.front());
-  ASSERT_EQ(game->state, "running");
+  probe::traceStep(*game) = nullptr;
+  game->pickUpgrade(probe::levelUpOffer(*game), probe::levelUpChoices(*game).front());
+  ASSERT_EQ(probe::state(*game), "running");
   game->update(0.016);
   EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get()));
 }
 
 TEST_F(FloorObjectivesTest, TheBossTypeIsKeptWhenTheBossObjectiveGivesWay) {
-  while (game->run.floor < 6) game->nextFloor();
+  while (probe::run(*game).floor < 6) game->nextFloor();
   auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
   ASSERT_TRUE(boss);
-  game->weapons.clear();
+  probe::weapons(*game).clear();
   boss->delay = 0;
   game->update(0.016);
   ASSERT_TRUE(boss->boss);
@@ -270,7 +270,7 @@ TEST_F(FloorObjectivesTest, ForcingAnObjectiveDisposesTheOldOneAndResumesAPaused
   EXPECT_EQ(probe::objective(*game)->kindId(), "word");
   EXPECT_EQ(toastText(), "OBJECTIF : " + probe::objective(*game)->intro);
   EXPECT_EQ(toastHtml().rfind(picto("objective.word"), 0), 0u);
-  EXPECT_EQ(game->state, "running");
+  EXPECT_EQ(probe::state(*game), "running");
   // it replaces a running gate too; an unknown kind changes nothing
   game->beginAscension();
   game->forceObjective("boss");
@@ -281,13 +281,13 @@ TEST_F(FloorObjectivesTest, ForcingAnObjectiveDisposesTheOldOneAndResumesAPaused
 
 TEST_F(FloorObjectivesTest, ForcingAwayTheInvertedControlsTurnsThemBackToNormal) {
   game->forceObjective("inverted");
-  EXPECT_TRUE(game->player->controlsInverted);
+  EXPECT_TRUE(probe::player(*game).controlsInverted);
   game->forceObjective("rift");
-  EXPECT_FALSE(game->player->controlsInverted);
+  EXPECT_FALSE(probe::player(*game).controlsInverted);
   // and so does the floor build that follows one
   game->forceObjective("inverted");
   game->nextFloor();
-  EXPECT_FALSE(game->player->controlsInverted);
+  EXPECT_FALSE(probe::player(*game).controlsInverted);
 }
 
 TEST_F(FloorObjectivesTest, ThePanelListsTheNineKindsInTheCatalogueOrder) {
@@ -295,7 +295,7 @@ TEST_F(FloorObjectivesTest, ThePanelListsTheNineKindsInTheCatalogueOrder) {
   platform.storage.items["zelmor_local_godmode"] = "1";
   game->openGodPanel();
   std::vector<platform::Element> buttons;
-  for (auto b : platform.dom.querySelectorAll(game->ui->devPanel.objCards, ".god-obj-btn"))
+  for (auto b : platform.dom.querySelectorAll(probe::ui(*game)->devPanel.objCards, ".god-obj-btn"))
     if (!platform.dom.hasClass(b, "god-enemy-btn")) buttons.push_back(b);
   ASSERT_GE(buttons.size(), 9u);
   for (int i = 0; i < 9; ++i) {
@@ -313,7 +313,7 @@ TEST_F(FloorObjectivesTest, TheRenderDrawsTheObjectiveAndItsArrowsInTheirLayers)
   probe();
   game->render(1.0);
   EXPECT_EQ(log, (std::vector<std::string>{"draw", "drawHUD"}));
-  game->state = "paused";
+  probe::state(*game) = "paused";
   platform.timers.runFrame();
   EXPECT_EQ(log.size(), 4u);  // drawn while paused as well
 }

@@ -34,7 +34,7 @@ class GameManagerTest : public ::testing::Test {
 
 TEST_F(GameManagerTest, StartsInTheMenuWithOneFrameRequested) {
   // The game's frame, and the jukebox panel's own refresh beside it.
-  EXPECT_EQ(game->state, State::MENU);
+  EXPECT_EQ(probe::state(*game), State::MENU);
   EXPECT_EQ(platform.timers.pendingFrames(), 2u);
   frame(16);
   EXPECT_EQ(platform.timers.pendingFrames(), 2u);  // each loop asks for its next one
@@ -50,7 +50,7 @@ TEST_F(GameManagerTest, OnlyRunningUpdatesAndEveryStateButTheMenuDraws) {
                         {State::PAUSED, false, true},     {State::LEVELUP, false, true},
                         {State::FLOORCLEAR, false, true}, {State::GAMEOVER, false, true}};
   for (const auto& c : cases) {
-    game->state = c.state;
+    probe::state(*game) = c.state;
     double before = probe::floorState(*game).runTime;
     frame(20);
     EXPECT_EQ(probe::floorState(*game).runTime > before, c.updates) << c.state;
@@ -59,13 +59,13 @@ TEST_F(GameManagerTest, OnlyRunningUpdatesAndEveryStateButTheMenuDraws) {
 }
 
 TEST_F(GameManagerTest, FrameTimeIsCappedAndMeasuredFromConstruction) {
-  game->state = State::RUNNING;
+  probe::state(*game) = State::RUNNING;
   frame(16);  // the first step counts from the moment of construction
   EXPECT_NEAR(probe::floorState(*game).runTime, 0.016, 1e-9);
   frame(900);  // a stall advances at most 0.05 s
   EXPECT_NEAR(probe::floorState(*game).runTime, 0.066, 1e-9);
   // a timestamp before the last reading counts as no time
-  game->lastFrame = platform.clock.nowMs + 40;
+  probe::lastFrame(*game) = platform.clock.nowMs + 40;
   frame(16);
   EXPECT_NEAR(probe::floorState(*game).runTime, 0.066, 1e-9);
 }
@@ -81,12 +81,12 @@ TEST_F(GameManagerTest, BulletTimeSlowsTheWorldButNotThePlayer) {
     o.x = -300;
     o.y = 0;
     probe::enemies(*game).push_back(std::make_shared<enemies::Enemy>(o));
-    game->timeScale = scale;
+    probe::timeScale(*game) = scale;
     platform.window.key("keydown", "KeyD", "d");
-    const double px = game->player->x, ex = probe::enemies(*game)[0]->x;
+    const double px = probe::player(*game).x, ex = probe::enemies(*game)[0]->x;
     game->update(0.05);
     platform.window.key("keyup", "KeyD", "d");
-    return std::pair{game->player->x - px, probe::enemies(*game)[0]->x - ex};
+    return std::pair{probe::player(*game).x - px, probe::enemies(*game)[0]->x - ex};
   };
   const auto [playerFull, enemyFull] = step(1);
   const auto [playerSlow, enemySlow] = step(0.4);
@@ -97,53 +97,53 @@ TEST_F(GameManagerTest, BulletTimeSlowsTheWorldButNotThePlayer) {
 
 TEST_F(GameManagerTest, AStrongBassAttackThumpsTheCameraAtMostFourTimesASecond) {
   game->startRun("bare", "p", "bulletTime");
-  game->impact = 0.8;
+  probe::impact(*game) = 0.8;
   std::vector<double> shakes;
   for (int i = 0; i < 8; ++i) {
-    game->camera.trauma = 0;
+    probe::camera(*game).trauma = 0;
     game->update(0.1);
-    shakes.push_back(game->camera.trauma);
+    shakes.push_back(probe::camera(*game).trauma);
   }
   // cooldown 0.25 s: a thump at 0, 0.3, 0.6 s (every third 0.1 s step)
   const std::vector<double> expected{0.12, 0, 0, 0.12, 0, 0, 0.12, 0};
   for (std::size_t i = 0; i < shakes.size(); ++i) EXPECT_NEAR(shakes[i], expected[i], 1e-9) << i;
-  game->impact = 0.75;  // not above the threshold
-  game->camera.trauma = 0;
+  probe::impact(*game) = 0.75;  // not above the threshold
+  probe::camera(*game).trauma = 0;
   for (int i = 0; i < 4; ++i) game->update(0.1);
-  EXPECT_EQ(game->camera.trauma, 0);
+  EXPECT_EQ(probe::camera(*game).trauma, 0);
 }
 
 TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
-  game->state = State::RUNNING;
+  probe::state(*game) = State::RUNNING;
   int paused = 0;
   core::events.on<core::ev::GamePaused>([&](const core::ev::GamePaused&) { ++paused; });
   platform.window.key("keydown", "Escape", "Escape");
-  EXPECT_EQ(game->state, State::PAUSED);
+  EXPECT_EQ(probe::state(*game), State::PAUSED);
   EXPECT_EQ(paused, 1);
   platform.timers.advance(5000);  // a long pause...
   platform.window.key("keydown", "Escape", "Escape");
-  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
   double before = probe::floorState(*game).runTime;
   frame(10);  // ...then the first step is measured from the moment of resuming
   EXPECT_NEAR(probe::floorState(*game).runTime - before, 0.010, 1e-9);
 
   platform.window.fire({.type = "blur"});
-  EXPECT_EQ(game->state, State::PAUSED);
+  EXPECT_EQ(probe::state(*game), State::PAUSED);
   platform.window.fire({.type = "blur"});
-  EXPECT_EQ(game->state, State::PAUSED);
+  EXPECT_EQ(probe::state(*game), State::PAUSED);
   for (auto s : {State::MENU, State::LEVELUP, State::FLOORCLEAR, State::GAMEOVER}) {
-    game->state = s;
+    probe::state(*game) = s;
     platform.window.fire({.type = "blur"});
     platform.window.key("keydown", "Escape", "Escape");
-    EXPECT_EQ(game->state, s);
+    EXPECT_EQ(probe::state(*game), s);
   }
 }
 
 TEST_F(GameManagerTest, EscapeClosesAnOpenConsoleBeforePausing) {
-  game->state = State::PAUSED;
-  platform.dom.removeClass(game->ui->help.screen, "hidden");
+  probe::state(*game) = State::PAUSED;
+  platform.dom.removeClass(probe::ui(*game)->help.screen, "hidden");
   platform.window.key("keydown", "Escape", "Escape");
-  EXPECT_EQ(game->state, State::PAUSED);
+  EXPECT_EQ(probe::state(*game), State::PAUSED);
 }
 
 TEST_F(GameManagerTest, ResizeSizesTheBackingStoreAtTheCappedPixelRatio) {
@@ -161,11 +161,11 @@ TEST_F(GameManagerTest, ResizeSizesTheBackingStoreAtTheCappedPixelRatio) {
     platform.window.width = c.width;
     platform.window.height = c.height;
     platform.window.fire({.type = "resize"});
-    EXPECT_EQ(game->ctx.width(), c.backW) << c.dpr;
-    EXPECT_EQ(game->ctx.height(), c.backH) << c.dpr;
-    EXPECT_EQ(game->renderer.bloomA().width(), c.bloomAW) << c.dpr;
-    EXPECT_EQ(game->renderer.bloomB().width(), c.bloomBW) << c.dpr;
-    EXPECT_EQ(game->camera.width, c.width);
+    EXPECT_EQ(probe::ctx(*game).width(), c.backW) << c.dpr;
+    EXPECT_EQ(probe::ctx(*game).height(), c.backH) << c.dpr;
+    EXPECT_EQ(probe::renderer(*game).bloomA().width(), c.bloomAW) << c.dpr;
+    EXPECT_EQ(probe::renderer(*game).bloomB().width(), c.bloomBW) << c.dpr;
+    EXPECT_EQ(probe::camera(*game).width, c.width);
   }
   auto calls = platform.canvas.pending();
   auto it = std::find_if(calls.rbegin(), calls.rend(), [](const auto& k) { return k.name == "setTransform"; });
@@ -178,16 +178,16 @@ TEST_F(GameManagerTest, AWindowSizeChangeWithoutAnEventIsCaughtByTheFrame) {
   platform.window.width = 1024;
   platform.window.dpr = 2;
   frame(16);
-  EXPECT_EQ(game->ctx.width(), 2048);
+  EXPECT_EQ(probe::ctx(*game).width(), 2048);
 }
 
 TEST_F(GameManagerTest, OrientationChangeResizesAfter250Ms) {
   platform.window.width = 640;
   platform.window.fire({.type = "orientationchange"});
   platform.timers.advance(249);
-  EXPECT_EQ(game->camera.width, 800);
+  EXPECT_EQ(probe::camera(*game).width, 800);
   platform.timers.advance(2);
-  EXPECT_EQ(game->camera.width, 640);
+  EXPECT_EQ(probe::camera(*game).width, 640);
 }
 
 TEST_F(GameManagerTest, PermanentListenersAreSubscribedOnce) {
@@ -202,39 +202,39 @@ TEST_F(GameManagerTest, PermanentListenersAreSubscribedOnce) {
   }
   for (int i = 0; i < 3; ++i) core::events.emit<core::ev::RunRestart>();
   for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(core::events.listenerCount(names[i]), counts[i]);
-  EXPECT_EQ(game->state, State::MENU);
+  EXPECT_EQ(probe::state(*game), State::MENU);
 }
 
 TEST_F(GameManagerTest, PauseToggleFromTheBusAndTheGamepad) {
-  game->state = State::RUNNING;
+  probe::state(*game) = State::RUNNING;
   core::events.emit<core::ev::PauseToggle>();
-  EXPECT_EQ(game->state, State::PAUSED);
+  EXPECT_EQ(probe::state(*game), State::PAUSED);
   platform::GamepadState pad;
   pad.connected = true;
   pad.buttons.resize(17);
   pad.buttons[9].pressed = true;  // Start
   platform.gamepads.pads = {pad};
   frame(16);
-  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
 }
 
 TEST_F(GameManagerTest, AFasterPaceShakesTheCamera) {
-  game->state = State::RUNNING;
-  game->tempo.tempoAnnounceCooldown = 0;
-  game->camera.trauma = 0;
-  game->energyRatio = 1.5;
+  probe::state(*game) = State::RUNNING;
+  probe::tempo(*game).tempoAnnounceCooldown = 0;
+  probe::camera(*game).trauma = 0;
+  probe::energyRatio(*game) = 1.5;
   game->updateMusicTempo(0.1);
-  EXPECT_EQ(game->tempo.musicTempoState, "fast");
-  EXPECT_NEAR(game->camera.trauma, 0.15, 1e-12);
+  EXPECT_EQ(probe::tempo(*game).musicTempoState, "fast");
+  EXPECT_NEAR(probe::camera(*game).trauma, 0.15, 1e-12);
 }
 
 TEST_F(GameManagerTest, TheDailyFlagComesFromThePageAddress) {
-  EXPECT_FALSE(game->dailyMode);
+  EXPECT_FALSE(probe::dailyMode(*game));
   platform.window.search = "?x=1&daily";
   GameManager daily(platform.dom.getElementById("game"));
-  EXPECT_TRUE(daily.dailyMode);
-  ASSERT_TRUE(daily.dailyDay);
-  EXPECT_EQ(daily.dailyDay->size(), 10u);
+  EXPECT_TRUE(probe::dailyMode(daily));
+  ASSERT_TRUE(probe::dailyDay(daily));
+  EXPECT_EQ(probe::dailyDay(daily)->size(), 10u);
 }
 
 }  // namespace
@@ -261,7 +261,7 @@ TEST_F(GameManagerTest, APadButtonPressIsTheGestureThatLetsTheMusicPlay) {
     if (step.button >= 0) pad.buttons[step.button].pressed = true;
     platform.gamepads.pads = {pad};
     frame(16);
-    EXPECT_EQ(game->music->unlocked, step.unlocked);
+    EXPECT_EQ(probe::music(*game)->unlocked, step.unlocked);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "core/Events.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
 
@@ -30,55 +31,55 @@ class InRunScreensTest : public ::testing::Test {
 };
 
 TEST_F(InRunScreensTest, PauseWithEscapeTheButtonAndFocusLoss) {
-  auto& ui = *game->ui;
+  auto& ui = *probe::ui(*game);
   escape();
-  EXPECT_EQ(game->state, State::PAUSED);
+  EXPECT_EQ(probe::state(*game), State::PAUSED);
   EXPECT_TRUE(shown(ui.pause.screen));
   EXPECT_EQ(ui.focus().items.front(), ui.pause.resumeBtn);
   escape();
-  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
   EXPECT_FALSE(shown(ui.pause.screen));
   EXPECT_TRUE(ui.focus().items.empty());
 
   platform.dom.click(ui.hud.pauseBtn);
-  EXPECT_EQ(game->state, State::PAUSED);
+  EXPECT_EQ(probe::state(*game), State::PAUSED);
   platform.dom.click(ui.pause.resumeBtn);
-  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
 
   platform::DomEvent blur;
   blur.type = "blur";
   platform.window.fire(blur);
-  EXPECT_EQ(game->state, State::PAUSED);
+  EXPECT_EQ(probe::state(*game), State::PAUSED);
   // the pad's back button resumes a paused game
-  game->input->menuBackRequested = true;
+  probe::input(*game)->menuBackRequested = true;
   game->handleGamepadInput();
-  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
 }
 
 TEST_F(InRunScreensTest, NothingPausesDuringTheFloorClearAndItsChoice) {
-  auto& ui = *game->ui;
+  auto& ui = *probe::ui(*game);
   game->completeFloor();
   EXPECT_TRUE(shown(ui.floorClear.screen));
   escape();
   platform::DomEvent blur;
   blur.type = "blur";
   platform.window.fire(blur);
-  EXPECT_EQ(game->state, State::FLOORCLEAR);
+  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);
   EXPECT_FALSE(shown(ui.pause.screen));
   platform.timers.advance(2600);
   EXPECT_FALSE(shown(ui.floorClear.screen));  // the passage choice hides it
   EXPECT_TRUE(shown(ui.choice.screen));
   EXPECT_TRUE(platform.dom.hasClass(ui.choice.screen, "risk-select"));
   // the pad picks the first route; the next floor follows and the screen goes
-  game->input->menuConfirmRequested = true;
+  probe::input(*game)->menuConfirmRequested = true;
   game->handleGamepadInput();
-  EXPECT_EQ(game->run.floor, 2);
-  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(probe::run(*game).floor, 2);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
   EXPECT_FALSE(shown(ui.choice.screen));
 }
 
 TEST_F(InRunScreensTest, AbandonFromThePause) {
-  auto& ui = *game->ui;
+  auto& ui = *probe::ui(*game);
   int abandons = 0;
   core::events.on<core::ev::RunAbandon>([&](const core::ev::RunAbandon&) { ++abandons; });
   escape();

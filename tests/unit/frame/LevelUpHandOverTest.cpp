@@ -49,35 +49,35 @@ class LevelUpHandOver : public ::testing::Test {
 
 TEST_F(LevelUpHandOver, ALevelGainedWhileRunningShowsThreeCardsAndTheClickedOneIsApplied) {
   core::setRunRandom([] { return 0.0; });
-  game->xpSystem->gainXP(5);
-  EXPECT_EQ(game->state, State::LEVELUP);
+  probe::xp(*game).gainXP(5);
+  EXPECT_EQ(probe::state(*game), State::LEVELUP);
   EXPECT_FALSE(hidden("levelup-screen"));
-  ASSERT_EQ(game->levelUpChoices.size(), 3u);
-  EXPECT_EQ(game->levelUpChoices[0].id, "damage");  // draws of 0 take the pool's first rows
+  ASSERT_EQ(probe::levelUpChoices(*game).size(), 3u);
+  EXPECT_EQ(probe::levelUpChoices(*game)[0].id, "damage");  // draws of 0 take the pool's first rows
   const auto buttons = cards();
   ASSERT_EQ(buttons.size(), 3u);
   EXPECT_NE(platform.dom.allText(buttons[0]).find("Poings durcis"), std::string::npos);
-  EXPECT_EQ(game->ui->focus().items.size(), 3u);
+  EXPECT_EQ(probe::ui(*game)->focus().items.size(), 3u);
 
   platform.dom.click(buttons[0]);
-  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
   EXPECT_TRUE(hidden("levelup-screen"));
-  EXPECT_EQ(game->upgradeSystem->stackCount("damage"), 1);
-  EXPECT_DOUBLE_EQ(game->player->stats.damage, 1.2);
+  EXPECT_EQ(probe::upgrades(*game).stackCount("damage"), 1);
+  EXPECT_DOUBLE_EQ(probe::player(*game).stats.damage, 1.2);
 
   platform.dom.click(buttons[1]);  // a second click on the old offer
-  EXPECT_EQ(game->upgradeSystem->stackCount("fireRate"), 0);
-  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(probe::upgrades(*game).stackCount("fireRate"), 0);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
 
   // the next offer's cards answer; the old offer's stay dead
-  game->xpSystem->gainXP(9);
-  ASSERT_EQ(game->state, State::LEVELUP);
-  const auto second = game->levelUpChoices;
-  game->pickUpgrade(game->levelUpOffer - 1, second[1]);
-  EXPECT_EQ(game->state, State::LEVELUP);
-  game->pickUpgrade(game->levelUpOffer, second[1]);
-  EXPECT_EQ(game->state, State::RUNNING);
-  EXPECT_EQ(game->upgradeSystem->stackCount(second[1].id), 1);
+  probe::xp(*game).gainXP(9);
+  ASSERT_EQ(probe::state(*game), State::LEVELUP);
+  const auto second = probe::levelUpChoices(*game);
+  game->pickUpgrade(probe::levelUpOffer(*game) - 1, second[1]);
+  EXPECT_EQ(probe::state(*game), State::LEVELUP);
+  game->pickUpgrade(probe::levelUpOffer(*game), second[1]);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::upgrades(*game).stackCount(second[1].id), 1);
 }
 
 TEST_F(LevelUpHandOver, OutsideRunningTheLevelIsGainedWithoutCards) {
@@ -87,17 +87,17 @@ TEST_F(LevelUpHandOver, OutsideRunningTheLevelIsGainedWithoutCards) {
     return 0.5;
   });
   game->togglePause();
-  game->xpSystem->gainXP(5);
-  EXPECT_EQ(game->xpSystem->level, 2);
-  EXPECT_EQ(game->state, State::PAUSED);
-  EXPECT_TRUE(game->levelUpChoices.empty());
+  probe::xp(*game).gainXP(5);
+  EXPECT_EQ(probe::xp(*game).level, 2);
+  EXPECT_EQ(probe::state(*game), State::PAUSED);
+  EXPECT_TRUE(probe::levelUpChoices(*game).empty());
   EXPECT_EQ(draws, 0);
   game->togglePause();
 
   game->completeFloor();
-  game->xpSystem->gainXP(9);
-  EXPECT_EQ(game->xpSystem->level, 3);
-  EXPECT_EQ(game->state, State::FLOORCLEAR);
+  probe::xp(*game).gainXP(9);
+  EXPECT_EQ(probe::xp(*game).level, 3);
+  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);
   EXPECT_TRUE(cards().empty());
 }
 
@@ -108,82 +108,82 @@ TEST_F(LevelUpHandOver, ALevelFromTheScavengeRouteIsOfferedAtTheNextRunningFrame
   const auto routes = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".risk-scavenge");
   ASSERT_EQ(routes.size(), 1u);
   platform.dom.click(routes[0]);  // 24 XP during the floor clear: level 2, no card yet
-  ASSERT_EQ(game->run.floor, 2);
-  EXPECT_EQ(game->xpSystem->level, 2);
-  EXPECT_EQ(game->state, State::RUNNING);
+  ASSERT_EQ(probe::run(*game).floor, 2);
+  EXPECT_EQ(probe::xp(*game).level, 2);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
   EXPECT_TRUE(hidden("levelup-screen"));
 
   // the next running frame opens the offer the floor clear could not show
   platform.timers.runFrame(16);
-  ASSERT_EQ(game->state, State::LEVELUP);
+  ASSERT_EQ(probe::state(*game), State::LEVELUP);
   EXPECT_FALSE(hidden("levelup-screen"));
   ASSERT_EQ(cards().size(), 3u);
   platform.dom.click(cards()[0]);
-  EXPECT_EQ(game->state, State::RUNNING);
-  EXPECT_EQ(game->upgradeSystem->taken.size(), 1u);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::upgrades(*game).taken.size(), 1u);
   // one card per level held: the next frames run on
   for (int i = 0; i < 5; ++i) platform.timers.runFrame(16);
-  EXPECT_NE(game->state, State::LEVELUP);
+  EXPECT_NE(probe::state(*game), State::LEVELUP);
 
   // two levels reached while paused give two offers, one after the other
   game->togglePause();
-  game->xpSystem->gainXP(game->xpSystem->requiredXP());
-  game->xpSystem->gainXP(game->xpSystem->requiredXP());
+  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
+  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
   game->togglePause();
   for (int offer = 0; offer < 2; ++offer) {
     platform.timers.runFrame(16);
-    ASSERT_EQ(game->state, State::LEVELUP) << offer;
+    ASSERT_EQ(probe::state(*game), State::LEVELUP) << offer;
     platform.dom.click(cards()[0]);
   }
-  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
   // a level held at the run's end is not carried into the next run
   game->completeFloor();
-  game->xpSystem->gainXP(game->xpSystem->requiredXP());
+  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
   game->startRun("bare", "p", "bulletTime");
   platform.timers.runFrame(16);
-  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
 }
 
 TEST_F(LevelUpHandOver, APickArrivingInAnotherStateDoesNothing) {
-  game->xpSystem->gainXP(5);
-  ASSERT_EQ(game->state, State::LEVELUP);
-  const auto card = game->levelUpChoices[0];
+  probe::xp(*game).gainXP(5);
+  ASSERT_EQ(probe::state(*game), State::LEVELUP);
+  const auto card = probe::levelUpChoices(*game)[0];
   for (std::string_view other : {State::PAUSED, State::GAMEOVER, State::MENU}) {
-    game->state = std::string(other);
-    game->pickUpgrade(game->levelUpOffer, card);
-    EXPECT_EQ(game->state, other);
-    EXPECT_EQ(game->upgradeSystem->stackCount(card.id), 0);
+    probe::state(*game) = std::string(other);
+    game->pickUpgrade(probe::levelUpOffer(*game), card);
+    EXPECT_EQ(probe::state(*game), other);
+    EXPECT_EQ(probe::upgrades(*game).stackCount(card.id), 0);
   }
 }
 
 TEST_F(LevelUpHandOver, ADeathInTheSameUpdateHidesTheOfferAndALaterPickIsIgnored) {
   // The end of the run comes with the records; here a listener stands in for it.
-  core::events.on<core::ev::PlayerDied>([this](const core::ev::PlayerDied&) { game->state = State::GAMEOVER; });
+  core::events.on<core::ev::PlayerDied>([this](const core::ev::PlayerDied&) { probe::state(*game) = State::GAMEOVER; });
   // A crystal at the player's feet fills the gauge in this frame's experience step; the player
   // dies later in the same update.
-  game->xpSystem->crystals.emplace_back(game->player->x, game->player->y, 5);
-  game->traceStep = [this](std::string_view step) {
-    if (step == "objective" && game->state == State::LEVELUP) game->player->health.takeDamage(1000);
+  probe::xp(*game).crystals.emplace_back(probe::player(*game).x, probe::player(*game).y, 5);
+  probe::traceStep(*game) = [this](std::string_view step) {
+    if (step == "objective" && probe::state(*game) == State::LEVELUP) probe::player(*game).health.takeDamage(1000);
   };
   platform.timers.runFrame(16);
-  game->traceStep = nullptr;
-  EXPECT_EQ(game->xpSystem->level, 2);
-  EXPECT_EQ(game->state, State::GAMEOVER);
+  probe::traceStep(*game) = nullptr;
+  EXPECT_EQ(probe::xp(*game).level, 2);
+  EXPECT_EQ(probe::state(*game), State::GAMEOVER);
   EXPECT_TRUE(hidden("levelup-screen"));
-  EXPECT_FALSE(game->levelUpOpen);
+  EXPECT_FALSE(probe::levelUpOpen(*game));
 
   const auto buttons = cards();
   ASSERT_FALSE(buttons.empty());
   platform.dom.click(buttons[0]);
-  EXPECT_EQ(game->state, State::GAMEOVER);
-  EXPECT_TRUE(game->upgradeSystem->taken.empty());
+  EXPECT_EQ(probe::state(*game), State::GAMEOVER);
+  EXPECT_TRUE(probe::upgrades(*game).taken.empty());
 }
 
 TEST_F(LevelUpHandOver, APickRefreshesTheBuildListWithUpgradesThenRelics) {
-  game->run.relics.push_back(progression::displayRelic(progression::RELICS[0]));
+  probe::run(*game).relics.push_back(progression::displayRelic(progression::RELICS[0]));
   core::setRunRandom([] { return 0.0; });
-  game->xpSystem->gainXP(5);
-  game->pickUpgrade(game->levelUpOffer, game->levelUpChoices[0]);
+  probe::xp(*game).gainXP(5);
+  game->pickUpgrade(probe::levelUpOffer(*game), probe::levelUpChoices(*game)[0]);
   const auto rows = game->progressionBuffs();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].id, "damage");
@@ -197,7 +197,7 @@ TEST_F(LevelUpHandOver, APickRefreshesTheBuildListWithUpgradesThenRelics) {
 TEST_F(LevelUpHandOver, AfterABossFloorTheRelicOfferFeaturesItsBossAndOnePickIsTaken) {
   climb();
   climb();
-  ASSERT_EQ(game->run.floor, 3);
+  ASSERT_EQ(probe::run(*game).floor, 3);
   ASSERT_TRUE(probe::plan(*game).bossFloor);
   probe::floorState(*game).defeatedBossType = "SummonerBoss";
   int draws = 0;
@@ -208,25 +208,25 @@ TEST_F(LevelUpHandOver, AfterABossFloorTheRelicOfferFeaturesItsBossAndOnePickIsT
   game->completeFloor();
   platform.timers.advance(2600);
   EXPECT_EQ(draws, 3);
-  EXPECT_EQ(game->state, State::FLOORCLEAR);
+  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);
   EXPECT_FALSE(hidden("power-select-screen"));
   const auto buttons = relicCards();
   ASSERT_EQ(buttons.size(), 3u);
   EXPECT_NE(platform.dom.allText(buttons[0]).find("Cœur incandescent"), std::string::npos);
 
   platform.dom.click(buttons[1]);  // the plating
-  EXPECT_EQ(game->run.floor, 4);
-  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(probe::run(*game).floor, 4);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
   EXPECT_TRUE(hidden("power-select-screen"));
-  ASSERT_EQ(game->run.relics.size(), 1u);
-  EXPECT_EQ(game->run.relics[0].id, "colossus-plating");
-  EXPECT_EQ(game->player->health.maxHp, 115);
-  EXPECT_NEAR(game->player->stats.armor, 0.1, 1e-12);
+  ASSERT_EQ(probe::run(*game).relics.size(), 1u);
+  EXPECT_EQ(probe::run(*game).relics[0].id, "colossus-plating");
+  EXPECT_EQ(probe::player(*game).health.maxHp, 115);
+  EXPECT_NEAR(probe::player(*game).stats.armor, 0.1, 1e-12);
 
   platform.dom.click(buttons[0]);  // a second pick
-  EXPECT_FALSE(game->run.relicEmberCore);
-  EXPECT_EQ(game->run.relics.size(), 1u);
-  EXPECT_EQ(game->run.floor, 4);
+  EXPECT_FALSE(probe::run(*game).relicEmberCore);
+  EXPECT_EQ(probe::run(*game).relics.size(), 1u);
+  EXPECT_EQ(probe::run(*game).floor, 4);
 }
 
 TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePlayer) {
@@ -246,7 +246,7 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
   a->takeDamage(100);  // no relic: no draw for it, no wave
   const int perKill = draws;
   EXPECT_EQ(waves, 0);
-  game->run.relicEmberCore = true;
+  probe::run(*game).relicEmberCore = true;
   core::setRunRandom([&] {
     ++draws;
     return 0.1;
@@ -254,17 +254,17 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
   auto c = std::make_shared<enemies::Enemy>(o);
   draws = 0;
   probe::enemies(*game).push_back(c);
-  const std::size_t particles = game->effects->particles.size();
+  const std::size_t particles = probe::effects(*game)->particles.size();
   c->takeDamage(100);  // its wave takes b, whose wave finds no one left
   EXPECT_EQ(waves, 2);
   EXPECT_EQ(draws, 2 * (perKill + 1));  // one more draw per kill: the relic's chance
   EXPECT_TRUE(b->dead);
-  EXPECT_EQ(game->run.kills, 3);
-  EXPECT_GE(game->effects->particles.size(), particles + 28);
+  EXPECT_EQ(probe::run(*game).kills, 3);
+  EXPECT_GE(probe::effects(*game)->particles.size(), particles + 28);
 
-  const std::size_t before = game->effects->particles.size();
+  const std::size_t before = probe::effects(*game)->particles.size();
   core::events.emit(core::ev::SynergyUnlocked{"tech3", "⚡", "", "Synergie Tech", "d", "l"});
-  EXPECT_EQ(game->effects->particles.size(), before + 18);
+  EXPECT_EQ(probe::effects(*game)->particles.size(), before + 18);
 }
 
 TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {

@@ -7,6 +7,7 @@
 
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
 
@@ -43,7 +44,7 @@ class MenuGamepadTest : public ::testing::Test {
     platform.timers.runFrame(180);
   }
   platform::Element focused() const {
-    const auto& ui = *game->ui;
+    const auto& ui = *probe::ui(*game);
     return ui.focus().index >= 0 ? ui.focus().items[ui.focus().index] : 0;
   }
   bool hidden(const char* id) { return platform.dom.hasClass(platform.dom.getElementById(id), "hidden"); }
@@ -76,9 +77,9 @@ TEST_F(MenuGamepadTest, AConfirmPressedAndReleasedBetweenTwoFramesStartsTheRun) 
   // The same press does not pick a power as well: the choice waits for a press of its own.
   platform.timers.runFrame(16);
   EXPECT_FALSE(hidden("power-select-screen"));
-  EXPECT_EQ(game->state, frame::State::MENU);
+  EXPECT_EQ(probe::state(*game), frame::State::MENU);
   pressBetweenFrames(0);
-  EXPECT_EQ(game->state, frame::State::RUNNING);
+  EXPECT_EQ(probe::state(*game), frame::State::RUNNING);
   EXPECT_TRUE(hidden("power-select-screen"));
 }
 

@@ -31,11 +31,11 @@ class PermanentListenersTest : public ::testing::Test {
     core::events.clear();
     game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
     game->startRun("bare", "p", "bulletTime");
-    game->camera.trauma = 0;
+    probe::camera(*game).trauma = 0;
     return *game;
   }
   bool shown(const char* id) { return !platform.dom.hasClass(platform.dom.getElementById(id), "hidden"); }
-  std::string toast() { return platform.dom.allText(game->ui->toasts.toast); }
+  std::string toast() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
 
   fakes::FakePlatform platform;
   std::unique_ptr<GameManager> game;
@@ -51,18 +51,18 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
   const Row rows[] = {
       {"player:levelup", nullptr, [] { core::events.emit(ev::PlayerLevelUp{2}); },
        [this](GameManager& g) {
-         EXPECT_EQ(g.state, State::LEVELUP);
-         EXPECT_EQ(g.levelUpChoices.size(), 3u);
+         EXPECT_EQ(probe::state(g), State::LEVELUP);
+         EXPECT_EQ(probe::levelUpChoices(g).size(), 3u);
          EXPECT_TRUE(shown("levelup-screen"));
        }},
       {"player:died", nullptr, [] { core::events.emit<ev::PlayerDied>(); },
        [this](GameManager& g) {
-         EXPECT_EQ(g.state, State::GAMEOVER);
+         EXPECT_EQ(probe::state(g), State::GAMEOVER);
          EXPECT_TRUE(shown("gameover-screen"));
        }},
       {"run:restart", nullptr, [] { core::events.emit<ev::RunRestart>(); },
        [this](GameManager& g) {
-         EXPECT_EQ(g.state, State::MENU);
+         EXPECT_EQ(probe::state(g), State::MENU);
          EXPECT_TRUE(shown("menu-screen"));
          EXPECT_FALSE(shown("hud"));
        }},
@@ -77,31 +77,31 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
          core::events.emit(ev::EnemyDied{std::make_shared<enemies::Enemy>(o)});
        },
        [](GameManager& g) {
-         EXPECT_EQ(g.run.kills, 1);
-         EXPECT_EQ(g.run.eliteKills, 0);
+         EXPECT_EQ(probe::run(g).kills, 1);
+         EXPECT_EQ(probe::run(g).eliteKills, 0);
        }},
-      {"player:damaged", [](GameManager& g) { g.run.powerEHitless = 4; },
+      {"player:damaged", [](GameManager& g) { probe::run(g).powerEHitless = 4; },
        [] {
          core::events.emit(ev::PlayerDamaged{50, 100});
        },
        [](GameManager& g) {
-         EXPECT_DOUBLE_EQ(g.camera.trauma, 0.45);
-         EXPECT_EQ(g.run.powerEHitless, 0);
+         EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.45);
+         EXPECT_EQ(probe::run(g).powerEHitless, 0);
        }},
       {"elite:spawned", nullptr, [] { core::events.emit<ev::EliteSpawned>(); },
        [this](GameManager& g) {
          EXPECT_NE(toast().find("Élite en approche"), std::string::npos) << toast();
-         EXPECT_DOUBLE_EQ(g.camera.trauma, 0.3);
+         EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.3);
        }},
       {"horde:spawned", nullptr, [] { core::events.emit<ev::HordeSpawned>(); },
        [this](GameManager& g) {
          EXPECT_NE(toast().find("HORDE !"), std::string::npos) << toast();
-         EXPECT_DOUBLE_EQ(g.camera.trauma, 0.25);
+         EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.25);
        }},
       {"boss:enraged", nullptr, [] { core::events.emit(ev::BossEnraged{}); },
        [this](GameManager& g) {
          EXPECT_NE(toast().find("S'ENRAGE"), std::string::npos) << toast();
-         EXPECT_DOUBLE_EQ(g.camera.trauma, 0.5);
+         EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.5);
        }},
       {"synergy:unlocked", nullptr,
        [] {
@@ -115,10 +115,10 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
        },
        [this](GameManager& g) {
          EXPECT_NE(toast().find("SYNERGIE TECH"), std::string::npos) << toast();
-         EXPECT_EQ(platform.dom.allText(g.ui->toasts.synergyUnlockName), "Réseau");
-         EXPECT_DOUBLE_EQ(g.camera.trauma, 0.16);
+         EXPECT_EQ(platform.dom.allText(probe::ui(g)->toasts.synergyUnlockName), "Réseau");
+         EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.16);
        }},
-      {"shield:bulwark", [](GameManager& g) { g.player->mobileBastionEnabled = true; },
+      {"shield:bulwark", [](GameManager& g) { probe::player(g).mobileBastionEnabled = true; },
        [] {
          core::events.emit(ev::ShieldBulwark{10, 20, 3});
        },
@@ -126,17 +126,17 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
          ASSERT_EQ(probe::bastionZones(g).size(), 1u);
          EXPECT_EQ(probe::bastionZones(g)[0].x, 10);
          EXPECT_EQ(probe::bastionZones(g)[0].y, 20);
-         EXPECT_DOUBLE_EQ(g.camera.trauma, 0.16);
+         EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.16);
        }},
       {"bomber:exploded", nullptr, [] { core::events.emit(ev::BomberExploded{}); },
-       [](GameManager& g) { EXPECT_DOUBLE_EQ(g.camera.trauma, 0.2); }},
+       [](GameManager& g) { EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.2); }},
       {"mine:exploded", nullptr, [] { core::events.emit(ev::MineExploded{}); },
-       [](GameManager& g) { EXPECT_DOUBLE_EQ(g.camera.trauma, 0.25); }},
+       [](GameManager& g) { EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.25); }},
       {"boss:impact", nullptr,
        [] {
          core::events.emit(ev::BossImpact{5, 5, std::nullopt});
        },
-       [](GameManager& g) { EXPECT_DOUBLE_EQ(g.camera.trauma, 0.22); }},
+       [](GameManager& g) { EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.22); }},
       {"boss:spawned", nullptr,
        [] {
          ev::BossSpawned e;
@@ -144,28 +144,28 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
          core::events.emit(e);
        },
        [](GameManager& g) {
-         EXPECT_EQ(g.music->currentState, "boss");
-         EXPECT_EQ(g.music->currentContext, "SniperBoss");
+         EXPECT_EQ(probe::music(g)->currentState, "boss");
+         EXPECT_EQ(probe::music(g)->currentContext, "SniperBoss");
        }},
       {"menu:section (running)", nullptr, [] { core::events.emit(ev::MenuSection{"archive"}); },
        [](GameManager& g) {
-         EXPECT_EQ(g.music->currentState, "run");
-         EXPECT_EQ(g.music->currentContext, "recovery-basement");
+         EXPECT_EQ(probe::music(g)->currentState, "run");
+         EXPECT_EQ(probe::music(g)->currentContext, "recovery-basement");
        }},
       {"menu:section (menu)", [](GameManager& g) { g.showMenu(); },
        [] { core::events.emit(ev::MenuSection{"archive"}); },
        [](GameManager& g) {
-         EXPECT_EQ(g.music->currentState, "menu");
-         EXPECT_EQ(g.music->currentContext, "archive");
+         EXPECT_EQ(probe::music(g)->currentState, "menu");
+         EXPECT_EQ(probe::music(g)->currentContext, "archive");
        }},
       {"pause:toggle", nullptr, [] { core::events.emit<ev::PauseToggle>(); },
        [this](GameManager& g) {
-         EXPECT_EQ(g.state, State::PAUSED);
+         EXPECT_EQ(probe::state(g), State::PAUSED);
          EXPECT_TRUE(shown("pause-screen"));
        }},
       {"run:abandon", [](GameManager& g) { g.togglePause(); }, [] { core::events.emit<ev::RunAbandon>(); },
        [this](GameManager& g) {
-         EXPECT_EQ(g.state, State::GAMEOVER);
+         EXPECT_EQ(probe::state(g), State::GAMEOVER);
          EXPECT_FALSE(shown("pause-screen"));
          EXPECT_TRUE(shown("gameover-screen"));
        }},

@@ -27,29 +27,29 @@ TEST_F(RunLifecycleTest, ARunStartsOnFloorOneWithItsContractAsTheFirstDraw) {
   platform.random.draws = 0;  // the title music's choice at start came first
   platform.random.values = {0.6, 0.1};
   game->startRun("gunner", "Ada", "magnet");
-  EXPECT_EQ(game->state, State::RUNNING);
-  EXPECT_EQ(game->run.floor, 1);
-  EXPECT_EQ(game->run.playerName, "Ada");
-  ASSERT_TRUE(game->player);
-  EXPECT_EQ(game->player->classId, "gunner");
-  EXPECT_EQ(game->weapons.size(), 1u);
-  ASSERT_TRUE(game->run.contract);
-  EXPECT_EQ(game->run.contract->def.id, "climber");  // the run's first draw: floor(0.6 x 4) = 2
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::run(*game).floor, 1);
+  EXPECT_EQ(probe::run(*game).playerName, "Ada");
+  ASSERT_TRUE(probe::playerPtr(*game));
+  EXPECT_EQ(probe::player(*game).classId, "gunner");
+  EXPECT_EQ(probe::weapons(*game).size(), 1u);
+  ASSERT_TRUE(probe::run(*game).contract);
+  EXPECT_EQ(probe::run(*game).contract->def.id, "climber");  // the run's first draw: floor(0.6 x 4) = 2
   EXPECT_EQ(probe::plan(*game).theme.sector->id, std::string("recovery-basement"));
 }
 
 TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedUp) {
   auto game = makeGame();
   game->startRun("bare", "p", "bulletTime");
-  auto& h = game->player->health;
+  auto& h = probe::player(*game).health;
   h.maxHp = 100;
   h.hp = 37;
   game->completeFloor();
-  EXPECT_EQ(game->state, State::FLOORCLEAR);
+  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);
   platform.timers.advance(2600);
   platform.random.values = {0.99};  // the climb forces nothing, and this roll draws no rule
   game->pickRisk("climb");
-  EXPECT_EQ(game->run.floor, 2);
+  EXPECT_EQ(probe::run(*game).floor, 2);
   EXPECT_EQ(h.hp, 63);
   EXPECT_FALSE(probe::floorState(*game).floorModifier);
 
@@ -57,7 +57,7 @@ TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedU
   game->completeFloor();
   platform.timers.advance(2600);
   game->pickRisk("rest");  // 90 + 25 capped at 100, and the next floor heals nothing more
-  EXPECT_EQ(game->run.floor, 3);
+  EXPECT_EQ(probe::run(*game).floor, 3);
   EXPECT_EQ(h.hp, 100);
   EXPECT_EQ(probe::floorState(*game).floorModifier, "frenzy");
 }
@@ -71,10 +71,10 @@ TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer)
   game->completeFloor();
   platform.timers.advance(2599);
   game->pickRisk("climb");  // a pick outside the choice does nothing
-  EXPECT_EQ(game->run.floor, 1);
-  game->state = std::string(State::GAMEOVER);
+  EXPECT_EQ(probe::run(*game).floor, 1);
+  probe::state(*game) = std::string(State::GAMEOVER);
   platform.timers.advance(10);
-  EXPECT_EQ(game->state, State::GAMEOVER);
+  EXPECT_EQ(probe::state(*game), State::GAMEOVER);
 
   // floor 3 is a boss floor: the relic offer follows it and builds floor 4
   game->startRun("bare", "p", "bulletTime");
@@ -82,10 +82,10 @@ TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer)
   game->nextFloor();  // built up to floor 3
   game->completeFloor();
   platform.timers.advance(2600);
-  EXPECT_EQ(game->state, State::FLOORCLEAR);  // the relic choice is on screen
+  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);  // the relic choice is on screen
   game->pickRelic(progression::displayRelic(progression::RELICS[0]));
-  EXPECT_EQ(game->run.floor, 4);
-  EXPECT_EQ(game->state, State::RUNNING);
+  EXPECT_EQ(probe::run(*game).floor, 4);
+  EXPECT_EQ(probe::state(*game), State::RUNNING);
   EXPECT_EQ(cleared, (std::vector<int>{10, 31}));
 }
 
@@ -98,32 +98,32 @@ TEST_F(RunLifecycleTest, TheFloorClearTimerOfAnAbandonedRunNeverActsOnTheNext) {
   game->completeFloor();  // the new run's own timer is due 2600 ms from now
   platform.timers.advance(1700);
   EXPECT_FALSE(probe::floorState(*game).riskChoiceOpen);
-  EXPECT_EQ(game->state, State::FLOORCLEAR);
+  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);
   platform.timers.advance(900);
   EXPECT_TRUE(probe::floorState(*game).riskChoiceOpen);
   game->pickRisk("climb");
-  EXPECT_EQ(game->run.floor, 2);
+  EXPECT_EQ(probe::run(*game).floor, 2);
 }
 
 TEST_F(RunLifecycleTest, ADailyRunIsTheBladeWithBulletTimeAndReplaysItsDraws) {
   platform.window.search = "?daily=1";
   auto game = makeGame();
-  ASSERT_TRUE(game->dailyMode);
+  ASSERT_TRUE(probe::dailyMode(*game));
   platform.random.draws = 0;  // the title music's choice in the menu, before the day's source
   auto record = [&] {
     game->startRun("gunner", "p", "magnet");
-    std::vector<double> draws{static_cast<double>(game->run.contract->def.target)};
+    std::vector<double> draws{static_cast<double>(probe::run(*game).contract->def.target)};
     for (int i = 0; i < 8; ++i) draws.push_back(core::random());
     return draws;
   };
   auto first = record();
   auto second = record();
   EXPECT_EQ(first, second);
-  EXPECT_EQ(game->player->classId, "blade");
-  EXPECT_EQ(game->run.equippedPowerId, "bulletTime");
+  EXPECT_EQ(probe::player(*game).classId, "blade");
+  EXPECT_EQ(probe::run(*game).equippedPowerId, "bulletTime");
   // the contract is the seeded source's first draw
-  auto expected = records::seededRandom(records::dailySeed(*game->dailyDay));
-  EXPECT_EQ(game->run.contract->def.id, records::CONTRACTS[static_cast<std::size_t>(expected() * 4)].id);
+  auto expected = records::seededRandom(records::dailySeed(*probe::dailyDay(*game)));
+  EXPECT_EQ(probe::run(*game).contract->def.id, records::CONTRACTS[static_cast<std::size_t>(expected() * 4)].id);
   EXPECT_EQ(platform.random.draws, 0u);  // nothing came from the platform's generator
 }
 
@@ -131,7 +131,7 @@ TEST_F(RunLifecycleTest, ANormalRunRestoresThePlatformGenerator) {
   core::setRunRandom([] { return 0.99; });
   auto game = makeGame();
   game->startRun("bare", "p", "bulletTime");
-  EXPECT_EQ(game->run.contract->def.id, "climber");  // the platform's 0.5, not the old source's 0.99
+  EXPECT_EQ(probe::run(*game).contract->def.id, "climber");  // the platform's 0.5, not the old source's 0.99
 }
 
 TEST_F(RunLifecycleTest, APlayerInTheRunningStateMovesUnderTheKeyboardAndStaysInTheArena) {
@@ -139,11 +139,11 @@ TEST_F(RunLifecycleTest, APlayerInTheRunningStateMovesUnderTheKeyboardAndStaysIn
   game->startRun("bare", "p", "bulletTime");
   platform.window.key("keydown", "KeyD", "d");
   for (int i = 0; i < 30; ++i) platform.timers.runFrame(16);
-  EXPECT_GT(game->player->x, 20);
-  EXPECT_NEAR(game->player->y, 0, 1e-9);
+  EXPECT_GT(probe::player(*game).x, 20);
+  EXPECT_NEAR(probe::player(*game).y, 0, 1e-9);
   for (int i = 0; i < 2000; ++i) platform.timers.runFrame(16);
-  auto points = arena::arenaPoints(game->run.floor);
-  EXPECT_TRUE(arena::pointInPolygon(game->player->x - 1, game->player->y, points));
+  auto points = arena::arenaPoints(probe::run(*game).floor);
+  EXPECT_TRUE(arena::pointInPolygon(probe::player(*game).x - 1, probe::player(*game).y, points));
 }
 
 }  // namespace

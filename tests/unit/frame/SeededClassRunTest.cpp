@@ -44,16 +44,16 @@ Played playSeededRun(const std::string& cls, int seconds) {
   frame::GameManager game(platform.dom.getElementById("game"));
   game.startRun(cls, "seed", "bulletTime");
   // the test is about the weapons, not about surviving
-  game.player->health.maxHp = game.player->health.hp = 1e9;
-  auto& p = *game.player;
-  if (cls != "gunner") game.weapons.push_back(std::make_shared<weapons::WeaponController>(p));
-  if (cls != "engineer") game.weapons.push_back(std::make_shared<weapons::TeslaWeapon>(p));
-  game.weapons.push_back(std::make_shared<weapons::RicochetWeapon>(p));
-  game.weapons.push_back(std::make_shared<weapons::OrbitalWeapon>(p));
-  game.weapons.push_back(std::make_shared<weapons::MineWeapon>(p));
+  probe::player(game).health.maxHp = probe::player(game).health.hp = 1e9;
+  auto& p = probe::player(game);
+  if (cls != "gunner") probe::weapons(game).push_back(std::make_shared<weapons::WeaponController>(p));
+  if (cls != "engineer") probe::weapons(game).push_back(std::make_shared<weapons::TeslaWeapon>(p));
+  probe::weapons(game).push_back(std::make_shared<weapons::RicochetWeapon>(p));
+  probe::weapons(game).push_back(std::make_shared<weapons::OrbitalWeapon>(p));
+  probe::weapons(game).push_back(std::make_shared<weapons::MineWeapon>(p));
   auto vortex = std::make_shared<weapons::VortexMineWeapon>(p);
-  game.weapons.push_back(vortex);
-  game.weapons.push_back(std::make_shared<weapons::MolotovWeapon>(p));
+  probe::weapons(game).push_back(vortex);
+  probe::weapons(game).push_back(std::make_shared<weapons::MolotovWeapon>(p));
 
   Played out;
   core::events.on<core::ev::EnemyHit>([&](const core::ev::EnemyHit& e) { ++out.hitsBySource[e.source]; });
@@ -71,20 +71,21 @@ Played playSeededRun(const std::string& cls, int seconds) {
       platform.window.key("keyup", "KeyW");
     }
     // a dash (or the tank's charge) now and then
-    if (f % 150 == 75) game.input->dashRequested = true;
+    if (f % 150 == 75) probe::input(game)->dashRequested = true;
     platform.timers.runFrame(1000.0 / 60);
     // a level-up waits for its card: take the first one offered
-    if (game.state == "levelup") game.pickUpgrade(game.levelUpOffer, game.levelUpChoices.front());
+    if (probe::state(game) == "levelup")
+      game.pickUpgrade(probe::levelUpOffer(game), probe::levelUpChoices(game).front());
     if (!vortex->mines.empty()) out.vortexLaid = true;
     if (f % 600 == 0) {
-      log << f << ':' << probe::enemies(game).size() << ',' << game.run.kills << ',' << game.run.eliteKills << ','
-          << std::round(p.x * 1000) << ',' << std::round(p.y * 1000) << ',' << std::round(p.health.hp) << ','
-          << game.xpSystem->level << ';';
+      log << f << ':' << probe::enemies(game).size() << ',' << probe::run(game).kills << ','
+          << probe::run(game).eliteKills << ',' << std::round(p.x * 1000) << ',' << std::round(p.y * 1000) << ','
+          << std::round(p.health.hp) << ',' << probe::xp(game).level << ';';
       for (const auto& e : probe::enemies(game)) log << std::round(e->x) << ',' << std::round(e->y) << ' ';
       log << '\n';
     }
   }
-  log << "kills " << game.run.kills << " state " << game.state;
+  log << "kills " << probe::run(game).kills << " state " << probe::state(game);
   out.log = log.str();
   return out;
 }

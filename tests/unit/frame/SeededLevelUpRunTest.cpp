@@ -35,7 +35,7 @@ Played playDailyRun(int floors, int secondsPerFloor) {
   frame::GameManager game(platform.dom.getElementById("game"));
   game.startRun("gunner", "seed", "magnet");
   // the test is about the offers, not about surviving
-  game.player->health.maxHp = game.player->health.hp = 1e9;
+  probe::player(game).health.maxHp = probe::player(game).health.hp = 1e9;
   Played out;
   std::ostringstream log;
   for (int floor = 1; floor <= floors; ++floor) {
@@ -47,31 +47,32 @@ Played playDailyRun(int floors, int secondsPerFloor) {
         platform.window.key("keyup", "KeyD");
       }
       platform.timers.runFrame(1000.0 / 60);
-      if (game.state != "levelup") continue;
+      if (probe::state(game) != "levelup") continue;
       // the rule: the card at the level's place among those offered
       ++out.levelUps;
-      const auto& cards = game.levelUpChoices;
-      log << "L" << game.xpSystem->level << "@" << game.run.floor << ":";
+      const auto& cards = probe::levelUpChoices(game);
+      log << "L" << probe::xp(game).level << "@" << probe::run(game).floor << ":";
       for (const auto& c : cards) log << c.id << ',';
-      const auto picked = cards[static_cast<std::size_t>(game.xpSystem->level) % cards.size()];
+      const auto picked = cards[static_cast<std::size_t>(probe::xp(game).level) % cards.size()];
       log << '>' << picked.id << '\n';
       const auto buttons = platform.dom.querySelectorAll(platform.dom.getElementById("upgrade-cards"), ".upgrade-card");
-      platform.dom.click(buttons[static_cast<std::size_t>(game.xpSystem->level) % buttons.size()]);
-      EXPECT_EQ(game.state, "running");
+      platform.dom.click(buttons[static_cast<std::size_t>(probe::xp(game).level) % buttons.size()]);
+      EXPECT_EQ(probe::state(game), "running");
     }
-    log << "F" << game.run.floor << ' ' << game.run.kills << ' ' << std::round(game.player->x) << ','
-        << std::round(game.player->y) << ' ' << game.weapons.size() << ' ' << game.player->stats.damage << '\n';
+    log << "F" << probe::run(game).floor << ' ' << probe::run(game).kills << ' ' << std::round(probe::player(game).x)
+        << ',' << std::round(probe::player(game).y) << ' ' << probe::weapons(game).size() << ' '
+        << probe::player(game).stats.damage << '\n';
     game.completeFloor();
     platform.timers.advance(2600);
     if (probe::plan(game).bossFloor) {
       const auto relics = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".relic-card");
       for (auto r : relics) log << "R " << relicClass(platform.dom, r) << '\n';
-      EXPECT_FALSE(relics.empty()) << "no relic offered after the boss floor " << game.run.floor;
+      EXPECT_FALSE(relics.empty()) << "no relic offered after the boss floor " << probe::run(game).floor;
       if (!relics.empty()) platform.dom.click(relics.front());
     } else {
       game.pickRisk("climb");
     }
-    out.floors = game.run.floor;
+    out.floors = probe::run(game).floor;
   }
   for (const auto& row : game.progressionBuffs()) log << row.name << 'x' << row.count << ';';
   out.log = log.str();

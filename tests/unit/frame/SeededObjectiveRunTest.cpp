@@ -27,74 +27,75 @@ std::string playFloorsOneToSix() {
   frame::GameManager game(platform.dom.getElementById("game"));
   game.startRun("gunner", "seed", "magnet");
   // a sturdy player with a strong pistol beside the daily blade, so that the bosses fall
-  game.player->health.maxHp = game.player->health.hp = 50000;
-  auto pistol = std::make_shared<weapons::Pistol>(*game.player);
+  probe::player(game).health.maxHp = probe::player(game).health.hp = 50000;
+  auto pistol = std::make_shared<weapons::Pistol>(probe::player(game));
   pistol->damage = 45;
   pistol->fireRate = 6;
   pistol->range = 900;
-  game.weapons.push_back(pistol);
+  probe::weapons(game).push_back(pistol);
 
   std::ostringstream log;
   objtest::ScriptedPlayer scripted;
   double floorTime = 0;  // world seconds on this floor, for the kinds that keep moving
-  int builtFloor = game.run.floor;
+  int builtFloor = probe::run(game).floor;
   auto describe = [&] {
-    log << "F" << game.run.floor << ' ' << probe::objective(game)->kindId() << " rule "
+    log << "F" << probe::run(game).floor << ' ' << probe::objective(game)->kindId() << " rule "
         << probe::floorState(game).floorModifier.value_or("-") << '\n';
   };
   describe();
   const int maxFrames = 60 * 60 * 20;
   int f = 0;
-  for (; f < maxFrames && game.run.floor <= 6 && game.state != "gameover"; ++f) {
-    if (game.run.floor != builtFloor) {
-      builtFloor = game.run.floor;
+  for (; f < maxFrames && probe::run(game).floor <= 6 && probe::state(game) != "gameover"; ++f) {
+    if (probe::run(game).floor != builtFloor) {
+      builtFloor = probe::run(game).floor;
       floorTime = 0;
       describe();
     }
-    if (game.state == "running") {
+    if (probe::state(game) == "running") {
       auto* objective = probe::objective(game).get();
       if (auto* gate = dynamic_cast<objectives::AscensionGate*>(objective)) {
         // into the gate; on even floors stay for the rare cache, on odd ones leave once secured
-        const bool leave = gate->secured && game.run.floor % 2 == 1;
-        game.player->x = gate->gate.x + (leave ? 200 : 0);
-        game.player->y = gate->gate.y;
+        const bool leave = gate->secured && probe::run(game).floor % 2 == 1;
+        probe::player(game).x = gate->gate.x + (leave ? 200 : 0);
+        probe::player(game).y = gate->gate.y;
       } else if (dynamic_cast<objectives::BossObjective*>(objective)) {
         // hold the centre and let the pistol work
-        game.player->x = 0;
-        game.player->y = 0;
+        probe::player(game).x = 0;
+        probe::player(game).y = 0;
       } else {
         if (const auto at = scripted.where(*objective, floorTime)) {
           probe::player(game).x = at->x;
           probe::player(game).y = at->y;
         }
       }
-      floorTime += (1.0 / 60) * game.timeScale;
+      floorTime += (1.0 / 60) * probe::timeScale(game);
     }
     const bool wasGate = dynamic_cast<objectives::AscensionGate*>(probe::objective(game).get()) != nullptr;
     platform.timers.runFrame(1000.0 / 60);
     if (!wasGate && dynamic_cast<objectives::AscensionGate*>(probe::objective(game).get())) {
       const auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(game).get());
       log << "  done at " << f << " gate " << std::round(gate->gate.x) << ',' << std::round(gate->gate.y) << " kills "
-          << game.run.kills << " hp " << std::round(game.player->health.hp) << " boss "
+          << probe::run(game).kills << " hp " << std::round(probe::player(game).health.hp) << " boss "
           << probe::floorState(game).defeatedBossType.value_or("-") << '\n';
     }
-    if (game.state == "levelup") game.pickUpgrade(game.levelUpOffer, game.levelUpChoices.front());
-    if (game.state == "floorclear" && probe::floorState(game).riskChoiceOpen) {
+    if (probe::state(game) == "levelup")
+      game.pickUpgrade(probe::levelUpOffer(game), probe::levelUpChoices(game).front());
+    if (probe::state(game) == "floorclear" && probe::floorState(game).riskChoiceOpen) {
       const auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(game).get());
-      log << "  cleared " << game.run.floor << " at " << f << " caches " << game.upgradeSystem->extractionRareCaches
-          << " secured " << (gate && gate->secured) << '\n';
+      log << "  cleared " << probe::run(game).floor << " at " << f << " caches "
+          << probe::upgrades(game).extractionRareCaches << " secured " << (gate && gate->secured) << '\n';
       game.pickRisk("climb");
     }
-    if (game.state == "floorclear" && probe::floorState(game).relicChoiceOpen) {
-      log << "  cleared " << game.run.floor << " at " << f << " caches " << game.upgradeSystem->extractionRareCaches
-          << " relic\n";
+    if (probe::state(game) == "floorclear" && probe::floorState(game).relicChoiceOpen) {
+      log << "  cleared " << probe::run(game).floor << " at " << f << " caches "
+          << probe::upgrades(game).extractionRareCaches << " relic\n";
       const auto relics = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".relic-card");
       if (relics.empty()) break;
       platform.dom.click(relics.front());
     }
   }
-  log << "end floor " << game.run.floor << " state " << game.state << " frames " << f << " kills " << game.run.kills
-      << " bossKills " << game.run.bossKills;
+  log << "end floor " << probe::run(game).floor << " state " << probe::state(game) << " frames " << f << " kills "
+      << probe::run(game).kills << " bossKills " << probe::run(game).bossKills;
   return log.str();
 }
 

@@ -34,15 +34,16 @@ std::string playDailyRun(int seconds) {
     platform.timers.runFrame(1000.0 / 60);
     maxEnemies = std::max<int>(maxEnemies, static_cast<int>(probe::enemies(game).size()));
     if (f % 600 == 0) {
-      log << f << ':' << probe::enemies(game).size() << ',' << game.run.kills << ',' << game.run.eliteKills << ','
-          << std::round(game.player->x * 1000) << ',' << std::round(game.player->y * 1000) << ','
-          << game.player->health.hp << ',' << game.xpSystem->level << ',' << probe::projectiles(game).size() << ';';
+      log << f << ':' << probe::enemies(game).size() << ',' << probe::run(game).kills << ','
+          << probe::run(game).eliteKills << ',' << std::round(probe::player(game).x * 1000) << ','
+          << std::round(probe::player(game).y * 1000) << ',' << probe::player(game).health.hp << ','
+          << probe::xp(game).level << ',' << probe::projectiles(game).size() << ';';
       for (const auto& e : probe::enemies(game))
         log << e->kind << '@' << std::round(e->x) << ',' << std::round(e->y) << ' ';
       log << '\n';
     }
   }
-  log << "max " << maxEnemies << " kills " << game.run.kills;
+  log << "max " << maxEnemies << " kills " << probe::run(game).kills;
   return log.str();
 }
 

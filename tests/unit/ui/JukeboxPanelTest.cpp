@@ -4,6 +4,7 @@
 
 #include "MenuTestSupport.hpp"
 #include "audio/MusicManager.hpp"
+#include "support/ScreenProbe.hpp"
 
 namespace {
 
@@ -28,7 +29,7 @@ class JukeboxPanelTest : public MenuFixture {
   void bindWith(std::vector<audio::JukeboxTrackInfo> tracks) {
     build();
     ui->bindJukebox(music);
-    ui->jukebox.tracks = std::move(tracks);
+    probe::jukeboxTracks(ui->jukebox) = std::move(tracks);
     ui->jukebox.renderTracks();
   }
   std::vector<Element> rows() { return dom().querySelectorAll(byId("jukebox-track-list"), "button"); }

@@ -13,6 +13,7 @@
 #include "i18n/Dict.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "support/ScreenProbe.hpp"
 #include "ui/Icons.hpp"
 #include "ui/UIManager.hpp"
 
@@ -284,7 +285,7 @@ TEST_F(UIShellTest, TheInterfaceLookupHasNoFallback) {
 TEST_F(UIShellTest, ArmedResetAndCollapsedJukeboxKeepTheirStateThroughASettingsChange) {
   UIManager ui;
   platform.clock.nowMs = 1000;
-  ui.options.resetConfirmUntil = 4000;
+  probe::resetConfirmUntil(ui.options) = 4000;
   dom().addClass(ui.jukebox.panel, "collapsed");
   dom().setValue(ui.options.musicVolume, "40");
   dom().dispatchInput(ui.options.musicVolume);
