@@ -80,7 +80,6 @@ void GameManager::pickRelic(const progression::RelicDef& relic) {
   progression::RelicContext target{player.get(), &weapons, &run.relicEmberCore};
   if (picked.apply && player) picked.apply(target);
   run.relics.push_back(picked);
-  if (player) ui->setHP(player->health.hp, player->health.maxHp);
   ui->renderBuffs(progressionBuffs());
   ui->hidePowerSelect();
   nextFloor();

@@ -29,7 +29,6 @@ void GameManager::showMenu() {
   ui->showMenu(player::CLASS_DEFS, [this](std::string_view classId, std::string_view name) {
     // The class is chosen; the second power's pick starts the run.
     music->play("menu", false, "loadout");
-    ui->hideMenu();
     ui->showPowerSelect({player::POWER_POOL.begin(), player::POWER_POOL.end()},
                         [this, classId = std::string(classId), name = std::string(name)](std::string_view powerId) {
                           startRun(classId, name, powerId);
@@ -45,9 +44,6 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
     classId = "blade";
     powerId = "bulletTime";
   }
-  if (xpSystem) xpSystem->dispose();
-  if (effects) effects->dispose();
-  if (pickups) pickups->dispose();
   run = RunState{};
   run.number = ++runSerial;
   run.playerName = name;
@@ -60,9 +56,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
 
   // The weapons and the medkits keep a reference to the player: they go first.
   weapons.clear();
-  floor_.projectiles().clear();
   pickups.reset();
-  floor_.bastionZones().clear();
   player = std::make_unique<player::PlayerController>(*input);
   player->setClass(classId);
   playerLink = std::make_unique<PlayerLink>(*player);
@@ -94,10 +88,8 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   ui->hideMenu();
   ui->hidePowerSelect();
   ui->setDashMode(player->usesShieldCharge() ? "charge" : "dash");
-  ui->setHP(player->health.hp, player->health.maxHp);
   ui->setXP(0, xpSystem->requiredXP(), 1, hasFullHealthXpBonus());
   ui->renderBuffs({});
-  updateContractHud();
   ui->setEquippedPower(equippedPower);
   nextFloor();
 }
@@ -226,7 +218,6 @@ void GameManager::pickRisk(std::string_view id) {
     if (xpSystem) xpSystem->gainXP(24);
   }
   run.pendingFloorModifier = forced;
-  if (player) ui->setHP(player->health.hp, player->health.maxHp);
   ui->hidePowerSelect();
   nextFloor();
 }
