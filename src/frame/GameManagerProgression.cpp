@@ -75,7 +75,6 @@ void GameManager::offerRelicChoice() {
 
 void GameManager::pickRelic(const progression::RelicDef& relic) {
   if (state != State::FLOORCLEAR || !floor_.state().relicChoiceOpen) return;
-  floor_.state().relicChoiceOpen = false;
   const progression::RelicDef picked = relic;
   progression::RelicContext target{player.get(), &weapons, &run.relicEmberCore};
   if (picked.apply && player) picked.apply(target);

@@ -206,9 +206,9 @@ void GameManager::offerRiskChoice() {
 }
 
 void GameManager::pickRisk(std::string_view id) {
-  // A pick counts once, and only while the choice is on screen.
+  // A pick counts once (the next floor, begun below, closes the choice), and only while the
+  // choice is on screen.
   if (state != State::FLOORCLEAR || !floor_.state().riskChoiceOpen) return;
-  floor_.state().riskChoiceOpen = false;
   std::optional<std::string> forced;
   if (id == "rest") {
     if (player) player->health.heal(25);
