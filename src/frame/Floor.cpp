@@ -41,9 +41,6 @@ void Floor::populate(int floor, std::optional<std::string> forcedRule) {
   releaseObjective();
   objective_ = objectives::pickObjective(*this, floor);
   audio::rhythm.resetCombo();
-
-  const player::PlayerController* p = deps_.player.get();
-  state_.camping.reset(p ? core::Vec2{p->x, p->y} : core::Vec2{});
   applyFloorRule(floor, std::move(forcedRule));
 }
 
@@ -59,8 +56,6 @@ void Floor::applyFloorRule(int floor, std::optional<std::string> forcedRule) {
     ruleRelease_ = nullptr;
     release();
   }
-  state_.floorSpeedMult = 1;
-  state_.fogActive = false;
   if (deps_.xpSystem) deps_.xpSystem->xpMult = 1;
   const objectives::FloorModifierDef* rule = nullptr;
   // A rule forced by the passage choice applies even on a boss floor, and draws nothing.

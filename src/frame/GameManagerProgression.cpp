@@ -75,12 +75,10 @@ void GameManager::offerRelicChoice() {
 
 void GameManager::pickRelic(const progression::RelicDef& relic) {
   if (state_ != State::FLOORCLEAR || !floor_.state().relicChoiceOpen) return;
-  floor_.state().relicChoiceOpen = false;
   const progression::RelicDef picked = relic;
   progression::RelicContext target{player_.get(), &weapons_, &run_.relicEmberCore};
   if (picked.apply && player_) picked.apply(target);
   run_.relics.push_back(picked);
-  if (player_) ui_->setHP(player_->health.hp, player_->health.maxHp);
   ui_->renderBuffs(progressionBuffs());
   ui_->hidePowerSelect();
   nextFloor();

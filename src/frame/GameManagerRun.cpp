@@ -30,7 +30,6 @@ void GameManager::showMenu() {
   ui_->showMenu(player::CLASS_DEFS, [this](std::string_view classId, std::string_view name) {
     // The class is chosen; the second power's pick starts the run.
     music_->play("menu", false, "loadout");
-    ui_->hideMenu();
     ui_->showPowerSelect({player::POWER_POOL.begin(), player::POWER_POOL.end()},
                          [this, classId = std::string(classId), name = std::string(name)](std::string_view powerId) {
                            startRun(classId, name, powerId);
@@ -46,9 +45,6 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
     classId = "blade";
     powerId = "bulletTime";
   }
-  if (xpSystem_) xpSystem_->dispose();
-  if (effects_) effects_->dispose();
-  if (pickups_) pickups_->dispose();
   run_ = RunState{};
   run_.number = ++runSerial_;
   run_.playerName = name;
@@ -61,9 +57,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
 
   // The weapons and the medkits keep a reference to the player: they go first.
   weapons_.clear();
-  floor_.projectiles().clear();
   pickups_.reset();
-  floor_.bastionZones().clear();
   player_ = std::make_unique<player::PlayerController>(*input_);
   player_->setClass(classId);
   playerLink_ = std::make_unique<PlayerLink>(*player_);
@@ -95,10 +89,8 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   ui_->hideMenu();
   ui_->hidePowerSelect();
   ui_->setDashMode(player_->usesShieldCharge() ? "charge" : "dash");
-  ui_->setHP(player_->health.hp, player_->health.maxHp);
   ui_->setXP(0, xpSystem_->requiredXP(), 1, hasFullHealthXpBonus());
   ui_->renderBuffs({});
-  updateContractHud();
   ui_->setEquippedPower(equippedPower_);
   nextFloor();
 }
@@ -215,9 +207,9 @@ void GameManager::offerRiskChoice() {
 }
 
 void GameManager::pickRisk(std::string_view id) {
-  // A pick counts once, and only while the choice is on screen.
+  // A pick counts once (the next floor, begun below, closes the choice), and only while the
+  // choice is on screen.
   if (state_ != State::FLOORCLEAR || !floor_.state().riskChoiceOpen) return;
-  floor_.state().riskChoiceOpen = false;
   std::optional<std::string> forced;
   if (id == "rest") {
     if (player_) player_->health.heal(25);
@@ -227,7 +219,6 @@ void GameManager::pickRisk(std::string_view id) {
     if (xpSystem_) xpSystem_->gainXP(24);
   }
   run_.pendingFloorModifier = forced;
-  if (player_) ui_->setHP(player_->health.hp, player_->health.maxHp);
   ui_->hidePowerSelect();
   nextFloor();
 }

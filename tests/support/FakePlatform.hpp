@@ -107,7 +107,12 @@ class FakeTimers : public platform::Timers {
 class FakeGamepads : public platform::Gamepads {
  public:
   std::vector<platform::GamepadState> pads;
-  std::vector<platform::GamepadState> poll() override { return pads; }
+  // How many times the pads were read.
+  int polls = 0;
+  std::vector<platform::GamepadState> poll() override {
+    ++polls;
+    return pads;
+  }
 };
 
 // Answers requests from a script; unanswered requests wait in `requests` until answered.
