@@ -4,8 +4,9 @@
 // (those three and the browser's own drawing, up to the start of the next frame), as medians
 // over the measured frames; the update alone for crowds from 100 to 2000 enemies; and the
 // WebAssembly memory at the end.
-//   node bench/page-bench.mjs [--frames 300] [--screenshot file.png] [--module-dir dir] [--webview]
-// (--frames 0 takes the pictures alone; --webview measures in the desktop host's web view)
+//   node bench/page-bench.mjs [--frames 300] [--screenshot file.png [--steps n]] [--module-dir dir] [--webview]
+// (--frames 0 takes the pictures alone, after n updates of the scene; --webview measures in the
+// desktop host's web view)
 // prints one JSON object.
 import { execFile } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -65,24 +66,35 @@ export async function openBenchPage(browser, baseUrl, moduleDir = '') {
   return { page, context, errors };
 }
 
-// Draws the staged scene once, without a step, so that two builds show the same picture;
-// `at` moves the view (the scene stays around the centre).
-export async function stillFrame(page, at = [0, 0]) {
-  await page.evaluate((at) => {
+// Draws the staged scene once, so that two builds show the same picture; `at` moves the view
+// (the scene stays around the centre). After `steps` updates the weapons' own figures are out
+// too (blades, mines, the shield's sweep, hits).
+export async function stillFrame(page, at = [0, 0], steps = 0) {
+  await page.evaluate(({ at, steps }) => {
     const b = window.bench;
     // the camera's shake draws from the page's generator: held at its middle, the view is still
     const random = Math.random;
     Math.random = () => 0.5;
+    // and the page's clocks stopped, so that the beat (a number on it glows) is where it was
+    const now = performance.now, date = Date.now;
+    performance.now = () => 1000;
+    Date.now = () => 1000;
     try {
       b._bench_look(1, 1);
       b._bench_stage(500, 300, 240, 60);
+      for (let frame = 1; frame <= steps; frame++) {
+        b._bench_top_up(frame);
+        b._bench_update(1 / 60);
+      }
       b._bench_view(at[0], at[1]);
       b._bench_record(12.5);
       b._bench_replay();
     } finally {
       Math.random = random;
+      performance.now = now;
+      Date.now = date;
     }
-  }, at);
+  }, { at, steps });
 }
 
 // The crowds of the growth table.
@@ -244,9 +256,10 @@ async function main() {
         const url = await page.evaluate(() => document.getElementById('game').toDataURL('image/png'));
         writeFileSync(path.resolve(file), Buffer.from(url.split(',')[1], 'base64'));
       };
-      await stillFrame(page);
+      const steps = Number(opt('--steps', '0'));
+      await stillFrame(page, [0, 0], steps);
       await canvasPng(shot);
-      await stillFrame(page, [1250, -700]);
+      await stillFrame(page, [1250, -700], steps);
       await canvasPng(shot.replace(/\.png$/, '-edge.png'));
     }
     const isolated = await page.evaluate(() => window.crossOriginIsolated);

@@ -59,6 +59,9 @@ class Dom {
   virtual void scrollIntoView(Element el) = 0;
   // Reads the layout so that a removed and re-added class replays its animation.
   virtual void forceLayout(Element el) = 0;
+  // Puts the class on and starts its animations over if it was on already, without reading
+  // the layout (a layout of the whole page, in the middle of a frame).
+  virtual void replayClass(Element el, std::string_view cls) = 0;
   virtual ElementRect boundingRect(Element el) = 0;
   virtual bool matchMedia(std::string_view query) = 0;
   virtual void requestFullscreen(Element el) = 0;

@@ -125,9 +125,11 @@ void HudScreen::setObjectiveText(std::string_view text) {
   writes().cls(objectiveLabel, "ascension-objective", false);
   if (writes().text(objectiveLabel, text)) {
     objectiveKey_.clear();
-    if (objectiveBar_) dom().release(objectiveBar_);
-    writes().forget(objectiveBar_);
-    objectiveBar_ = 0;
+    for (Element* kept : {&objectiveBar_, &objectiveDetail_}) {
+      if (*kept) dom().release(*kept);
+      writes().forget(*kept);
+      *kept = 0;
+    }
   }
 }
 
@@ -168,10 +170,12 @@ void HudScreen::setObjective(const objectives::ObjectiveStatus& status, const ob
                  {picture, kicker, title, status.detail, status.detail, num(left)}) +
              track + rule;
   } else {
+    // The detail (a distance, a count) changes from frame to frame: it is written into its own
+    // element, so the panel is not rebuilt and laid out again for it.
     markup = SafeHtml::fill(
                  "<div class=\"objective-main\">{}{}{}<span class=\"objective-separator\">·</span>"
-                 "<span class=\"objective-detail\">{}</span></div>",
-                 {picture, kicker, title, status.detail}) +
+                 "<span class=\"objective-detail\"></span></div>",
+                 {picture, kicker, title}) +
              track + rule;
   }
 
@@ -181,12 +185,16 @@ void HudScreen::setObjective(const objectives::ObjectiveStatus& status, const ob
   if (markup.str() != objectiveKey_ || !objectiveBar_) {
     writes().html(objectiveLabel, markup);
     objectiveKey_ = markup.str();
-    if (objectiveBar_) {
-      dom().release(objectiveBar_);
-      writes().forget(objectiveBar_);
+    for (Element* kept : {&objectiveBar_, &objectiveDetail_}) {
+      if (*kept) {
+        dom().release(*kept);
+        writes().forget(*kept);
+      }
     }
     objectiveBar_ = findIn(objectiveLabel, ".objective-progress-bar");
+    objectiveDetail_ = word || gate ? 0 : findIn(objectiveLabel, ".objective-detail");
   }
+  writes().text(objectiveDetail_, status.detail);
   writes().style(objectiveBar_, "width", percent(p));
 }
 

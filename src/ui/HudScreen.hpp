@@ -77,6 +77,7 @@ class HudScreen : public HudElements, private ScreenBase {
   // What the objective panel and the buff list last showed.
   std::string objectiveKey_;
   Element objectiveBar_ = 0;
+  Element objectiveDetail_ = 0;  // the plain look's detail, written apart from the markup
   std::string buffContentKey_;
   std::vector<std::string> poppedBuffs_;
 };

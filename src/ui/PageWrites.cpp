@@ -60,9 +60,7 @@ bool PageWrites::attr(Element el, std::string_view name, std::string_view value)
 
 void PageWrites::replayClass(Element el, std::string_view name) {
   if (!el) return;
-  dom_.removeClass(el, name);
-  dom_.forceLayout(el);
-  dom_.addClass(el, name);
+  dom_.replayClass(el, name);
   cache_[el].classes[std::string(name)] = true;
 }
 

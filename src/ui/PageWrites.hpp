@@ -23,7 +23,7 @@ class PageWrites {
   bool cls(Element el, std::string_view name, bool on);
   bool style(Element el, std::string_view property, std::string_view value);
   bool attr(Element el, std::string_view name, std::string_view value);
-  // Removes the class, reads the layout and adds it again, so its animation starts over.
+  // Puts the class on and starts its animation over (platform::Dom::replayClass).
   void replayClass(Element el, std::string_view name);
   // Forgets an element (its markup was replaced, or it was released).
   void forget(Element el) { cache_.erase(el); }

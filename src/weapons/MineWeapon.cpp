@@ -8,6 +8,7 @@
 #include "core/Events.hpp"
 #include "core/Math.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/GlowSprites.hpp"
 #include "player/PlayerController.hpp"
 
 namespace weapons {
@@ -68,28 +69,28 @@ void MineWeapon::draw(platform::Canvas2D& ctx) {
     if (m.explodeT) {
       const double k = *m.explodeT / BLAST_SHOW;
       ctx.setGlobalAlpha(std::max(0.0, 1 - k));
-      ctx.setStrokeStyle("#ffb52e");
-      ctx.setShadowColor("#ffb52e");
-      ctx.setShadowBlur(18);
-      ctx.setLineWidth(5 * (1 - k) + 1);
-      ctx.beginPath();
-      ctx.arc(m.x, m.y, blastRadius * k, 0, core::TAU);
-      ctx.stroke();
+      platform::drawGlowing(ctx, 18, "#ffb52e", [&](platform::Canvas2D& c) {
+        c.setStrokeStyle("#ffb52e");
+        c.setLineWidth(5 * (1 - k) + 1);
+        c.beginPath();
+        c.arc(m.x, m.y, blastRadius * k, 0, core::TAU);
+        c.stroke();
+      });
       continue;
     }
     const bool arming = m.arm > 0;
     const bool lit = arming || static_cast<long long>(std::floor(m.blink * 3)) % 2 == 0;
     ctx.setGlobalAlpha(arming ? 0.45 : 1);
-    ctx.setShadowColor("#ffb52e");
-    ctx.setShadowBlur(lit ? 12 : 4);
-    ctx.setFillStyle("#2a2a32");
-    ctx.beginPath();
-    ctx.arc(m.x, m.y, 8, 0, core::TAU);
-    ctx.fill();
-    ctx.setFillStyle(lit ? "#ffb52e" : "#7a5a20");
-    ctx.beginPath();
-    ctx.arc(m.x, m.y, 3.5, 0, core::TAU);
-    ctx.fill();
+    platform::drawGlowing(ctx, lit ? 12 : 4, "#ffb52e", [&](platform::Canvas2D& c) {
+      c.setFillStyle("#2a2a32");
+      c.beginPath();
+      c.arc(m.x, m.y, 8, 0, core::TAU);
+      c.fill();
+      c.setFillStyle(lit ? "#ffb52e" : "#7a5a20");
+      c.beginPath();
+      c.arc(m.x, m.y, 3.5, 0, core::TAU);
+      c.fill();
+    });
   }
   ctx.restore();
 }

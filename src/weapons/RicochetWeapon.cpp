@@ -5,6 +5,7 @@
 #include "audio/RhythmClock.hpp"
 #include "core/Math.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/GlowSprites.hpp"
 #include "player/PlayerController.hpp"
 
 namespace weapons {
@@ -62,19 +63,18 @@ void RicochetWeapon::draw(platform::Canvas2D& ctx) {
     ctx.save();
     ctx.translate(saw.x, saw.y);
     ctx.rotate(saw.spin);
-    ctx.setShadowColor("#7ee0ff");
-    ctx.setShadowBlur(10);
-    ctx.setFillStyle("#7ee0ff");
-    ctx.beginPath();
-    for (int k = 0; k < 8; ++k) {
-      const double a = k * core::PI / 4;
-      const double r = k % 2 == 0 ? 9 : 5.5;
-      if (k == 0) ctx.moveTo(std::cos(a) * r, std::sin(a) * r);
-      else ctx.lineTo(std::cos(a) * r, std::sin(a) * r);
-    }
-    ctx.closePath();
-    ctx.fill();
-    ctx.setShadowBlur(0);
+    platform::drawGlowing(ctx, 10, "#7ee0ff", [](platform::Canvas2D& c) {
+      c.setFillStyle("#7ee0ff");
+      c.beginPath();
+      for (int k = 0; k < 8; ++k) {
+        const double a = k * core::PI / 4;
+        const double r = k % 2 == 0 ? 9 : 5.5;
+        if (k == 0) c.moveTo(std::cos(a) * r, std::sin(a) * r);
+        else c.lineTo(std::cos(a) * r, std::sin(a) * r);
+      }
+      c.closePath();
+      c.fill();
+    });
     ctx.setFillStyle("#0a0a0e");
     ctx.beginPath();
     ctx.arc(0, 0, 2.5, 0, core::TAU);

@@ -4,6 +4,7 @@
 
 #include "audio/RhythmClock.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/GlowSprites.hpp"
 #include "player/PlayerController.hpp"
 #include "weapons/TargetSearch.hpp"
 
@@ -43,15 +44,15 @@ void ShieldWeapon::draw(platform::Canvas2D& ctx) {
   const double length = range * (0.45 + 0.55 * k);
   ctx.save();
   ctx.setGlobalAlpha(0.75 * (1 - 0.35 * k));
-  ctx.setStrokeStyle("#dffcff");
-  ctx.setShadowColor("#7ee0ff");
-  ctx.setShadowBlur(18);
-  ctx.setLineWidth(8 * (1 - 0.5 * k));
-  ctx.setLineCap("round");
-  ctx.beginPath();
-  ctx.moveTo(player_.x + dx * 12, player_.y + dy * 12);
-  ctx.lineTo(player_.x + dx * length, player_.y + dy * length);
-  ctx.stroke();
+  platform::drawGlowing(ctx, 18, "#7ee0ff", [&](platform::Canvas2D& c) {
+    c.setStrokeStyle("#dffcff");
+    c.setLineWidth(8 * (1 - 0.5 * k));
+    c.setLineCap("round");
+    c.beginPath();
+    c.moveTo(player_.x + dx * 12, player_.y + dy * 12);
+    c.lineTo(player_.x + dx * length, player_.y + dy * length);
+    c.stroke();
+  });
   ctx.restore();
 }
 

@@ -6,6 +6,7 @@
 #include "core/Math.hpp"
 #include "core/RunRandom.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/GlowSprites.hpp"
 #include "player/PlayerController.hpp"
 
 namespace weapons {
@@ -59,43 +60,46 @@ void VortexMineWeapon::draw(platform::Canvas2D& ctx) {
         const double phase = v - std::floor(v);
         const char* color = i % 2 == 0 ? "#7ee0ff" : "#a26dff";
         ctx.setGlobalAlpha((0.08 + 0.2 * phase) * lifeRatio);
-        ctx.setStrokeStyle(color);
-        ctx.setShadowColor(color);
-        ctx.setShadowBlur(14);
-        ctx.setLineWidth(3 + 3 * phase);
-        ctx.beginPath();
-        ctx.arc(0, 0, radius * (1 - 0.88 * phase), 0.15 * core::PI, 1.7 * core::PI);
-        ctx.stroke();
+        platform::drawGlowing(ctx, 14, color, [&](platform::Canvas2D& c) {
+          c.setStrokeStyle(color);
+          c.setLineWidth(3 + 3 * phase);
+          c.beginPath();
+          c.arc(0, 0, radius * (1 - 0.88 * phase), 0.15 * core::PI, 1.7 * core::PI);
+          c.stroke();
+        });
       }
+      // the dashed rim glows in the last ring's colour
       ctx.setGlobalAlpha(0.22 * lifeRatio);
-      ctx.setStrokeStyle("#7ee0ff");
-      ctx.setLineWidth(2);
-      ctx.setLineDash({10, 12});
-      ctx.beginPath();
-      ctx.arc(0, 0, radius, 0, core::TAU);
-      ctx.stroke();
-      ctx.setLineDash({});
+      platform::drawGlowing(ctx, 14, "#a26dff", [&](platform::Canvas2D& c) {
+        c.setStrokeStyle("#7ee0ff");
+        c.setLineWidth(2);
+        c.setLineDash({10, 12});
+        c.beginPath();
+        c.arc(0, 0, radius, 0, core::TAU);
+        c.stroke();
+        c.setLineDash({});
+      });
 
-      ctx.setShadowColor("#7ee0ff");
-      ctx.setShadowBlur(10);
       ctx.setGlobalAlpha(0.35 * lifeRatio);
-      for (int i = 0; i < 9; ++i) {
-        const double a = (i / 9.0) * core::TAU - 0.6 * m.spin;
-        const double d = radius * (0.35 + std::fmod(0.75 * m.age + 0.17 * i, 0.55));
-        ctx.setFillStyle(i % 2 == 0 ? "#7ee0ff" : "#ffffff");
-        ctx.fillRect(std::cos(a) * d - 2, std::sin(a) * d - 2, 4, 4);
-      }
+      platform::drawGlowing(ctx, 10, "#7ee0ff", [&](platform::Canvas2D& c) {
+        for (int i = 0; i < 9; ++i) {
+          const double a = (i / 9.0) * core::TAU - 0.6 * m.spin;
+          const double d = radius * (0.35 + std::fmod(0.75 * m.age + 0.17 * i, 0.55));
+          c.setFillStyle(i % 2 == 0 ? "#7ee0ff" : "#ffffff");
+          c.fillRect(std::cos(a) * d - 2, std::sin(a) * d - 2, 4, 4);
+        }
+      });
     }
     ctx.setGlobalAlpha(armed ? 0.9 : 0.45);
-    ctx.setShadowColor("#a26dff");
-    ctx.setShadowBlur(armed ? 18 + 10 * corePulse : 8);
-    ctx.setFillStyle(armed ? "#7ee0ff" : "#253044");
-    ctx.beginPath();
-    ctx.arc(0, 0, armed ? 7 + 2 * corePulse : 6, 0, core::TAU);
-    ctx.fill();
-    ctx.setStrokeStyle("#ffffff");
-    ctx.setLineWidth(1.5);
-    ctx.stroke();
+    platform::drawGlowing(ctx, armed ? 18 + 10 * corePulse : 8, "#a26dff", [&](platform::Canvas2D& c) {
+      c.setFillStyle(armed ? "#7ee0ff" : "#253044");
+      c.beginPath();
+      c.arc(0, 0, armed ? 7 + 2 * corePulse : 6, 0, core::TAU);
+      c.fill();
+      c.setStrokeStyle("#ffffff");
+      c.setLineWidth(1.5);
+      c.stroke();
+    });
     ctx.restore();
   }
 }

@@ -198,3 +198,40 @@ test('Tab and Enter reach the power cards', async () => {
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('a climbing combo pops its label again, whether its pop ran out or is under way, without a layout read', async () => {
+  const { page, context, errors } = await openScreens(SIZES[0]);
+  await page.evaluate(() => window.screens.ccall('kl_screens_show', null, ['string'], ['hud']));
+  const seen = await page.evaluate(() => {
+    const label = document.getElementById('combo-label');
+    const pop = () => label.getAnimations().find((a) => a.animationName === 'buff-pop');
+    let reads = 0;
+    const width = Object.getOwnPropertyDescriptor(HTMLElement.prototype, 'offsetWidth');
+    Object.defineProperty(HTMLElement.prototype, 'offsetWidth', {
+      configurable: true,
+      get() { reads++; return width.get.call(this); },
+    });
+    const climb = () => window.screens.ccall('kl_screens_show', null, ['string'], ['combo-up']);
+    const out = { shown: Boolean(pop()) };
+    pop().finish();
+    climb();
+    const again = pop();
+    out.afterEnd = again ? { state: again.playState, time: again.currentTime } : null;
+    again.currentTime = 150;
+    climb();
+    out.midway = pop() ? pop().currentTime : null;
+    out.text = label.textContent;
+    out.popClass = label.classList.contains('pop');
+    out.reads = reads;
+    Object.defineProperty(HTMLElement.prototype, 'offsetWidth', width);
+    return out;
+  });
+  assert.equal(seen.shown, true, 'the sample combo pops');
+  assert.ok(seen.afterEnd && seen.afterEnd.state !== 'finished' && seen.afterEnd.time < 50, JSON.stringify(seen));
+  assert.ok(seen.midway !== null && seen.midway < 50, JSON.stringify(seen));
+  assert.match(seen.text, /×9/);
+  assert.equal(seen.popClass, true);
+  assert.equal(seen.reads, 0);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

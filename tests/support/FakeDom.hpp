@@ -25,6 +25,7 @@ struct FakeElement {
   int parent = 0;
   std::vector<int> children;
   int layoutReads = 0;
+  int replays = 0;  // replayClass calls: animations started over
   bool scrolledIntoView = false;
   bool removed = false;
 };
@@ -102,6 +103,10 @@ class FakeDom : public platform::Dom {
   void focus(platform::Element el) override { focused = el; }
   void scrollIntoView(platform::Element el) override { elements_.at(el).scrolledIntoView = true; }
   void forceLayout(platform::Element el) override { ++elements_.at(el).layoutReads; }
+  void replayClass(platform::Element el, std::string_view cls) override {
+    addClass(el, cls);
+    ++elements_.at(el).replays;
+  }
   // The rect a test gave (a 1 px box at the origin when none); no box at all, as the browser
   // reports it, for an element that a test lists (or an ancestor of it) in `undisplayed`.
   platform::ElementRect boundingRect(platform::Element el) override;

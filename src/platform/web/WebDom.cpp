@@ -69,6 +69,7 @@ void WebDom::dispatchInput(Element el) { kl_dom_input(el); }
 void WebDom::focus(Element el) { kl_dom_focus(el); }
 void WebDom::scrollIntoView(Element el) { kl_dom_scroll_into_view(el); }
 void WebDom::forceLayout(Element el) { kl_dom_force_layout(el); }
+void WebDom::replayClass(Element el, std::string_view cls) { kl_dom_replay_class(el, z(cls).c_str()); }
 
 platform::ElementRect WebDom::boundingRect(Element el) {
   double r[4] = {0, 0, 0, 0};

@@ -33,6 +33,7 @@ void kl_dom_input(int h);
 void kl_dom_focus(int h);
 void kl_dom_scroll_into_view(int h);
 void kl_dom_force_layout(int h);
+void kl_dom_replay_class(int h, const char* cls);
 // Writes left, top, width, height.
 void kl_dom_rect(int h, double* out);
 int kl_dom_match_media(const char* query);

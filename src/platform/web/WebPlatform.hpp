@@ -56,6 +56,7 @@ class WebDom : public platform::Dom {
   void focus(platform::Element el) override;
   void scrollIntoView(platform::Element el) override;
   void forceLayout(platform::Element el) override;
+  void replayClass(platform::Element el, std::string_view cls) override;
   platform::ElementRect boundingRect(platform::Element el) override;
   bool matchMedia(std::string_view query) override;
   void requestFullscreen(platform::Element el) override;

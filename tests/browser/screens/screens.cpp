@@ -14,6 +14,7 @@
 namespace {
 frame::GameManager* theGame = nullptr;
 std::string lastPick;
+int comboShown = 7;  // the sample HUD's combo
 
 const std::vector<player::PowerDef> POWERS = {
     {"bulletTime", "power.bulletTime", "Bullet Time", "🕶️", 0, "Ralentit le temps 4,5 s.", nullptr, nullptr},
@@ -29,7 +30,8 @@ void sampleHud(ui::UIManager& ui) {
   status.progress = 0.66;
   objectives::FloorRuleStatus rule{"modifier.frenzy", "⚡", "Frénésie", "ennemis plus rapides"};
   ui.setObjective(status, &rule, "objective.rift");
-  ui.setCombo(7, 1.34);
+  comboShown = 7;
+  ui.setCombo(comboShown, 1.34);
   ui.setPowerCharges({true, 1, false, 0.45});
   ui.setLiveRank({3, 12, 6, 2, ui::FloorBestInfo{"Ada", 83}, 47, false});
   ui.setTimer(127);
@@ -48,6 +50,11 @@ extern "C" void kl_screens_show(const char* which) {
   auto& ui = *probe::ui(game);
   const std::string name = which;
   lastPick.clear();
+  if (name == "combo-up") {
+    // The combo climbs by one on the HUD as it stands.
+    ui.setCombo(++comboShown, 1.34);
+    return;
+  }
   // One page serves every screen in turn: what the last one put up goes first.
   ui.hidePause();
   ui.hideLevelUp();

@@ -58,20 +58,20 @@ TEST_F(HudTest, HealthBar) {
 TEST_F(HudTest, AnyDropShakesTheHealthBarAndAHealNever) {
   Element wrap = ui.hud.hpBarWrap;
   ui.setHP(80, 100);
-  EXPECT_EQ(el(wrap).layoutReads, 0);  // the first value has nothing to compare with
+  EXPECT_EQ(el(wrap).replays, 0);  // the first value has nothing to compare with
   ui.setHP(79.9, 100);
-  EXPECT_EQ(el(wrap).layoutReads, 1);
+  EXPECT_EQ(el(wrap).replays, 1);
   EXPECT_TRUE(has(wrap, "hit"));
   ui.setHP(90, 100);
   ui.setHP(90, 100);
-  EXPECT_EQ(el(wrap).layoutReads, 1);
+  EXPECT_EQ(el(wrap).replays, 1);
   // the bus events reach the bar for the page's life
   core::events.emit(core::ev::PlayerDamaged{40, 100});
-  EXPECT_EQ(el(wrap).layoutReads, 2);
+  EXPECT_EQ(el(wrap).replays, 2);
   EXPECT_EQ(el(ui.hud.hpLabel).text, "40 / 100");
   core::events.emit(core::ev::PlayerHealed{60, 100});
   EXPECT_EQ(el(ui.hud.hpLabel).text, "60 / 100");
-  EXPECT_EQ(el(wrap).layoutReads, 2);
+  EXPECT_EQ(el(wrap).replays, 2);
 }
 
 TEST_F(HudTest, ExperienceBar) {
@@ -149,18 +149,18 @@ TEST_F(HudTest, ComboShowsFromThreeAndPopsOnlyWhenItRises) {
   ui.setCombo(3, 1.26);
   EXPECT_FALSE(has(combo, "hidden"));
   EXPECT_EQ(el(combo).text, "♪ COMBO ×3 · dégâts +26 %");
-  EXPECT_EQ(el(combo).layoutReads, 1);
+  EXPECT_EQ(el(combo).replays, 1);
   ui.setCombo(3, 1.26);
-  EXPECT_EQ(el(combo).layoutReads, 1);
+  EXPECT_EQ(el(combo).replays, 1);
   ui.setCombo(7, 1.34);
   EXPECT_EQ(el(combo).text, "♪ COMBO ×7 · dégâts +34 %");
-  EXPECT_EQ(el(combo).layoutReads, 2);
+  EXPECT_EQ(el(combo).replays, 2);
   ui.setCombo(15, 1.5);
   EXPECT_EQ(el(combo).text, "♪ COMBO ×15 · dégâts +50 %");
   ui.setCombo(0, 1.2);
   EXPECT_TRUE(has(combo, "hidden"));
   ui.setCombo(3, 1.26);  // shown again: it rose from 0
-  EXPECT_EQ(el(combo).layoutReads, 4);
+  EXPECT_EQ(el(combo).replays, 4);
 }
 
 TEST_F(HudTest, ObjectiveProgressLooksAndRuleLine) {
@@ -235,7 +235,7 @@ TEST_F(HudTest, HiddenWordAndGateLooks) {
   EXPECT_FALSE(has(panel, "ascension-objective"));
 }
 
-TEST_F(HudTest, TheObjectiveMarkupIsKeptWhileOnlyItsProgressMoves) {
+TEST_F(HudTest, TheObjectiveMarkupIsKeptWhileOnlyItsProgressOrDetailMoves) {
   objectives::ObjectiveStatus status;
   status.title = "RELAIS";
   status.detail = "1 / 3";
@@ -247,10 +247,21 @@ TEST_F(HudTest, TheObjectiveMarkupIsKeptWhileOnlyItsProgressMoves) {
   // the same fill element, so its width eases instead of jumping
   EXPECT_EQ(inside(ui.hud.objectiveLabel, "objective-progress-bar")[0], bar);
   EXPECT_EQ(style(bar, "width"), "20%");
+  // a new detail is written into the panel as it stands
+  Element detail = inside(ui.hud.objectiveLabel, "objective-detail")[0];
+  EXPECT_EQ(el(detail).text, "1 / 3");
   status.detail = "2 / 3";
+  ui.setObjective(status, nullptr, "objective.relay");
+  EXPECT_EQ(inside(ui.hud.objectiveLabel, "objective-progress-bar")[0], bar);
+  EXPECT_EQ(inside(ui.hud.objectiveLabel, "objective-detail")[0], detail);
+  EXPECT_EQ(el(detail).text, "2 / 3");
+  // another title is another panel, with the detail in it
+  status.title = "FAILLES";
   ui.setObjective(status, nullptr, "objective.relay");
   EXPECT_NE(inside(ui.hud.objectiveLabel, "objective-progress-bar")[0], bar);
   EXPECT_TRUE(dom().released.count(bar));
+  EXPECT_TRUE(dom().released.count(detail));
+  EXPECT_EQ(el(inside(ui.hud.objectiveLabel, "objective-detail")[0]).text, "2 / 3");
 }
 
 TEST_F(HudTest, BuffListOnWideScreensShowsEverything) {
@@ -331,14 +342,14 @@ TEST_F(HudTest, LiveRankPanel) {
   EXPECT_EQ(el(ui.hud.lrBest).text, "aucun");
   EXPECT_EQ(el(ui.hud.lrFloorBest).text, "—");
   EXPECT_EQ(el(ui.hud.lrFloorTime).text, "0:07");
-  EXPECT_EQ(el(ui.hud.liveRank).layoutReads, 0);
+  EXPECT_EQ(el(ui.hud.liveRank).replays, 0);
   ui.setLiveRank({3, 12, 6, 4, ui::FloorBestInfo{"<i>Zoé</i>", 83}, 61, true});
   EXPECT_EQ(el(ui.hud.lrRank).text, "#3/12");
   EXPECT_EQ(el(ui.hud.lrBest).text, "étage 6");
   EXPECT_EQ(el(ui.hud.lrFloor).text, "4");
   EXPECT_EQ(el(ui.hud.lrFloorBest).text, "1:23 (<i>Zoé</i>)");  // a name is text
   EXPECT_TRUE(has(ui.hud.liveRank, "flash"));
-  EXPECT_EQ(el(ui.hud.liveRank).layoutReads, 1);
+  EXPECT_EQ(el(ui.hud.liveRank).replays, 1);
 }
 
 TEST_F(HudTest, BossBar) {

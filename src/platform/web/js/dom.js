@@ -1,8 +1,10 @@
 // The document: elements by handle (see KL in pre.js), their text, attributes, classes and
 // styles, and fullscreen.
 mergeInto(LibraryManager.library, {
-  // The last querySelectorAll, read back one handle at a time.
-  $KLDom: { queryResults: [] },
+  // The last querySelectorAll, read back one handle at a time; by element, the animations
+  // that each replayed class brought (kl_dom_replay_class).
+  $KLDom: { queryResults: [], replays: null },
+  $KLDom__postset: 'KLDom.replays = new WeakMap();',
 
   kl_dom_by_id: function (p) { return KL.handle(document.getElementById(KL.str(p))); },
   kl_dom_body: function () { return KL.handle(document.body); },
@@ -48,6 +50,36 @@ mergeInto(LibraryManager.library, {
   kl_dom_focus: function (h) { const e = KL.el(h); if (e && e.focus) e.focus({ preventScroll: true }); },
   kl_dom_scroll_into_view: function (h) { const e = KL.el(h); if (e) e.scrollIntoView({ block: 'nearest', inline: 'nearest' }); },
   kl_dom_force_layout: function (h) { const e = KL.el(h); if (e) void e.offsetWidth; },
+  // A class's animations started over without a layout: the ones it brought the last time are
+  // kept and rewound (Web Animations); only when they are not known (the class was off, or its
+  // animations are gone) is the class taken off and put back, with the element's style brought
+  // up to date in between, which is no layout either.
+  kl_dom_replay_class__deps: ['$KLDom'],
+  kl_dom_replay_class: function (h, p) {
+    const e = KL.el(h);
+    if (!e) return;
+    const name = KL.str(p);
+    if (typeof e.getAnimations !== 'function') {
+      e.classList.remove(name);
+      void e.offsetWidth;
+      e.classList.add(name);
+      return;
+    }
+    let kept = KLDom.replays.get(e);
+    if (!kept) KLDom.replays.set(e, (kept = new Map()));
+    const known = kept.get(name);
+    if (e.classList.contains(name) && known && known.length && known.every((a) => a.playState !== 'idle')) {
+      for (const a of known) {
+        a.currentTime = 0;
+        a.play();
+      }
+      return;
+    }
+    e.classList.remove(name);
+    const others = new Set(e.getAnimations());
+    e.classList.add(name);
+    kept.set(name, e.getAnimations().filter((a) => !others.has(a)));
+  },
   kl_dom_rect: function (h, out) {
     const e = KL.el(h);
     const r = e ? e.getBoundingClientRect() : { left: 0, top: 0, width: 0, height: 0 };
