@@ -4,15 +4,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace core::js {
 
 namespace {
 
 // Shortest round-trip digits and decimal exponent: value = 0.d1d2d3... x 10^n.
+// A decimal of at most 15 digits comes back from the nearest normal double when that is
+// rounded to 15 digits, so when 15 digits round-trip, the shortest digits are those without
+// their trailing zeros; otherwise 16 or 17 do. At most three tries, where one precision after
+// another would take up to seventeen (the WebAssembly build's printf is dear). A subnormal
+// double holds fewer digits: it tries them all.
 void shortestDigits(double v, std::string& digits, int& n) {
   char buf[40];
-  for (int precision = 1; precision <= 17; ++precision) {
+  const int first = v >= std::numeric_limits<double>::min() ? 15 : 1;
+  for (int precision = first; precision <= 17; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
     if (std::strtod(buf, nullptr) == v) break;
   }
