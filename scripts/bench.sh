@@ -5,6 +5,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/setup.sh
 scripts/build.sh
+# the native frame benchmark's fixture as WebAssembly, which the test command's build leaves out
+cmake --build build/web --target bench_work -j "${KL_JOBS:-$(nproc)}"
 
 echo "== stored records of 3,000 to 30,000 members (Google Benchmark; the fitted growth last)"
 build/native/bench/records_bench
