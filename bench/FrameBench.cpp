@@ -1,40 +1,26 @@
 // Native benchmarks of the heavy frame: recording its drawing calls and one running update,
-// on the in-memory platform. Each reports the median of its iterations as well.
+// on the in-memory platform (bench/HeavyGame; the page times the same fixture built to
+// WebAssembly). Each reports the median of its iterations as well.
 // `frame_bench --smoke` runs each for a few iterations only, so the test command keeps them
 // working without spending its time on them.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <memory>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "bench/HeavyScene.hpp"
-#include "frame/GameManager.hpp"
-#include "support/FakePlatform.hpp"
+#include "bench/HeavyGame.hpp"
 #include "support/PageLoader.hpp"
-#include "tests/support/GameProbe.hpp"
 
 namespace {
 
-struct Game {
-  explicit Game(const bench::SceneCounts& scene = {}) : counts(scene) {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.window.width = 1280;
-    platform.window.height = 720;
-    platform.canvas.keepFrames = 0;  // a flush only empties the buffer
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<frame::GameManager>(platform.dom.getElementById("game"));
-    game->handleResize();
-    bench::stageHeavyScene(*game, counts);
-    probe::impact(*game) = 0.3;
-    probe::pulse(*game) = 0.5;
-  }
-  bench::SceneCounts counts;
-  fakes::FakePlatform platform;
-  std::unique_ptr<frame::GameManager> game;
-};
+// The page's markup, read once.
+const std::string& markup() {
+  static const std::string html = uitest::readSourceFile("index.html");
+  return html;
+}
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -49,30 +35,25 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
 void recordHeavyFrame(benchmark::State& state) {
-  Game g;
+  bench::HeavyGame g(markup());
   std::vector<double> samples;
-  double t = 10;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    g.game->render(t);
-    probe::ctx(*g.game).flush();
+    g.record();
     samples.push_back(msSince(t0));
-    t += 1.0 / 60;
   }
   state.counters["median_ms"] = median(samples);
 }
 
 void updateWith(benchmark::State& state, const bench::SceneCounts& counts) {
-  Game g(counts);
+  bench::HeavyGame g(markup(), counts);
   std::vector<double> samples;
-  int frame = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    g.game->update(1.0 / 60);
+    g.update();
     samples.push_back(msSince(t0));
     state.PauseTiming();
-    if (++frame % bench::SCENE_CYCLE == 0) bench::stageHeavyScene(*g.game, counts);
-    else bench::topUpHeavyScene(*g.game, counts);
+    g.topUp();
     state.ResumeTiming();
   }
   state.counters["median_ms"] = median(samples);

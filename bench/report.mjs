@@ -1,14 +1,20 @@
 // Prints the frame benchmarks' tables from the native results (Google Benchmark's JSON) and
 // the page's (bench/page-bench.mjs), with the goals beside the figures.
-//   node bench/report.mjs native.json page.json
+// The first two rows compare like with like: the native benchmark's own fixture built to
+// WebAssembly and timed in the page (bench/work-bench.mjs, --work), against the native build.
+//   node bench/report.mjs native.json page.json [webview.json] [--work work.json]
 import { readFileSync } from 'node:fs';
 
-const [nativeFile, pageFile, webviewFile] = process.argv.slice(2);
+const argv = process.argv.slice(2);
+const workAt = argv.indexOf('--work');
+const workFile = workAt >= 0 ? argv.splice(workAt, 2)[1] : '';
+const [nativeFile, pageFile, webviewFile] = argv;
 const native = JSON.parse(readFileSync(nativeFile, 'utf8'));
 const page = JSON.parse(readFileSync(pageFile, 'utf8'));
 // The desktop host's web view (WebKitGTK), when measured: a column of its own; the goals are
 // the browser page's.
 const webview = webviewFile ? JSON.parse(readFileSync(webviewFile, 'utf8')) : null;
+const work = workFile ? JSON.parse(readFileSync(workFile, 'utf8')) : null;
 
 const medianOf = (name) => {
   const b = native.benchmarks.find((x) => x.name === name || x.name.split('/')[0] === name);
@@ -41,12 +47,18 @@ const wv = (fn, digits = 2) => {
     return '-';
   }
 };
+// Like with like: the same fixture, on the in-memory platform, as WebAssembly in the page;
+// without a work run, the page's own game stands in.
+const wUpdate = work ? work.update : alone.full.update;
+const wRecord = work ? work.record : alone.full.record;
 const table = [
   ['', 'native', 'page', 'page/native', 'goal', ''],
-  ['running update, 500 enemies (ms)', f(nUpdate, 3), f(alone.full.update, 3), f(alone.full.update / nUpdate),
-    'ratio <= 1.45, native <= 1 ms', verdict(alone.full.update / nUpdate <= 1.45 && nUpdate <= 1)],
-  ['recording the heavy frame (ms)', f(nRecord, 3), f(alone.full.record, 3), f(alone.full.record / nRecord),
-    'ratio <= 1.45', verdict(alone.full.record / nRecord <= 1.45)],
+  ['running update, 500 enemies (ms)', f(nUpdate, 3), f(wUpdate, 3), f(wUpdate / nUpdate),
+    'ratio <= 1.45, native <= 1 ms', verdict(wUpdate / nUpdate <= 1.45 && nUpdate <= 1)],
+  ['recording the heavy frame (ms)', f(nRecord, 3), f(wRecord, 3), f(wRecord / nRecord),
+    'ratio <= 1.45', verdict(wRecord / nRecord <= 1.45)],
+  ['  the update on the page\'s own document (ms)', '', f(alone.full.update, 3), f(alone.full.update / nUpdate), '', ''],
+  ['  the recording with the page\'s own canvases (ms)', '', f(alone.full.record, 3), f(alone.full.record / nRecord), '', ''],
   ['  update inside the page\'s frames (ms)', '', f(full.update, 3), f(full.update / nUpdate), '', ''],
   ['  recording inside the page\'s frames (ms)', '', f(full.record, 3), f(full.record / nRecord), '', ''],
   ['  the same by the driver\'s clock: update', '', f(full.driver.update, 3), f(full.driver.update / nUpdate), '', ''],
@@ -65,6 +77,8 @@ if (webview) {
   // the same rows, in the same order, from the web view's run
   const column = [
     'desktop webview',
+    '',
+    '',
     wv((x) => x.alone.full.update, 3),
     wv((x) => x.alone.full.record, 3),
     wv((x) => x.full.update, 3),
@@ -91,11 +105,15 @@ console.log('');
 const crowds = Object.keys(page.growth || {}).map(Number).sort((a, b) => a - b);
 const base = crowds[0];
 const perEnemy = (ms, n, ms0) => (n === base ? NaN : ((ms - ms0) / (n - base)) * 1000);
-const rows = [['update by crowd (enemies)', 'native (ms)', 'page (ms)', 'page/native', 'native us/enemy', 'page us/enemy', 'goal', '']];
+// The page's column is like with like when there is a work run; the update of the page's own
+// game, on its document, is beside it, and the goal holds for both.
+const wg = work ? work.growth : page.growth;
+const rows = [['update by crowd (enemies)', 'native (ms)', 'page (ms)', 'page/native', 'native us/enemy', 'page us/enemy',
+  'on the page\'s document (ms)', 'goal', '']];
 for (const n of crowds) {
-  const nat = growthOf(n), pg = page.growth[n];
-  const goal = n === 2000 ? '<= 1 ms both' : '';
+  const nat = growthOf(n), pg = wg[n], own = page.growth[n];
+  const goal = n === 2000 ? '<= 1 ms all' : '';
   rows.push([String(n), f(nat, 3), f(pg, 3), f(pg / nat), f(perEnemy(nat, n, growthOf(base)), 3),
-    f(perEnemy(pg, n, page.growth[base]), 3), goal, n === 2000 ? verdict(nat <= 1 && pg <= 1) : '']);
+    f(perEnemy(pg, n, wg[base]), 3), f(own, 3), goal, n === 2000 ? verdict(nat <= 1 && pg <= 1 && own <= 1) : '']);
 }
 print(rows);

@@ -6,7 +6,9 @@ set(KL_THIRDPARTY ${CMAKE_BINARY_DIR}/thirdparty)
 file(MAKE_DIRECTORY ${KL_THIRDPARTY})
 file(CREATE_LINK /usr/include/nlohmann ${KL_THIRDPARTY}/nlohmann SYMBOLIC)
 
-set(KL_WEB_COMPILE -O2 -Wall -Wextra)
+set(KL_WEB_OPT "-O2" CACHE STRING "optimisation flags of the web build, compile and link")
+separate_arguments(KL_WEB_OPT_LIST UNIX_COMMAND "${KL_WEB_OPT}")
+set(KL_WEB_COMPILE ${KL_WEB_OPT_LIST} -Wall -Wextra)
 
 # The browser side of src/platform/web, one library per concern over the shared helpers of
 # pre.js. Every module links them all; KL_WEB_JS_FILES is what a relink depends on.
@@ -30,7 +32,7 @@ foreach(lib ${KL_WEB_JS_LIBRARIES})
 endforeach()
 
 set(KL_WEB_LINK
-  -O2
+  ${KL_WEB_OPT_LIST}
   -sMODULARIZE=1 -sEXPORT_ES6=1 -sEXPORT_NAME=createGame
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1

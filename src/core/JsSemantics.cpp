@@ -4,15 +4,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace core::js {
 
 namespace {
 
 // Shortest round-trip digits and decimal exponent: value = 0.d1d2d3... x 10^n.
+// A decimal of at most 15 digits comes back from the nearest normal double when that is
+// rounded to 15 digits: past the few precisions that the short texts take, 15 digits that
+// round-trip give the shortest once their trailing zeros go, and otherwise 16 or 17 do. At
+// most six tries, where one precision after another takes up to seventeen (the WebAssembly
+// build's printf is dear). A subnormal double holds fewer digits: it tries them all.
 void shortestDigits(double v, std::string& digits, int& n) {
   char buf[40];
+  const bool normal = v >= std::numeric_limits<double>::min();
   for (int precision = 1; precision <= 17; ++precision) {
+    if (normal && precision == 4) precision = 15;
     std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
     if (std::strtod(buf, nullptr) == v) break;
   }

@@ -48,10 +48,13 @@ constexpr std::uint32_t AIM_SPRITE = 0x22000000;
 // A stroked circle with its glow, from a sprite per radius step.
 void glowRing(platform::GlowSprites& glow, platform::Canvas2D& ctx, double cx, double cy, double radius,
               const char* stroke, double width, const char* shadow, double blur) {
-  // wide rings step by a 64th of their size: their line's width changes by less than that
-  const double rq = platform::glowStep(radius, std::max(SIZE_STEP, radius / 64));
+  // Wide rings step by a 64th of their size, on steps fixed in advance (a step taken from the
+  // radius itself would give every radius its own sprite, and a pulsing ring a new one each
+  // frame); the sprite is stamped scaled to the radius, so its line's width changes by less.
+  const double rq = radius <= 64 * SIZE_STEP ? platform::glowStep(radius, SIZE_STEP)
+                                             : std::exp(std::round(std::log(radius) * 64) / 64);
   const platform::GlowKey key{RING_SPRITE | static_cast<std::uint32_t>(width), rq, blur, stroke, shadow, {}};
-  glow.stamp(ctx, key, rq + width, cx, cy, 0, 1, [&](platform::Canvas2D& c) {
+  glow.stamp(ctx, key, rq + width, cx, cy, 0, radius / rq, [&](platform::Canvas2D& c) {
     c.setStrokeStyle(stroke);
     c.setLineWidth(width);
     c.setShadowColor(shadow);

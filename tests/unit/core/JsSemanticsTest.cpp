@@ -1,5 +1,11 @@
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +38,56 @@ TEST(JsSemantics, NumberTextsReadBackAsTheSameDouble) {
       {2.0 / 3.0, "0.6666666666666666"},
   };
   for (const auto& c : cases) EXPECT_EQ(core::js::numberToString(c.value), c.text) << c.text;
+}
+
+// The digits of v at the fewest significant digits that read back as v, found by trying every
+// precision in turn, without trailing zeros.
+std::string fewestDigits(double v) {
+  char buf[40];
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  std::string digits;
+  for (const char* p = buf; *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits += *p;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return digits;
+}
+
+// The significant digits of a number's text, without leading or trailing zeros.
+std::string significantDigits(const std::string& text) {
+  std::string digits;
+  for (char c : text) {
+    if (c == 'e') break;
+    if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  return digits;
+}
+
+TEST(JsSemantics, NumberTextsTakeTheFewestDigitsThatReadBack) {
+  std::vector<double> values;
+  for (int i = 1; i < 2000; ++i) {
+    values.push_back(i / 1000.0);
+    values.push_back(i * 0.37);
+    values.push_back(1.0 / i);
+    values.push_back(std::sqrt(i) * 1e-9);
+    values.push_back(i * 5e-324);  // subnormal
+  }
+  // doubles from all over the range, by their bits
+  std::uint64_t bits = 0x9e3779b97f4a7c15ULL;
+  for (int i = 0; i < 4000; ++i) {
+    bits = bits * 6364136223846793005ULL + 1442695040888963407ULL;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v) && v != 0) values.push_back(v);
+  }
+  for (double v : values) {
+    const std::string text = core::js::numberToString(v);
+    EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+    EXPECT_EQ(significantDigits(text), fewestDigits(std::fabs(v))) << text;
+  }
 }
 
 TEST(JsSemantics, RoundGoesHalfUp) {

@@ -10,6 +10,7 @@
 #include "core/RunRandom.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/EnemyRules.hpp"
+#include "platform/GlowSprites.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -160,6 +161,19 @@ TEST_F(EnemyRenderTest, PoolsFadeWithTheirTimer) {
   EXPECT_DOUBLE_EQ(alphas[0], 0.22 + 0.5 * 0.22);
   EXPECT_DOUBLE_EQ(alphas[1], 0.65 * 0.5);
   EXPECT_EQ(fakes::names(calls).back(), "restore");
+}
+
+TEST_F(EnemyRenderTest, APulsingGuardianRingKeepsToAFewSprites) {
+  platform::GlowSprites sprites(platform.canvas);
+  ctx.setGlowSprites(&sprites);
+  auto guardian = make(EnemyKind::Guardian, 23);
+  // ten minutes of frames: the ring's radius sweeps its whole pulse, by a little every frame
+  for (int frame = 0; frame < 36000; frame += 10) {
+    platform.canvas.flush();
+    guardian->draw(ctx, {0, 0, frame / 60.0});
+  }
+  EXPECT_LT(sprites.size(), 40u);
+  ctx.setGlowSprites(nullptr);
 }
 
 }  // namespace
