@@ -8,13 +8,16 @@ find_package(Threads REQUIRED)
 option(KL_SANITIZE "build the unit tests alone, with ASan and UBSan" OFF)
 if(KL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # A report's stack names functions, files and lines: line tables are all it reads.
+  add_compile_options(${KL_TEST_DEBUG_INFO})
   add_link_options(-fsanitize=address,undefined)
 endif()
 
 add_library(kestralume_game STATIC ${KL_GAME_SOURCES})
 target_include_directories(kestralume_game PUBLIC ${KL_ROOT}/src)
 target_link_libraries(kestralume_game PUBLIC nlohmann_json::nlohmann_json)
-target_compile_options(kestralume_game PRIVATE -Wall -Wextra)
+target_compile_options(kestralume_game PRIVATE -Wall -Wextra ${KL_TEST_DEBUG_INFO})
+kl_unity_build(kestralume_game APART ${KL_GAME_UNITY_APART})
 
 # The page directory of the web build: generators write their assets into it and the host
 # bundles it, so the web build runs first.

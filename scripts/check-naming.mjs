@@ -24,8 +24,18 @@ if (!fs.existsSync(dbFile)) {
   console.error(`check-naming: no ${dbFile}; run scripts/build.sh native first`);
   process.exit(2);
 }
-const entries = JSON.parse(fs.readFileSync(dbFile, 'utf8'))
-  .filter((e) => path.resolve(e.directory, e.file).startsWith(`${root}/src/`));
+// A unity build compiles the game's sources in batches: a batch is checked as one file, its
+// sources reported as the headers of src/ that it includes.
+const inSrc = (file) => file.startsWith(`${root}/src/`);
+function batchOfSrc(file) {
+  if (!/\/Unity\/unity_\w+\.cxx$/.test(file)) return false;
+  const members = [...fs.readFileSync(file, 'utf8').matchAll(/^#include "(.+)"$/gm)].map((m) => m[1]);
+  return members.length > 0 && members.every(inSrc);
+}
+const entries = JSON.parse(fs.readFileSync(dbFile, 'utf8')).filter((e) => {
+  const file = path.resolve(e.directory, e.file);
+  return inSrc(file) || batchOfSrc(file);
+});
 
 // Each object's inputs as ninja recorded them at its compilation.
 const deps = new Map();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the checks (formatting, ESLint, layering, naming),
 # native unit tests (also under the sanitizers), the browser tests in headless Chromium and the
-# host tests under Xvfb.
+# host tests under Xvfb. The sanitizer build and its tests run beside the browser tests.
 # Each stage prints its wall time and the processor time it and its children took, so the
 # time on a machine with fewer cores can be told from a run on a busy one.
 set -euo pipefail
@@ -13,9 +13,12 @@ export KL_JOBS=$jobs
 # Processor seconds of every finished child so far (user + system), from the shell's `times`;
 # it runs in this shell, not a subshell, which would count none of them.
 cpu_file=$(mktemp)
+cpu_of() {
+  tail -n 1 "$1" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); sub("s", "", a[2]); s += a[1] * 60 + a[2] } printf "%.1f", s }'
+}
 cpu_now() {
   times >"$cpu_file"
-  cpu=$(tail -n 1 "$cpu_file" | awk '{ s = 0; for (i = 1; i <= 2; i++) { split($i, a, "m"); sub("s", "", a[2]); s += a[1] * 60 + a[2] } printf "%.1f", s }')
+  cpu=$(cpu_of "$cpu_file")
 }
 summary=()
 stage_name=""
@@ -26,11 +29,13 @@ stage_begin() {
   stage_cpu=$cpu
   echo "== $stage_name"
 }
+# `stage_end SECONDS` gives the stage's processor time itself, for a stage with work beside it.
 stage_end() {
   local wall used line
   wall=$(awk -v a="$stage_wall" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
   cpu_now
   used=$(awk -v a="$stage_cpu" -v b="$cpu" 'BEGIN { printf "%.1f", b - a }')
+  [ $# -eq 0 ] || used=$1
   line=$(printf '%-20s %8ss wall %8ss cpu' "$stage_name" "$wall" "$used")
   echo "   $line"
   summary+=("$line")
@@ -77,18 +82,54 @@ stage_begin "native tests"
 (cd build/native && ctest -j "$jobs" --output-on-failure -LE host)
 stage_end
 
-stage_begin "sanitizer build"
-scripts/build.sh sanitize
-stage_end
+# The sanitizer build and its tests run beside the browser tests, at idle priority: the browser
+# tests spend most of their time on the page's own clock and leave a core unused, and a job at
+# idle priority runs only on a processor that nothing else wants. Their output follows the
+# browser tests', and their stage times are their own.
+beside_log=$(mktemp)
+beside_times=$(mktemp)
+beside() {
+  chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
+  stage_begin "sanitizer build"
+  scripts/build.sh sanitize
+  stage_end
+  stage_begin "sanitizer tests"
+  (cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest -j "$jobs" --output-on-failure -LE host)
+  stage_end
+}
+(
+  cpu_file=$(mktemp)
+  summary=()
+  trap 'rm -f "$cpu_file"; printf "%s\n" "${summary[@]}" >"$beside_times"
+    [ -z "$stage_name" ] || printf "%-20s failed\n" "$stage_name" >>"$beside_times"' EXIT
+  beside
+) >"$beside_log" 2>&1 &
+beside_pid=$!
 
-stage_begin "sanitizer tests"
-(cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest -j "$jobs" --output-on-failure -LE host)
-stage_end
-
+# The browser tests' own processor time, from a subshell of their own: the work beside them,
+# reaped while they run, would count in this shell's.
 stage_begin "browser tests"
-node --test --test-concurrency=1 tests/browser/
-stage_end
+browser_cpu=$(mktemp)
+browser_status=0
+(
+  status=0
+  node --test --test-concurrency=1 tests/browser/ || status=$?
+  times >"$browser_cpu"
+  exit "$status"
+) || browser_status=$?
+if [ "$browser_status" -eq 0 ]; then
+  stage_end "$(cpu_of "$browser_cpu")"
+fi
+rm -f "$browser_cpu"
+
+beside_status=0
+wait "$beside_pid" || beside_status=$?
+cat "$beside_log"
+mapfile -t -O "${#summary[@]}" summary <"$beside_times"
+rm -f "$beside_log" "$beside_times"
+[ "$browser_status" -eq 0 ] || exit "$browser_status"
+[ "$beside_status" -eq 0 ] || exit "$beside_status"
 
 if [ -n "$(cd build/native && ctest -N -L host | grep -E '^ +Test +#')" ]; then
   stage_begin "host tests"

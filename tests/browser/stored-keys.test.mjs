@@ -139,7 +139,8 @@ for (const hostileKey of KEYS) test(`${hostileKey} holding hostile values: the g
     const seed = { ...VALID, [key]: value };
     const errorsBefore = errors.length;
     await page.evaluate((items) => sessionStorage.setItem('kl-seed', JSON.stringify(items)), seed);
-    await page.reload();
+    // The case waits for the game itself, not for the load event of every picture besides.
+    await page.reload({ waitUntil: 'commit' });
     await page.waitForFunction(() => window.kestralume?.ready && window.game, null, { timeout: 30000 });
     const menu = await page.evaluate(() => ({
       shown: !document.getElementById('menu-screen').classList.contains('hidden'),
