@@ -6,7 +6,8 @@ cd "$root"
 scripts/setup.sh
 scripts/build.sh
 # the native frame benchmark's fixture as WebAssembly, which the test command's build leaves out
-cmake --build build/web --target bench_work -j "${KL_JOBS:-$(nproc)}"
+# (em++'s optimiser finds its node modules through NODE_PATH, as in the build script)
+NODE_PATH=/usr/share/nodejs cmake --build build/web --target bench_work -j "${KL_JOBS:-$(nproc)}"
 
 echo "== stored records of 3,000 to 30,000 members (Google Benchmark; the fitted growth last)"
 build/native/bench/records_bench
