@@ -27,6 +27,26 @@ function median(values) {
   return n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Cross-origin isolation gives the page's clock its fine resolution (5 us instead of 100 us);
+// only the document needs the headers, its resources all come from its own origin.
+export async function isolate(page, documentGlob) {
+  await page.route(documentGlob, async (route) => {
+    try {
+      const response = await route.fetch();
+      await route.fulfill({
+        response,
+        headers: {
+          ...response.headers(),
+          'cross-origin-opener-policy': 'same-origin',
+          'cross-origin-embedder-policy': 'require-corp',
+        },
+      });
+    } catch {
+      await route.continue().catch(() => {});
+    }
+  });
+}
+
 // Opens the benchmark page in a browser; the caller closes the context. With `moduleDir` the
 // page loads the benchmark module kept there (bench_page.js and bench_page.wasm, say of an
 // earlier build) in place of the one just built, so that two builds run side by side.
@@ -42,23 +62,7 @@ export async function openBenchPage(browser, baseUrl, moduleDir = '') {
       }));
     }
   }
-  // Cross-origin isolation gives the page's clock its fine resolution (5 us instead of 100 us);
-  // only the document needs the headers, its resources all come from its own origin.
-  await page.route('**/__test/bench.html', async (route) => {
-    try {
-      const response = await route.fetch();
-      await route.fulfill({
-        response,
-        headers: {
-          ...response.headers(),
-          'cross-origin-opener-policy': 'same-origin',
-          'cross-origin-embedder-policy': 'require-corp',
-        },
-      });
-    } catch {
-      await route.continue().catch(() => {});
-    }
-  });
+  await isolate(page, '**/__test/bench.html');
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
   await page.goto(baseUrl + '__test/bench.html');

@@ -10,6 +10,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
+import { isolate } from './page-bench.mjs';
 
 // The crowds of the growth table.
 const GROWTH_ENEMIES = [100, 250, 500, 1000, 2000];
@@ -17,18 +18,7 @@ const GROWTH_ENEMIES = [100, 250, 500, 1000, 2000];
 async function openWorkPage(browser, baseUrl) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
   const page = await context.newPage();
-  // Cross-origin isolation gives the page's clock its fine resolution (5 us instead of 100 us).
-  await page.route('**/__test/work.html', async (route) => {
-    const response = await route.fetch();
-    await route.fulfill({
-      response,
-      headers: {
-        ...response.headers(),
-        'cross-origin-opener-policy': 'same-origin',
-        'cross-origin-embedder-policy': 'require-corp',
-      },
-    });
-  });
+  await isolate(page, '**/__test/work.html');
   const errors = [];
   page.on('pageerror', (err) => errors.push(String(err)));
   await page.goto(baseUrl + '__test/work.html');
