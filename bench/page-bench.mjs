@@ -223,7 +223,10 @@ export async function measureInWebview(baseUrl, frames, warmup = 30, growthFrame
   try {
     const out = await new Promise((resolve, reject) => {
       execFile('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', bin, baseUrl + '__test/bench.html', fn, argsJson],
-        { maxBuffer: 1 << 24 }, (err, stdout, stderr) => (err ? reject(new Error(stderr || String(err))) : resolve(stdout)));
+        // a cache and data folder of its own: a web view's stored copies of an earlier build's page
+        // made its measuring fail
+        { maxBuffer: 1 << 24, env: { ...process.env, XDG_CACHE_HOME: dir, XDG_DATA_HOME: dir } },
+        (err, stdout, stderr) => (err ? reject(new Error(stderr || String(err))) : resolve(stdout)));
     });
     return JSON.parse(out.trim().split('\n').pop());
   } finally {
