@@ -27,10 +27,12 @@ function median(values) {
   return n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Cross-origin isolation gives the page's clock its fine resolution (5 us instead of 100 us);
-// only the document needs the headers, its resources all come from its own origin.
-export async function isolate(page, documentGlob) {
-  await page.route(documentGlob, async (route) => {
+// Opens a benchmark's document in `page` and waits for its module (`window[ready]`); gives the
+// page's errors as they come. Cross-origin isolation gives the page's clock its fine resolution
+// (5 us instead of 100 us); only the document needs the headers, its resources all come from
+// its own origin.
+export async function openIsolated(page, baseUrl, documentName, ready) {
+  await page.route(`**/__test/${documentName}`, async (route) => {
     try {
       const response = await route.fetch();
       await route.fulfill({
@@ -45,6 +47,11 @@ export async function isolate(page, documentGlob) {
       await route.continue().catch(() => {});
     }
   });
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(String(err)));
+  await page.goto(`${baseUrl}__test/${documentName}`);
+  await page.waitForFunction((flag) => window[flag], ready, { timeout: 30000 });
+  return errors;
 }
 
 // Opens the benchmark page in a browser; the caller closes the context. With `moduleDir` the
@@ -62,11 +69,7 @@ export async function openBenchPage(browser, baseUrl, moduleDir = '') {
       }));
     }
   }
-  await isolate(page, '**/__test/bench.html');
-  const errors = [];
-  page.on('pageerror', (err) => errors.push(String(err)));
-  await page.goto(baseUrl + '__test/bench.html');
-  await page.waitForFunction(() => window.benchReady, null, { timeout: 30000 });
+  const errors = await openIsolated(page, baseUrl, 'bench.html', 'benchReady');
   return { page, context, errors };
 }
 

@@ -10,7 +10,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
-import { isolate } from './page-bench.mjs';
+import { openIsolated } from './page-bench.mjs';
 
 // The crowds of the growth table.
 const GROWTH_ENEMIES = [100, 250, 500, 1000, 2000];
@@ -18,11 +18,7 @@ const GROWTH_ENEMIES = [100, 250, 500, 1000, 2000];
 async function openWorkPage(browser, baseUrl) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
   const page = await context.newPage();
-  await isolate(page, '**/__test/work.html');
-  const errors = [];
-  page.on('pageerror', (err) => errors.push(String(err)));
-  await page.goto(baseUrl + '__test/work.html');
-  await page.waitForFunction(() => window.workReady, null, { timeout: 30000 });
+  const errors = await openIsolated(page, baseUrl, 'work.html', 'workReady');
   return { page, context, errors };
 }
 
