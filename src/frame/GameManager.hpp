@@ -31,6 +31,7 @@
 #include "player/BastionZone.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/Relics.hpp"
+#include "records/League.hpp"
 #include "progression/UpgradeSystem.hpp"
 #include "progression/XPSystem.hpp"
 #include "ui/HudTypes.hpp"
@@ -159,6 +160,23 @@ class GameManager {
   static constexpr double MAX_PIXEL_RATIO = 2;
 
   // ---- end of run and live rank ----
+  // What the end of a run kept in the stores, and where its entry ranks.
+  struct RunRecords {
+    records::LeagueStanding leagueBefore;
+    std::vector<std::string> beaten;
+    int fragmentsEarned = 0;
+    int contractFragments = 0;
+  };
+  struct RunRanking {
+    std::optional<int> rank;
+    std::optional<double> entryDate;
+  };
+  records::RunEntry runEntry() const;
+  // The run's records beaten, its fragments and its contract.
+  RunRecords recordRun(const records::RunEntry& entry);
+  // The run on the boards: the daily one, or the local one and the score service.
+  RunRanking submitRun(records::RunEntry& entry);
+  void showGameOver(RunEnd how, const records::RunEntry& entry, const RunRecords& kept, const RunRanking& ranking);
   // What the last game-over screen was given, and the global rank added to it.
   std::optional<ui::GameOverInfo> gameOverInfo_;
   std::optional<records::RankPosition> globalRank_;

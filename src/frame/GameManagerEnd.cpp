@@ -2,12 +2,11 @@
 // screen) and the live rank shown while it runs.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "core/Json.hpp"
+#include "core/JsSemantics.hpp"
 #include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
@@ -38,31 +37,7 @@ ui::RunSummaryInfo summaryInfo(const records::RunSummary& s) {
 
 }  // namespace
 
-namespace {
-
-// The service's answer is shown only with a whole, finite rank and total of at least 1.
-std::optional<records::RankPosition> rankFromAnswer(const std::optional<records::Json>& answer) {
-  if (!answer || !answer->is_object()) return std::nullopt;
-  auto whole = [&answer](std::string_view name) -> std::optional<int> {
-    double v = records::numberOr(*answer, name, NAN);
-    if (!std::isfinite(v) || v < 1 || v != std::floor(v) || v > std::numeric_limits<int>::max()) return std::nullopt;
-    return static_cast<int>(v);
-  };
-  auto rank = whole("rank");
-  auto total = whole("total");
-  if (!rank || !total) return std::nullopt;
-  return records::RankPosition{*rank, *total};
-}
-
-}  // namespace
-
-void GameManager::enterGameOver(RunEnd how) {
-  // Once per run, and only for a run still in play.
-  if (state_ == State::GAMEOVER || state_ == State::MENU) return;
-  state_ = State::GAMEOVER;
-  ui_->hideBossBar();
-  music_->rampPlaybackRate(0.55, 900);
-
+records::RunEntry GameManager::runEntry() const {
   records::RunEntry entry;
   entry.name = run_.playerName;
   entry.floor = run_.floor;
@@ -71,29 +46,44 @@ void GameManager::enterGameOver(RunEnd how) {
   entry.bossKills = run_.bossKills;
   entry.time = static_cast<int>(core::js::round(run_.totalTime));
   entry.dev = DevMode::enabled();
+  return entry;
+}
 
-  const records::LeagueStanding before = records::League::summary();
+void GameManager::enterGameOver(RunEnd how) {
+  // Once per run, and only for a run still in play.
+  if (state_ == State::GAMEOVER || state_ == State::MENU) return;
+  state_ = State::GAMEOVER;
+  ui_->hideBossBar();
+  music_->rampPlaybackRate(0.55, 900);
 
-  std::vector<std::string> beaten;
+  records::RunEntry entry = runEntry();
+  const RunRecords kept = recordRun(entry);
+  const RunRanking ranking = submitRun(entry);
+  showGameOver(how, entry, kept, ranking);
+}
+
+GameManager::RunRecords GameManager::recordRun(const records::RunEntry& entry) {
+  RunRecords kept;
+  kept.leagueBefore = records::League::summary();
+
   if (entry.floor > run_.bestsAtStart.floor)
-    beaten.push_back(i18n::t("record.floor", {{"floor", entry.floor}}, "Étage {floor}"));
-  if (entry.kills > run_.bestsAtStart.kills) beaten.push_back(std::to_string(entry.kills) + " kills");
+    kept.beaten.push_back(i18n::t("record.floor", {{"floor", entry.floor}}, "Étage {floor}"));
+  if (entry.kills > run_.bestsAtStart.kills) kept.beaten.push_back(std::to_string(entry.kills) + " kills");
   if (entry.eliteKills > run_.bestsAtStart.eliteKills)
-    beaten.push_back(i18n::t("record.elites", {{"count", entry.eliteKills}}, "{count} élites"));
-  if (!beaten.empty()) core::events.emit<core::ev::RecordBeaten>();
+    kept.beaten.push_back(i18n::t("record.elites", {{"count", entry.eliteKills}}, "{count} élites"));
+  if (!kept.beaten.empty()) core::events.emit<core::ev::RecordBeaten>();
 
   // Each store step stands alone: a write the storage refuses loses that step only.
-  const int fragmentsEarned = records::MetaProgression::earnFromRun(entry);
+  kept.fragmentsEarned = records::MetaProgression::earnFromRun(entry);
 
   // The screen counts the contract's reward among what the run earned.
-  int contractFragments = 0;
   if (run_.contract) {
     const records::ContractStats stats{run_.floor, run_.kills, run_.eliteKills, run_.bossKills};
     if (records::isContractComplete(run_.contract->def, stats)) {
       if (!run_.contractRewarded) {
         records::MetaProgression::awardFragments(run_.contract->def.reward);
         run_.contractRewarded = true;
-        contractFragments = run_.contract->def.reward;
+        kept.contractFragments = run_.contract->def.reward;
       }
       records::ArchiveQuery q;
       q.contractId = std::string(run_.contract->def.id);
@@ -101,34 +91,38 @@ void GameManager::enterGameOver(RunEnd how) {
       for (const auto& id : records::archiveIdsFor(q)) records::ArchiveJournal::unlock(id);
     }
   }
+  return kept;
+}
 
-  std::optional<int> rank;
-  std::optional<double> entryDate;
+GameManager::RunRanking GameManager::submitRun(records::RunEntry& entry) {
+  RunRanking ranking;
   globalRank_.reset();
-  if (!entry.dev) {
-    if (dailyMode_ && dailyDay_) {
-      records::RunEntry daily = entry;
-      daily.daily = true;
-      rank = records::Leaderboard::addDaily(*dailyDay_, daily);
-    } else {
-      // The body is taken now, before the local board stamps the date.
-      const int submitted = runSerial_;
-      std::weak_ptr<bool> alive = alive_;
-      records::GlobalLeaderboard::submit(entry, [this, submitted, alive](std::optional<records::Json> answer) {
-        if (alive.expired() || state_ != State::GAMEOVER || runSerial_ != submitted) return;
-        auto position = rankFromAnswer(answer);
-        if (!position) return;
-        globalRank_ = position;
-        ui_->setGlobalRank(*position);
-      });
-      rank = records::Leaderboard::add(entry);
-      for (const auto& stored : records::Leaderboard::load())
-        if (stored.date && entry.date && *stored.date == *entry.date) entryDate = stored.date;
-    }
+  if (entry.dev) return ranking;
+  if (dailyMode_ && dailyDay_) {
+    records::RunEntry daily = entry;
+    daily.daily = true;
+    ranking.rank = records::Leaderboard::addDaily(*dailyDay_, daily);
+    return ranking;
   }
+  // The body is taken now, before the local board stamps the date.
+  const int submitted = runSerial_;
+  std::weak_ptr<bool> alive = alive_;
+  records::GlobalLeaderboard::submit(entry, [this, submitted, alive](std::optional<records::RankPosition> position) {
+    if (alive.expired() || state_ != State::GAMEOVER || runSerial_ != submitted || !position) return;
+    globalRank_ = position;
+    ui_->setGlobalRank(*position);
+  });
+  const records::BoardPlace place = records::Leaderboard::add(entry);
+  ranking.rank = place.rank;
+  // The board's row is highlighted only when the entry made it onto the stored board.
+  if (place.stored) ranking.entryDate = entry.date;
+  return ranking;
+}
 
+void GameManager::showGameOver(RunEnd how, const records::RunEntry& entry, const RunRecords& kept,
+                               const RunRanking& ranking) {
   records::LeagueStanding after = records::League::summary();
-  after.promoted = !entry.dev && after.index > before.index;
+  after.promoted = !entry.dev && after.index > kept.leagueBefore.index;
   after.ranked = !entry.dev;
 
   records::RunSummaryInput summaryInput;
@@ -150,11 +144,11 @@ void GameManager::enterGameOver(RunEnd how) {
   info.level = xpSystem_ ? xpSystem_->level : 1;
   info.kills = run_.kills;
   info.eliteKills = run_.eliteKills;
-  info.rank = rank;
-  info.entryDate = entryDate;
-  info.records = std::move(beaten);
-  info.fragmentsEarned = fragmentsEarned;
-  info.contractFragments = contractFragments;
+  info.rank = ranking.rank;
+  info.entryDate = ranking.entryDate;
+  info.records = kept.beaten;
+  info.fragmentsEarned = kept.fragmentsEarned;
+  info.contractFragments = kept.contractFragments;
   info.abandoned = how == RunEnd::Abandon;
   info.league = leagueResult(after);
   if (dailyMode_) info.dailyDay = dailyDay_;
