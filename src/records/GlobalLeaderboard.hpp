@@ -33,10 +33,10 @@ struct GlobalLeaderboard {
   static bool insideHost();
   // The path alone in a browser (the page's own origin); inside the host, after the base.
   static std::string apiUrl(std::string_view path);
-  // Later: the answer's `scores` list, each item read as a stored entry is.
+  // Answers once the service replies: its `scores` list, each item read as a stored entry is.
   static void top(std::string_view sort, int limit, TopAnswer done);
   static void top(TopAnswer done) { top("floor", 8, std::move(done)); }
-  // Later: the rank the service gave the run. The body is taken now.
+  // Answers once the service replies: the rank it gave the run. The body is taken now.
   static void submit(const RunEntry& entry, RankAnswer done);
 };
 

@@ -209,6 +209,9 @@ struct Access {
   static void openGodPanel(GameManager& g) { g.openGodPanel(); }
   static void forceObjective(GameManager& g, const std::string& id) { g.forceObjective(id); }
 
+  // The run as a whole, as the floor's steps are handed it.
+  static frame::Run& currentRun(GameManager& g) { return *g.run_; }
+
   // The floor's.
   static frame::Floor& floor(GameManager& g) { return *g.floor_; }
   static const frame::Floor& floor(const GameManager& g) { return *g.floor_; }
@@ -295,6 +298,8 @@ inline auto& playerPtr(GameManager& g) { return Access::player(g); }
 
 // ---- the floor ----
 
+// The run as the floor's steps are handed it.
+inline frame::Run& currentRun(GameManager& g) { return Access::currentRun(g); }
 // The floor as its strategies see it, with its steps of the frame.
 inline frame::Floor& floor(GameManager& g) { return Access::floor(g); }
 inline frame::FloorState& floorState(GameManager& g) { return Access::floor(g).state(); }
@@ -360,17 +365,21 @@ inline std::shared_ptr<enemies::Enemy> addEnemy(GameManager& g, const enemies::E
 // The floor's boss, brought in as the developer panel does: the boss objective forced on the
 // floor, its wait over, so that its boss arrives at a run-random point around the player; then
 // it stands where a test puts it, before its first step.
-inline std::shared_ptr<enemies::Boss> bringBoss(GameManager& g, std::optional<core::Vec2> at = std::nullopt) {
+inline std::shared_ptr<enemies::Boss> bringBoss(GameManager& g) {
   forceObjective(g, "boss");
   auto* fight = dynamic_cast<objectives::BossObjective*>(Access::floor(g).objective());
   if (!fight) return nullptr;
   fight->delay = 0;
   fight->update(0);
-  if (fight->boss && at) {
-    fight->boss->x = at->x;
-    fight->boss->y = at->y;
-  }
   return fight->boss;
+}
+inline std::shared_ptr<enemies::Boss> bringBoss(GameManager& g, core::Vec2 at) {
+  std::shared_ptr<enemies::Boss> boss = bringBoss(g);
+  if (boss) {
+    boss->x = at.x;
+    boss->y = at.y;
+  }
+  return boss;
 }
 // The forced boss objective's fight: none once its gate has replaced it.
 inline objectives::BossObjective* bossFight(GameManager& g) {

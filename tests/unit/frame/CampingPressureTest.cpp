@@ -57,7 +57,7 @@ class CampingPressureTest : public ::testing::Test {
     for (int i = 0; i < int(seconds / 0.25 + 0.5); ++i) {
       probe::player(*game).x += speed * 0.25;
       const auto before = probe::enemies(*game).size();
-      probe::floor(*game).updateCampingPressure(0.25);
+      probe::floor(*game).updateCampingPressure(probe::currentRun(*game), 0.25);
       if (probe::enemies(*game).size() > before) hordes.push_back(time);
       time += 0.25;
     }

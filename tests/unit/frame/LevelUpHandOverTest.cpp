@@ -148,8 +148,8 @@ TEST_F(LevelUpHandOver, APickArrivingInAnotherStateDoesNothing) {
   probe::xp(*game).gainXP(5);
   ASSERT_EQ(probe::state(*game), GameState::LevelUp);
   const auto card = probe::levelUpChoices(*game)[0];
-  for (std::string_view other : {GameState::Paused, GameState::GameOver, GameState::Menu}) {
-    probe::state(*game) = std::string(other);
+  for (GameState other : {GameState::Paused, GameState::GameOver, GameState::Menu}) {
+    probe::state(*game) = other;
     probe::pickUpgrade(*game, probe::levelUpOffer(*game), card);
     EXPECT_EQ(probe::state(*game), other);
     EXPECT_EQ(probe::upgrades(*game).stackCount(card.id), 0);

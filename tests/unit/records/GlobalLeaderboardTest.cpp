@@ -64,7 +64,7 @@ TEST_F(GlobalLeaderboardTest, TopAsksForTheSortAndLimitWithTheTimeOut) {
   ASSERT_EQ(got->size(), 2u);
   EXPECT_EQ((*got)[0].name, "<b>x</b>");
   EXPECT_EQ((*got)[0].floor, 9);
-  EXPECT_EQ((*got)[0].kills, 7);
+  EXPECT_EQ((*got)[0].kills, 0);  // a member of another type takes its default
   // an item that is no record reads as an empty one, as a stored entry does
   EXPECT_EQ((*got)[1].name, "");
   EXPECT_EQ((*got)[1].floor, 0);

@@ -142,6 +142,10 @@ TEST_F(LeaderboardTest, AFullBoardKeepsItsHundredAndReturnsTheRankBeyond) {
   const records::BoardPlace kept = Leaderboard::add(top);
   EXPECT_EQ(kept.rank, 1);
   EXPECT_TRUE(kept.stored);
+  auto now = Leaderboard::load();
+  EXPECT_EQ(now.size(), 100u);
+  EXPECT_EQ(now.front().name, "top");
+  EXPECT_EQ(now.back().name, "r98");
   // the hundredth place is still on the board
   board.pop_back();
   ASSERT_TRUE(Leaderboard::save(board));
@@ -149,10 +153,6 @@ TEST_F(LeaderboardTest, AFullBoardKeepsItsHundredAndReturnsTheRankBeyond) {
   const records::BoardPlace last100 = Leaderboard::add(hundredth);
   EXPECT_EQ(last100.rank, 100);
   EXPECT_TRUE(last100.stored);
-  auto now = Leaderboard::load();
-  EXPECT_EQ(now.size(), 100u);
-  EXPECT_EQ(now.front().name, "top");
-  EXPECT_EQ(now.back().name, "r98");
 }
 
 TEST_F(LeaderboardTest, BestsAreTheGreatestOfEachMember) {
