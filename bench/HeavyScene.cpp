@@ -104,7 +104,7 @@ void stageHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
   }
   // what the weapons left on the ground or in the air goes with the old crowd
   for (const auto& w : probe::weapons(game)) w->clearLiveObjects();
-  probe::state(game) = std::string(frame::State::RUNNING);
+  probe::state(game) = frame::GameState::Running;
   probe::spawner(game).reset();
   probe::arenaObjects(game).clear();
   probe::enemyHazards(game).clear();

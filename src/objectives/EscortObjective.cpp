@@ -143,7 +143,7 @@ void EscortObjective::draw(platform::Canvas2D& ctx) {
 
 void EscortObjective::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) {
   if (completed) return;
-  arrowIfOffscreen(ctx, camera, extraction(), "#4fffb8", std::to_string(currentPoint + 1));
+  arrowIfOffscreen(ctx, camera, context.hudTopInset(), extraction(), "#4fffb8", std::to_string(currentPoint + 1));
 }
 
 ObjectiveStatus EscortObjective::hudStatus() {

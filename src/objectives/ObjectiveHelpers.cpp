@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "core/RunRandom.hpp"
-#include "objectives/IndicatorInset.hpp"
 
 namespace objectives {
 namespace {
@@ -42,13 +41,13 @@ core::Vec2 worldToScreen(core::Vec2 world, const arena::Camera& camera) {
   return {world.x - camera.x + camera.width / 2, world.y - camera.y + camera.height / 2};
 }
 
-bool isOnScreen(core::Vec2 screen, const arena::Camera& camera, double margin) {
+bool isOnScreen(core::Vec2 screen, const arena::Camera& camera, double topInset, double margin) {
   // A target under the HUD's panels is not seen: it gets its arrow, drawn below them.
-  return screen.x > margin && screen.x < camera.width - margin && screen.y > indicatorTopInset + margin &&
+  return screen.x > margin && screen.x < camera.width - margin && screen.y > topInset + margin &&
          screen.y < camera.height - margin;
 }
 
-void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const arena::Camera& camera,
+void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const arena::Camera& camera, double topInset,
                             std::string_view color, std::string_view label, double margin) {
   const double cx = camera.width / 2;
   const double cy = camera.height / 2;
@@ -58,7 +57,7 @@ void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const ar
   const double kx = dx != 0 ? ((dx > 0 ? camera.width - margin : margin) - cx) / dx : UNBOUNDED;
   // The top edge lies below the HUD's panels, so an arrow towards a target above is never
   // drawn under them (kept under the centre on a window that the panels nearly fill).
-  const double top = std::min(indicatorTopInset + margin, cy);
+  const double top = std::min(topInset + margin, cy);
   const double ky = dy != 0 ? ((dy > 0 ? camera.height - margin : top) - cy) / dy : UNBOUNDED;
   // A target at the very centre has no direction: the arrow then stays at the centre.
   const double k = std::isfinite(std::min(std::abs(kx), std::abs(ky))) ? std::min(std::abs(kx), std::abs(ky)) : 0;

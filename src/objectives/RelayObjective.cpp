@@ -99,7 +99,9 @@ void RelayObjective::draw(platform::Canvas2D& ctx) {
 
 void RelayObjective::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) {
   const Relay* relay = currentRelay();
-  if (relay) arrowIfOffscreen(ctx, camera, {relay->x, relay->y}, "#54f1c8", std::to_string(currentIndex + 1));
+  if (relay)
+    arrowIfOffscreen(ctx, camera, context.hudTopInset(), {relay->x, relay->y}, "#54f1c8",
+                     std::to_string(currentIndex + 1));
 }
 
 ObjectiveStatus RelayObjective::hudStatus() {

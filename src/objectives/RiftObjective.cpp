@@ -108,7 +108,7 @@ void RiftObjective::draw(platform::Canvas2D& ctx) {
 void RiftObjective::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) {
   if (!showIndicators) return;
   for (const Rift& rift : rifts) {
-    if (!rift.closed) arrowIfOffscreen(ctx, camera, {rift.x, rift.y}, "#9b59b6", "⟲");
+    if (!rift.closed) arrowIfOffscreen(ctx, camera, context.hudTopInset(), {rift.x, rift.y}, "#9b59b6", "⟲");
   }
 }
 

@@ -109,6 +109,7 @@ class FakeFloorContext final : public objectives::FloorContext {
 
   const arena::FloorPlan& plan() const override { return floorPlan; }
   const arena::Camera& camera() const override { return view; }
+  double hudTopInset() const override { return topInset; }
   const enemies::ArenaView& arena() const override { return arenaView_; }
   double runTime() const override { return clock; }
   void setSpeedMult(double mult) override { speedMult = mult; }
@@ -138,6 +139,7 @@ class FakeFloorContext final : public objectives::FloorContext {
   std::vector<double> drains;
   enemies::EnemyList enemyList;
   arena::Camera view;
+  double topInset = 0;  // the HUD's panels over the view's top
   arena::FloorPlan floorPlan;
   enemies::EnemySpawner floorSpawner;
   int hordes = 0;

@@ -19,7 +19,7 @@
 namespace {
 
 using frame::GameManager;
-using State = frame::State;
+using frame::GameState;
 namespace ev = core::ev;
 
 class PermanentListenersTest : public ::testing::Test {
@@ -29,7 +29,7 @@ class PermanentListenersTest : public ::testing::Test {
   GameManager& freshRun() {
     game.reset();
     core::events.clear();
-    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
     game->startRun("bare", "p", "bulletTime");
     probe::camera(*game).trauma = 0;
     return *game;
@@ -51,18 +51,18 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
   const Row rows[] = {
       {"player:levelup", nullptr, [] { core::events.emit(ev::PlayerLevelUp{2}); },
        [this](GameManager& g) {
-         EXPECT_EQ(probe::state(g), State::LEVELUP);
+         EXPECT_EQ(probe::state(g), GameState::LevelUp);
          EXPECT_EQ(probe::levelUpChoices(g).size(), 3u);
          EXPECT_TRUE(shown("levelup-screen"));
        }},
       {"player:died", nullptr, [] { core::events.emit<ev::PlayerDied>(); },
        [this](GameManager& g) {
-         EXPECT_EQ(probe::state(g), State::GAMEOVER);
+         EXPECT_EQ(probe::state(g), GameState::GameOver);
          EXPECT_TRUE(shown("gameover-screen"));
        }},
       {"run:restart", nullptr, [] { core::events.emit<ev::RunRestart>(); },
        [this](GameManager& g) {
-         EXPECT_EQ(probe::state(g), State::MENU);
+         EXPECT_EQ(probe::state(g), GameState::Menu);
          EXPECT_TRUE(shown("menu-screen"));
          EXPECT_FALSE(shown("hud"));
        }},
@@ -152,7 +152,7 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
          EXPECT_EQ(probe::music(g)->currentState, "run");
          EXPECT_EQ(probe::music(g)->currentContext, "recovery-basement");
        }},
-      {"menu:section (menu)", [](GameManager& g) { g.showMenu(); },
+      {"menu:section (menu)", [](GameManager& g) { probe::showMenu(g); },
        [] { core::events.emit(ev::MenuSection{"archive"}); },
        [](GameManager& g) {
          EXPECT_EQ(probe::music(g)->currentState, "menu");
@@ -160,12 +160,12 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
        }},
       {"pause:toggle", nullptr, [] { core::events.emit<ev::PauseToggle>(); },
        [this](GameManager& g) {
-         EXPECT_EQ(probe::state(g), State::PAUSED);
+         EXPECT_EQ(probe::state(g), GameState::Paused);
          EXPECT_TRUE(shown("pause-screen"));
        }},
-      {"run:abandon", [](GameManager& g) { g.togglePause(); }, [] { core::events.emit<ev::RunAbandon>(); },
+      {"run:abandon", [](GameManager& g) { probe::togglePause(g); }, [] { core::events.emit<ev::RunAbandon>(); },
        [this](GameManager& g) {
-         EXPECT_EQ(probe::state(g), State::GAMEOVER);
+         EXPECT_EQ(probe::state(g), GameState::GameOver);
          EXPECT_FALSE(shown("pause-screen"));
          EXPECT_TRUE(shown("gameover-screen"));
        }},

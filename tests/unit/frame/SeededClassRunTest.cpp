@@ -41,7 +41,7 @@ Played playSeededRun(const std::string& cls, int seconds) {
   }
   platform.clock.nowMs = 5000;
   platform.canvas.keepFrames = 0;
-  frame::GameManager game(platform.dom.getElementById("game"));
+  frame::GameManager game(platform.bundle, platform.dom.getElementById("game"));
   game.startRun(cls, "seed", "bulletTime");
   // the test is about the weapons, not about surviving
   probe::player(game).health.maxHp = probe::player(game).health.hp = 1e9;
@@ -74,8 +74,8 @@ Played playSeededRun(const std::string& cls, int seconds) {
     if (f % 150 == 75) probe::input(game)->dashRequested = true;
     platform.timers.runFrame(1000.0 / 60);
     // a level-up waits for its card: take the first one offered
-    if (probe::state(game) == "levelup")
-      game.pickUpgrade(probe::levelUpOffer(game), probe::levelUpChoices(game).front());
+    if (probe::state(game) == frame::GameState::LevelUp)
+      probe::pickUpgrade(game, probe::levelUpOffer(game), probe::levelUpChoices(game).front());
     if (!vortex->mines.empty()) out.vortexLaid = true;
     if (f % 600 == 0) {
       log << f << ':' << probe::enemies(game).size() << ',' << probe::run(game).kills << ','
@@ -85,7 +85,7 @@ Played playSeededRun(const std::string& cls, int seconds) {
       log << '\n';
     }
   }
-  log << "kills " << probe::run(game).kills << " state " << probe::state(game);
+  log << "kills " << probe::run(game).kills << " state " << frame::gameStateName(probe::state(game));
   out.log = log.str();
   return out;
 }
