@@ -34,7 +34,7 @@ void Floor::begin(int floor) {
 }
 
 void Floor::populate(int floor, std::optional<std::string> forcedRule) {
-  spawner_ = std::make_unique<enemies::EnemySpawner>(&deps_.camera, floor);
+  spawner_ = std::make_unique<enemies::EnemySpawner>(&deps_.camera, audio::rhythm, floor);
   arenaObjects_ = arena::generateArenaObjects(floor, plan_.radius);
 
   // The floor's run-random draws: arena objects, objective, rule roll (the music's track follows).
@@ -251,7 +251,7 @@ std::shared_ptr<enemies::Boss> Floor::bringBoss(int floor, std::optional<core::V
   options.y = p.y;
   options.level = deps_.xpSystem ? deps_.xpSystem->level : 1;
   options.hpMult = 1 + (floor - 1) * 0.14;
-  std::shared_ptr<enemies::Boss> boss = enemies::makeBoss(floor, options);
+  std::shared_ptr<enemies::Boss> boss = enemies::makeBoss(floor, options, audio::rhythm);
   boss->bindArena(&arenaLink_);
   enemies_.push_back(boss);
 

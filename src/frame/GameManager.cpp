@@ -41,7 +41,7 @@ bool hasQueryParam(const std::string& search, std::string_view name) {
 GameManager::GameManager(platform::Element canvasElement)
     : canvas_(canvasElement), ctx_(platform::current().canvas.mainCanvas()), renderer_(platform::current().canvas) {
   auto& p = platform::current();
-  input_ = std::make_unique<input::Input>(canvas_);
+  input_ = std::make_unique<input::Input>(p, canvas_);
   ui_ = std::make_unique<ui::UIManager>();
   // A new screen's focus list drops the pad's confirm and back pressed before it opened.
   ui_->onFocusListSet = [this] {
@@ -51,8 +51,8 @@ GameManager::GameManager(platform::Element canvasElement)
   ui_->devMode.available = [] { return DevMode::available(); };
   ui_->devMode.enabled = [] { return DevMode::enabled(); };
   ui_->devMode.toggle = [] { return DevMode::toggle(); };
-  sound_ = std::make_unique<audio::AudioManager>();
-  music_ = std::make_unique<audio::MusicManager>();
+  sound_ = std::make_unique<audio::AudioManager>(p);
+  music_ = std::make_unique<audio::MusicManager>(p);
   ui_->bindJukebox(*music_);
   audio::rhythm.bind(music_.get());
 

@@ -88,7 +88,7 @@ void GameManager::update(double dt) {
   trace("weapons");
   for (std::size_t i = 0; i < weapons_.size(); ++i) {
     auto w = weapons_[i];
-    w->update(dt, combatTargets, floor_.projectiles());
+    w->update(dt, combatTargets, floor_.projectiles(), audio::rhythm);
   }
   trace("spawner");
   floor_.updateSpawner(worldDt);

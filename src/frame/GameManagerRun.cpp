@@ -61,7 +61,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   player_ = std::make_unique<player::PlayerController>(*input_);
   player_->setClass(classId);
   playerLink_ = std::make_unique<PlayerLink>(*player_);
-  xpSystem_ = std::make_unique<progression::XPSystem>(playerLink_.get());
+  xpSystem_ = std::make_unique<progression::XPSystem>(platform::current().random, playerLink_.get());
   upgradeSystem_ = std::make_unique<progression::UpgradeSystem>(
       progression::UpgradeContext{player_.get(), &weapons_, xpSystem_.get(), classId, std::nullopt});
   closeLevelUp();
@@ -70,7 +70,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
     closeLevelUp();
     if (died) died();
   };
-  effects_ = std::make_unique<effects::Effects>(effectsHooks());
+  effects_ = std::make_unique<effects::Effects>(platform::current().random, audio::rhythm, effectsHooks());
   pickups_ = std::make_unique<player::Pickups>(*player_);
   player::ClassLoadout loadout{*player_, weapons_};
   player::findClass(classId).apply(loadout);
