@@ -35,7 +35,7 @@ void Floor::begin(int floor, Run& run) {
 }
 
 void Floor::populate(int floor, std::optional<std::string> forcedRule) {
-  spawner_ = std::make_unique<enemies::EnemySpawner>(&camera_, floor);
+  spawner_ = std::make_unique<enemies::EnemySpawner>(&camera_, rhythm_, floor);
   arenaObjects_ = arena::generateArenaObjects(floor, plan_.radius);
 
   // The floor's run-random draws: arena objects, objective, rule roll (the music's track follows).
@@ -242,7 +242,7 @@ std::shared_ptr<enemies::Boss> Floor::bringBoss(int floor, std::optional<core::V
   options.y = p.y;
   options.level = run_ && run_->xp ? run_->xp->level : 1;
   options.hpMult = 1 + (floor - 1) * 0.14;
-  std::shared_ptr<enemies::Boss> boss = enemies::makeBoss(floor, options);
+  std::shared_ptr<enemies::Boss> boss = enemies::makeBoss(floor, options, rhythm_);
   boss->bindArena(&arenaLink_);
   enemies_.push_back(boss);
 

@@ -45,7 +45,7 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
       ctx_(services.canvas.mainCanvas()),
       renderer_(services.canvas) {
   auto& p = services_;
-  input_ = std::make_unique<input::Input>(canvas_);
+  input_ = std::make_unique<input::Input>(p, canvas_);
   ui_ = std::make_unique<ui::UIManager>();
   floor_ = std::make_unique<Floor>(camera_, *ui_, rhythm_);
   // A new screen's focus list drops the pad's confirm and back pressed before it opened.
@@ -56,8 +56,8 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
   ui_->devMode.available = [this] { return devMode_.available(); };
   ui_->devMode.enabled = [this] { return devMode_.enabled(); };
   ui_->devMode.toggle = [this] { return devMode_.toggle(); };
-  sound_ = std::make_unique<audio::AudioManager>();
-  music_ = std::make_unique<audio::MusicManager>();
+  sound_ = std::make_unique<audio::AudioManager>(p);
+  music_ = std::make_unique<audio::MusicManager>(p);
   ui_->bindJukebox(*music_);
   rhythm_.bind(music_.get());
 

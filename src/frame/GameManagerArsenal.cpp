@@ -140,7 +140,7 @@ void GameManager::handleShieldChargeHits(core::Vec2 from) {
   const double sx = tx - from.x, sy = ty - from.y;
   const double len2 = sx * sx + sy * sy;
   if (len2 == 0) return;
-  const core::DamageMeta meta{"shield"};
+  const core::DamageMeta meta{core::DamageSource::Shield};
   // By index: a kill's listeners may append to the list.
   const enemies::EnemyList& enemies = floor_->enemies();
   for (std::size_t i = 0; i < enemies.size(); ++i) {

@@ -88,7 +88,7 @@ void GameManager::update(double dt) {
   trace("weapons");
   for (std::size_t i = 0; i < run.weapons.size(); ++i) {
     auto w = run.weapons[i];
-    w->update(dt, combatTargets, floor_->projectiles());
+    w->update(dt, combatTargets, floor_->projectiles(), rhythm_);
   }
   trace("spawner");
   floor_->updateSpawner(run, step);

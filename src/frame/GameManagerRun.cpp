@@ -57,7 +57,8 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
 
   const int lastOffer = run_->levelUp.number();
   closeLevelUp();
-  run_ = std::make_unique<Run>(std::move(record), *input_, classId, *power, effectsHooks(), lastOffer);
+  run_ = std::make_unique<Run>(std::move(record), services_.random, rhythm_, *input_, classId, *power, effectsHooks(),
+                               lastOffer);
   // A death closes an open card offer before the end of the run is heard.
   run_->player->health.onDeath = [this, died = run_->player->health.onDeath] {
     closeLevelUp();

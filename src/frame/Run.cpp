@@ -33,16 +33,16 @@ bool LevelUpOffer::close() {
   return true;
 }
 
-Run::Run(RunState recordIn, input::Input& input, std::string_view classId, const player::PowerDef& powerIn,
-         effects::EffectsHooks hooks, int lastOffer)
+Run::Run(RunState recordIn, platform::Random& cosmetic, const audio::RhythmClock& beat, input::Input& input,
+         std::string_view classId, const player::PowerDef& powerIn, effects::EffectsHooks hooks, int lastOffer)
     : record(std::move(recordIn)), power(&powerIn), levelUp(lastOffer) {
   player = std::make_unique<player::PlayerController>(input);
   player->setClass(classId);
   playerLink = std::make_unique<PlayerLink>(*player);
-  xp = std::make_unique<progression::XPSystem>(playerLink.get());
+  xp = std::make_unique<progression::XPSystem>(cosmetic, playerLink.get());
   upgrades = std::make_unique<progression::UpgradeSystem>(
       progression::UpgradeContext{player.get(), &weapons, xp.get(), std::string(classId), std::nullopt});
-  effects = std::make_unique<effects::Effects>(std::move(hooks));
+  effects = std::make_unique<effects::Effects>(cosmetic, beat, std::move(hooks));
   pickups = std::make_unique<player::Pickups>(*player);
   weapons.push_back(weapons::makeStartingWeapon(player::findClass(classId).weapon, *player));
 }

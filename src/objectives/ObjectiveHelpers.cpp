@@ -114,7 +114,7 @@ core::Vec2 randomObjectivePointInArena(const FloorContext& context, const PointR
   for (int attempt = 0; attempt < PLACEMENT_ATTEMPTS; ++attempt) {
     const double u1 = core::random();
     const double u2 = core::random();
-    const double angle = u1 * 2 * core::PI;
+    const double angle = u1 * core::TAU;
     const double radius = std::sqrt(u2) * rMax;
     const core::Vec2 point{std::cos(angle) * radius, std::sin(angle) * radius};
     if (!arena::pointInPolygon(point.x, point.y, allowed)) continue;
@@ -128,10 +128,10 @@ core::Vec2 randomObjectivePointInArena(const FloorContext& context, const PointR
 
   if (std::isfinite(request.maxPlayerDistance)) {
     const double u = core::random();
-    const double start = u * 2 * core::PI;
+    const double start = u * core::TAU;
     const double distance = (request.minPlayerDistance + request.maxPlayerDistance) / 2;
     for (int i = 0; i < SWEEP_DIRECTIONS; ++i) {
-      const double angle = start + (double(i) / SWEEP_DIRECTIONS) * 2 * core::PI;
+      const double angle = start + (double(i) / SWEEP_DIRECTIONS) * core::TAU;
       const core::Vec2 point = objectivePointAroundPlayer(context, angle, distance, request.margin);
       const double d = std::sqrt(squaredDistance(point, player));
       if (d >= request.minPlayerDistance && d <= request.maxPlayerDistance) return point;
@@ -141,7 +141,7 @@ core::Vec2 randomObjectivePointInArena(const FloorContext& context, const PointR
   // Nothing fits, or the sweep found nothing either: an unchecked point near the player,
   // still inside the arena.
   const double u = core::random();
-  const double angle = u * 2 * core::PI;
+  const double angle = u * core::TAU;
   return objectivePointAroundPlayer(context, angle, request.minPlayerDistance, request.margin);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "arena/Arena.hpp"
+#include "audio/RhythmClock.hpp"
 #include "enemies/bosses/Boss.hpp"
 #include "enemies/bosses/BossRotation.hpp"
 #include "objectives/FloorContext.hpp"
@@ -62,7 +63,7 @@ struct Burst {
 class FakeFloorContext final : public objectives::FloorContext {
  public:
   explicit FakeFloorContext(int floor = 1)
-      : floorPlan(arena::FloorPlan::forFloor(floor)), floorSpawner(&view, floor), arenaView_(floorPlan) {
+      : floorPlan(arena::FloorPlan::forFloor(floor)), floorSpawner(&view, audio::rhythm, floor), arenaView_(floorPlan) {
     view.width = 800;
     view.height = 600;
   }
@@ -88,7 +89,7 @@ class FakeFloorContext final : public objectives::FloorContext {
     const core::Vec2 p = at.value_or(core::Vec2{thePlayer.at.x + 340, thePlayer.at.y});
     options.x = p.x;
     options.y = p.y;
-    auto boss = enemies::makeBoss(floor, options);
+    auto boss = enemies::makeBoss(floor, options, audio::rhythm);
     enemyList.push_back(boss);
     bossesBrought.push_back(boss);
     return boss;

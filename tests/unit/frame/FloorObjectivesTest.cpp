@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/RunRandom.hpp"
@@ -123,7 +124,8 @@ TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
   ASSERT_EQ(probe::run(*game).floor, 3);
   EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("rollFloorModifier")), 0);
   EXPECT_EQ(probe::floorState(*game).floorModifier, "armored");
-  EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult, enemies::EnemySpawner(&probe::camera(*game), 3).hpMult * 1.25);
+  EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult,
+                   enemies::EnemySpawner(&probe::camera(*game), audio::rhythm, 3).hpMult * 1.25);
   // the boss keeps its own hit points
   auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
   ASSERT_TRUE(boss);

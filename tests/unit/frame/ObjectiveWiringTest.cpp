@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "WiringFixture.hpp"
+#include "audio/RhythmClock.hpp"
 #include "core/RunRandom.hpp"
 #include "core/Settings.hpp"
 #include "enemies/Bestiary.hpp"
@@ -156,7 +157,7 @@ TEST_F(ObjectiveWiringTest, HandOversJoinTheListInOrderTheBarFollowsAndGoesWithT
   script({0.5});
   objective.update(80);
   auto boss = objective.boss;
-  auto clone = std::make_shared<enemies::Boss>(enemies::BossOptions{});
+  auto clone = std::make_shared<enemies::Boss>(enemies::BossOptions{}, audio::rhythm);
   auto addA = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
   auto addB = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
   boss->pendingClone = clone;

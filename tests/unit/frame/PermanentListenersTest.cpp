@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "enemies/Enemy.hpp"
@@ -140,7 +141,7 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
       {"boss:spawned", nullptr,
        [] {
          ev::BossSpawned e;
-         e.boss = std::make_shared<enemies::SniperBoss>(enemies::BossOptions{});
+         e.boss = std::make_shared<enemies::SniperBoss>(enemies::BossOptions{}, audio::rhythm);
          core::events.emit(e);
        },
        [](GameManager& g) {

@@ -102,7 +102,7 @@ TEST_F(WiringEventsTest, TheMagnetPullsTheCrystalsIn) {
   start("gunner", "magnet");
   probe::toughen(g());
   probe::disarm(g());
-  probe::xp(g()).crystals.emplace_back(500, 0, 1);
+  probe::xp(g()).crystals.emplace_back(500, 0, 1, 0);
   probe::chargePowers(g());
   platform.window.key("keydown", "KeyE", "e");
   frames(1);

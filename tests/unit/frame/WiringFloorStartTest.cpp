@@ -30,11 +30,11 @@ TEST_F(WiringFloorStartTest, TheNextFloorStartsOnAnArenaEmptiedOfTheLastOne) {
   probe::enemyHazards(g()).push_back(enemies::EnemyHazard{300, 0});
   weapons::ProjectileOptions shot;
   shot.x = 200;
-  probe::projectiles(g()).push_back(std::make_shared<weapons::Projectile>(shot));
+  probe::projectiles(g()).push_back(std::make_shared<weapons::Projectile>(shot, audio::rhythm));
   enemies::EnemyProjectileOptions spit;
   spit.x = -200;
   probe::enemyProjectiles(g()).push_back(std::make_shared<enemies::EnemyProjectile>(spit));
-  probe::xp(g()).crystals.emplace_back(250, 250, 1);
+  probe::xp(g()).crystals.emplace_back(250, 250, 1, 0);
   player::Medkit kit;
   kit.x = 300;
   probe::medkits(g()).push_back(kit);
