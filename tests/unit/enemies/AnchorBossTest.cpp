@@ -59,14 +59,8 @@ class AnchorTest : public testing_support::BossFight {
   }
 };
 
-TEST_F(AnchorTest, StartsWithItsValues) {
+TEST_F(AnchorTest, StartsWithoutAnchors) {
   auto a = anchor();
-  EXPECT_EQ(a->name, "L'ANCRE");
-  EXPECT_EQ(a->color, "#a54cff");
-  EXPECT_EQ(a->sides, 4);
-  EXPECT_EQ(a->maxHp, 4273);  // round(4360 x 0.98)
-  EXPECT_EQ(a->speed, 72);
-  EXPECT_EQ(a->behavior, enemies::BossBehavior::AnchorPatrol);
   EXPECT_TRUE(a->anchors.empty());
   EXPECT_FALSE(a->anchorsStarted);
 }

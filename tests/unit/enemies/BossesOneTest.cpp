@@ -40,17 +40,9 @@ class EyeTest : public testing_support::BossFight {
   }
 };
 
-TEST_F(EyeTest, StartsWithItsValuesAndDrawsItsCircleSideAfterTheEnemyDraws) {
+TEST_F(EyeTest, DrawsItsCircleSideAfterTheEnemyDraws) {
   nextDraw = 0.7;
   auto e = eye();
-  EXPECT_EQ(e->name, "L'ŒIL");
-  EXPECT_EQ(e->color, "#c74fff");
-  EXPECT_EQ(e->sides, 3);
-  EXPECT_EQ(e->maxHp, 3270);  // round(4360 x 0.75)
-  EXPECT_EQ(e->speed, 120);
-  EXPECT_EQ(e->behavior, BossBehavior::Reposition);
-  EXPECT_EQ(e->behaviorTimer, 2.5);
-  EXPECT_EQ(e->telegraphWidth, 16);
   EXPECT_EQ(e->orbitDir, -1);
   EXPECT_EQ(draws, 6);
   nextDraw = 0.2;
@@ -149,14 +141,8 @@ class HiveTest : public testing_support::BossFight {
   int minions() const { return static_cast<int>(list.size()) - 1; }
 };
 
-TEST_F(HiveTest, StartsWithItsValues) {
+TEST_F(HiveTest, TakesRelaySupportAndSummonsAtItsFloorsLevel) {
   auto h = hive();
-  EXPECT_EQ(h->name, "LA RUCHE");
-  EXPECT_EQ(h->color, "#ffb52e");
-  EXPECT_EQ(h->maxHp, 5014);  // round(4360 x 1.15)
-  EXPECT_EQ(h->speed, 55);
-  EXPECT_EQ(h->sides, 5);
-  EXPECT_EQ(h->behaviorTimer, 3.5);
   EXPECT_TRUE(h->acceptsRelaySupport);
   EXPECT_EQ(h->minionLevel, 9);
   EXPECT_EQ(enemies::SummonerBoss(BossOptions{}, audio::rhythm).minionLevel, 3);

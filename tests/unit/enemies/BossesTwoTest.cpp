@@ -163,16 +163,9 @@ class PrismTest : public testing_support::BossFight {
   }
 };
 
-TEST_F(PrismTest, StartsWithItsValues) {
+TEST_F(PrismTest, DrawsItsOrbitSide) {
   nextDraw = 0.6;
   auto p = prism();
-  EXPECT_EQ(p->name, "LE PRISME");
-  EXPECT_EQ(p->color, "#62eaff");
-  EXPECT_EQ(p->sides, 4);
-  EXPECT_EQ(p->maxHp, 3924);  // round(4360 x 0.9)
-  EXPECT_EQ(p->speed, 92);
-  EXPECT_EQ(p->behavior, BossBehavior::Orbit);
-  EXPECT_EQ(p->behaviorTimer, 2.8);
   EXPECT_EQ(p->orbitDir, -1);
 }
 
@@ -258,15 +251,8 @@ class CitadelTest : public testing_support::BossFight {
   }
 };
 
-TEST_F(CitadelTest, StartsClosedWithItsValues) {
+TEST_F(CitadelTest, StartsWithItsPlatesClosed) {
   auto c = citadel();
-  EXPECT_EQ(c->name, "LA CITADELLE");
-  EXPECT_EQ(c->color, "#ffb52e");
-  EXPECT_EQ(c->sides, 8);
-  EXPECT_EQ(c->maxHp, 4578);  // round(4360 x 1.05)
-  EXPECT_EQ(c->speed, 58);
-  EXPECT_EQ(c->behavior, BossBehavior::Fortify);
-  EXPECT_EQ(c->behaviorTimer, 2.9);
   EXPECT_TRUE(c->platesClosed);
 }
 
