@@ -42,7 +42,7 @@ GameManager::GameManager(platform::Element canvasElement)
     : canvas_(canvasElement), ctx_(platform::current().canvas.mainCanvas()), renderer_(platform::current().canvas) {
   auto& p = platform::current();
   input_ = std::make_unique<input::Input>(canvas_);
-  ui_ = std::make_unique<ui::UIManager>();
+  ui_ = std::make_unique<ui::UIManager>(p);
   // A new screen's focus list drops the pad's confirm and back pressed before it opened.
   ui_->onFocusListSet = [this] {
     input_->menuConfirmRequested = false;

@@ -137,9 +137,8 @@ void GameManager::enterGameOver(RunEnd how) {
   summaryInput.eliteKills = run_.eliteKills;
   summaryInput.bossKills = run_.bossKills;
   summaryInput.bestCombo = audio::rhythm.bestCombo;
-  // The build: the class's own passive, then the cards taken and the synergies they opened.
-  if (player_)
-    if (auto passive = player_->classPassiveBuff()) summaryInput.build.push_back(std::move(*passive));
+  // The build: the upgrade system's list (the rare cache, the cards taken, the synergies they
+  // opened); the class's passive is the class's, not the build's.
   if (upgradeSystem_)
     for (auto& row : upgradeSystem_->buffList()) summaryInput.build.push_back(std::move(row));
   for (const auto& relic : run_.relics) summaryInput.relics.push_back({relic.iconId, relic.icon, relic.name});
