@@ -17,7 +17,7 @@ add_library(kestralume_game STATIC ${KL_GAME_SOURCES})
 target_include_directories(kestralume_game PUBLIC ${KL_ROOT}/src)
 target_link_libraries(kestralume_game PUBLIC nlohmann_json::nlohmann_json)
 target_compile_options(kestralume_game PRIVATE -Wall -Wextra ${KL_TEST_DEBUG_INFO})
-kl_unity_build(kestralume_game APART ${KL_GAME_UNITY_APART})
+kl_unity_build(kestralume_game)
 
 # The page directory of the web build: generators write their assets into it and the host
 # bundles it, so the web build runs first.

@@ -83,7 +83,7 @@ target_include_directories(kestralume_web_lib PUBLIC ${KL_ROOT}/src)
 target_include_directories(kestralume_web_lib SYSTEM PUBLIC ${KL_THIRDPARTY})
 target_compile_options(kestralume_web_lib PUBLIC ${KL_WEB_COMPILE})
 # The browser binding's files each keep their own tables of listeners: one by one.
-kl_unity_build(kestralume_web_lib APART ${KL_GAME_UNITY_APART} ALONE ${KL_WEB_SOURCES})
+kl_unity_build(kestralume_web_lib ALONE ${KL_WEB_SOURCES})
 
 # The shipped game module, beside the entry script, with what the page's console reads.
 kl_web_module(game

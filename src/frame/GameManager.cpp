@@ -46,7 +46,7 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
       renderer_(services.canvas) {
   auto& p = services_;
   input_ = std::make_unique<input::Input>(p, canvas_);
-  ui_ = std::make_unique<ui::UIManager>();
+  ui_ = std::make_unique<ui::UIManager>(p);
   floor_ = std::make_unique<Floor>(camera_, *ui_, rhythm_);
   // A new screen's focus list drops the pad's confirm and back pressed before it opened.
   ui_->onFocusListSet = [this] {

@@ -131,9 +131,8 @@ void GameManager::showGameOver(RunEnd how, const records::RunEntry& entry, const
   summaryInput.eliteKills = run_->record.eliteKills;
   summaryInput.bossKills = run_->record.bossKills;
   summaryInput.bestCombo = rhythm_.bestCombo;
-  // The build: the class's own passive, then the cards taken and the synergies they opened.
-  if (run_->player)
-    if (auto passive = run_->player->classPassiveBuff()) summaryInput.build.push_back(std::move(*passive));
+  // The build: the upgrade system's list (the rare cache, the cards taken, the synergies they
+  // opened); the class's passive is the class's, not the build's.
   if (run_->upgrades)
     for (auto& row : run_->upgrades->buffList()) summaryInput.build.push_back(std::move(row));
   for (const auto& relic : run_->record.relics) summaryInput.relics.push_back({relic.iconId, relic.icon, relic.name});

@@ -6,16 +6,11 @@
 #include "i18n/I18n.hpp"
 #include "player/Powers.hpp"
 #include "progression/RelicDef.hpp"
-#include "ui/FloorClearScreen.hpp"
-#include "ui/MenuScreen.hpp"
-#include "ui/ToastScreen.hpp"
 
 namespace ui {
 
 namespace {
-using E = ChoiceElements;
 using platform::SafeHtml;
-
 }  // namespace
 
 std::span<const IdBinding<ChoiceElements>> ChoiceElements::idBindings() {
@@ -76,13 +71,11 @@ std::vector<RiskChoice> riskChoices() {
 // ---- cards of a rebuilt list ---------------------------------------------------------------
 
 void ChoiceScreen::setMode(std::string_view mode) {
-  if (menu_.screen) dom().addClass(menu_.screen, "hidden");
   if (!screen) return;
   dom().toggleClass(screen, "power-mode", mode == "power");
   dom().toggleClass(screen, "simple-select", mode != "power");
   dom().toggleClass(screen, "relic-select", mode == "relic");
   dom().toggleClass(screen, "risk-select", mode == "risk");
-  dom().removeClass(screen, "hidden");
 }
 
 // ---- power mode ----------------------------------------------------------------------------
@@ -125,25 +118,18 @@ void ChoiceScreen::renderPowerCards() {
         return;
       }
       if (unlockStore_.unlock(unlockId)) {
-        toasts_.show(t("unlocked", {{"name", name}}), 2200, "ui.lock");
+        announce(t("unlocked", {{"name", name}}), 2200, "ui.lock");
         showPowerSelect(powerRows_, powerOnPick_);  // rebuilt: the card opens, focus back on the first
       } else {
-        toasts_.show("🔩 " + t("unlockMissing", {{"missing", unlockStore_.cost(unlockId) - unlockStore_.fragments()}}),
-                     2200, "ui.fragments");
+        announce("🔩 " + t("unlockMissing", {{"missing", unlockStore_.cost(unlockId) - unlockStore_.fragments()}}), 2200,
+                 "ui.fragments");
       }
     });
   }
-  setGamepadItems(cards_.elements, 0);
+  nav().show(Layer::Choice);
 }
 
-void ChoiceScreen::hide() {
-  close();
-  clearGamepadFocus();
-}
-
-void ChoiceScreen::close() {
-  if (screen) dom().addClass(screen, "hidden");
-}
+void ChoiceScreen::focusCards() { setGamepadItems(cards_.elements, 0); }
 
 // ---- relic mode ----------------------------------------------------------------------------
 
@@ -175,14 +161,13 @@ void ChoiceScreen::showRelicSelect(std::vector<progression::RelicDef> relics,
       if (*pick) (*pick)(row);
     });
   }
-  setGamepadItems(cards_.elements, 0);
+  nav().show(Layer::Choice);
 }
 
 // ---- passage mode --------------------------------------------------------------------------
 
 void ChoiceScreen::showRiskChoice(const std::vector<RiskChoice>& choices,
                                   std::function<void(const RiskChoice&)> onPick) {
-  floorClear_.hide();
   setMode("risk");
   if (title) dom().setTextContent(title, t("riskTitle"));
   if (subtitle) dom().setTextContent(subtitle, t("riskSubtitle"));
@@ -211,7 +196,7 @@ void ChoiceScreen::showRiskChoice(const std::vector<RiskChoice>& choices,
       if (*pick) (*pick)(row);
     });
   }
-  setGamepadItems(cards_.elements, 0);
+  nav().show(Layer::Choice);
 }
 
 }  // namespace ui

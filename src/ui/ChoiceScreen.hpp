@@ -19,6 +19,7 @@ namespace ui {
 
 struct ChoiceElements {
   using Element = platform::Element;
+  using E = ChoiceElements;
 
   Element screen = 0, title = 0, subtitle = 0;
   Element powerBaseLabel = 0, powerBaseName = 0, powerBaseStatus = 0, powerBaseDesc = 0, powerBaseIcon = 0;
@@ -32,33 +33,25 @@ struct ChoiceElements {
 // A route's two drawings.
 RiskIcons riskChoiceIcons(std::string_view id);
 
-struct MenuElements;
-class FloorClearScreen;
-class ToastScreen;
-
 // The choice screen in its three modes: the second power, a boss relic, the route to the next
 // floor. A card picks once per showing.
 class ChoiceScreen : public ChoiceElements, private ScreenBase {
  public:
-  ChoiceScreen(ScreenShell& shell, const UnlockStore& unlockStore, const MenuElements& menu,
-               FloorClearScreen& floorClear, ToastScreen& toasts)
-      : ScreenBase(shell), unlockStore_(unlockStore), menu_(menu), floorClear_(floorClear), toasts_(toasts) {}
+  ChoiceScreen(ScreenShell& shell, Navigator& nav, const UnlockStore& unlockStore)
+      : ScreenBase(shell, nav), unlockStore_(unlockStore) {}
   void showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick);
   void showRelicSelect(std::vector<progression::RelicDef> relics,
                        std::function<void(const progression::RelicDef&)> onPick);
   void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick);
-  void hide();
-  // Hidden without touching the pad's list (the game over screen takes it).
-  void close();
+  void hide() { nav().hide(Layer::Choice); }
+  // The pad's list of the cards, the first focused.
+  void focusCards();
 
  private:
   void setMode(std::string_view mode);
   void renderPowerCards();
 
   const UnlockStore& unlockStore_;
-  const MenuElements& menu_;
-  FloorClearScreen& floorClear_;
-  ToastScreen& toasts_;
   BuiltElements cards_;
   std::vector<player::PowerDef> powerRows_;
   std::function<void(std::string_view)> powerOnPick_;

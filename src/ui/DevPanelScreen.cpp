@@ -4,21 +4,15 @@
 #include <memory>
 
 #include "i18n/I18n.hpp"
-#include "ui/MenuScreen.hpp"
-#include "ui/PauseScreen.hpp"
-#include "ui/ToastScreen.hpp"
 
 namespace ui {
-
-namespace {
-using E = DevPanelElements;
-}  // namespace
 
 std::span<const IdBinding<DevPanelElements>> DevPanelElements::idBindings() {
   static const IdBinding<DevPanelElements> TABLE[] = {
       {"god-panel", &E::panel},
       {"god-obj-cards", &E::objCards},
       {"god-close-btn", &E::closeBtn},
+      {"god-toggle-btn", &E::godToggleBtn},
   };
   return TABLE;
 }
@@ -90,26 +84,13 @@ void DevPanelScreen::show(const GodPanelConfig& config, const GodPanelHandlers& 
            if (h->onTestSynergy) h->onTestSynergy();
          });
 
-  if (panel) dom().removeClass(panel, "hidden");
   buttons.push_back(closeBtn);
-  setGamepadItems(buttons, 0);
+  buttons_ = std::move(buttons);
+  nav().show(Layer::DevPanel);
 }
-
-void DevPanelScreen::hide() {
-  close();
-  // Over the pause screen the pad goes back to its buttons; over a running game it has none.
-  if (pause_.isShowing()) pause_.show();
-  else clearGamepadFocus();
-}
-
-void DevPanelScreen::close() {
-  if (panel) dom().addClass(panel, "hidden");
-}
-
-bool DevPanelScreen::isShowing() const { return panel && !dom().hasClass(panel, "hidden"); }
 
 void DevPanelScreen::renderToggle(std::function<void()> rebuildMenu) {
-  Element toggle = menu_.godToggleBtn;
+  Element toggle = godToggleBtn;
   if (!toggle) return;
   const bool available = devMode_.available && devMode_.available();
   dom().toggleClass(toggle, "hidden", !available);
@@ -122,7 +103,7 @@ void DevPanelScreen::renderToggle(std::function<void()> rebuildMenu) {
   toggleListener_ = dom().addEventListener(toggle, "click", [this, rebuildMenu](platform::DomEvent& e) {
     e.preventDefault = true;
     const bool nowOn = devMode_.toggle && devMode_.toggle();
-    toasts_.show(t(nowOn ? "godEnabled" : "godDisabled"), 1800);
+    announce(t(nowOn ? "godEnabled" : "godDisabled"), 1800);
     if (rebuildMenu) rebuildMenu();
   });
 }

@@ -13,8 +13,11 @@ namespace ui {
 
 struct DevPanelElements {
   using Element = platform::Element;
+  using E = DevPanelElements;
 
   Element panel = 0, objCards = 0, closeBtn = 0;
+  // the title menu's developer toggle
+  Element godToggleBtn = 0;
 
   static std::span<const IdBinding<DevPanelElements>> idBindings();
 };
@@ -41,31 +44,25 @@ struct DevModeHooks {
   std::function<bool()> available, enabled, toggle;
 };
 
-class PauseScreen;
-class ToastScreen;
-class MenuScreen;
-
 // The developer panel and the title menu's developer toggle.
 class DevPanelScreen : public DevPanelElements, private ScreenBase {
  public:
-  DevPanelScreen(ScreenShell& shell, const DevModeHooks& devMode, const MenuScreen& menu, PauseScreen& pause,
-                 ToastScreen& toasts)
-      : ScreenBase(shell), devMode_(devMode), menu_(menu), pause_(pause), toasts_(toasts) {}
+  DevPanelScreen(ScreenShell& shell, Navigator& nav, const DevModeHooks& devMode)
+      : ScreenBase(shell, nav), devMode_(devMode) {}
+  // Over the running game or the pause screen, which the pad goes back to when it closes.
   void show(const GodPanelConfig& config, const GodPanelHandlers& handlers);
-  void hide();
-  // Hidden without touching the pad's list (the game over screen takes it).
-  void close();
-  bool isShowing() const;
+  void hide() { nav().hide(Layer::DevPanel); }
+  bool isShowing() const { return nav().layer() == Layer::DevPanel; }
+  // The pad's list of its buttons, the close button last.
+  void focusButtons() { setGamepadItems(buttons_, 0); }
   // The title menu's developer toggle: shown while the mode is available; a click switches it
   // and calls rebuildMenu.
   void renderToggle(std::function<void()> rebuildMenu);
 
  private:
   const DevModeHooks& devMode_;
-  const MenuScreen& menu_;
-  PauseScreen& pause_;
-  ToastScreen& toasts_;
   BuiltElements cards_;
+  std::vector<Element> buttons_;
   platform::ListenerId toggleListener_ = 0;
 };
 

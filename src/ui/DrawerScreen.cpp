@@ -3,15 +3,11 @@
 
 #include <cstdio>
 
-#include "core/EventBus.hpp"
-#include "core/Events.hpp"
+#include "core/JsSemantics.hpp"
 #include "core/Json.hpp"
 #include "records/Archives.hpp"
 #include "records/GlobalLeaderboard.hpp"
 #include "records/Leaderboard.hpp"
-#include "ui/HelpScreen.hpp"
-#include "ui/MenuScreen.hpp"
-#include "ui/OptionsScreen.hpp"
 #include "ui/TextCase.hpp"
 
 namespace ui {
@@ -20,7 +16,6 @@ using platform::DomEvent;
 using platform::SafeHtml;
 
 namespace {
-using E = DrawerElements;
 
 struct LbTab {
   std::string_view key;
@@ -43,12 +38,6 @@ SafeHtml closeCross() {
       R"(stroke-width="1.7"><path d="M5 5l14 14M19 5L5 19"/></svg>)");
 }
 
-std::string twoDigits(long value) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%02ld", value);
-  return buf;
-}
-
 std::string tabLabel(const ScreenShell& shell, const LbTab& tab) {
   return tab.labelKey.empty() ? std::string(tab.fixedLabel) : shell.t(tab.labelKey);
 }
@@ -60,26 +49,6 @@ std::span<const IdBinding<DrawerElements>> DrawerElements::idBindings() {
       {"archives-panel", &E::archivesPanel},
   };
   return TABLE;
-}
-
-// ---- shared by both drawers -------------------------------------------------------------------
-
-// A drawer takes the place of a console standing over the menu: the console closes without
-// sending the menu music back to its main track, since the drawer asks for the archive one.
-void DrawerScreen::closeMenuConsolesForDrawer() {
-  for (Element layer : {help_.screen, options_.screen}) {
-    if (!layer || dom().hasClass(layer, "hidden") || !dom().hasClass(layer, "menu-context")) continue;
-    dom().addClass(layer, "hidden");
-    dom().removeClass(layer, "menu-context");
-  }
-  if (menu_.screen) {
-    dom().removeClass(menu_.screen, "help-open");
-    dom().removeClass(menu_.screen, "options-open");
-  }
-}
-
-void DrawerScreen::scrollMenuToTop() {
-  if (menu_.backdrop) dom().scrollIntoView(menu_.backdrop);
 }
 
 // ---- leaderboard ------------------------------------------------------------------------------
@@ -183,7 +152,8 @@ void DrawerScreen::bindLbTabs(Element container, std::optional<double> highlight
     listenBuilt(view.built, view.tabs[i], "click",
                 [this, container, key, highlightDate](DomEvent&) { renderLeaderboard(container, highlightDate, key); });
   }
-  if (view.closeBtn) listenBuilt(view.built, view.closeBtn, "click", [this](DomEvent&) { closeLeaderboard(); });
+  if (view.closeBtn)
+    listenBuilt(view.built, view.closeBtn, "click", [this](DomEvent&) { nav().close(Console::Leaderboard); });
 }
 
 void DrawerScreen::renderLeaderboard(Element container, std::optional<double> highlightDate, std::string_view sortKey) {
@@ -223,25 +193,13 @@ void DrawerScreen::renderGlobalLeaderboard(Element container, std::optional<doub
 
 void DrawerScreen::toggleLeaderboard() {
   if (!lbPanel) return;
-  const bool opening = dom().hasClass(lbPanel, "hidden");
-  if (!opening) {
-    closeLeaderboard();
+  if (nav().isOpen(Console::Leaderboard)) {
+    nav().close(Console::Leaderboard);
     return;
   }
-  closeMenuConsolesForDrawer();
-  dom().removeClass(lbPanel, "hidden");
-  if (menu_.screen) dom().addClass(menu_.screen, "leaderboard-open");
-  core::events.emit(core::ev::MenuSection{"archive"});
-  scrollMenuToTop();
-  if (archivesPanel) dom().addClass(archivesPanel, "hidden");
-  if (menu_.screen) dom().removeClass(menu_.screen, "archives-open");
   renderLeaderboard(lbPanel, std::nullopt, "floor");
-}
-
-void DrawerScreen::closeLeaderboard() {
-  if (lbPanel) dom().addClass(lbPanel, "hidden");
-  if (menu_.screen) dom().removeClass(menu_.screen, "leaderboard-open");
-  core::events.emit(core::ev::MenuSection{"main"});
+  nav().open(Console::Leaderboard);
+  if (scrollMenuToTop) scrollMenuToTop();
 }
 
 // ---- archives ---------------------------------------------------------------------------------
@@ -260,26 +218,13 @@ std::string DrawerScreen::archiveIconId(std::string_view category) {
 
 void DrawerScreen::toggleArchives() {
   if (!archivesPanel) return;
-  const bool opening = dom().hasClass(archivesPanel, "hidden");
-  if (!opening) {
-    closeArchives();
+  if (nav().isOpen(Console::Archives)) {
+    nav().close(Console::Archives);
     return;
   }
-  closeMenuConsolesForDrawer();
-  dom().removeClass(archivesPanel, "hidden");
-  if (menu_.screen) dom().addClass(menu_.screen, "archives-open");
-  core::events.emit(core::ev::MenuSection{"archive"});
-  scrollMenuToTop();
-  if (lbPanel) dom().addClass(lbPanel, "hidden");
-  if (menu_.screen) dom().removeClass(menu_.screen, "leaderboard-open");
   renderArchives("all");
-}
-
-void DrawerScreen::closeArchives() {
-  if (archivesPanel) dom().addClass(archivesPanel, "hidden");
-  if (menu_.screen) dom().removeClass(menu_.screen, "archives-open");
-  core::events.emit(core::ev::MenuSection{"main"});
-  menu_.showFocus();
+  nav().open(Console::Archives);
+  if (scrollMenuToTop) scrollMenuToTop();
 }
 
 void DrawerScreen::renderArchives(std::string_view filter) {
@@ -304,7 +249,7 @@ void DrawerScreen::renderArchives(std::string_view filter) {
   dom().setAttribute(closeBtn, "aria-label", archiveText("close"));
   dom().setAttribute(closeBtn, "title", archiveText("close"));
   dom().setInnerHtml(closeBtn, closeCross());
-  listenBuilt(archivesBuilt_, closeBtn, "click", [this](DomEvent&) { closeArchives(); });
+  listenBuilt(archivesBuilt_, closeBtn, "click", [this](DomEvent&) { nav().close(Console::Archives); });
 
   Element progressEl = buildChild(archivesBuilt_, panel, "div", "archive-progress");
   dom().setInnerHtml(
@@ -354,7 +299,8 @@ void DrawerScreen::renderArchives(std::string_view filter) {
   Element list = buildChild(archivesBuilt_, panel, "div", "archive-list");
   dom().setInnerHtml(list, rows);
 
-  setGamepadItems(focus, 0);
+  archivesFocus_ = std::move(focus);
+  if (nav().isOpen(Console::Archives)) nav().refocus();
 }
 
 std::string DrawerScreen::archiveText(std::string_view key) const { return i18n::t("archive." + std::string(key)); }

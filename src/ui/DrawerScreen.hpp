@@ -1,5 +1,6 @@
 #pragma once
 // The menu's drawers: the leaderboard and the archives.
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -16,24 +17,25 @@ namespace ui {
 
 struct DrawerElements {
   using Element = platform::Element;
+  using E = DrawerElements;
 
   Element lbPanel = 0, archivesPanel = 0;
 
   static std::span<const IdBinding<DrawerElements>> idBindings();
 };
 
-class MenuScreen;
-class HelpScreen;
-class OptionsScreen;
-
 // The menu's drawers: the leaderboard console (which the game over screen shows too, without
 // its close button) and the archives.
 class DrawerScreen : public DrawerElements, private ScreenBase {
  public:
-  DrawerScreen(ScreenShell& shell, MenuScreen& menu, const HelpScreen& help, const OptionsScreen& options)
-      : ScreenBase(shell), menu_(menu), help_(help), options_(options) {}
+  DrawerScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
+  // A drawer opens with the menu scrolled back to its top (UIManager wires it).
+  std::function<void()> scrollMenuToTop;
+
   void toggleLeaderboard();
   void toggleArchives();
+  // The pad's list of the archives' buttons (its close button, then the filters).
+  void focusArchives() { setGamepadItems(archivesFocus_, 0); }
   // Rebuilds the console in the container on the tab of sortKey ("global": the score service's).
   void renderLeaderboard(Element container, std::optional<double> highlightDate = std::nullopt,
                          std::string_view sortKey = "floor");
@@ -57,19 +59,13 @@ class DrawerScreen : public DrawerElements, private ScreenBase {
   void leaderboardShellHtml(Element container, std::string_view sortKey, const platform::SafeHtml& content);
   void bindLbTabs(Element container, std::optional<double> highlightDate);
   bool isPlayersRow(const records::RunEntry& entry, std::optional<double> highlightDate) const;
-  void closeLeaderboard();
-  void closeArchives();
-  void closeMenuConsolesForDrawer();
-  void scrollMenuToTop();
   std::string archiveText(std::string_view key) const;
   static std::string archiveCategory(const records::ArchiveEntry& entry);
   static std::string archiveIconId(std::string_view category);
 
-  MenuScreen& menu_;
-  const HelpScreen& help_;
-  const OptionsScreen& options_;
   std::map<Element, LeaderboardView> views_;
   BuiltElements archivesBuilt_;
+  std::vector<Element> archivesFocus_;
 };
 
 }  // namespace ui

@@ -1,13 +1,9 @@
 // The floor transition.
 #include "ui/FloorClearScreen.hpp"
 
-#include "ui/ToastScreen.hpp"
+#include "ui/TextCase.hpp"
 
 namespace ui {
-
-namespace {
-using E = FloorClearElements;
-}  // namespace
 
 std::span<const IdBinding<FloorClearElements>> FloorClearElements::idBindings() {
   static const IdBinding<FloorClearElements> TABLE[] = {
@@ -34,14 +30,8 @@ void FloorClearScreen::show(int floor, bool isTimeRecord, bool wasBossFloor) {
           record, iconHtml("alert.record", "", "game-picto--inline") +
                       platform::SafeHtml::fill(" {}", {stripLeadingSymbols(t("floorTimeRecord", {{"floor", floor}}))}));
   }
-  if (screen) {
-    dom().toggleClass(screen, "boss-clear", wasBossFloor);
-    dom().removeClass(screen, "hidden");
-  }
-}
-
-void FloorClearScreen::hide() {
-  if (screen) dom().addClass(screen, "hidden");
+  if (screen) dom().toggleClass(screen, "boss-clear", wasBossFloor);
+  nav().show(Layer::FloorClear);
 }
 
 }  // namespace ui

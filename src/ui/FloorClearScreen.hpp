@@ -9,6 +9,7 @@ namespace ui {
 
 struct FloorClearElements {
   using Element = platform::Element;
+  using E = FloorClearElements;
 
   Element screen = 0, title = 0, subtitle = 0, record = 0;
 
@@ -19,9 +20,9 @@ struct FloorClearElements {
 // The floor transition: the floor's title, its record line, the boss floor's look.
 class FloorClearScreen : public FloorClearElements, private ScreenBase {
  public:
-  explicit FloorClearScreen(ScreenShell& shell) : ScreenBase(shell) {}
+  FloorClearScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   void show(int floor, bool isTimeRecord = false, bool wasBossFloor = false);
-  void hide();
+  void hide() { nav().hide(Layer::FloorClear); }
 };
 
 }  // namespace ui

@@ -5,15 +5,10 @@
 
 #include "i18n/I18n.hpp"
 #include "records/Leaderboard.hpp"
-#include "ui/ChoiceScreen.hpp"
-#include "ui/DevPanelScreen.hpp"
-#include "ui/DrawerScreen.hpp"
-#include "ui/LevelUpScreen.hpp"
 
 namespace ui {
 
 namespace {
-using E = GameOverElements;
 using platform::SafeHtml;
 
 // One statistics line: two items, each its label and its value in bold.
@@ -48,12 +43,6 @@ std::span<const SelectorBinding<GameOverElements>> GameOverElements::selectorBin
 }
 
 void GameOverScreen::show(const GameOverInfo& info) {
-  // Entering game over: whatever choice or panel was up goes first, focus list included.
-  nb_.choice.close();
-  nb_.levelUp.close();
-  nb_.devPanel.close();
-  clearGamepadFocus();
-
   titleKey_ = info.abandoned ? "runAbandoned" : "gameover";
   if (title) dom().setTextContent(title, t(titleKey_));
   if (restartBtn) dom().setTextContent(restartBtn, t("replay"));
@@ -112,22 +101,17 @@ void GameOverScreen::show(const GameOverInfo& info) {
   }
   if (runStats) dom().setInnerHtml(runStats, stats);
   // The same console as the menu's drawer, on its first tab, without a close button.
-  if (deathLeaderboard) nb_.drawers.renderLeaderboard(deathLeaderboard, info.entryDate, "floor");
+  if (deathLeaderboard && renderBoard) renderBoard(deathLeaderboard, info.entryDate);
 
-  if (screen) dom().removeClass(screen, "hidden");
-  setGamepadItems({restartBtn}, 0);
+  // Whatever choice or panel was up gives way to it.
+  nav().show(Layer::GameOver);
   // A tall screen opens on the top of its block, with the title and the button in view.
   if (runStats) dom().scrollIntoView(runStats);
   if (title) dom().scrollIntoView(title);
 }
 
-void GameOverScreen::hide() {
-  if (screen) dom().addClass(screen, "hidden");
-  clearGamepadFocus();
-}
-
 void GameOverScreen::setGlobalRank(const records::RankPosition& position) {
-  if (!screen || !runStats || dom().hasClass(screen, "hidden")) return;
+  if (!runStats || nav().layer() != Layer::GameOver) return;
   // Only a real answer: finite numbers of at least 1.
   const double rank = position.rank, total = position.total;
   if (!std::isfinite(rank) || !std::isfinite(total) || rank < 1 || total < 1) return;

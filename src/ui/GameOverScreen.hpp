@@ -1,5 +1,7 @@
 #pragma once
 // The game over screen's elements.
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,6 +17,7 @@ namespace ui {
 
 struct GameOverElements {
   using Element = platform::Element;
+  using E = GameOverElements;
 
   Element screen = 0, title = 0, runStats = 0, deathLeaderboard = 0, restartBtn = 0;
 
@@ -22,31 +25,24 @@ struct GameOverElements {
   static std::span<const SelectorBinding<GameOverElements>> selectorBindings();
 };
 
-class ChoiceScreen;
-class LevelUpScreen;
-class DevPanelScreen;
-class DrawerScreen;
-
 // The game over screen: the run's statistics and the leaderboard console.
 class GameOverScreen : public GameOverElements, private ScreenBase {
  public:
-  struct Neighbours {
-    ChoiceScreen& choice;
-    LevelUpScreen& levelUp;
-    DevPanelScreen& devPanel;
-    DrawerScreen& drawers;
-  };
-  GameOverScreen(ScreenShell& shell, const UnlockStore& unlockStore, const Neighbours& neighbours)
-      : ScreenBase(shell), unlockStore_(unlockStore), nb_(neighbours) {}
+  GameOverScreen(ScreenShell& shell, Navigator& nav, const UnlockStore& unlockStore)
+      : ScreenBase(shell, nav), unlockStore_(unlockStore) {}
+  // Builds the leaderboard console into the container on its first tab, the run of that
+  // date marked (UIManager wires the menu drawer's).
+  std::function<void(Element container, std::optional<double> highlightDate)> renderBoard;
+
   void show(const GameOverInfo& info);
-  void hide();
+  void hide() { nav().hide(Layer::GameOver); }
+  void focusButton() { setGamepadItems({restartBtn}, 0); }
   void setGlobalRank(const records::RankPosition& position);
   // The title's key: a death and a run given up read differently.
   const std::string& titleKey() const { return titleKey_; }
 
  private:
   const UnlockStore& unlockStore_;
-  Neighbours nb_;
   std::string titleKey_ = "gameover";
 };
 

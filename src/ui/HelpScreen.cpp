@@ -1,19 +1,11 @@
-// The help console, and how both consoles (help and options) open and close.
+// The help console.
 #include "ui/HelpScreen.hpp"
-
-#include "core/EventBus.hpp"
-#include "core/Events.hpp"
-#include "ui/DrawerScreen.hpp"
-#include "ui/MenuScreen.hpp"
-#include "ui/OptionsScreen.hpp"
-#include "ui/PauseScreen.hpp"
 
 namespace ui {
 
 using platform::SafeHtml;
 
 namespace {
-using E = HelpElements;
 
 struct HelpSection {
   std::string_view key;
@@ -43,57 +35,10 @@ std::span<const SelectorBinding<HelpElements>> HelpElements::selectorBindings() 
   return TABLE;
 }
 
-// ---- both consoles -----------------------------------------------------------------------------
-
-void ConsoleFrame::open(Element layer, Element other, std::string_view openClass, std::string_view otherClass,
-                        std::string_view from) {
-  const bool inMenu = from != "pause";
-  if (layer) {
-    dom().toggleClass(layer, "menu-context", inMenu);
-    dom().toggleClass(layer, "pause-context", !inMenu);
-  }
-  if (menu_.screen) {
-    dom().toggleClass(menu_.screen, "hidden", !inMenu);
-    dom().toggleClass(menu_.screen, openClass, inMenu);
-    for (std::string_view cls : {otherClass, std::string_view("leaderboard-open"), std::string_view("archives-open")})
-      dom().removeClass(menu_.screen, cls);
-  }
-  for (Element el : {drawers_.lbPanel, drawers_.archivesPanel, pause_.screen, other})
-    if (el) dom().addClass(el, "hidden");
-  if (other) {
-    dom().removeClass(other, "menu-context");
-    dom().removeClass(other, "pause-context");
-  }
-  if (layer) dom().removeClass(layer, "hidden");
-  if (inMenu) core::events.emit(core::ev::MenuSection{"archive"});
-}
-
-void ConsoleFrame::close(Element layer, std::string_view openClass, std::string_view returnTo) {
-  if (layer) {
-    dom().addClass(layer, "hidden");
-    dom().removeClass(layer, "menu-context");
-    dom().removeClass(layer, "pause-context");
-  }
-  if (menu_.screen) dom().removeClass(menu_.screen, openClass);
-  if (returnTo == "pause") {
-    pause_.show();
-    return;
-  }
-  if (menu_.screen) dom().removeClass(menu_.screen, "hidden");
-  core::events.emit(core::ev::MenuSection{"main"});
-  menu_.showFocus();
-}
-
-// ---- help ----------------------------------------------------------------------------------------
-
-void HelpScreen::show(std::string_view from) {
-  returnTo_ = from == "pause" ? "pause" : "menu";
-  frame_.open(screen, options_.screen, "help-open", "options-open", returnTo_);
+void HelpScreen::show() {
   render();
-  setGamepadItems({backBtn}, 0);
+  nav().open(Console::Help);
 }
-
-void HelpScreen::hide() { frame_.close(screen, "help-open", returnTo_); }
 
 void HelpScreen::render() {
   if (!panel) return;

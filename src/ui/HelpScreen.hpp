@@ -1,7 +1,6 @@
 #pragma once
 // The help console's elements.
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "ui/ElementBinding.hpp"
@@ -11,6 +10,7 @@ namespace ui {
 
 struct HelpElements {
   using Element = platform::Element;
+  using E = HelpElements;
 
   Element screen = 0, title = 0, signal = 0, subtitle = 0, panel = 0, backBtn = 0;
   Element backLabel = 0;  // inside the back button, rewritten by the language pass
@@ -19,43 +19,14 @@ struct HelpElements {
   static std::span<const SelectorBinding<HelpElements>> selectorBindings();
 };
 
-struct DrawerElements;
-class MenuScreen;
-class PauseScreen;
-class OptionsScreen;
-
-// How both consoles (help and options) open over the title menu or the pause screen, and
-// go back to it when they close.
-class ConsoleFrame : private ScreenBase {
- public:
-  using Element = platform::Element;
-  ConsoleFrame(ScreenShell& shell, MenuScreen& menu, const DrawerElements& drawers, PauseScreen& pause)
-      : ScreenBase(shell), menu_(menu), drawers_(drawers), pause_(pause) {}
-  // from: "pause" or the menu. other: the other console, closed.
-  void open(Element layer, Element other, std::string_view openClass, std::string_view otherClass,
-            std::string_view from);
-  void close(Element layer, std::string_view openClass, std::string_view returnTo);
-
- private:
-  MenuScreen& menu_;
-  const DrawerElements& drawers_;
-  PauseScreen& pause_;
-};
-
-// The help console: one section per topic.
+// The help console: one section per topic, over the title menu or the pause screen.
 class HelpScreen : public HelpElements, private ScreenBase {
  public:
-  HelpScreen(ScreenShell& shell, MenuScreen& menu, const DrawerElements& drawers, PauseScreen& pause,
-             const OptionsScreen& options)
-      : ScreenBase(shell), frame_(shell, menu, drawers, pause), options_(options) {}
-  void show(std::string_view from);
-  void hide();
+  HelpScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
+  void show();
+  void hide() { nav().close(Console::Help); }
   void render();
-
- private:
-  ConsoleFrame frame_;
-  const OptionsScreen& options_;
-  std::string returnTo_ = "menu";
+  void focusBack() { setGamepadItems({backBtn}, 0); }
 };
 
 }  // namespace ui

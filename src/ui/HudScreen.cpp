@@ -13,7 +13,6 @@
 namespace ui {
 
 namespace {
-using E = HudElements;
 using platform::SafeHtml;
 
 std::string num(double v) { return core::js::numberToString(v); }

@@ -22,6 +22,7 @@ namespace ui {
 
 struct HudElements {
   using Element = platform::Element;
+  using E = HudElements;
 
   Element root = 0, hpBarWrap = 0, hpBar = 0, hpLabel = 0, xpBar = 0, levelLabel = 0, timerLabel = 0, floorLabel = 0;
   Element objectiveLabel = 0, contractLabel = 0, dashBtn = 0, buffs = 0;
@@ -40,7 +41,7 @@ struct HudElements {
 // The HUD, kept in step with the run every frame: it writes only what changed.
 class HudScreen : public HudElements, private ScreenBase {
  public:
-  explicit HudScreen(ScreenShell& shell) : ScreenBase(shell) {}
+  HudScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
 
   void setHP(double hp, double maxHp);
   void setXP(double current, double required, int level, bool fullHealthBonus = false);

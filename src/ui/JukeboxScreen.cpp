@@ -6,8 +6,9 @@
 
 #include "audio/MusicManager.hpp"
 #include "core/JsSemantics.hpp"
-#include "platform/Platform.hpp"
-#include "ui/MenuScreen.hpp"
+#include "platform/Clock.hpp"
+#include "platform/Timers.hpp"
+#include "ui/TextCase.hpp"
 
 namespace ui {
 
@@ -15,15 +16,7 @@ using platform::DomEvent;
 using platform::SafeHtml;
 
 namespace {
-using E = JukeboxElements;
-
 constexpr int SPECTRUM_BARS = 30;
-
-std::string twoDigits(int value) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", value);
-  return buf;
-}
 }  // namespace
 
 std::span<const IdBinding<JukeboxElements>> JukeboxElements::idBindings() {
@@ -89,9 +82,13 @@ void JukeboxScreen::bind(audio::MusicManager& music) {
   frame(0);
 }
 
+void JukeboxScreen::playAtNormalSpeed() {
+  if (music_) music_->setPlaybackRate(1);
+}
+
 void JukeboxScreen::frame(double) {
-  if (menu_.screen && !dom().hasClass(menu_.screen, "hidden")) update();
-  platform::current().timers.requestAnimationFrame([this](double now) { frame(now); });
+  if (nav().layer() == Layer::Menu) update();
+  shell().timers.requestAnimationFrame([this](double now) { frame(now); });
 }
 
 void JukeboxScreen::setCollapsed(bool collapsed) {

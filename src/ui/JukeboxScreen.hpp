@@ -22,6 +22,7 @@ namespace ui {
 
 struct JukeboxElements {
   using Element = platform::Element;
+  using E = JukeboxElements;
 
   Element panel = 0, title = 0, availability = 0, collapseBtn = 0;
   Element nowLabel = 0, trackTitle = 0, trackTag = 0, spectrum = 0;
@@ -31,16 +32,16 @@ struct JukeboxElements {
   static std::span<const IdBinding<JukeboxElements>> idBindings();
 };
 
-class MenuScreen;
-
 // The jukebox panel: refreshed on every frame while the title menu shows.
 class JukeboxScreen : public JukeboxElements, private ScreenBase {
  public:
-  JukeboxScreen(ScreenShell& shell, const MenuScreen& menu) : ScreenBase(shell), menu_(menu) {}
+  JukeboxScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   // Takes the catalogue, builds the spectrum and the playlist, wires the transport and starts
   // the refresh.
   void bind(audio::MusicManager& music);
   void renderTracks();
+  // The title menu plays at the music's own speed, whatever the end of a run slowed it to.
+  void playAtNormalSpeed();
   void update();
   // One refresh from a snapshot; bands is none while nothing plays or without analysis.
   void applySnapshot(const audio::JukeboxSnapshot& snapshot, const audio::MusicBands* bands);
@@ -54,7 +55,6 @@ class JukeboxScreen : public JukeboxElements, private ScreenBase {
   void setCollapsed(bool collapsed);
   void setIfChanged(Element el, const std::string& text);
 
-  const MenuScreen& menu_;
   audio::MusicManager* music_ = nullptr;
   BuiltElements rows_;
   BuiltElements bars_;

@@ -7,10 +7,6 @@
 
 namespace ui {
 
-namespace {
-using E = LevelUpElements;
-}  // namespace
-
 std::span<const IdBinding<LevelUpElements>> LevelUpElements::idBindings() {
   static const IdBinding<LevelUpElements> TABLE[] = {
       {"levelup-screen", &E::screen},
@@ -71,17 +67,9 @@ void LevelUpScreen::show(std::vector<progression::UpgradeCard> choices,
       if (*pick) (*pick)(card);
     });
   }
-  if (screen) dom().removeClass(screen, "hidden");
-  setGamepadItems(cards_.elements, 0);
+  nav().show(Layer::LevelUp);
 }
 
-void LevelUpScreen::hide() {
-  close();
-  clearGamepadFocus();
-}
-
-void LevelUpScreen::close() {
-  if (screen) dom().addClass(screen, "hidden");
-}
+void LevelUpScreen::focusCards() { setGamepadItems(cards_.elements, 0); }
 
 }  // namespace ui

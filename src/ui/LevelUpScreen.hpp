@@ -16,6 +16,7 @@ namespace ui {
 
 struct LevelUpElements {
   using Element = platform::Element;
+  using E = LevelUpElements;
 
   Element screen = 0, title = 0, subtitle = 0, upgradeCards = 0;
 
@@ -26,12 +27,12 @@ struct LevelUpElements {
 // The level-up screen: one card per upgrade offered, picked once per showing.
 class LevelUpScreen : public LevelUpElements, private ScreenBase {
  public:
-  explicit LevelUpScreen(ScreenShell& shell) : ScreenBase(shell) {}
+  LevelUpScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   void show(std::vector<progression::UpgradeCard> choices, std::function<int(std::string_view id)> stackCountFn,
             std::function<void(const progression::UpgradeCard&)> onSelect);
-  void hide();
-  // Hidden without touching the pad's list (the game over screen takes it).
-  void close();
+  void hide() { nav().hide(Layer::LevelUp); }
+  // The pad's list of the cards, the first focused.
+  void focusCards();
 
  private:
   BuiltElements cards_;

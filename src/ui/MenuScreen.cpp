@@ -6,15 +6,7 @@
 #include "core/Utf8.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/MetaProgression.hpp"
-#include "ui/DevPanelScreen.hpp"
-#include "ui/DrawerScreen.hpp"
-#include "ui/HelpScreen.hpp"
-#include "ui/HudScreen.hpp"
-#include "ui/JukeboxScreen.hpp"
-#include "ui/OptionsScreen.hpp"
-#include "ui/ProfileScreen.hpp"
 #include "ui/TextCase.hpp"
-#include "ui/ToastScreen.hpp"
 
 namespace ui {
 
@@ -22,7 +14,6 @@ using platform::DomEvent;
 using platform::SafeHtml;
 
 namespace {
-using E = MenuElements;
 
 constexpr std::string_view CLASS_IDS[] = {"bare", "blade", "gunner", "engineer", "tank"};
 
@@ -61,7 +52,6 @@ std::span<const IdBinding<MenuElements>> MenuElements::idBindings() {
       {"options-btn", &E::optionsBtn},
       {"lb-toggle", &E::lbToggle},
       {"archives-btn", &E::archivesBtn},
-      {"god-toggle-btn", &E::godToggleBtn},
   };
   return TABLE;
 }
@@ -112,38 +102,27 @@ const player::ClassDef* MenuScreen::selectedClass() const {
 }
 
 void MenuScreen::show(std::span<const player::ClassDef> classes, OnStart onStart) {
-  // Copies first: a purchase calls this again with the very members it would read.
+  display(classes, std::move(onStart), std::nullopt);
+}
+
+void MenuScreen::showAgain() {
+  // Copies: display replaces the very members it would read.
+  std::vector<player::ClassDef> classes = classes_;
+  OnStart onStart = onStart_;
+  display(classes, std::move(onStart), std::nullopt);
+}
+
+void MenuScreen::display(std::span<const player::ClassDef> classes, OnStart onStart, std::optional<std::string> typed) {
   classes_.assign(classes.begin(), classes.end());
   onStart_ = std::move(onStart);
 
-  nb_.profile.renderDailySummary();
-  if (screen) dom().removeClass(screen, "hidden");
-  for (Element el : {nb_.help.screen, nb_.options.screen, nb_.hud.root, nb_.hud.dashBtn, nb_.hud.powerABtn,
-                     nb_.hud.powerEBtn, nb_.hud.pauseBtn, nb_.hud.liveRank})
-    if (el) dom().addClass(el, "hidden");
-  for (Element el : {nb_.help.screen, nb_.options.screen})
-    if (el) dom().removeClass(el, "menu-context"), dom().removeClass(el, "pause-context");
-
-  if (nameInput) {
-    std::string stored = records::Leaderboard::getPlayerName();
+  if (nameInput && typed) {
+    dom().setValue(nameInput, *typed);
+  } else if (nameInput) {
+    const std::string stored = records::Leaderboard::getPlayerName();
     dom().setValue(nameInput, stored.empty() ? t("defaultPlayerName") : fitNameField(stored));
   }
-  nb_.profile.renderPlayerProfileName();
-
-  if (nb_.drawers.lbPanel) dom().addClass(nb_.drawers.lbPanel, "hidden");
-  if (screen)
-    for (std::string_view cls : {"leaderboard-open", "archives-open", "help-open", "options-open"})
-      dom().removeClass(screen, cls);
-  if (nb_.drawers.archivesPanel) dom().addClass(nb_.drawers.archivesPanel, "hidden");
-
-  if (nb_.profile.fragmentsLabel) {
-    dom().setInnerHtml(nb_.profile.fragmentsLabel,
-                       SafeHtml::fill("{} {}", {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
-                                                std::to_string(records::MetaProgression::fragments())}));
-  }
-
-  // A switch of the developer mode builds this menu again from the same rows and callback.
-  nb_.devPanel.renderToggle([this, classes = classes_, onStart = onStart_] { show(classes, onStart); });
+  if (onShow) onShow();
 
   auto isOpen = [](const player::ClassDef& def) { return records::MetaProgression::isUnlocked(unlockIdOf(def.id)); };
   const player::ClassDef* kept = selectedClass();
@@ -185,7 +164,7 @@ void MenuScreen::show(std::span<const player::ClassDef> classes, OnStart onStart
   }
 
   renderSelectedClass();
-  showFocus();
+  nav().show(Layer::Menu);
 }
 
 void MenuScreen::pickClassCard(const std::string& classId) {
@@ -199,19 +178,14 @@ void MenuScreen::pickClassCard(const std::string& classId) {
     const int cost = records::MetaProgression::costOf(unlockId);
     const std::int64_t balance = records::MetaProgression::fragments();
     if (records::MetaProgression::tryUnlock(unlockId)) {
-      nb_.toasts.show(t("unlocked", {{"name", name}}), 2200, "ui.lock");
+      announce(t("unlocked", {{"name", name}}), 2200, "ui.lock");
       selectedClassId = classId;
       // A name typed but not yet used survives the menu's refill from the store.
-      const std::string typed = nameInput ? dom().value(nameInput) : std::string();
       std::vector<player::ClassDef> classes = classes_;
       auto onStart = onStart_;
-      show(classes, onStart);
-      if (nameInput) {
-        dom().setValue(nameInput, typed);
-        nb_.profile.renderPlayerProfileName();
-      }
+      display(classes, onStart, typedName());
     } else {
-      nb_.toasts.show(t("unlockMissing", {{"missing", cost - balance}}), 2200, "ui.fragments");
+      announce(t("unlockMissing", {{"missing", cost - balance}}), 2200, "ui.fragments");
     }
     return;
   }
@@ -228,35 +202,18 @@ void MenuScreen::updateClassSelectionState() {
   }
 }
 
-// The title menu's focus list: the developer button when shown, the class cards but the
-// selected one (the strip does not display it), the start button (where the focus starts),
-// the menu's buttons, then the jukebox's transport and tracks.
-void MenuScreen::showFocus() {
-  std::vector<Element> items;
-  if (godToggleBtn && !dom().hasClass(godToggleBtn, "hidden")) items.push_back(godToggleBtn);
+std::vector<platform::Element> MenuScreen::unselectedCards() const {
   std::vector<Element> cards = classCards ? dom().querySelectorAll(classCards, ".class-card") : std::vector<Element>{};
-  for (Element card : cards) {
-    if (selectedClassId && dom().getAttribute(card, "data-class-id").value_or("") == *selectedClassId) continue;
-    items.push_back(card);
-  }
-  const int startIndex = static_cast<int>(items.size());
-  for (Element el : {startRunBtn, nb_.profile.dailyAscensionBtn, nb_.profile.dailyInfoBtn, helpBtn, optionsBtn,
-                     lbToggle, archivesBtn, nb_.jukebox.prevBtn, nb_.jukebox.playBtn, nb_.jukebox.nextBtn})
-    if (el) items.push_back(el);
-  if (nb_.jukebox.trackList) {
-    auto tracks = dom().querySelectorAll(nb_.jukebox.trackList, "button");
-    items.insert(items.end(), tracks.begin(), tracks.end());
-  }
-  setGamepadItems(items, startRunBtn ? startIndex : 0);
+  std::erase_if(cards, [this](Element card) {
+    return selectedClassId && dom().getAttribute(card, "data-class-id").value_or("") == *selectedClassId;
+  });
+  return cards;
 }
 
-void MenuScreen::hide() {
-  for (Element el : {screen, nb_.help.screen, nb_.options.screen})
-    if (el) dom().addClass(el, "hidden");
-  for (Element el :
-       {nb_.hud.root, nb_.hud.dashBtn, nb_.hud.powerABtn, nb_.hud.powerEBtn, nb_.hud.pauseBtn, nb_.hud.liveRank})
-    if (el) dom().removeClass(el, "hidden");
-  clearGamepadFocus();
+std::string MenuScreen::typedName() const { return nameInput ? dom().value(nameInput) : std::string(); }
+
+void MenuScreen::scrollToTop() {
+  if (backdrop) dom().scrollIntoView(backdrop);
 }
 
 void MenuScreen::startSelectedClass() {

@@ -16,12 +16,13 @@ namespace ui {
 
 struct MenuElements {
   using Element = platform::Element;
+  using E = MenuElements;
 
   Element screen = 0, title = 0, wordmark = 0, subtitle = 0, classCards = 0;
   Element nameInput = 0, nameInputLabel = 0, classSelectTitle = 0, selectedClassImage = 0;
   Element selectedClassName = 0, selectedClassDesc = 0, startRunBtn = 0, startRunLabel = 0;
   // footer
-  Element helpBtn = 0, optionsBtn = 0, lbToggle = 0, archivesBtn = 0, godToggleBtn = 0;
+  Element helpBtn = 0, optionsBtn = 0, lbToggle = 0, archivesBtn = 0;
   // the footer buttons' labels, which the language pass rewrites
   Element helpBtnLabel = 0, optionsBtnLabel = 0, lbToggleLabel = 0;
   // the daily row, which holds the daily popover
@@ -32,36 +33,26 @@ struct MenuElements {
   static std::span<const SelectorBinding<MenuElements>> selectorBindings();
 };
 
-struct HudElements;
-struct HelpElements;
-struct OptionsElements;
-struct DrawerElements;
-struct JukeboxElements;
-class ProfileScreen;
-class DevPanelScreen;
-class ToastScreen;
-
 // The title menu: the class cards (a locked one is bought from them), the selected class,
 // the player's name and the start of a run.
 class MenuScreen : public MenuElements, private ScreenBase {
  public:
-  struct Neighbours {
-    const HudElements& hud;
-    const HelpElements& help;
-    const OptionsElements& options;
-    const DrawerElements& drawers;
-    const JukeboxElements& jukebox;
-    ProfileScreen& profile;
-    DevPanelScreen& devPanel;
-    ToastScreen& toasts;
-  };
-  MenuScreen(ScreenShell& shell, const Neighbours& neighbours) : ScreenBase(shell), nb_(neighbours) {}
+  MenuScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
+  // What the menu's neighbours draw again on each display of it, once its name field is
+  // filled (the profile, the developer toggle); UIManager wires it.
+  std::function<void()> onShow;
 
   using OnStart = std::function<void(std::string_view classId, std::string_view name)>;
   void show(std::span<const player::ClassDef> classes, OnStart onStart);
-  void hide();
-  // The menu's focus list, starting on the start button.
-  void showFocus();
+  // Shown again from the same rows and callback (the developer mode switched).
+  void showAgain();
+  // The menu gives way to the run.
+  void hide() { nav().show(Layer::Hud); }
+  // The class cards the strip displays, in order: all but the selected one.
+  std::vector<Element> unselectedCards() const;
+  // The name field's text.
+  std::string typedName() const;
+  void scrollToTop();
   void startSelectedClass();
   void renderSelectedClass();
   void updateClassSelectionState();
@@ -75,8 +66,9 @@ class MenuScreen : public MenuElements, private ScreenBase {
   std::string classDisplayDesc(const player::ClassDef& def) const;
   const player::ClassDef* selectedClass() const;
   void pickClassCard(const std::string& classId);
+  // typed: the name to leave in the field, else the stored one.
+  void display(std::span<const player::ClassDef> classes, OnStart onStart, std::optional<std::string> typed);
 
-  Neighbours nb_;
   std::vector<player::ClassDef> classes_;
   OnStart onStart_;
   BuiltElements cards_;

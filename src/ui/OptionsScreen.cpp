@@ -7,13 +7,11 @@
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
 #include "core/Settings.hpp"
-#include "platform/Platform.hpp"
-#include "ui/ToastScreen.hpp"
+#include "platform/Clock.hpp"
 
 namespace ui {
 
 namespace {
-using E = OptionsElements;
 
 constexpr double RESET_WINDOW_MS = 3500;
 }  // namespace
@@ -48,14 +46,14 @@ std::span<const SelectorBinding<OptionsElements>> OptionsElements::selectorBindi
   return TABLE;
 }
 
-void OptionsScreen::show(std::string_view from) {
-  returnTo_ = from == "pause" ? "pause" : "menu";
-  frame_.open(screen, help_.screen, "options-open", "help-open", returnTo_);
+void OptionsScreen::show() {
   render();
-  setGamepadItems({musicVolume, sfxVolume, fullscreenBtn, langFrBtn, langEnBtn, resetSaveBtn, backBtn}, 0);
+  nav().open(Console::Options);
 }
 
-void OptionsScreen::hide() { frame_.close(screen, "options-open", returnTo_); }
+void OptionsScreen::focusControls() {
+  setGamepadItems({musicVolume, sfxVolume, fullscreenBtn, langFrBtn, langEnBtn, resetSaveBtn, backBtn}, 0);
+}
 
 void OptionsScreen::render() {
   const core::SettingsRecord settings = core::Settings::load();
@@ -79,7 +77,7 @@ void OptionsScreen::toggleFullscreen() {
 }
 
 void OptionsScreen::reportFullscreenRefused() {
-  toasts_.show(t("fullscreenUnavailable"), 1800);
+  announce(t("fullscreenUnavailable"), 1800);
   render();
 }
 
@@ -88,9 +86,9 @@ void OptionsScreen::confirmResetSave() {
   if (now < resetConfirmUntil_) {
     core::Settings::resetSave();
     resetConfirmUntil_ = 0;
-    if (resetTimer_) platform::current().timers.clearTimeout(*resetTimer_);
+    if (resetTimer_) shell().timers.clearTimeout(*resetTimer_);
     resetTimer_.reset();
-    toasts_.show(t("resetDone"), 2200);
+    announce(t("resetDone"), 2200);
     setText(resetSaveBtn, t("reset"));
     core::events.emit(core::ev::RunRestart{});
     return;
@@ -98,7 +96,7 @@ void OptionsScreen::confirmResetSave() {
   resetConfirmUntil_ = now + RESET_WINDOW_MS;
   setText(resetSaveBtn, t("confirmReset"));
   // The label goes back by itself when the window runs out.
-  auto& timers = platform::current().timers;
+  auto& timers = shell().timers;
   if (resetTimer_) timers.clearTimeout(*resetTimer_);
   resetTimer_ = timers.setTimeout(RESET_WINDOW_MS, [this] {
     resetTimer_.reset();

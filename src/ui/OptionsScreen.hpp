@@ -2,12 +2,10 @@
 // The options console's elements: volumes, full screen, language and the save reset.
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "platform/Timers.hpp"
 #include "ui/ElementBinding.hpp"
-#include "ui/HelpScreen.hpp"
 #include "ui/ScreenShell.hpp"
 
 namespace probe {
@@ -18,6 +16,7 @@ namespace ui {
 
 struct OptionsElements {
   using Element = platform::Element;
+  using E = OptionsElements;
 
   Element screen = 0, title = 0, signal = 0;
   Element musicVolume = 0, musicVolumeValue = 0, musicVolumeLabel = 0;
@@ -30,17 +29,16 @@ struct OptionsElements {
   static std::span<const SelectorBinding<OptionsElements>> selectorBindings();
 };
 
-class ToastScreen;
-
 // The options console: the volumes, full screen, the language and the save reset, which
 // asks to be confirmed by a second click within a short window.
 class OptionsScreen : public OptionsElements, private ScreenBase {
  public:
-  OptionsScreen(ScreenShell& shell, MenuScreen& menu, const DrawerElements& drawers, PauseScreen& pause,
-                const HelpScreen& help, ToastScreen& toasts)
-      : ScreenBase(shell), frame_(shell, menu, drawers, pause), help_(help), toasts_(toasts) {}
-  void show(std::string_view from);
-  void hide();
+  OptionsScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
+  // Over the menu or the pause screen, whichever shows.
+  void show();
+  void hide() { nav().close(Console::Options); }
+  // The pad's list of its controls, the music slider first.
+  void focusControls();
   void render();
   void toggleFullscreen();
   void confirmResetSave();
@@ -51,10 +49,6 @@ class OptionsScreen : public OptionsElements, private ScreenBase {
  private:
   friend struct probe::ScreenAccess;
   double resetConfirmUntil_ = 0;  // page clock, ms; 0 while the reset is not armed
-  ConsoleFrame frame_;
-  const HelpScreen& help_;
-  ToastScreen& toasts_;
-  std::string returnTo_ = "menu";
   std::optional<platform::TimerId> resetTimer_;
 };
 

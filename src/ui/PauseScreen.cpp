@@ -1,14 +1,7 @@
 // The pause screen.
 #include "ui/PauseScreen.hpp"
 
-#include "ui/HelpScreen.hpp"
-#include "ui/OptionsScreen.hpp"
-
 namespace ui {
-
-namespace {
-using E = PauseElements;
-}  // namespace
 
 std::span<const IdBinding<PauseElements>> PauseElements::idBindings() {
   static const IdBinding<PauseElements> TABLE[] = {
@@ -26,20 +19,6 @@ std::span<const SelectorBinding<PauseElements>> PauseElements::selectorBindings(
   return TABLE;
 }
 
-void PauseScreen::show() {
-  if (screen) dom().removeClass(screen, "hidden");
-  focusButtons();
-}
-
 void PauseScreen::focusButtons() { setGamepadItems({resumeBtn, helpBtn, optionsBtn, abandonBtn}, 0); }
-
-bool PauseScreen::isShowing() const { return screen && !dom().hasClass(screen, "hidden"); }
-
-void PauseScreen::hide() {
-  if (screen) dom().addClass(screen, "hidden");
-  if (help_.screen) dom().addClass(help_.screen, "hidden");
-  if (options_.screen) dom().addClass(options_.screen, "hidden");
-  clearGamepadFocus();
-}
 
 }  // namespace ui

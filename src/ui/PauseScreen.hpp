@@ -9,6 +9,7 @@ namespace ui {
 
 struct PauseElements {
   using Element = platform::Element;
+  using E = PauseElements;
 
   Element screen = 0, title = 0, subtitle = 0;
   Element resumeBtn = 0, helpBtn = 0, optionsBtn = 0, abandonBtn = 0;
@@ -17,24 +18,15 @@ struct PauseElements {
   static std::span<const SelectorBinding<PauseElements>> selectorBindings();
 };
 
-struct HelpElements;
-struct OptionsElements;
-
 // The pause screen; closing it closes the consoles opened over it.
 class PauseScreen : public PauseElements, private ScreenBase {
  public:
-  PauseScreen(ScreenShell& shell, const HelpElements& help, const OptionsElements& options)
-      : ScreenBase(shell), help_(help), options_(options) {}
+  PauseScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   // Shows it, the pad on its buttons.
-  void show();
-  void hide();
-  // Only the pad's list of its buttons (a console closing over it).
+  void show() { nav().show(Layer::Pause); }
+  void hide() { nav().hide(Layer::Pause); }
+  // The pad's list of its buttons.
   void focusButtons();
-  bool isShowing() const;
-
- private:
-  const HelpElements& help_;
-  const OptionsElements& options_;
 };
 
 }  // namespace ui

@@ -6,7 +6,7 @@
 #include "core/JsSemantics.hpp"
 #include "records/DailySeed.hpp"
 #include "records/Leaderboard.hpp"
-#include "ui/MenuScreen.hpp"
+#include "records/MetaProgression.hpp"
 #include "ui/TextCase.hpp"
 
 namespace ui {
@@ -14,7 +14,6 @@ namespace ui {
 using platform::SafeHtml;
 
 namespace {
-using E = ProfileElements;
 
 // The day's seed in upper-case hexadecimal, without leading zeros.
 std::string dailySeedText(std::string_view day) {
@@ -51,9 +50,9 @@ void ProfileScreen::setLeague(const records::LeagueStanding& league) {
     dom().setStyle(leagueProgress, "width", core::js::numberToString(core::js::round(league.progress * 100)) + "%");
 }
 
-void ProfileScreen::renderPlayerProfileName() {
+void ProfileScreen::renderPlayerProfileName(std::string_view typed) {
   if (!playerProfileName) return;
-  std::string name = trimText(menu_.nameInput ? dom().value(menu_.nameInput) : std::string());
+  std::string name = trimText(typed);
   if (name.empty()) name = t("defaultPlayerName");
   setText(playerProfileName, upperText(name));
 }
@@ -90,19 +89,25 @@ void ProfileScreen::refreshLeague() {
   if (currentLeague_) setLeague(*currentLeague_);
 }
 
-void ProfileScreen::toggleDailyPopover() {
-  if (!menu_.dailyRow) return;
-  const bool open = !dom().hasClass(menu_.dailyRow, "popover-open");
-  dom().toggleClass(menu_.dailyRow, "popover-open", open);
+void ProfileScreen::renderFragments() {
+  if (!fragmentsLabel) return;
+  dom().setInnerHtml(fragmentsLabel, SafeHtml::fill("{} {}", {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
+                                                              std::to_string(records::MetaProgression::fragments())}));
+}
+
+void ProfileScreen::toggleDailyPopover(Element dailyRow) {
+  if (!dailyRow) return;
+  const bool open = !dom().hasClass(dailyRow, "popover-open");
+  dom().toggleClass(dailyRow, "popover-open", open);
   setAttr(dailyInfoBtn, "aria-expanded", open ? "true" : "false");
 }
 
-void ProfileScreen::closeDailyPopoverOutside(Element target) {
+void ProfileScreen::closeDailyPopoverOutside(Element target, Element dailyRow) {
   // A click inside the row passed the row's own listener on its way up (see UIManager::wireControls).
-  const bool inside = clickInsideDailyRow_ || (target && target == menu_.dailyRow);
+  const bool inside = clickInsideDailyRow_ || (target && target == dailyRow);
   clickInsideDailyRow_ = false;
-  if (inside || !menu_.dailyRow) return;
-  dom().removeClass(menu_.dailyRow, "popover-open");
+  if (inside || !dailyRow) return;
+  dom().removeClass(dailyRow, "popover-open");
   setAttr(dailyInfoBtn, "aria-expanded", "false");
 }
 

@@ -7,10 +7,11 @@ namespace ui {
 
 using platform::SafeHtml;
 
-ScreenShell::ScreenShell()
-    : dom(platform::current().dom),
-      window(platform::current().window),
-      clock(platform::current().clock),
+ScreenShell::ScreenShell(platform::Platform& platform)
+    : dom(platform.dom),
+      window(platform.window),
+      clock(platform.clock),
+      timers(platform.timers),
       writes(dom),
       focus(dom) {}
 

@@ -1,8 +1,10 @@
 #pragma once
-// What every screen group shares: the page's platform, the change-only writes, the gamepad's
-// focus list, the interface's lookup, the pictos, and the elements a screen builds and takes
-// out again. UIManager owns one and hands it to each screen.
+// What every screen group shares: the page's services, the change-only writes, the gamepad's
+// focus list, the interface's lookup, the pictos, the announcement line, and the elements a
+// screen builds and takes out again. UIManager owns one and hands it to each screen, with the
+// navigator that decides what is on screen.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,11 +13,14 @@
 #include "platform/Dom.hpp"
 #include "platform/SafeHtml.hpp"
 #include "ui/GamepadFocus.hpp"
+#include "ui/Navigator.hpp"
 #include "ui/PageWrites.hpp"
 
 namespace platform {
+struct Platform;
 class Window;
 class Clock;
+class Timers;
 }  // namespace platform
 
 namespace ui {
@@ -31,16 +36,19 @@ class ScreenShell {
  public:
   using Element = platform::Element;
 
-  // Binds the page of the installed platform (platform::install comes first).
-  ScreenShell();
+  // The page's services, kept for the interface's life.
+  explicit ScreenShell(platform::Platform& platform);
   ScreenShell(const ScreenShell&) = delete;
   ScreenShell& operator=(const ScreenShell&) = delete;
 
   platform::Dom& dom;
   platform::Window& window;
   platform::Clock& clock;
+  platform::Timers& timers;
   PageWrites writes;
   GamepadFocus focus;
+  // A one-line announcement (the toast); UIManager wires it.
+  std::function<void(std::string_view text, double durationMs, std::optional<std::string_view> iconId)> announce;
 
   // The interface's lookup: "ui." + key, no fallback, so a missing label shows its whole key.
   std::string t(std::string_view key, i18n::TextVars vars = {}) const;
@@ -74,10 +82,15 @@ class ScreenBase {
   ScreenBase& operator=(const ScreenBase&) = delete;
 
  protected:
-  explicit ScreenBase(ScreenShell& shell) : shell_(shell) {}
+  ScreenBase(ScreenShell& shell, Navigator& nav) : shell_(shell), nav_(nav) {}
   ~ScreenBase() = default;
 
   ScreenShell& shell() const { return shell_; }
+  Navigator& nav() const { return nav_; }
+  void announce(std::string_view text, double durationMs = 2200,
+                std::optional<std::string_view> iconId = std::nullopt) const {
+    if (shell_.announce) shell_.announce(text, durationMs, iconId);
+  }
   platform::Dom& dom() const { return shell_.dom; }
   PageWrites& writes() const { return shell_.writes; }
   std::string t(std::string_view key, i18n::TextVars vars = {}) const { return shell_.t(key, vars); }
@@ -122,6 +135,7 @@ class ScreenBase {
 
  private:
   ScreenShell& shell_;
+  Navigator& nav_;
 };
 
 }  // namespace ui

@@ -14,6 +14,7 @@ namespace ui {
 
 struct ToastElements {
   using Element = platform::Element;
+  using E = ToastElements;
 
   Element toast = 0, synergyUnlock = 0, synergyUnlockIcon = 0, synergyUnlockKicker = 0;
   Element synergyUnlockName = 0, synergyUnlockDesc = 0;
@@ -21,18 +22,19 @@ struct ToastElements {
   static std::span<const IdBinding<ToastElements>> idBindings();
 };
 
-// The longest leading run of characters that are neither letters nor digits, removed.
-std::string stripLeadingSymbols(std::string_view text);
-
 // The toast line and the centre banner (boss arrival, synergy, ascension gate): a new one
 // replaces the one showing at once.
 class ToastScreen : public ToastElements, private ScreenBase {
  public:
-  explicit ToastScreen(ScreenShell& shell) : ScreenBase(shell) {}
+  ToastScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   void show(std::string_view text, double durationMs = 2200, std::optional<std::string_view> iconId = std::nullopt);
   void showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name, std::string_view desc);
   void showBossArrival(const BossArrivalInfo& info);
   void showAscensionGate(double timeLimit);
+  // Takes the toast line off at once (what it spoke of has ended).
+  void endToast();
+  // Takes the centre banner off at once.
+  void endBanner();
 
  private:
   std::optional<platform::TimerId> toastTimer_;

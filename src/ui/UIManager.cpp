@@ -5,7 +5,6 @@
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
-#include "platform/Platform.hpp"
 #include "ui/HudInset.hpp"
 
 namespace ui {
@@ -18,9 +17,12 @@ constexpr std::string_view WORDMARK_FR = "assets/menu/kestralume-wordmark-fr-v1.
 constexpr std::string_view WORDMARK_EN = "assets/menu/kestralume-wordmark-en-v1.png";
 }  // namespace
 
-UIManager::UIManager() : dom_(shell_.dom) {
+UIManager::UIManager(platform::Platform& platform)
+    : shell_(platform), nav_(shell_.dom, shell_.focus), dom_(shell_.dom) {
   // Every element, the Adrenaline pictures of the touch button and the choice screen.
   bindElements();
+  wireNavigator();
+  wireScreens();
   if (hud.powerABtnIcon)
     dom_.setInnerHtml(hud.powerABtnIcon, shell_.iconHtml("power.adrenaline", "⭐", "game-picto--power"));
   if (choice.powerBaseIcon) dom_.setInnerHtml(choice.powerBaseIcon, shell_.iconHtml("power.adrenaline", "⭐"));
@@ -46,7 +48,65 @@ UIManager::UIManager() : dom_(shell_.dom) {
 
   applyLanguage();
   options.render();
-  profile.renderPlayerProfileName();
+  profile.renderPlayerProfileName(menu.typedName());
+}
+
+void UIManager::wireNavigator() {
+  nav_.setRoot(Root::Menu, menu.screen);
+  nav_.setRoot(Root::Hud, hud.root);
+  nav_.setRoot(Root::Help, help.screen);
+  nav_.setRoot(Root::Options, options.screen);
+  nav_.setRoot(Root::Leaderboard, drawers.lbPanel);
+  nav_.setRoot(Root::Archives, drawers.archivesPanel);
+  nav_.setRoot(Root::Pause, pause.screen);
+  nav_.setRoot(Root::LevelUp, levelUp.screen);
+  nav_.setRoot(Root::Choice, choice.screen);
+  nav_.setRoot(Root::FloorClear, floorClear.screen);
+  nav_.setRoot(Root::GameOver, gameOver.screen);
+  nav_.setRoot(Root::DevPanel, devPanel.panel);
+  nav_.setHudControls({hud.dashBtn, hud.powerABtn, hud.powerEBtn, hud.pauseBtn, hud.liveRank});
+
+  nav_.setFocus(Layer::Menu, [this] { showMenuFocus(); });
+  nav_.setFocus(Layer::Pause, [this] { pause.focusButtons(); });
+  nav_.setFocus(Layer::LevelUp, [this] { levelUp.focusCards(); });
+  nav_.setFocus(Layer::Choice, [this] { choice.focusCards(); });
+  nav_.setFocus(Layer::GameOver, [this] { gameOver.focusButton(); });
+  nav_.setFocus(Layer::DevPanel, [this] { devPanel.focusButtons(); });
+  nav_.setFocus(Console::Help, [this] { help.focusBack(); });
+  nav_.setFocus(Console::Options, [this] { options.focusControls(); });
+  nav_.setFocus(Console::Archives, [this] { drawers.focusArchives(); });
+}
+
+void UIManager::wireScreens() {
+  shell_.announce = [this](std::string_view text, double durationMs, std::optional<std::string_view> iconId) {
+    toasts.show(text, durationMs, iconId);
+  };
+  menu.onShow = [this] {
+    profile.renderDailySummary();
+    profile.renderPlayerProfileName(menu.typedName());
+    profile.renderFragments();
+    // A switch of the developer mode builds the menu again from the same rows and callback.
+    devPanel.renderToggle([this] { menu.showAgain(); });
+  };
+  drawers.scrollMenuToTop = [this] { menu.scrollToTop(); };
+  gameOver.renderBoard = [this](Element container, std::optional<double> highlightDate) {
+    drawers.renderLeaderboard(container, highlightDate, "floor");
+  };
+}
+
+void UIManager::showMenuFocus() {
+  std::vector<Element> items;
+  if (devPanel.godToggleBtn && !dom_.hasClass(devPanel.godToggleBtn, "hidden")) items.push_back(devPanel.godToggleBtn);
+  for (Element card : menu.unselectedCards()) items.push_back(card);
+  const int startIndex = static_cast<int>(items.size());
+  for (Element el : {menu.startRunBtn, profile.dailyAscensionBtn, profile.dailyInfoBtn, menu.helpBtn, menu.optionsBtn,
+                     menu.lbToggle, menu.archivesBtn, jukebox.prevBtn, jukebox.playBtn, jukebox.nextBtn})
+    if (el) items.push_back(el);
+  if (jukebox.trackList) {
+    auto tracks = dom_.querySelectorAll(jukebox.trackList, "button");
+    items.insert(items.end(), tracks.begin(), tracks.end());
+  }
+  shell_.focus.set(items, menu.startRunBtn ? startIndex : 0);
 }
 
 void UIManager::bindElements() {
@@ -76,11 +136,11 @@ void UIManager::wireControls() {
   listen(hud.pauseBtn, "click", [](DomEvent&) { core::events.emit<core::ev::PauseToggle>(); });
   listen(pause.resumeBtn, "click", [](DomEvent&) { core::events.emit<core::ev::PauseToggle>(); });
   listen(pause.abandonBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunAbandon>(); });
-  listen(menu.helpBtn, "click", [this](DomEvent&) { help.show("menu"); });
-  listen(pause.helpBtn, "click", [this](DomEvent&) { help.show("pause"); });
+  listen(menu.helpBtn, "click", [this](DomEvent&) { help.show(); });
+  listen(pause.helpBtn, "click", [this](DomEvent&) { help.show(); });
   listen(help.backBtn, "click", [this](DomEvent&) { help.hide(); });
-  listen(menu.optionsBtn, "click", [this](DomEvent&) { options.show("menu"); });
-  listen(pause.optionsBtn, "click", [this](DomEvent&) { options.show("pause"); });
+  listen(menu.optionsBtn, "click", [this](DomEvent&) { options.show(); });
+  listen(pause.optionsBtn, "click", [this](DomEvent&) { options.show(); });
   listen(options.backBtn, "click", [this](DomEvent&) { options.hide(); });
   listen(options.musicVolume, "input", [this](DomEvent&) {
     core::SettingsPatch patch;
@@ -107,12 +167,13 @@ void UIManager::wireControls() {
   listen(menu.archivesBtn, "click", [this](DomEvent&) { drawers.toggleArchives(); });
   listen(menu.lbToggle, "click", [this](DomEvent&) { drawers.toggleLeaderboard(); });
   listen(menu.startRunBtn, "click", [this](DomEvent&) { menu.startSelectedClass(); });
-  listen(menu.nameInput, "input", [this](DomEvent&) { profile.renderPlayerProfileName(); });
+  listen(menu.nameInput, "input", [this](DomEvent&) { profile.renderPlayerProfileName(menu.typedName()); });
   listen(profile.dailyInfoBtn, "click", [this](DomEvent& e) {
     e.stopPropagation = true;  // the page's own click handler would close it again at once
-    profile.toggleDailyPopover();
+    profile.toggleDailyPopover(menu.dailyRow);
   });
-  listen(dom_.documentElement(), "click", [this](DomEvent& e) { profile.closeDailyPopoverOutside(e.target); });
+  listen(dom_.documentElement(), "click",
+         [this](DomEvent& e) { profile.closeDailyPopoverOutside(e.target, menu.dailyRow); });
   // A click inside the daily row reaches the row before the page's handler above.
   listen(menu.dailyRow, "click", [this](DomEvent&) { profile.noteClickInsideDailyRow(); });
   shell_.window.addEventListener("fullscreenerror", [this](DomEvent&) { options.reportFullscreenRefused(); });
@@ -218,14 +279,6 @@ void UIManager::applyLanguage() {
 void UIManager::setAccent(std::string_view color) { dom_.setStyle(dom_.documentElement(), "--accent", color); }
 
 bool UIManager::isConsoleShowing(Element el) const { return el && !dom_.hasClass(el, "hidden"); }
-
-bool UIManager::closeTopConsole() {
-  if (isConsoleShowing(help.screen)) help.hide();
-  else if (isConsoleShowing(options.screen)) options.hide();
-  else if (isConsoleShowing(devPanel.panel)) devPanel.hide();
-  else return false;
-  return true;
-}
 
 double hudTopInset(UIManager& ui, double viewHeight) { return ui.hud.topInset(viewHeight); }
 

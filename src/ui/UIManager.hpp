@@ -1,12 +1,13 @@
 #pragma once
-// The interface object: owns one object of each screen group (HUD, announcements, title menu,
-// drawers, jukebox, consoles, choice screens, pause, game over, developer panel), binds their
-// elements of the page's fixed markup, wires the fixed controls and switches the language.
+// The interface object: owns the shell, the navigator and one object of each screen group
+// (HUD, announcements, title menu, drawers, jukebox, consoles, choice screens, pause, game
+// over, developer panel), binds their elements of the page's fixed markup, wires the fixed
+// controls and what one screen needs of another, and switches the language.
 //
 // Each group's object (HudScreen, MenuScreen, ...) owns its elements, its state and its
-// operations; UIManager forwards only what the game object calls. Markup only ever goes
-// through platform::SafeHtml, so text from storage or the score service can never become
-// elements.
+// operations and names no other screen; the navigator alone decides what is on screen;
+// UIManager forwards what the game object calls. Markup only ever goes through
+// platform::SafeHtml, so text from storage or the score service can never become elements.
 #include <functional>
 #include <optional>
 #include <span>
@@ -18,6 +19,7 @@
 #include "core/Settings.hpp"
 #include "i18n/I18n.hpp"
 #include "platform/Dom.hpp"
+#include "platform/Platform.hpp"
 #include "platform/SafeHtml.hpp"
 #include "platform/Timers.hpp"
 #include "player/ClassKind.hpp"
@@ -38,6 +40,7 @@
 #include "ui/JukeboxScreen.hpp"
 #include "ui/LevelUpScreen.hpp"
 #include "ui/MenuScreen.hpp"
+#include "ui/Navigator.hpp"
 #include "ui/OptionsScreen.hpp"
 #include "ui/PauseScreen.hpp"
 #include "ui/ProfileScreen.hpp"
@@ -47,14 +50,15 @@
 namespace ui {
 
 class UIManager {
-  // First: every screen group is built on it.
+  // First: every screen group is built on them.
   ScreenShell shell_;
+  Navigator nav_;
 
  public:
   using Element = platform::Element;
 
-  // Binds the page of the installed platform (platform::install comes first).
-  UIManager();
+  // Binds the page of the platform given, whose services it keeps.
+  explicit UIManager(platform::Platform& platform);
   UIManager(const UIManager&) = delete;
   UIManager& operator=(const UIManager&) = delete;
 
@@ -82,6 +86,10 @@ class UIManager {
   const GamepadFocus& focus() const { return shell_.focus; }
   // Whether a screen holds the pad's focus list.
   bool hasFocusList() const { return !shell_.focus.items.empty(); }
+  // The title menu's list: the developer toggle when shown, the class cards the strip shows,
+  // the start button (where the focus starts), the menu's buttons, then the jukebox's
+  // transport and tracks.
+  void showMenuFocus();
   void moveGamepadFocus(std::string_view dir) { shell_.focus.move(dir); }
   bool activateGamepadFocus() { return shell_.focus.activate(); }
 
@@ -90,13 +98,17 @@ class UIManager {
   void setAccent(std::string_view color);
   // A console (or any element) is showing while it does not have the class "hidden".
   bool isConsoleShowing(Element el) const;
-  // Closes the help console, the options console or the developer panel, the first one
-  // showing; false when none is.
-  bool closeTopConsole();
+  // Closes the help console, the options console or the developer panel, the one on top;
+  // false when none is open.
+  bool closeTopConsole() { return nav_.back(); }
+  // What is on screen.
+  const Navigator& navigator() const { return nav_; }
 
   // ---- what the game object calls of the screens ------------------------------------------
   // title menu, jukebox, profile
+  // The menu plays the music at its own speed again (a run's end slows it down).
   void showMenu(std::span<const player::ClassDef> classes, MenuScreen::OnStart onStart) {
+    jukebox.playAtNormalSpeed();
     menu.show(classes, std::move(onStart));
   }
   void hideMenu() { menu.hide(); }
@@ -158,11 +170,18 @@ class UIManager {
   // pause, floor transition, game over, developer panel
   void showPause() { pause.show(); }
   void hidePause() { pause.hide(); }
+  // The floor's toast ends with it.
   void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false) {
+    toasts.endToast();
     floorClear.show(floor, isTimeRecord, wasBossFloor);
   }
   void hideFloorClear() { floorClear.hide(); }
-  void showGameOver(const GameOverInfo& info) { gameOver.show(info); }
+  // The run's toast and banner end with it: nothing of it stays over its summary.
+  void showGameOver(const GameOverInfo& info) {
+    toasts.endToast();
+    toasts.endBanner();
+    gameOver.show(info);
+  }
   void hideGameOver() { gameOver.hide(); }
   void setGlobalRank(const records::RankPosition& position) { gameOver.setGlobalRank(position); }
   using GodObjectiveRow = ui::GodObjectiveRow;
@@ -172,22 +191,20 @@ class UIManager {
   void showGodPanel(const GodPanelConfig& config, const GodPanelHandlers& handlers) { devPanel.show(config, handlers); }
 
   // ---- the screen groups ----------------------------------------------------------------
-  // Declared so that a screen is built after those it takes as their elements; the binding
-  // order is forEachGroup's.
-  HudScreen hud{shell_};
-  ToastScreen toasts{shell_};
-  DrawerScreen drawers{shell_, menu, help, options};
-  JukeboxScreen jukebox{shell_, menu};
-  HelpScreen help{shell_, menu, drawers, pause, options};
-  OptionsScreen options{shell_, menu, drawers, pause, help, toasts};
-  PauseScreen pause{shell_, help, options};
-  FloorClearScreen floorClear{shell_};
-  LevelUpScreen levelUp{shell_};
-  GameOverScreen gameOver{shell_, unlockStore, {choice, levelUp, devPanel, drawers}};
-  MenuScreen menu{shell_, {hud, help, options, drawers, jukebox, profile, devPanel, toasts}};
-  ProfileScreen profile{shell_, menu, dailyModeDay};
-  DevPanelScreen devPanel{shell_, devMode, menu, pause, toasts};
-  ChoiceScreen choice{shell_, unlockStore, menu, floorClear, toasts};
+  HudScreen hud{shell_, nav_};
+  ToastScreen toasts{shell_, nav_};
+  DrawerScreen drawers{shell_, nav_};
+  JukeboxScreen jukebox{shell_, nav_};
+  HelpScreen help{shell_, nav_};
+  OptionsScreen options{shell_, nav_};
+  PauseScreen pause{shell_, nav_};
+  FloorClearScreen floorClear{shell_, nav_};
+  LevelUpScreen levelUp{shell_, nav_};
+  GameOverScreen gameOver{shell_, nav_, unlockStore};
+  MenuScreen menu{shell_, nav_};
+  ProfileScreen profile{shell_, nav_, dailyModeDay};
+  DevPanelScreen devPanel{shell_, nav_, devMode};
+  ChoiceScreen choice{shell_, nav_, unlockStore};
 
   // Calls f on each group's elements in binding order (the binding pass and the page tests
   // walk them).
@@ -211,6 +228,10 @@ class UIManager {
 
  private:
   void bindElements();
+  // What the navigator shows and hides, and who hands the pad its list.
+  void wireNavigator();
+  // What one screen needs of another.
+  void wireScreens();
   void wireControls();
   void listen(Element el, std::string_view type, platform::DomListener listener) {
     shell_.listen(el, type, std::move(listener));

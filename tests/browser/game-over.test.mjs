@@ -75,7 +75,7 @@ test('a run that took a card and a relic ends on its build, its relics and the b
   assert.equal(await blocks.count(), 2);
   const build = await blocks.nth(0).textContent();
   assert.match(build, /^BUILD/);
-  assert.ok(build.includes('Ligne dégagée'), build);  // the gunner's own passive
+  assert.ok(!build.includes('Ligne dégagée'), build);  // the gunner's passive is not a card of the build
   assert.ok(build.toLowerCase().includes(cardName.toLowerCase()), `${cardName} in ${build}`);
   assert.match(build, /♪ meilleur combo : \d+/);
   const relics = await blocks.nth(1).textContent();

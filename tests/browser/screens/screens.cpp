@@ -70,11 +70,7 @@ extern "C" void kl_screens_show(const char* which) {
     ui.showPowerSelect(POWERS, [](std::string_view id) { lastPick = id; });
     return;
   }
-  game.startRun("bare", "Ada", "bulletTime");
-  // What the title menu's hide does at run start (the menu's own code does it in the game).
-  auto& dom = platform::current().dom;
-  dom.addClass(dom.getElementById("menu-screen"), "hidden");
-  for (const char* id : {"hud", "pause-btn", "live-rank"}) dom.removeClass(dom.getElementById(id), "hidden");
+  game.startRun("bare", "Ada", "bulletTime");  // the menu gives way to the HUD, as in the game
   sampleHud(ui);
   // The world keeps drawing, but nothing moves: the sample stays as it was put up.
   probe::state(game) = frame::GameState::LevelUp;

@@ -122,10 +122,8 @@ TEST_F(EndOfRunTest, AnOrdinaryRunIsSubmittedThenAddedToTheLocalBoard) {
   EXPECT_FALSE(info.dailyDay);
   EXPECT_FALSE(info.unrankedReason);
   ASSERT_TRUE(info.runSummary);
-  // no card taken: the build is the class's own passive alone
-  ASSERT_EQ(info.runSummary->build.size(), 1u);
-  EXPECT_EQ(info.runSummary->build[0].id, "passive.brawler");
-  EXPECT_EQ(info.runSummary->build[0].name, "Dos au mur");
+  // no card taken: an empty build (the class's passive is no part of it)
+  EXPECT_TRUE(info.runSummary->build.empty());
   EXPECT_TRUE(info.runSummary->relics.empty());
   EXPECT_TRUE(Leaderboard::dailyLoad().empty());
 }
@@ -173,7 +171,7 @@ TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoa
   ASSERT_EQ(blocks.size(), 2u);
   const std::string build = platform.dom.allText(blocks[0]);
   EXPECT_EQ(build.rfind("BUILD", 0), 0u) << build;
-  EXPECT_NE(build.find("Ligne dégagée"), std::string::npos) << build;  // the gunner's passive
+  EXPECT_EQ(build.find("Ligne dégagée"), std::string::npos) << build;  // the gunner's passive is not a card
   EXPECT_NE(build.find(probe::upgrades(*game).buffList()[0].name), std::string::npos) << build;
   EXPECT_EQ(probe::upgrades(*game).stackCount(card), 1);
   EXPECT_NE(build.find("♪ meilleur combo : " + std::to_string(audio::rhythm.bestCombo)), std::string::npos) << build;

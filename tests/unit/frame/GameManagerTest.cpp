@@ -141,9 +141,11 @@ TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
 
 TEST_F(GameManagerTest, EscapeClosesAnOpenConsoleBeforePausing) {
   probe::state(*game) = GameState::Paused;
-  platform.dom.removeClass(probe::ui(*game)->help.screen, "hidden");
+  probe::ui(*game)->help.show();
+  ASSERT_FALSE(platform.dom.hasClass(probe::ui(*game)->help.screen, "hidden"));
   platform.window.key("keydown", "Escape", "Escape");
   EXPECT_EQ(probe::state(*game), GameState::Paused);
+  EXPECT_TRUE(platform.dom.hasClass(probe::ui(*game)->help.screen, "hidden"));
 }
 
 TEST_F(GameManagerTest, ResizeSizesTheBackingStoreAtTheCappedPixelRatio) {

@@ -168,7 +168,9 @@ TEST_F(WiringFloorStartTest, ASecondRunCarriesNothingOfTheFirst) {
   EXPECT_EQ(style("xp-bar", "width"), "0%");
   EXPECT_TRUE(contains("level-label", i18n::t("ui.level", {{"level", 1}}))) << text("level-label");
   core::events.emit(core::ev::PlayerDied{});
-  EXPECT_TRUE(contains("gameover-screen", "combo : 0")) << text("gameover-screen");
+  const auto& info = probe::gameOverInfo(g());
+  ASSERT_TRUE(info && info->runSummary);
+  EXPECT_EQ(info->runSummary->bestCombo, 0);
 }
 
 TEST_F(WiringFloorStartTest, ADashIsPaidInExperience) {

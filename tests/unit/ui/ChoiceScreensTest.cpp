@@ -46,7 +46,7 @@ class ChoiceScreensTest : public ::testing::Test {
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui;
+  UIManager ui{platform::current()};
   std::map<std::string, int> costs{{"power:magnet", 40}, {"power:allyElite", 60}};
   std::map<std::string, bool> unlocked;
   int fragments = 25;

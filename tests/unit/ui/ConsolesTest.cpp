@@ -149,7 +149,7 @@ TEST_F(ConsolesTest, ReturnTargetsMenuAndPause) {
   // From the pause screen: nothing on the bus, back to the pause buttons.
   sections.clear();
   ui->hideMenu();
-  dom().removeClass(byId("pause-screen"), "hidden");
+  ui->showPause();
   dom().click(byId("pause-options-btn"));
   EXPECT_TRUE(hasClass("pause-screen", "hidden"));
   EXPECT_TRUE(hasClass("options-screen", "pause-context"));

@@ -12,11 +12,11 @@ using ui::UIManager;
 class DevPanelTest : public ::testing::Test {
  protected:
   fakes::FakeDom& dom() { return platform.dom; }
-  Element toggle() { return ui.menu.godToggleBtn; }
+  Element toggle() { return ui.devPanel.godToggleBtn; }
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui;
+  UIManager ui{platform::current()};
   bool available = true, on = false;
 };
 
@@ -57,6 +57,7 @@ TEST_F(DevPanelTest, ThePanelsSectionsAndHostileNames) {
   handlers.onObjective = [&](const std::string& cls) { calls.push_back("objective " + cls); };
   handlers.onSpawnEnemy = [&](const std::string& id) { calls.push_back("spawn " + id); };
   handlers.onForceEnemy = [&](std::optional<std::string> id) { calls.push_back("force " + id.value_or("auto")); };
+  ui.hideMenu();  // the panel opens over a run
   ui.showGodPanel(config, handlers);
   Element cards = ui.devPanel.objCards;
   std::vector<std::string> titles;

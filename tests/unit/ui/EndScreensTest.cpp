@@ -27,7 +27,7 @@ class EndScreensTest : public ::testing::Test {
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui;
+  UIManager ui{platform::current()};
 };
 
 TEST_F(EndScreensTest, PauseShowsItsFourButtonsAndItsButtonsTalkThroughTheBus) {

@@ -30,7 +30,7 @@ class GamepadFocusTest : public ::testing::Test {
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui;  // bound to the page above (members initialise in order)
+  UIManager ui{platform::current()};  // bound to the page above (members initialise in order)
 };
 
 TEST_F(GamepadFocusTest, MovesWrapAroundBothWays) {
@@ -153,7 +153,7 @@ TEST_F(GamepadFocusTest, MenuListLeavesOutTheSelectedCardAndStartsOnStart) {
   Element track = dom().add("", "button", ui.jukebox.trackList);
   ui.menu.selectedClassId = "gunner";
 
-  ui.menu.showFocus();  // developer toggle hidden: the cards come first, but the selected one
+  ui.showMenuFocus();  // developer toggle hidden: the cards come first, but the selected one
   std::vector<Element> expected = {cards[0], cards[1]};
   for (Element e :
        {ui.menu.startRunBtn, ui.profile.dailyAscensionBtn, ui.profile.dailyInfoBtn, ui.menu.helpBtn, ui.menu.optionsBtn,
@@ -163,14 +163,14 @@ TEST_F(GamepadFocusTest, MenuListLeavesOutTheSelectedCardAndStartsOnStart) {
   EXPECT_EQ(ui.focus().index, 2);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));
 
-  dom().removeClass(ui.menu.godToggleBtn, "hidden");  // developer mode available: the toggle leads
-  ui.menu.showFocus();
-  EXPECT_EQ(ui.focus().items.front(), ui.menu.godToggleBtn);
+  dom().removeClass(ui.devPanel.godToggleBtn, "hidden");  // developer mode available: the toggle leads
+  ui.showMenuFocus();
+  EXPECT_EQ(ui.focus().items.front(), ui.devPanel.godToggleBtn);
   EXPECT_EQ(ui.focus().index, 3);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));
 
   ui.menu.selectedClassId = "tank";  // no card of that class: every card shows
-  ui.menu.showFocus();
+  ui.showMenuFocus();
   EXPECT_EQ(ui.focus().index, 4);
 }
 
@@ -216,12 +216,12 @@ TEST_F(GamepadFocusTest, MovesStepOverAControlHiddenSinceTheListWasSet) {
 }
 
 TEST_F(GamepadFocusTest, TheMenuLeavesOutADeveloperToggleItsLayoutDoesNotShow) {
-  dom().removeClass(ui.menu.godToggleBtn, "hidden");
-  ui.menu.showFocus();
-  EXPECT_EQ(ui.focus().items.front(), ui.menu.godToggleBtn);
-  dom().undisplayed = {dom().el(ui.menu.godToggleBtn).parent};
-  ui.menu.showFocus();
-  EXPECT_EQ(std::count(ui.focus().items.begin(), ui.focus().items.end(), ui.menu.godToggleBtn), 0);
+  dom().removeClass(ui.devPanel.godToggleBtn, "hidden");
+  ui.showMenuFocus();
+  EXPECT_EQ(ui.focus().items.front(), ui.devPanel.godToggleBtn);
+  dom().undisplayed = {dom().el(ui.devPanel.godToggleBtn).parent};
+  ui.showMenuFocus();
+  EXPECT_EQ(std::count(ui.focus().items.begin(), ui.focus().items.end(), ui.devPanel.godToggleBtn), 0);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));  // the default still lands on the start button
 }
 

@@ -31,7 +31,7 @@ class HudTest : public ::testing::Test {
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui;
+  UIManager ui{platform::current()};
 };
 
 TEST_F(HudTest, HealthBar) {

@@ -113,4 +113,20 @@ TEST_F(JukeboxPanelTest, NarrowWindowsStartCollapsedAndTheButtonToggles) {
   EXPECT_EQ(text("jukebox-collapse-btn"), "⌃");
 }
 
+// Back on the title menu after a run's end slowed the music down, the menu and its jukebox
+// play at the music's own speed (the track's BPM then holds).
+TEST_F(JukeboxPanelTest, TheTitleMenuPlaysAtNormalSpeedAfterARunsSlowdown) {
+  bindWith({});
+  music.setPlaybackRate(0.55);
+  showMenu();
+  EXPECT_EQ(music.playbackRate(), 1);
+  music.rampPlaybackRate(0.55, 900);
+  fp().timers.advance(2000);
+  ASSERT_LT(music.playbackRate(), 1);
+  showMenu();
+  EXPECT_EQ(music.playbackRate(), 1);
+  fp().timers.advance(2000);
+  EXPECT_EQ(music.playbackRate(), 1);  // the slowdown's ramp does not come back
+}
+
 }  // namespace

@@ -50,7 +50,7 @@ class MenuFixture : public ::testing::Test {
   }
   fakes::FakePlatform& fp() { return *platformPtr; }
 
-  void build() { ui = std::make_unique<ui::UIManager>(); }
+  void build() { ui = std::make_unique<ui::UIManager>(platform::current()); }
   void showMenu() {
     ui->showMenu(player::CLASS_DEFS, [this](std::string_view id, std::string_view name) {
       started.emplace_back(std::string(id), std::string(name));

@@ -2,6 +2,7 @@
 
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "ui/TextCase.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -20,7 +21,7 @@ class ToastTest : public ::testing::Test {
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui;
+  UIManager ui{platform::current()};
 };
 
 TEST(LeadingSymbolStrip, RemovesEverythingUpToTheFirstLetterOrDigit) {
@@ -121,6 +122,40 @@ TEST_F(ToastTest, TheGateBannerAndItsLook) {
   platform.timers.advance(3200);
   EXPECT_FALSE(bannerActive());
   EXPECT_FALSE(bannerAscension());
+}
+
+// What has ended takes its messages with it: a death just as the gate opened leaves neither
+// "EXIT OPEN" nor the gate's banner over the run's summary, at once and for good.
+TEST_F(ToastTest, AGameOverEndsTheRunsToastAndBannerAtOnce) {
+  ui.showToast("EXIT OPEN / ASCENSION GATE", 3000, "ui.ascension");
+  ui.showAscensionGate(20);
+  ASSERT_TRUE(visible());
+  ASSERT_TRUE(bannerActive() && bannerAscension());
+  ui.showGameOver({});
+  EXPECT_FALSE(visible());
+  EXPECT_FALSE(bannerActive());
+  EXPECT_FALSE(bannerAscension());
+  platform.timers.advance(5000);
+  EXPECT_FALSE(visible());
+  EXPECT_FALSE(bannerActive());
+  // a message of the game-over screen itself still shows
+  ui.showToast("Plein écran indisponible", 1800);
+  EXPECT_TRUE(visible());
+}
+
+// The floor's toast ends with the floor; the banner and a toast of the transition keep their time.
+TEST_F(ToastTest, AFloorClearEndsTheFloorsToastAndLeavesTheBanner) {
+  ui.showToast("EXIT SECURED — Leave or stay for a rare cache.", 4000);
+  ui.showSynergyUnlock("⚡", "", "Synergie Tech", "+1 chaîne");
+  ui.showFloorClear(2);
+  EXPECT_FALSE(visible());
+  EXPECT_TRUE(bannerActive());
+  ui.showToast("🏆 NOUVEAU RECORD D'ÉTAGE !", 2800, "alert.record");
+  EXPECT_TRUE(visible());
+  platform.timers.advance(2799);
+  EXPECT_TRUE(visible());
+  platform.timers.advance(1);
+  EXPECT_FALSE(visible());
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(UIShellTest, EveryBoundElementExistsInThePage) {
   fakes::FakeDom flat;
   flat.addIdsFromHtml(uitest::readSourceFile("index.html"));
 
-  UIManager ui;
+  UIManager ui{platform::current()};
   std::set<std::string> ids;
   ui.forEachGroup([&](auto& group) {
     using Group = std::remove_cvref_t<decltype(group)>;
@@ -146,7 +146,7 @@ TEST_F(UIShellTest, PageHeadAndManifest) {
 }
 
 TEST_F(UIShellTest, WritesTheAdrenalinePicturesOnce) {
-  UIManager ui;
+  UIManager ui{platform::current()};
   EXPECT_EQ(el(ui.hud.powerABtnIcon).html, ui::iconHtml("power.adrenaline", "⭐", "game-picto--power").str());
   EXPECT_EQ(el(ui.choice.powerBaseIcon).html, ui::iconHtml("power.adrenaline", "⭐").str());
   EXPECT_NE(el(ui.choice.powerBaseIcon).html.find("game-picto--gameplay"), std::string::npos);
@@ -162,7 +162,7 @@ struct Label {
 };
 
 TEST_F(UIShellTest, ApplyLanguageRewritesTheLabelsInBothLanguages) {
-  UIManager ui;
+  UIManager ui{platform::current()};
   // The handles stay as bound, so each reader keeps its element.
   auto txt = [](Element e) { return [e](UIShellTest& f, UIManager&) { return f.text(e); }; };
   auto at = [](Element e, const char* name) {
@@ -240,7 +240,7 @@ TEST_F(UIShellTest, ApplyLanguageRewritesTheLabelsInBothLanguages) {
 }
 
 TEST_F(UIShellTest, NoLabelShowsAKeyInEitherLanguage) {
-  UIManager ui;
+  UIManager ui{platform::current()};
   // A key starts a word ("aujourd'hui." is French, not a key).
   auto findKey = [](const std::string& s) {
     for (std::size_t at = s.find("ui."); at != std::string::npos; at = s.find("ui.", at + 1))
@@ -265,7 +265,7 @@ TEST_F(UIShellTest, NoLabelShowsAKeyInEitherLanguage) {
 }
 
 TEST_F(UIShellTest, TheInterfaceLookupHasNoFallback) {
-  UIManager ui;
+  UIManager ui{platform::current()};
   EXPECT_EQ(ui.t("floorLabel", {{"floor", 7}}), "ÉTAGE 7");
   EXPECT_EQ(ui.t("unlocked"), "{name} débloqué !");
   EXPECT_EQ(ui.t("playClass", {{"name", "Rempart"}}), "JOUER");
@@ -283,7 +283,7 @@ TEST_F(UIShellTest, TheInterfaceLookupHasNoFallback) {
 }
 
 TEST_F(UIShellTest, ArmedResetAndCollapsedJukeboxKeepTheirStateThroughASettingsChange) {
-  UIManager ui;
+  UIManager ui{platform::current()};
   platform.clock.nowMs = 1000;
   probe::resetConfirmUntil(ui.options) = 4000;
   dom().addClass(ui.jukebox.panel, "collapsed");
@@ -310,7 +310,7 @@ TEST_F(UIShellTest, ArmedResetAndCollapsedJukeboxKeepTheirStateThroughASettingsC
 }
 
 TEST_F(UIShellTest, FixedButtonsEmitTheirBusEvents) {
-  UIManager ui;
+  UIManager ui{platform::current()};
   std::vector<std::string> heard;
   core::events.on<core::ev::RunRestart>([&](const core::ev::RunRestart&) { heard.push_back("restart"); });
   core::events.on<core::ev::PauseToggle>([&](const core::ev::PauseToggle&) { heard.push_back("pause"); });
@@ -336,7 +336,7 @@ TEST_F(UIShellTest, FixedButtonsEmitTheirBusEvents) {
 }
 
 TEST_F(UIShellTest, SetAccentWritesTheCssVariableOnTheDocumentElement) {
-  UIManager ui;
+  UIManager ui{platform::current()};
   ui.setAccent("hsl(196, 100%, 68%)");
   EXPECT_EQ(el(dom().documentElement()).style.at("--accent"), "hsl(196, 100%, 68%)");
   ui.setAccent("hsl(64, 100%, 68%)");  // the next floor's colour replaces it
@@ -345,7 +345,7 @@ TEST_F(UIShellTest, SetAccentWritesTheCssVariableOnTheDocumentElement) {
 }
 
 TEST_F(UIShellTest, AConsoleShowsWhileItIsNotHidden) {
-  UIManager ui;
+  UIManager ui{platform::current()};
   EXPECT_FALSE(ui.isConsoleShowing(ui.help.screen));  // the page starts with them hidden
   EXPECT_FALSE(ui.isConsoleShowing(ui.devPanel.panel));
   EXPECT_TRUE(ui.isConsoleShowing(ui.menu.screen));
@@ -355,18 +355,33 @@ TEST_F(UIShellTest, AConsoleShowsWhileItIsNotHidden) {
 }
 
 TEST_F(UIShellTest, CloseTopConsoleAnswersWhetherAConsoleWasShowing) {
+  // How the page gets to each state, and how many closes it answers before it has none left.
   struct Case {
-    bool help, options, devPanel;
+    const char* name;
+    std::function<void(UIManager&)> reach;
+    int closes;
   };
-  const Case cases[] = {{false, false, false}, {true, false, false}, {false, true, false},
-                        {false, false, true},  {true, true, true},   {false, true, true}};
-  UIManager ui;
-  dom().removeClass(ui.pause.screen, "hidden");  // the other overlays are no consoles
-  for (const auto& c : cases) {
-    dom().toggleClass(ui.help.screen, "hidden", !c.help);
-    dom().toggleClass(ui.options.screen, "hidden", !c.options);
-    dom().toggleClass(ui.devPanel.panel, "hidden", !c.devPanel);
-    EXPECT_EQ(ui.closeTopConsole(), c.help || c.options || c.devPanel) << c.help << c.options << c.devPanel;
+  auto menu = [](UIManager& ui) { ui.showMenu(player::CLASS_DEFS, nullptr); };
+  const Case cases[] = {
+      {"menu", menu, 0},
+      {"menu help", [&](UIManager& ui) { menu(ui), ui.help.show(); }, 1},
+      {"menu options", [&](UIManager& ui) { menu(ui), ui.options.show(); }, 1},
+      {"menu leaderboard", [&](UIManager& ui) { menu(ui), ui.drawers.toggleLeaderboard(); }, 0},
+      {"pause", [](UIManager& ui) { ui.hideMenu(), ui.showPause(); }, 0},
+      {"developer panel", [](UIManager& ui) { ui.hideMenu(), ui.showGodPanel({}, {}); }, 1},
+      {"panel over the pause's help",
+       [](UIManager& ui) { ui.hideMenu(), ui.showPause(), ui.help.show(), ui.showGodPanel({}, {}); }, 2},
+      {"level-up", [](UIManager& ui) { ui.hideMenu(), ui.showLevelUp({}, nullptr, nullptr); }, 0},
+  };
+  UIManager ui{platform::current()};
+  for (const Case& c : cases) {
+    menu(ui);  // each case from the title menu
+    c.reach(ui);
+    for (int i = 0; i < c.closes; ++i) EXPECT_TRUE(ui.closeTopConsole()) << c.name << " " << i;
+    EXPECT_FALSE(ui.closeTopConsole()) << c.name;
+    EXPECT_TRUE(dom().hasClass(ui.help.screen, "hidden")) << c.name;
+    EXPECT_TRUE(dom().hasClass(ui.options.screen, "hidden")) << c.name;
+    EXPECT_TRUE(dom().hasClass(ui.devPanel.panel, "hidden")) << c.name;
   }
 }
 

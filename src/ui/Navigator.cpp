@@ -1,0 +1,169 @@
+#include "ui/Navigator.hpp"
+
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "ui/GamepadFocus.hpp"
+
+namespace ui {
+
+namespace {
+constexpr Navigator::RootMask bit(Root r) { return Navigator::RootMask{1} << static_cast<unsigned>(r); }
+template <class... R>
+constexpr Navigator::RootMask roots(R... r) {
+  return (Navigator::RootMask{0} | ... | bit(r));
+}
+
+using Hud = Navigator::Hud;
+using Focus = Navigator::Focus;
+using Row = Navigator::Row;
+
+// Every state the page can be in. The HUD lies under the overlays, so the screens of a run
+// keep it; the consoles opened from the pause screen take its place, those of the menu lie
+// over it (the menu carries the console's class).
+constexpr Row TABLE[] = {
+    {Layer::Menu, std::nullopt, roots(Root::Menu), Hud::Off, Hud::Off, Focus::Layer},
+    {Layer::Menu, Console::Help, roots(Root::Menu, Root::Help), Hud::Off, Hud::Off, Focus::Console},
+    {Layer::Menu, Console::Options, roots(Root::Menu, Root::Options), Hud::Off, Hud::Off, Focus::Console},
+    {Layer::Menu, Console::Leaderboard, roots(Root::Menu, Root::Leaderboard), Hud::Off, Hud::Off, Focus::Layer},
+    {Layer::Menu, Console::Archives, roots(Root::Menu, Root::Archives), Hud::Off, Hud::Off, Focus::Console},
+    {Layer::Hud, std::nullopt, roots(), Hud::On, Hud::On, Focus::None},
+    {Layer::Pause, std::nullopt, roots(Root::Pause), Hud::On, Hud::On, Focus::Layer},
+    {Layer::Pause, Console::Help, roots(Root::Help), Hud::On, Hud::On, Focus::Console},
+    {Layer::Pause, Console::Options, roots(Root::Options), Hud::On, Hud::On, Focus::Console},
+    {Layer::LevelUp, std::nullopt, roots(Root::LevelUp), Hud::On, Hud::On, Focus::Layer},
+    {Layer::Choice, std::nullopt, roots(Root::Choice), Hud::InRun, Hud::InRun, Focus::Layer},
+    {Layer::FloorClear, std::nullopt, roots(Root::FloorClear), Hud::On, Hud::On, Focus::None},
+    {Layer::GameOver, std::nullopt, roots(Root::GameOver), Hud::On, Hud::On, Focus::Layer},
+    {Layer::DevPanel, std::nullopt, roots(Root::DevPanel), Hud::On, Hud::On, Focus::Layer, true},
+};
+
+struct ConsoleLook {
+  Root root;
+  std::string_view menuClass;  // on the menu while it is open there
+  bool context;                // carries menu-context or pause-context
+};
+constexpr ConsoleLook CONSOLES[] = {
+    {Root::Help, "help-open", true},
+    {Root::Options, "options-open", true},
+    {Root::Leaderboard, "leaderboard-open", false},
+    {Root::Archives, "archives-open", false},
+};
+
+constexpr int CONSOLE_OWNER = 16;  // focus owners: layers from 0, consoles from here
+}  // namespace
+
+std::span<const Navigator::Row> Navigator::table() { return TABLE; }
+
+const Navigator::Row* Navigator::rowOf(Layer layer, std::optional<Console> console) {
+  for (const Row& row : TABLE)
+    if (row.layer == layer && row.console == console) return &row;
+  return nullptr;
+}
+
+void Navigator::show(Layer layer) {
+  if (layer == Layer::DevPanel) {
+    if (layer_ != Layer::DevPanel) under_ = {layer_, console_};
+  } else if (layer != Layer::Choice) {
+    // The choice screen opens before a run (the second power) and during it; every other
+    // layer but the menu belongs to a run.
+    runOn_ = layer != Layer::Menu;
+  }
+  console_.reset();
+  layer_ = layer;
+  apply(true);
+}
+
+void Navigator::hide(Layer layer) {
+  if (layer == Layer::Menu || layer == Layer::Hud) return;  // the layers under every other
+  if (layer_ == layer) {
+    if (layer == Layer::DevPanel) {
+      layer_ = under_.layer;
+      console_ = under_.console;
+    } else {
+      layer_ = base();
+      console_.reset();
+    }
+    apply(false);
+  } else if (layer_ == Layer::DevPanel && under_.layer == layer) {
+    under_ = {base(), std::nullopt};
+    apply(false);
+  }
+}
+
+void Navigator::open(Console console) {
+  if (!rowOf(layer_, console)) return;
+  console_ = console;
+  apply(false);
+  if (layer_ == Layer::Menu) emitMenuSection(true);
+}
+
+void Navigator::close(Console console) {
+  if (console_ != console) return;
+  console_.reset();
+  apply(false);
+  if (layer_ == Layer::Menu) emitMenuSection(false);
+}
+
+bool Navigator::back() {
+  // The drawers close only by their own buttons.
+  if (console_ == Console::Help || console_ == Console::Options) {
+    close(*console_);
+    return true;
+  }
+  if (layer_ == Layer::DevPanel) {
+    hide(Layer::DevPanel);
+    return true;
+  }
+  return false;
+}
+
+void Navigator::refocus() {
+  if (focusOwner_ < 0) return;
+  const std::function<void()>& fill =
+      focusOwner_ >= CONSOLE_OWNER ? consoleFocus_[focusOwner_ - CONSOLE_OWNER] : layerFocus_[focusOwner_];
+  if (fill) fill();
+  else focus_.clear();
+}
+
+void Navigator::apply(bool forceFocus) {
+  const Row* row = rowOf(layer_, console_);
+  if (!row) return;
+  // The developer panel shows over the state it was opened on.
+  const State shown = row->over ? under_ : State{layer_, console_};
+  const Row* beneath = row->over ? rowOf(shown.layer, shown.console) : row;
+  if (!beneath) beneath = row;
+  auto on = [this](Hud h) { return h == Hud::On || (h == Hud::InRun && runOn_); };
+
+  RootMask mask = beneath->roots | (row->over ? row->roots : 0);
+  if (on(beneath->hud)) mask |= bit(Root::Hud);
+  for (std::size_t i = 0; i < roots_.size(); ++i)
+    if (roots_[i]) dom_.toggleClass(roots_[i], "hidden", !(mask & bit(static_cast<Root>(i))));
+  const bool controls = on(beneath->controls);
+  for (Element el : hudControls_)
+    if (el) dom_.toggleClass(el, "hidden", !controls);
+
+  const Element menu = roots_[static_cast<std::size_t>(Root::Menu)];
+  for (std::size_t i = 0; i < std::size(CONSOLES); ++i) {
+    const ConsoleLook& look = CONSOLES[i];
+    const bool open = shown.console == static_cast<Console>(i);
+    if (menu) dom_.toggleClass(menu, look.menuClass, open && shown.layer == Layer::Menu);
+    const Element el = roots_[static_cast<std::size_t>(look.root)];
+    if (!look.context || !el) continue;
+    dom_.toggleClass(el, "menu-context", open && shown.layer == Layer::Menu);
+    dom_.toggleClass(el, "pause-context", open && shown.layer == Layer::Pause);
+  }
+
+  int owner = -1;
+  if (row->focus == Focus::Layer) owner = static_cast<int>(index(layer_));
+  else if (row->focus == Focus::Console && console_) owner = CONSOLE_OWNER + static_cast<int>(index(*console_));
+  if (!forceFocus && owner == focusOwner_) return;
+  focusOwner_ = owner;
+  if (owner < 0) focus_.clear();
+  else refocus();
+}
+
+void Navigator::emitMenuSection(bool opened) const {
+  core::events.emit(core::ev::MenuSection{opened ? "archive" : "main"});
+}
+
+}  // namespace ui
