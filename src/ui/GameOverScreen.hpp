@@ -45,6 +45,7 @@ class GameOverScreen : public GameOverElements, private ScreenBase {
   const std::string& titleKey() const { return titleKey_; }
 
  private:
+  void showOwnRow();
   const UnlockStore& unlockStore_;
   Neighbours nb_;
   std::string titleKey_ = "gameover";
