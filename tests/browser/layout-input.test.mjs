@@ -46,12 +46,28 @@ test('Enter picks the first power right after a click on PLAY, without a Tab fir
 
 test('the pad\'s focus ring shows only once the pad has moved, and a mouse takes it off again', async () => {
   const { page, context, errors } = await openMenu({ width: 1280, height: 720 }, { pad: true });
-  const rings = () => page.evaluate(() => [...document.querySelectorAll('.gamepad-focus')].map((e) => e.id || e.className));
+  // The focused controls whose look the focus changes (its ring, lift or glow), each compared
+  // with its own look without the focus, transitions held.
+  const rings = () => page.evaluate(() => [...document.querySelectorAll('.gamepad-focus')].filter((e) => {
+    const look = () => {
+      const s = getComputedStyle(e);
+      return [s.boxShadow, s.transform, s.filter, s.borderColor, s.outlineStyle].join('|');
+    };
+    e.style.transition = 'none';
+    const focused = look();
+    e.classList.remove('gamepad-focus');
+    const plain = look();
+    e.classList.add('gamepad-focus');
+    e.style.transition = '';
+    return focused !== plain;
+  }).map((e) => e.id || e.className));
   // Several frames pass with the pad connected and idle: still no ring.
   await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));
   assert.deepEqual(await rings(), []);
   await page.evaluate(() => window.__taps.push(13));  // down
-  await page.waitForFunction(() => document.querySelectorAll('.gamepad-focus').length === 1, null, { timeout: 5000 });
+  await page.waitForFunction(() => window.__taps.length === 0, null, { timeout: 5000 });
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  assert.equal((await rings()).length, 1, 'one ring after the move');
   await page.mouse.move(20, 20);
   await page.mouse.down();
   await page.mouse.up();

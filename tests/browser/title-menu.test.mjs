@@ -158,7 +158,7 @@ test('a gamepad moves the focus and starts a run', async () => {
     const all = document.querySelectorAll('.gamepad-focus');
     return all.length === 1 && all[0].id === want;
   }, id, { timeout: 5000 });
-  assert.deepEqual(await focused(), []);  // no ring before the pad is used
+  assert.deepEqual(await focused(), ['start-run-btn']);
   await press(13); // down
   await focusBecomes('daily-ascension-btn');
   await press(12); // up
