@@ -4,21 +4,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { openPage, useBrowser } from './harness.mjs';
+import { openPage, tapPad, useBrowser } from './harness.mjs';
 
 const suite = useBrowser();
-
-// A pad whose buttons read as pressed by exactly one read each (pushed onto window.__taps).
-function tapPad() {
-  window.__taps = [];
-  const pads = () => {
-    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
-    for (const b of window.__taps) buttons[b] = { pressed: true, value: 1 };
-    window.__taps = [];
-    return [{ index: 0, connected: true, id: 'test pad', mapping: 'standard', buttons, axes: [0, 0, 0, 0] }];
-  };
-  Object.defineProperty(Navigator.prototype, 'getGamepads', { value: pads, configurable: true });
-}
 
 function seedLanguage(lang) {
   localStorage.setItem('zelmor_settings_v1', JSON.stringify({ musicVolume: 0.55, sfxVolume: 0.5, language: lang }));

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { buildDir, openPage, useBrowser } from './harness.mjs';
+import { buildDir, openPage, tapPad, useBrowser } from './harness.mjs';
 
 const suite = useBrowser();
 const shots = path.join(buildDir, 'screenshots');
@@ -431,16 +431,7 @@ test('every screen at every size in both languages: pairs apart, whole words, te
 // The pad walks the whole title menu: every stop shows its ring on a control in view.
 test('every focus stop of the title menu at 800x600 is a shown control in the window', async () => {
   const { page, context, errors } = await openPage(suite.chrome.browser, { viewport: { width: 800, height: 600 } });
-  await page.addInitScript(() => {
-    window.__taps = [];
-    const pads = () => {
-      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
-      for (const b of window.__taps) buttons[b] = { pressed: true, value: 1 };
-      window.__taps = [];
-      return [{ index: 0, connected: true, id: 'test pad', mapping: 'standard', buttons, axes: [0, 0, 0, 0] }];
-    };
-    Object.defineProperty(Navigator.prototype, 'getGamepads', { value: pads, configurable: true });
-  });
+  await page.addInitScript(tapPad);
   await page.goto(suite.server.url);
   await page.waitForFunction(() => window.kestralume && window.kestralume.ready, null, { timeout: 15000 });
   const stop = () => page.evaluate(() => {
