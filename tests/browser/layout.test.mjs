@@ -198,6 +198,8 @@ function inspect(rules) {
     return found;
   };
 
+  // A text cut with an ellipsis runs past its box by design: the cut is checked instead.
+  const cutText = [...(rules.cutByDesign ?? []), ...(rules.ellipsisByDesign ?? [])];
   // Texts: inside the window (the scroll of their scrolling boxes counted), inside their own
   // element and inside every box that clips them.
   const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
@@ -205,7 +207,7 @@ function inspect(rules) {
     if (!n.textContent.trim()) continue;
     const el = n.parentElement;
     if (!seen(el) || el.closest('script, style, svg')) continue;
-    if (rules.cutByDesign?.some((sel) => el.closest(sel))) continue;  // its box is checked instead
+    if (cutText.some((sel) => el.closest(sel))) continue;  // its box is checked instead
     const own = el.getBoundingClientRect();
     if (own.width <= 1 || own.height <= 1) continue;  // kept for assistive technology only
     const range = document.createRange();
@@ -235,7 +237,7 @@ function inspect(rules) {
         left += a.scrollLeft;
         right += a.scrollWidth - a.clientWidth - a.scrollLeft;
       }
-      if (!scrolled && !rules.cutByDesign?.some((sel) => a.matches(sel))) {
+      if (!scrolled && !cutText.some((sel) => a.matches(sel))) {
         const clipsX = /hidden|clip/.test(s.overflowX);
         const clipsY = /hidden|clip/.test(s.overflowY);
         if (clipsX && (r.left < ar.left - 1 || r.right > ar.right + 1)) {
@@ -249,7 +251,7 @@ function inspect(rules) {
     }
     if (r.left < -left - 1 || r.right > W + right + 1) problems.push(`"${text}" (${label(el)}) out of the window at the sides`);
     if (r.top < -up - slack || r.bottom > H + down + slack) problems.push(`"${text}" (${label(el)}) out of the window above or below`);
-    if (cs.display !== 'inline' && !rules.cutByDesign?.some((sel) => el.closest(sel))) {
+    if (cs.display !== 'inline' && !cutText.some((sel) => el.closest(sel))) {
       if (r.left < own.left - 1 || r.right > own.right + 1 || r.top < own.top - slack || r.bottom > own.bottom + slack) {
         problems.push(`"${text}" (${label(el)}) outside its own box`);
       }
@@ -408,10 +410,7 @@ test('every screen at every size in both languages: pairs apart, whole words, te
         const laidOver = (a, b) => size.width <= 1060 && a === '#toast' && b === '#power-hud'
           || size.width <= 620 && a === '#buffs' && b === '#power-hud';
         const apart = rules.apart?.filter(([a, b]) => !laidOver(a, b));
-        // A text cut with an ellipsis runs past its box by design: the cut is checked instead.
-        const plain = {
-          ...rules, apart, fits: rules.fits ? rules.fits(size) : [], cutByDesign: [...cutByDesign, ...ellipsisByDesign], ellipsisByDesign,
-        };
+        const plain = { ...rules, apart, fits: rules.fits ? rules.fits(size) : [], cutByDesign, ellipsisByDesign };
         const problems = await page.evaluate(inspect, plain);
         await page.screenshot({ path: path.join(shots, `layout-${size.width}x${size.height}-${lang}-${rules.name}.png`) });
         for (const p of problems) failures.push(`${at} ${rules.name}: ${p}`);
