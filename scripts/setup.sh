@@ -19,7 +19,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo_cmd apt-get install -y -q "${missing[@]}"
 fi
 
-# npm packages for the browser tests, pinned by package-lock.json
-if [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+# npm packages for the browser tests, pinned by package-lock.json (a linked node_modules is
+# another checkout's: npm ci would empty it for that checkout too)
+if [ -L node_modules ]; then
+  :
+elif [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund
 fi

@@ -127,6 +127,9 @@ void ChoiceScreen::renderPowerCards() {
     });
   }
   nav().show(Layer::Choice);
+  // The keyboard's focus too: the hint's Enter picks the first card at once, even when the
+  // screen was opened by a click that left the focus nowhere.
+  if (!cards_.elements.empty()) dom().focus(cards_.elements.front());
 }
 
 void ChoiceScreen::focusCards() { setGamepadItems(cards_.elements, 0); }

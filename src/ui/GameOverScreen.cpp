@@ -73,8 +73,11 @@ void GameOverScreen::show(const GameOverInfo& info) {
     for (const auto& b : info.runSummary->build) {
       if (!first) line += SafeHtml::literal(" · ");
       first = false;
-      line += upgradeIconHtml(b.id.value_or(""), b.icon, "upgrade-picto--inline") + SafeHtml::fill(" {}", {b.name});
-      if (b.count > 1) line += SafeHtml::fill(" ×{}", {std::to_string(b.count)});
+      // One entry never breaks between its picture and its name.
+      SafeHtml entry =
+          upgradeIconHtml(b.id.value_or(""), b.icon, "upgrade-picto--inline") + SafeHtml::fill(" {}", {b.name});
+      if (b.count > 1) entry += SafeHtml::fill(" ×{}", {std::to_string(b.count)});
+      line += SafeHtml::fill("<span class=\"run-build-entry\">{}</span>", {entry});
     }
     stats += SafeHtml::fill("<div class=\"run-build\"><b>{}</b><div>{}</div><small>{}</small></div>",
                             {t("runBuild"), line, t("runBestCombo", {{"combo", info.runSummary->bestCombo}})});
@@ -85,7 +88,8 @@ void GameOverScreen::show(const GameOverInfo& info) {
     for (const auto& r : info.runSummary->relics) {
       if (!first) line += SafeHtml::literal(" · ");
       first = false;
-      line += iconHtml(r.iconId, r.icon, "game-picto--inline") + SafeHtml::fill(" {}", {r.name});
+      line += SafeHtml::fill("<span class=\"run-build-entry\">{}</span>",
+                             {iconHtml(r.iconId, r.icon, "game-picto--inline") + SafeHtml::fill(" {}", {r.name})});
     }
     stats += SafeHtml::fill("<div class=\"run-build\"><b>{}</b><div>{}</div></div>", {t("runRelics"), line});
   }
@@ -108,6 +112,16 @@ void GameOverScreen::show(const GameOverInfo& info) {
   // A tall screen opens on the top of its block, with the title and the button in view.
   if (runStats) dom().scrollIntoView(runStats);
   if (title) dom().scrollIntoView(title);
+  showOwnRow();
+}
+
+// The run just ended, highlighted on the board, is brought into the block's view.
+void GameOverScreen::showOwnRow() {
+  if (!deathLeaderboard) return;
+  for (Element row : dom().querySelectorAll(deathLeaderboard, "tr.me")) {
+    dom().scrollIntoView(row);
+    dom().release(row);
+  }
 }
 
 void GameOverScreen::setGlobalRank(const records::RankPosition& position) {
@@ -120,6 +134,7 @@ void GameOverScreen::setGlobalRank(const records::RankPosition& position) {
   dom().setTextContent(line, t("globalRank", {{"rank", rank}, {"total", total}}));
   dom().appendChild(runStats, line);
   dom().release(line);
+  showOwnRow();  // the new line pushed the board down
 }
 
 }  // namespace ui

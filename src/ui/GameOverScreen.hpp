@@ -42,6 +42,7 @@ class GameOverScreen : public GameOverElements, private ScreenBase {
   const std::string& titleKey() const { return titleKey_; }
 
  private:
+  void showOwnRow();
   const UnlockStore& unlockStore_;
   std::string titleKey_ = "gameover";
 };

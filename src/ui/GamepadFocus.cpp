@@ -12,6 +12,8 @@ namespace {
 constexpr std::string_view FOCUS_CLASS = "gamepad-focus";
 // On the document while the pointer was the last thing used: the ring is then off.
 constexpr std::string_view POINTER_CLASS = "pointer-input";
+// On the document from load until the pad first acts: the stylesheet draws no ring before.
+constexpr std::string_view PAD_IDLE_CLASS = "pad-idle";
 
 // A control of a layout that this window does not show (or inside a hidden block) has no box.
 bool laidOut(platform::Dom& dom, platform::Element el) {
@@ -81,6 +83,7 @@ void GamepadFocus::move(std::string_view dir) {
   if (index < 0 || index >= n) index = 0;
   const Element focused = items[index];
   dom_.removeClass(dom_.documentElement(), POINTER_CLASS);  // the pad is in use: its ring shows
+  dom_.removeClass(dom_.documentElement(), PAD_IDLE_CLASS);
 
   if ((dir == "left" || dir == "right") && isRange(dom_, focused)) {
     const double step = sliderBound(dom_, focused, "step", 1);
@@ -115,6 +118,7 @@ bool GamepadFocus::activate() {
   if (index < 0 || index >= static_cast<int>(items.size())) return false;
   const Element focused = items[index];  // the click may rebuild the list
   dom_.removeClass(dom_.documentElement(), POINTER_CLASS);
+  dom_.removeClass(dom_.documentElement(), PAD_IDLE_CLASS);
   apply();
   dom_.click(focused);
   return true;

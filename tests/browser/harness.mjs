@@ -79,3 +79,16 @@ export function useBrowser({ args = [] } = {}) {
   });
   return suite;
 }
+
+// Runs in the page before it loads: a connected pad whose buttons read as pressed by exactly one
+// read each, pushed as button numbers onto window.__taps.
+export function tapPad() {
+  window.__taps = [];
+  const pads = () => {
+    const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
+    for (const b of window.__taps) buttons[b] = { pressed: true, value: 1 };
+    window.__taps = [];
+    return [{ index: 0, connected: true, id: 'test pad', mapping: 'standard', buttons, axes: [0, 0, 0, 0] }];
+  };
+  Object.defineProperty(Navigator.prototype, 'getGamepads', { value: pads, configurable: true });
+}

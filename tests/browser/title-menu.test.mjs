@@ -3,7 +3,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { buildDir, openPage, useBrowser } from './harness.mjs';
+import { buildDir, openPage, tapPad, useBrowser } from './harness.mjs';
 
 const suite = useBrowser();
 const shots = path.join(buildDir, 'screenshots');
@@ -137,17 +137,7 @@ test('a new player clicks start and a run begins', async () => {
 
 test('a gamepad moves the focus and starts a run', async () => {
   // A tap: the button reads as pressed by exactly one read of the pad, then as released.
-  const pad = () => {
-    window.__taps = [];
-    const pads = () => {
-      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, value: 0 }));
-      for (const b of window.__taps) buttons[b] = { pressed: true, value: 1 };
-      window.__taps = [];
-      return [{ index: 0, connected: true, id: 'test pad', mapping: 'standard', buttons, axes: [0, 0, 0, 0] }];
-    };
-    Object.defineProperty(Navigator.prototype, 'getGamepads', { value: pads, configurable: true });
-  };
-  const { page, context, errors } = await openMenu({ width: 1280, height: 720 }, 'fr', pad);
+  const { page, context, errors } = await openMenu({ width: 1280, height: 720 }, 'fr', tapPad);
   const press = async (i) => {
     await page.evaluate((b) => { window.__taps.push(b); }, i);
     await page.waitForFunction(() => window.__taps.length === 0, null, { timeout: 5000 });

@@ -5,6 +5,7 @@
 
 #include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
+#include "i18n/I18n.hpp"
 #include "platform/web/WebPlatform.hpp"
 #include "records/Contracts.hpp"
 #include "records/Leaderboard.hpp"
@@ -55,6 +56,19 @@ extern "C" void kl_screens_show(const char* which) {
     ui.setCombo(++comboShown, 1.34);
     return;
   }
+  // Over whatever is up: the longest floor toast, or the boss's banner.
+  if (name == "over-toast") {
+    ui.showToast("Sous-sol de récupération · ÉTAGE 1 — Fermez les failles · Frénésie : ennemis plus rapides", 600000,
+                 "modifier.frenzy");
+    return;
+  }
+  if (name == "over-banner") {
+    ui::BossArrivalInfo boss;
+    boss.name = "LE COLOSSE";
+    boss.sector = "Sous-sol de récupération";
+    ui.showBossArrival(boss);
+    return;
+  }
   // One page serves every screen in turn: what the last one put up goes first.
   ui.hidePause();
   ui.hideLevelUp();
@@ -88,6 +102,27 @@ extern "C" void kl_screens_show(const char* which) {
                     {"magnet", "🧲", "Aimant", 1, false, false}});
     ui.showToast("Sous-sol de récupération · ÉTAGE 1 — Fermez les failles · Frénésie : ennemis plus rapides", 600000,
                  "modifier.frenzy");
+  } else if (name == "run-boss") {
+    // A boss floor: the objective's detail is long, and so is the sector's name.
+    objectives::ObjectiveStatus status;
+    status.title = i18n::t("objective.boss.defeat", {{"name", "LE COLOSSE"}}, "Vaincre {name}");
+    status.detail = i18n::t("objective.boss.hpLeft", {{"hp", 7565}}, "{hp} PV restants");
+    status.progress = 0.4;
+    status.danger = true;
+    ui.setObjective(status, nullptr, "objective.boss");
+    ui.setFloor(4, "Sous-sol de récupération");
+  } else if (name == "gate-death") {
+    // Dead just as the ascension gate opened: its toast and banner were up a moment before.
+    ui.showToast(i18n::t("toast.ascensionOpen", {}, "↑ PORTE D'ASCENSION OUVERTE — montez !"), 3200, "ui.ascension");
+    ui.showAscensionGate(20);
+    probe::state(game) = frame::GameState::Running;
+    game.enterGameOver();
+  } else if (name == "clear-after-exit") {
+    // The exit secured, then the floor cleared: the passage choice follows the floor clear.
+    ui.showToast(i18n::t("toast.ascensionSecured", {}, "▲ SORTIE SÉCURISÉE — Sortez ou restez pour un butin rare."),
+                 3000, "ui.ascension");
+    probe::state(game) = frame::GameState::Running;
+    game.completeFloor();
   } else if (name == "godpanel") {
     platform::current().storage.setItem(frame::GOD_MODE_KEY, "1");
     probe::state(game) = frame::GameState::Running;
@@ -127,9 +162,11 @@ extern "C" void kl_screens_show(const char* which) {
   } else if (name == "floorclear") {
     probe::state(game) = frame::GameState::FloorClear;
     ui.showFloorClear(3, true, true);
-  } else if (name == "gameover") {
+  } else if (name == "gameover" || name == "gameover-own-row") {
     probe::state(game) = frame::GameState::GameOver;
     ui::GameOverInfo info;
+    // The run just ended as the last row of the stored board.
+    if (name == "gameover-own-row") info.entryDate = 1007;
     info.floor = 7;
     info.time = 754;
     info.level = 12;
