@@ -95,6 +95,19 @@ bool XPSystem::spend(double amount) {
 
 namespace {
 constexpr std::uint32_t CRYSTAL_SPRITE = 0x60000000;
+
+// A crystal of half-side s around the origin, turned a quarter: the square with its glow, then
+// its glint.
+void crystalFigure(platform::Canvas2D& ctx, double s, const char* col, double blur) {
+  ctx.rotate(core::PI / 4);
+  ctx.setShadowColor(col);
+  ctx.setShadowBlur(blur);
+  ctx.setFillStyle(col);
+  ctx.fillRect(-s, -s, 2 * s, 2 * s);
+  ctx.setShadowBlur(0);
+  ctx.setFillStyle("rgba(255,255,255,0.55)");
+  ctx.fillRect(-s, -s, 0.75 * s, 0.75 * s);
+}
 }  // namespace
 
 void XPSystem::draw(platform::Canvas2D& ctx) const {
@@ -111,30 +124,14 @@ void XPSystem::draw(platform::Canvas2D& ctx) const {
       const double previous = ctx.globalAlpha();
       ctx.setGlobalAlpha(alpha);
       glow->stamp(ctx, {CRYSTAL_SPRITE, s, blur, col, {}, {}}, s * std::sqrt(2.0), c.x, c.y + bob, 0, 1,
-                  [&](platform::Canvas2D& g) {
-                    g.rotate(core::PI / 4);
-                    g.setShadowColor(col);
-                    g.setShadowBlur(blur);
-                    g.setFillStyle(col);
-                    g.fillRect(-s, -s, 2 * s, 2 * s);
-                    g.setShadowBlur(0);
-                    g.setFillStyle("rgba(255,255,255,0.55)");
-                    g.fillRect(-s, -s, 0.75 * s, 0.75 * s);
-                  });
+                  [&](platform::Canvas2D& g) { crystalFigure(g, s, col, blur); });
       ctx.setGlobalAlpha(previous);
       continue;
     }
     ctx.save();
     ctx.translate(c.x, c.y + bob);
-    ctx.rotate(core::PI / 4);
     ctx.setGlobalAlpha(alpha);
-    ctx.setShadowColor(col);
-    ctx.setShadowBlur(blur);
-    ctx.setFillStyle(col);
-    ctx.fillRect(-s, -s, 2 * s, 2 * s);
-    ctx.setShadowBlur(0);
-    ctx.setFillStyle("rgba(255,255,255,0.55)");
-    ctx.fillRect(-s, -s, 0.75 * s, 0.75 * s);
+    crystalFigure(ctx, s, col, blur);
     ctx.restore();
   }
 }
