@@ -81,6 +81,9 @@ extern "C" double bench_replay() {
 // Drops the recorded frame without drawing it, as the native benchmark's recording does.
 extern "C" void bench_discard() { platform::current().canvas.buffer().discard(); }
 
+// The canvas calls of the last frame replayed or dropped.
+extern "C" double bench_calls() { return static_cast<double>(platform::current().canvas.buffer().lastFrameCalls()); }
+
 // The top of the module's heap: what the WebAssembly memory holds in use.
 extern "C" double bench_heap_top() { return static_cast<double>(reinterpret_cast<std::uintptr_t>(sbrk(0))); }
 

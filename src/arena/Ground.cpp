@@ -120,6 +120,13 @@ void Ground::drawGround(platform::Canvas2D& ctx, const GroundInput& in) const {
   drawArenaBounds(ctx, in, boost);
 }
 
+void Ground::drawStill(platform::Canvas2D& ctx, const GroundInput& in) const {
+  drawFloorPattern(ctx, in);
+  drawSceneryProps(ctx, in);
+  drawDebris(ctx, in);
+  drawOuterShade(ctx, in);
+}
+
 void Ground::drawGridLayer(platform::Canvas2D& ctx, const GroundInput& in, double cell, double parallax, ColorFn color,
                            double baseAlpha, double maxAlpha, double intensity) const {
   const View v = viewOf(in.camera);
@@ -308,14 +315,17 @@ void Ground::drawDebris(platform::Canvas2D& ctx, const GroundInput& in) const {
 }
 
 void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, double intensity) const {
-  const FloorTheme& t = in.theme;
-  const Camera& cam = in.camera;
-  const double arenaR = arenaRadius(arenaSides(in.floor));
-  const Polygon points = arenaPoints(in.floor, arenaR);
-  const std::size_t n = points.size();
-
   ctx.save();
-  // Outer shade: everything outside the polygon, by the even-odd rule.
+  drawOuterShade(ctx, in);
+  drawArenaEdge(ctx, in, intensity);
+  ctx.restore();
+}
+
+void Ground::drawOuterShade(platform::Canvas2D& ctx, const GroundInput& in) const {
+  const Camera& cam = in.camera;
+  const Polygon points = arenaPoints(in.floor, arenaRadius(arenaSides(in.floor)));
+  const std::size_t n = points.size();
+  // Everything outside the polygon, by the even-odd rule.
   ctx.beginPath();
   ctx.rect(cam.x - 2 * cam.width, cam.y - 2 * cam.height, 4 * cam.width, 4 * cam.height);
   if (n > 0) {
@@ -325,7 +335,15 @@ void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, dou
   }
   ctx.setFillStyle("rgba(0, 0, 0, 0.18)");
   ctx.fill(platform::FillRule::EvenOdd);
+}
 
+void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, double intensity) const {
+  const FloorTheme& t = in.theme;
+  const double arenaR = arenaRadius(arenaSides(in.floor));
+  const Polygon points = arenaPoints(in.floor, arenaR);
+  const std::size_t n = points.size();
+
+  ctx.save();
   // Main border.
   platform::GlowSprites* glow = ctx.glowSprites();
   if (glow && n > 1) {

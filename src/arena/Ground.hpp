@@ -28,6 +28,9 @@ class Ground {
 
   // Everything, back to front.
   void drawGround(platform::Canvas2D& ctx, const GroundInput& in) const;
+  // What stands still on a floor, at rest: the pattern, the props, the debris and the dark shade
+  // outside the arena; drawn once into a layer and laid between the grids and the arena's edge.
+  void drawStill(platform::Canvas2D& ctx, const GroundInput& in) const;
 
   using ColorFn = std::string (FloorTheme::*)(double) const;
   void drawGridLayer(platform::Canvas2D& ctx, const GroundInput& in, double cell, double parallax, ColorFn color,
@@ -36,6 +39,10 @@ class Ground {
   void drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, double intensity = 0) const;
   void drawDebris(platform::Canvas2D& ctx, const GroundInput& in) const;
   void drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, double intensity = 0) const;
+  // The two parts of the bounds: the shade outside the arena, and the edge (border, inner line,
+  // rail, corner beacons, struts and side markers), which flashes with the music.
+  void drawOuterShade(platform::Canvas2D& ctx, const GroundInput& in) const;
+  void drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, double intensity = 0) const;
   // Starts a new path along the vertex list and closes it.
   static void traceArenaPath(platform::Canvas2D& ctx, const Polygon& points);
 };

@@ -12,6 +12,16 @@ namespace arena {
 
 namespace {
 constexpr double DEFAULT_ARMOR_CAP = 0.6;
+
+RenderFrame frameOf(const RenderInput& in) {
+  RenderFrame frame;
+  frame.time = in.time;
+  frame.pulse = in.pulse;
+  frame.audioViz = {in.pulse, in.treble, in.impact};
+  frame.theme = in.theme;
+  frame.camera = in.camera;
+  return frame;
+}
 }  // namespace
 
 int bloomASize(int backing) { return std::max(1, backing / 4); }
@@ -22,6 +32,8 @@ Renderer::Renderer(platform::CanvasBackend& backend)
       bloomB_(backend.createOffscreen(1, 1)),
       glowLayer_(backend.createOffscreen(1, 1)),
       worldLayer_(backend.createOffscreen(1, 1)),
+      groundLayer_(backend.createOffscreen(1, 1)),
+      groundQuarter_(backend.createOffscreen(1, 1)),
       sprites_(backend) {}
 
 void Renderer::resize(int backingWidth, int backingHeight) {
@@ -35,12 +47,7 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   if (!in.camera || !in.theme) return;
   const Camera& cam = *in.camera;
   const FloorTheme& theme = *in.theme;
-  RenderFrame frame;
-  frame.time = in.time;
-  frame.pulse = in.pulse;
-  frame.audioViz = {in.pulse, in.treble, in.impact};
-  frame.theme = &theme;
-  frame.camera = &cam;
+  const RenderFrame frame = frameOf(in);
 
   ctx.setGlowsEnabled(look.glows);
   // The world's transform is the device scale and a whole-pixel shift: sprites are painted at
@@ -54,8 +61,17 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   cam.applyTransform(ctx);
   const double px = in.player ? in.player->x : cam.x;
   const double py = in.player ? in.player->y : cam.y;
-  ground_.drawGround(ctx, GroundInput{cam, theme, clampFloor(in.floor), px, py, in.impact});
   worldTransform_ = ctx.currentTransform();
+  {
+    // the ground in its order: the grids, lit around the player and flashing with the music;
+    // the still ground from its layer; the edge, which flashes too
+    const GroundInput gin{cam, theme, clampFloor(in.floor), px, py, in.impact};
+    const double boost = in.impact;
+    ground_.drawGridLayer(ctx, gin, 240, 0.5, &FloorTheme::gridFar, 0.0015, 0.09, 0.7 * boost);
+    ground_.drawGridLayer(ctx, gin, 120, 1, &FloorTheme::gridNear, 0.003, 0.15, boost);
+    layStillGround(ctx, gin);
+    ground_.drawArenaEdge(ctx, gin, boost);
+  }
 
   // With glows on, the entities go on the clear world layer, in the frame's own transform
   // (shake included), and their glows into the glow layer; both are laid over the ground once
@@ -107,6 +123,69 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   drawJoystick(ctx, in);
   ctx.setGlowSprites(nullptr);
   sprites_.setGlowLayer(nullptr, nullptr, 1);
+}
+
+void Renderer::layStillGround(platform::Canvas2D& ctx, const GroundInput& in) {
+  const Camera& cam = in.camera;
+  const platform::Matrix& m = worldTransform_;
+  if (!(m.a > 0) || !(cam.width > 0) || !(cam.height > 0)) return;
+  const double s = m.a;
+  // the view in world pixels: the transform is the device scale and a whole-pixel shift
+  const double left = -m.e / s, top = -m.f / s;
+  GroundLayout want = groundLayout_;
+  want.floor = in.floor;
+  want.bg = in.theme.bg;
+  want.motif = in.theme.motif;
+  want.accent = in.theme.accent;
+  want.scale = s;
+  want.glows = look.glows;
+  want.width = cam.width + 2 * GROUND_MARGIN;
+  want.height = cam.height + 2 * GROUND_MARGIN;
+  const GroundLayout& have = groundLayout_;
+  const bool inside = left >= have.left && top >= have.top && left + cam.width <= have.left + have.width &&
+                      top + cam.height <= have.top + have.height;
+  const bool same = have.floor == want.floor && have.bg == want.bg && have.motif == want.motif &&
+                    have.accent == want.accent && have.scale == want.scale && have.glows == want.glows &&
+                    have.width == want.width && have.height == want.height;
+  platform::Canvas2D& g = *groundLayer_;
+  platform::Canvas2D& q = *groundQuarter_;
+  const double ratio = static_cast<double>(bloomA_->width()) / std::max(1, ctx.width());
+  if (!same || !inside) {
+    want.left = std::round(left) - GROUND_MARGIN;
+    want.top = std::round(top) - GROUND_MARGIN;
+    groundLayout_ = want;
+    // resizing clears it; at an unchanged size it is cleared by hand
+    const int gw = std::max(1, static_cast<int>(std::ceil(want.width * s)));
+    const int gh = std::max(1, static_cast<int>(std::ceil(want.height * s)));
+    if (g.width() != gw || g.height() != gh) g.setSize(gw, gh);
+    else g.clearRect(0, 0, gw, gh);
+    Camera around = cam;
+    around.x = want.left + want.width / 2;
+    around.y = want.top + want.height / 2;
+    around.width = want.width;
+    around.height = want.height;
+    g.setGlowsEnabled(look.glows);
+    g.setGlowSprites(&sprites_);
+    g.save();
+    g.setTransform(s, 0, 0, s, -want.left * s, -want.top * s);
+    ground_.drawStill(g, GroundInput{around, in.theme, in.floor, in.playerX, in.playerY, 0});
+    g.restore();
+    g.setGlowSprites(nullptr);
+    // the bloom's copy, averaged down once
+    const int qw = std::max(1, static_cast<int>(std::ceil(gw * ratio)));
+    const int qh = std::max(1, static_cast<int>(std::ceil(gh * ratio)));
+    if (q.width() != qw || q.height() != qh) q.setSize(qw, qh);
+    q.setGlobalCompositeOperation("copy");
+    q.setImageSmoothingQuality("medium");
+    q.drawImage(g, 0, 0, gw, gh, 0, 0, gw * ratio, gh * ratio);
+  }
+  // the view's part of the layer, pixel for pixel
+  const GroundLayout& at = groundLayout_;
+  ctx.save();
+  ctx.setImageSmoothingEnabled(false);
+  ctx.drawImage(g, (left - at.left) * s, (top - at.top) * s, cam.width * s, cam.height * s, left, top, cam.width,
+                cam.height);
+  ctx.restore();
 }
 
 void Renderer::layGlows(platform::Canvas2D& ctx, const RenderInput& in) {
@@ -185,23 +264,29 @@ void Renderer::applyBloom(platform::Canvas2D& ctx, const RenderInput& in, bool f
   platform::Canvas2D& a = *bloomA_;
   platform::Canvas2D& b = *bloomB_;
   if (fromLayers) {
-    // The frame at a quarter, built from what it was made of: the background, the glows at the
-    // size they were gathered at, and the world's figures. Reading the frame itself back would
-    // make the browser draw it in the middle of the frame and copy it before drawing on.
+    // The frame at a quarter, built from what it was made of: the background, the still ground
+    // from its own quarter copy, the edge drawn again at this scale, the glows at the size they
+    // were gathered at, the world's figures, and the screen layers under the bloom drawn again
+    // at this scale. Reading the frame itself back would make the browser draw it in the middle
+    // of the frame and copy it before drawing on.
     a.setGlobalCompositeOperation("copy");
     a.setFillStyle(in.theme->bg);
     a.fillRect(0, 0, a.width(), a.height());
     a.setGlobalCompositeOperation("source-over");
-    // the ground again, at the quarter's scale: its border's light blooms too
     const double ratio = static_cast<double>(a.width()) / ctx.width();
     const platform::Matrix& m = worldTransform_;
     const Camera& cam = *in.camera;
+    const GroundLayout& at = groundLayout_;
+    if (m.a > 0 && at.width > 0) {
+      const double s = m.a;
+      a.drawImage(*groundQuarter_, (-m.e / s - at.left) * s * ratio, (-m.f / s - at.top) * s * ratio,
+                  cam.width * s * ratio, cam.height * s * ratio, 0, 0, a.width(), a.height());
+    }
     a.save();
     a.setTransform(m.a * ratio, m.b * ratio, m.c * ratio, m.d * ratio, m.e * ratio, m.f * ratio);
     a.setShadowScale(ratio);
-    ground_.drawGround(a, GroundInput{cam, *in.theme, clampFloor(in.floor), in.player ? in.player->x : cam.x,
-                                      in.player ? in.player->y : cam.y, in.impact});
-    a.setShadowScale(1);
+    ground_.drawArenaEdge(a, GroundInput{cam, *in.theme, clampFloor(in.floor), in.player ? in.player->x : cam.x,
+                                         in.player ? in.player->y : cam.y, in.impact});
     a.restore();
     if (glowsLaid_) {
       a.setGlobalCompositeOperation("lighter");
@@ -209,19 +294,38 @@ void Renderer::applyBloom(platform::Canvas2D& ctx, const RenderInput& in, bool f
     }
     a.setGlobalCompositeOperation("source-over");
     a.drawImage(*worldLayer_, 0, 0, worldLayer_->width(), worldLayer_->height(), 0, 0, a.width(), a.height());
+    if (in.effects || in.objectiveHud) {
+      const platform::Matrix& sm = ctx.currentTransform();
+      a.save();
+      a.setTransform(sm.a * ratio, sm.b * ratio, sm.c * ratio, sm.d * ratio, sm.e * ratio, sm.f * ratio);
+      if (in.effects) in.effects->drawScreen(a, cam.width, cam.height);
+      if (in.objectiveHud) in.objectiveHud(a, frameOf(in));
+      a.restore();
+    }
+    a.setShadowScale(1);
   } else {
     a.setGlobalCompositeOperation("copy");
     a.drawImage(ctx, 0, 0, ctx.width(), ctx.height(), 0, 0, a.width(), a.height());
   }
   b.setGlobalCompositeOperation("copy");
   b.drawImage(a, 0, 0, a.width(), a.height(), 0, 0, b.width(), b.height());
+  // The way back in two steps: B doubled into A at the smooth "high" quality, which costs little
+  // at A's size, then A stretched over the view with the plain bilinear filter. The smooth filter
+  // over the whole view was the bloom's dearest part; after the first step the picture is soft
+  // enough that the bilinear one draws it alike.
+  a.save();
+  a.setGlobalCompositeOperation("copy");
+  a.setImageSmoothingEnabled(true);
+  a.setImageSmoothingQuality("high");
+  a.drawImage(b, 0, 0, b.width(), b.height(), 0, 0, a.width(), a.height());
+  a.restore();
 
   ctx.save();
   ctx.setGlobalCompositeOperation("lighter");
   ctx.setGlobalAlpha(0.4 + 0.3 * in.impact);
   ctx.setImageSmoothingEnabled(true);
-  ctx.setImageSmoothingQuality("high");
-  ctx.drawImage(b, 0, 0, b.width(), b.height(), 0, 0, in.camera->width, in.camera->height);
+  ctx.setImageSmoothingQuality("low");
+  ctx.drawImage(a, 0, 0, a.width(), a.height(), 0, 0, in.camera->width, in.camera->height);
   ctx.restore();
 }
 

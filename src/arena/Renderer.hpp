@@ -141,12 +141,32 @@ class Renderer {
   // The frame's own size, clear: the entities' layers are drawn there while glows are on, so
   // that their glows can go under them.
   platform::Canvas2D& worldLayer() { return *worldLayer_; }
+  // The still ground around the view (see Ground::drawStill), and its copy at the bloom's
+  // scale; drawn again only when the floor, its look or the view's size changes, or the view
+  // leaves it.
+  platform::Canvas2D& groundLayer() { return *groundLayer_; }
+  platform::Canvas2D& groundQuarter() { return *groundQuarter_; }
+  // How far the ground layer reaches past each side of the view, CSS pixels.
+  static constexpr double GROUND_MARGIN = 256;
 
  private:
   std::unique_ptr<platform::Canvas2D> bloomA_;
   std::unique_ptr<platform::Canvas2D> bloomB_;
   std::unique_ptr<platform::Canvas2D> glowLayer_;
   std::unique_ptr<platform::Canvas2D> worldLayer_;
+  std::unique_ptr<platform::Canvas2D> groundLayer_;
+  std::unique_ptr<platform::Canvas2D> groundQuarter_;
+  // What the ground layer holds: its floor and look, and the world rectangle it covers.
+  struct GroundLayout {
+    int floor = 0;
+    std::string bg, motif, accent;
+    double scale = 0;
+    bool glows = false;
+    double left = 0, top = 0, width = 0, height = 0;
+  };
+  GroundLayout groundLayout_;
+  // Lays the still ground between the grids and the edge, drawing it first when it must be.
+  void layStillGround(platform::Canvas2D& ctx, const GroundInput& in);
   Ground ground_;
   platform::GlowSprites sprites_;
   bool glowsLaid_ = false;           // whether the glow layer holds this frame's glows

@@ -39,6 +39,9 @@ double bodyRotation(const Enemy& e, const BodyShape& shape) {
 
 // Sprite numbers of the glowing parts: the body by its outline, the role shapes by kind.
 constexpr std::uint32_t BODY_SPRITE = 0x10000000;
+// marks a body sprite that holds the outline, and one that holds the face too
+constexpr std::uint32_t OUTLINED = 0x01000000;
+constexpr std::uint32_t FACED = 0x02000000;
 constexpr std::uint32_t UNDERLAY_SPRITE = 0x20000000;
 constexpr double SIZE_STEP = 0.5;
 
@@ -175,52 +178,72 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   }
 
   // 6. Body.
-  ctx.save();
   const std::string fill = hitFlash > 0 ? std::string("#ffffff") : body;
   const double blur = hitFlash > 0 ? 26 : isElite ? 22 : 13;
   const EnemyKindRow& row = kindRow(kind);
+  bool faceDrawn = false;
   if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    // The filled body with its glow from a sprite, or, on the frame's canvas, its glow alone
-    // into the glow layer and the body filled as a path; the outline stays a path on top.
+    // The body, its outline and, where nothing lies over it, its face, from one sprite of the
+    // kind's outline at the size step; on the frame's canvas its glow alone goes into the glow
+    // layer, from a sprite of the filled body.
     const BodyShape& shape = row.body;
     const bool square = row.traceBody == kinds::traceChaserBody && radius > 10;
     const double rq = platform::glowStep(r, SIZE_STEP);
     const std::uint32_t outline = square ? 0xff
                                          : static_cast<std::uint32_t>(shape.sides) |
                                                (static_cast<std::uint32_t>(std::lround(shape.scale * 100)) << 8);
-    const platform::GlowKey key{BODY_SPRITE | outline, rq, blur, fill, body};
-    const double reach = square ? rq * 0.92 * 1.4143 : rq * shape.scale;
-    auto paint = [&](platform::Canvas2D& c) {
-      c.setFillStyle(fill);
-      c.setShadowColor(body);
-      c.setShadowBlur(blur);
+    const double turn = square ? 0 : bodyRotation(*this, shape);
+    const bool face = turn == 0 && !row.marksUnderShield && !row.marksOverShield && !guardianShielded;
+    const double edge = std::max(2.0, rq * 0.14);
+    const double reach = (square ? rq * 0.92 * 1.4143 : rq * shape.scale) + edge / 2;
+    auto bodyPath = [&](platform::Canvas2D& c) {
       c.beginPath();
       if (square) c.rect(-rq * 0.92, -rq * 0.92, 2 * rq * 0.92, 2 * rq * 0.92);
       else c.regularPolygon(0, 0, rq * shape.scale, shape.sides, 0);
+    };
+    auto paintGlow = [&](platform::Canvas2D& c) {
+      c.setFillStyle(fill);
+      c.setShadowColor(body);
+      c.setShadowBlur(blur);
+      bodyPath(c);
       c.fill();
     };
-    const double turn = square ? 0 : bodyRotation(*this, shape);
+    auto paintFigure = [&](platform::Canvas2D& c) {
+      paintGlow(c);
+      c.setShadowBlur(0);
+      c.setStrokeStyle("rgba(10, 10, 14, 0.75)");
+      c.setLineWidth(edge);
+      c.stroke();
+      if (face) {
+        c.setFillStyle(INK);
+        const double eye = rq * 0.14 + 1;
+        circlePath(c, -rq * 0.3, -rq * 0.18, eye);
+        c.moveTo(rq * 0.3 + eye, -rq * 0.18);
+        c.arc(rq * 0.3, -rq * 0.18, eye, 0, core::TAU);
+        c.fill();
+      }
+    };
+    const platform::GlowKey figureKey{BODY_SPRITE | OUTLINED | (face ? FACED : 0) | outline, rq, blur, fill, body};
     if (glow->layered(ctx)) {
-      glow->glowOnly(ctx, key, reach, reach, cx, cy, turn, r / rq, paint);
-      ctx.setFillStyle(fill);
-      row.traceBody(*this, row.body, ctx, cx, cy, r);
-      ctx.fill();
+      glow->glowOnly(ctx, {BODY_SPRITE | outline, rq, blur, fill, body}, reach, reach, cx, cy, turn, r / rq, paintGlow);
+      glow->figureOnly(ctx, figureKey, reach, reach, cx, cy, turn, r / rq, paintFigure);
     } else {
-      glow->stamp(ctx, key, reach, cx, cy, turn, r / rq, paint);
-      row.traceBody(*this, row.body, ctx, cx, cy, r);
+      glow->stamp(ctx, figureKey, reach, cx, cy, turn, r / rq, paintFigure);
     }
+    faceDrawn = face;
   } else {
+    ctx.save();
     ctx.setFillStyle(fill);
     ctx.setShadowColor(body);
     ctx.setShadowBlur(blur);
     row.traceBody(*this, row.body, ctx, cx, cy, r);
     ctx.fill();
     ctx.setShadowBlur(0);
+    ctx.setStrokeStyle("rgba(10, 10, 14, 0.75)");
+    ctx.setLineWidth(std::max(2.0, r * 0.14));
+    ctx.stroke();
+    ctx.restore();
   }
-  ctx.setStrokeStyle("rgba(10, 10, 14, 0.75)");
-  ctx.setLineWidth(std::max(2.0, r * 0.14));
-  ctx.stroke();
-  ctx.restore();
 
   // 7-13. Kind marks, and the shield ring between them.
   if (row.marksUnderShield) row.marksUnderShield(*this, ctx, cx, cy, r, t);
@@ -243,14 +266,16 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   if (row.marksOverShield) row.marksOverShield(*this, ctx, cx, cy, r, t);
 
   // 14. Face: both eyes in one fill.
-  ctx.save();
-  ctx.setFillStyle(INK);
-  const double eye = r * 0.14 + 1;
-  circlePath(ctx, cx - r * 0.3, cy - r * 0.18, eye);
-  ctx.moveTo(cx + r * 0.3 + eye, cy - r * 0.18);
-  ctx.arc(cx + r * 0.3, cy - r * 0.18, eye, 0, core::TAU);
-  ctx.fill();
-  ctx.restore();
+  if (!faceDrawn) {
+    ctx.save();
+    ctx.setFillStyle(INK);
+    const double eye = r * 0.14 + 1;
+    circlePath(ctx, cx - r * 0.3, cy - r * 0.18, eye);
+    ctx.moveTo(cx + r * 0.3 + eye, cy - r * 0.18);
+    ctx.arc(cx + r * 0.3, cy - r * 0.18, eye, 0, core::TAU);
+    ctx.fill();
+    ctx.restore();
+  }
 
   // 15. Camping rage: brows slanting to the middle, an open toothed mouth, a pulsing ring.
   if (campRage) {

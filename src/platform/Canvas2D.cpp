@@ -74,6 +74,7 @@ void Canvas2D::setLineDash(std::initializer_list<double> segments) {
 }
 
 void Canvas2D::setFont(std::string_view font) {
+  if (state_.font == font) return;
   state_.font = font;
   opStr(CanvasOp::Font, font);
 }

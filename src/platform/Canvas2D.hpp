@@ -1,6 +1,8 @@
 #pragma once
 // The 2D drawing context the game draws with. Every call is recorded into the backend's
 // command buffer; the backend replays it on the real canvases at the end of the frame.
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -67,30 +69,54 @@ class Canvas2D {
     op(CanvasOp::Scale, {x, y});
   }
 
-  void setFillStyle(std::string_view css) { opStr(CanvasOp::FillStyle, css); }
-  void setFillStyle(Gradient g) { op(CanvasOp::FillGradient, {double(g.id)}); }
-  void setStrokeStyle(std::string_view css) { opStr(CanvasOp::StrokeStyle, css); }
-  void setStrokeStyle(Gradient g) { op(CanvasOp::StrokeGradient, {double(g.id)}); }
-  void setLineWidth(double w) { op(CanvasOp::LineWidth, {w}); }
-  void setLineCap(std::string_view cap) { opStr(CanvasOp::LineCap, cap); }
-  void setLineJoin(std::string_view join) { opStr(CanvasOp::LineJoin, join); }
+  // A style already set is not sent again: the page's replay of a frame costs by the call.
+  void setFillStyle(std::string_view css) { opStyle(CanvasOp::FillStyle, css, state_.keys.fill); }
+  void setFillStyle(Gradient g) {
+    state_.keys.fill = -1;
+    op(CanvasOp::FillGradient, {double(g.id)});
+  }
+  void setStrokeStyle(std::string_view css) { opStyle(CanvasOp::StrokeStyle, css, state_.keys.stroke); }
+  void setStrokeStyle(Gradient g) {
+    state_.keys.stroke = -1;
+    op(CanvasOp::StrokeGradient, {double(g.id)});
+  }
+  void setLineWidth(double w) {
+    if (w == state_.lineWidth) return;
+    // the canvas ignores a width that is not above 0
+    if (w > 0 && std::isfinite(w)) state_.lineWidth = w;
+    op(CanvasOp::LineWidth, {w});
+  }
+  void setLineCap(std::string_view cap) { opStyle(CanvasOp::LineCap, cap, state_.keys.lineCap); }
+  void setLineJoin(std::string_view join) { opStyle(CanvasOp::LineJoin, join, state_.keys.lineJoin); }
   void setLineDash(std::initializer_list<double> segments);
   void setLineDashOffset(double offset) { op(CanvasOp::LineDashOffset, {offset}); }
   void setMiterLimit(double limit) { op(CanvasOp::MiterLimit, {limit}); }
   void setGlobalAlpha(double a) {
     // the canvas ignores an alpha outside 0 to 1 and keeps the one it has
-    if (a >= 0 && a <= 1) state_.alpha = a;
+    if (a >= 0 && a <= 1) {
+      if (a == state_.alpha) return;
+      state_.alpha = a;
+    }
     op(CanvasOp::GlobalAlpha, {a});
   }
   // "source-over", "lighter", "copy", ...
-  void setGlobalCompositeOperation(std::string_view mode) { opStr(CanvasOp::CompositeOp, mode); }
-  void setShadowBlur(double blur) { op(CanvasOp::ShadowBlur, {glows_ ? blur * shadowScale_ : 0.0}); }
-  void setShadowColor(std::string_view css) { opStr(CanvasOp::ShadowColor, css); }
+  void setGlobalCompositeOperation(std::string_view mode) {
+    opStyle(CanvasOp::CompositeOp, mode, state_.keys.composite);
+  }
+  void setShadowBlur(double blur) {
+    const double b = glows_ ? blur * shadowScale_ : 0.0;
+    if (b == state_.shadowBlur) return;
+    if (b >= 0 && std::isfinite(b)) state_.shadowBlur = b;
+    op(CanvasOp::ShadowBlur, {b});
+  }
+  void setShadowColor(std::string_view css) { opStyle(CanvasOp::ShadowColor, css, state_.keys.shadowColor); }
   void setShadowOffset(double x, double y) { op(CanvasOp::ShadowOffset, {x, y}); }
   // CSS font shorthand: weight, size and family, e.g. "700 14px sans-serif".
   void setFont(std::string_view font);
-  void setTextAlign(std::string_view align) { opStr(CanvasOp::TextAlign, align); }
-  void setTextBaseline(std::string_view baseline) { opStr(CanvasOp::TextBaseline, baseline); }
+  void setTextAlign(std::string_view align) { opStyle(CanvasOp::TextAlign, align, state_.keys.textAlign); }
+  void setTextBaseline(std::string_view baseline) {
+    opStyle(CanvasOp::TextBaseline, baseline, state_.keys.textBaseline);
+  }
   void setImageSmoothingEnabled(bool on) { op(CanvasOp::ImageSmoothing, {on ? 1.0 : 0.0}); }
   // "low", "medium" or "high".
   void setImageSmoothingQuality(std::string_view q) { opStr(CanvasOp::ImageSmoothingQuality, q); }
@@ -177,6 +203,16 @@ class Canvas2D {
     buf_.op(o);
     buf_.num(buf_.str(s));
   }
+  // A string-valued state, sent only when it differs from the one set.
+  void opStyle(CanvasOp o, std::string_view s, int& key) {
+    const int id = buf_.str(s);
+    if (state_.keys.generation != buf_.generation()) state_.keys = StyleKeys{buf_.generation()};
+    if (key == id) return;
+    key = id;
+    select();
+    buf_.op(o);
+    buf_.num(id);
+  }
 
   CanvasBackend& backend_;
   CommandBuffer& buf_;
@@ -185,11 +221,21 @@ class Canvas2D {
   int height_;
   // The font is tracked here so that measuring text needs no round trip to the page; the
   // transform, alpha and clip so that the glow sprites can follow what is drawn.
+  // The string-valued states as they were set, by their ids in the buffer's string table of
+  // that generation; -1 when not known (a gradient, or the canvas's default).
+  struct StyleKeys {
+    std::uint32_t generation = 0;
+    int fill = -1, stroke = -1, lineCap = -1, lineJoin = -1, composite = -1, shadowColor = -1, textAlign = -1,
+        textBaseline = -1;
+  };
   struct State {
     Matrix m;
     double alpha = 1;
+    double lineWidth = 1;
+    double shadowBlur = 0;
     bool clipped = false;
     std::string font = "10px sans-serif";
+    StyleKeys keys;
   };
   State state_;
   std::vector<State> stack_;

@@ -77,6 +77,8 @@ int CommandBuffer::str(std::string_view s) {
 }
 
 void CommandBuffer::clear() {
+  lastFrameCalls_ = calls_;
+  calls_ = 0;
   data_.clear();
   target = -1;
   nextGradient = 0;
@@ -87,6 +89,7 @@ void CommandBuffer::clear() {
     strings_.clear();
     shipped_ = 0;
     restarted_ = true;
+    ++generation_;
   }
 }
 

@@ -146,7 +146,10 @@ class CommandBuffer {
   // numbers would otherwise grow it without end).
   static constexpr std::size_t MAX_STRINGS = 4096;
 
-  void op(CanvasOp o) { data_.push_back(static_cast<double>(o)); }
+  void op(CanvasOp o) {
+    data_.push_back(static_cast<double>(o));
+    if (o != CanvasOp::Target) ++calls_;
+  }
   void num(double v) { data_.push_back(v); }
   // The string's id: the same on every frame until the table starts afresh.
   int str(std::string_view s);
@@ -158,13 +161,21 @@ class CommandBuffer {
   std::size_t shipped() const { return shipped_; }
   // The page must drop its strings before taking this frame's new ones.
   bool restarted() const { return restarted_; }
+  // Counts the fresh starts of the string table: an id kept from before one means nothing.
+  std::uint32_t generation() const { return generation_; }
   bool empty() const { return data_.empty(); }
+  // Canvas calls recorded since the last flush or discard (a change of target is none).
+  std::size_t calls() const { return calls_; }
+  // Those of the last frame flushed or discarded.
+  std::size_t lastFrameCalls() const { return lastFrameCalls_; }
   // After a flush the page has no gradients from this frame any more, and it knows every
   // string interned so far.
   void clear();
   // Drops the frame's calls without handing them to the page (a benchmark that times the
   // recording alone); the strings the page has not been sent yet go with the next frame.
   void discard() {
+    lastFrameCalls_ = calls_;
+    calls_ = 0;
     data_.clear();
     target = -1;
     nextGradient = 0;
@@ -179,6 +190,9 @@ class CommandBuffer {
   std::deque<std::string> strings_;
   std::unordered_map<std::string_view, int> index_;
   std::size_t shipped_ = 0;
+  std::size_t calls_ = 0;
+  std::size_t lastFrameCalls_ = 0;
+  std::uint32_t generation_ = 0;
   bool restarted_ = false;
 };
 

@@ -102,15 +102,17 @@ void GlowSprites::draw(Canvas2D& ctx, const Sprite& s, double x, double y, doubl
                   2 * s.halfW, 2 * s.halfH);
     return;
   }
-  ctx.save();
   if (rotation == 0) {
-    ctx.transform(factor, 0, 0, factor, x, y);
-  } else {
-    const double c = std::cos(rotation) * factor, n = std::sin(rotation) * factor;
-    ctx.transform(c, n, -n, c, x, y);
+    // the scaled copy as a rectangle: no transform to set and undo
+    ctx.drawImage(*s.canvas, x - s.halfW * factor, y - s.halfH * factor, 2 * s.halfW * factor, 2 * s.halfH * factor);
+    return;
   }
+  // turned: the transform set for the copy and put back as it was, cheaper than a save and restore
+  const Matrix m = ctx.currentTransform();
+  const double c = std::cos(rotation) * factor, n = std::sin(rotation) * factor;
+  ctx.transform(c, n, -n, c, x, y);
   ctx.drawImage(*s.canvas, -s.halfW, -s.halfH, 2 * s.halfW, 2 * s.halfH);
-  ctx.restore();
+  ctx.setTransform(m.a, m.b, m.c, m.d, m.e, m.f);
 }
 
 void GlowSprites::queue(const Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor) {
@@ -154,11 +156,28 @@ bool GlowSprites::paintGlowLayer() {
     if (!drawnOn_) g.clearRect(0, 0, g.width(), g.height());
     g.setGlobalCompositeOperation("lighter");
     double alpha = 1;
+    bool plain = true;  // the layer's transform is the identity
+    const double lw = g.width(), lh = g.height();
     for (const Queued& q : queued_) {
       const Matrix& m = q.at;
+      const double hw = q.sprite->halfW, hh = q.sprite->halfH;
+      // where it lands in the layer's pixels; a glow wholly outside the layer is left out
+      const double cx = m.e * ratio_, cy = m.f * ratio_;
+      const double ex = (std::abs(m.a) * hw + std::abs(m.c) * hh) * ratio_;
+      const double ey = (std::abs(m.b) * hw + std::abs(m.d) * hh) * ratio_;
+      if (cx + ex <= 0 || cy + ey <= 0 || cx - ex >= lw || cy - ey >= lh) continue;
       if (q.alpha != alpha) g.setGlobalAlpha(alpha = q.alpha);
+      if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+        // unturned: a rectangle in the layer's own pixels
+        if (!plain) g.resetTransform();
+        plain = true;
+        g.drawImage(*q.sprite->canvas, cx - m.a * hw * ratio_, cy - m.d * hh * ratio_, 2 * m.a * hw * ratio_,
+                    2 * m.d * hh * ratio_);
+        continue;
+      }
+      plain = false;
       g.setTransform(m.a * ratio_, m.b * ratio_, m.c * ratio_, m.d * ratio_, m.e * ratio_, m.f * ratio_);
-      g.drawImage(*q.sprite->canvas, -q.sprite->halfW, -q.sprite->halfH, 2 * q.sprite->halfW, 2 * q.sprite->halfH);
+      g.drawImage(*q.sprite->canvas, -hw, -hh, 2 * hw, 2 * hh);
     }
     g.restore();
   }

@@ -82,6 +82,14 @@ class GlowSprites {
     queue(ctx, sprite(Part::Glow, key, reachX, reachY, paint), x, y, rotation, factor);
   }
 
+  // The figure alone, without its glow, where it is drawn: for a caller that puts a glow of its
+  // own under it with `glowOnly`.
+  template <class Paint>
+  void figureOnly(Canvas2D& ctx, const GlowKey& key, double reachX, double reachY, double x, double y, double rotation,
+                  double factor, Paint&& paint) {
+    draw(ctx, sprite(Part::Figure, key, reachX, reachY, paint), x, y, rotation, factor);
+  }
+
   // A figure whose glow is a shadow blur of `blur` in `color`: `draw(c)` sets its styles, makes
   // its path and fills or strokes it, without a shadow. On a layered canvas the figure is drawn
   // sharp, and drawn again with its shadow into the glow layer at the layer's scale, where a blur

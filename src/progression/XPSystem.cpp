@@ -91,6 +91,19 @@ bool XPSystem::spend(double amount) {
 
 namespace {
 constexpr std::uint32_t CRYSTAL_SPRITE = 0x60000000;
+
+// A crystal of half-side s around the origin, turned a quarter: the square with its glow, then
+// its glint.
+void crystalFigure(platform::Canvas2D& ctx, double s, const char* col, double blur) {
+  ctx.rotate(core::PI / 4);
+  ctx.setShadowColor(col);
+  ctx.setShadowBlur(blur);
+  ctx.setFillStyle(col);
+  ctx.fillRect(-s, -s, 2 * s, 2 * s);
+  ctx.setShadowBlur(0);
+  ctx.setFillStyle("rgba(255,255,255,0.55)");
+  ctx.fillRect(-s, -s, 0.75 * s, 0.75 * s);
+}
 }  // namespace
 
 void XPSystem::draw(platform::Canvas2D& ctx) const {
@@ -98,31 +111,23 @@ void XPSystem::draw(platform::Canvas2D& ctx) const {
     const double bob = std::sin(c.wobble) * 2;
     const double s = c.big ? 7 : 4;
     const char* col = c.big ? "#7ee0ff" : "#4fffb8";
-    ctx.save();
-    ctx.translate(c.x, c.y + bob);
-    ctx.rotate(core::PI / 4);
     double alpha = 1;
     if (c.lifetime < 3)
       alpha = 0.35 + 0.65 * static_cast<double>(static_cast<long long>(std::floor(std::max(0.0, c.lifetime) * 8)) % 2);
-    ctx.setGlobalAlpha(alpha);
     const double blur = c.big ? 26 : 15;
     if (platform::GlowSprites* glow = ctx.glowSprites()) {
-      // the crystal with its glow from a sprite per size
-      glow->stamp(ctx, {CRYSTAL_SPRITE, s, blur, col, {}, {}}, s, 0, 0, 0, 1, [&](platform::Canvas2D& g) {
-        g.setShadowColor(col);
-        g.setShadowBlur(blur);
-        g.setFillStyle(col);
-        g.fillRect(-s, -s, 2 * s, 2 * s);
-      });
-    } else {
-      ctx.setShadowColor(col);
-      ctx.setShadowBlur(blur);
-      ctx.setFillStyle(col);
-      ctx.fillRect(-s, -s, 2 * s, 2 * s);
-      ctx.setShadowBlur(0);
+      // the crystal, its glint and its glow from one sprite per size, painted turned: one copy
+      const double previous = ctx.globalAlpha();
+      ctx.setGlobalAlpha(alpha);
+      glow->stamp(ctx, {CRYSTAL_SPRITE, s, blur, col, {}, {}}, s * std::sqrt(2.0), c.x, c.y + bob, 0, 1,
+                  [&](platform::Canvas2D& g) { crystalFigure(g, s, col, blur); });
+      ctx.setGlobalAlpha(previous);
+      continue;
     }
-    ctx.setFillStyle("rgba(255,255,255,0.55)");
-    ctx.fillRect(-s, -s, 0.75 * s, 0.75 * s);
+    ctx.save();
+    ctx.translate(c.x, c.y + bob);
+    ctx.setGlobalAlpha(alpha);
+    crystalFigure(ctx, s, col, blur);
     ctx.restore();
   }
 }

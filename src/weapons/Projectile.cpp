@@ -1,6 +1,7 @@
 #include "weapons/Projectile.hpp"
 
 #include <cmath>
+#include <cstdint>
 
 #include "audio/RhythmClock.hpp"
 #include "core/RunRandom.hpp"
@@ -13,6 +14,7 @@ namespace weapons {
 namespace {
 constexpr const char* BULLET_COLOR = "#ffd866";
 constexpr const char* TRAIL_COLOR = "rgba(255, 216, 102, 0.35)";
+constexpr std::uint32_t SHOT_SPRITE = 0x31000000;
 }  // namespace
 
 void Projectile::update(double dt) {
@@ -65,14 +67,25 @@ std::shared_ptr<core::CombatTarget> Projectile::checkHit(TargetGrid& grid) {
 
 void Projectile::draw(platform::Canvas2D& ctx) const {
   const double r = radius;
-  ctx.save();
-  ctx.translate(x, y);
-  ctx.rotate(std::atan2(dirY, dirX));
-  platform::drawGlowing(ctx, 18, BULLET_COLOR, [&](platform::Canvas2D& c) {
-    c.setFillStyle(BULLET_COLOR);
-    c.fillRect(-r, -0.7 * r, 2.4 * r, 1.4 * r);
-  });
-  ctx.restore();
+  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    // the shot with its glow from one sprite per size, copied turned along its flight
+    glow->stamp(ctx, {SHOT_SPRITE, r, 18, BULLET_COLOR, {}, {}}, 1.4 * r, 0.7 * r, x, y, std::atan2(dirY, dirX), 1,
+                [&](platform::Canvas2D& c) {
+                  c.setShadowColor(BULLET_COLOR);
+                  c.setShadowBlur(18);
+                  c.setFillStyle(BULLET_COLOR);
+                  c.fillRect(-r, -0.7 * r, 2.4 * r, 1.4 * r);
+                });
+  } else {
+    ctx.save();
+    ctx.translate(x, y);
+    ctx.rotate(std::atan2(dirY, dirX));
+    platform::drawGlowing(ctx, 18, BULLET_COLOR, [&](platform::Canvas2D& c) {
+      c.setFillStyle(BULLET_COLOR);
+      c.fillRect(-r, -0.7 * r, 2.4 * r, 1.4 * r);
+    });
+    ctx.restore();
+  }
 
   ctx.setStrokeStyle(TRAIL_COLOR);
   ctx.setLineWidth(2);

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,8 +112,11 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
   EXPECT_EQ(calls[3].name, "translate");
 
   std::vector<std::string> seen;
+  const int bloomA = renderer.bloomA().id(), bloomB = renderer.bloomB().id();
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const CanvasCall& c = calls[i];
+    // the bloom's buffers take the screen layers again, drawn for the bloom alone
+    if (c.canvas == bloomA || c.canvas == bloomB) continue;
     if (i == glows) seen.push_back("glows");
     else if (i == entities) seen.push_back("entities");
     else if (c.name == "fillText" && c.text.rfind("layer:", 0) == 0) seen.push_back(c.text.substr(6));
@@ -119,7 +124,7 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
     else if (c.name == "lineCap" && c.text == "round") seen.push_back("armourRing");
     else if (c.name == "setLineDash" && c.numbers == std::vector<double>{12, 7}) seen.push_back("effects");
     else if (c.name == "strokeRect" && c.numbers == std::vector<double>{4, 4, 792, 592}) seen.push_back("vignette");
-    else if (c.name == "drawImage" && c.canvas == 0 && c.numbers[0] == renderer.bloomB().id()) seen.push_back("bloom");
+    else if (c.name == "drawImage" && c.canvas == 0 && c.numbers[0] == bloomA) seen.push_back("bloom");
     else if (c.name == "addColorStop" && c.text == "rgba(5, 6, 10, 0.94)") seen.push_back("fog");
     else if (c.name == "addColorStop" && c.text == theme.accentGlow) seen.push_back("pulse");
     else if (c.name == "fillStyle" && c.text == "rgba(255,255,255,0.35)") seen.push_back("joystick");
@@ -259,86 +264,126 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
     bool glows;
     double impact;
   };
+  // the states each canvas holds from the frames before, defaults first
+  std::map<std::pair<int, std::string>, std::string> held;
+  for (int canvas : {0, a, b}) {
+    held[{canvas, "globalCompositeOperation"}] = "source-over";
+    held[{canvas, "imageSmoothingQuality"}] = "low";
+  }
   for (const Case& c : {Case{false, 0.0}, Case{false, 1.0}, Case{true, 0.0}, Case{true, 1.0}}) {
     renderer.look.glows = c.glows;
     in.impact = c.impact;
     const auto calls = frame();
     std::vector<const CanvasCall*> draws;
-    // The bloom's copies, from the visible canvas, the renderer's layers and its own buffers
-    // (glow sprites are stamped with copies too).
+    // The bloom's copies into its own buffers and back onto the frame (glow sprites are stamped
+    // with copies too).
     for (const auto& call : calls)
-      if (call.name == "drawImage" && (call.canvas == a || call.canvas == b || call.numbers[0] == b))
+      if (call.name == "drawImage" &&
+          (call.canvas == a || call.canvas == b || (call.canvas == 0 && call.numbers[0] == a)))
         draws.push_back(&call);
+    auto at = [&](const CanvasCall* call) { return static_cast<std::size_t>(call - calls.data()); };
     if (!c.glows) {
       // Visible canvas (its whole backing store) into A.
-      ASSERT_EQ(draws.size(), 3u);
+      ASSERT_EQ(draws.size(), 4u);
       EXPECT_EQ(draws[0]->canvas, a);
       EXPECT_EQ(draws[0]->numbers, (std::vector<double>{0, 0, 0, 800, 600, 0, 0, 200, 150}));
     } else {
-      // With the layers, A is made of the background, the ground at A's scale, the glow layer
-      // as it is (the same size) and the world layer: the frame is never read back.
-      ASSERT_EQ(draws.size(), 4u);
+      // With the layers, A is made of the background, the still ground from its copy at A's
+      // scale, the edge drawn at A's scale, the glow layer as it is (the same size) and the world
+      // layer: the frame is never read back, and the ground is not drawn again.
+      ASSERT_EQ(draws.size(), 6u);
+      const int quarter = renderer.groundQuarter().id();
       EXPECT_EQ(draws[0]->canvas, a);
-      EXPECT_EQ(draws[0]->numbers, (std::vector<double>{double(g), 0, 0, 200, 150, 0, 0, 200, 150}));
+      EXPECT_EQ(draws[0]->numbers[0], quarter);
+      EXPECT_EQ(std::vector<double>(draws[0]->numbers.begin() + 5, draws[0]->numbers.end()),
+                (std::vector<double>{0, 0, 200, 150}));
       EXPECT_EQ(draws[1]->canvas, a);
-      EXPECT_EQ(draws[1]->numbers, (std::vector<double>{double(w), 0, 0, 800, 600, 0, 0, 200, 150}));
+      EXPECT_EQ(draws[1]->numbers, (std::vector<double>{double(g), 0, 0, 200, 150, 0, 0, 200, 150}));
+      EXPECT_EQ(draws[2]->canvas, a);
+      EXPECT_EQ(draws[2]->numbers, (std::vector<double>{double(w), 0, 0, 800, 600, 0, 0, 200, 150}));
       for (const auto& call : calls) EXPECT_FALSE(call.name == "drawImage" && call.numbers[0] == 0);
       const std::size_t bg = indexOf(calls, "fillRect", "", a);
       ASSERT_LT(bg, calls.size());
       EXPECT_EQ(calls[bg].numbers, (std::vector<double>{0, 0, 200, 150}));
-      const std::size_t ground = indexOf(calls, "setTransform", "", a);
-      ASSERT_LT(ground, calls.size());
-      EXPECT_DOUBLE_EQ(calls[ground].numbers[0], 0.25);
-      EXPECT_DOUBLE_EQ(calls[ground].numbers[3], 0.25);
-      bool groundDrawn = false;
-      for (std::size_t i = ground; i < static_cast<std::size_t>(draws[0] - calls.data()); ++i)
-        groundDrawn = groundDrawn || (calls[i].canvas == a && (calls[i].name == "stroke" || calls[i].name == "fill"));
-      EXPECT_TRUE(groundDrawn);
-      const std::size_t glowAdd = static_cast<std::size_t>(draws[0] - calls.data());
+      EXPECT_LT(bg, at(draws[0]));
+      // the edge, at A's scale, between the still ground and the glows; no grid line on A
+      const std::size_t edge = indexOf(calls, "setTransform", "", a);
+      ASSERT_LT(edge, calls.size());
+      EXPECT_DOUBLE_EQ(calls[edge].numbers[0], 0.25);
+      EXPECT_DOUBLE_EQ(calls[edge].numbers[3], 0.25);
+      EXPECT_LT(at(draws[0]), edge);
+      bool edgeDrawn = false, gradient = false;
+      for (std::size_t i = edge; i < at(draws[1]); ++i) {
+        edgeDrawn = edgeDrawn || (calls[i].canvas == a && calls[i].name == "stroke");
+        gradient = gradient || (calls[i].canvas == a && calls[i].name == "createRadialGradient");
+      }
+      EXPECT_TRUE(edgeDrawn);
+      EXPECT_FALSE(gradient);
       std::string mode;
-      for (std::size_t i = bg; i < glowAdd; ++i)
+      for (std::size_t i = bg; i < at(draws[1]); ++i)
         if (calls[i].canvas == a && calls[i].name == "globalCompositeOperation") mode = calls[i].text;
       EXPECT_EQ(mode, "lighter");
-      draws.erase(draws.begin());
+      draws.erase(draws.begin(), draws.begin() + 2);
     }
-    // A into B, B stretched over the view.
+    // A into B, B doubled back into A, A stretched over the view.
     EXPECT_EQ(draws[1]->canvas, b);
     EXPECT_EQ(draws[1]->numbers, (std::vector<double>{double(a), 0, 0, 200, 150, 0, 0, 100, 75}));
-    EXPECT_EQ(draws[2]->canvas, 0);
-    EXPECT_EQ(draws[2]->numbers, (std::vector<double>{double(b), 0, 0, 100, 75, 0, 0, 800, 600}));
+    EXPECT_EQ(draws[2]->canvas, a);
+    EXPECT_EQ(draws[2]->numbers, (std::vector<double>{double(b), 0, 0, 100, 75, 0, 0, 200, 150}));
+    EXPECT_EQ(draws[3]->canvas, 0);
+    EXPECT_EQ(draws[3]->numbers, (std::vector<double>{double(a), 0, 0, 200, 150, 0, 0, 800, 600}));
 
-    // Both downscales replace the buffer; the way back is additive and smoothed.
-    const std::size_t copyA = indexOf(calls, "globalCompositeOperation", "copy", a);
-    const std::size_t copyB = indexOf(calls, "globalCompositeOperation", "copy", b);
-    std::size_t lighter = calls.size();
-    for (std::size_t i = static_cast<std::size_t>(draws[1] - calls.data()); i < calls.size() && lighter == calls.size();
-         ++i)
-      if (calls[i].canvas == 0 && calls[i].name == "globalCompositeOperation" && calls[i].text == "lighter")
-        lighter = i;
-    ASSERT_LT(copyA, calls.size());
-    ASSERT_LT(copyB, calls.size());
-    ASSERT_LT(lighter, calls.size());
-    EXPECT_LT(copyA, static_cast<std::size_t>(draws[0] - calls.data()));
-    EXPECT_LT(copyB, static_cast<std::size_t>(draws[1] - calls.data()));
+    // Each copy into a buffer replaces it; the way back is additive and smoothed. A state that
+    // a canvas holds from an earlier frame is not set again.
+    auto stateBefore = [&](const CanvasCall* call, const std::string& name) {
+      std::string value = held[{call->canvas, name}];
+      for (std::size_t i = 0; i < at(call); ++i)
+        if (calls[i].canvas == call->canvas && calls[i].name == name) value = calls[i].text;
+      return value;
+    };
+    auto modeBefore = [&](const CanvasCall* call) { return stateBefore(call, "globalCompositeOperation"); };
+    auto qualityBefore = [&](const CanvasCall* call) { return stateBefore(call, "imageSmoothingQuality"); };
+    if (!c.glows) EXPECT_EQ(modeBefore(draws[0]), "copy");
+    EXPECT_EQ(modeBefore(draws[1]), "copy");
+    EXPECT_EQ(modeBefore(draws[2]), "copy");
+    EXPECT_EQ(qualityBefore(draws[2]), "high");
+    EXPECT_EQ(modeBefore(draws[3]), "lighter");
+    EXPECT_EQ(qualityBefore(draws[3]), "low");
     double alpha = -1;
     bool smoothing = false;
-    std::string quality;
-    for (std::size_t i = lighter; i < static_cast<std::size_t>(draws[2] - calls.data()); ++i) {
+    for (std::size_t i = 0; i < at(draws[3]); ++i) {
+      if (calls[i].canvas != 0) continue;
       if (calls[i].name == "globalAlpha") alpha = calls[i].numbers[0];
       if (calls[i].name == "imageSmoothingEnabled") smoothing = calls[i].numbers[0] == 1;
-      if (calls[i].name == "imageSmoothingQuality") quality = calls[i].text;
     }
     EXPECT_NEAR(alpha, 0.4 + 0.3 * c.impact, 1e-12);
     EXPECT_TRUE(smoothing);
-    EXPECT_EQ(quality, "high");
-    EXPECT_EQ(calls[static_cast<std::size_t>(draws[2] - calls.data()) + 1].name, "restore");
+    EXPECT_EQ(calls[at(draws[3]) + 1].name, "restore");
+    // what each canvas holds at the frame's end, through its saves and restores
+    std::map<int, std::vector<std::map<std::string, std::string>>> stacks;
+    for (const auto& call : calls) {
+      auto& stack = stacks[call.canvas];
+      if (stack.empty()) {
+        stack.push_back({});
+        for (const char* name : {"globalCompositeOperation", "imageSmoothingQuality"})
+          stack.back()[name] = held[{call.canvas, name}];
+      }
+      if (call.name == "save") stack.push_back(stack.back());
+      else if (call.name == "restore" && stack.size() > 1) stack.pop_back();
+      else if (call.name == "globalCompositeOperation" || call.name == "imageSmoothingQuality")
+        stack.back()[call.name] = call.text;
+      else if (call.name == "resize") stack.assign(1, {});
+    }
+    for (const auto& [canvas, stack] : stacks)
+      for (const auto& [name, value] : stack.back()) held[{canvas, name}] = value;
   }
   renderer.look.glows = true;
 
   // A 1 x 1 canvas keeps 1 x 1 buffers, and odd sizes round down.
-  // the two bloom buffers, the glow layer and the world layer, besides one canvas per glow sprite
+  // the two bloom buffers, the glow layer, the world layer and the ground's two, besides one
+  // canvas per glow sprite
   const int buffers = platform.canvas.offscreenCount;
-  EXPECT_EQ(buffers, 4 + static_cast<int>(renderer.glowSprites().size()));
+  EXPECT_EQ(buffers, 6 + static_cast<int>(renderer.glowSprites().size()));
   renderer.resize(1, 1);
   EXPECT_EQ(renderer.bloomA().width(), 1);
   EXPECT_EQ(renderer.bloomB().height(), 1);
@@ -352,6 +397,125 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
   EXPECT_EQ(renderer.worldLayer().width(), 1601);
   EXPECT_EQ(renderer.worldLayer().height(), 903);
   EXPECT_EQ(platform.canvas.offscreenCount, buffers);  // resizing never makes new buffers
+}
+
+// The bloom is made from everything up to the objective's arrows: the red hurt frame and the
+// arrows glow too, in both looks, whether the bloom's first copy is read from the frame or
+// built from the renderer's layers.
+TEST_F(RendererTest, HurtFrameAndObjectiveArrowsAreBloomed) {
+  effects::Effects fx;
+  fx.damageVignette = 0.2;
+  in.effects = &fx;
+  in.layers.enemies = glowing("enemies");
+  in.objectiveHud = [](platform::Canvas2D& c, const arena::RenderFrame&) {
+    // an arrow at the screen's right edge, with its label
+    c.beginPath();
+    c.moveTo(790, 300);
+    c.lineTo(770, 290);
+    c.lineTo(770, 310);
+    c.closePath();
+    c.fill();
+    c.fillText("layer:arrow", 760, 300);
+  };
+  const int a = renderer.bloomA().id();
+  const int b = renderer.bloomB().id();
+  for (bool glows : {true, false}) {
+    SCOPED_TRACE(glows);
+    renderer.look.glows = glows;
+    const auto calls = frame();
+    // where A is copied into B: A holds its picture by then
+    std::size_t intoB = calls.size();
+    for (std::size_t i = 0; i < calls.size() && intoB == calls.size(); ++i)
+      if (calls[i].canvas == b && calls[i].name == "drawImage" && calls[i].numbers[0] == a) intoB = i;
+    ASSERT_LT(intoB, calls.size());
+    const std::vector<double> hurtFrame{4, 4, 792, 592};
+    auto onA = [&](const std::string& name, const std::string& text, const std::vector<double>& numbers) {
+      for (std::size_t i = 0; i < intoB; ++i)
+        if (calls[i].canvas == a && calls[i].name == name && (text.empty() || calls[i].text == text) &&
+            (numbers.empty() || calls[i].numbers == numbers))
+          return i;
+      return calls.size();
+    };
+    const std::size_t frameRead = onA("drawImage", "", {0, 0, 0, 800, 600, 0, 0, 200, 150});
+    if (glows) {
+      // drawn again on A, at A's scale, with a blur scaled alike
+      const std::size_t rect = onA("strokeRect", "", hurtFrame);
+      const std::size_t arrow = onA("fillText", "layer:arrow", {});
+      ASSERT_LT(rect, calls.size());
+      ASSERT_LT(arrow, calls.size());
+      EXPECT_DOUBLE_EQ(renderer.bloomA().currentTransform().a, 1);  // restored afterwards
+      double scale = 0, blur = -1;
+      for (std::size_t i = 0; i < rect; ++i) {
+        if (calls[i].canvas != a) continue;
+        if (calls[i].name == "setTransform") scale = calls[i].numbers[0];
+        if (calls[i].name == "shadowBlur") blur = calls[i].numbers[0];
+      }
+      EXPECT_DOUBLE_EQ(scale, 0.25);
+      EXPECT_DOUBLE_EQ(blur, 28 * 0.25);
+      // after the world's figures, which they lie over
+      EXPECT_LT(onA("drawImage", "", {double(renderer.worldLayer().id()), 0, 0, 800, 600, 0, 0, 200, 150}), rect);
+      EXPECT_EQ(frameRead, calls.size());
+    } else {
+      // the frame itself is read, after both were drawn on it
+      ASSERT_LT(frameRead, calls.size());
+      EXPECT_LT(indexOf(calls, "strokeRect", "", 0), frameRead);
+      EXPECT_LT(indexOf(calls, "fillText", "layer:arrow", 0), frameRead);
+    }
+  }
+}
+
+// The still part of the ground is drawn into its layer once and laid with the camera's offset
+// while the view stays inside it; a step out of it, another floor or another look draws it anew.
+TEST_F(RendererTest, StillGroundIsDrawnOnceAndLaidWithTheCamerasOffset) {
+  const int layer = renderer.groundLayer().id();
+  auto drawnOnLayer = [&](const std::vector<CanvasCall>& calls) {
+    return std::any_of(calls.begin(), calls.end(), [&](const CanvasCall& c) {
+      return c.canvas == layer && (c.name == "stroke" || c.name == "fill" || c.name == "fillRect");
+    });
+  };
+  auto laid = [&](const std::vector<CanvasCall>& calls) -> std::vector<double> {
+    const std::size_t i = laidOnFrame(calls, renderer.groundLayer());
+    return i < calls.size() ? calls[i].numbers : std::vector<double>{};
+  };
+  camera.snapTo(0, 0);
+  auto calls = frame();
+  EXPECT_TRUE(drawnOnLayer(calls));
+  // the layer reaches the margin past the view on each side, at the device scale
+  EXPECT_EQ(renderer.groundLayer().width(), 800 + 2 * 256);
+  EXPECT_EQ(renderer.groundLayer().height(), 600 + 2 * 256);
+  // the view's part of it, pixel for pixel, onto the view's rectangle of the world
+  EXPECT_EQ(laid(calls), (std::vector<double>{double(layer), 256, 256, 800, 600, -400, -300, 800, 600}));
+  // laid over the grids and under the edge: after the first grid stroke, before the border
+  const std::size_t at = laidOnFrame(calls, renderer.groundLayer());
+  std::size_t firstStroke = calls.size(), beacon = calls.size();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].canvas != 0) continue;
+    if (calls[i].name == "stroke" && firstStroke == calls.size()) firstStroke = i;
+    if (calls[i].name == "fillStyle" && calls[i].text == "rgba(6, 10, 16, 0.94)" && beacon == calls.size()) beacon = i;
+  }
+  EXPECT_LT(firstStroke, at);
+  EXPECT_LT(at, beacon < calls.size() ? beacon : calls.size() - 1);
+
+  camera.snapTo(100, -50);
+  calls = frame();
+  EXPECT_FALSE(drawnOnLayer(calls));
+  EXPECT_EQ(laid(calls), (std::vector<double>{double(layer), 356, 206, 800, 600, -300, -350, 800, 600}));
+
+  camera.snapTo(400, 0);  // out of the layer: drawn anew around the view
+  calls = frame();
+  EXPECT_TRUE(drawnOnLayer(calls));
+  EXPECT_EQ(laid(calls), (std::vector<double>{double(layer), 256, 256, 800, 600, 0, -300, 800, 600}));
+  calls = frame();
+  EXPECT_FALSE(drawnOnLayer(calls));
+
+  in.floor = 2;
+  EXPECT_TRUE(drawnOnLayer(frame()));
+  EXPECT_FALSE(drawnOnLayer(frame()));
+  renderer.look.glows = false;
+  EXPECT_TRUE(drawnOnLayer(frame()));
+  // the music's attack leaves it as it is: what flashes is drawn over it
+  in.impact = 1;
+  EXPECT_FALSE(drawnOnLayer(frame()));
 }
 
 TEST_F(RendererTest, ScreenPulseFollowsTheMusicalAttack) {

@@ -163,6 +163,62 @@ TEST_F(EnemyRenderTest, PoolsFadeWithTheirTimer) {
   EXPECT_EQ(fakes::names(calls).back(), "restore");
 }
 
+// With glow sprites the body, its outline and (where no mark lies over it) its face are one copy
+// of one sprite per kind and size, centred on the enemy; in the frame's world with a glow layer
+// the glow goes there and the copy on the frame is the figure alone.
+TEST_F(EnemyRenderTest, ABodyIsOneCopyOfItsSpriteWithOutlineAndFace) {
+  platform::GlowSprites sprites(platform.canvas);
+  ctx.setGlowSprites(&sprites);
+  auto countOn = [](const std::vector<CanvasCall>& calls, int canvas, const std::string& name) {
+    return std::count_if(calls.begin(), calls.end(),
+                         [&](const CanvasCall& c) { return c.canvas == canvas && c.name == name; });
+  };
+  auto walker = make(EnemyKind::Chaser, 13);
+  auto calls = drawn(*walker);
+  ASSERT_EQ(countOn(calls, 0, "drawImage"), 1);
+  EXPECT_EQ(countOn(calls, 0, "rect"), 0);
+  EXPECT_EQ(countOn(calls, 0, "arc"), 0);
+  const CanvasCall* copy = nullptr;
+  for (const auto& c : calls)
+    if (c.canvas == 0 && c.name == "drawImage") copy = &c;
+  EXPECT_NEAR(copy->numbers[5] + copy->numbers[7] / 2, 100, 0.5);  // on whole pixels
+  EXPECT_NEAR(copy->numbers[6] + copy->numbers[8] / 2, 50, 0.5);
+  // the sprite holds the square, its outline and both eyes
+  const int sprite = static_cast<int>(copy->numbers[0]);
+  EXPECT_EQ(countOn(calls, sprite, "rect"), 1);
+  EXPECT_EQ(countOn(calls, sprite, "stroke"), 1);
+  EXPECT_EQ(countOn(calls, sprite, "arc"), 2);
+  // drawn again, the sprite is only copied
+  const int made = platform.canvas.offscreenCount;
+  calls = drawn(*walker);
+  EXPECT_EQ(platform.canvas.offscreenCount, made);
+  EXPECT_EQ(countOn(calls, 0, "drawImage"), 1);
+  EXPECT_EQ(calls.size(), 1u);
+
+  // a relay's marks lie over its face: the face stays a path over them
+  auto relay = make(EnemyKind::Relay, 15);
+  calls = drawn(*relay);
+  auto inked = [](const std::vector<CanvasCall>& cs) {
+    return std::any_of(cs.begin(), cs.end(), [](const CanvasCall& c) {
+      return c.canvas == 0 && c.name == "fillStyle" && c.text == "#0a0a0e";
+    });
+  };
+  EXPECT_TRUE(inked(calls));
+  EXPECT_GE(countOn(calls, 0, "arc"), 2);
+  EXPECT_FALSE(inked(drawn(*walker)));
+
+  auto layer = platform.canvas.createOffscreen(200, 150);
+  sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+  calls = drawn(*walker);
+  EXPECT_EQ(countOn(calls, 0, "drawImage"), 1);
+  EXPECT_EQ(countOn(calls, 0, "shadowBlur"), 0);
+  platform.canvas.flush();
+  EXPECT_TRUE(sprites.paintGlowLayer());
+  EXPECT_EQ(countOn(platform.canvas.pending(), layer->id(), "drawImage"), 1);
+  sprites.setGlowLayer(nullptr, nullptr, 1);
+  ctx.setGlowSprites(nullptr);
+}
+
 TEST_F(EnemyRenderTest, APulsingGuardianRingKeepsToAFewSprites) {
   platform::GlowSprites sprites(platform.canvas);
   ctx.setGlowSprites(&sprites);

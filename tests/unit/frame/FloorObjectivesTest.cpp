@@ -314,10 +314,11 @@ TEST_F(FloorObjectivesTest, ThePanelListsTheNineKindsInTheCatalogueOrder) {
 TEST_F(FloorObjectivesTest, TheRenderDrawsTheObjectiveAndItsArrowsInTheirLayers) {
   probe();
   probe::render(*game, 1.0);
-  EXPECT_EQ(log, (std::vector<std::string>{"draw", "drawHUD"}));
+  // the arrows are drawn on the frame, then again into the bloom's buffer, so that they glow
+  EXPECT_EQ(log, (std::vector<std::string>{"draw", "drawHUD", "drawHUD"}));
   probe::state(*game) = frame::GameState::Paused;
   platform.timers.runFrame();
-  EXPECT_EQ(log.size(), 4u);  // drawn while paused as well
+  EXPECT_EQ(log.size(), 6u);  // drawn while paused as well
 }
 
 }  // namespace

@@ -43,7 +43,11 @@ TEST(Canvas, CallsOnSeveralCanvasesKeepTheirTargetAndFlushEmptiesTheFrame) {
   off->drawImage(main, 0, 0, 64, 32);
   main.setGlobalCompositeOperation("lighter");
   main.drawImage(*off, 10, 20, 30, 40);
+  // five calls; the switches between the canvases are not counted
+  EXPECT_EQ(backend.buffer().calls(), 5u);
   main.flush();
+  EXPECT_EQ(backend.buffer().calls(), 0u);
+  EXPECT_EQ(backend.buffer().lastFrameCalls(), 5u);
   ASSERT_EQ(backend.frames.size(), 1u);
   const auto& f = backend.frames[0];
   ASSERT_EQ(f.size(), 5u);
@@ -56,6 +60,9 @@ TEST(Canvas, CallsOnSeveralCanvasesKeepTheirTargetAndFlushEmptiesTheFrame) {
   EXPECT_EQ(f[4].canvas, 0);
   EXPECT_EQ(f[4].numbers, (std::vector<double>{double(off->id()), 0, 0, 64, 32, 10, 20, 30, 40}));
   EXPECT_TRUE(backend.pending().empty());
+  main.fillRect(0, 0, 1, 1);
+  backend.buffer().discard();
+  EXPECT_EQ(backend.buffer().lastFrameCalls(), 1u);
   int id = off->id();
   off.reset();
   EXPECT_EQ(backend.released, std::vector<int>{id});

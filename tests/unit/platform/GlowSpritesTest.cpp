@@ -79,9 +79,12 @@ TEST(GlowSprites, AContextHandsOutItsSpritesOnlyWithGlowsOn) {
   EXPECT_EQ(ctx.glowSprites(), nullptr);
   ctx.setGlowSprites(&sprites);
   EXPECT_EQ(ctx.glowSprites(), &sprites);
+  ctx.setShadowBlur(5);
   ctx.setGlowsEnabled(false);
   EXPECT_EQ(ctx.glowSprites(), nullptr);
+  // with glows off a blur is drawn as none
   ctx.setShadowBlur(20);
+  ASSERT_FALSE(backend.pending().empty());
   EXPECT_EQ(backend.pending().back().numbers, std::vector<double>{0});
 }
 
@@ -105,13 +108,16 @@ TEST(GlowSprites, WithAGlowLayerTheFigureStaysAndItsGlowGoesToTheLayerOnce) {
   sprites.stamp(ctx, disc, 6, 100, 60, 0, 1, paintDisc);
   ctx.setGlobalAlpha(1);
   sprites.stamp(ctx, disc, 6, 200, 80, 0, 1, paintDisc);
+  // wholly off the layer, its glow (34 px each way) is left out; one that reaches in is kept
+  sprites.stamp(ctx, disc, 6, 835, 60, 0, 1, paintDisc);
+  sprites.stamp(ctx, disc, 6, 100, -33, 0, 1, paintDisc);
   // one sprite of the figure alone and one of its glow alone, each painted once
   EXPECT_EQ(sprites.size(), 2u);
   auto calls = backend.pending();
   EXPECT_EQ(count(calls, "shadowBlur", 0), 0);
   // on the frame: the figure's own small copy, its disc and a pixel each way of smoothed edge
   const auto onFrame = numbersOf(calls, "drawImage", 0);
-  ASSERT_EQ(onFrame.size(), 2u);
+  ASSERT_EQ(onFrame.size(), 4u);
   EXPECT_DOUBLE_EQ(onFrame[0][3], 16);
   EXPECT_DOUBLE_EQ(onFrame[0][5], 100 - 8);
   // nothing reaches the layer before it is painted
@@ -143,14 +149,16 @@ TEST(GlowSprites, WithAGlowLayerTheFigureStaysAndItsGlowGoesToTheLayerOnce) {
   EXPECT_EQ(calls[clear].numbers, (std::vector<double>{0, 0, 200, 150}));
   EXPECT_EQ(numbersOf(calls, "globalCompositeOperation", layer->id()).size(), 1u);
   EXPECT_EQ(calls[clear + 1].text, "lighter");
-  const auto placed = numbersOf(calls, "setTransform", layer->id());
-  ASSERT_EQ(placed.size(), 3u);  // the reset, then one per glow
-  EXPECT_EQ(placed[1], (std::vector<double>{0.25, 0, 0, 0.25, 25, 15}));
-  EXPECT_EQ(placed[2], (std::vector<double>{0.25, 0, 0, 0.25, 50, 20}));
+  // unturned glows need no transform of their own: the reset alone, then each glow's rectangle
+  // in the layer's pixels (its sprite is 17 pixels square at the quarter scale)
+  EXPECT_EQ(numbersOf(calls, "setTransform", layer->id()).size(), 1u);
   EXPECT_EQ(numbersOf(calls, "globalAlpha", layer->id()), (std::vector<std::vector<double>>{{0.5}, {1}}));
   const auto glows = numbersOf(calls, "drawImage", layer->id());
-  ASSERT_EQ(glows.size(), 2u);
+  ASSERT_EQ(glows.size(), 3u);
   EXPECT_EQ(glows[0][0], glowSprite);
+  EXPECT_EQ(std::vector<double>(glows[0].begin() + 5, glows[0].end()), (std::vector<double>{16.5, 6.5, 17, 17}));
+  EXPECT_EQ(std::vector<double>(glows[1].begin() + 5, glows[1].end()), (std::vector<double>{41.5, 11.5, 17, 17}));
+  EXPECT_EQ(std::vector<double>(glows[2].begin() + 5, glows[2].end()), (std::vector<double>{16.5, -16.75, 17, 17}));
   // a second painting without new stamps has nothing to add
   backend.flush();
   EXPECT_FALSE(sprites.paintGlowLayer());

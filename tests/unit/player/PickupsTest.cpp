@@ -121,12 +121,15 @@ TEST_F(PickupsTest, PickupNeedsAHurtPlayerStrictlyWithinTheTwoRadii) {
 
 TEST_F(PickupsTest, BlinksFromSevenSecondsAndExpiresAtTen) {
   pickups.spawn(300, 0);
+  // the alpha in force when the medkit is first filled (one already in force is not set again)
   auto alphaNow = [&] {
     platform::Canvas2D& ctx = platform.canvas.mainCanvas();
+    double alpha = ctx.globalAlpha();
     pickups.draw(ctx);
-    const auto calls = platform.canvas.pending();
-    for (const auto& c : calls)
-      if (c.name == "globalAlpha") return c.numbers[0];
+    for (const auto& c : platform.canvas.pending()) {
+      if (c.name == "globalAlpha") alpha = c.numbers[0];
+      if (c.name == "fill" || c.name == "fillRect" || c.name == "drawImage") return alpha;
+    }
     return -1.0;
   };
   for (int i = 0; i < 69; ++i) pickups.update(0.1);

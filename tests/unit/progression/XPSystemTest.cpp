@@ -155,11 +155,15 @@ TEST_F(XPSystemTest, UntouchedCrystalBlinksFromTwelveSecondsAndExpiresAtFifteen)
   die(0, 0, 1);
   for (int i = 0; i < 120; ++i) xp.update(0.1);  // 12 s
   platform.canvas.flush();
+  // the alpha the crystal is filled with (an alpha already in force is not set again)
   auto alphaNow = [&] {
     platform.canvas.flush();
+    double alpha = platform.canvas.mainCanvas().globalAlpha();
     xp.draw(platform.canvas.mainCanvas());
-    for (const auto& c : platform.canvas.pending())
-      if (c.name == "globalAlpha") return c.numbers[0];
+    for (const auto& c : platform.canvas.pending()) {
+      if (c.name == "globalAlpha") alpha = c.numbers[0];
+      if (c.name == "fillRect") return alpha;
+    }
     return -1.0;
   };
   ASSERT_EQ(xp.crystals.size(), 1u);
