@@ -48,16 +48,22 @@ function installCallCounter() {
   }
 }
 
-// The heavy scene's frames, drawn in animation frames; answers the calls of each frame's replay.
-function heavyFrames({ frames, warmup }) {
+// The heavy scene's frames, drawn in animation frames, until `frames` are measured or `seconds`
+// are over; answers the calls of each measured frame's replay.
+function heavyFrames({ frames, warmup, seconds = 60 }) {
   const b = window.bench;
   b._bench_look(1, 1);
   b._bench_stage(500, 300, 240, 60);
+  const until = performance.now() + seconds * 1000;
+  performance.mark('kl-frames-start');
   return new Promise((resolve) => {
     const counts = [];
     let n = 0;
     const tick = () => {
-      if (n >= warmup + frames) return resolve(counts);
+      if (n >= warmup + frames || performance.now() > until) {
+        performance.mark('kl-frames-end');
+        return resolve(counts);
+      }
       b._bench_top_up(n + 1);
       b._bench_update(1 / 60);
       b._bench_record(10 + n / 60);
@@ -96,16 +102,17 @@ export async function gpuMainThread(baseUrl, moduleDir, frames) {
   try {
     const { page, context } = await openBenchPage(browser, baseUrl, moduleDir);
     // a few frames first: the first ones compile shaders and fill caches
-    await page.evaluate(heavyFrames, { frames: 20, warmup: 0 });
-    await browser.startTracing(page, { categories: ['toplevel', 'blink', 'v8', 'cc'] });
-    const t0 = Date.now();
-    await page.evaluate(heavyFrames, { frames, warmup: 0 });
-    const elapsed = Date.now() - t0;
+    await page.evaluate(heavyFrames, { frames: 20, warmup: 0, seconds: 20 });
+    await browser.startTracing(page, { categories: ['toplevel', 'blink', 'blink.user_timing', 'v8', 'cc'] });
+    const drawn = (await page.evaluate(heavyFrames, { frames, warmup: 0, seconds: 60 })).length;
     const trace = JSON.parse((await browser.stopTracing()).toString());
+    // the frames alone, between the page's two marks
+    const at = (name) => (trace.traceEvents || trace).find((e) => e.name === name).ts;
+    const window = [at('kl-frames-start'), at('kl-frames-end')];
     let main = 0;
-    for (const [thread, { total }] of selfTimes(trace)) if (thread === 'CrRendererMain') main = Math.max(main, total);
+    for (const [thread, { busy }] of selfTimes(trace, window)) if (thread.startsWith('CrRendererMain ')) main = Math.max(main, busy);
     await context.close();
-    return { mainThread: main / frames / 1000, frame: elapsed / frames };
+    return { mainThread: main / drawn / 1000, frame: (window[1] - window[0]) / drawn / 1000, frames: drawn };
   } finally {
     await browser.close();
   }

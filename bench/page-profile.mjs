@@ -8,9 +8,11 @@ import { fileURLToPath } from 'node:url';
 
 
 // Self time per event name and thread of a Chromium trace, in microseconds: a complete
-// event's duration less its children's. Gives thread name -> { total, self: Map name -> us }.
-export function selfTimes(trace) {
-  const events = trace.traceEvents || trace;
+// event's duration less its children's. Gives "thread name (pid:tid)" -> { total, busy, self: Map
+// name -> us }, `busy` the union of the thread's events; only the events inside `window` (trace
+// microseconds) count.
+export function selfTimes(trace, window = [-Infinity, Infinity]) {
+  const events = (trace.traceEvents || trace).filter((e) => e.ph === 'M' || (e.ts >= window[0] && e.ts + (e.dur || 0) <= window[1]));
   const threads = new Map();
   for (const e of events) {
     if (e.ph === 'M' && e.name === 'thread_name') threads.set(`${e.pid}:${e.tid}`, e.args.name);
@@ -18,7 +20,9 @@ export function selfTimes(trace) {
   const byThread = new Map();
   for (const e of events) {
     if (e.ph !== 'X' || !e.dur) continue;
-    const t = threads.get(`${e.pid}:${e.tid}`) || `${e.pid}:${e.tid}`;
+    // threads of the same name in several processes kept apart: their events overlap
+    const id = `${e.pid}:${e.tid}`;
+    const t = threads.has(id) ? `${threads.get(id)} (${id})` : id;
     if (!byThread.has(t)) byThread.set(t, []);
     byThread.get(t).push(e);
   }
@@ -37,7 +41,13 @@ export function selfTimes(trace) {
       stack.push(e);
     }
     const total = [...self.values()].reduce((a, b) => a + Math.max(0, b), 0);
-    out.set(thread, { total, self });
+    // the time the thread was busy at all: the union of its events
+    let busy = 0, end = -Infinity;
+    for (const e of list) {
+      busy += Math.max(0, e.ts + e.dur - Math.max(e.ts, end));
+      end = Math.max(end, e.ts + e.dur);
+    }
+    out.set(thread, { total, busy, self });
   }
   return out;
 }
