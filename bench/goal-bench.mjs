@@ -10,7 +10,7 @@ import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
-import { BROWSER_ARGS, median, openBenchPage } from './page-bench.mjs';
+import { BROWSER_ARGS, median, openBenchPage, option } from './page-bench.mjs';
 import { selfTimes } from './page-profile.mjs';
 import { measureRun } from './run-bench.mjs';
 import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
@@ -119,11 +119,7 @@ export async function gpuMainThread(baseUrl, moduleDir, frames) {
 }
 
 async function main() {
-  const args = process.argv.slice(2);
-  const opt = (name, fallback) => {
-    const i = args.indexOf(name);
-    return i >= 0 ? args[i + 1] : fallback;
-  };
+  const opt = option;
   const frames = Number(opt('--frames', '120'));
   const seconds = Number(opt('--seconds', '8'));
   const moduleDir = opt('--module-dir', '');

@@ -268,12 +268,16 @@ export async function serveWithModules(moduleDir) {
   return { url: server.url, stop: () => { server.stop(); rmSync(dir, { recursive: true, force: true }); } };
 }
 
+// The value after `name` among the command line's arguments, or `fallback`.
+export function option(name, fallback) {
+  const args = process.argv.slice(2);
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : fallback;
+}
+
 async function main() {
   const args = process.argv.slice(2);
-  const opt = (name, fallback) => {
-    const i = args.indexOf(name);
-    return i >= 0 ? args[i + 1] : fallback;
-  };
+  const opt = option;
   const frames = Number(opt('--frames', '300'));
   const shot = opt('--screenshot', '');
   const moduleDir = opt('--module-dir', '');

@@ -10,7 +10,7 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { BROWSER_ARGS, VIEW, measureInWebview, serveWithModules } from './page-bench.mjs';
+import { BROWSER_ARGS, VIEW, measureInWebview, option, serveWithModules } from './page-bench.mjs';
 import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
 
 // Self-contained: the web view is given its text. Answers once the measured time is over.
@@ -78,10 +78,7 @@ export async function measureRun(browser, baseUrl, { moduleDir = '', warmupSecon
 
 async function main() {
   const args = process.argv.slice(2);
-  const opt = (name, fallback) => {
-    const i = args.indexOf(name);
-    return i >= 0 ? args[i + 1] : fallback;
-  };
+  const opt = option;
   const seconds = Number(opt('--seconds', '8'));
   const server = await startServer();
   try {

@@ -15,7 +15,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { measureInWebview } from './page-bench.mjs';
+import { measureInWebview, option } from './page-bench.mjs';
 import { startServer } from '../tests/browser/harness.mjs';
 
 const build = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../build/native');
@@ -75,10 +75,7 @@ async function hostStart(host, probe) {
 
 async function main() {
   const args = process.argv.slice(2);
-  const opt = (name, fallback) => {
-    const i = args.indexOf(name);
-    return i >= 0 ? args[i + 1] : fallback;
-  };
+  const opt = option;
   const out = {};
   out.host = await hostStart(opt('--host', path.join(build, 'host/kestralume')),
     opt('--probe', path.join(build, 'host/tests/kl_host_probe')));
