@@ -40,6 +40,7 @@ const runFrame = (key) => get(key, (g) => g.run.frame);
 const webviewFps = (key) => get(key, (r) => r.fps);
 const crowdFps = (key) => get(key, (w) => 1000 / w.full.frame);
 const startWhole = (key) => get(key, (s) => s.host.wholeMs);
+const halfBuilt = (key) => (inputs[key] && inputs[key].host ? (inputs[key].host.halfBuilt ? 'yes' : 'no') : '-');
 const recordRatio = get('work', (w) => w.record) / nativeMedian('record_heavy_frame');
 
 const oldHeavy = heavy('old-page');
@@ -65,9 +66,8 @@ const rows = [
   ['desktop window, heavy scene of 500 (frames a second)', f(crowdFps('old-webview')), f(crowdFps('webview')), '', ''],
   ['desktop window, launch to the title menu whole (ms)', f(startWhole('old-start'), 0), f(startWhole('start'), 0),
     '<= 2000, idle machine', check(startWhole('start'), (v) => v <= 2000)],
-  ['desktop window, a half-built menu shown', get('old-start', (s) => s.host.halfBuilt) ? 'yes' : '-',
-    get('start', (s) => s.host.halfBuilt) ? 'yes' : inputs.start ? 'no' : '-', 'no',
-    inputs.start ? verdict(!inputs.start.host.halfBuilt) : ''],
+  ['desktop window, a half-built menu shown', halfBuilt('old-start'), halfBuilt('start'), 'no',
+    halfBuilt('start') === '-' ? '' : verdict(halfBuilt('start') === 'no')],
 ];
 
 function print(table) {

@@ -102,6 +102,8 @@ class Reveal {
     if (uncovered_) return;
     uncovered_ = true;
     gtk_widget_hide(cover_);
+    // the keys go to the page from the first moment it is seen
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
   }
   void ask() {
     poll_ = 0;
