@@ -47,22 +47,23 @@ const oldHeavy = heavy('old-page');
 const oldCalls = calls('old-goals');
 const oldFps = webviewFps('old-webview-run');
 const verdict = (ok) => (ok === null ? '' : ok ? 'met' : 'MISSED');
-const check = (v, ok) => (Number.isFinite(v) ? verdict(ok(v)) : verdict(null));
+// a goal against the old build's figure is left open without that figure
+const check = (v, ok, base = 0) => (Number.isFinite(v) && Number.isFinite(base) ? verdict(ok(v)) : verdict(null));
 
 const rows = [
   ['goal', 'old build', 'now', 'target', ''],
   ['heavy scene, full look, 1280 x 720 (ms a frame)', f(oldHeavy), f(heavy('page')),
-    `<= 0.5 x old (${f(oldHeavy * 0.5)})`, check(heavy('page'), (v) => v <= 0.5 * oldHeavy)],
+    `<= 0.5 x old (${f(oldHeavy * 0.5)})`, check(heavy('page'), (v) => v <= 0.5 * oldHeavy, oldHeavy)],
   ['heavy scene, full look / bare', f(ratio('old-page'), 2), f(ratio('page'), 2), '<= 1.3', check(ratio('page'), (v) => v <= 1.3)],
   ['ordinary run, floor 1, full look (ms a frame)', f(runFrame('old-goals')), f(runFrame('goals')), '<= 16.7',
     check(runFrame('goals'), (v) => v <= 16.7)],
   ['canvas calls a frame at 500 enemies', f(oldCalls, 0), f(calls('goals'), 0), `<= 0.5 x old (${f(oldCalls * 0.5, 0)})`,
-    check(calls('goals'), (v) => v <= 0.5 * oldCalls)],
+    check(calls('goals'), (v) => v <= 0.5 * oldCalls, oldCalls)],
   ['main thread on the GPU path, 500 enemies (ms a frame)', f(gpuMain('old-goals')), f(gpuMain('goals')), '<= 6',
     check(gpuMain('goals'), (v) => v <= 6)],
   ['recording, page / native, like with like', '-', f(recordRatio, 2), '<= 1.45', check(recordRatio, (v) => v <= 1.45)],
   ['desktop window, ordinary run (frames a second)', f(oldFps), f(webviewFps('webview-run')),
-    `>= 2.5 x old (${f(oldFps * 2.5)}) and >= 30`, check(webviewFps('webview-run'), (v) => v >= 2.5 * oldFps && v >= 30)],
+    `>= 2.5 x old (${f(oldFps * 2.5)}) and >= 30`, check(webviewFps('webview-run'), (v) => v >= 2.5 * oldFps && v >= 30, oldFps)],
   ['desktop window, heavy scene of 500 (frames a second)', f(crowdFps('old-webview')), f(crowdFps('webview')), '', ''],
   ['desktop window, launch to the title menu whole (ms)', f(startWhole('old-start'), 0), f(startWhole('start'), 0),
     '<= 2000, idle machine', check(startWhole('start'), (v) => v <= 2000)],
