@@ -84,7 +84,7 @@ print(rows);
 // then the same page in the benchmark's web view, then the bundle's decoding.
 if (inputs.start) {
   console.log('');
-  const now = inputs.start, old = inputs['old-start'] || {};
+  const now = inputs.start;
   const table = [['desktop window start, since launch (ms)', 'old build', 'now']];
   for (const [key, label] of [['shownMs', 'the host: window shown'], ['firstContentMs', 'the host: first picture with content'],
     ['wholeMs', 'the host: title menu whole']]) {
