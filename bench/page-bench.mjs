@@ -9,12 +9,14 @@
 // desktop host's web view)
 // prints one JSON object.
 import { execFile } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, symlinkSync, writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
+import { buildDir, launchBrowser, startServer } from '../tests/browser/harness.mjs';
 
 export const VIEW = { width: 1280, height: 720 };
 // Frames are not held to the display's rate, so a frame's time is its own cost.
@@ -56,10 +58,12 @@ export async function openIsolated(page, baseUrl, documentName, ready) {
 
 // Opens the benchmark page in a browser; the caller closes the context. With `moduleDir` the
 // page loads the benchmark module kept there (bench_page.js and bench_page.wasm, say of an
-// earlier build) in place of the one just built, so that two builds run side by side.
-export async function openBenchPage(browser, baseUrl, moduleDir = '') {
+// earlier build) in place of the one just built, so that two builds run side by side. An
+// `initScript` runs in the page before its own scripts.
+export async function openBenchPage(browser, baseUrl, moduleDir = '', initScript = null) {
   const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1 });
   const page = await context.newPage();
+  if (initScript) await page.addInitScript(initScript);
   if (moduleDir) {
     for (const [name, type] of [['bench_page.js', 'text/javascript'], ['bench_page.wasm', 'application/wasm']]) {
       await page.route(`**/__test/${name}`, (route) => route.fulfill({
@@ -214,18 +218,25 @@ export async function measureInPage({ frames, warmup, growthFrames, growthEnemie
   };
 }
 
-// The same measures in the desktop host's web view (WebKitGTK) under a virtual X display, by
-// build/native/bench/kl_webview_bench; the page is not cross-origin isolated there, so its
-// clock is coarser, and its frames keep to the display's rate.
-export async function measureInWebview(baseUrl, frames, warmup = 30, growthFrames = frames) {
+// A measuring function run in the desktop host's web view (WebKitGTK) under a virtual X display,
+// by build/native/bench/kl_webview_bench, with the host's own settings: by default the measures
+// above on the benchmark page. `page` is the document's path on the server, `ready` the
+// condition the page must meet first, `fn` the self-contained function given `args`. The page
+// is not cross-origin isolated there, so its clock is coarser, and its frames keep to the
+// display's rate.
+// `webkitDrawing` keeps WebKit's own default of accelerated drawing, as the host had it before it
+// chose by the machine's GPU: for the earlier build's figures.
+export async function measureInWebview(baseUrl, args, {
+  page = '__test/bench.html', fn = measureInPage, ready = 'window.benchReady === true', webkitDrawing = false,
+} = {}) {
   const dir = mkdtempSync(path.join(tmpdir(), 'kl-webview-'));
-  const fn = path.join(dir, 'measure.js');
-  writeFileSync(fn, measureInPage.toString());
+  const file = path.join(dir, 'measure.js');
+  writeFileSync(file, fn.toString());
   const bin = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../build/native/bench/kl_webview_bench');
-  const argsJson = JSON.stringify({ frames, warmup, growthFrames, growthEnemies: GROWTH_ENEMIES });
   try {
     const out = await new Promise((resolve, reject) => {
-      execFile('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', bin, baseUrl + '__test/bench.html', fn, argsJson],
+      execFile('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', bin, ...(webkitDrawing ? ['--webkit-drawing'] : []),
+        baseUrl + page, file, JSON.stringify(args), ready],
         // a cache and data folder of its own: a web view's stored copies of an earlier build's page
         // made its measuring fail
         { maxBuffer: 1 << 24, env: { ...process.env, XDG_CACHE_HOME: dir, XDG_DATA_HOME: dir } },
@@ -237,25 +248,51 @@ export async function measureInWebview(baseUrl, frames, warmup = 30, growthFrame
   }
 }
 
+// The loopback server on copies of the built page and test pages in which the modules kept in
+// `moduleDir` (bench_page.*, game.*, main.js, those it holds) stand in for the ones just built:
+// for a web view, which cannot be given them on the way as the browser is. The rest are links.
+export async function serveWithModules(moduleDir) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'kl-build-'));
+  const mirror = (from, to, kept) => {
+    mkdirSync(to, { recursive: true });
+    for (const name of readdirSync(from)) {
+      const source = path.join(from, name);
+      if (kept.includes(name) && existsSync(path.join(moduleDir, name))) copyFileSync(path.join(moduleDir, name), path.join(to, name));
+      else if (name === 'src' && statSync(source).isDirectory()) mirror(source, path.join(to, name), kept);
+      else symlinkSync(source, path.join(to, name));
+    }
+  };
+  mirror(path.join(buildDir, 'web/page'), path.join(dir, 'page'), ['game.js', 'game.wasm', 'main.js']);
+  mirror(path.join(buildDir, 'web/test-pages'), path.join(dir, 'test-pages'), ['bench_page.js', 'bench_page.wasm']);
+  const server = await startServer({ root: path.join(dir, 'page'), testRoot: path.join(dir, 'test-pages') });
+  return { url: server.url, stop: () => { server.stop(); rmSync(dir, { recursive: true, force: true }); } };
+}
+
+// The value after `name` among the command line's arguments, or `fallback`.
+export function option(name, fallback) {
+  const args = process.argv.slice(2);
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : fallback;
+}
+
 async function main() {
   const args = process.argv.slice(2);
-  const opt = (name, fallback) => {
-    const i = args.indexOf(name);
-    return i >= 0 ? args[i + 1] : fallback;
-  };
+  const opt = option;
   const frames = Number(opt('--frames', '300'));
   const shot = opt('--screenshot', '');
   const moduleDir = opt('--module-dir', '');
-  const server = await startServer();
   if (args.includes('--webview')) {
-    // the desktop host's engine: the page as built (a kept module is for the browser alone)
+    // the desktop host's engine; a kept module with the drawing settings of its time
+    const server = moduleDir ? await serveWithModules(moduleDir) : await startServer();
     try {
-      console.log(JSON.stringify(await measureInWebview(server.url, frames)));
+      const measures = { frames, warmup: 30, growthFrames: frames, growthEnemies: GROWTH_ENEMIES };
+      console.log(JSON.stringify(await measureInWebview(server.url, measures, { webkitDrawing: !!moduleDir })));
     } finally {
       server.stop();
     }
     return;
   }
+  const server = await startServer();
   const chrome = await launchBrowser(BROWSER_ARGS);
   try {
     const { page, context, errors } = await openBenchPage(chrome.browser, server.url, moduleDir);

@@ -3,52 +3,30 @@
 //   node bench/page-profile.mjs [--bare] [--frames 120]
 import { BROWSER_ARGS, openBenchPage } from './page-bench.mjs';
 import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 
-const args = process.argv.slice(2);
-const bare = args.includes('--bare');
-const fi = args.indexOf('--frames');
-const frames = fi >= 0 ? Number(args[fi + 1]) : 120;
 
-const server = await startServer();
-const chrome = await launchBrowser(BROWSER_ARGS);
-try {
-  const { page, context } = await openBenchPage(chrome.browser, server.url);
-  await page.evaluate((bare) => {
-    const b = window.bench;
-    b._bench_look(bare ? 0 : 1, bare ? 0 : 1);
-    b._bench_stage(500, 300, 240, 60);
-  }, bare);
-  await chrome.browser.startTracing(page, {
-    categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'cc', 'gpu', 'v8', 'toplevel'],
-  });
-  await page.evaluate((frames) => new Promise((resolve) => {
-    const b = window.bench;
-    let n = 0;
-    const tick = (now) => {
-      if (n >= frames) return resolve();
-      b._bench_top_up(n + 1);
-      b._bench_update(1 / 60);
-      b._bench_record(now / 1000);
-      b._bench_replay();
-      n++;
-      requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);
-  }), frames);
-  const trace = JSON.parse((await chrome.browser.stopTracing()).toString());
-  const events = trace.traceEvents || trace;
+// Self time per event name and thread of a Chromium trace, in microseconds: a complete
+// event's duration less its children's. Gives "thread name (pid:tid)" -> { total, busy, self: Map
+// name -> us }, `busy` the union of the thread's events; only the events inside `window` (trace
+// microseconds) count.
+export function selfTimes(trace, window = [-Infinity, Infinity]) {
+  const events = (trace.traceEvents || trace).filter((e) => e.ph === 'M' || (e.ts >= window[0] && e.ts + (e.dur || 0) <= window[1]));
   const threads = new Map();
   for (const e of events) {
     if (e.ph === 'M' && e.name === 'thread_name') threads.set(`${e.pid}:${e.tid}`, e.args.name);
   }
-  // Self time per event name and thread: a complete event's duration less its children's.
   const byThread = new Map();
   for (const e of events) {
     if (e.ph !== 'X' || !e.dur) continue;
-    const t = threads.get(`${e.pid}:${e.tid}`) || `${e.pid}:${e.tid}`;
+    // threads of the same name in several processes kept apart: their events overlap
+    const id = `${e.pid}:${e.tid}`;
+    const t = threads.has(id) ? `${threads.get(id)} (${id})` : id;
     if (!byThread.has(t)) byThread.set(t, []);
     byThread.get(t).push(e);
   }
+  const out = new Map();
   for (const [thread, list] of byThread) {
     list.sort((a, b) => a.ts - b.ts || b.dur - a.dur);
     const self = new Map();
@@ -63,13 +41,61 @@ try {
       stack.push(e);
     }
     const total = [...self.values()].reduce((a, b) => a + Math.max(0, b), 0);
-    if (total < frames * 200) continue;  // threads with under 0.2 ms a frame
-    console.log(`== ${thread}: ${(total / frames / 1000).toFixed(2)} ms a frame`);
-    for (const [name, us] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 12))
-      console.log(`  ${(us / frames / 1000).toFixed(3).padStart(8)} ms  ${name}`);
+    // the time the thread was busy at all: the union of its events
+    let busy = 0, end = -Infinity;
+    for (const e of list) {
+      busy += Math.max(0, e.ts + e.dur - Math.max(e.ts, end));
+      end = Math.max(end, e.ts + e.dur);
+    }
+    out.set(thread, { total, busy, self });
   }
-  await context.close();
-} finally {
-  await chrome.close();
-  server.stop();
+  return out;
 }
+
+async function main() {
+  const args = process.argv.slice(2);
+  const bare = args.includes('--bare');
+  const fi = args.indexOf('--frames');
+  const frames = fi >= 0 ? Number(args[fi + 1]) : 120;
+
+  const server = await startServer();
+  const chrome = await launchBrowser(BROWSER_ARGS);
+  try {
+    const { page, context } = await openBenchPage(chrome.browser, server.url);
+    await page.evaluate((bare) => {
+      const b = window.bench;
+      b._bench_look(bare ? 0 : 1, bare ? 0 : 1);
+      b._bench_stage(500, 300, 240, 60);
+    }, bare);
+    await chrome.browser.startTracing(page, {
+      categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'cc', 'gpu', 'v8', 'toplevel'],
+    });
+    await page.evaluate((frames) => new Promise((resolve) => {
+      const b = window.bench;
+      let n = 0;
+      const tick = (now) => {
+        if (n >= frames) return resolve();
+        b._bench_top_up(n + 1);
+        b._bench_update(1 / 60);
+        b._bench_record(now / 1000);
+        b._bench_replay();
+        n++;
+        requestAnimationFrame(tick);
+      };
+      requestAnimationFrame(tick);
+    }), frames);
+    const trace = JSON.parse((await chrome.browser.stopTracing()).toString());
+    for (const [thread, { total, self }] of selfTimes(trace)) {
+      if (total < frames * 200) continue;  // threads with under 0.2 ms a frame
+      console.log(`== ${thread}: ${(total / frames / 1000).toFixed(2)} ms a frame`);
+      for (const [name, us] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 12))
+        console.log(`  ${(us / frames / 1000).toFixed(3).padStart(8)} ms  ${name}`);
+    }
+    await context.close();
+  } finally {
+    await chrome.close();
+    server.stop();
+  }
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) await main();

@@ -31,5 +31,35 @@ if ! node bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" 
 fi
 node bench/report.mjs build/bench-native.json build/bench-page.json $webview --work build/bench-work.json
 
+# The frame's goals, each beside the figure of an earlier build in the same run. BENCH_OLD names
+# a folder outside the build tree that keeps that build's bench_page.js/.wasm, game.js/.wasm and
+# main.js, and its desktop program (kestralume); without it the old column stays empty.
+old=${BENCH_OLD:-}
+echo ""
+echo "== the frame's goals at 1280 x 720, beside the build kept in ${old:-(none: BENCH_OLD unset)}"
+echo "-- the machine's load: $(uptime)"
+goals=(page=build/bench-page.json native=build/bench-native.json work=build/bench-work.json)
+[ -z "$webview" ] || goals+=(webview="$webview")
+# A benchmark that fails leaves its cells empty, and says so.
+run() {
+  local out=$1
+  shift
+  "$@" >"$out" || echo "-- failed, its cells are left empty: $*"
+}
+run build/bench-goals.json node bench/goal-bench.mjs
+run build/bench-webview-run.json node bench/run-bench.mjs --webview
+run build/bench-start.json node bench/start-bench.mjs
+goals+=(goals=build/bench-goals.json webview-run=build/bench-webview-run.json start=build/bench-start.json)
+if [ -n "$old" ]; then
+  run build/bench-page-old.json node bench/page-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "$old"
+  run build/bench-goals-old.json node bench/goal-bench.mjs --module-dir "$old"
+  run build/bench-webview-old.json node bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" --module-dir "$old"
+  run build/bench-webview-run-old.json node bench/run-bench.mjs --webview --module-dir "$old"
+  run build/bench-start-old.json node bench/start-bench.mjs --host "$old/kestralume" --host-only
+  goals+=(old-page=build/bench-page-old.json old-goals=build/bench-goals-old.json old-webview=build/bench-webview-old.json
+    old-webview-run=build/bench-webview-run-old.json old-start=build/bench-start-old.json)
+fi
+node bench/goal-report.mjs "${goals[@]}"
+
 # The score service: the load check, a burst of connections and the board's growth, both stores.
 scripts/bench-server.sh

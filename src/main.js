@@ -1,6 +1,21 @@
 // The page's module entry: loads the compiled game, which starts itself on canvas "game".
 import createGame from './game.js';
 
+// The title menu is whole once its pictures are decoded and its fonts are in: the desktop host
+// (told so by the page's "shown-when" note) keeps the page covered until then. The markup's
+// and the stylesheet's pictures are decoded while the game's module compiles.
+const menu = document.getElementById('menu-screen');
+const decoding = new Map();
+const decode = (picture) => decoding.set(picture, picture.decode().catch(() => {}));
+for (const image of menu.querySelectorAll('img')) if (image.getAttribute('src')) decode(image);
+for (const element of [menu, ...menu.querySelectorAll('*')]) {
+  for (const [, url] of getComputedStyle(element).backgroundImage.matchAll(/url\("?([^")]+)"?\)/g)) {
+    const picture = new Image();
+    picture.src = url;
+    decode(picture);
+  }
+}
+
 const module = await createGame();
 
 // On the developer's own machine the game object is reachable from the console.
@@ -34,4 +49,14 @@ if (module._kl_dev_available()) {
     },
   });
 }
-window.kestralume = { ready: true };
+window.kestralume = { ready: true, whole: false };
+performance.mark('kl-module');
+
+// and the pictures as the game set them (the portrait, the wordmark of the player's language)
+for (const image of menu.querySelectorAll('img')) if (image.getAttribute('src')) decode(image);
+await Promise.all([
+  document.fonts.ready.then(() => performance.mark('kl-fonts')),
+  Promise.all(decoding.values()).then(() => performance.mark('kl-pictures')),
+]);
+performance.mark('kl-whole');
+window.kestralume.whole = true;

@@ -4,7 +4,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { countCalls } from '../../bench/goal-bench.mjs';
 import { BROWSER_ARGS, GROWTH_ENEMIES, measureLooks, openBenchPage } from '../../bench/page-bench.mjs';
+import { measureRun } from '../../bench/run-bench.mjs';
 import { useBrowser } from './harness.mjs';
 
 const suite = useBrowser({ args: BROWSER_ARGS });
@@ -52,4 +54,14 @@ test('no element with a backdrop filter lies over the canvas during a run', asyn
   assert.deepEqual(blurred, []);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test('the goal benchmark counts the replay\'s canvas calls and times an ordinary run of floor 1', async () => {
+  const calls = await countCalls(suite.chrome.browser, suite.server.url, '', 3);
+  // the heavy scene draws hundreds of figures: each one at least one call
+  assert.ok(Number.isInteger(calls) && calls > 500, `calls a frame: ${calls}`);
+  const run = await measureRun(suite.chrome.browser, suite.server.url, { warmupSeconds: 0.5, seconds: 1 });
+  assert.ok(run.frames > 0 && run.frame > 0 && run.fps > 0, JSON.stringify(run));
+  assert.equal(run.floor, 1);
+  assert.equal(run.state, 'running');
 });

@@ -9,11 +9,11 @@ import { chromium } from 'playwright-core';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const buildDir = path.join(root, 'build');
 
-export async function startServer() {
+export async function startServer({ root = path.join(buildDir, 'web/page'), testRoot = path.join(buildDir, 'web/test-pages') } = {}) {
   const bin = path.join(buildDir, 'native/server/kestralume-server');
   const proc = spawn(bin, [
-    '--root', path.join(buildDir, 'web/page'),
-    '--test-root', path.join(buildDir, 'web/test-pages'),
+    '--root', root,
+    '--test-root', testRoot,
     '--port', '0',
     '--scores-db', ':memory:',  // a fresh, empty global board for each server
   ], { stdio: ['ignore', 'pipe', 'inherit'] });

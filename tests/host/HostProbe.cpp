@@ -8,6 +8,7 @@
 //   kl_host_probe music      <music check host> <run dir> <screenshot.png>
 //   kl_host_probe journey    <host> <run dir> <screenshot folder>
 //   kl_host_probe crash      <host> <run dir> <screenshot folder>
+//   kl_host_probe start      <host> <run dir> <screenshot folder>   (start-figures: no check)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -89,6 +90,20 @@ struct Shot {
       }
     }
     return samples ? static_cast<double>(grey) / samples : 0;
+  }
+  // The share of a sampling grid whose pixels differ clearly from another picture of the
+  // same size (1 when the sizes differ).
+  double differingShare(const Shot& other) const {
+    if (other.width != width || other.height != height) return 1;
+    int differing = 0, samples = 0;
+    for (int y = 2; y < height; y += 4) {
+      for (int x = 2; x < width; x += 4) {
+        const Rgb a = at(x, y), b = other.at(x, y);
+        if (std::abs(a.r - b.r) > 48 || std::abs(a.g - b.g) > 48 || std::abs(a.b - b.b) > 48) ++differing;
+        ++samples;
+      }
+    }
+    return samples ? static_cast<double>(differing) / samples : 0;
   }
   void save(const fs::path& path) const {
     fs::create_directories(path.parent_path());
@@ -593,6 +608,69 @@ void waitForMenu(Screen& screen, Window window, Host& host) {
   }
 }
 
+// From the launch to the title menu drawn whole. The window is watched from the launch on, and
+// pictured as often as the display allows from the moment it is viewable until its picture
+// has held still for a while: the menu is whole from the first picture on that matches the
+// settled one. With `strict`, the first picture with content must already be the whole menu
+// (the window is shown only then). Prints the times as "start: {json}" for the benchmark;
+// saves the first picture with content and the settled one.
+int probeStart(const fs::path& program, const fs::path& runDir, const fs::path& shots, bool strict) {
+  constexpr double SAME = 0.03;  // the menu holds no animation: what differs is a caret or a cursor
+  Screen screen;
+  const auto started = Clock::now();
+  Host host(program, runDir, true, 1);
+  auto ms = [&](Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t - started).count();
+  };
+  Window window = 0;
+  while (!window) {
+    if (!host.running()) fail("the host ended before showing a window:\n" + host.errors());
+    if (Clock::now() - started > 60s) fail("no window appeared:\n" + host.errors());
+    const std::vector<Window> windows = screen.windowsOf(host.pid());
+    if (!windows.empty()) window = windows.front();
+    else std::this_thread::sleep_for(2ms);
+  }
+  const auto shown = Clock::now();
+  // Only the pictures with content are kept; the first of them whole, and the time at which
+  // the picture last changed.
+  std::optional<Shot> first;
+  Clock::time_point firstAt{}, lastChange{};
+  Shot previous;
+  for (;;) {
+    const Shot shot = screen.shoot(window);
+    const auto now = Clock::now();
+    if (shot.hasContent()) {
+      if (!first) {
+        first = shot;
+        firstAt = lastChange = now;
+      } else if (shot.differingShare(previous) > SAME) {
+        lastChange = now;
+      }
+      previous = shot;
+      if (now - lastChange > 3s) break;
+    }
+    if (now - started > 60s) break;
+    if (!host.running()) fail("the host ended on its way to the title menu:\n" + host.errors());
+  }
+  if (!first) fail("the window never showed the page:\n" + host.errors());
+  first->save(shots / "host-start-first.png");
+  previous.save(shots / "host-start-settled.png");
+  const double firstDiffers = first->differingShare(previous);
+  const bool halfBuilt = firstDiffers > SAME || !menuShown(previous);
+  std::printf(
+      "start: {\"shownMs\": %lld, \"firstContentMs\": %lld, \"wholeMs\": %lld, \"halfBuilt\": %s, "
+      "\"firstDiffers\": %.3f}\n",
+      static_cast<long long>(ms(shown)), static_cast<long long>(ms(firstAt)),
+      static_cast<long long>(ms(halfBuilt ? lastChange : firstAt)), halfBuilt ? "true" : "false", firstDiffers);
+  std::fflush(stdout);
+  if (strict && halfBuilt) {
+    fail("the window's first picture is not the whole title menu: " +
+         std::to_string(static_cast<int>(firstDiffers * 100)) + "% of it differs from the settled menu");
+  }
+  expectClosesWithZero(screen, window, host);
+  return 0;
+}
+
 // Clicks the start button once: the menu must give way to the power choice. How long it took
 // is printed for the record (a figure, not a check).
 void startRun(Screen& screen, Window window, Host& host) {
@@ -764,5 +842,7 @@ int main(int argc, char** argv) {
   if (mode == "music") return probeMusic(program, runDir, argv[4]);
   if (mode == "journey") return probeJourney(program, runDir, argv[4]);
   if (mode == "crash") return probeCrash(program, runDir, argv[4]);
+  if (mode == "start") return probeStart(program, runDir, argv[4], true);
+  if (mode == "start-figures") return probeStart(program, runDir, argv[4], false);
   fail("unknown mode " + mode);
 }

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -10,6 +11,7 @@
 #include "AssetServer.hpp"
 #include "HostPage.hpp"
 #include "WebviewApp.hpp"
+#include "WebviewSettings.hpp"
 
 namespace kl::host {
 namespace {
@@ -54,6 +56,109 @@ struct PendingRequest {
   ~PendingRequest() {
     if (request) g_object_unref(request);
   }
+};
+
+// The page is covered, in its own background colour, while it builds its title menu, and
+// uncovered once the page says the menu is whole: the game's module started, the menu's
+// pictures decoded. The window itself is shown at once, so that the page lays out at the
+// window's size and runs its frames (a hidden web view does neither, and its first picture
+// once shown was still half-built). A page that does not ask for it (by its "shown-when" note)
+// is uncovered at the end of its load, and no page stays covered past REVEAL_LIMIT_MS.
+constexpr guint REVEAL_POLL_MS = 15;
+constexpr guint REVEAL_LIMIT_MS = 20000;
+constexpr const char* REVEAL_QUERY =
+    "(() => { if (window.kestralume && window.kestralume.whole) return 'whole';"
+    " return document.querySelector('meta[name=\"shown-when\"][content=\"whole\"]') ? 'building' : 'silent'; })()";
+
+gboolean paintCover(GtkWidget*, cairo_t* cr, gpointer) {
+  cairo_set_source_rgb(cr, PAGE_BACKGROUND[0], PAGE_BACKGROUND[1], PAGE_BACKGROUND[2]);
+  cairo_paint(cr);
+  return TRUE;
+}
+
+class Reveal {
+ public:
+  // Holds the view and the cover: the window's destruction at the end of the run would
+  // otherwise free them under it.
+  Reveal(GtkWidget* cover, WebKitWebView* view)
+      : cover_(GTK_WIDGET(g_object_ref(cover))), view_(WEBKIT_WEB_VIEW(g_object_ref(view))) {
+    g_signal_connect(view, "load-changed", G_CALLBACK(&Reveal::onLoadChanged), this);
+    g_signal_connect(view, "load-failed", G_CALLBACK(&Reveal::onLoadFailed), this);
+    limit_ = g_timeout_add(REVEAL_LIMIT_MS, &Reveal::onLimit, this);
+  }
+  ~Reveal() {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    if (limit_) g_source_remove(limit_);
+    if (poll_) g_source_remove(poll_);
+    if (pending_) g_cancellable_cancel(pending_.get());
+    g_object_unref(view_);
+    g_object_unref(cover_);
+  }
+  Reveal(const Reveal&) = delete;
+  Reveal& operator=(const Reveal&) = delete;
+
+ private:
+  void uncover() {
+    if (uncovered_) return;
+    uncovered_ = true;
+    gtk_widget_hide(cover_);
+    // the keys go to the page from the first moment it is seen
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+  }
+  void ask() {
+    poll_ = 0;
+    pending_.reset(g_cancellable_new());
+    webkit_web_view_evaluate_javascript(view_, REVEAL_QUERY, -1, nullptr, nullptr, pending_.get(), &Reveal::onAnswer,
+                                        this);
+  }
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* reveal = static_cast<Reveal*>(self);
+    if (event == WEBKIT_LOAD_FINISHED && !reveal->uncovered_ && !reveal->asking_) {
+      reveal->asking_ = true;
+      reveal->ask();
+    }
+  }
+  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self) {
+    // the webview's own error page is worth seeing
+    static_cast<Reveal*>(self)->uncover();
+    return FALSE;
+  }
+  static void onAnswer(GObject* source, GAsyncResult* result, gpointer self) {
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+      g_error_free(error);
+      return;  // the reveal is gone
+    }
+    auto* reveal = static_cast<Reveal*>(self);
+    reveal->pending_.reset();
+    GText answer(value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
+    if (value) g_object_unref(value);
+    if (error) g_error_free(error);
+    if (answer && std::string_view(answer.get()) == "building") {
+      reveal->poll_ = g_timeout_add(REVEAL_POLL_MS, &Reveal::onPoll, self);
+      return;
+    }
+    reveal->uncover();
+  }
+  static gboolean onPoll(gpointer self) {
+    static_cast<Reveal*>(self)->ask();
+    return G_SOURCE_REMOVE;
+  }
+  static gboolean onLimit(gpointer self) {
+    auto* reveal = static_cast<Reveal*>(self);
+    reveal->limit_ = 0;
+    reveal->uncover();
+    return G_SOURCE_REMOVE;
+  }
+
+  GtkWidget* cover_;
+  WebKitWebView* view_;
+  GPtr<GCancellable> pending_;
+  guint limit_ = 0;
+  guint poll_ = 0;
+  bool asking_ = false;
+  bool uncovered_ = false;
 };
 
 class GtkWebviewApp final : public WebviewApp {
@@ -242,10 +347,7 @@ void GtkWebviewApp::run(const AppContext& context) {
   webkit_user_content_manager_add_script(content.get(), bridge);
   webkit_user_script_unref(bridge);
 
-  GPtr<WebKitSettings> settings(webkit_settings_new_with_settings(
-      "enable-javascript", TRUE, "enable-developer-extras", config.developerTools ? TRUE : FALSE,
-      "javascript-can-open-windows-automatically", FALSE, "allow-file-access-from-file-urls", FALSE,
-      "allow-universal-access-from-file-urls", FALSE, "enable-back-forward-navigation-gestures", FALSE, nullptr));
+  GPtr<WebKitSettings> settings(newWebviewSettings(config.developerTools));
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   const WindowConfig& shape = config.window;
@@ -276,10 +378,16 @@ void GtkWebviewApp::run(const AppContext& context) {
   const GdkRGBA pageBackground{PAGE_BACKGROUND[0], PAGE_BACKGROUND[1], PAGE_BACKGROUND[2], 1};
   webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &pageBackground);
   paintWindowBackground(window);
-  gtk_container_add(GTK_CONTAINER(window), view);
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), view);
+  GtkWidget* cover = gtk_drawing_area_new();
+  g_signal_connect(cover, "draw", G_CALLBACK(&paintCover), nullptr);
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), cover);
+  gtk_container_add(GTK_CONTAINER(window), overlay);
   const gulong destroyed = g_signal_connect(window, "destroy", G_CALLBACK(&GtkWebviewApp::onDestroy), this);
 
   loop_ = g_main_loop_new(nullptr, FALSE);
+  Reveal reveal(cover, WEBKIT_WEB_VIEW(view));
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), startUrl().c_str());
   gtk_widget_show_all(window);
   gtk_window_present(GTK_WINDOW(window));

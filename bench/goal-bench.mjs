@@ -1,0 +1,148 @@
+// The frame's goals that the page benchmark's timings leave out, for one build: the canvas
+// calls a frame of the heavy scene (500 enemies, full look), the page's main thread a frame on
+// Chromium's GPU path (emulated in software: the raster then runs off the page's thread) at the
+// same scene, and an ordinary run (floor 1, the spawner's own crowd) in headless Chromium.
+//   node bench/goal-bench.mjs [--frames 120] [--seconds 8] [--module-dir dir]
+// (--module-dir: the modules of an earlier build, bench_page.* and game.*, in place of those
+// just built) prints one JSON object.
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+import { BROWSER_ARGS, median, openBenchPage, option } from './page-bench.mjs';
+import { selfTimes } from './page-profile.mjs';
+import { measureRun } from './run-bench.mjs';
+import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
+
+export const GPU_ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+  '--enable-gpu-rasterization', '--enable-accelerated-2d-canvas'];
+
+// Installed before the page's own scripts, so that whatever the replay keeps of the canvas's
+// methods is counted too: every method call and every property set on a 2D context or a
+// gradient, while `window.__countCalls` is on.
+function installCallCounter() {
+  window.__calls = 0;
+  window.__countCalls = false;
+  for (const proto of [CanvasRenderingContext2D.prototype, CanvasGradient.prototype]) {
+    for (const name of Object.getOwnPropertyNames(proto)) {
+      const d = Object.getOwnPropertyDescriptor(proto, name);
+      if (name === 'constructor') continue;
+      if (typeof d.value === 'function') {
+        const f = d.value;
+        proto[name] = function (...a) {
+          if (window.__countCalls) window.__calls++;
+          return f.apply(this, a);
+        };
+      } else if (d.set) {
+        const set = d.set;
+        Object.defineProperty(proto, name, {
+          ...d,
+          set(v) {
+            if (window.__countCalls) window.__calls++;
+            set.call(this, v);
+          },
+        });
+      }
+    }
+  }
+}
+
+// The heavy scene's frames, drawn in animation frames, until `frames` are measured or `seconds`
+// are over; answers the calls of each measured frame's replay.
+function heavyFrames({ frames, warmup, seconds = 60 }) {
+  const b = window.bench;
+  b._bench_look(1, 1);
+  b._bench_stage(500, 300, 240, 60);
+  const until = performance.now() + seconds * 1000;
+  performance.mark('kl-frames-start');
+  return new Promise((resolve) => {
+    const counts = [];
+    let n = 0;
+    const tick = () => {
+      if (n >= warmup + frames || performance.now() > until) {
+        performance.mark('kl-frames-end');
+        return resolve(counts);
+      }
+      b._bench_top_up(n + 1);
+      b._bench_update(1 / 60);
+      b._bench_record(10 + n / 60);
+      window.__calls = 0;
+      window.__countCalls = true;
+      b._bench_replay();
+      window.__countCalls = false;
+      if (n >= warmup) counts.push(window.__calls);
+      n++;
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+}
+
+export async function countCalls(browser, baseUrl, moduleDir, frames = 30) {
+  const { page, context, errors } = await openBenchPage(browser, baseUrl, moduleDir, installCallCounter);
+  try {
+    const counts = await page.evaluate(heavyFrames, { frames, warmup: 10 });
+    if (errors.length) throw new Error('page errors: ' + errors.join('; '));
+    return median(counts);
+  } finally {
+    await context.close();
+  }
+}
+
+// The page's main thread (Chromium's renderer main thread, all of its tasks) per frame, from a
+// trace of the heavy scene's frames; the frame itself beside it.
+export async function gpuMainThread(baseUrl, moduleDir, frames) {
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', ...GPU_ARGS, ...BROWSER_ARGS],
+  });
+  try {
+    const { page, context } = await openBenchPage(browser, baseUrl, moduleDir);
+    // a few frames first: the first ones compile shaders and fill caches
+    await page.evaluate(heavyFrames, { frames: 20, warmup: 0, seconds: 20 });
+    await browser.startTracing(page, { categories: ['toplevel', 'blink', 'blink.user_timing', 'v8', 'cc'] });
+    const drawn = (await page.evaluate(heavyFrames, { frames, warmup: 0, seconds: 60 })).length;
+    const trace = JSON.parse((await browser.stopTracing()).toString());
+    // the frames alone, between the page's two marks
+    const at = (name) => (trace.traceEvents || trace).find((e) => e.name === name).ts;
+    const window = [at('kl-frames-start'), at('kl-frames-end')];
+    let main = 0;
+    for (const [thread, { busy }] of selfTimes(trace, window)) if (thread.startsWith('CrRendererMain ')) main = Math.max(main, busy);
+    await context.close();
+    return { mainThread: main / drawn / 1000, frame: (window[1] - window[0]) / drawn / 1000, frames: drawn };
+  } finally {
+    await browser.close();
+  }
+}
+
+async function main() {
+  const opt = option;
+  const frames = Number(opt('--frames', '120'));
+  const seconds = Number(opt('--seconds', '8'));
+  const moduleDir = opt('--module-dir', '');
+  const server = await startServer();
+  try {
+    const chrome = await launchBrowser(BROWSER_ARGS);
+    let calls, run;
+    try {
+      calls = await countCalls(chrome.browser, server.url, moduleDir);
+      run = await measureRun(chrome.browser, server.url, { moduleDir, seconds });
+    } finally {
+      await chrome.close();
+    }
+    const gpu = await gpuMainThread(server.url, moduleDir, frames);
+    console.log(JSON.stringify({ calls, gpu, run }));
+  } finally {
+    server.stop();
+  }
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  main().catch((err) => {
+    console.error(err);
+    process.exit(1);
+  });
+}

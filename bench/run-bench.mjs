@@ -1,0 +1,114 @@
+// An ordinary run in the real page: floor 1 started from the title menu with the spawner's own
+// crowd, the player standing still; after a few seconds of warm-up, the frames of the page's
+// own loop are timed for a while. In headless Chromium (frames not held to the display's
+// rate, so a frame's time is its cost) or in the desktop host's web view (--webview).
+//   node bench/run-bench.mjs [--seconds 8] [--module-dir dir] [--webview]
+// (--module-dir: game.js and game.wasm of an earlier build in place of the ones just built; in
+// the web view with main.js too, and the drawing settings of that build)
+// prints one JSON object: the median frame, the frames a second, the crowd at the end.
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { BROWSER_ARGS, VIEW, measureInWebview, option, serveWithModules } from './page-bench.mjs';
+import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
+
+// Self-contained: the web view is given its text. Answers once the measured time is over.
+export async function measureRunInPage({ warmupSeconds, seconds }) {
+  const g = window.game;
+  const median = (values) => {
+    const v = [...values].sort((x, y) => x - y);
+    const n = v.length;
+    return n === 0 ? 0 : n % 2 ? v[(n - 1) / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  };
+  const crowd = () => {
+    const scene = g.scene;
+    return scene && Array.isArray(scene.enemies) ? scene.enemies.length : -1;
+  };
+  g.startRun('gunner', 'Bench', 'bulletTime');
+  await new Promise((resolve) => setTimeout(resolve, warmupSeconds * 1000));
+  const crowdAtStart = crowd();
+  return new Promise((resolve) => {
+    const gaps = [];
+    let last = null;
+    const t0 = performance.now();
+    const tick = () => {
+      const t = performance.now();
+      if (last !== null) gaps.push(t - last);
+      last = t;
+      if (t - t0 < seconds * 1000) {
+        requestAnimationFrame(tick);
+        return;
+      }
+      resolve({
+        frame: median(gaps),
+        fps: gaps.length / ((t - t0) / 1000),
+        frames: gaps.length,
+        state: g.state,
+        floor: g.floor,
+        crowd: [crowdAtStart, crowd()],
+      });
+    };
+    requestAnimationFrame(tick);
+  });
+}
+
+const READY = 'window.kestralume && window.kestralume.ready === true && !!window.game';
+
+export async function measureRun(browser, baseUrl, { moduleDir = '', warmupSeconds = 3, seconds = 8 } = {}) {
+  const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1 });
+  try {
+    const page = await context.newPage();
+    if (moduleDir) {
+      for (const [name, type] of [['game.js', 'text/javascript'], ['game.wasm', 'application/wasm']]) {
+        await page.route(`**/src/${name}`, (route) => route.fulfill({ body: readFileSync(path.join(moduleDir, name)), contentType: type }));
+      }
+    }
+    const errors = [];
+    page.on('pageerror', (err) => errors.push(String(err)));
+    await page.goto(baseUrl);
+    await page.waitForFunction(READY, null, { timeout: 30000 });
+    const result = await page.evaluate(measureRunInPage, { warmupSeconds, seconds });
+    if (errors.length) throw new Error('page errors: ' + errors.join('; '));
+    return result;
+  } finally {
+    await context.close();
+  }
+}
+
+async function main() {
+  const args = process.argv.slice(2);
+  const opt = option;
+  const seconds = Number(opt('--seconds', '8'));
+  const server = await startServer();
+  try {
+    if (args.includes('--webview')) {
+      // the desktop host's engine; a kept build with the drawing settings of its time
+      const moduleDir = opt('--module-dir', '');
+      const served = moduleDir ? await serveWithModules(moduleDir) : server;
+      try {
+        console.log(JSON.stringify(await measureInWebview(served.url, { warmupSeconds: 3, seconds }, {
+          page: '', fn: measureRunInPage, ready: READY, webkitDrawing: !!moduleDir,
+        })));
+      } finally {
+        if (served !== server) served.stop();
+      }
+      return;
+    }
+    const chrome = await launchBrowser(BROWSER_ARGS);
+    try {
+      console.log(JSON.stringify(await measureRun(chrome.browser, server.url, { moduleDir: opt('--module-dir', ''), seconds })));
+    } finally {
+      await chrome.close();
+    }
+  } finally {
+    server.stop();
+  }
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  main().catch((err) => {
+    console.error(err);
+    process.exit(1);
+  });
+}
