@@ -54,11 +54,11 @@ std::string lower(std::string s) {
   return s;
 }
 
-// The Content-Length of headers[0, end), or -1 when there is none, it is not a plain number, or
-// the body is chunked.
+// The Content-Length of headers[0, end): 0 when there is none; -1 when it is not a plain number,
+// the body is chunked, or the client waits for a 100 Continue before sending it.
 long long contentLength(const std::string& bytes, std::size_t end) {
   std::string head = lower(bytes.substr(0, end));
-  if (head.find("\ntransfer-encoding:") != std::string::npos) return -1;
+  if (head.find("\ntransfer-encoding:") != std::string::npos || head.find("\nexpect:") != std::string::npos) return -1;
   std::size_t at = head.find("\ncontent-length:");
   if (at == std::string::npos) return 0;
   at += std::strlen("\ncontent-length:");

@@ -12,8 +12,9 @@
 //     for each size, a board seeded with that many runs: the store's own submissions with their
 //     rank (no HTTP), one client's submissions and top lists one after another over HTTP, then
 //     the submission throughput of `clients` clients (`count` submissions) on one service
-//     process and on two (each on its own processors when given, as on machines of their own;
-//     `repeat` pairs of the two in turn, their medians),
+//     process and on two (each on its own processors when given, as on machines of their own,
+//     and then with the clients doubled from `clients` until the one process saturates its
+//     processor; `repeat` pairs of the two in turn, their medians), each role's busy processors,
 //     and the processor time each submission took in the clients, the services and the database.
 #include <algorithm>
 #include <atomic>
@@ -282,7 +283,9 @@ int slowClients(servertest::TestStore& store, const char* kind, int holders, int
 }
 
 // Submissions from `clients` threads, each on its own kept-alive connection; submissions a second.
-double throughput(const std::vector<int>& ports, int clients, int count, int offset, int& failed) {
+// `seconds`, when given, receives the wall time it took.
+double throughput(const std::vector<int>& ports, int clients, int count, int offset, int& failed,
+                  double* seconds = nullptr) {
   std::atomic<int> next{0}, failures{0};
   auto t0 = Clock::now();
   std::vector<std::thread> threads;
@@ -299,12 +302,17 @@ double throughput(const std::vector<int>& ports, int clients, int count, int off
   }
   for (auto& t : threads) t.join();
   failed += failures;
-  return count / std::chrono::duration<double>(Clock::now() - t0).count();
+  const double took = std::chrono::duration<double>(Clock::now() - t0).count();
+  if (seconds) *seconds = took;
+  return count / took;
 }
 
 struct GrowthSettings {
   std::vector<long long> sizes;
   int samples = 400, count = 4000, clients = 64, repeat = 1;
+  // With the services pinned: clients are doubled from `clients` until the one process
+  // saturates its processor (or its throughput stops rising), and that number is used.
+  int mostClients = 1024;
   // Processors of the first and the second service process (taskset lists), empty for any.
   std::string cores[2];
 };
@@ -375,16 +383,54 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
       sum.services += b.services - a.services;
       sum.database += b.database - a.database;
     };
+    // Busy processors of each role while the clients submit: processor seconds over wall seconds.
+    struct Busy {
+      double clients = 0, services = 0, database = 0, seconds = 0;
+      void add(const Cpu& a, const Cpu& b, double wall) {
+        clients += b.clients - a.clients;
+        services += b.services - a.services;
+        database += b.database - a.database;
+        seconds += wall;
+      }
+      std::string text() const {
+        char line[160];
+        std::snprintf(line, sizeof line, "clients %.2f, services %.2f, database %.2f", clients / seconds,
+                      services / seconds, database / seconds);
+        return line;
+      }
+    };
+    int clients = settings.clients;
+    const bool pinned = !settings.cores[0].empty();
+    if (pinned) {
+      // Raise the clients until the one process's processor is saturated.
+      double best = 0;
+      for (int n = settings.clients; n <= settings.mostClients; n *= 2) {
+        double wall = 0;
+        Cpu a = Cpu::now(one.pids(), database);
+        double rate = throughput(one.ports, n, settings.count, 500000 + n, failed, &wall);
+        Cpu b = Cpu::now(one.pids(), database);
+        double busy = (b.services - a.services) / wall;
+        std::printf("%-8s %9lld   %4d clients: %6.0f submissions/s, the service process busy %.2f cores\n", kind, size,
+                    n, rate, busy);
+        clients = n;
+        if (busy >= 0.9 || rate < best * 1.05) break;
+        best = std::max(best, rate);
+      }
+    }
+    Busy busyOne, busyBoth;
     for (int r = 0; r < settings.repeat; ++r) {
       int offset = 1000 + r * 2 * settings.count;
+      double wall = 0;
       Cpu a = Cpu::now(one.pids(), database);
-      singles.push_back(throughput(one.ports, settings.clients, settings.count, offset, failed));
+      singles.push_back(throughput(one.ports, clients, settings.count, offset, failed, &wall));
       Cpu b = Cpu::now(one.pids(), database);
       add(c1, a, b);
+      busyOne.add(a, b, wall);
       a = Cpu::now(bothPids, database);
-      twices.push_back(throughput(both, settings.clients, settings.count, offset + settings.count, failed));
+      twices.push_back(throughput(both, clients, settings.count, offset + settings.count, failed, &wall));
       b = Cpu::now(bothPids, database);
       add(c3, a, b);
+      busyBoth.add(a, b, wall);
       ratios.push_back(twices.back() / singles.back());
     }
     double single = percentile(singles, 0.5), twice = percentile(twices, 0.5);
@@ -393,6 +439,8 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
         kind, size, seedS, startS, percentile(stores, 0.5), percentile(stores, 0.99), percentile(submits, 0.5),
         percentile(submits, 0.99), percentile(tops, 0.5), percentile(tops, 0.99), single, twice,
         percentile(ratios, 0.5));
+    std::printf("%-8s %9lld   %d clients, busy cores: 1 service: %s; 2 services: %s; ratio %.2f\n", kind, size, clients,
+                busyOne.text().c_str(), busyBoth.text().c_str(), percentile(ratios, 0.5));
     if (settings.repeat > 1) {
       std::string pairs;
       for (std::size_t r = 0; r < ratios.size(); ++r) {

@@ -440,6 +440,29 @@ TEST_P(ScoreServiceTest, SlowClientsNeverHoldUpOrdinaryRequests) {
   ::close(late);
 }
 
+// A client that asks to be told to go on before sending its body is told so, not held until
+// its time runs out, and its run is stored.
+TEST_P(ScoreServiceTest, AClientWaitingToSendItsBodyIsToldToGoOn) {
+  const std::string body = entryBody("Patient", 2, 3);
+  const std::string head =
+      "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+      "Expect: 100-continue\r\nConnection: close\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n";
+  int fd = rawConnection(service_.port());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+  ASSERT_TRUE(closedWithin(fd, 3000));
+  char buf[512] = {};
+  ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
+  EXPECT_EQ(std::string(buf, std::max<ssize_t>(n, 0)).substr(0, 21), "HTTP/1.1 100 Continue");
+  ASSERT_EQ(::send(fd, body.data(), body.size(), MSG_NOSIGNAL), static_cast<ssize_t>(body.size()));
+  std::string answer;
+  while (closedWithin(fd, 3000) && (n = ::recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, n);
+  ::close(fd);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 201") << answer;
+  EXPECT_EQ(store_->count(), 1);
+}
+
 // The board's order, kept by the test: floor, then kills, then the order of storing.
 struct BoardModel {
   std::vector<std::pair<int, int>> rows;
