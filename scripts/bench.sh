@@ -33,3 +33,6 @@ node bench/report.mjs build/bench-native.json build/bench-page.json $webview --w
 
 # The score service: the load check, a burst of connections and the board's growth, both stores.
 scripts/bench-server.sh
+
+# Every reader of outside input, fuzzed long: each target's executions and findings.
+scripts/fuzz.sh --long
