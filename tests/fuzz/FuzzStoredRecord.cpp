@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "FakePlatform.hpp"
+#include "support/FakePlatform.hpp"
 #include "core/Settings.hpp"
 #include "records/Archives.hpp"
 #include "records/Leaderboard.hpp"
