@@ -13,6 +13,13 @@ if(KL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A fourth, with clang alone: the fuzz targets (tests/fuzz, run by scripts/fuzz.sh).
+option(KL_FUZZ "build the fuzz targets alone, with clang's libFuzzer, ASan and UBSan" OFF)
+if(KL_FUZZ)
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 add_library(kestralume_game STATIC ${KL_GAME_SOURCES})
 target_include_directories(kestralume_game PUBLIC ${KL_ROOT}/src)
 target_link_libraries(kestralume_game PUBLIC nlohmann_json::nlohmann_json)
@@ -23,6 +30,11 @@ kl_unity_build(kestralume_game)
 # bundles it, so the web build runs first.
 set(KL_PAGE_DIR ${CMAKE_BINARY_DIR}/../web/page CACHE PATH "page directory of the web build")
 get_filename_component(KL_PAGE_DIR ${KL_PAGE_DIR} ABSOLUTE)
+
+if(KL_FUZZ)
+  add_subdirectory(${KL_ROOT}/tests/fuzz ${CMAKE_BINARY_DIR}/fuzz)
+  return()
+endif()
 
 enable_testing()
 include(${KL_ROOT}/cmake/testing.cmake)

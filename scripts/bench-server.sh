@@ -12,10 +12,13 @@
 #                                more, with SCORE_GROWTH_COUNT=20000 or so)
 #   SCORE_GROWTH_COUNT=N         submissions of each of those throughputs (4000)
 #   SCORE_SERVICE_CORES='A B'    processors of the first and the second service process there, as
-#                                taskset lists (e.g. '2 3'), so that each stands for a machine of
-#                                its own; by default both run anywhere
-#   SCORE_BENCH_CORES=LIST       processors of the clients and the database there (e.g. 4-7), so
-#                                that they take none of the services' own
+#                                taskset lists, so that each stands for a machine of its own (by
+#                                default the last two processors; 'any' lets both run anywhere);
+#                                pinned, the clients are raised until one process saturates its own
+#   SCORE_BENCH_CORES=LIST       processors of the clients and the database there, so that they
+#                                take none of the services' own (by default all the others)
+#   SCORE_SLOW_CLIENTS=N         connections holding unfinished headers in the slow-client
+#                                measure (256)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -33,11 +36,23 @@ for services in 1 2; do
   done
 done
 
+echo "== slow clients: ${SCORE_SLOW_CLIENTS:-256} connections hold unfinished headers (opened again when closed) while one client submits"
+for store in sqlite postgres; do
+  "$bin/score_bench" --store "$store" --slow "${SCORE_SLOW_CLIENTS:-256}" --samples 400
+done
+
 echo "== a burst: ${SCORE_BURST_CLIENTS:-256} clients connect at once, each submits a run, then asks for the top list (3 rounds)"
 for store in sqlite postgres; do
   "$bin/score_bench" --store "$store" --burst "${SCORE_BURST_CLIENTS:-256}" --rounds 3
 done
 
+# Each service process on a processor of its own, the rest for the clients and the database.
+cpus=$(nproc)
+if [ -z "${SCORE_SERVICE_CORES:-}" ] && [ "$cpus" -ge 4 ]; then
+  SCORE_SERVICE_CORES="$((cpus - 1)) $((cpus - 2))"
+  SCORE_BENCH_CORES=${SCORE_BENCH_CORES:-0-$((cpus - 3))}
+fi
+[ "${SCORE_SERVICE_CORES:-}" != any ] || SCORE_SERVICE_CORES=
 echo "== the board's growth: store = the store's own submission with its rank; submit, top = one client over HTTP;"
 echo "   then ${SCORE_GROWTH_CLIENTS:-64} clients' submissions a second on one service process and on two${SCORE_SERVICE_CORES:+ (services on processors $SCORE_SERVICE_CORES)}${SCORE_BENCH_CORES:+ (clients and database on $SCORE_BENCH_CORES)}"
 pin=()

@@ -63,3 +63,6 @@ node bench/goal-report.mjs "${goals[@]}"
 
 # The score service: the load check, a burst of connections and the board's growth, both stores.
 scripts/bench-server.sh
+
+# Every reader of outside input, fuzzed long: each target's executions and findings.
+scripts/fuzz.sh --long

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the checks (formatting, ESLint, layering, naming),
 # native unit tests (also under the sanitizers), the browser tests in headless Chromium and the
-# host tests under Xvfb. The sanitizer build and its tests run beside the browser tests.
+# host tests under Xvfb. The sanitizer build and its tests, then the fuzz targets for a few
+# seconds each, run beside the browser tests.
 # Each stage prints its wall time and the processor time it and its children took, so the
 # time on a machine with fewer cores can be told from a run on a busy one.
 set -euo pipefail
@@ -96,6 +97,9 @@ beside() {
   stage_begin "sanitizer tests"
   (cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest -j "$jobs" --output-on-failure -LE host)
+  stage_end
+  stage_begin "fuzz"
+  scripts/fuzz.sh
   stage_end
 }
 (

@@ -15,7 +15,7 @@
 
 namespace {
 
-httplib::Server* runningServer = nullptr;
+scores::HttpServer* runningServer = nullptr;
 
 void stop(int) {
   if (runningServer) runningServer->stop();
@@ -39,8 +39,12 @@ int main(int argc, char** argv) {
     } else if (flag == "--root") root = value;
     else if (flag == "--test-root") testRoot = value;
     else if (flag == "--host") host = value;
-    else if (flag == "--port") port = std::atoi(value.c_str());
-    else {
+    else if (flag == "--port") {
+      if (!scores::parsePort(value, true, port, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+      }
+    } else {
       std::fprintf(stderr, "unknown option %s\n", flag.c_str());
       return 2;
     }
@@ -61,8 +65,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  httplib::Server server;
-  scores::prepare(server, scoreOptions.http());
+  scores::HttpServer server(scoreOptions.http());
   if (scoreOptions.enabled()) {
     std::shared_ptr<scores::StorePool> pool;
     try {
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
   if (!server.set_mount_point("/", root)) return 1;
   if (!testRoot.empty() && !server.set_mount_point("/__test", testRoot)) return 1;
 
-  int bound = scores::bind(server, host, port);
+  int bound = server.bindTo(host, port);
   if (bound < 0) {
     std::fprintf(stderr, "cannot listen on %s:%d\n", host.c_str(), port);
     return 1;

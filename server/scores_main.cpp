@@ -15,7 +15,7 @@
 
 namespace {
 
-httplib::Server* runningServer = nullptr;
+scores::HttpServer* runningServer = nullptr;
 
 void stop(int) {
   if (runningServer) runningServer->stop();
@@ -37,7 +37,10 @@ int main(int argc, char** argv) {
     if (flag == "--host") {
       host = value;
     } else if (flag == "--port") {
-      port = std::atoi(value.c_str());
+      if (!scores::parsePort(value, true, port, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "unknown option %s\n", flag.c_str());
       return 2;
@@ -66,11 +69,10 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  httplib::Server server;
-  scores::prepare(server, options.http());
+  scores::HttpServer server(options.http());
   scores::ScoreService(pool).mount(server);
 
-  int bound = scores::bind(server, host, port);
+  int bound = server.bindTo(host, port);
   if (bound < 0) {
     std::fprintf(stderr, "cannot listen on %s:%d\n", host.c_str(), port);
     return 1;

@@ -1,27 +1,51 @@
 #pragma once
-// The HTTP side of both server programs, set up to hold a crowd of clients: a fixed set of
-// request threads behind a bounded queue, connections kept alive only briefly and a listen queue
-// deep enough that a burst of connections waits in the kernel instead of being dropped.
+// The HTTP side of both server programs, set up to hold a crowd of clients, slow ones among
+// them. One thread waits on every open connection at once (epoll) until a whole request has come
+// in, headers and a small body; only then does a request thread take it, so a client that opens
+// a connection and sends nothing, or trickles its headers, holds a descriptor but never a
+// thread, and is closed when its request is not in within `requestMilliseconds`. Past
+// `connections` open at once, new ones wait in the kernel's listen queue, which is deep enough
+// that a burst waits there instead of being dropped.
+#include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
+#include <httplib.h>
 
 namespace scores {
 
 struct HttpSettings {
-  int threads = 64;             // each serves one connection at a time
-  int queued = 1024;            // accepted connections waiting for a thread
-  int keepAliveSeconds = 2;     // an idle connection gives its thread back after this
-  int keepAliveRequests = 100;  // and after this many requests
+  int threads = 64;                // request threads, each serving one whole request at a time
+  int connections = 4096;          // open connections at once (capped by the descriptor limit)
+  int requestMilliseconds = 1000;  // from a connection's opening, or its first byte after an idle
+                                   // wait, until its request is in
+  int keepAliveSeconds = 2;        // an idle connection is closed after this
+  int keepAliveRequests = 100;     // and after this many requests
+  int writeSeconds = 5;            // an answer's bytes must leave within this
 };
 
-// Gives `server` its request threads and connection limits.
-void prepare(httplib::Server& server, const HttpSettings& settings);
+// Checks a port given on the command line: 1 to 65535, or 0 when `anyAllowed` (any free port).
+// Sets `error` to the message for the user otherwise.
+bool parsePort(const std::string& text, bool anyAllowed, int& port, std::string& error);
 
-// Binds `server` to host:port (0: any free port) with a deep listen queue; the bound port, or
-// -1 when it cannot listen there.
-int bind(httplib::Server& server, const std::string& host, int port);
+class HttpServer : public httplib::Server {
+ public:
+  explicit HttpServer(const HttpSettings& settings = {});
+  ~HttpServer() override;
+
+  // Binds to host:port (0: any free port) with a deep listen queue; the bound port, or -1 when
+  // it cannot listen there.
+  int bindTo(const std::string& host, int port);
+
+  struct Connection;
+  class Gate;
+
+ private:
+  bool process_and_close_socket(socket_t sock) override;
+  // Serves the request whose bytes are in `c`; true when the connection stays open for another.
+  bool serve(Connection& c);
+
+  HttpSettings settings_;
+  Gate* gate_ = nullptr;  // the running listen's, owned by the library as its task queue
+};
 
 }  // namespace scores

@@ -8,7 +8,7 @@
 //                                  PGSSLMODE, ...); passwords come from a password file or
 //                                  PGPASSWORD, never from here
 //   --workers N                    store connections (16)
-//   --threads N                    request threads, each serving one connection at a time (64)
+//   --threads N                    request threads, each serving one whole request at a time (64)
 #include <memory>
 #include <optional>
 #include <string>

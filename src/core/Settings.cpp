@@ -72,15 +72,9 @@ std::optional<SettingsRecord> Settings::update(const SettingsPatch& patch) {
 }
 
 bool Settings::resetSave() {
-  auto& storage = platform::current().storage;
-  auto kept = storage.getItem(KEY);
-  std::vector<std::string> doomed;
-  for (auto& key : storage.keys())
-    if (key.starts_with(PREFIX) && key != KEY) doomed.push_back(key);
-  bool ok = true;
-  for (auto& key : doomed) ok = storage.removeItem(key) && ok;
-  if (kept) ok = storage.setItem(KEY, *kept) && ok;
-  return ok;
+  // The storage compares the names as it holds them: a name that is not valid UTF-8 would be
+  // another name once read here.
+  return platform::current().storage.removePrefixed(PREFIX, KEY) == 0;
 }
 
 }  // namespace core

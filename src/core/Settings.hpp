@@ -30,7 +30,8 @@ class Settings {
   // Lays the patch over the stored record, writes it whole and raises settings:changed.
   // None when the storage refused the write; nothing is announced then.
   static std::optional<SettingsRecord> update(const SettingsPatch& patch);
-  // Removes every key of the game but the settings. False if the storage refused a removal.
+  // Removes every key of the game but the settings, whatever else its name holds, and checks
+  // that they are gone: false when one is left (a refused removal) or the storage is unreadable.
   static bool resetSave();
 
   // The record read from a stored text (or a settings:changed detail), by the field rules.

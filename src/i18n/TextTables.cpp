@@ -86,6 +86,7 @@ const TextRow ROWS[] = {
     {"ui.reset", "RESET", "RESET"},
     {"ui.confirmReset", "CONFIRMER", "CONFIRM"},
     {"ui.resetDone", "Sauvegarde réinitialisée", "Save reset"},
+    {"ui.resetFailed", "Réinitialisation échouée", "Save reset failed"},
     {"ui.floorLabel", "ÉTAGE {floor}", "FLOOR {floor}"},
     {"ui.level", "Nv {level}", "Lv {level}"},
     {"ui.fullHealthXp", "+10% - vie pleine", "+10% - full health"},

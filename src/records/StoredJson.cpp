@@ -30,7 +30,8 @@ bool writeStored(std::string_view key, const Json& value) {
   auto& storage = platform::current().storage;
   if (auto raw = storage.getItem(key)) {
     auto parsed = core::js::parseJson(*raw);
-    if ((!parsed || !sameKind(*parsed, value)) && !storage.setItem(backupKey(key), *raw)) return false;
+    // The copy is made by the storage itself: `raw` is the text read as UTF-8, not as stored.
+    if ((!parsed || !sameKind(*parsed, value)) && !storage.copyItem(key, backupKey(key))) return false;
   }
   return storage.setItem(key, core::js::stringify(value));
 }

@@ -84,11 +84,11 @@ void OptionsScreen::reportFullscreenRefused() {
 void OptionsScreen::confirmResetSave() {
   const double now = shell().clock.now();
   if (now < resetConfirmUntil_) {
-    core::Settings::resetSave();
+    const bool done = core::Settings::resetSave();
     resetConfirmUntil_ = 0;
     if (resetTimer_) shell().timers.clearTimeout(*resetTimer_);
     resetTimer_.reset();
-    announce(t("resetDone"), 2200);
+    announce(t(done ? "resetDone" : "resetFailed"), 2200);
     setText(resetSaveBtn, t("reset"));
     core::events.emit(core::ev::RunRestart{});
     return;

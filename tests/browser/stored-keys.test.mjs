@@ -85,6 +85,7 @@ function hostileValues(key) {
     ['a 1 MB string', JSON.stringify('x'.repeat(1 << 20))],
     ['markup', MARKUP],
     ['a lone surrogate', '["\\ud800","\udc00"]'],
+    ['a record holding lone surrogates', '{"name":"\udc00 lone \ud800","floor":2}'],
     ['a NUL', '["a\\u0000b","c\u0000d"]'],
     ...shaped(key),
   ];
@@ -184,14 +185,60 @@ for (const hostileKey of KEYS) test(`${hostileKey} holding hostile values: the g
     // The hostile key itself: kept, or written by the run with any unreadable text backed up.
     if (after[key] !== value) {
       assert.ok(RUN_WRITES.has(key), `${what}: only a key the run writes changes`);
-      // The game reads text as UTF-8, so a raw lone surrogate is kept as U+FFFD, as the page
-      // would show it; escaped ones are kept as they are.
+      // The copy is the stored text itself, raw lone surrogates included.
       if (!readable(key, value)) {
-        assert.equal(after[`${key}_unreadable`], value.toWellFormed(), `${what}: the text is backed up`);
+        assert.equal(after[`${key}_unreadable`], value, `${what}: the text is backed up as it was`);
       }
     }
     const fresh = errors.slice(errorsBefore).filter((e) => !e.includes('/api/scores'));
     assert.deepEqual(fresh, [], `${what}: no page errors`);
   }
+  await context.close();
+});
+
+// The save reset takes every key of the game, names that are not well-formed text among them,
+// keeps the settings and foreign keys, and tells the player when the storage refused a removal.
+test('the save reset removes every game key whatever its name, and says when a removal is refused', async () => {
+  const { page, context, errors } = await openPage(suite.chrome.browser);
+  await context.addInitScript(() => {
+    const seed = sessionStorage.getItem('kl-reset-seed');
+    if (seed === null) return;
+    sessionStorage.removeItem('kl-reset-seed');
+    localStorage.clear();
+    for (const [k, v] of JSON.parse(seed)) localStorage.setItem(k, v);
+    const refused = sessionStorage.getItem('kl-reset-refused');
+    if (refused === null) return;
+    const remove = Storage.prototype.removeItem;
+    Storage.prototype.removeItem = function (key) {
+      if (key === refused) throw new DOMException('refused', 'SecurityError');
+      return remove.call(this, key);
+    };
+  });
+  await page.goto(suite.server.url);
+  for (const refused of [null, 'zelmor_meta']) {
+    await page.evaluate(({ items, refused }) => {
+      const odd = [['zelmor_\udc00 lone', 'x'], ['zelmor_\ud800', 'y'], ['zelmor_a\ud800b\udfff', 'z']];
+      sessionStorage.setItem('kl-reset-seed', JSON.stringify([...Object.entries(items), ...odd, ['other_key', 'kept']]));
+      if (refused) sessionStorage.setItem('kl-reset-refused', refused);
+      else sessionStorage.removeItem('kl-reset-refused');
+    }, { items: VALID, refused });
+    await page.reload({ waitUntil: 'commit' });
+    await page.waitForFunction(() => window.kestralume?.ready && window.game, null, { timeout: 30000 });
+    await page.evaluate(() => {
+      document.getElementById('options-btn').click();
+      document.getElementById('reset-save-btn').click();
+      document.getElementById('reset-save-btn').click();
+    });
+    const seen = await page.evaluate(() => ({
+      toast: document.getElementById('toast').textContent,
+      keys: Object.keys(localStorage).filter((k) => k.isWellFormed()).sort(),
+      oddLeft: Object.keys(localStorage).filter((k) => !k.isWellFormed()).length,
+    }));
+    const what = refused ? `${refused} refused` : 'every removal allowed';
+    assert.equal(seen.oddLeft, 0, `${what}: the keys with odd names are gone`);
+    assert.deepEqual(seen.keys, ['other_key', ...(refused ? [refused] : []), 'zelmor_settings_v1'], what);
+    assert.equal(seen.toast, refused ? 'Save reset failed' : 'Save reset', what);
+  }
+  assert.deepEqual(errors.filter((e) => !e.includes('/api/scores')), []);
   await context.close();
 });

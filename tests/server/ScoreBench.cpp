@@ -3,13 +3,18 @@
 //     that many clients connect at the same moment, each submits a run and then asks for the
 //     top list on its connection; every request's time from the common start (the first one
 //     includes connecting), the failed ones, and those over one second.
+//   score_bench --store sqlite|postgres --slow 256 [--samples 400]
+//     that many connections hold unfinished headers (each opened again when the service closes
+//     it) while one client submits runs one after another, each on a new connection, as the
+//     page does; the submissions' times, the failed ones and whether every one was stored.
 //   score_bench --store sqlite|postgres --growth 10000,100000,1000000 [--samples 400]
 //               [--count 4000] [--clients 64] [--repeat 1] [--service-cores 'LIST LIST']
 //     for each size, a board seeded with that many runs: the store's own submissions with their
 //     rank (no HTTP), one client's submissions and top lists one after another over HTTP, then
 //     the submission throughput of `clients` clients (`count` submissions) on one service
-//     process and on two (each on its own processors when given, as on machines of their own;
-//     `repeat` pairs of the two in turn, their medians),
+//     process and on two (each on its own processors when given, as on machines of their own,
+//     and then with the clients doubled from `clients` until the one process saturates its
+//     processor; `repeat` pairs of the two in turn, their medians), each role's busy processors,
 //     and the processor time each submission took in the clients, the services and the database.
 #include <algorithm>
 #include <atomic>
@@ -26,8 +31,11 @@
 #include <vector>
 
 #include <httplib.h>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "support/PgCluster.hpp"
@@ -207,8 +215,77 @@ int burst(servertest::TestStore& store, const char* kind, int clients, int round
   return failed == 0 ? 0 : 1;
 }
 
+// A connection that sends the start of a request and nothing more, until the service closes it.
+int holdUnfinished(int port) {
+  static const char START[] = "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd < 0) return -1;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::send(fd, START, sizeof START - 1, MSG_NOSIGNAL) < 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int slowClients(servertest::TestStore& store, const char* kind, int holders, int samples) {
+  store.reset();
+  store.seed(1000);
+  Services services;
+  if (!services.start(1, store)) return 1;
+  const int port = services.ports[0];
+  std::atomic<bool> done{false};
+  std::atomic<int> reopened{0};
+  // One thread keeps every unfinished connection open, opening each again when it is closed.
+  std::thread holder([&] {
+    std::vector<pollfd> held;
+    for (int i = 0; i < holders; ++i) held.push_back({holdUnfinished(port), POLLIN, 0});
+    while (!done) {
+      ::poll(held.data(), held.size(), 50);
+      for (pollfd& p : held) {
+        if (p.fd >= 0 && !p.revents) continue;
+        if (p.fd >= 0) ::close(p.fd), ++reopened;
+        p = {holdUnfinished(port), POLLIN, 0};
+      }
+    }
+    for (pollfd& p : held)
+      if (p.fd >= 0) ::close(p.fd);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::vector<double> latencies;
+  int failed = 0;
+  auto t0 = Clock::now();
+  for (int i = 0; i < samples; ++i) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_tcp_nodelay(true);
+    client.set_connection_timeout(30);
+    client.set_read_timeout(30);
+    auto t = Clock::now();
+    if (!submitted(client.Post("/api/scores", runBody(i), "application/json"))) ++failed;
+    latencies.push_back(msSince(t));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  double seconds = msSince(t0) / 1000;
+  done = true;
+  holder.join();
+  const std::int64_t stored = store.count() - 1000;
+  const bool complete = stored == samples - failed;
+  std::printf(
+      "%-8s slow clients: %d unfinished headers held (%d closed by the service and opened again in %.1f s); %d "
+      "submissions: p50 %6.1f ms, p99 %6.1f ms, max %6.1f ms, failed %d, stored %lld: %s\n",
+      kind, holders, reopened.load(), seconds, samples, percentile(latencies, 0.5), percentile(latencies, 0.99),
+      percentile(latencies, 1.0), failed, static_cast<long long>(stored), complete ? "nothing lost" : "MISMATCH");
+  return failed == 0 && complete ? 0 : 1;
+}
+
 // Submissions from `clients` threads, each on its own kept-alive connection; submissions a second.
-double throughput(const std::vector<int>& ports, int clients, int count, int offset, int& failed) {
+// `seconds`, when given, receives the wall time it took.
+double throughput(const std::vector<int>& ports, int clients, int count, int offset, int& failed,
+                  double* seconds = nullptr) {
   std::atomic<int> next{0}, failures{0};
   auto t0 = Clock::now();
   std::vector<std::thread> threads;
@@ -225,12 +302,17 @@ double throughput(const std::vector<int>& ports, int clients, int count, int off
   }
   for (auto& t : threads) t.join();
   failed += failures;
-  return count / std::chrono::duration<double>(Clock::now() - t0).count();
+  const double took = std::chrono::duration<double>(Clock::now() - t0).count();
+  if (seconds) *seconds = took;
+  return count / took;
 }
 
 struct GrowthSettings {
   std::vector<long long> sizes;
   int samples = 400, count = 4000, clients = 64, repeat = 1;
+  // With the services pinned: clients are doubled from `clients` until the one process
+  // saturates its processor (or its throughput stops rising), and that number is used.
+  int mostClients = 1024;
   // Processors of the first and the second service process (taskset lists), empty for any.
   std::string cores[2];
 };
@@ -301,16 +383,54 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
       sum.services += b.services - a.services;
       sum.database += b.database - a.database;
     };
+    // Busy processors of each role while the clients submit: processor seconds over wall seconds.
+    struct Busy {
+      double clients = 0, services = 0, database = 0, seconds = 0;
+      void add(const Cpu& a, const Cpu& b, double wall) {
+        clients += b.clients - a.clients;
+        services += b.services - a.services;
+        database += b.database - a.database;
+        seconds += wall;
+      }
+      std::string text() const {
+        char line[160];
+        std::snprintf(line, sizeof line, "clients %.2f, services %.2f, database %.2f", clients / seconds,
+                      services / seconds, database / seconds);
+        return line;
+      }
+    };
+    int clients = settings.clients;
+    const bool pinned = !settings.cores[0].empty();
+    if (pinned) {
+      // Raise the clients until the one process's processor is saturated.
+      double best = 0;
+      for (int n = settings.clients; n <= settings.mostClients; n *= 2) {
+        double wall = 0;
+        Cpu a = Cpu::now(one.pids(), database);
+        double rate = throughput(one.ports, n, settings.count, 500000 + n, failed, &wall);
+        Cpu b = Cpu::now(one.pids(), database);
+        double busy = (b.services - a.services) / wall;
+        std::printf("%-8s %9lld   %4d clients: %6.0f submissions/s, the service process busy %.2f cores\n", kind, size,
+                    n, rate, busy);
+        clients = n;
+        if (busy >= 0.9 || rate < best * 1.05) break;
+        best = std::max(best, rate);
+      }
+    }
+    Busy busyOne, busyBoth;
     for (int r = 0; r < settings.repeat; ++r) {
       int offset = 1000 + r * 2 * settings.count;
+      double wall = 0;
       Cpu a = Cpu::now(one.pids(), database);
-      singles.push_back(throughput(one.ports, settings.clients, settings.count, offset, failed));
+      singles.push_back(throughput(one.ports, clients, settings.count, offset, failed, &wall));
       Cpu b = Cpu::now(one.pids(), database);
       add(c1, a, b);
+      busyOne.add(a, b, wall);
       a = Cpu::now(bothPids, database);
-      twices.push_back(throughput(both, settings.clients, settings.count, offset + settings.count, failed));
+      twices.push_back(throughput(both, clients, settings.count, offset + settings.count, failed, &wall));
       b = Cpu::now(bothPids, database);
       add(c3, a, b);
+      busyBoth.add(a, b, wall);
       ratios.push_back(twices.back() / singles.back());
     }
     double single = percentile(singles, 0.5), twice = percentile(twices, 0.5);
@@ -319,6 +439,8 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
         kind, size, seedS, startS, percentile(stores, 0.5), percentile(stores, 0.99), percentile(submits, 0.5),
         percentile(submits, 0.99), percentile(tops, 0.5), percentile(tops, 0.99), single, twice,
         percentile(ratios, 0.5));
+    std::printf("%-8s %9lld   %d clients, busy cores: 1 service: %s; 2 services: %s; ratio %.2f\n", kind, size, clients,
+                busyOne.text().c_str(), busyBoth.text().c_str(), percentile(ratios, 0.5));
     if (settings.repeat > 1) {
       std::string pairs;
       for (std::size_t r = 0; r < ratios.size(); ++r) {
@@ -342,12 +464,13 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
 
 int main(int argc, char** argv) {
   std::string kind, sizesText;
-  int clients = 0, rounds = 3;
+  int clients = 0, rounds = 3, slow = 0;
   GrowthSettings growthSettings;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     if (flag == "--store") kind = argv[i + 1];
     else if (flag == "--burst") clients = std::atoi(argv[i + 1]);
+    else if (flag == "--slow") slow = std::atoi(argv[i + 1]);
     else if (flag == "--rounds") rounds = std::atoi(argv[i + 1]);
     else if (flag == "--growth") sizesText = argv[i + 1];
     else if (flag == "--samples") growthSettings.samples = std::atoi(argv[i + 1]);
@@ -361,11 +484,12 @@ int main(int argc, char** argv) {
   }
   std::stringstream list(sizesText);
   for (std::string item; std::getline(list, item, ',');) growthSettings.sizes.push_back(std::atoll(item.c_str()));
-  if ((kind != "sqlite" && kind != "postgres") || (clients < 1 && growthSettings.sizes.empty()) || rounds < 1 ||
-      growthSettings.samples < 1 || growthSettings.count < 1 || growthSettings.clients < 1 ||
+  if ((kind != "sqlite" && kind != "postgres") || (clients < 1 && slow < 1 && growthSettings.sizes.empty()) ||
+      rounds < 1 || growthSettings.samples < 1 || growthSettings.count < 1 || growthSettings.clients < 1 ||
       growthSettings.repeat < 1) {
     std::fprintf(stderr,
-                 "usage: %s --store sqlite|postgres (--burst N [--rounds N] | --growth N,N,... [--samples N] "
+                 "usage: %s --store sqlite|postgres (--burst N [--rounds N] | --slow N [--samples N] | --growth "
+                 "N,N,... [--samples N] "
                  "[--count N] [--clients N] [--repeat N] [--service-cores 'LIST LIST'])\n",
                  argv[0]);
     return 2;
@@ -375,5 +499,6 @@ int main(int argc, char** argv) {
   std::unique_ptr<servertest::TestStore> store;
   if (const int status = servertest::openNamedStore(kind, KL_SERVER_TEST_WORK, cluster, store); status >= 0)
     return status;
+  if (slow > 0) return slowClients(*store, kind.c_str(), slow, growthSettings.samples);
   return clients > 0 ? burst(*store, kind.c_str(), clients, rounds) : growth(*store, kind.c_str(), growthSettings);
 }

@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "support/PgCluster.hpp"
 #include "support/ServiceProcess.hpp"
@@ -368,6 +372,97 @@ TEST_P(ScoreServiceTest, RunsRemovedByHandAreLeftOutOfTheRanksAfterARestart) {
   EXPECT_EQ(post(entryBody("Top", 4, 0)).body, R"({"rank":1,"total":5})");
 }
 
+// A raw loopback connection to the service, for clients that do not behave.
+int rawConnection(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// True when the service has closed `fd` (or answered on it) within `ms`.
+bool closedWithin(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, ms) == 1;
+}
+
+// Clients that open a connection and never finish their headers hold no request thread: an
+// ordinary submission beside hundreds of them answers within the page's 4 s time-out, and
+// each slow one, silent or trickling, is closed well before that.
+TEST_P(ScoreServiceTest, SlowClientsNeverHoldUpOrdinaryRequests) {
+  const std::string unfinished = "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  std::vector<int> slow;
+  for (int i = 0; i < 256; ++i) {
+    int fd = rawConnection(service_.port());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::send(fd, unfinished.data(), unfinished.size(), MSG_NOSIGNAL), static_cast<ssize_t>(unfinished.size()));
+    slow.push_back(fd);
+  }
+  int trickling = rawConnection(service_.port());
+  ASSERT_GE(trickling, 0);
+  std::thread trickle([&] {
+    // One header byte every 100 ms: each read alone is quick, the headers never end.
+    std::string header = unfinished + "X-Slow: " + std::string(100, 'a');
+    for (char ch : header)
+      if (::send(trickling, &ch, 1, MSG_NOSIGNAL) != 1 || closedWithin(trickling, 100)) break;
+  });
+
+  auto c = client(service_);
+  c.set_read_timeout(4);
+  c.set_write_timeout(4);
+  for (int i = 0; i < 8; ++i) {
+    Answer a = toAnswer(c.Post("/api/scores", entryBody("Ordinary", 2, i), "application/json"));
+    EXPECT_EQ(a.status, 201) << "submission " << i << " was not answered within the page's time-out";
+  }
+  EXPECT_EQ(store_->count(), 8);
+
+  for (std::size_t i = 0; i < slow.size(); ++i) {
+    EXPECT_TRUE(closedWithin(slow[i], 3000)) << "slow connection " << i << " is still held";
+    ::close(slow[i]);
+  }
+  EXPECT_TRUE(closedWithin(trickling, 3000)) << "the trickling connection is still held";
+  trickle.join();
+  ::close(trickling);
+  // A client that began its request is told why it was closed.
+  int late = rawConnection(service_.port());
+  ASSERT_GE(late, 0);
+  ASSERT_GT(::send(late, unfinished.data(), unfinished.size(), MSG_NOSIGNAL), 0);
+  ASSERT_TRUE(closedWithin(late, 3000));
+  char answer[64] = {};
+  EXPECT_EQ(std::string(answer, std::max<ssize_t>(0, ::recv(late, answer, sizeof answer - 1, 0))).substr(0, 12),
+            "HTTP/1.1 408");
+  ::close(late);
+}
+
+// A client that asks to be told to go on before sending its body is told so, not held until
+// its time runs out, and its run is stored.
+TEST_P(ScoreServiceTest, AClientWaitingToSendItsBodyIsToldToGoOn) {
+  const std::string body = entryBody("Patient", 2, 3);
+  const std::string head =
+      "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+      "Expect: 100-continue\r\nConnection: close\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\n\r\n";
+  int fd = rawConnection(service_.port());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+  ASSERT_TRUE(closedWithin(fd, 3000));
+  char buf[512] = {};
+  ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
+  EXPECT_EQ(std::string(buf, std::max<ssize_t>(n, 0)).substr(0, 21), "HTTP/1.1 100 Continue");
+  ASSERT_EQ(::send(fd, body.data(), body.size(), MSG_NOSIGNAL), static_cast<ssize_t>(body.size()));
+  std::string answer;
+  while (closedWithin(fd, 3000) && (n = ::recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, n);
+  ::close(fd);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 201") << answer;
+  EXPECT_EQ(store_->count(), 1);
+}
+
 // The board's order, kept by the test: floor, then kills, then the order of storing.
 struct BoardModel {
   std::vector<std::pair<int, int>> rows;
@@ -594,6 +689,35 @@ TEST(PageServerTest, ServesThePageAndTheScoresTogether) {
   EXPECT_EQ(Json::parse(top->body)["scores"][0]["name"], "Page");
   EXPECT_TRUE(fs::exists(work / "db/scores.sqlite"));
   server.stop();
+  fs::remove_all(work);
+}
+
+// Both programs take a port of 1 to 65535 (or 0, any free one) and refuse anything else with
+// a message saying so, instead of listening somewhere else.
+TEST(ServerPortTest, PortsOutsideTheRangeAreRefused) {
+  namespace fs = std::filesystem;
+  fs::path work = fs::path(KL_SERVER_TEST_WORK) / ("ports-" + std::to_string(getpid()));
+  fs::create_directories(work / "page");
+  const std::string db = (work / "scores.sqlite").string();
+  const std::vector<std::vector<std::string>> programs{
+      {KL_SCORES_BIN, "--scores-db", db}, {KL_PAGE_SERVER_BIN, "--root", (work / "page").string(), "--scores-db", db}};
+  for (const auto& program : programs) {
+    for (const std::string port : {"99999", "65536", "-1", "80x", "", "4294967377"}) {
+      std::vector<std::string> args(program.begin() + 1, program.end());
+      args.insert(args.end(), {"--port", port});
+      ServiceProcess p;
+      std::string error;
+      ASSERT_FALSE(p.start(program[0], args, error)) << program[0] << " listened with --port '" << port << "'";
+      std::vector<std::string> argv{program[0]};
+      argv.insert(argv.end(), args.begin(), args.end());
+      const std::string log = (work / "refused.log").string();
+      fs::remove(log);
+      EXPECT_EQ(servertest::runAs("", argv, log), 2) << port;
+      std::ifstream in(log);
+      std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_NE(said.find("--port takes 0 (any free port) or 1 to 65535"), std::string::npos) << said;
+    }
+  }
   fs::remove_all(work);
 }
 

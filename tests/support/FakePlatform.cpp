@@ -61,7 +61,7 @@ bool MapStorage::setItem(std::string_view key, std::string_view value) {
 }
 
 bool MapStorage::removeItem(std::string_view key) {
-  if (failWrites) return false;
+  if (failWrites || refusedKeys.count(std::string(key))) return false;
   items.erase(std::string(key));
   return true;
 }
@@ -70,6 +70,18 @@ std::vector<std::string> MapStorage::keys() {
   std::vector<std::string> out;
   for (const auto& [k, v] : items) out.push_back(k);
   return out;
+}
+
+bool MapStorage::copyItem(std::string_view from, std::string_view to) {
+  auto value = getItem(from);
+  return value && setItem(to, *value);
+}
+
+int MapStorage::removePrefixed(std::string_view prefix, std::string_view kept) {
+  int left = 0;
+  for (const std::string& key : keys())
+    if (key.starts_with(prefix) && key != kept && !removeItem(key)) ++left;
+  return left;
 }
 
 platform::TimerId FakeTimers::setTimeout(double ms, std::function<void()> cb) {

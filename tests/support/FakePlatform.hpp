@@ -59,12 +59,14 @@ class MapStorage : public platform::Storage {
  public:
   std::map<std::string, std::string> items;
   bool failWrites = false;            // a full or unavailable storage
-  std::set<std::string> refusedKeys;  // writes refused for these keys alone
+  std::set<std::string> refusedKeys;  // writes and removals refused for these keys alone
 
   std::optional<std::string> getItem(std::string_view key) override;
   bool setItem(std::string_view key, std::string_view value) override;
   bool removeItem(std::string_view key) override;
   std::vector<std::string> keys() override;
+  bool copyItem(std::string_view from, std::string_view to) override;
+  int removePrefixed(std::string_view prefix, std::string_view kept) override;
 };
 
 class FakeClock : public platform::Clock {

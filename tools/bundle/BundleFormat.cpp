@@ -84,8 +84,11 @@ std::optional<std::string> decodeStream(const StreamRef& stream) {
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
   if (!decoder) throw std::bad_alloc();
 
+  // The length comes from the index, which may be damaged: it bounds the output but never
+  // reserves more than a small file's worth up front.
+  constexpr std::size_t MOST_RESERVED = std::size_t{1} << 16;
   std::string out;
-  out.reserve(stream.decodedLength);
+  out.reserve(std::min<std::size_t>(stream.decodedLength, MOST_RESERVED));
   const unsigned char* const begin = stream.bytes.data();
   const unsigned char* next = begin;
   const unsigned char* const end = begin + stream.bytes.size();

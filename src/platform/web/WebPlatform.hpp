@@ -89,6 +89,8 @@ class WebStorage : public platform::Storage {
   bool setItem(std::string_view key, std::string_view value) override;
   bool removeItem(std::string_view key) override;
   std::vector<std::string> keys() override;
+  bool copyItem(std::string_view from, std::string_view to) override;
+  int removePrefixed(std::string_view prefix, std::string_view kept) override;
 };
 
 class WebClock : public platform::Clock {

@@ -26,4 +26,12 @@ std::vector<std::string> WebStorage::keys() {
   return out;
 }
 
+bool WebStorage::copyItem(std::string_view from, std::string_view to) {
+  return kl_storage_copy(from.data(), from.size(), to.data(), to.size()) != 0;
+}
+
+int WebStorage::removePrefixed(std::string_view prefix, std::string_view kept) {
+  return kl_storage_remove_prefixed(prefix.data(), prefix.size(), kept.data(), kept.size());
+}
+
 }  // namespace webplatform

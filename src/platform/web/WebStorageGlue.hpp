@@ -9,4 +9,8 @@ int kl_storage_set(const char* key, std::size_t keyLength, const char* value, st
 int kl_storage_remove(const char* key, std::size_t keyLength);
 // The keys as a JSON array.
 char* kl_storage_keys();
+// Copies a stored text to another key within the page, exactly as stored.
+int kl_storage_copy(const char* from, std::size_t fromLength, const char* to, std::size_t toLength);
+// Removes the keys starting with the prefix but the kept one; how many are left, -1 on failure.
+int kl_storage_remove_prefixed(const char* prefix, std::size_t prefixLength, const char* kept, std::size_t keptLength);
 }

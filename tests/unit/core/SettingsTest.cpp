@@ -84,6 +84,20 @@ TEST_F(SettingsTest, ResetSaveKeepsOnlyTheSettingsTextAndForeignKeys) {
   EXPECT_TRUE(platform.window.customEvents.empty());
 }
 
+// Every game key is tried even when one is refused, and the reset reports what is left.
+TEST_F(SettingsTest, ResetSaveReportsARefusedRemoval) {
+  auto& items = platform.storage.items;
+  items["zelmor_meta"] = "{}";
+  items["zelmor_player_name"] = "Kim";
+  items["zelmor_\xed\xb0\x80"] = "odd";  // a name the page's storage holds with a lone surrogate
+  platform.storage.refusedKeys.insert("zelmor_meta");
+  EXPECT_FALSE(Settings::resetSave());
+  EXPECT_EQ(items, (std::map<std::string, std::string>{{"zelmor_meta", "{}"}}));
+  platform.storage.refusedKeys.clear();
+  EXPECT_TRUE(Settings::resetSave());
+  EXPECT_TRUE(items.empty());
+}
+
 TEST_F(SettingsTest, ResetSaveWithoutSettingsStoresNone) {
   platform.storage.items["zelmor_meta"] = "{}";
   EXPECT_TRUE(Settings::resetSave());

@@ -48,14 +48,14 @@ TEST(TextTables, CompiledTableMatchesTheDataFiles) {
     EXPECT_TRUE(key.starts_with("ui.")) << key;
     ++uiKeys;
   }
-  EXPECT_EQ(uiKeys, 158u);  // with the title of a run given up, "ui.runAbandoned"
+  EXPECT_EQ(uiKeys, 159u);  // with "ui.runAbandoned" and the failed reset's "ui.resetFailed"
   EXPECT_EQ(content.size(), 307u);
 }
 
 TEST(TextTables, EveryKeyHasBothLanguagesAndTheSamePlaceholders) {
   const auto& d = i18n::dict();
   ASSERT_EQ(d.fr.size(), d.en.size());
-  EXPECT_EQ(d.fr.size(), 158u + 307u);
+  EXPECT_EQ(d.fr.size(), 159u + 307u);
   for (const auto& [key, fr] : d.fr) {
     auto en = d.en.find(key);
     ASSERT_NE(en, d.en.end()) << key;

@@ -99,6 +99,22 @@ TEST_F(ConsolesTest, ResetNeedsASecondPressInsideTheWindow) {
   EXPECT_EQ(text("toast"), "Save reset");
 }
 
+// A removal the storage refuses leaves the key, and the player is told the reset failed.
+TEST_F(ConsolesTest, ARefusedRemovalSaysTheResetFailed) {
+  fp().storage.items["zelmor_meta"] = R"({"fragments":40,"lifetime":40,"unlocked":[]})";
+  fp().storage.items["zelmor_player_name"] = "Kim";
+  fp().storage.refusedKeys.insert("zelmor_meta");
+  setLanguage("en");
+  build();
+  showMenu();
+  dom().click(byId("reset-save-btn"));
+  dom().click(byId("reset-save-btn"));
+  EXPECT_EQ(text("toast"), "Save reset failed");
+  EXPECT_EQ(text("reset-save-btn"), "RESET");
+  EXPECT_EQ(fp().storage.items.count("zelmor_meta"), 1u);
+  EXPECT_EQ(fp().storage.items.count("zelmor_player_name"), 0u);
+}
+
 TEST_F(ConsolesTest, RetextingWhileArmedKeepsTheConfirmationInTheNewLanguage) {
   build();
   showMenu();

@@ -1,0 +1,96 @@
+// One stored record as the page's storage may hold it, whatever wrote it: the game reads it,
+// ranks against it and writes over it. Built once per record (KL_FUZZ_RECORD names which); a
+// text written over that does not read as its kind must be kept, unchanged, beside it.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "support/FakePlatform.hpp"
+#include "core/Settings.hpp"
+#include "records/Archives.hpp"
+#include "records/Leaderboard.hpp"
+#include "records/MetaProgression.hpp"
+#include "records/StoredJson.hpp"
+
+namespace {
+
+void require(bool ok) {
+  if (!ok) std::abort();
+}
+
+records::RunEntry run() {
+  records::RunEntry e;
+  e.name = "Fuzz";
+  e.floor = 3;
+  e.kills = 12;
+  e.time = 95;
+  return e;
+}
+
+std::string_view key() {
+  using namespace records;
+  const std::string_view record = KL_FUZZ_RECORD;
+  if (record == "board") return LEADERBOARD_KEY;
+  if (record == "daily") return DAILY_LEADERBOARD_KEY;
+  if (record == "floors") return FLOOR_RECORDS_KEY;
+  if (record == "meta") return META_KEY;
+  if (record == "archives") return ARCHIVES_KEY;
+  if (record == "settings") return core::Settings::KEY;
+  return PLAYER_NAME_KEY;
+}
+
+void readAndWrite() {
+  using namespace records;
+  const std::string_view record = KL_FUZZ_RECORD;
+  if (record == "board") {
+    (void)Leaderboard::load();
+    (void)Leaderboard::top(5, "kills");
+    RankPosition at = Leaderboard::liveRank(3, 12);
+    require(at.rank >= 1 && at.rank <= at.total);
+    RunEntry e = run();
+    int rank = Leaderboard::add(e);
+    require(rank >= 1);
+  } else if (record == "daily") {
+    (void)Leaderboard::dailyLoad();
+    (void)Leaderboard::topDaily("2026-01-02");
+    require(Leaderboard::addDaily("2026-01-02", run()) >= 1);
+  } else if (record == "floors") {
+    for (const auto& [floor, best] : Leaderboard::floorRecords()) require(std::isfinite(best.time));
+    (void)Leaderboard::bestFloorTime(1);
+    (void)Leaderboard::submitFloorTime(1, "Fuzz", 0.5);
+    (void)Leaderboard::bests();
+  } else if (record == "meta") {
+    MetaState s = MetaProgression::state();
+    require(s.fragments >= 0 && s.fragments <= MAX_EXACT_COUNT);
+    (void)MetaProgression::awardFragments(5);
+    (void)MetaProgression::tryUnlock("class:blade");
+    (void)MetaProgression::isUnlocked("class:gunner");
+  } else if (record == "archives") {
+    (void)ArchiveJournal::unlocked();
+    (void)ArchiveJournal::entries();
+    (void)ArchiveJournal::unlock("boss-eye");
+  } else if (record == "settings") {
+    core::SettingsRecord s = core::Settings::load();
+    require(s.musicVolume >= 0 && s.musicVolume <= 1 && s.sfxVolume >= 0 && s.sfxVolume <= 1);
+    (void)core::Settings::update({0.5, std::nullopt, std::string("en")});
+  } else {
+    (void)Leaderboard::setPlayerName(Leaderboard::getPlayerName());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static fakes::FakePlatform* platform = new fakes::FakePlatform();
+  auto& items = platform->storage.items;
+  items.clear();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  items[std::string(key())] = text;
+  readAndWrite();
+  // A text written over is kept as it was, or still stands where it was.
+  auto backup = items.find(records::backupKey(key()));
+  if (backup != items.end()) require(backup->second == text);
+  return 0;
+}
