@@ -1,5 +1,5 @@
-// The page's JavaScript, its browser tests and its build-time scripts: ESLint's recommended
-// rules, with the globals each kind of file runs among.
+// Every JavaScript file of the tree (the page's, the browser and host tests', the benchmarks'
+// and the build-time scripts): ESLint's recommended rules, with the globals each kind runs among.
 import { readFileSync } from 'node:fs';
 import js from '@eslint/js';
 import globals from 'globals';
@@ -62,7 +62,12 @@ export default [
   },
   {
     // page.evaluate callbacks run in the page.
-    files: ['tests/browser/**/*.mjs'],
-    languageOptions: { globals: { ...globals.node, ...globals.browser } },
+    files: ['tests/browser/**/*.mjs', 'bench/*.mjs'],
+    languageOptions: { sourceType: 'module', globals: { ...globals.node, ...globals.browser } },
+  },
+  {
+    // The host tests' pages: modules that run inside the desktop window.
+    files: ['tests/host/**/*.js'],
+    languageOptions: { sourceType: 'module', globals: globals.browser },
   },
 ];

@@ -18,8 +18,8 @@ namespace {
 
 // The page's markup, read once.
 const std::string& markup() {
-  static const std::string html = uitest::readSourceFile("index.html");
-  return html;
+  static const std::string HTML = uitest::readSourceFile("index.html");
+  return HTML;
 }
 
 double median(std::vector<double> v) {

@@ -1,7 +1,7 @@
 #pragma once
 // The heavy scene that the benchmarks measure, natively and in the page: a run on floor 1 with
-// every weapon at its largest upgrade count, hundreds of enemies of every standard and elite kind around the player, a cloud
-// of enemy shots, the particle budget full and a screen of damage numbers.
+// every weapon at its largest upgrade count, hundreds of enemies of every standard and elite kind around the player, a
+// cloud of enemy shots, the particle budget full and a screen of damage numbers.
 #include "frame/GameManager.hpp"
 
 namespace bench {

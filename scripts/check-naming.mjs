@@ -1,5 +1,5 @@
-// The tree's naming rules (.clang-tidy: readability-identifier-naming alone) over every game
-// source of the native build and the headers of src/ they include, in parallel.
+// clang-tidy's checks of .clang-tidy over every source of the native build in the tree's
+// folders of code and the headers of those folders that they include, in parallel.
 // A source that passed is remembered by the hash of everything its compilation reads (the
 // source, every header ninja lists for its object, the compile command, .clang-tidy and
 // clang-tidy's version), in a cache outside the tree, so a fresh clone checks only what changed.
@@ -16,25 +16,26 @@ const db = path.resolve(root, process.argv[2] ?? 'build/native');
 const jobs = Math.max(1, Number(process.env.KL_JOBS) || os.availableParallelism());
 const cacheDir = process.env.KL_NAMING_CACHE
   ?? path.join(process.env.XDG_CACHE_HOME ?? path.join(os.homedir(), '.cache'), 'kestralume-naming');
-const checks = '-*,readability-identifier-naming';
-const headerFilter = `^${root}/src/`;
+// The folders of C++ code; build/ (generated sources) and node_modules/ are not among them.
+const FOLDERS = ['src', 'server', 'host', 'tools', 'bench', 'tests'];
+const headerFilter = `^${root}/(${FOLDERS.join('|')})/`;
 
 const dbFile = path.join(db, 'compile_commands.json');
 if (!fs.existsSync(dbFile)) {
   console.error(`check-naming: no ${dbFile}; run scripts/build.sh native first`);
   process.exit(2);
 }
-// A unity build compiles the game's sources in batches: a batch is checked as one file, its
-// sources reported as the headers of src/ that it includes.
-const inSrc = (file) => file.startsWith(`${root}/src/`);
-function batchOfSrc(file) {
-  if (!/\/Unity\/unity_\w+\.cxx$/.test(file)) return false;
+// A unity build compiles the game's sources and the unit tests in batches: a batch is checked
+// as one file, its sources reported as the headers that it includes.
+const inFolders = (file) => FOLDERS.some((f) => file.startsWith(`${root}/${f}/`));
+function batchOfTree(file) {
+  if (!/\/Unity\/unity_[\w.-]+\.cxx$/.test(file)) return false;
   const members = [...fs.readFileSync(file, 'utf8').matchAll(/^#include "(.+)"$/gm)].map((m) => m[1]);
-  return members.length > 0 && members.every(inSrc);
+  return members.length > 0 && members.every(inFolders);
 }
 const entries = JSON.parse(fs.readFileSync(dbFile, 'utf8')).filter((e) => {
   const file = path.resolve(e.directory, e.file);
-  return inSrc(file) || batchOfSrc(file);
+  return inFolders(file) || batchOfTree(file);
 });
 
 // Each object's inputs as ninja recorded them at its compilation.
@@ -78,7 +79,7 @@ function keyOf(entry) {
   const inputs = object ? deps.get(object) : undefined;
   if (!inputs) return null;  // not built yet: check it, remember nothing
   const h = createHash('sha256');
-  h.update(`${tidyVersion}\0${config}\0${checks}\0${inTree(headerFilter)}\0`);
+  h.update(`${tidyVersion}\0${config}\0${inTree(headerFilter)}\0`);
   h.update(`${inTree(file)}\0${inTree(command)}\0`);
   for (const input of [file, ...inputs]) h.update(`${inTree(input)} ${fileHash(input)}\n`);
   return h.digest('hex');
@@ -86,8 +87,8 @@ function keyOf(entry) {
 
 function tidy(file) {
   return new Promise((resolve) => {
-    const proc = spawn('clang-tidy', ['-p', db, '--quiet', `-checks=${checks}`,
-      `-header-filter=${headerFilter}`, file], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const proc = spawn('clang-tidy', ['-p', db, '--quiet', `-header-filter=${headerFilter}`, file],
+      { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     proc.stdout.on('data', (c) => { out += c; });
     proc.stderr.on('data', (c) => { out += c; });
@@ -123,7 +124,7 @@ await Promise.all(Array.from({ length: jobs }, worker));
 // A header's finding comes once from every file that includes it: print each one once.
 if (findings.size > 0) {
   console.log([...findings].sort().join('\n'));
-  console.error('check-naming: names above break the tree\'s naming rules (.clang-tidy)');
+  console.error('check-naming: the lines above break the tree\'s rules (.clang-tidy)');
   process.exit(1);
 }
 if (failures.length > 0) {

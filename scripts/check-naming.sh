@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The tree's naming rules (.clang-tidy: readability-identifier-naming alone) over every game
-# source of the native build and the headers of src/ they include, in parallel (KL_JOBS).
+# clang-tidy's checks of .clang-tidy over every source of the native build in src/, server/,
+# host/, tools/, bench/ and tests/ and the headers of those folders they include, in parallel
+# (KL_JOBS).
 # Needs the native build (its compile database and ninja's record of each object's headers);
 # passes are remembered outside the tree (KL_NAMING_CACHE, by default ~/.cache/kestralume-naming).
 set -euo pipefail

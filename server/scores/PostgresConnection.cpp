@@ -192,12 +192,12 @@ std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Ste
       throw StoreError(std::string(sql) + ": " + errorOf(conn_));
   };
   queued = std::min(queued, steps.size());
-  static const std::string schemaShared = lockSql("pg_advisory_xact_lock_shared", SCHEMA_LOCK_OBJECT);
-  static const std::string queue = lockSql("pg_advisory_xact_lock", WRITE_LOCK_OBJECT);
+  static const std::string SCHEMA_SHARED_LOCK = lockSql("pg_advisory_xact_lock_shared", SCHEMA_LOCK_OBJECT);
+  static const std::string WRITE_QUEUE_LOCK = lockSql("pg_advisory_xact_lock", WRITE_LOCK_OBJECT);
   sendText("BEGIN");
-  sendText(schemaShared.c_str());
+  sendText(SCHEMA_SHARED_LOCK.c_str());
   for (std::size_t i = 0; i < queued; ++i) sendPrepared(*steps[i].first, steps[i].second);
-  sendText(queue.c_str());
+  sendText(WRITE_QUEUE_LOCK.c_str());
   for (std::size_t i = queued; i < steps.size(); ++i) sendPrepared(*steps[i].first, steps[i].second);
   sendText("COMMIT");
   if (PQpipelineSync(conn_) != 1) throw StoreError("pipeline sync: " + errorOf(conn_));

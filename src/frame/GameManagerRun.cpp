@@ -16,6 +16,7 @@
 #include "records/Archives.hpp"
 #include "records/DailySeed.hpp"
 #include "ui/UIManager.hpp"
+#include "weapons/StartingWeapon.hpp"
 
 namespace frame {
 
@@ -72,8 +73,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   };
   effects_ = std::make_unique<effects::Effects>(effectsHooks());
   pickups_ = std::make_unique<player::Pickups>(*player_);
-  player::ClassLoadout loadout{*player_, weapons_};
-  player::findClass(classId).apply(loadout);
+  weapons_.push_back(weapons::makeStartingWeapon(player::findClass(classId).weapon, *player_));
   player_->canDash = [this] { return xpSystem_->spend(dashXpCost_); };
 
   // The run's first draw.

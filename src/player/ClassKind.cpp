@@ -1,13 +1,5 @@
 #include "player/ClassKind.hpp"
 
-#include <memory>
-
-#include "player/PlayerController.hpp"
-#include "weapons/MeleeWeapon.hpp"
-#include "weapons/Pistol.hpp"
-#include "weapons/ShieldWeapon.hpp"
-#include "weapons/TeslaWeapon.hpp"
-
 namespace player {
 
 namespace {
@@ -19,7 +11,7 @@ const std::array<ClassKind, 5> CLASS_DEFS = {{
     {.id = "bare",
      .name = "Bagarreur",
      .desc = "Coups de poing courts. Gagne de la défense quand il est encerclé.",
-     .apply = [](ClassLoadout& l) { l.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(l.player, "fists")); },
+     .weapon = StartingWeapon::Fists,
      .passive = ClassPassive::Brawler,
      .passiveId = "passive.brawler",
      .passiveIcon = "👊",
@@ -27,7 +19,7 @@ const std::array<ClassKind, 5> CLASS_DEFS = {{
     {.id = "blade",
      .name = "Bûcheron",
      .desc = "Hache large au corps à corps. Un kill à la hache donne un bref élan.",
-     .apply = [](ClassLoadout& l) { l.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(l.player, "blade")); },
+     .weapon = StartingWeapon::Axe,
      .passive = ClassPassive::Lumberjack,
      .passiveId = "passive.lumberjack",
      .passiveIcon = "🪓",
@@ -35,7 +27,7 @@ const std::array<ClassKind, 5> CLASS_DEFS = {{
     {.id = "gunner",
      .name = "Franc-tireur",
      .desc = "Pistolet fiable. Plus dangereux quand aucune menace n'est proche.",
-     .apply = [](ClassLoadout& l) { l.weapons.push_back(std::make_shared<weapons::WeaponController>(l.player)); },
+     .weapon = StartingWeapon::Pistol,
      .passive = ClassPassive::Focus,
      .passiveId = "passive.focus",
      .passiveIcon = "🔫",
@@ -43,7 +35,7 @@ const std::array<ClassKind, 5> CLASS_DEFS = {{
     {.id = "engineer",
      .name = "Ingénieur",
      .desc = "Chaînes électriques. Les décharges multiples chargent brièvement la bobine.",
-     .apply = [](ClassLoadout& l) { l.weapons.push_back(std::make_shared<weapons::TeslaWeapon>(l.player)); },
+     .weapon = StartingWeapon::Tesla,
      .passive = ClassPassive::Tesla,
      .passiveId = "passive.tesla",
      .passiveIcon = "⚡",
@@ -53,7 +45,7 @@ const std::array<ClassKind, 5> CLASS_DEFS = {{
     {.id = "tank",
      .name = "Rempart",
      .desc = "Bouclier lourd. Sa charge traverse les hordes et protège s'il percute assez d'ennemis.",
-     .apply = [](ClassLoadout& l) { l.weapons.push_back(std::make_shared<weapons::ShieldWeapon>(l.player)); },
+     .weapon = StartingWeapon::Shield,
      .passive = ClassPassive::Shield,
      .passiveId = "passive.shield",
      .passiveIcon = "🛡️",

@@ -6,17 +6,10 @@
 #include <span>
 #include <string_view>
 
-#include "weapons/Weapon.hpp"
-
 namespace player {
 
-class PlayerController;
-
-// What a class equips at run start.
-struct ClassLoadout {
-  PlayerController& player;
-  weapons::WeaponList& weapons;
-};
+// The weapon a class starts with, as a kind: weapons/StartingWeapon.hpp builds it.
+enum class StartingWeapon { Fists, Axe, Pistol, Tesla, Shield };
 
 // The class's own passive; its timers and flags live in the player's ClassPassives.
 enum class ClassPassive { None, Brawler, Lumberjack, Focus, Tesla, Shield };
@@ -28,7 +21,7 @@ struct ClassKind {
   const char* id;
   const char* name;  // French default texts; the menu reads class.<id>.name and .desc
   const char* desc;
-  void (*apply)(ClassLoadout& loadout);
+  StartingWeapon weapon;
 
   ClassPassive passive = ClassPassive::None;
   // The passive's buff line: picture id and symbol.

@@ -15,6 +15,7 @@
 #include "input/Input.hpp"
 #include "player/ClassKind.hpp"
 #include "player/Health.hpp"
+#include "player/Wielder.hpp"
 
 namespace platform {
 class Canvas2D;
@@ -53,7 +54,7 @@ struct ClassPassives {
   double shieldBulwarkTimer = 0;
 };
 
-class PlayerController {
+class PlayerController final : public Wielder {
  public:
   static constexpr const char* DEFAULT_ACCENT = "#7ee0ff";
 
@@ -83,10 +84,10 @@ class PlayerController {
   void bumpStat(std::string_view stat, double factor);
   void addArmor(double amount);
 
-  double effectiveDamage() const;
-  double effectiveMeleeDamage() const;
-  double effectiveTeslaDamage() const;
-  double effectiveFireRate() const;
+  double effectiveDamage() const override;
+  double effectiveMeleeDamage() const override;
+  double effectiveTeslaDamage() const override;
+  double effectiveFireRate() const override;
   // Walking speed in px/s.
   double speed() const;
   bool isDashing() const { return dashTimer > 0; }
@@ -125,10 +126,8 @@ class PlayerController {
     passives.focus = hasPassive(ClassPassive::Focus) && !within260;
   }
   bool hasPassive(ClassPassive p) const { return kind && kind->passive == p; }
-  // "lumberjackKill" (the axe) or "teslaChain" (the tesla); anything else does nothing.
-  void triggerClassPassive(std::string_view kind);
-  // The fists' damage factor for one swing: the counter once, then 1.
-  double consumeMeleeCounter();
+  void triggerClassPassive(std::string_view kind) override;
+  double consumeMeleeCounter() override;
   // One enemy struck by the running charge; true when it was not yet struck by it.
   bool registerShieldChargeHit(const std::shared_ptr<const void>& enemy);
   // The HUD lines of the active passives.
@@ -138,6 +137,13 @@ class PlayerController {
 
   // The dash indicator: the dash cannot be used now (for the tank, never).
   bool dashIndicatorCooling(double currentXP, double dashXpCost) const;
+
+  // ---- what the weapons read ----
+  core::Vec2 position() const override { return {x, y}; }
+  double critChance() const override { return relicCritChance; }
+  double projectileSpeedFactor() const override { return relicProjectileSpeedMult; }
+  double teslaVortexFactor() const override { return engineerVortexTeslaMult; }
+  bool teslaConductsVortex() const override { return vortexConductorEnabled; }
 
   // ---- drawing ----
   // time: the frame's clock in seconds; pulse: the beat pulse from 0 to 1.

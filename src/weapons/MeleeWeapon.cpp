@@ -7,7 +7,7 @@
 #include "core/Math.hpp"
 #include "platform/Canvas2D.hpp"
 #include "platform/GlowSprites.hpp"
-#include "player/PlayerController.hpp"
+#include "player/Wielder.hpp"
 #include "weapons/TargetSearch.hpp"
 
 namespace weapons {
@@ -24,7 +24,7 @@ const MeleeVariant& meleeVariant(std::string_view id) {
   return MELEE_VARIANTS[0];
 }
 
-MeleeWeapon::MeleeWeapon(player::PlayerController& player, std::string_view variantId) : player_(player) {
+MeleeWeapon::MeleeWeapon(player::Wielder& player, std::string_view variantId) : player_(player) {
   const MeleeVariant& v = meleeVariant(variantId);
   variant = v.id;
   damage = v.damage;
@@ -41,7 +41,7 @@ double MeleeWeapon::currentDamage() const { return damage * player_.effectiveMel
 double MeleeWeapon::currentInterval() const { return 1 / (swingRate * player_.effectiveFireRate()); }
 
 void MeleeWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
-  const double px = player_.x, py = player_.y;
+  const double px = player_.position().x, py = player_.position().y;
   if (!startSwing(*this, dt, targets, px, py, false)) return;
   swingSide = -swingSide;
 
@@ -81,7 +81,7 @@ void MeleeWeapon::draw(platform::Canvas2D& ctx) {
 }
 
 void MeleeWeapon::drawAxe(platform::Canvas2D& ctx, double k) const {
-  const double px = player_.x, py = player_.y;
+  const double px = player_.position().x, py = player_.position().y;
   const double start = swingAngle - (arc / 2) * swingSide;
   const double current = start + arc * k * swingSide;
   const double fade = 1 - 0.6 * k;
@@ -136,7 +136,7 @@ void MeleeWeapon::drawAxe(platform::Canvas2D& ctx, double k) const {
 }
 
 void MeleeWeapon::drawFists(platform::Canvas2D& ctx, double k) const {
-  const double px = player_.x, py = player_.y;
+  const double px = player_.position().x, py = player_.position().y;
   const double dx = std::cos(swingAngle), dy = std::sin(swingAngle);
   const double nx = -dy, ny = dx;
   const double extension = std::sin(k * core::PI);

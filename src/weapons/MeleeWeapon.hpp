@@ -8,7 +8,7 @@
 #include "weapons/Weapon.hpp"
 
 namespace player {
-class PlayerController;
+class Wielder;
 }
 
 namespace weapons {
@@ -36,7 +36,7 @@ const MeleeVariant& meleeVariant(std::string_view id);
 
 class MeleeWeapon : public Weapon {
  public:
-  MeleeWeapon(player::PlayerController& player, std::string_view variant = "blade");
+  MeleeWeapon(player::Wielder& player, std::string_view variant = "blade");
 
   void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
   void draw(platform::Canvas2D& ctx) override;
@@ -62,7 +62,7 @@ class MeleeWeapon : public Weapon {
  private:
   void drawAxe(platform::Canvas2D& ctx, double k) const;
   void drawFists(platform::Canvas2D& ctx, double k) const;
-  player::PlayerController& player_;
+  player::Wielder& player_;
 };
 
 }  // namespace weapons

@@ -9,7 +9,7 @@
 #include "core/Math.hpp"
 #include "platform/Canvas2D.hpp"
 #include "platform/GlowSprites.hpp"
-#include "player/PlayerController.hpp"
+#include "player/Wielder.hpp"
 
 namespace weapons {
 
@@ -20,7 +20,7 @@ void MineWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
   const auto waiting = std::count_if(mines.begin(), mines.end(), [](const Mine& m) { return !m.explodeT; });
   if (timer <= 0 && waiting < maxMines) {
     timer = interval;
-    mines.push_back({player_.x, player_.y, armTime, std::nullopt, 0});
+    mines.push_back({player_.position().x, player_.position().y, armTime, std::nullopt, 0});
   }
 
   for (std::size_t i = 0; i < mines.size(); ++i) {

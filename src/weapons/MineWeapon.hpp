@@ -7,7 +7,7 @@
 #include "weapons/Weapon.hpp"
 
 namespace player {
-class PlayerController;
+class Wielder;
 }
 
 namespace weapons {
@@ -23,7 +23,7 @@ class MineWeapon : public Weapon {
  public:
   static constexpr double BLAST_SHOW = 0.3;  // s the blast ring stays
 
-  explicit MineWeapon(player::PlayerController& player) : player_(player) {}
+  explicit MineWeapon(player::Wielder& player) : player_(player) {}
 
   void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
   void draw(platform::Canvas2D& ctx) override;
@@ -42,7 +42,7 @@ class MineWeapon : public Weapon {
   std::vector<Mine> mines;
 
  private:
-  player::PlayerController& player_;
+  player::Wielder& player_;
 };
 
 }  // namespace weapons

@@ -10,7 +10,7 @@
 #include "core/RunRandom.hpp"
 #include "platform/Canvas2D.hpp"
 #include "platform/Platform.hpp"
-#include "player/PlayerController.hpp"
+#include "player/Wielder.hpp"
 
 namespace weapons {
 
@@ -21,7 +21,7 @@ std::shared_ptr<core::CombatTarget> MolotovWeapon::pickTarget(const TargetList& 
   const double r2 = range * range;
   for (const auto& t : targets) {
     if (!t || t->dead) continue;
-    const double dx = t->x - player_.x, dy = t->y - player_.y;
+    const double dx = t->x - player_.position().x, dy = t->y - player_.position().y;
     if (dx * dx + dy * dy < r2) inRange.push_back(t);
   }
   if (inRange.empty()) return nullptr;
@@ -37,8 +37,8 @@ void MolotovWeapon::update(double dt, const TargetList& targets, ProjectileList&
       cooldown = interval;
       const double u = core::random();
       const double v = core::random();
-      bottles.push_back(
-          {player_.x, player_.y, target->x + (u - 0.5) * LANDING_SCATTER, target->y + (v - 0.5) * LANDING_SCATTER, 0});
+      bottles.push_back({player_.position().x, player_.position().y, target->x + (u - 0.5) * LANDING_SCATTER,
+                         target->y + (v - 0.5) * LANDING_SCATTER, 0});
       core::events.emit<core::ev::MolotovThrown>();
     }
   }

@@ -7,7 +7,7 @@
 #include "weapons/Weapon.hpp"
 
 namespace player {
-class PlayerController;
+class Wielder;
 }
 
 namespace weapons {
@@ -29,7 +29,7 @@ class MolotovWeapon : public Weapon {
   static constexpr double LANDING_SCATTER = 30;  // px square around the target
   static constexpr double FADE_TIME = 0.5;
 
-  explicit MolotovWeapon(player::PlayerController& player) : player_(player) {}
+  explicit MolotovWeapon(player::Wielder& player) : player_(player) {}
 
   void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
   void draw(platform::Canvas2D& ctx) override;
@@ -55,7 +55,7 @@ class MolotovWeapon : public Weapon {
 
  private:
   void burn(FirePool& pool, const TargetList& targets);
-  player::PlayerController& player_;
+  player::Wielder& player_;
 };
 
 }  // namespace weapons

@@ -4,7 +4,7 @@
 
 #include "audio/RhythmClock.hpp"
 #include "platform/Canvas2D.hpp"
-#include "player/PlayerController.hpp"
+#include "player/Wielder.hpp"
 
 namespace weapons {
 
@@ -12,7 +12,7 @@ double OrbitalWeapon::currentDamage() const { return damage * player_.effectiveD
 
 core::Vec2 OrbitalWeapon::bladeCentre(int i) const {
   const double a = angle + (static_cast<double>(i) / blades) * core::TAU;
-  return {player_.x + std::cos(a) * orbitRadius, player_.y + std::sin(a) * orbitRadius};
+  return {player_.position().x + std::cos(a) * orbitRadius, player_.position().y + std::sin(a) * orbitRadius};
 }
 
 void OrbitalWeapon::update(double dt, const TargetList& targets, ProjectileList&) {

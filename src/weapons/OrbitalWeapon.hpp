@@ -7,14 +7,14 @@
 #include "weapons/Weapon.hpp"
 
 namespace player {
-class PlayerController;
+class Wielder;
 }
 
 namespace weapons {
 
 class OrbitalWeapon : public Weapon {
  public:
-  explicit OrbitalWeapon(player::PlayerController& player) : player_(player) {}
+  explicit OrbitalWeapon(player::Wielder& player) : player_(player) {}
 
   void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
   void draw(platform::Canvas2D& ctx) override;
@@ -34,7 +34,7 @@ class OrbitalWeapon : public Weapon {
   std::map<std::weak_ptr<core::CombatTarget>, double, std::owner_less<>> hitTimers;
 
  private:
-  player::PlayerController& player_;
+  player::Wielder& player_;
 };
 
 }  // namespace weapons

@@ -4,7 +4,7 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "player/PlayerController.hpp"
+#include "player/Wielder.hpp"
 
 namespace weapons {
 
@@ -12,8 +12,8 @@ namespace {
 constexpr double BASE_PROJECTILE_SPEED = 520;
 }
 
-Pistol::Pistol(player::PlayerController& player)
-    : projectileSpeed(BASE_PROJECTILE_SPEED * player.relicProjectileSpeedMult), player_(player) {}
+Pistol::Pistol(player::Wielder& player)
+    : projectileSpeed(BASE_PROJECTILE_SPEED * player.projectileSpeedFactor()), player_(player) {}
 
 double Pistol::currentDamage() const { return damage * player_.effectiveDamage(); }
 
@@ -35,7 +35,7 @@ std::shared_ptr<core::CombatTarget> Pistol::findNearestEnemy(const TargetList& t
   const double range2 = range * range;
   for (const auto& t : targets) {
     if (!t || t->dead) continue;
-    const double dx = t->x - player_.x, dy = t->y - player_.y;
+    const double dx = t->x - player_.position().x, dy = t->y - player_.position().y;
     const double d2 = dx * dx + dy * dy;
     if (d2 > range2) continue;
     const int priority = prioritizeThreats && (t->isBoss || t->isElite) ? 2 : t->isArenaObject ? 0 : 1;
@@ -50,17 +50,17 @@ std::shared_ptr<core::CombatTarget> Pistol::findNearestEnemy(const TargetList& t
 
 void Pistol::fireAt(const core::CombatTarget& target, ProjectileList& projectiles) {
   core::events.emit<core::ev::WeaponFired>();
-  const double base = std::atan2(target.y - player_.y, target.x - player_.x);
+  const double base = std::atan2(target.y - player_.position().y, target.x - player_.position().x);
   for (int i = 0; i < projectileCount; ++i) {
     const double angle = base + (i - (projectileCount - 1) / 2.0) * spreadAngle;
     ProjectileOptions o;
-    o.x = player_.x;
-    o.y = player_.y;
+    o.x = player_.position().x;
+    o.y = player_.position().y;
     o.dirX = std::cos(angle);
     o.dirY = std::sin(angle);
     o.speed = projectileSpeed;
     o.damage = currentDamage();
-    o.critChance = player_.relicCritChance;
+    o.critChance = player_.critChance();
     o.lifetime = range / projectileSpeed;
     projectiles.push_back(std::make_shared<Projectile>(o));
   }

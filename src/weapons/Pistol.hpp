@@ -6,7 +6,7 @@
 #include "weapons/Weapon.hpp"
 
 namespace player {
-class PlayerController;
+class Wielder;
 }
 
 namespace weapons {
@@ -14,7 +14,7 @@ namespace weapons {
 class Pistol : public Weapon {
  public:
   // Keeps the player for the whole run; the player outlives its weapons.
-  explicit Pistol(player::PlayerController& player);
+  explicit Pistol(player::Wielder& player);
 
   void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
   // The target the pistol would shoot now: within range, threats first when asked, then
@@ -37,7 +37,7 @@ class Pistol : public Weapon {
   bool prioritizeThreats = false;
 
  private:
-  player::PlayerController& player_;
+  player::Wielder& player_;
   double cooldown_ = 0;
 };
 

@@ -6,7 +6,7 @@
 #include "core/Math.hpp"
 #include "platform/Canvas2D.hpp"
 #include "platform/GlowSprites.hpp"
-#include "player/PlayerController.hpp"
+#include "player/Wielder.hpp"
 
 namespace weapons {
 
@@ -15,11 +15,11 @@ double RicochetWeapon::currentDamage() const { return damage * player_.effective
 void RicochetWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
   timer -= dt;
   if (timer <= 0) {
-    if (auto first = nearestEnemy(targets, player_.x, player_.y, range, nullptr)) {
+    if (auto first = nearestEnemy(targets, player_.position().x, player_.position().y, range, nullptr)) {
       timer = interval;
       SawBlade saw;
-      saw.x = player_.x;
-      saw.y = player_.y;
+      saw.x = player_.position().x;
+      saw.y = player_.position().y;
       saw.target = first;
       saw.left = bounces;
       blades.push_back(std::move(saw));

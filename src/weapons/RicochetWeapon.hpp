@@ -6,7 +6,7 @@
 #include "weapons/Weapon.hpp"
 
 namespace player {
-class PlayerController;
+class Wielder;
 }
 
 namespace weapons {
@@ -24,7 +24,7 @@ class RicochetWeapon : public Weapon {
  public:
   static constexpr double SPIN_SPEED = 18;
 
-  explicit RicochetWeapon(player::PlayerController& player) : player_(player) {}
+  explicit RicochetWeapon(player::Wielder& player) : player_(player) {}
 
   void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
   void draw(platform::Canvas2D& ctx) override;
@@ -46,7 +46,7 @@ class RicochetWeapon : public Weapon {
   std::vector<SawBlade> blades;
 
  private:
-  player::PlayerController& player_;
+  player::Wielder& player_;
 };
 
 }  // namespace weapons

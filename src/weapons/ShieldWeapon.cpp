@@ -5,7 +5,7 @@
 #include "audio/RhythmClock.hpp"
 #include "platform/Canvas2D.hpp"
 #include "platform/GlowSprites.hpp"
-#include "player/PlayerController.hpp"
+#include "player/Wielder.hpp"
 #include "weapons/TargetSearch.hpp"
 
 namespace weapons {
@@ -19,7 +19,7 @@ double ShieldWeapon::currentDamage() const { return damage * player_.effectiveDa
 double ShieldWeapon::currentInterval() const { return 1 / (swingRate * player_.effectiveFireRate()); }
 
 void ShieldWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
-  const double px = player_.x, py = player_.y;
+  const double px = player_.position().x, py = player_.position().y;
   if (!startSwing(*this, dt, targets, px, py, true)) return;
   const double strike = currentDamage() * audio::rhythm.damageMultiplier();
   const double dirX = std::cos(swingAngle), dirY = std::sin(swingAngle);
@@ -49,8 +49,8 @@ void ShieldWeapon::draw(platform::Canvas2D& ctx) {
     c.setLineWidth(8 * (1 - 0.5 * k));
     c.setLineCap("round");
     c.beginPath();
-    c.moveTo(player_.x + dx * 12, player_.y + dy * 12);
-    c.lineTo(player_.x + dx * length, player_.y + dy * length);
+    c.moveTo(player_.position().x + dx * 12, player_.position().y + dy * 12);
+    c.lineTo(player_.position().x + dx * length, player_.position().y + dy * length);
     c.stroke();
   });
   ctx.restore();

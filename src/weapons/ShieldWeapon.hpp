@@ -4,14 +4,14 @@
 #include "weapons/Weapon.hpp"
 
 namespace player {
-class PlayerController;
+class Wielder;
 }
 
 namespace weapons {
 
 class ShieldWeapon : public Weapon {
  public:
-  explicit ShieldWeapon(player::PlayerController& player) : player_(player) {}
+  explicit ShieldWeapon(player::Wielder& player) : player_(player) {}
 
   void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
   void draw(platform::Canvas2D& ctx) override;
@@ -29,7 +29,7 @@ class ShieldWeapon : public Weapon {
   double swingDuration = 0.12;
 
  private:
-  player::PlayerController& player_;
+  player::Wielder& player_;
 };
 
 }  // namespace weapons

@@ -8,7 +8,7 @@
 #include "core/RunRandom.hpp"
 #include "platform/Canvas2D.hpp"
 #include "platform/GlowSprites.hpp"
-#include "player/PlayerController.hpp"
+#include "player/Wielder.hpp"
 
 namespace weapons {
 
@@ -21,7 +21,7 @@ void TeslaWeapon::update(double dt, const TargetList& targets, ProjectileList&) 
   for (auto& a : arcs) a.life -= dt;
   std::erase_if(arcs, [](const TeslaArc& a) { return a.life <= 0; });
   if (cooldown > 0) return;
-  auto first = nearestEnemy(targets, player_.x, player_.y, range, nullptr);
+  auto first = nearestEnemy(targets, player_.position().x, player_.position().y, range, nullptr);
   if (!first) return;
   cooldown = currentInterval();
   fireChain(targets, std::move(first));
@@ -29,16 +29,16 @@ void TeslaWeapon::update(double dt, const TargetList& targets, ProjectileList&) 
 
 void TeslaWeapon::fireChain(const TargetList& targets, std::shared_ptr<core::CombatTarget> target) {
   TargetSet struck;
-  double ox = player_.x, oy = player_.y;
+  double ox = player_.position().x, oy = player_.position().y;
   double d = currentDamage() * audio::rhythm.damageMultiplier();
   const core::DamageMeta meta{"tesla"};
   int links = 0;
   while (target && links < chainTargets) {
-    const double polarised = target->vortexSlowTimer > 0 ? player_.engineerVortexTeslaMult : 1.0;
+    const double polarised = target->vortexSlowTimer > 0 ? player_.teslaVortexFactor() : 1.0;
     target->takeDamage(d * polarised, &meta);
     ++links;
     struck.insert(target);
-    if (player_.vortexConductorEnabled) pullNearbyEnemies(targets, *target, struck);
+    if (player_.teslaConductsVortex()) pullNearbyEnemies(targets, *target, struck);
     const double phase = core::random();
     arcs.push_back({ox, oy, target->x, target->y, ARC_LIFE, ARC_LIFE, phase * core::TAU});
     // The chain jumps on from this target even when the link killed it.

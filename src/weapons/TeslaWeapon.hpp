@@ -7,7 +7,7 @@
 #include "weapons/Weapon.hpp"
 
 namespace player {
-class PlayerController;
+class Wielder;
 }
 
 namespace weapons {
@@ -25,7 +25,7 @@ class TeslaWeapon : public Weapon {
   static constexpr double PULL_DISTANCE = 26;
   static constexpr int PULL_MAX_TARGETS = 4;
 
-  explicit TeslaWeapon(player::PlayerController& player) : player_(player) {}
+  explicit TeslaWeapon(player::Wielder& player) : player_(player) {}
 
   void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
   void draw(platform::Canvas2D& ctx) override;
@@ -53,7 +53,7 @@ class TeslaWeapon : public Weapon {
   std::vector<TeslaArc> arcs;
 
  private:
-  player::PlayerController& player_;
+  player::Wielder& player_;
 };
 
 }  // namespace weapons

@@ -7,7 +7,7 @@
 #include "core/RunRandom.hpp"
 #include "platform/Canvas2D.hpp"
 #include "platform/GlowSprites.hpp"
-#include "player/PlayerController.hpp"
+#include "player/Wielder.hpp"
 
 namespace weapons {
 
@@ -16,7 +16,7 @@ void VortexMineWeapon::update(double dt, const TargetList& targets, ProjectileLi
   if (timer <= 0 && static_cast<int>(mines.size()) < maxMines) {
     timer = interval;
     const double phase = core::random();
-    mines.push_back({player_.x, player_.y, armTime, duration, 0, phase * core::TAU});
+    mines.push_back({player_.position().x, player_.position().y, armTime, duration, 0, phase * core::TAU});
   }
 
   for (auto& m : mines) {

@@ -6,7 +6,7 @@
 #include "weapons/Weapon.hpp"
 
 namespace player {
-class PlayerController;
+class Wielder;
 }
 
 namespace weapons {
@@ -24,7 +24,7 @@ class VortexMineWeapon : public Weapon {
   static constexpr double SLOW_HOLD = 0.12;  // s of slow a target keeps after each field step
   static constexpr double BOSS_PULL = 0.18;
 
-  explicit VortexMineWeapon(player::PlayerController& player) : player_(player) {}
+  explicit VortexMineWeapon(player::Wielder& player) : player_(player) {}
 
   void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
   void draw(platform::Canvas2D& ctx) override;
@@ -41,7 +41,7 @@ class VortexMineWeapon : public Weapon {
   std::vector<VortexMine> mines;
 
  private:
-  player::PlayerController& player_;
+  player::Wielder& player_;
 };
 
 }  // namespace weapons

@@ -77,14 +77,14 @@ class ImpactRule {
  public:
   // Returns true when this read starts an attack.
   bool step(const std::array<uint8_t, BINS>& bins, double dt) {
-    constexpr int bandEnd = 28;
+    constexpr int BAND_END = 28;
     double flux = 0.0;
-    for (int k = 0; k < bandEnd; ++k) {
+    for (int k = 0; k < BAND_END; ++k) {
       int d = static_cast<int>(bins[k]) - static_cast<int>(prev_[k]);
       if (d > 0) flux += d;
       prev_[k] = bins[k];
     }
-    double norm = flux / (bandEnd * 255.0);
+    double norm = flux / (BAND_END * 255.0);
     history_.push_back(norm);
     if (history_.size() > 90) history_.erase(history_.begin());
     double floor = 0.0;

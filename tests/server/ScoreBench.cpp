@@ -273,7 +273,7 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
         if (i >= 20) submits.push_back(msSince(t));  // the first ones warm the caches
       }
       for (int i = 0; i < settings.samples + 20; ++i) {
-        static const char* SORTS[] = {"floor", "kills", "eliteKills"};
+        static const char* const SORTS[] = {"floor", "kills", "eliteKills"};
         auto t = Clock::now();
         if (!listed(client.Get((std::string("/api/scores?limit=8&sort=") + SORTS[i % 3]).c_str()))) ++failed;
         if (i >= 20) tops.push_back(msSince(t));

@@ -77,16 +77,16 @@ class ScoreServiceTest : public ::testing::TestWithParam<std::string> {
       if (PgCluster::binDir().empty()) GTEST_SKIP() << "PostgreSQL server package not installed";
       Cluster& c = sharedCluster();
       ASSERT_TRUE(c.cluster) << "PostgreSQL did not start: " << c.error;
-      store_ = servertest::makePostgresStore(*c.cluster);
+      testStore = servertest::makePostgresStore(*c.cluster);
     } else {
-      store_ = servertest::makeSqliteStore(KL_SERVER_TEST_WORK);
+      testStore = servertest::makeSqliteStore(KL_SERVER_TEST_WORK);
     }
-    ASSERT_TRUE(startService(service_));
+    ASSERT_TRUE(startService(scoreService));
   }
 
   bool startService(ServiceProcess& p) {
     std::vector<std::string> args{"--port", "0", "--workers", "8"};
-    auto storeArgs = store_->serviceArgs();
+    auto storeArgs = testStore->serviceArgs();
     args.insert(args.end(), storeArgs.begin(), storeArgs.end());
     std::string error;
     bool ok = p.start(KL_SCORES_BIN, args, error);
@@ -102,14 +102,14 @@ class ScoreServiceTest : public ::testing::TestWithParam<std::string> {
   }
 
   Answer post(const std::string& body, const std::string& type = "application/json", httplib::Headers headers = {}) {
-    return postTo(service_, body, type, headers);
+    return postTo(scoreService, body, type, headers);
   }
   Answer postTo(const ServiceProcess& p, const std::string& body, const std::string& type = "application/json",
                 httplib::Headers headers = {}) {
     auto c = client(p);
     return toAnswer(c.Post("/api/scores", headers, body, type.c_str()));
   }
-  Answer get(const std::string& query, httplib::Headers headers = {}) { return getFrom(service_, query, headers); }
+  Answer get(const std::string& query, httplib::Headers headers = {}) { return getFrom(scoreService, query, headers); }
   Answer getFrom(const ServiceProcess& p, const std::string& query, httplib::Headers headers = {}) {
     auto c = client(p);
     return toAnswer(c.Get(("/api/scores" + query).c_str(), headers));
@@ -124,8 +124,8 @@ class ScoreServiceTest : public ::testing::TestWithParam<std::string> {
     return out;
   }
 
-  std::unique_ptr<TestStore> store_;
-  ServiceProcess service_;
+  std::unique_ptr<TestStore> testStore;
+  ServiceProcess scoreService;
 };
 
 TEST_P(ScoreServiceTest, SubmissionsAnswerTheirRankAndTheTotal) {
@@ -143,7 +143,7 @@ TEST_P(ScoreServiceTest, SubmissionsAnswerTheirRankAndTheTotal) {
     EXPECT_EQ(a.header("Content-Type"), "application/json");
     EXPECT_EQ(a.body, Json({{"rank", c.rank}, {"total", c.total}}).dump()) << c.name;
   }
-  EXPECT_EQ(store_->count(), 6);
+  EXPECT_EQ(testStore->count(), 6);
 }
 
 TEST_P(ScoreServiceTest, TopListsFollowEachSort) {
@@ -201,7 +201,7 @@ TEST_P(ScoreServiceTest, LimitIsClampedAndTheQueryChecked) {
     EXPECT_EQ(a.status, 400) << query;
     EXPECT_TRUE(a.json()["error"].is_string()) << query;
   }
-  EXPECT_EQ(store_->count(), 105);
+  EXPECT_EQ(testStore->count(), 105);
 }
 
 TEST_P(ScoreServiceTest, BadBodiesAreRefusedAndNothingIsStored) {
@@ -265,7 +265,7 @@ TEST_P(ScoreServiceTest, BadBodiesAreRefusedAndNothingIsStored) {
     EXPECT_EQ(a.header("Content-Type"), "application/json") << c.what;
     EXPECT_TRUE(a.json()["error"].is_string()) << c.what << ": " << a.body;
   }
-  EXPECT_EQ(store_->count(), 0);
+  EXPECT_EQ(testStore->count(), 0);
   EXPECT_EQ(get("?sort=floor&limit=8").body, R"({"scores":[]})");
   // The service still takes a good one afterwards.
   EXPECT_EQ(post(valid).status, 201);
@@ -296,7 +296,7 @@ TEST_P(ScoreServiceTest, NamesAreStoredAsPlainTextCleanedAndCapped) {
   std::vector<std::string> expected;
   for (const auto& [sent, stored] : cases) expected.push_back(stored);
   EXPECT_EQ(names("?sort=floor&limit=20"), expected);
-  EXPECT_EQ(store_->count(), static_cast<std::int64_t>(std::size(cases)));
+  EXPECT_EQ(testStore->count(), static_cast<std::int64_t>(std::size(cases)));
 
   // Escaped in the JSON text or not, it is the same name.
   Answer a = post(R"({"name":"\u003cimg src=x\u003e","floor":1,"kills":0,"eliteKills":0,"bossKills":0,"time":0,)"
@@ -313,10 +313,10 @@ TEST_P(ScoreServiceTest, CrossOriginAccessIsForTheDesktopHostOnly) {
   EXPECT_EQ(fromHost.header("Access-Control-Allow-Origin"), HOST_ORIGIN);
   EXPECT_EQ(fromHost.header("Vary"), "Origin");
 
-  Answer preflight =
-      toAnswer(client(service_).Options("/api/scores", {{"Origin", HOST_ORIGIN},
-                                                        {"Access-Control-Request-Method", "POST"},
-                                                        {"Access-Control-Request-Headers", "content-type"}}));
+  Answer preflight = toAnswer(client(scoreService)
+                                  .Options("/api/scores", {{"Origin", HOST_ORIGIN},
+                                                           {"Access-Control-Request-Method", "POST"},
+                                                           {"Access-Control-Request-Headers", "content-type"}}));
   EXPECT_EQ(preflight.status, 204);
   EXPECT_EQ(preflight.header("Access-Control-Allow-Origin"), HOST_ORIGIN);
   EXPECT_NE(preflight.header("Access-Control-Allow-Methods").find("POST"), std::string::npos);
@@ -334,7 +334,7 @@ TEST_P(ScoreServiceTest, CrossOriginAccessIsForTheDesktopHostOnly) {
     Answer a = get("?sort=floor&limit=8", {{"Origin", other}});
     EXPECT_FALSE(a.hasHeader("Access-Control-Allow-Origin")) << other;
     Answer p = toAnswer(
-        client(service_).Options("/api/scores", {{"Origin", other}, {"Access-Control-Request-Method", "POST"}}));
+        client(scoreService).Options("/api/scores", {{"Origin", other}, {"Access-Control-Request-Method", "POST"}}));
     EXPECT_EQ(p.status, 403) << other;
     EXPECT_FALSE(p.hasHeader("Access-Control-Allow-Origin")) << other;
   }
@@ -343,16 +343,16 @@ TEST_P(ScoreServiceTest, CrossOriginAccessIsForTheDesktopHostOnly) {
 
 TEST_P(ScoreServiceTest, OtherMethodsAreRefused) {
   ASSERT_EQ(post(entryBody("Keep", 1, 1)).status, 201);
-  auto c = client(service_);
+  auto c = client(scoreService);
   EXPECT_EQ(toAnswer(c.Delete("/api/scores")).status, 405);
   EXPECT_EQ(toAnswer(c.Put("/api/scores", entryBody("X", 1, 1), "application/json")).status, 405);
-  EXPECT_EQ(store_->count(), 1);
+  EXPECT_EQ(testStore->count(), 1);
 }
 
 TEST_P(ScoreServiceTest, TheBoardOutlivesTheService) {
   ASSERT_EQ(post(entryBody("Before", 4, 4)).status, 201);
-  service_.stop();
-  ASSERT_TRUE(startService(service_));
+  scoreService.stop();
+  ASSERT_TRUE(startService(scoreService));
   EXPECT_EQ(names("?sort=floor&limit=8"), std::vector<std::string>{"Before"});
   EXPECT_EQ(post(entryBody("After", 5, 0)).body, R"({"rank":1,"total":2})");
 }
@@ -360,10 +360,10 @@ TEST_P(ScoreServiceTest, TheBoardOutlivesTheService) {
 TEST_P(ScoreServiceTest, RunsRemovedByHandAreLeftOutOfTheRanksAfterARestart) {
   for (auto [name, floor, kills] : {std::tuple{"Gone", 9, 1}, {"Kept", 3, 5}, {"Tied", 3, 2}, {"Low", 1, 0}})
     ASSERT_EQ(post(entryBody(name, floor, kills)).status, 201);
-  service_.stop();
+  scoreService.stop();
   // An operator takes a cheated run off the board.
-  store_->exec("DELETE FROM scores WHERE name = 'Gone'");
-  ASSERT_TRUE(startService(service_));
+  testStore->exec("DELETE FROM scores WHERE name = 'Gone'");
+  ASSERT_TRUE(startService(scoreService));
   EXPECT_EQ(post(entryBody("New", 3, 2)).body, R"({"rank":3,"total":4})");
   EXPECT_EQ(post(entryBody("Top", 4, 0)).body, R"({"rank":1,"total":5})");
 }
@@ -382,7 +382,7 @@ struct BoardModel {
 TEST_P(ScoreServiceTest, TwoServiceProcessesRankOneBoardConsistently) {
   ServiceProcess second;
   ASSERT_TRUE(startService(second));
-  const ServiceProcess* services[] = {&service_, &second};
+  const ServiceProcess* services[] = {&scoreService, &second};
 
   // In turn: each answer is the rank the board gives, whichever process took it.
   BoardModel model;
@@ -425,13 +425,13 @@ TEST_P(ScoreServiceTest, TwoServiceProcessesRankOneBoardConsistently) {
     auto [rank, total] = model.add(sent[i].floor, sent[i].kills);
     EXPECT_EQ(sent[i].rank, rank) << "the run stored as number " << total;
   }
-  EXPECT_EQ(store_->count(), 184);
+  EXPECT_EQ(testStore->count(), 184);
 
-  Answer fromFirst = getFrom(service_, "?sort=floor&limit=100");
+  Answer fromFirst = getFrom(scoreService, "?sort=floor&limit=100");
   Answer fromSecond = getFrom(second, "?sort=floor&limit=100");
   EXPECT_EQ(fromFirst.status, 200);
   EXPECT_EQ(fromFirst.body, fromSecond.body);
-  EXPECT_EQ(getFrom(service_, "?sort=kills&limit=100").body, getFrom(second, "?sort=kills&limit=100").body);
+  EXPECT_EQ(getFrom(scoreService, "?sort=kills&limit=100").body, getFrom(second, "?sort=kills&limit=100").body);
 }
 
 // On a service machine the database is named by libpq's environment, so that no connection
@@ -451,7 +451,7 @@ TEST_P(ScoreServiceTest, PostgresIsFoundFromTheEnvironmentWithoutAConnectionFlag
   for (auto [variable, key] : names) unsetenv(variable);
   ASSERT_TRUE(started) << error;
   EXPECT_EQ(postTo(fromEnvironment, entryBody("Second", 3, 0)).body, R"({"rank":1,"total":2})");
-  EXPECT_EQ(store_->count(), 2);
+  EXPECT_EQ(testStore->count(), 2);
 }
 
 // Kill counts on both sides of the edges of the tallies' bands of 32, and the largest taken.
@@ -513,7 +513,7 @@ TEST_P(ScoreServiceTest, WritersBesideEachOtherKeepEveryRunOnceAndEveryRankOverA
   for (int w = 0; w < WRITERS; ++w) {
     writers.emplace_back([&, w] {
       try {
-        auto store = store_->open();
+        auto store = testStore->open();
         unsigned seed = 17u + static_cast<unsigned>(w);
         for (int b = 0; b < BATCHES; ++b) {
           std::vector<scores::ScoreStore::Dated> batch;
@@ -544,7 +544,7 @@ TEST_P(ScoreServiceTest, WritersBesideEachOtherKeepEveryRunOnceAndEveryRankOverA
     auto [rank, total] = model.add(static_cast<int>(all[i].floor), static_cast<int>(all[i].kills));
     ASSERT_EQ(all[i].rank, rank) << "the run stored as number " << total;
   }
-  EXPECT_EQ(store_->count(), static_cast<std::int64_t>(all.size()));
+  EXPECT_EQ(testStore->count(), static_cast<std::int64_t>(all.size()));
 }
 
 // A board kept by the service before it tallied bands of kills: the first start adds the table
@@ -555,9 +555,9 @@ TEST_P(ScoreServiceTest, ABoardKeptBeforeTheKillBandsRanksRightAfterTheUpgrade) 
     model.add(floor, kills);
     ASSERT_EQ(post(entryBody("old", floor, kills)).status, 201);
   }
-  service_.stop();
-  store_->exec("DROP TABLE score_floor_bands");
-  ASSERT_TRUE(startService(service_));
+  scoreService.stop();
+  testStore->exec("DROP TABLE score_floor_bands");
+  ASSERT_TRUE(startService(scoreService));
   for (auto [floor, kills] : {std::pair{2, 64}, {2, 50}, {2, 32}, {2, 100}, {1, 0}}) {
     auto [rank, total] = model.add(floor, kills);
     EXPECT_EQ(post(entryBody("new", floor, kills)).body, Json({{"rank", rank}, {"total", total}}).dump())

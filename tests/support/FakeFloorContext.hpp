@@ -62,7 +62,7 @@ struct Burst {
 class FakeFloorContext final : public objectives::FloorContext {
  public:
   explicit FakeFloorContext(int floor = 1)
-      : floorPlan(arena::FloorPlan::forFloor(floor)), floorSpawner(&view, floor), arenaView(floorPlan) {
+      : floorPlan(arena::FloorPlan::forFloor(floor)), floorSpawner(&view, floor), arenaView_(floorPlan) {
     view.width = 800;
     view.height = 600;
   }
@@ -109,7 +109,7 @@ class FakeFloorContext final : public objectives::FloorContext {
 
   const arena::FloorPlan& plan() const override { return floorPlan; }
   const arena::Camera& camera() const override { return view; }
-  const enemies::ArenaView& arena() const override { return arenaView; }
+  const enemies::ArenaView& arena() const override { return arenaView_; }
   double runTime() const override { return clock; }
   void setSpeedMult(double mult) override { speedMult = mult; }
   void setXpMult(double mult) override { xpMult = mult; }
@@ -164,7 +164,7 @@ class FakeFloorContext final : public objectives::FloorContext {
    private:
     const arena::FloorPlan& plan_;
   };
-  PlanArena arenaView;
+  PlanArena arenaView_;
 };
 
 }  // namespace fakes

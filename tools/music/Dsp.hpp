@@ -46,8 +46,8 @@ class SineTable {
  public:
   static constexpr int SIZE = 4096;
   static const SineTable& get() {
-    static const SineTable table;
-    return table;
+    static const SineTable TABLE;
+    return TABLE;
   }
   float at(float phase) const {
     float p = (phase - std::floor(phase)) * SIZE;

@@ -85,8 +85,8 @@ class GameTest : public ::testing::Test {
   void levelUp() { probe::xp(*game).gainXP(probe::xp(*game).requiredXP()); }
   // The calls of the last drawn frame.
   const std::vector<fakes::CanvasCall>& lastFrame() {
-    static const std::vector<fakes::CanvasCall> none;
-    return platform.canvas.frames.empty() ? none : platform.canvas.frames.back();
+    static const std::vector<fakes::CanvasCall> NONE;
+    return platform.canvas.frames.empty() ? NONE : platform.canvas.frames.back();
   }
   // How many calls of the last frame name that string (a colour, a font, a text).
   long drew(const std::string& what) {

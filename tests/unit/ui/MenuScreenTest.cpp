@@ -165,7 +165,7 @@ TEST_F(MenuScreenTest, StartDoesNothingWithoutACallbackOrAnOpenSelection) {
 
 TEST_F(MenuScreenTest, UnknownClassIdsTakeTheBrawlerPicture) {
   build();
-  const player::ClassDef odd[] = {{"ghost", "Fantôme", "?", nullptr}};
+  const player::ClassDef odd[] = {{"ghost", "Fantôme", "?", player::StartingWeapon::Fists}};
   ui->showMenu(odd, {});
   EXPECT_EQ(attr(byId("selected-class-image"), "src"), "assets/classes/bare.png");
   Parsed picture(dom().el(card("ghost")).html);
