@@ -219,4 +219,81 @@ inline double meanBestMatch(const std::vector<std::vector<double>>& a, const std
   return a.empty() ? 0.0 : sum / static_cast<double>(a.size());
 }
 
+// Where a track's attacks fall in the bar. The attack strength is the positive spectral flux
+// (log power in 24 bands from 40 Hz to 12 kHz, what a listener hears of a track decoded at
+// 24 kHz); an attack is a peak of it that stands above the median of the surrounding 200 ms by
+// more than their spread, so that the ripple of sustained sound counts nothing. Each bar sums
+// the attacks' heights on the sixteenth nearest to each.
+template <class Channel>
+std::vector<std::array<double, 16>> onsetBars(const Channel& l, const Channel& r, double bpm, int bars) {
+  Spectrum fft(1024);
+  const int64_t hop = 240;
+  const double stepSec = 15.0 / bpm;
+  constexpr int BANDS = 24;
+  std::array<int, BANDS + 1> edge{};
+  for (int b = 0; b <= BANDS; ++b) {
+    double hz = 40.0 * std::pow(12000.0 / 40.0, static_cast<double>(b) / BANDS);
+    edge[b] = std::max(1, static_cast<int>(std::lround(hz * fft.size() / 48000.0)));
+  }
+  std::vector<double> flux, centre;
+  std::vector<double> p;
+  std::array<double, BANDS> prev{}, now{};
+  const int64_t len = static_cast<int64_t>(l.size());
+  for (int64_t at = 0; at + fft.size() <= len; at += hop) {
+    fft.power(l, r, at, p);
+    for (int b = 0; b < BANDS; ++b) {
+      double e = 0.0;
+      for (int k = edge[b]; k < std::max(edge[b] + 1, edge[b + 1]); ++k) e += p[k];
+      now[b] = 10.0 * std::log10(e + 1e-10);
+    }
+    double f = 0.0;
+    if (at > 0)
+      for (int b = 0; b < BANDS; ++b) f += std::max(0.0, now[b] - prev[b]);
+    prev = now;
+    flux.push_back(f);
+    centre.push_back((static_cast<double>(at) + fft.size() / 2.0) / 48000.0);
+  }
+  std::vector<std::array<double, 16>> out(bars, std::array<double, 16>{});
+  const int reach = 20;  // frames either side: 100 ms
+  std::vector<double> around;
+  for (size_t i = 0; i < flux.size(); ++i) {
+    // an attack is a peak of the flux standing out of its surroundings' spread
+    const size_t from = i > reach ? i - reach : 0, to = std::min(flux.size(), i + reach + 1);
+    bool peak = true;
+    for (size_t j = (i > 3 ? i - 3 : 0); j < std::min(flux.size(), i + 4) && peak; ++j) peak = flux[j] <= flux[i];
+    if (!peak) continue;
+    around.assign(flux.begin() + static_cast<std::ptrdiff_t>(from), flux.begin() + static_cast<std::ptrdiff_t>(to));
+    std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
+    const double median = around[around.size() / 2];
+    double spread = 0.0;
+    for (double v : around) spread += std::fabs(v - median);
+    spread /= static_cast<double>(around.size());
+    const double attack = std::max(0.0, flux[i] - median - spread);
+    const int64_t step = static_cast<int64_t>(std::floor(centre[i] / stepSec + 0.5));
+    const int64_t bar = step / 16;
+    if (bar < bars) out[bar][step % 16] += attack;
+  }
+  return out;
+}
+
+// The mean pattern of the bars whose index `pick` accepts.
+template <class Pick>
+std::vector<double> onsetPattern(const std::vector<std::array<double, 16>>& bars, Pick pick) {
+  std::vector<double> sum(16, 0.0);
+  for (size_t i = 0; i < bars.size(); ++i)
+    if (pick(static_cast<int>(i)))
+      for (int s = 0; s < 16; ++s) sum[s] += bars[i][s];
+  return sum;
+}
+
+inline double cosine(const std::vector<double>& a, const std::vector<double>& b) {
+  double ab = 0.0, aa = 0.0, bb = 0.0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    ab += a[i] * b[i];
+    aa += a[i] * a[i];
+    bb += b[i] * b[i];
+  }
+  return ab / std::sqrt(std::max(aa * bb, 1e-30));
+}
+
 }  // namespace musictest

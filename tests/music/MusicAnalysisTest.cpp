@@ -86,12 +86,14 @@ struct Findings {
   std::vector<Listening> listenings;
   int kickBeats = 0, kickExact = 0;
   double downbeatLow = 0, otherLow = 0;
-  double inKey = 0;  // share of the tonal parts' pitch-class energy on the key's notes
+  double inKey = 0;     // share of the tonal parts' pitch-class energy on the key's notes
+  double inKeyMix = 0;  // the same on the whole mix, drums included, on its best seven-note scale
   double lrCorrelation = 0;
   double band4k = 0, band63 = 0;  // octave bands, dB
   musictest::SpectralLine line;
   std::vector<std::vector<double>> bars;
-  double loudness = 0;  // LUFS
+  std::vector<std::array<double, 16>> onsets;  // per bar, on the sixteenth grid
+  double loudness = 0;                         // LUFS
 };
 
 // The kick alone: its attack is the first sharp step near each beat of the whole bars, and
@@ -150,14 +152,22 @@ void measureMix(const Song& song, const Pcm& pcm, const Pcm& pitched, Findings& 
   f.inKey = musictest::pitchClassShare(musictest::meanSpectrum(pitched.left, pitched.right, 2), key, 250.0, 4000.0);
   f.lrCorrelation = musictest::stereoCorrelation(pcm.left, pcm.right);
   const auto spectrum = musictest::meanSpectrum(pcm.left, pcm.right, 2);
+  for (int mode = 0; mode <= static_cast<int>(Mode::PhrygianDominant); ++mode)
+    for (int root = 0; root < 12; ++root) {
+      std::array<bool, 12> scale{};
+      for (int d = 0; d < 7; ++d) scale[(root + modeSteps(static_cast<Mode>(mode))[d]) % 12] = true;
+      f.inKeyMix = std::max(f.inKeyMix, musictest::pitchClassShare(spectrum, scale, 250.0, 4000.0));
+    }
   f.band4k = musictest::octaveBandDb(spectrum, 4000.0);
   f.band63 = musictest::octaveBandDb(spectrum, 63.0);
   // up there only noise belongs: hats, cymbals, air; the tonal voices are filtered below it
   f.line = musictest::steadiestLine(pcm.left, pcm.right, 6000.0, 20000.0, 30.0);
   f.bars = musictest::barPictures(pcm.left, pcm.right, song.bpm, wholeBars(song));
+  f.onsets = musictest::onsetBars(pcm.left, pcm.right, song.bpm, wholeBars(song));
   f.loudness = integratedLoudness(pcm.left, pcm.right);
-  std::printf("%-20s in key %.3f, L/R %.3f, 4k-63 %.1f dB, line %.0f Hz %.2f s %.0f dB, %.1f LUFS\n", song.name.c_str(),
-              f.inKey, f.lrCorrelation, f.band4k - f.band63, f.line.hz, f.line.seconds, f.line.level, f.loudness);
+  std::printf("%-20s in key %.3f (mix %.3f), L/R %.3f, 63-4k %.1f dB, line %.0f Hz %.2f s %.0f dB, %.1f LUFS\n",
+              song.name.c_str(), f.inKey, f.inKeyMix, f.lrCorrelation, f.band63 - f.band4k, f.line.hz, f.line.seconds,
+              f.line.level, f.loudness);
 }
 
 Findings study(int recording) {
@@ -247,7 +257,7 @@ TEST_P(MusicAnalysis, TheImageIsWideButHoldsTogether) {
   EXPECT_LE(found().lrCorrelation, 0.92);
 }
 
-TEST_P(MusicAnalysis, TheTopEndIsNotBuriedUnderTheLows) { EXPECT_GE(found().band4k, found().band63 - 20.0); }
+TEST_P(MusicAnalysis, TheTopEndIsNotBuriedUnderTheLows) { EXPECT_LE(found().band63 - found().band4k, 18.0); }
 
 TEST_P(MusicAnalysis, NoSteadyWhistleAboveTheMusic) {
   EXPECT_LE(found().line.seconds, 2.0) << "a line at " << found().line.hz << " Hz";
@@ -257,16 +267,32 @@ TEST_P(MusicAnalysis, SoundsLikeNoOtherTrack) {
   for (const auto& [other, f] : results()) {
     if (other == GetParam()) continue;
     double match = musictest::meanBestMatch(found().bars, f.bars);
-    std::printf("%-20s in %-20s %.3f\n", song().name.c_str(), recordings()[other].name.c_str(), match);
+    // where the attacks fall in the bar, for the record: the grooves are not told apart yet
+    const auto every = [](int) { return true; };
+    double groove =
+        musictest::cosine(musictest::onsetPattern(found().onsets, every), musictest::onsetPattern(f.onsets, every));
+    std::printf("%-20s in %-20s %.3f, groove %.3f\n", song().name.c_str(), recordings()[other].name.c_str(), match,
+                groove);
     EXPECT_LT(match, 0.8) << recordings()[other].name;
   }
 }
 
-TEST_P(MusicAnalysis, TheQuietMenusSitWellUnderTheBossFights) {
-  if (song().role != Role::Title && song().role != Role::Archive) return;
+bool isMenu(Role role) { return role == Role::Title || role == Role::Loadout || role == Role::Archive; }
+
+TEST_P(MusicAnalysis, MenusSitUnderTheFloorsAndTheFloorsUnderTheBosses) {
+  const Role mine = song().role;
   for (const auto& [other, f] : results()) {
-    if (recordings()[other].role != Role::Boss) continue;
-    EXPECT_LE(found().loudness, f.loudness - 3.0) << recordings()[other].name;
+    const Role theirs = recordings()[other].role;
+    SCOPED_TRACE(recordings()[other].name);
+    if (isMenu(mine) && theirs == Role::Boss) {
+      EXPECT_LE(found().loudness, f.loudness - 3.0);
+    }
+    if (isMenu(mine) && theirs == Role::Floor) {
+      EXPECT_LE(found().loudness, f.loudness - 1.0);
+    }
+    if (mine == Role::Floor && theirs == Role::Boss) {
+      EXPECT_LE(found().loudness, f.loudness - 0.5);
+    }
   }
 }
 

@@ -132,8 +132,8 @@ struct Song {
 
   // the tonal buses' equaliser: a dip where pads and bass harmonics pile up, a shelf of air
   float lowMidCut = 3.0f;  // dB at 320 Hz
-  float presence = 1.0f;   // dB above 3.5 kHz
-  float lowShelf = 8.0f;   // dB taken off the whole mix under 140 Hz: kick and sub stay felt, not dominant
+  float presence = 2.5f;   // dB above 3.5 kHz
+  float lowShelf = 10.0f;  // dB taken off the whole mix under 140 Hz: kick and sub stay felt, not dominant
 
   float duckBass = 0.8f;      // side-chain depth on the bass bus
   float duckMusic = 0.45f;    // and on the music bus and the effect returns

@@ -67,7 +67,7 @@ Song colosse() {
   s.reverb.rt60 = 3.0f;
   s.reverb.size = 1.3f;
   s.duckBass = 0.85f;
-  s.loudness = -15.0f;
+  s.loudness = -14.5f;
   s.width = 1.6f;
   s.breakKick = 0.6f;
   return s;
@@ -207,6 +207,7 @@ Song prisme() {
   lead.cutoff = 3000.0f;
   s.melodies = {melody(lead, "x-x-x-x-x---x---x-x-x-x-x-------", "BD", 77, 47, 3)};
   s.reverb.rt60 = 2.6f;
+  s.presence = 1.0f;  // the beam stays cold: its top end bright enough as it is
   s.loudness = -14.5f;
   return s;
 }

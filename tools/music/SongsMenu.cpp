@@ -85,8 +85,8 @@ Song lastSignal() {
   s.duckRelease = 0.6f;
   s.loudness = -18.5f;
   s.musicGain = 1.1f;
-  s.lowShelf = 13.0f;
-  s.presence = 3.0f;
+  s.lowShelf = 15.0f;
+  s.presence = 4.5f;
   s.air = 0.06f;
   return s;
 }
@@ -128,7 +128,7 @@ Song loadout() {
   s.reverbWet = 0.4f;
   s.delayWet = 0.35f;
   s.duckMusic = 0.5f;
-  s.loudness = -14.5f;
+  s.loudness = -18.5f;
   return s;
 }
 
@@ -194,8 +194,8 @@ Song archives() {
   s.duckRelease = 0.7f;
   s.loudness = -19.0f;
   s.musicGain = 1.1f;
-  s.lowShelf = 15.0f;
-  s.presence = 5.0f;
+  s.lowShelf = 17.0f;
+  s.presence = 6.5f;
   s.air = 0.04f;
   return s;
 }

@@ -11,6 +11,7 @@ using F = SynthSpec::Filter;
 Song neonRecovery() {
   Song s;
   s.name = "neon-recovery";
+  s.loudness = -16.5f;
   s.seed = 0x4E454F4E01ull;
   s.root = 57;  // A minor
   s.mode = Mode::Minor;
@@ -34,6 +35,7 @@ Song neonRecovery() {
 Song descendingTower() {
   Song s;
   s.name = "descending-tower";
+  s.loudness = -16.5f;
   s.seed = 0x544F574552ull;
   s.root = 48;  // C minor, the bass walking down
   s.mode = Mode::Minor;
@@ -63,7 +65,6 @@ Song descendingTower() {
   lead.cutoff = 1400.0f;
   s.melodies = {melody(lead, "x---x-x-x---x---x-x-x---x-------", "BD", 74, 5, 2)};
   s.swell = 0.14f;
-  s.loudness = -14.5f;
   s.width = 1.4f;
   return s;
 }
@@ -71,6 +72,7 @@ Song descendingTower() {
 Song chlorophyllCircuit() {
   Song s;
   s.name = "chlorophyll-circuit";
+  s.loudness = -16.5f;
   s.seed = 0x43484C4F52ull;
   s.root = 55;  // G dorian
   s.mode = Mode::Dorian;
@@ -126,15 +128,15 @@ Song chlorophyllCircuit() {
   s.melodies = {melody(whistle, "x-x-x---x-x-x---x-x-x-x-x-------", "BD", 79, 23, 0)};
   s.reverb.rt60 = 2.2f;
   s.reverbWet = 0.5f;
-  s.loudness = -15.0f;
-  s.lowShelf = 10.0f;
-  s.presence = 2.0f;
+  s.lowShelf = 12.0f;
+  s.presence = 3.5f;
   return s;
 }
 
 Song unsignedOrders() {
   Song s;
   s.name = "unsigned-orders";
+  s.loudness = -16.5f;
   s.seed = 0x4F5244455253ull;
   s.root = 47;  // B harmonic minor
   s.mode = Mode::HarmonicMinor;
@@ -170,7 +172,6 @@ Song unsignedOrders() {
   SynthSpec seq = sequenceVoice(1000.0f, 0.6f);
   s.arps = {legatoArp(seq, "0 1 2 1 0 1 2 3", "iMU", 66)};
   s.melodies = {melody(patch::squareLead(), "x---x.x-x---x---x---x.x-x---x---", "BD", 71, 7, 3)};
-  s.loudness = -14.5f;
   s.width = 1.4f;
   return s;
 }
@@ -178,6 +179,7 @@ Song unsignedOrders() {
 Song ascensionOne() {
   Song s;
   s.name = "ascension-1";
+  s.loudness = -16.5f;
   s.seed = 0x415343454E31ull;
   s.root = 53;  // F major, opening on D minor
   s.mode = Mode::Major;
@@ -213,6 +215,7 @@ Song ascensionOne() {
 Song ascensionTwo() {
   Song s;
   s.name = "ascension-2";
+  s.loudness = -16.5f;
   s.seed = 0x415343454E32ull;
   s.root = 51;  // E flat major
   s.mode = Mode::Major;
