@@ -18,7 +18,7 @@ struct HeavyGame {
   explicit HeavyGame(const std::string& markup, const SceneCounts& scene = {});
 
   // The timed work: one update of a 60th of a second.
-  void update() { game->update(1.0 / 60); }
+  void update();
   // Puts the scene back after an update; not timed.
   void topUp();
   // The timed work: the frame recorded, then the buffer emptied as the in-memory canvas's

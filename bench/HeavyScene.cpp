@@ -104,7 +104,7 @@ void stageHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
   }
   // what the weapons left on the ground or in the air goes with the old crowd
   for (const auto& w : probe::weapons(game)) w->clearLiveObjects();
-  probe::state(game) = std::string(frame::State::RUNNING);
+  probe::state(game) = frame::GameState::Running;
   probe::spawner(game).reset();
   probe::arenaObjects(game).clear();
   probe::enemyHazards(game).clear();
@@ -139,7 +139,8 @@ void topUpHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
   }
   for (int i = static_cast<int>(fx.texts.size()); i < counts.texts; ++i) {
     const core::Vec2 at = enemySpot(i * 5, counts.enemies);
-    fx.spawnDamageText(at.x, at.y, 7 + i % 40, i % 4 == 0 ? "tesla" : "pistol", i % 10 == 9);
+    fx.spawnDamageText(at.x, at.y, 7 + i % 40, i % 4 == 0 ? core::DamageSource::Tesla : core::DamageSource::Pistol,
+                       i % 10 == 9);
   }
   // the cap on live numbers gives way to the scene's own count
   while (static_cast<int>(fx.texts.size()) < counts.texts) fx.texts.push_back(fx.texts.back());

@@ -23,21 +23,21 @@ bench::SceneCounts counts;
 // The game's own loop draws nothing in the menu state; the entries below step the game
 // themselves, so the loop never draws a frame twice.
 struct Running {
-  Running() { probe::state(*theGame) = std::string(frame::State::RUNNING); }
-  ~Running() { probe::state(*theGame) = std::string(frame::State::MENU); }
+  Running() { probe::state(*theGame) = frame::GameState::Running; }
+  ~Running() { probe::state(*theGame) = frame::GameState::Menu; }
 };
 }  // namespace
 
 extern "C" void bench_stage(int enemies, int shots, int particles, int texts) {
   counts = {enemies, shots, particles, texts};
   bench::stageHeavyScene(*theGame, counts);
-  probe::state(*theGame) = std::string(frame::State::MENU);
+  probe::state(*theGame) = frame::GameState::Menu;
 }
 
 extern "C" void bench_top_up(int frame) {
   if (frame % bench::SCENE_CYCLE == 0) bench::stageHeavyScene(*theGame, counts);
   else bench::topUpHeavyScene(*theGame, counts);
-  probe::state(*theGame) = std::string(frame::State::MENU);
+  probe::state(*theGame) = frame::GameState::Menu;
 }
 
 // Moves the player and the camera, so that a still picture can show the arena's edge.
@@ -56,7 +56,7 @@ extern "C" void bench_look(int glows, int bloom) {
 extern "C" double bench_update(double dt) {
   Running running;
   const double t0 = emscripten_get_now();
-  theGame->update(dt);
+  probe::update(*theGame, dt);
   return emscripten_get_now() - t0;
 }
 
@@ -67,7 +67,7 @@ extern "C" double bench_record(double t) {
   probe::pulse(*theGame) = 0.5;
   probe::impact(*theGame) = 0.3;
   const double t0 = emscripten_get_now();
-  theGame->render(t);
+  probe::render(*theGame, t);
   return emscripten_get_now() - t0;
 }
 
@@ -87,7 +87,7 @@ extern "C" double bench_heap_top() { return static_cast<double>(reinterpret_cast
 int main() {
   platform::Platform& p = webplatform::webPlatform();
   platform::install(&p);
-  static frame::GameManager game(p.dom.getElementById("game"));
+  static frame::GameManager game(p, p.dom.getElementById("game"));
   theGame = &game;
   return 0;
 }

@@ -8,7 +8,7 @@ namespace arena {
 
 double arenaArea() {
   return (ARENA_REFERENCE_SIDES / 2.0) * ARENA_REFERENCE_RADIUS * ARENA_REFERENCE_RADIUS *
-         std::sin(2 * core::PI / ARENA_REFERENCE_SIDES);
+         std::sin(core::TAU / ARENA_REFERENCE_SIDES);
 }
 
 int arenaSides(int floor) { return ARENA_SHAPES[(clampFloor(floor) - 1) % 6]; }
@@ -19,7 +19,7 @@ Polygon playerBoundary(int floor, double playerRadius) {
 
 double arenaRadius(int sides) {
   const double n = sides;
-  return std::sqrt(arenaArea() / ((n / 2) * std::sin(2 * core::PI / n)));
+  return std::sqrt(arenaArea() / ((n / 2) * std::sin(core::TAU / n)));
 }
 
 Polygon arenaPoints(int floor, double radius) {
@@ -27,7 +27,7 @@ Polygon arenaPoints(int floor, double radius) {
   Polygon out;
   out.reserve(static_cast<std::size_t>(sides));
   for (int i = 0; i < sides; ++i) {
-    const double a = -core::PI / 2 + (static_cast<double>(i) / sides) * 2 * core::PI;
+    const double a = -core::PI / 2 + (static_cast<double>(i) / sides) * core::TAU;
     out.push_back({std::cos(a) * radius, std::sin(a) * radius});
   }
   return out;

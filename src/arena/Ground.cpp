@@ -61,10 +61,10 @@ void propFigure(platform::Canvas2D& ctx, const std::string& motif) {
     ctx.stroke();
   } else if (motif == "radial") {
     ctx.beginPath();
-    ctx.arc(0, 0, 26, 0, 2 * core::PI);
+    ctx.arc(0, 0, 26, 0, core::TAU);
     ctx.stroke();
     ctx.beginPath();
-    ctx.arc(0, 0, 8, 0, 2 * core::PI);
+    ctx.arc(0, 0, 8, 0, core::TAU);
     ctx.fill();
     ctx.stroke();
     ctx.beginPath();
@@ -168,13 +168,13 @@ void Ground::drawFloorPattern(platform::Canvas2D& ctx, const GroundInput& in, do
     const double farthest = std::max({std::hypot(l, tp), std::hypot(r, tp), std::hypot(l, b), std::hypot(r, b)});
     for (double radius = 260; radius <= arenaR && radius <= farthest; radius += 260) {
       ctx.beginPath();
-      ctx.arc(0, 0, radius, 0, 2 * core::PI);
+      ctx.arc(0, 0, radius, 0, core::TAU);
       ctx.stroke();
     }
     const int spokes = 2 * sides;
     ctx.beginPath();
     for (int i = 0; i < spokes; ++i) {
-      const double a = (static_cast<double>(i) / spokes) * 2 * core::PI;
+      const double a = (static_cast<double>(i) / spokes) * core::TAU;
       line(ctx, std::cos(a) * 90, std::sin(a) * 90, std::cos(a) * arenaR, std::sin(a) * arenaR);
     }
     ctx.stroke();
@@ -249,7 +249,7 @@ void Ground::drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, do
       const double y = PROP_CELL * gy + 70 + 220 * groundHash(gx, gy, f, 12);
       if (x * x + y * y < PROP_CLEAR_RADIUS * PROP_CLEAR_RADIUS) continue;
 
-      const double turn = 2 * core::PI * groundHash(gx, gy, f, 13);
+      const double turn = core::TAU * groundHash(gx, gy, f, 13);
       if (glow) {
         const double blur = 5 + 8 * boostStep(intensity);
         const platform::GlowKey key{PROP_SPRITE | static_cast<std::uint32_t>(t.motif.empty() ? 0 : t.motif[0]),

@@ -143,7 +143,7 @@ void Renderer::drawSynergyAuras(platform::Canvas2D& ctx, const RenderInput& in) 
     ctx.setLineDash({7, 11});
     ctx.setLineDashOffset(in.time * ring.speed * 16);
     ctx.beginPath();
-    ctx.arc(p.x, p.y, radius, 0, 2 * core::PI);
+    ctx.arc(p.x, p.y, radius, 0, core::TAU);
     ctx.stroke();
   }
   ctx.setLineDash({});
@@ -159,7 +159,7 @@ void Renderer::drawShieldRing(platform::Canvas2D& ctx, const RenderInput& in) co
   const double ratio = std::min(armor / cap, 1.0);
   const int segments = 6 + static_cast<int>(core::js::round(14 * ratio));
   const double radius = p.radius + 15;
-  const double span = 2 * core::PI / segments;
+  const double span = core::TAU / segments;
   const double gap = 0.18 * span;
   const double pulse = in.pulse;
 
@@ -261,11 +261,11 @@ void Renderer::drawJoystick(platform::Canvas2D& ctx, const RenderInput& in) cons
   ctx.setStrokeStyle("rgba(255,255,255,0.25)");
   ctx.setLineWidth(2);
   ctx.beginPath();
-  ctx.arc(j.originX, j.originY, j.radius, 0, 2 * core::PI);
+  ctx.arc(j.originX, j.originY, j.radius, 0, core::TAU);
   ctx.stroke();
   ctx.setFillStyle("rgba(255,255,255,0.35)");
   ctx.beginPath();
-  ctx.arc(j.originX + j.vectorX * j.radius, j.originY + j.vectorY * j.radius, 22, 0, 2 * core::PI);
+  ctx.arc(j.originX + j.vectorX * j.radius, j.originY + j.vectorY * j.radius, 22, 0, core::TAU);
   ctx.fill();
 }
 

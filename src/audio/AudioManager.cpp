@@ -18,19 +18,16 @@ constexpr Wave SQUARE = Wave::SQUARE;
 constexpr Wave SAW = Wave::SAWTOOTH;
 constexpr Wave TRI = Wave::TRIANGLE;
 
-// Cosmetic: sound never draws from the run random source.
-double cosmetic() { return platform::current().random.next(); }
-
 }  // namespace
 
-AudioManager::AudioManager() {
-  auto& p = platform::current();
+AudioManager::AudioManager(platform::Platform& platform) : platform_(platform) {
+  auto& p = platform_;
   volume = core::Settings::load().sfxVolume;
   p.audio.setAudioSessionType("playback");
   for (const char* type : {"pointerdown", "keydown", "touchstart"})
     windowListeners_.push_back(p.window.addEventListener(type, [this](platform::DomEvent&) { ensureContext(); }));
   windowListeners_.push_back(p.window.addEventListener("visibilitychange", [this](platform::DomEvent&) {
-    auto& pl = platform::current();
+    auto& pl = platform_;
     if (pl.window.documentHidden() || !ctx || pl.audio.state(ctx) == "running") return;
     pl.audio.resume(ctx, [](bool) {});
   }));
@@ -53,13 +50,13 @@ AudioManager::AudioManager() {
 }
 
 AudioManager::~AudioManager() {
-  auto& p = platform::current();
+  auto& p = platform_;
   if (earlyStart_) p.timers.clearTimeout(earlyStart_);
   for (auto id : windowListeners_) p.window.removeEventListener(id);
 }
 
 void AudioManager::ensureContext() {
-  auto& graph = platform::current().audio;
+  auto& graph = platform_.audio;
   if (!ctx) {
     ctx = graph.createContext();
     if (!ctx) return;  // no synthesis here: the game goes on silent
@@ -72,7 +69,7 @@ void AudioManager::ensureContext() {
 }
 
 void AudioManager::play(std::string_view key, const std::function<void()>& fn, double throttleMs) {
-  auto& p = platform::current();
+  auto& p = platform_;
   if (muted || !ctx || p.audio.state(ctx) != "running") return;
   double now = p.clock.now();
   auto it = lastPlayed.find(key);
@@ -83,22 +80,25 @@ void AudioManager::play(std::string_view key, const std::function<void()>& fn, d
   p.audio.flush();
 }
 
+// Cosmetic: sound never draws from the run random source.
+double AudioManager::cosmetic() { return platform_.random.next(); }
+
 void AudioManager::later(double ms, std::function<void()> fn) {
-  platform::current().timers.setTimeout(ms, [this, fn = std::move(fn)] {
+  platform_.timers.setTimeout(ms, [this, fn = std::move(fn)] {
     if (!ctx) return;
     fn();
-    platform::current().audio.flush();
+    platform_.audio.flush();
   });
 }
 
 void AudioManager::blip(double fromFreq, double toFreq, double duration, Wave type, double vol) {
   if (!ctx) return;
-  platform::current().audio.tone(ctx, master, {type, fromFreq, std::max(toFreq, 1.0), duration, vol});
+  platform_.audio.tone(ctx, master, {type, fromFreq, std::max(toFreq, 1.0), duration, vol});
 }
 
 void AudioManager::noise(double duration, double vol, double filterFreq) {
   if (!ctx) return;
-  platform::current().audio.noise(ctx, master, {duration, vol, filterFreq});
+  platform_.audio.noise(ctx, master, {duration, vol, filterFreq});
 }
 
 void AudioManager::levelUpChime() {
@@ -109,7 +109,7 @@ void AudioManager::levelUpChime() {
 
 void AudioManager::setVolume(double v) {
   volume = std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0;
-  if (master) platform::current().audio.setGain(master, volume);
+  if (master) platform_.audio.setGain(master, volume);
 }
 
 void AudioManager::subscribeCues() {

@@ -1,7 +1,7 @@
 #pragma once
 // The sound-effects player: one synthesised cue per bus event, built from gliding oscillator
-// notes (blips) and filtered noise bursts. The game object creates it once and never calls
-// it afterwards.
+// notes (blips) and filtered noise bursts. The game object creates it once; after that it only
+// wakes the audio context on a pad press, which the page's own gesture listeners cannot see.
 #include <functional>
 #include <map>
 #include <string>
@@ -13,11 +13,17 @@
 #include "platform/DomEvent.hpp"
 #include "platform/Timers.hpp"
 
+namespace platform {
+struct Platform;
+}
+
 namespace audio {
 
 class AudioManager {
  public:
-  AudioManager();
+  // The page's services it plays through: the window's gestures and keys, the audio graph,
+  // the clock and timers, and the platform's own random source for cosmetic pitch.
+  explicit AudioManager(platform::Platform& platform);
   ~AudioManager();
   AudioManager(const AudioManager&) = delete;
   AudioManager& operator=(const AudioManager&) = delete;
@@ -42,6 +48,9 @@ class AudioManager {
   void subscribeCues();
   // Runs `fn` after `ms` on a page timer, then sends its voices.
   void later(double ms, std::function<void()> fn);
+  double cosmetic();
+
+  platform::Platform& platform_;
 
   std::vector<platform::ListenerId> windowListeners_;
   core::Subscriptions cues_;

@@ -25,7 +25,7 @@ std::vector<JukeboxTrackInfo> MusicManager::getJukeboxTracks() const {
 }
 
 JukeboxSnapshot MusicManager::getJukeboxSnapshot() {
-  auto& media = platform::current().media;
+  auto& media = platform_.media;
   JukeboxSnapshot s;
   s.active = jukeboxActive_;
   s.playing = jukeboxActive_ && !jukeboxPaused;
@@ -43,7 +43,7 @@ JukeboxSnapshot MusicManager::getJukeboxSnapshot() {
 }
 
 void MusicManager::selectJukeboxTrack(int index, bool shouldPlay) {
-  auto& media = platform::current().media;
+  auto& media = platform_.media;
   const int count = static_cast<int>(jukeboxNames.size());
   const int next = ((index % count) + count) % count;
   TrackEntry* chosen = track(jukeboxNames[next]);
@@ -74,7 +74,7 @@ void MusicManager::toggleJukebox() {
 void MusicManager::jukeboxNext() { selectJukeboxTrack(jukeboxIndex + 1, true); }
 
 void MusicManager::jukeboxPrevious() {
-  auto& media = platform::current().media;
+  auto& media = platform_.media;
   TrackEntry* t = track(jukeboxNames[jukeboxIndex]);
   if (jukeboxActive_ && t && media.currentTime(t->audio) > REWIND_AFTER) {
     media.setCurrentTime(t->audio, 0);
@@ -84,7 +84,7 @@ void MusicManager::jukeboxPrevious() {
 }
 
 void MusicManager::seekJukebox(double ratio) {
-  auto& media = platform::current().media;
+  auto& media = platform_.media;
   if (!jukeboxActive_) selectJukeboxTrack(jukeboxIndex, false);
   TrackEntry* t = track(jukeboxNames[jukeboxIndex]);
   if (!t) return;

@@ -26,7 +26,7 @@ double band(const Spectrum& bins, double from, double to) {
 }  // namespace
 
 void MusicManager::setupAnalysis() {
-  auto& graph = platform::current().audio;
+  auto& graph = platform_.audio;
   if (audioCtx) return;
   audioCtx = graph.createContext();
   if (!audioCtx) return;  // no synthesis graph here: the music plays on without analysis
@@ -50,7 +50,7 @@ double MusicManager::bpm() const {
 }
 
 double MusicManager::latency() {
-  auto& graph = platform::current().audio;
+  auto& graph = platform_.audio;
   if (!audioCtx) return 0;
   double out = graph.outputLatency(audioCtx);
   if (out > 0) return out;
@@ -59,7 +59,7 @@ double MusicManager::latency() {
 }
 
 double MusicManager::trackTime(double fallbackTime) {
-  auto& p = platform::current();
+  auto& p = platform_;
   TrackEntry* cur = current();
   if (!cur || p.media.paused(cur->audio)) return fallbackTime;
   double ct = p.media.currentTime(cur->audio);
@@ -85,7 +85,7 @@ double MusicManager::beatPulse(double fallbackTime) {
 MusicBands MusicManager::getBands(double fallbackTime) {
   TrackEntry* cur = current();
   if (cur && cur->analyser && audioCtx) {
-    platform::current().audio.getByteFrequencyData(cur->analyser, cur->freqData);
+    platform_.audio.getByteFrequencyData(cur->analyser, cur->freqData);
     const Spectrum& f = cur->freqData;
     return MusicBands{band(f, 0, 0.12), band(f, 0.12, 0.4), band(f, 0.4, 0.85), {f.begin(), f.end()}};
   }
@@ -103,7 +103,7 @@ double MusicManager::getImpact(double wallTime) {
     double p = beatPulse(wallTime);
     return std::max(0.0, (p - 0.55) / 0.45);
   }
-  platform::current().audio.getByteFrequencyData(cur->analyser, cur->freqData);
+  platform_.audio.getByteFrequencyData(cur->analyser, cur->freqData);
   if (!cur->prevFreqData) cur->prevFreqData = Spectrum{};
   double flux = 0;
   for (int k = 0; k < ATTACK_BINS; ++k) flux += std::max(0, int(cur->freqData[k]) - int((*cur->prevFreqData)[k]));

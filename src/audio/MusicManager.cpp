@@ -13,8 +13,8 @@ namespace {
 bool isKeyM(const platform::DomEvent& e) { return e.code == "KeyM"; }
 }  // namespace
 
-MusicManager::MusicManager() {
-  auto& p = platform::current();
+MusicManager::MusicManager(platform::Platform& platform) : platform_(platform) {
+  auto& p = platform_;
   volume = core::Settings::load().musicVolume;
   exclusivePlayback = p.dom.matchMedia("(pointer: coarse)");
   dynamicRateEnabled = !exclusivePlayback;
@@ -66,7 +66,7 @@ MusicManager::MusicManager() {
 }
 
 MusicManager::~MusicManager() {
-  auto& p = platform::current();
+  auto& p = platform_;
   if (earlyStart) p.timers.clearTimeout(earlyStart);
   for (auto id : windowListeners_) p.window.removeEventListener(id);
   if (fadeInterval) p.timers.clearInterval(fadeInterval);
@@ -82,7 +82,7 @@ TrackEntry* MusicManager::track(std::string_view key) {
 TrackEntry* MusicManager::current() { return currentName ? track(*currentName) : nullptr; }
 
 void MusicManager::onGesture() {
-  auto& graph = platform::current().audio;
+  auto& graph = platform_.audio;
   bool first = !unlocked;
   bool suspended = audioCtx && graph.state(audioCtx) == "suspended";
   unlocked = true;
@@ -118,7 +118,7 @@ void MusicManager::onEnded(std::size_t index) {
 }
 
 void MusicManager::play(std::string_view state, bool rotate, std::optional<std::string_view> context) {
-  auto& media = platform::current().media;
+  auto& media = platform_.media;
   jukeboxActive_ = false;
   jukeboxPaused = true;
   for (auto& t : tracks) media.setLoop(t.audio, true);
@@ -175,7 +175,7 @@ void MusicManager::play(std::string_view state, bool rotate, std::optional<std::
 
 void MusicManager::applyTargets() {
   if (!unlocked) return;
-  auto& p = platform::current();
+  auto& p = platform_;
   if (audioCtx && p.audio.state(audioCtx) == "suspended") p.audio.resume(audioCtx, [](bool) {});
   TrackEntry* cur = current();
   bool silentJukebox = jukeboxActive_ && jukeboxPaused;
@@ -200,11 +200,11 @@ void MusicManager::applyTargets() {
 
 void MusicManager::startFader() {
   if (fadeInterval) return;
-  fadeInterval = platform::current().timers.setInterval(FADE_TICK_MS, [this] { fadeTick(); });
+  fadeInterval = platform_.timers.setInterval(FADE_TICK_MS, [this] { fadeTick(); });
 }
 
 void MusicManager::fadeTick() {
-  auto& p = platform::current();
+  auto& p = platform_;
   bool settled = true;
   for (auto& t : tracks) {
     double v = p.media.volume(t.audio);
@@ -226,7 +226,7 @@ void MusicManager::fadeTick() {
 void MusicManager::setPaused(bool paused) {
   TrackEntry* cur = current();
   if (!cur) return;
-  auto& media = platform::current().media;
+  auto& media = platform_.media;
   if (paused) {
     media.pause(cur->audio);
   } else if (unlocked && !muted && cur->available != false) {
@@ -247,13 +247,13 @@ void MusicManager::rampPlaybackRate(double target, double durationMs) {
   rateTarget = target;
   rateTau = std::max(durationMs, 80.0) / 3000.0;
   if (rateInterval) return;
-  auto& p = platform::current();
+  auto& p = platform_;
   lastRateTick = p.clock.now();
   rateInterval = p.timers.setInterval(RATE_TICK_MS, [this] { rateStep(); });
 }
 
 void MusicManager::rateStep() {
-  auto& p = platform::current();
+  auto& p = platform_;
   double now = p.clock.now();
   double dt = (now - lastRateTick) / 1000.0;
   lastRateTick = now;
@@ -268,7 +268,7 @@ void MusicManager::rateStep() {
 }
 
 void MusicManager::applyRate() {
-  if (TrackEntry* cur = current()) platform::current().media.setPlaybackRate(cur->audio, std::max(0.25, rate));
+  if (TrackEntry* cur = current()) platform_.media.setPlaybackRate(cur->audio, std::max(0.25, rate));
 }
 
 }  // namespace audio

@@ -13,6 +13,10 @@
 #include "platform/DomEvent.hpp"
 #include "platform/Timers.hpp"
 
+namespace platform {
+struct Platform;
+}
+
 namespace audio {
 
 // The music's bass, middle and treble levels from 0 to 1, and the raw byte spectrum of the
@@ -31,7 +35,9 @@ class MusicManager {
   static constexpr double FADE_TICK_MS = 50;
   static constexpr double RATE_TICK_MS = 40;
 
-  MusicManager();
+  // The page's services it plays through: media elements, the audio graph for the analysers,
+  // the window's gestures and keys, the clock and timers.
+  explicit MusicManager(platform::Platform& platform);
   ~MusicManager();
   MusicManager(const MusicManager&) = delete;
   MusicManager& operator=(const MusicManager&) = delete;
@@ -104,6 +110,7 @@ class MusicManager {
   void fadeTick();
   double latency();
 
+  platform::Platform& platform_;
   bool jukeboxActive_ = false;
   std::vector<platform::ListenerId> windowListeners_;
 };

@@ -12,9 +12,11 @@ namespace audio {
 
 RhythmClock rhythm;
 
-double RhythmClock::bpm() const { return music_ ? music_->bpm() : DEFAULT_BPM; }
+double RhythmClock::bpm() const { return music_ ? music_->bpm() : MusicManager::DEFAULT_BPM; }
 
-double RhythmClock::now() const { return platform::current().clock.now() / 1000.0; }
+double RhythmClock::nowMs() const { return platform::current().clock.now(); }
+
+double RhythmClock::now() const { return nowMs() / 1000.0; }
 
 double RhythmClock::trackTime() const { return music_ ? music_->trackTime(now()) : now(); }
 

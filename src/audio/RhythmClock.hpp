@@ -13,13 +13,13 @@ class RhythmClock {
   static constexpr double COMBO_STEP = 0.02;
   static constexpr double COMBO_MAX_MULT = 1.5;
   static constexpr double TOLERANCE = 0.09;
-  static constexpr double DEFAULT_BPM = 128;
 
   void bind(audio::MusicManager* music) { music_ = music; }
 
   double bpm() const;
-  // The page's monotonic clock in seconds.
+  // The page's monotonic clock in seconds, and in milliseconds for animation phases.
   double now() const;
+  double nowMs() const;
   double trackTime() const;
 
   bool isOnBeat(double toleranceSec = TOLERANCE) const;

@@ -1,13 +1,12 @@
 #pragma once
 // What the player's weapons hit: enemies, bosses, anchor beacons and destructible caches.
-#include <string>
+#include "core/DamageSource.hpp"
 
 namespace core {
 
 // The record of one hit.
 struct DamageMeta {
-  // "pistol", "melee", "shield", "tesla", "blade", "explosive", "fire"; "generic" without a record
-  std::string source = "generic";
+  DamageSource source = DamageSource::Generic;
 };
 
 class CombatTarget {

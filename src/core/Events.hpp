@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/DamageSource.hpp"
+
 namespace enemies {
 class Enemy;
 class Boss;
@@ -77,7 +79,7 @@ struct EnemyDied {
 struct EnemyHit {
   static constexpr const char* NAME = "enemy:hit";
   double x = 0, y = 0, amount = 0;
-  std::string source = "generic";
+  DamageSource source = DamageSource::Generic;
   bool isElite = false;
   bool isBoss = false;
 };

@@ -8,7 +8,7 @@
 #include "core/Math.hpp"
 #include "effects/FeedbackProfile.hpp"
 #include "platform/GlowSprites.hpp"
-#include "platform/Platform.hpp"
+#include "platform/Random.hpp"
 
 namespace effects {
 
@@ -21,9 +21,6 @@ const char* const NUMBER_FONT_BEAT = "800 20px 'Segoe UI', system-ui, sans-serif
 const char* const NUMBER_FONT = "700 13px 'Segoe UI', system-ui, sans-serif";
 const char* const NUMBER_TAG_FONT = "800 9px 'Segoe UI', system-ui, sans-serif";
 
-// Cosmetic scatter: the platform's generator, never the run's.
-double r() { return platform::current().random.next(); }
-
 template <class T>
 void removeExpired(std::vector<T>& list) {
   list.erase(std::remove_if(list.begin(), list.end(), [](const T& e) { return e.life <= 0; }), list.end());
@@ -31,7 +28,7 @@ void removeExpired(std::vector<T>& list) {
 
 void star(platform::Canvas2D& ctx, int vertices, double outer, double inner, double start) {
   for (int i = 0; i < vertices; ++i) {
-    const double a = start + i * 2 * core::PI / vertices;
+    const double a = start + i * core::TAU / vertices;
     const double rad = i % 2 == 0 ? outer : inner;
     if (i == 0) ctx.moveTo(std::cos(a) * rad, std::sin(a) * rad);
     else ctx.lineTo(std::cos(a) * rad, std::sin(a) * rad);
@@ -40,7 +37,8 @@ void star(platform::Canvas2D& ctx, int vertices, double outer, double inner, dou
 }
 }  // namespace
 
-Effects::Effects(EffectsHooks hooks) : hooks_(std::move(hooks)) {
+Effects::Effects(platform::Random& cosmetic, const audio::RhythmClock& beat, EffectsHooks hooks)
+    : cosmetic_(cosmetic), beat_(beat), hooks_(std::move(hooks)) {
   auto& bus = core::events;
   subs_.add(bus.on<core::ev::EnemyHit>([this](const core::ev::EnemyHit& e) {
     spawnDamageText(e.x, e.y, e.amount, e.source, e.isElite, e.isBoss);
@@ -94,7 +92,7 @@ void Effects::spawnBurst(double x, double y, int count, const std::string& color
   if (particles.size() > MAX_LIVE_PARTICLES || count <= 0) return;
   for (int i = 0; i < count; ++i) {
     const double r1 = r();
-    const double angle = (static_cast<double>(i) / count) * 2 * core::PI + 0.5 * r1;
+    const double angle = (static_cast<double>(i) / count) * core::TAU + 0.5 * r1;
     const double r2 = r();
     const double speed = maxSpeed * (0.4 + 0.6 * r2);
     const double r3 = r();
@@ -128,13 +126,13 @@ void Effects::spawnRelicWave(double x, double y, double radius, const std::strin
 
 void Effects::spawnDeathBurst(const DeathSubject& enemy) {
   if (particles.size() > MAX_LIVE_PARTICLES) return;
-  const FeedbackProfile profile = getFeedbackProfile({"death", false, enemy.isElite, enemy.isBoss});
+  const FeedbackProfile profile = getFeedbackProfile({FeedbackEvent::Death, false, enemy.isElite, enemy.isBoss});
   const int count = profile.burstCount;
   const bool ranked = enemy.isElite || enemy.isBoss;
   const std::string color = ranked ? profile.color : enemy.color;
   for (int i = 0; i < count; ++i) {
     const double r1 = r();
-    const double angle = (static_cast<double>(i) / count) * 2 * core::PI + 0.6 * r1;
+    const double angle = (static_cast<double>(i) / count) * core::TAU + 0.6 * r1;
     const double r2 = r();
     const double speed = enemy.isBoss ? 130 + 180 * r2 : 60 + 120 * r2;
     const double r3 = r();
@@ -147,14 +145,14 @@ void Effects::spawnDeathBurst(const DeathSubject& enemy) {
   else if (enemy.isElite) deathMarks.push_back({enemy.x, enemy.y, 0.38, 0.38, color, 6, enemy.radius + 18, "ELITE"});
 }
 
-void Effects::spawnImpact(double x, double y, const std::string& source, bool isElite, bool isBoss) {
+void Effects::spawnImpact(double x, double y, core::DamageSource source, bool isElite, bool isBoss) {
   if (impacts.size() >= MAX_IMPACTS) impacts.erase(impacts.begin());
-  impacts.push_back({x, y, 0.16, 0.16, impactColor(source), source, isElite, isBoss});
+  impacts.push_back({x, y, 0.16, 0.16, sourceFeedback(source).color, source, isElite, isBoss});
 }
 
-void Effects::spawnDamageText(double x, double y, double amount, const std::string& source, bool isElite, bool isBoss) {
+void Effects::spawnDamageText(double x, double y, double amount, core::DamageSource source, bool isElite, bool isBoss) {
   if (texts.size() > MAX_TEXTS) texts.erase(texts.begin());
-  const bool onBeat = hooks_.isOnBeat ? hooks_.isOnBeat() : audio::rhythm.isOnBeat();
+  const bool onBeat = hooks_.isOnBeat ? hooks_.isOnBeat() : beat_.isOnBeat();
   const auto value = static_cast<long long>(core::js::round(amount));
   for (DamageText& t : texts) {
     if (t.source != source || !(t.life > t.maxLife - MERGE_WINDOW)) continue;
@@ -168,10 +166,10 @@ void Effects::spawnDamageText(double x, double y, double amount, const std::stri
   }
   const double r1 = r();
   const double life = onBeat ? 0.7 : 0.55;
-  texts.push_back(
-      {x + 14 * (r1 - 0.5), y - 10, value, life, life, onBeat, source, impactColor(source), 1, isElite, isBoss});
+  texts.push_back({x + 14 * (r1 - 0.5), y - 10, value, life, life, onBeat, source, sourceFeedback(source).color, 1,
+                   isElite, isBoss});
   if (onBeat) {
-    const FeedbackProfile p = getFeedbackProfile({"hit", true, false, false});
+    const FeedbackProfile p = getFeedbackProfile({FeedbackEvent::Hit, true, false, false});
     spawnBurst(x, y, p.burstCount, p.color, p.burstSpeed);
   }
 }
@@ -221,29 +219,28 @@ void Effects::drawImpacts(platform::Canvas2D& ctx) const {
     ctx.setShadowBlur(ranked ? 22 : 14);
     ctx.translate(im.x, im.y);
     ctx.beginPath();
-    const std::string& src = im.source;
-    if (src == "pistol") {
-      ctx.moveTo(-s, 0);
-      ctx.lineTo(s, 0);
-      ctx.moveTo(0, -s);
-      ctx.lineTo(0, s);
-      ctx.rect(-0.42 * s, -0.42 * s, 0.84 * s, 0.84 * s);
-    } else if (src == "tesla") {
-      star(ctx, 8, s, 0.42 * s, 0);
-    } else if (src == "melee" || src == "blade") {
-      ctx.moveTo(-s, -0.55 * s);
-      ctx.lineTo(s, 0.55 * s);
-      ctx.moveTo(-0.55 * s, s);
-      ctx.lineTo(0.55 * s, -s);
-    } else if (src == "explosive") {
-      star(ctx, 10, s, 0.46 * s, 0);
-    } else if (src == "shield") {
-      ctx.regularPolygon(0, 0, s, 6, core::PI / 6);  // flat top and bottom
-    } else if (src == "fire") {
-      ctx.arc(0, 0, 0.7 * s, 0.15 * core::PI, 1.15 * core::PI);
-      ctx.arc(0, 0.32 * s, 0.48 * s, 1.15 * core::PI, 2.1 * core::PI);
-    } else {
-      ctx.arc(0, 0, s, 0, 2 * core::PI);
+    switch (sourceFeedback(im.source).mark) {
+      case ImpactMark::Cross:
+        ctx.moveTo(-s, 0);
+        ctx.lineTo(s, 0);
+        ctx.moveTo(0, -s);
+        ctx.lineTo(0, s);
+        ctx.rect(-0.42 * s, -0.42 * s, 0.84 * s, 0.84 * s);
+        break;
+      case ImpactMark::Star8: star(ctx, 8, s, 0.42 * s, 0); break;
+      case ImpactMark::Slash:
+        ctx.moveTo(-s, -0.55 * s);
+        ctx.lineTo(s, 0.55 * s);
+        ctx.moveTo(-0.55 * s, s);
+        ctx.lineTo(0.55 * s, -s);
+        break;
+      case ImpactMark::Star10: star(ctx, 10, s, 0.46 * s, 0); break;
+      case ImpactMark::Hexagon: ctx.regularPolygon(0, 0, s, 6, core::PI / 6); break;  // flat top and bottom
+      case ImpactMark::Flame:
+        ctx.arc(0, 0, 0.7 * s, 0.15 * core::PI, 1.15 * core::PI);
+        ctx.arc(0, 0.32 * s, 0.48 * s, 1.15 * core::PI, 2.1 * core::PI);
+        break;
+      case ImpactMark::Ring: ctx.arc(0, 0, s, 0, core::TAU); break;
     }
     ctx.stroke();
     ctx.restore();
@@ -287,7 +284,7 @@ void Effects::drawWaves(platform::Canvas2D& ctx) const {
     ctx.setGlobalAlpha(0.9 * (1 - p));
     ctx.setLineWidth(5 - 3 * p);
     ctx.beginPath();
-    ctx.arc(w.x, w.y, w.radius * (0.25 + 0.75 * p), 0, 2 * core::PI);
+    ctx.arc(w.x, w.y, w.radius * (0.25 + 0.75 * p), 0, core::TAU);
     ctx.stroke();
     ctx.restore();
   }

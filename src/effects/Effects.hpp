@@ -2,17 +2,23 @@
 // The run's cosmetic combat feedback: particle bursts, hit glyphs, merged damage numbers,
 // death marks of elites and bosses, blast waves and the red frame of a hit on the player.
 // Driven by the bus; nothing here touches the game. Scatter comes from the platform's
-// generator so that a seeded run never feels it.
+// generator, handed over at construction, so that a seeded run never feels it.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/DamageSource.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/Math.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/Random.hpp"
+
+namespace audio {
+class RhythmClock;
+}
 
 namespace effects {
 
@@ -46,14 +52,16 @@ struct DamageText {
   long long value;
   double life, maxLife;
   bool onBeat;
-  std::string source, color;
+  core::DamageSource source;
+  std::string color;
   int hits;
   bool isElite, isBoss;
 };
 
 struct Impact {
   double x, y, life, maxLife;
-  std::string color, source;
+  std::string color;
+  core::DamageSource source;
   bool isElite, isBoss;
 };
 
@@ -79,7 +87,8 @@ inline constexpr double DAMAGE_VIGNETTE_TIME = 0.24;
 
 class Effects {
  public:
-  explicit Effects(EffectsHooks hooks = {});
+  // `cosmetic` scatters the bursts and numbers; `beat` tells whether a hit lands on the beat.
+  Effects(platform::Random& cosmetic, const audio::RhythmClock& beat, EffectsHooks hooks = {});
   ~Effects();
   Effects(const Effects&) = delete;
   Effects& operator=(const Effects&) = delete;
@@ -88,9 +97,9 @@ class Effects {
   void spawnDashFlash(double x, double y, double dirX, double dirY);
   void spawnRelicWave(double x, double y, double radius, const std::string& color);
   void spawnDeathBurst(const DeathSubject& enemy);
-  void spawnImpact(double x, double y, const std::string& source, bool isElite, bool isBoss);
-  void spawnDamageText(double x, double y, double amount, const std::string& source = "generic", bool isElite = false,
-                       bool isBoss = false);
+  void spawnImpact(double x, double y, core::DamageSource source, bool isElite, bool isBoss);
+  void spawnDamageText(double x, double y, double amount, core::DamageSource source = core::DamageSource::Generic,
+                       bool isElite = false, bool isBoss = false);
 
   // Real frame time, "running" state only.
   void update(double dt);
@@ -115,6 +124,10 @@ class Effects {
   void drawParticles(platform::Canvas2D& ctx) const;
   void drawTexts(platform::Canvas2D& ctx) const;
 
+  double r() { return cosmetic_.next(); }
+
+  platform::Random& cosmetic_;
+  const audio::RhythmClock& beat_;
   EffectsHooks hooks_;
   core::Subscriptions subs_;
 };

@@ -1,13 +1,17 @@
 #pragma once
-// Size and colour of the bursts for on-beat hits and deaths, and the colour of each damage
-// source's hit marks.
+// Size and colour of the bursts for on-beat hits and deaths, and how each damage source's hits
+// show.
+#include <cstdint>
 #include <string>
-#include <string_view>
+
+#include "core/DamageSource.hpp"
 
 namespace effects {
 
+enum class FeedbackEvent : std::uint8_t { Hit, Death };
+
 struct FeedbackRequest {
-  std::string_view type;  // "hit" or "death"
+  FeedbackEvent event = FeedbackEvent::Hit;
   bool onBeat = false;
   bool isElite = false;
   bool isBoss = false;
@@ -21,7 +25,17 @@ struct FeedbackProfile {
 
 FeedbackProfile getFeedbackProfile(const FeedbackRequest& request);
 
-// Colour of the impact glyphs and damage numbers of a damage source.
-const char* impactColor(std::string_view source);
+// The glyph an impact draws.
+enum class ImpactMark : std::uint8_t { Ring, Cross, Slash, Star8, Star10, Hexagon, Flame };
+
+// How one damage source's hits show: the impact glyph, and the colour of the glyph and of the
+// damage number.
+struct SourceFeedback {
+  core::DamageSource source;
+  ImpactMark mark;
+  const char* color;
+};
+
+const SourceFeedback& sourceFeedback(core::DamageSource source);
 
 }  // namespace effects

@@ -249,7 +249,8 @@ bool Enemy::takeDamage(double amount, const core::DamageMeta* meta) {
   amount *= 1 - guardianDamageReduction;
   hp -= amount;
   hitFlash = 0.08;
-  core::events.emit(core::ev::EnemyHit{x, y, amount, meta ? meta->source : std::string("generic"), isElite, isBoss});
+  core::events.emit(
+      core::ev::EnemyHit{x, y, amount, meta ? meta->source : core::DamageSource::Generic, isElite, isBoss});
   // A listener of the hit may already have finished this enemy off.
   if (dead || hp > 0) return false;
   dead = true;

@@ -23,7 +23,7 @@ EnemyProjectile::EnemyProjectile(const EnemyProjectileOptions& o)
       lifetime(o.lifetime),
       color(o.color),
       radius(o.radius),
-      pulse(platform::current().random.next() * 2 * core::PI) {}
+      pulse(platform::current().random.next() * core::TAU) {}
 
 void EnemyProjectile::update(double dt) {
   x += dirX * speed * dt;
@@ -52,7 +52,7 @@ void EnemyProjectile::draw(platform::Canvas2D& ctx) {
       c.setShadowColor(color);
       c.setShadowBlur(12);
       c.beginPath();
-      c.arc(0, 0, rq, 0, 2 * core::PI);
+      c.arc(0, 0, rq, 0, core::TAU);
       c.fill();
     });
   } else {
@@ -60,13 +60,13 @@ void EnemyProjectile::draw(platform::Canvas2D& ctx) {
     ctx.setShadowColor(color);
     ctx.setShadowBlur(12);
     ctx.beginPath();
-    ctx.arc(x, y, r, 0, 2 * core::PI);
+    ctx.arc(x, y, r, 0, core::TAU);
     ctx.fill();
     ctx.setShadowBlur(0);
   }
   ctx.setFillStyle("rgba(255,255,255,0.5)");
   ctx.beginPath();
-  ctx.arc(x - 2, y - 2, r * 0.35, 0, 2 * core::PI);
+  ctx.arc(x - 2, y - 2, r * 0.35, 0, core::TAU);
   ctx.fill();
   ctx.restore();
 }

@@ -257,7 +257,7 @@ void explodeDemolisher(Enemy& demolisher, const EnemyList& enemies, PlayerTarget
   if (player && std::hypot(player->x() - demolisher.x, player->y() - demolisher.y) <= r)
     player->applyIncomingDamage(blast.playerDamage);
   core::DamageMeta meta;
-  meta.source = "explosive";
+  meta.source = core::DamageSource::Explosive;
   // Taken before any hit: deaths and appends during the blast leave the walk alone.
   const EnemyList targets = enemies;
   for (const auto& e : targets) {

@@ -18,8 +18,12 @@ namespace {
 constexpr double FALLBACK_HALF_DIAGONAL = 500;
 }  // namespace
 
-EnemySpawner::EnemySpawner(const arena::Camera* cam, int floorNumber)
-    : camera(cam), floor(floorNumber), hpMult(1 + (floorNumber - 1) * 0.16), timeOffset((floorNumber - 1) * 35.0) {}
+EnemySpawner::EnemySpawner(const arena::Camera* cam, const audio::RhythmClock& beat, int floorNumber)
+    : camera(cam),
+      floor(floorNumber),
+      hpMult(1 + (floorNumber - 1) * 0.16),
+      timeOffset((floorNumber - 1) * 35.0),
+      beat_(beat) {}
 
 double EnemySpawner::currentInterval(double runTime) const {
   const double t = std::min(effectiveTime(runTime) / rampDuration, 1.0);
@@ -148,14 +152,14 @@ void EnemySpawner::update(double dt, double runTime, const PlayerTarget& player,
     // Marks move by a fixed step from the mark, not from the release, so a late beat never
     // shifts the schedule.
     if (!eliteArmed && runTime >= nextEliteAt) eliteArmed = true;
-    if (eliteArmed && audio::rhythm.isOnBeat()) {
+    if (eliteArmed && beat_.isOnBeat()) {
       eliteArmed = false;
       nextEliteAt += eliteInterval;
       enemies.push_back(spawnElite(runTime, player));
       core::events.emit<core::ev::EliteSpawned>();
     }
     if (!hordeArmed && runTime >= nextHordeAt) hordeArmed = true;
-    if (hordeArmed && audio::rhythm.isDownbeat()) {
+    if (hordeArmed && beat_.isDownbeat()) {
       hordeArmed = false;
       nextHordeAt += hordeInterval;
       spawnHorde(runTime, player, enemies);

@@ -12,6 +12,9 @@
 namespace arena {
 class Camera;
 }
+namespace audio {
+class RhythmClock;
+}
 
 namespace enemies {
 
@@ -33,7 +36,8 @@ struct SpawnPos {
 
 class EnemySpawner {
  public:
-  explicit EnemySpawner(const arena::Camera* camera, int floor = 1);
+  // The beat clock times the elites (on a beat) and the hordes (on a bar).
+  EnemySpawner(const arena::Camera* camera, const audio::RhythmClock& beat, int floor = 1);
 
   double effectiveTime(double runTime) const { return runTime + timeOffset; }
   double currentInterval(double runTime) const;
@@ -75,6 +79,8 @@ class EnemySpawner {
 
  private:
   double offscreenRadius(double margin) const;
+
+  const audio::RhythmClock& beat_;
 };
 
 }  // namespace enemies

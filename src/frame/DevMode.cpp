@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/Platform.hpp"
-
 namespace frame {
 
 bool isDebugEnabled(std::string_view hostname, bool insideDesktopHost) {
@@ -11,22 +9,23 @@ bool isDebugEnabled(std::string_view hostname, bool insideDesktopHost) {
   return std::find(LOCAL_HOSTS.begin(), LOCAL_HOSTS.end(), hostname) != LOCAL_HOSTS.end();
 }
 
-bool isDesktopRuntime() { return platform::current().window.insideDesktopHost(); }
+bool DevMode::available() const {
+  // Inside the desktop host its script bridge is present.
+  return isDebugEnabled(window_.locationHostname(), window_.insideDesktopHost());
+}
 
-bool DevMode::available() { return isDebugEnabled(platform::current().window.locationHostname(), isDesktopRuntime()); }
-
-bool DevMode::enabled() {
+bool DevMode::enabled() const {
   if (!available()) return false;
-  return platform::current().storage.getItem(GOD_MODE_KEY) == "1";
+  return storage_.getItem(GOD_MODE_KEY) == "1";
 }
 
 bool DevMode::toggle() {
   if (!available()) return false;
   bool next = !enabled();
-  platform::current().storage.setItem(GOD_MODE_KEY, next ? "1" : "0");
+  storage_.setItem(GOD_MODE_KEY, next ? "1" : "0");
   return next;
 }
 
-bool DevMode::unlocks(std::string_view unlockId) { return enabled() && unlockId.starts_with("class:"); }
+bool DevMode::unlocks(std::string_view unlockId) const { return enabled() && unlockId.starts_with("class:"); }
 
 }  // namespace frame

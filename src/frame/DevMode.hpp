@@ -4,21 +4,29 @@
 #include <array>
 #include <string_view>
 
+#include "platform/Storage.hpp"
+#include "platform/Window.hpp"
+
 namespace frame {
 
 inline constexpr std::array<std::string_view, 3> LOCAL_HOSTS{"localhost", "127.0.0.1", "[::1]"};
 inline constexpr std::string_view GOD_MODE_KEY = "zelmor_local_godmode";
 
 bool isDebugEnabled(std::string_view hostname, bool insideDesktopHost);
-// Whether the page runs inside the desktop host (its script bridge is present).
-bool isDesktopRuntime();
 
-struct DevMode {
-  static bool available();
-  static bool enabled();
+class DevMode {
+ public:
+  // Reads the page's address and the stored switch through these.
+  DevMode(platform::Window& window, platform::Storage& storage) : window_(window), storage_(storage) {}
+  bool available() const;
+  bool enabled() const;
   // Flips the stored switch; false (and nothing stored) when the mode is not available.
-  static bool toggle();
-  static bool unlocks(std::string_view unlockId);
+  bool toggle();
+  bool unlocks(std::string_view unlockId) const;
+
+ private:
+  platform::Window& window_;
+  platform::Storage& storage_;
 };
 
 }  // namespace frame

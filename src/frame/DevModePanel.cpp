@@ -7,7 +7,6 @@
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/RunRandom.hpp"
-#include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
 #include "objectives/ObjectiveDefs.hpp"
@@ -35,12 +34,12 @@ std::vector<ui::GodEnemyRow> GameManager::godEnemyDefs() {
 }
 
 void GameManager::handleDevKeys(platform::DomEvent& e) {
-  if (!DevMode::available()) return;
+  if (!devMode_.available()) return;
   if (e.key == "F10") {
     e.preventDefault = true;
-    const bool on = DevMode::toggle();
+    const bool on = devMode_.toggle();
     ui_->showToast(i18n::t(on ? "ui.godEnabled" : "ui.godDisabled"), 2200);
-    if (state_ == State::MENU) showMenu();
+    if (state_ == GameState::Menu) showMenu();
   } else if ((e.key == "g" || e.key == "G") && e.target != ui_->menu.nameInput) {
     // a "g" typed into the name field is a letter, not the key
     openGodPanel();
@@ -48,18 +47,18 @@ void GameManager::handleDevKeys(platform::DomEvent& e) {
 }
 
 void GameManager::openGodPanel() {
-  if (!DevMode::enabled()) {
-    if (DevMode::available())
+  if (!devMode_.enabled()) {
+    if (devMode_.available())
       ui_->showToast(i18n::t("toast.enableGod", {}, "⚡ F10 pour activer le God Mode local"), 1800);
     return;
   }
-  if (state_ != State::RUNNING && state_ != State::PAUSED) return;
+  if (state_ != GameState::Running && state_ != GameState::Paused) return;
   ui::UIManager::GodPanelConfig config;
   for (const auto& def : objectives::OBJECTIVE_DEFS)
     config.objectives.push_back({std::string(def.id), std::string(def.iconId), std::string(def.name),
                                  std::string(def.icon), std::string(def.id)});
   config.enemies = godEnemyDefs();
-  if (const enemies::EnemySpawner* spawner = floor_.spawner()) config.forcedEnemyId = spawner->forcedEnemyId;
+  if (const enemies::EnemySpawner* spawner = floor_->spawner()) config.forcedEnemyId = spawner->forcedEnemyId;
   ui::UIManager::GodPanelHandlers handlers;
   handlers.onObjective = [this](const std::string& cls) { forceObjective(cls); };
   handlers.onSpawnEnemy = [this](const std::string& id) { spawnGodEnemy(id); };
@@ -73,32 +72,32 @@ void GameManager::forceObjective(const std::string& cls) {
   const objectives::ObjectiveDef* def = objectives::findObjectiveDef(cls);
   if (!def) return;
   // This also replaces a running ascension gate.
-  floor_.forceObjective(*def, run_.floor);
-  audio::rhythm.resetCombo();
-  ui_->showToast(i18n::t("toast.objective", {{"intro", floor_.objective()->intro}}, "⚡ OBJECTIF : {intro}"), 2500,
+  floor_->forceObjective(*def, run_->record.floor);
+  rhythm_.resetCombo();
+  ui_->showToast(i18n::t("toast.objective", {{"intro", floor_->objective()->intro}}, "⚡ OBJECTIF : {intro}"), 2500,
                  def->iconId);
-  if (state_ == State::PAUSED) togglePause();
+  if (state_ == GameState::Paused) togglePause();
 }
 
 void GameManager::spawnGodEnemy(const std::string& id) {
   const enemies::EnemyDef* def = enemies::findStandardDef(id);
   if (!def) def = enemies::findEliteDef(id);
-  enemies::EnemySpawner* spawner = floor_.spawner();
-  if (!def || !spawner || !player_) return;
-  const double minutes = spawner->effectiveTime(floor_.state().runTime) / 60;
+  enemies::EnemySpawner* spawner = floor_->spawner();
+  if (!def || !spawner || !run_->player) return;
+  const double minutes = spawner->effectiveTime(floor_->state().runTime) / 60;
   const int count = id == "walker" || id == "sprinter" ? 5 : 1;
   const double base = core::random() * 2 * std::numbers::pi;
   for (int i = 0; i < count; ++i) {
     const double angle = base + (static_cast<double>(i) / count) * 2 * std::numbers::pi;
     const double distance = 300 + (i % 2) * 55;
-    floor_.addEnemy(spawner->makeFromDef(*def, player_->x + distance * std::cos(angle),
-                                         player_->y + distance * std::sin(angle), minutes));
+    floor_->addEnemy(spawner->makeFromDef(*def, run_->player->x + distance * std::cos(angle),
+                                          run_->player->y + distance * std::sin(angle), minutes));
   }
   ui_->showToast(std::string("⚡ Spawn : ") + def->name, 1200);
 }
 
 void GameManager::forceEnemySpawn(std::optional<std::string> id) {
-  enemies::EnemySpawner* spawner = floor_.spawner();
+  enemies::EnemySpawner* spawner = floor_->spawner();
   if (!spawner) return;
   const enemies::EnemyDef* def = id ? enemies::findEnemyDef(*id) : nullptr;
   spawner->forcedEnemyId = def ? std::optional<std::string>(def->id) : std::nullopt;

@@ -7,7 +7,6 @@
 
 #include "audio/RhythmClock.hpp"
 #include "core/Json.hpp"
-#include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
 #include "player/Pickups.hpp"
 
@@ -42,17 +41,27 @@ core::js::Json objectiveScene(const objectives::FloorObjective& o) {
 }
 }  // namespace
 
-bool GameManager::devAvailable() { return DevMode::available(); }
+std::string_view gameStateName(GameState state) {
+  switch (state) {
+    case GameState::Menu: return "menu";
+    case GameState::Running: return "running";
+    case GameState::Paused: return "paused";
+    case GameState::LevelUp: return "levelup";
+    case GameState::FloorClear: return "floorclear";
+    case GameState::GameOver: return "gameover";
+  }
+  return "";
+}
 
-double GameManager::playerX() const { return player_ ? player_->x : 0; }
+double GameManager::playerX() const { return run_->player ? run_->player->x : 0; }
 
 void GameManager::gainXp(double amount) {
-  if (xpSystem_) xpSystem_->gainXP(amount);
+  if (run_->xp) run_->xp->gainXP(amount);
 }
 
 std::string GameManager::musicJson() const {
   audio::MusicManager& m = *music_;
-  platform::Platform& p = platform::current();
+  platform::Platform& p = services_;
   core::js::Json j = core::js::Json::object();
   j["current"] = m.currentName.value_or("");
   j["state"] = m.currentState.value_or("");
@@ -62,59 +71,62 @@ std::string GameManager::musicJson() const {
   audio::TrackEntry* cur = m.current();
   j["playing"] = cur && !p.media.paused(cur->audio);
   j["position"] = cur ? p.media.currentTime(cur->audio) : 0;
-  j["bpm"] = audio::rhythm.bpm();
-  j["now"] = audio::rhythm.now();
-  j["trackTime"] = audio::rhythm.trackTime();
-  j["onBeat"] = audio::rhythm.isOnBeat();
-  audio::MusicBands b = m.getBands(audio::rhythm.now());
+  j["bpm"] = rhythm_.bpm();
+  j["now"] = rhythm_.now();
+  j["trackTime"] = rhythm_.trackTime();
+  j["onBeat"] = rhythm_.isOnBeat();
+  audio::MusicBands b = m.getBands(rhythm_.now());
   j["bands"] = {b.bass, b.mid, b.treble};
   j["raw"] = !b.raw.empty();
   return core::js::stringify(j);
 }
 
 std::string GameManager::sceneJson() const {
-  const FloorState& floorState = floor_.state();
-  const arena::FloorPlan& plan = floor_.plan();
+  const FloorState& floorState = floor_->state();
+  const arena::FloorPlan& plan = floor_->plan();
   core::js::Json j = core::js::Json::object();
-  j["state"] = state_;
-  j["floor"] = run_.floor;
-  j["kills"] = run_.kills;
+  j["state"] = std::string(gameStateName(state_));
+  j["floor"] = run_->record.floor;
+  j["kills"] = run_->record.kills;
   j["arenaRadius"] = plan.radius;
   j["bossFloor"] = plan.bossFloor;
   j["campTier"] = floorState.camping.tier;
   j["floorRule"] = floorState.floorModifier.value_or("");
-  if (player_) {
-    j["player"] = {{"x", player_->x}, {"y", player_->y}, {"hp", player_->health.hp}, {"maxHp", player_->health.maxHp}};
+  if (run_->player) {
+    j["player"] = {{"x", run_->player->x},
+                   {"y", run_->player->y},
+                   {"hp", run_->player->health.hp},
+                   {"maxHp", run_->player->health.maxHp}};
   }
-  if (xpSystem_) j["level"] = xpSystem_->level;
+  if (run_->xp) j["level"] = run_->xp->level;
   core::js::Json cards = core::js::Json::array();
-  for (const auto& c : levelUpChoices_) cards.push_back(c.id);
+  for (const auto& c : run_->levelUp.cards()) cards.push_back(c.id);
   j["cards"] = cards;  // the level-up offer on screen, in its order
   core::js::Json foes = core::js::Json::array();
-  for (const auto& e : floor_.enemies()) {
+  for (const auto& e : floor_->enemies()) {
     if (e && !e->dead) foes.push_back({{"x", e->x}, {"y", e->y}, {"r", e->radius}, {"boss", e->isBoss}});
   }
   j["enemies"] = foes;
   core::js::Json shots = core::js::Json::array();
-  for (const auto& s : floor_.enemyProjectiles()) {
+  for (const auto& s : floor_->enemyProjectiles()) {
     if (s && !s->dead) shots.push_back({{"x", s->x}, {"y", s->y}});
   }
   j["shots"] = shots;
   core::js::Json gems = core::js::Json::array();
-  if (xpSystem_) {
-    for (const auto& c : xpSystem_->crystals) {
+  if (run_->xp) {
+    for (const auto& c : run_->xp->crystals) {
       if (!c.dead) gems.push_back({{"x", c.x}, {"y", c.y}});
     }
   }
   j["crystals"] = gems;
   core::js::Json kits = core::js::Json::array();
-  if (pickups_) {
-    for (const auto& m : pickups_->items) {
+  if (run_->pickups) {
+    for (const auto& m : run_->pickups->items) {
       if (!m.dead) kits.push_back({{"x", m.x}, {"y", m.y}});
     }
   }
   j["medkits"] = kits;
-  if (const objectives::FloorObjective* objective = floor_.objective()) j["objective"] = objectiveScene(*objective);
+  if (const objectives::FloorObjective* objective = floor_->objective()) j["objective"] = objectiveScene(*objective);
   return core::js::stringify(j);
 }
 

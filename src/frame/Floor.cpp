@@ -23,7 +23,8 @@ constexpr double BOSS_MIN_SPAWN_DISTANCE = 340;
 
 // ---- the build ----
 
-void Floor::begin(int floor) {
+void Floor::begin(int floor, Run& run) {
+  served(run);
   plan_ = arena::FloorPlan::forFloor(floor);
   state_ = FloorState{};
   enemies_.clear();
@@ -34,13 +35,13 @@ void Floor::begin(int floor) {
 }
 
 void Floor::populate(int floor, std::optional<std::string> forcedRule) {
-  spawner_ = std::make_unique<enemies::EnemySpawner>(&deps_.camera, floor);
+  spawner_ = std::make_unique<enemies::EnemySpawner>(&camera_, rhythm_, floor);
   arenaObjects_ = arena::generateArenaObjects(floor, plan_.radius);
 
   // The floor's run-random draws: arena objects, objective, rule roll (the music's track follows).
   releaseObjective();
   objective_ = objectives::pickObjective(*this, floor);
-  audio::rhythm.resetCombo();
+  rhythm_.resetCombo();
   applyFloorRule(floor, std::move(forcedRule));
 }
 
@@ -56,7 +57,7 @@ void Floor::applyFloorRule(int floor, std::optional<std::string> forcedRule) {
     ruleRelease_ = nullptr;
     release();
   }
-  if (deps_.xpSystem) deps_.xpSystem->xpMult = 1;
+  if (run_ && run_->xp) run_->xp->xpMult = 1;
   const objectives::FloorModifierDef* rule = nullptr;
   // A rule forced by the passage choice applies even on a boss floor, and draws nothing.
   if (forcedRule) {
@@ -84,18 +85,18 @@ void Floor::forceObjective(const objectives::ObjectiveDef& def, int floor) {
 
 // ---- the floor's steps of the frame ----
 
-void Floor::updateCampingPressure(double dt) {
-  const player::PlayerController* p = deps_.player.get();
+void Floor::updateCampingPressure(Run& run, double dt) {
+  const player::PlayerController* p = served(run).player.get();
   if (!p) return;
   objectives::CampingPressure& camp = state_.camping;
   const objectives::CampingPressure::Change change = camp.update(dt, {p->x, p->y});
   if (change == objectives::CampingPressure::Change::Rose) {
-    deps_.ui->showToast(i18n::t("toast.campingTier", {{"tier", camp.tier}}, "PRESSION DE LA TOUR {tier} — BOUGEZ !"),
-                        2400, "alert.campingDanger");
-    deps_.camera.addShake(0.22 + 0.06 * camp.tier);
+    ui_.showToast(i18n::t("toast.campingTier", {{"tier", camp.tier}}, "PRESSION DE LA TOUR {tier} — BOUGEZ !"), 2400,
+                  "alert.campingDanger");
+    camera_.addShake(0.22 + 0.06 * camp.tier);
     core::events.emit(core::ev::RageStarted{camp.tier});
   } else if (change == objectives::CampingPressure::Change::Calmed) {
-    deps_.ui->showToast(i18n::t("toast.rageCalm", {}, "😮💨 Les mobs se calment"), 1800, "alert.campingCalm");
+    ui_.showToast(i18n::t("toast.rageCalm", {}, "😮💨 Les mobs se calment"), 1800, "alert.campingCalm");
     core::events.emit<core::ev::RageEnded>();
   }
 
@@ -123,51 +124,51 @@ weapons::TargetList Floor::combatTargets() const {
   return targets;
 }
 
-void Floor::updateSpawner(double worldDt) {
-  if (spawner_ && deps_.playerLink) spawner_->update(worldDt, state_.runTime, *deps_.playerLink, enemies_);
+void Floor::updateSpawner(Run& run, StepTime step) {
+  if (spawner_ && served(run).playerLink) spawner_->update(step.world, state_.runTime, *run.playerLink, enemies_);
 }
 
-void Floor::updateEnemySupport(double worldDt) {
-  if (!spawner_ || !deps_.playerLink) return;
-  enemies::updateEnemySupport(worldDt, enemies_, enemyHazards_, *spawner_, state_.runTime,
-                              [this](double x, double y, int n, const std::string& c, double v) {
-                                if (deps_.effects) deps_.effects->spawnBurst(x, y, n, c, v);
+void Floor::updateEnemySupport(Run& run, StepTime step) {
+  if (!spawner_ || !served(run).playerLink) return;
+  enemies::updateEnemySupport(step.world, enemies_, enemyHazards_, *spawner_, state_.runTime,
+                              [&run](double x, double y, int n, const std::string& c, double v) {
+                                if (run.effects) run.effects->spawnBurst(x, y, n, c, v);
                               });
-  enemies::updateEnemyHazards(worldDt, enemyHazards_, *deps_.playerLink);
+  enemies::updateEnemyHazards(step.world, enemyHazards_, *run.playerLink);
 }
 
-void Floor::updateEnemies(double dt, double worldDt, double musicSpeedMult, double& fusionTimer,
-                          const std::function<bool()>& running) {
-  if (!deps_.playerLink) return;
-  enemies::PlayerTarget& target = *deps_.playerLink;
+void Floor::updateEnemies(Run& run, StepTime step, double musicSpeedMult, bool running) {
+  if (!served(run).playerLink) return;
+  enemies::PlayerTarget& target = *run.playerLink;
   for (std::size_t i = 0; i < enemies_.size(); ++i) {
     auto e = enemies_[i];
-    if (!e->dead) e->update(worldDt, target, &enemyProjectiles_, musicSpeedMult * state_.floorSpeedMult, &enemies_);
+    if (!e->dead) e->update(step.world, target, &enemyProjectiles_, musicSpeedMult * state_.floorSpeedMult, &enemies_);
   }
   for (const auto& e : enemies_)
     if (!e->isBoss && !e->isAlly) arena::pushCircleOutOfObjects(*e, arenaObjects_);
-  for (const auto& o : arenaObjects_) o->update(worldDt);
+  for (const auto& o : arenaObjects_) o->update(step.world);
   enemies::resolveEnemySeparation(enemies_);
-  enemies::resolveEnemyContact(enemies_, target, running);
-  enemies::tryFuseMobs(dt, fusionTimer, enemies_);
+  // A touch that ends the run leaves the player without hit points.
+  enemies::resolveEnemyContact(enemies_, target, [running, &target] { return running && target.hp() > 0; });
+  enemies::tryFuseMobs(step.real, run.record.fusionTimer, enemies_);
 }
 
-void Floor::updatePlayerShots(double dt, const weapons::TargetList& targets) {
+void Floor::updatePlayerShots(StepTime step, const weapons::TargetList& targets) {
   targetGrid_.fill(targets);
   for (std::size_t i = 0; i < projectiles_.size(); ++i) {
     auto shot = projectiles_[i];
-    shot->update(dt);
+    shot->update(step.real);
     if (!shot->dead) shot->checkHit(targetGrid_);
   }
 }
 
-void Floor::updateEnemyShots(double worldDt) {
-  if (!deps_.playerLink) return;
+void Floor::updateEnemyShots(Run& run, StepTime step) {
+  if (!served(run).playerLink) return;
   for (std::size_t i = 0; i < enemyProjectiles_.size(); ++i) {
     auto shot = enemyProjectiles_[i];
-    shot->update(worldDt);
+    shot->update(step.world);
     shot->bounceInArena(arenaLink_);
-    if (!shot->dead) shot->checkPlayer(*deps_.playerLink);
+    if (!shot->dead) shot->checkPlayer(*run.playerLink);
   }
 }
 
@@ -179,22 +180,16 @@ void Floor::removeDead() {
   std::erase_if(arenaObjects_, isDead);
 }
 
-void Floor::trackBoss() {
-  auto& boss = state_.placedBoss;
-  if (!boss || !handOverBoss(*boss)) return;
-  state_.defeatedBossType = boss->bossType;
-  boss.reset();
-}
-
-void Floor::updateObjective(double dt, double worldDt) {
+void Floor::updateObjective(Run& run, StepTime step) {
+  served(run);
   if (!objective_) return;
   // Only the gate runs on real time; each objective says which clock it takes.
-  objective_->update(objective_->usesRealTime() ? dt : worldDt);
+  objective_->update(objective_->usesRealTime() ? step.real : step.world);
 }
 
 void Floor::showObjectiveStatus() {
   if (!objective_) return;
-  deps_.ui->setObjective(objective_->hudStatus(), ruleStatus_ ? &*ruleStatus_ : nullptr, objectiveIconId());
+  ui_.setObjective(objective_->hudStatus(), ruleStatus_ ? &*ruleStatus_ : nullptr, objectiveIconId());
 }
 
 std::string Floor::objectiveIconId() const {
@@ -205,30 +200,25 @@ std::string Floor::objectiveIconId() const {
   return "help.objectives";
 }
 
-std::shared_ptr<enemies::Boss> Floor::placeBoss(int floor, std::optional<core::Vec2> at) {
-  state_.placedBoss = bringBoss(std::max(1, floor), at);
-  return state_.placedBoss;
-}
-
 // ---- objectives::FloorContext ----
 
-enemies::PlayerTarget* Floor::player() { return deps_.playerLink.get(); }
-const enemies::PlayerTarget* Floor::player() const { return deps_.playerLink.get(); }
+enemies::PlayerTarget* Floor::player() { return run_ ? run_->playerLink.get() : nullptr; }
+const enemies::PlayerTarget* Floor::player() const { return run_ ? run_->playerLink.get() : nullptr; }
 
-core::Vec2 Floor::playerFacing() const { return deps_.player ? deps_.player->facing : core::Vec2{1, 0}; }
+core::Vec2 Floor::playerFacing() const { return run_ && run_->player ? run_->player->facing : core::Vec2{1, 0}; }
 
 void Floor::drainPlayer(double amount) {
-  if (deps_.player) deps_.player->health.drain(amount);
+  if (run_ && run_->player) run_->player->health.drain(amount);
 }
 
 void Floor::setControlsInverted(bool inverted) {
-  if (deps_.player) deps_.player->controlsInverted = inverted;
+  if (run_ && run_->player) run_->player->controlsInverted = inverted;
 }
 
 void Floor::addEnemy(std::shared_ptr<enemies::Enemy> enemy) { enemies_.push_back(std::move(enemy)); }
 
 void Floor::throwHorde() {
-  if (spawner_ && deps_.playerLink) spawner_->spawnHorde(state_.runTime, *deps_.playerLink, enemies_);
+  if (spawner_ && run_ && run_->playerLink) spawner_->spawnHorde(state_.runTime, *run_->playerLink, enemies_);
 }
 
 std::shared_ptr<enemies::Boss> Floor::bringBoss(int floor, std::optional<core::Vec2> at) {
@@ -240,30 +230,31 @@ std::shared_ptr<enemies::Boss> Floor::bringBoss(int floor, std::optional<core::V
   } else {
     const double u = core::random();
     const double angle = u * core::TAU;
-    const double distance = std::max(BOSS_MIN_SPAWN_DISTANCE, deps_.camera.offscreenRadius(-180));
-    const double px = deps_.player ? deps_.player->x : 0;
-    const double py = deps_.player ? deps_.player->y : 0;
+    const double distance = std::max(BOSS_MIN_SPAWN_DISTANCE, camera_.offscreenRadius(-180));
+    const player::PlayerController* pc = run_ ? run_->player.get() : nullptr;
+    const double px = pc ? pc->x : 0;
+    const double py = pc ? pc->y : 0;
     // Not held inside the arena: a boss may walk in from beyond the wall.
     p = {px + std::cos(angle) * distance, py + std::sin(angle) * distance};
   }
   enemies::BossOptions options;
   options.x = p.x;
   options.y = p.y;
-  options.level = deps_.xpSystem ? deps_.xpSystem->level : 1;
+  options.level = run_ && run_->xp ? run_->xp->level : 1;
   options.hpMult = 1 + (floor - 1) * 0.14;
-  std::shared_ptr<enemies::Boss> boss = enemies::makeBoss(floor, options);
+  std::shared_ptr<enemies::Boss> boss = enemies::makeBoss(floor, options, rhythm_);
   boss->bindArena(&arenaLink_);
   enemies_.push_back(boss);
 
-  deps_.ui->showBossBar(boss->name);
+  ui_.showBossBar(boss->name);
   const arena::Sector& sector = *plan_.theme.sector;
   ui::BossArrivalInfo banner;
   banner.name = boss->name;
   banner.sector = i18n::t(std::string("sector.") + sector.id, {}, sector.name);
-  deps_.ui->showBossArrival(banner);
-  deps_.ui->showToast(i18n::t("toast.bossBlocks", {{"name", boss->name}}, "☠️ {name} BLOQUE LA MONTÉE"), 3000,
-                      "ui.bossArrival");
-  deps_.camera.addShake(0.6);
+  ui_.showBossArrival(banner);
+  ui_.showToast(i18n::t("toast.bossBlocks", {{"name", boss->name}}, "☠️ {name} BLOQUE LA MONTÉE"), 3000,
+                "ui.bossArrival");
+  camera_.addShake(0.6);
   core::events.emit(core::ev::BossSpawned{boss, p.x, p.y, boss->name, boss->color});
   return boss;
 }
@@ -278,34 +269,34 @@ bool Floor::handOverBoss(enemies::Boss& boss) {
     enemies_.insert(enemies_.end(), boss.pendingAdds.begin(), boss.pendingAdds.end());
     boss.pendingAdds.clear();
   }
-  deps_.ui->setBossHP(boss.totalHp() / boss.maxHp);
+  ui_.setBossHP(boss.totalHp() / boss.maxHp);
   if (!boss.fullyDead()) return false;
-  deps_.ui->hideBossBar();
+  ui_.hideBossBar();
   return true;
 }
 
 void Floor::toast(std::string_view text, double durationMs, std::string_view iconId) {
-  deps_.ui->showToast(text, durationMs, iconId);
+  ui_.showToast(text, durationMs, iconId);
 }
 
-void Floor::showAscensionGate(double timeLimit) { deps_.ui->showAscensionGate(timeLimit); }
+void Floor::showAscensionGate(double timeLimit) { ui_.showAscensionGate(timeLimit); }
 
-void Floor::shake(double amount) { deps_.camera.addShake(amount); }
+void Floor::shake(double amount) { camera_.addShake(amount); }
 
 void Floor::burst(core::Vec2 at, int count, std::string_view color, double maxSpeed) {
-  if (deps_.effects) deps_.effects->spawnBurst(at.x, at.y, count, std::string(color), maxSpeed);
+  if (run_ && run_->effects) run_->effects->spawnBurst(at.x, at.y, count, std::string(color), maxSpeed);
 }
 
 void Floor::setSpeedMult(double mult) { state_.floorSpeedMult = mult; }
 
 void Floor::setXpMult(double mult) {
-  if (deps_.xpSystem) deps_.xpSystem->xpMult = mult;
+  if (run_ && run_->xp) run_->xp->xpMult = mult;
 }
 
 void Floor::setFog(bool on) { state_.fogActive = on; }
 
 void Floor::grantRareCache() {
-  if (deps_.upgradeSystem) deps_.upgradeSystem->grantExtractionRareCache();
+  if (run_ && run_->upgrades) run_->upgrades->grantExtractionRareCache();
 }
 
 void Floor::keepListener(core::Unsubscribe release) { ruleRelease_ = std::move(release); }

@@ -4,7 +4,6 @@
 // floor's strategies (the objectives, the ascension gate, the floor rules) are given, and it
 // offers the game object the floor's steps of the frame, which the game object calls in its
 // written order.
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +21,9 @@
 #include "enemies/EnemySpawner.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "frame/ArenaLink.hpp"
+#include "frame/Run.hpp"
 #include "frame/RunState.hpp"
+#include "frame/StepTime.hpp"
 #include "objectives/FloorContext.hpp"
 #include "objectives/FloorObjective.hpp"
 #include "player/BastionZone.hpp"
@@ -44,29 +45,24 @@ namespace ui {
 class UIManager;
 }
 
-namespace frame {
+namespace audio {
+class RhythmClock;
+}
 
-// What the floor borrows from the game object: the view, the page, and the run's systems, read
-// through their owners since a run start replaces them.
-struct FloorDeps {
-  arena::Camera& camera;
-  const std::unique_ptr<ui::UIManager>& ui;
-  const std::unique_ptr<player::PlayerController>& player;
-  const std::unique_ptr<enemies::PlayerTarget>& playerLink;
-  const std::unique_ptr<progression::XPSystem>& xpSystem;
-  const std::unique_ptr<progression::UpgradeSystem>& upgradeSystem;
-  const std::unique_ptr<effects::Effects>& effects;
-};
+namespace frame {
 
 class Floor final : public objectives::FloorContext {
  public:
-  explicit Floor(FloorDeps deps) : deps_(deps) {}
+  // The floor shows itself on that view and page; a new floor restarts the beat clock's combo.
+  Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhythm)
+      : camera_(camera), ui_(ui), rhythm_(rhythm) {}
   Floor(const Floor&) = delete;
   Floor& operator=(const Floor&) = delete;
 
   // ---- the build, in the floor's order ----
-  // A new floor begins: its plan, a fresh floor record, and the lists of the last one emptied.
-  void begin(int floor);
+  // A new floor of that run begins: its plan, a fresh floor record, and the lists of the last
+  // one emptied. What the floor's strategies ask of the player goes to that run.
+  void begin(int floor, Run& run);
   // Then its contents, with the run-random draws in their order: the spawner, the arena
   // objects, the objective, the combo reset, the camping pressure from the player's point,
   // then the rule (the forced one, or one rolled).
@@ -76,35 +72,33 @@ class Floor final : public objectives::FloorContext {
   // The developer tools' pick replaces the floor's objective.
   void forceObjective(const objectives::ObjectiveDef& def, int floor);
 
-  // ---- the floor's steps of the frame ----
-  // Measured before the player's update: the previous frame's displacement.
-  void updateCampingPressure(double dt);
+  // ---- the floor's steps of the frame, each handed the run ----
+  // Measured before the player's update, on real seconds: the previous frame's displacement.
+  void updateCampingPressure(Run& run, double dt);
   // What the player's weapons and shots may hit this frame: the enemies, then the standing
   // destructible arena objects.
   weapons::TargetList combatTargets() const;
-  void updateSpawner(double worldDt);
-  void updateEnemySupport(double worldDt);
+  void updateSpawner(Run& run, StepTime step);
+  void updateEnemySupport(Run& run, StepTime step);
   // The enemies' pass: their steps (minions appended during the walk take their first step in
-  // it), the arena objects, separation, contact while `running` says so, the fusions.
-  void updateEnemies(double dt, double worldDt, double musicSpeedMult, double& fusionTimer,
-                     const std::function<bool()>& running);
+  // it), the arena objects, separation, contact, the fusions. The contact stops at the touch
+  // that ends the run, and at the first one in a frame that has stopped running (a level-up
+  // earlier in it).
+  void updateEnemies(Run& run, StepTime step, double musicSpeedMult, bool running);
   // The player's shots against the grid of this frame's targets.
-  void updatePlayerShots(double dt, const weapons::TargetList& targets);
-  void updateEnemyShots(double worldDt);
+  void updatePlayerShots(StepTime step, const weapons::TargetList& targets);
+  void updateEnemyShots(Run& run, StepTime step);
   void removeDead();
-  // After the removal step: a boss brought in by hand, its hand-overs, bar and end.
-  void trackBoss();
   // The objective's update, on world or real time as it asks.
-  void updateObjective(double dt, double worldDt);
+  void updateObjective(Run& run, StepTime step);
   // Its status on the HUD, with the floor rule and its picture.
   void showObjectiveStatus();
   // The picture of the current objective: its catalogue row's, "ui.ascension" for the gate.
   std::string objectiveIconId() const;
 
-  // ---- the boss brought in by hand (the developer tools and the tests) ----
-  std::shared_ptr<enemies::Boss> placeBoss(int floor, std::optional<core::Vec2> at = std::nullopt);
-
   // ---- what the game object reads and changes ----
+  // Read from the page at the start of each running frame, before the frame writes to it.
+  void setHudTopInset(double inset) { hudTopInset_ = inset; }
   FloorState& state() { return state_; }
   const FloorState& state() const { return state_; }
   enemies::EnemyList& enemies() { return enemies_; }
@@ -140,7 +134,8 @@ class Floor final : public objectives::FloorContext {
   void burst(core::Vec2 at, int count, std::string_view color, double maxSpeed) override;
 
   const arena::FloorPlan& plan() const override { return plan_; }
-  const arena::Camera& camera() const override { return deps_.camera; }
+  const arena::Camera& camera() const override { return camera_; }
+  double hudTopInset() const override { return hudTopInset_; }
   const enemies::ArenaView& arena() const override { return arenaLink_; }
   double runTime() const override { return state_.runTime; }
   void setSpeedMult(double mult) override;
@@ -157,7 +152,17 @@ class Floor final : public objectives::FloorContext {
   // Releases the last rule's listener and multipliers, then forces or rolls this floor's.
   void applyFloorRule(int floor, std::optional<std::string> forcedRule);
 
-  FloorDeps deps_;
+  // The run to serve, as last handed; a run start hands the floor its new run at the build.
+  Run& served(Run& run) {
+    run_ = &run;
+    return run;
+  }
+
+  arena::Camera& camera_;
+  ui::UIManager& ui_;
+  audio::RhythmClock& rhythm_;
+  Run* run_ = nullptr;
+  double hudTopInset_ = 0;
   // What the floor number decides: arena shape and size, theme, boss floor.
   arena::FloorPlan plan_ = arena::FloorPlan::forFloor(0);
   FloorState state_;

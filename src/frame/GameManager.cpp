@@ -10,7 +10,6 @@
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
 #include "enemies/bosses/Boss.hpp"
-#include "frame/DevMode.hpp"
 #include "i18n/I18n.hpp"
 #include "input/Input.hpp"
 #include "player/Pickups.hpp"
@@ -38,31 +37,37 @@ bool hasQueryParam(const std::string& search, std::string_view name) {
 }
 }  // namespace
 
-GameManager::GameManager(platform::Element canvasElement)
-    : canvas_(canvasElement), ctx_(platform::current().canvas.mainCanvas()), renderer_(platform::current().canvas) {
-  auto& p = platform::current();
-  input_ = std::make_unique<input::Input>(canvas_);
+GameManager::GameManager(platform::Platform& services, platform::Element canvasElement)
+    : services_(services),
+      rhythm_(audio::rhythm),
+      devMode_(services.window, services.storage),
+      canvas_(canvasElement),
+      ctx_(services.canvas.mainCanvas()),
+      renderer_(services.canvas) {
+  auto& p = services_;
+  input_ = std::make_unique<input::Input>(p, canvas_);
   ui_ = std::make_unique<ui::UIManager>();
+  floor_ = std::make_unique<Floor>(camera_, *ui_, rhythm_);
   // A new screen's focus list drops the pad's confirm and back pressed before it opened.
   ui_->onFocusListSet = [this] {
     input_->menuConfirmRequested = false;
     input_->menuBackRequested = false;
   };
-  ui_->devMode.available = [] { return DevMode::available(); };
-  ui_->devMode.enabled = [] { return DevMode::enabled(); };
-  ui_->devMode.toggle = [] { return DevMode::toggle(); };
-  sound_ = std::make_unique<audio::AudioManager>();
-  music_ = std::make_unique<audio::MusicManager>();
+  ui_->devMode.available = [this] { return devMode_.available(); };
+  ui_->devMode.enabled = [this] { return devMode_.enabled(); };
+  ui_->devMode.toggle = [this] { return devMode_.toggle(); };
+  sound_ = std::make_unique<audio::AudioManager>(p);
+  music_ = std::make_unique<audio::MusicManager>(p);
   ui_->bindJukebox(*music_);
-  audio::rhythm.bind(music_.get());
+  rhythm_.bind(music_.get());
 
-  records::MetaProgression::devModeEnabled = [] { return DevMode::enabled(); };
+  records::MetaProgression::devModeEnabled = [this] { return devMode_.enabled(); };
   // The power cards ask the meta-progression what is open and spend its fragments.
   ui_->unlockStore.isUnlocked = [](const std::string& id) { return records::MetaProgression::isUnlocked(id); };
   ui_->unlockStore.cost = [](const std::string& id) { return records::MetaProgression::costOf(id); };
   ui_->unlockStore.fragments = [] { return records::MetaProgression::fragments(); };
   ui_->unlockStore.unlock = [](const std::string& id) { return records::MetaProgression::tryUnlock(id); };
-  state_ = State::MENU;
+  state_ = GameState::Menu;
   dailyMode_ = hasQueryParam(p.window.locationSearch(), "daily");
   if (dailyMode_) dailyDay_ = records::utcDay();
   lastFrame_ = p.clock.now();
@@ -71,7 +76,7 @@ GameManager::GameManager(platform::Element canvasElement)
   handleResize();
   p.window.addEventListener("resize", [this](platform::DomEvent&) { handleResize(); });
   p.window.addEventListener("orientationchange", [this](platform::DomEvent&) {
-    platform::current().timers.setTimeout(250, [this] { handleResize(); });
+    services_.timers.setTimeout(250, [this] { handleResize(); });
   });
   if (p.window.visualViewport())
     p.window.addEventListener("visualviewport:resize", [this](platform::DomEvent&) { handleResize(); });
@@ -80,7 +85,7 @@ GameManager::GameManager(platform::Element canvasElement)
 
   p.window.addEventListener("keydown", [this](platform::DomEvent& e) { onKeyDown(e); });
   p.window.addEventListener("blur", [this](platform::DomEvent&) {
-    if (state_ == State::RUNNING) togglePause();
+    if (state_ == GameState::Running) togglePause();
   });
 
   showMenu();
@@ -88,12 +93,12 @@ GameManager::GameManager(platform::Element canvasElement)
 }
 
 GameManager::~GameManager() {
-  audio::rhythm.bind(nullptr);
+  rhythm_.bind(nullptr);
   records::MetaProgression::devModeEnabled = nullptr;
 }
 
 void GameManager::frameRequest() {
-  platform::current().timers.requestAnimationFrame([this](double now) { loop(now); });
+  services_.timers.requestAnimationFrame([this](double now) { loop(now); });
 }
 
 void GameManager::subscribePermanentListeners() {
@@ -102,25 +107,25 @@ void GameManager::subscribePermanentListeners() {
   core::events.on<core::ev::PlayerDied>([this](const core::ev::PlayerDied&) { enterGameOver(); });
   core::events.on<core::ev::RunRestart>([this](const core::ev::RunRestart&) { showMenu(); });
   core::events.on<core::ev::XpGained>([this](const core::ev::XpGained& e) {
-    ui_->setXP(e.current, e.required, xpSystem_ ? xpSystem_->level : 1, hasFullHealthXpBonus());
+    ui_->setXP(e.current, e.required, run_->xp ? run_->xp->level : 1, hasFullHealthXpBonus());
   });
   core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
     if (!e.enemy) return;
-    enemies::countKill(*e.enemy, run_.kills, run_.eliteKills, run_.bossKills);
+    enemies::countKill(*e.enemy, run_->record.kills, run_->record.eliteKills, run_->record.bossKills);
     updateContractHud();
-    progression::emberCoreOnKill(run_.relicEmberCore, *e.enemy, floor_.enemies(),
+    progression::emberCoreOnKill(run_->record.relicEmberCore, *e.enemy, floor_->enemies(),
                                  [this](double x, double y, int n, const std::string& c, double v) {
-                                   if (effects_) effects_->spawnBurst(x, y, n, c, v);
+                                   if (run_->effects) run_->effects->spawnBurst(x, y, n, c, v);
                                  });
     double shake = enemies::killShake(*e.enemy);
     if (shake > 0) camera_.addShake(shake);
     if (e.enemy->kind == enemies::EnemyKind::Demolisher)
-      enemies::explodeDemolisher(*e.enemy, floor_.enemies(), playerLink_.get(), &camera_);
+      enemies::explodeDemolisher(*e.enemy, floor_->enemies(), run_->playerLink.get(), &camera_);
     chargeAdrenaline();
   });
   core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged&) {
     camera_.addShake(0.45);
-    run_.powerEHitless = 0;
+    run_->record.powerEHitless = 0;
   });
   auto alert = [this](const enemies::EnemyAlert& a) {
     ui_->showToast(i18n::t(a.key, {}, a.fallback), a.durationMs, a.iconId);
@@ -133,7 +138,9 @@ void GameManager::subscribePermanentListeners() {
     ui_->showToast(i18n::t("toast.synergy", {{"label", e.label}}, "✨ SYNERGIE {label}"), 2600,
                    e.iconId.empty() ? std::string("alert.synergy") : e.iconId);
     ui_->showSynergyUnlock(e.icon, e.iconId, e.synergyName, e.desc);
-    if (effects_) effects_->spawnBurst(player_ ? player_->x : 0, player_ ? player_->y : 0, 18, "#7ee0ff", 210);
+    if (run_->effects)
+      run_->effects->spawnBurst(run_->player ? run_->player->x : 0, run_->player ? run_->player->y : 0, 18, "#7ee0ff",
+                                210);
     camera_.addShake(0.16);
   });
   core::events.on<core::ev::ShieldBulwark>([this](const core::ev::ShieldBulwark& e) { onShieldBulwark(e); });
@@ -141,7 +148,7 @@ void GameManager::subscribePermanentListeners() {
       [this](const core::ev::BomberExploded&) { camera_.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
   core::events.on<core::ev::MineExploded>([this](const core::ev::MineExploded&) { camera_.addShake(MINE_SHAKE); });
   core::events.on<core::ev::BossImpact>([this](const core::ev::BossImpact& e) {
-    if (effects_) effects_->spawnBurst(e.x, e.y, 16, e.color.value_or("#ff9f5a"), 220);
+    if (run_->effects) run_->effects->spawnBurst(e.x, e.y, 16, e.color.value_or("#ff9f5a"), 220);
     camera_.addShake(0.22);
   });
   core::events.on<core::ev::BossSpawned>([this](const core::ev::BossSpawned& e) {
@@ -150,7 +157,7 @@ void GameManager::subscribePermanentListeners() {
     else music_->play("boss", true);
   });
   core::events.on<core::ev::MenuSection>([this](const core::ev::MenuSection& e) {
-    if (state_ != State::MENU || music_->jukeboxActive()) return;
+    if (state_ != GameState::Menu || music_->jukeboxActive()) return;
     music_->play("menu", false, e.section);
   });
   core::events.on<core::ev::PauseToggle>([this](const core::ev::PauseToggle&) { togglePause(); });
@@ -180,16 +187,16 @@ void GameManager::onKeyDown(platform::DomEvent& e) {
 }
 
 void GameManager::togglePause() {
-  if (state_ == State::RUNNING) {
-    state_ = State::PAUSED;
+  if (state_ == GameState::Running) {
+    state_ = GameState::Paused;
     music_->setPaused(true);
     ui_->showPause();
     core::events.emit<core::ev::GamePaused>();
-  } else if (state_ == State::PAUSED) {
-    state_ = State::RUNNING;
+  } else if (state_ == GameState::Paused) {
+    state_ = GameState::Running;
     music_->setPaused(false);
     ui_->hidePause();
-    lastFrame_ = platform::current().clock.now();
+    lastFrame_ = services_.clock.now();
   }
 }
 
@@ -201,14 +208,14 @@ void GameManager::handleGamepadInput() {
   if (!ui_->hasFocusList()) return;
   if (auto dir = input_->consumeMenuDirection()) ui_->moveGamepadFocus(*dir);
   if (input_->consumeMenuBack()) {
-    if (!ui_->closeTopConsole() && state_ == State::PAUSED) togglePause();
+    if (!ui_->closeTopConsole() && state_ == GameState::Paused) togglePause();
     return;
   }
   if (input_->consumeMenuConfirm()) ui_->activateGamepadFocus();
 }
 
 void GameManager::handleResize() {
-  auto& w = platform::current().window;
+  auto& w = services_.window;
   double r = w.devicePixelRatio();
   if (!(r > 0)) r = 1;
   r = std::min(r, MAX_PIXEL_RATIO);
@@ -218,7 +225,7 @@ void GameManager::handleResize() {
   int backH = static_cast<int>(cssH * r);
   ctx_.setSize(backW, backH);
   if (canvas_) {
-    auto& dom = platform::current().dom;
+    auto& dom = services_.dom;
     dom.setStyle(canvas_, "width", core::js::numberToString(cssW) + "px");
     dom.setStyle(canvas_, "height", core::js::numberToString(cssH) + "px");
   }

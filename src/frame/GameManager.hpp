@@ -24,8 +24,11 @@
 #include "enemies/EnemySpawner.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "frame/ArenaLink.hpp"
+#include "frame/DevMode.hpp"
 #include "frame/Floor.hpp"
+#include "frame/Run.hpp"
 #include "frame/RunState.hpp"
+#include "frame/StepTime.hpp"
 #include "objectives/FloorObjective.hpp"
 #include "platform/Platform.hpp"
 #include "player/BastionZone.hpp"
@@ -33,6 +36,7 @@
 #include "progression/Relics.hpp"
 #include "progression/UpgradeSystem.hpp"
 #include "progression/XPSystem.hpp"
+#include "records/League.hpp"
 #include "ui/HudTypes.hpp"
 #include "weapons/Projectile.hpp"
 #include "weapons/TargetGrid.hpp"
@@ -40,14 +44,11 @@
 
 namespace audio {
 class AudioManager;
+class RhythmClock;
 }  // namespace audio
 namespace input {
 class Input;
 }  // namespace input
-namespace player {
-class Pickups;
-struct PowerDef;
-}  // namespace player
 namespace ui {
 class UIManager;
 struct GodEnemyRow;
@@ -55,25 +56,41 @@ struct GodEnemyRow;
 
 namespace frame {
 
-struct State {
-  static constexpr std::string_view MENU = "menu";
-  static constexpr std::string_view RUNNING = "running";
-  static constexpr std::string_view PAUSED = "paused";
-  static constexpr std::string_view LEVELUP = "levelup";
-  static constexpr std::string_view FLOORCLEAR = "floorclear";
-  static constexpr std::string_view GAMEOVER = "gameover";
-};
+// Where the game stands; the frame updates the world in the running state alone.
+enum class GameState { Menu, Running, Paused, LevelUp, FloorClear, GameOver };
+// The state as the developer hook prints it ("menu", "running", "levelup", ...).
+std::string_view gameStateName(GameState state);
 
 // How a run ended, for the game-over title.
 enum class RunEnd { Death, Abandon };
 
 class GameManager {
  public:
-  // Builds and wires everything on the page's canvas element and requests the first frame.
-  explicit GameManager(platform::Element canvas);
+  // Builds and wires everything on the page's canvas element, with the page's services, and
+  // requests the first frame.
+  GameManager(platform::Platform& services, platform::Element canvas);
   ~GameManager();
   GameManager(const GameManager&) = delete;
   GameManager& operator=(const GameManager&) = delete;
+
+  // A new run of that class with that second power (GameManagerRun.cpp); the menu's pick, and
+  // the page's console.
+  void startRun(std::string_view classId, std::string_view name, std::string_view powerId);
+
+  // ---- the page's console, on the developer's own machine (DevScene.cpp) ----
+  // The state, floor, kills, player and experience, for the console alone.
+  GameState currentState() const { return state_; }
+  int floorNumber() const { return run_->record.floor; }
+  int kills() const { return run_->record.kills; }
+  double playerX() const;
+  void gainXp(double amount);
+  // The music's track, beat clock and bands, as JSON.
+  std::string musicJson() const;
+  // Where things stand, for a scripted player to find its way.
+  std::string sceneJson() const;
+
+ private:
+  // Tests reach what follows through their probe (tests/support/GameProbe.hpp).
 
   // ---- frame and update (GameManagerLoop.cpp) ----
   void loop(double now);
@@ -90,7 +107,6 @@ class GameManager {
 
   // ---- run and floor lifecycle (GameManagerRun.cpp) ----
   void showMenu();
-  void startRun(std::string_view classId, std::string_view name, std::string_view powerId);
   void nextFloor();
   void beginAscension();
   void completeFloor();
@@ -115,7 +131,7 @@ class GameManager {
   void closeLevelUp();
   // Opens the offer of a level held back while no card could be shown; in a running frame.
   void offerHeldLevelUp();
-  double arenaRadius() const { return floor_.plan().radius; }
+  double arenaRadius() const { return floor_->plan().radius; }
 
   // ---- end of run and live rank (GameManagerEnd.cpp) ----
   // On death or abandon: records, fragments, contract, boards, league, then the game-over
@@ -134,18 +150,6 @@ class GameManager {
   void updateBastionZones(double dt);
   void drawBastionZones(platform::Canvas2D& ctx) const;
 
-  // ---- the page's console, on the developer's own machine (DevScene.cpp) ----
-  static bool devAvailable();
-  const std::string& currentState() const { return state_; }
-  int floorNumber() const { return run_.floor; }
-  int kills() const { return run_.kills; }
-  double playerX() const;
-  void gainXp(double amount);
-  // The music's track, beat clock and bands, as JSON.
-  std::string musicJson() const;
-  // Where things stand, for a scripted player to find its way.
-  std::string sceneJson() const;
-
   // ---- developer mode (DevModePanel.cpp) ----
   void openGodPanel();
   std::vector<ui::GodEnemyRow> godEnemyDefs();
@@ -154,11 +158,27 @@ class GameManager {
   void forceEnemySpawn(std::optional<std::string> id);
   void testSynergyPresentation();
 
- private:
   static constexpr double MAX_FRAME_TIME = 0.05;
   static constexpr double MAX_PIXEL_RATIO = 2;
 
   // ---- end of run and live rank ----
+  // What the end of a run kept in the stores, and where its entry ranks.
+  struct RunRecords {
+    records::LeagueStanding leagueBefore;
+    std::vector<std::string> beaten;
+    int fragmentsEarned = 0;
+    int contractFragments = 0;
+  };
+  struct RunRanking {
+    std::optional<int> rank;
+    std::optional<double> entryDate;
+  };
+  records::RunEntry runEntry() const;
+  // The run's records beaten, its fragments and its contract.
+  RunRecords recordRun(const records::RunEntry& entry);
+  // The run on the boards: the daily one, or the local one and the score service.
+  RunRanking submitRun(records::RunEntry& entry);
+  void showGameOver(RunEnd how, const records::RunEntry& entry, const RunRecords& kept, const RunRanking& ranking);
   // What the last game-over screen was given, and the global rank added to it.
   std::optional<ui::GameOverInfo> gameOverInfo_;
   std::optional<records::RankPosition> globalRank_;
@@ -169,6 +189,10 @@ class GameManager {
   int runSerial_ = 0;
 
   // ---- program-wide ----
+  platform::Platform& services_;
+  // The beat clock: the music's position, the combo and its multipliers.
+  audio::RhythmClock& rhythm_;
+  DevMode devMode_;
   platform::Element canvas_ = 0;
   platform::Canvas2D& ctx_;
   std::unique_ptr<input::Input> input_;
@@ -176,7 +200,7 @@ class GameManager {
   std::unique_ptr<ui::UIManager> ui_;
   std::unique_ptr<audio::AudioManager> sound_;
   std::unique_ptr<audio::MusicManager> music_;
-  std::string state_{State::MENU};
+  GameState state_ = GameState::Menu;
   bool dailyMode_ = false;
   std::optional<std::string> dailyDay_;
   double lastFrame_ = 0;
@@ -193,22 +217,9 @@ class GameManager {
   double pixelRatio_ = 1;
 
   // ---- run ----
-  RunState run_;
+  // The current run (an empty one before the first start); a run start replaces it whole.
+  std::unique_ptr<Run> run_ = std::make_unique<Run>();
   double timeScale_ = 1;
-  std::unique_ptr<player::PlayerController> player_;
-  weapons::WeaponList weapons_;
-  std::unique_ptr<effects::Effects> effects_;
-  std::unique_ptr<progression::XPSystem> xpSystem_;
-  std::unique_ptr<progression::UpgradeSystem> upgradeSystem_;
-  // The cards on screen and the number of their offer; counts on across runs.
-  std::vector<progression::UpgradeCard> levelUpChoices_;
-  int levelUpOffer_ = 0;
-  bool levelUpOpen_ = false;
-  // The run's player as the enemies and crystals see it.
-  std::unique_ptr<enemies::PlayerTarget> playerLink_;
-  std::unique_ptr<player::Pickups> pickups_;
-  // The chosen second power of this run (never none once a run has started).
-  const player::PowerDef* equippedPower_ = nullptr;
 
   // Tests read the update's steps back in order through this hook.
   std::function<void(std::string_view step)> traceStep_;
@@ -232,8 +243,8 @@ class GameManager {
   class PowerLink;
 
   friend struct probe::Access;
-  // The current floor; it borrows the view, the page and the run's systems above.
-  Floor floor_{FloorDeps{camera_, ui_, player_, playerLink_, xpSystem_, upgradeSystem_, effects_}};
+  // The current floor; made with the page, it is handed the run at its build and its steps.
+  std::unique_ptr<Floor> floor_;
 };
 
 }  // namespace frame

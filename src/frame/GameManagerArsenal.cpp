@@ -22,21 +22,21 @@ class GameManager::PowerLink final : public player::PowerContext {
   PowerLink(GameManager& game, Floor& floor) : game_(game), floor_(floor) {}
   void setTimeScale(double scale) override { game_.timeScale_ = scale; }
   void rampMusicRate(double rate, double durationMs) override { game_.music_->rampPlaybackRate(rate, durationMs); }
-  bool adrenalineActive() const override { return game_.player_ && game_.player_->starActive; }
+  bool adrenalineActive() const override { return game_.run_->player && game_.run_->player->starActive; }
   core::Vec2 playerPoint() const override {
-    return game_.player_ ? core::Vec2{game_.player_->x, game_.player_->y} : core::Vec2{};
+    return game_.run_->player ? core::Vec2{game_.run_->player->x, game_.run_->player->y} : core::Vec2{};
   }
   double screenReach(double margin) const override { return game_.camera_.offscreenRadius(margin); }
   enemies::EnemyList& enemies() override { return floor_.enemies(); }
   void magnetizeAll() override {
-    if (game_.xpSystem_)
-      for (auto& c : game_.xpSystem_->crystals) c.magnetized = true;
-    if (game_.pickups_)
-      for (auto& m : game_.pickups_->items) m.magnetized = true;
+    if (game_.run_->xp)
+      for (auto& c : game_.run_->xp->crystals) c.magnetized = true;
+    if (game_.run_->pickups)
+      for (auto& m : game_.run_->pickups->items) m.magnetized = true;
   }
   void shake(double amount) override { game_.camera_.addShake(amount); }
   void accentBurst(core::Vec2 at, int count, double maxSpeed) override {
-    if (game_.effects_) game_.effects_->spawnBurst(at.x, at.y, count, floor_.plan().theme.accent, maxSpeed);
+    if (game_.run_->effects) game_.run_->effects->spawnBurst(at.x, at.y, count, floor_.plan().theme.accent, maxSpeed);
   }
   void toast(std::string_view text, double durationMs, std::string_view iconId) override {
     game_.ui_->showToast(text, durationMs, iconId);
@@ -59,48 +59,49 @@ constexpr double CHARGE_REACH_MARGIN = 8;
 }  // namespace
 
 void GameManager::chargeAdrenaline() {
-  if (player_ && player_->starActive) return;
-  run_.powerAKills = std::min(run_.powerAKills + 1, floor_.state().powerAKillsNeeded);
+  if (run_->player && run_->player->starActive) return;
+  run_->record.powerAKills = std::min(run_->record.powerAKills + 1, floor_->state().powerAKillsNeeded);
 }
 
 void GameManager::updateSuperPowers(double dt) {
-  if (!player_) return;
-  if (run_.powerEHitless < floor_.state().powerEHitlessNeeded)
-    run_.powerEHitless = std::min(run_.powerEHitless + dt, floor_.state().powerEHitlessNeeded);
+  if (!run_->player) return;
+  if (run_->record.powerEHitless < floor_->state().powerEHitlessNeeded)
+    run_->record.powerEHitless = std::min(run_->record.powerEHitless + dt, floor_->state().powerEHitlessNeeded);
 
-  if (player_->starActive) {
-    player_->starTimer -= dt;
-    if (player_->starTimer <= 0) endAdrenaline();
+  if (run_->player->starActive) {
+    run_->player->starTimer -= dt;
+    if (run_->player->starTimer <= 0) endAdrenaline();
   }
-  if (run_.powerEActive) {
-    run_.powerETimer -= dt;
-    if (run_.powerETimer <= 0) endEquippedPower();
+  if (run_->record.powerEActive) {
+    run_->record.powerETimer -= dt;
+    if (run_->record.powerETimer <= 0) endEquippedPower();
   }
 
   // Requests that cannot be served are dropped, not kept for later.
   const bool wantA = input_->consumePowerA();
-  if (wantA && run_.powerAKills >= floor_.state().powerAKillsNeeded && !player_->starActive) triggerAdrenaline();
+  if (wantA && run_->record.powerAKills >= floor_->state().powerAKillsNeeded && !run_->player->starActive)
+    triggerAdrenaline();
   const bool wantE = input_->consumePowerE();
-  if (wantE && run_.powerEHitless >= floor_.state().powerEHitlessNeeded && equippedPower_) triggerEquippedPower();
+  if (wantE && run_->record.powerEHitless >= floor_->state().powerEHitlessNeeded && run_->power) triggerEquippedPower();
 
   ui::PowerChargeInfo info;
-  info.aReady = run_.powerAKills >= floor_.state().powerAKillsNeeded;
-  info.aRatio = static_cast<double>(run_.powerAKills) / floor_.state().powerAKillsNeeded;
-  info.eReady = run_.powerEHitless >= floor_.state().powerEHitlessNeeded;
-  info.eRatio = run_.powerEHitless / floor_.state().powerEHitlessNeeded;
+  info.aReady = run_->record.powerAKills >= floor_->state().powerAKillsNeeded;
+  info.aRatio = static_cast<double>(run_->record.powerAKills) / floor_->state().powerAKillsNeeded;
+  info.eReady = run_->record.powerEHitless >= floor_->state().powerEHitlessNeeded;
+  info.eRatio = run_->record.powerEHitless / floor_->state().powerEHitlessNeeded;
   ui_->setPowerCharges(info);
 }
 
 void GameManager::triggerAdrenaline() {
-  run_.powerAKills = 0;
-  floor_.state().powerAUsesThisFloor += 1;
-  const int base = std::min(20 + 5 * run_.floor, 100);
-  floor_.state().powerAKillsNeeded =
-      static_cast<int>(core::js::round(base * std::pow(ADRENALINE_NEED_GROWTH, floor_.state().powerAUsesThisFloor)));
+  run_->record.powerAKills = 0;
+  floor_->state().powerAUsesThisFloor += 1;
+  const int base = std::min(20 + 5 * run_->record.floor, 100);
+  floor_->state().powerAKillsNeeded =
+      static_cast<int>(core::js::round(base * std::pow(ADRENALINE_NEED_GROWTH, floor_->state().powerAUsesThisFloor)));
 
-  player_->starActive = true;
-  player_->starTimer = ADRENALINE_DURATION;
-  player_->health.grantInvincibility(ADRENALINE_DURATION);
+  run_->player->starActive = true;
+  run_->player->starTimer = ADRENALINE_DURATION;
+  run_->player->health.grantInvincibility(ADRENALINE_DURATION);
   music_->rampPlaybackRate(ADRENALINE_MUSIC_RATE, 300);
   ui_->showToast(i18n::t("toast.adrenaline", {}, "⭐ ADRÉNALINE !"), 2000, "power.adrenaline");
   camera_.addShake(0.3);
@@ -108,92 +109,93 @@ void GameManager::triggerAdrenaline() {
 }
 
 void GameManager::endAdrenaline() {
-  player_->starActive = false;
+  run_->player->starActive = false;
   music_->rampPlaybackRate(timeScale_ < 1 ? BULLET_TIME_MUSIC_RATE : 1, 400);
 }
 
 void GameManager::triggerEquippedPower() {
-  const player::PowerDef* power = equippedPower_;
-  PowerLink link(*this, floor_);
+  const player::PowerDef* power = run_->power;
+  PowerLink link(*this, *floor_);
   if (!power->activate(link)) return;
-  run_.powerEHitless = 0;
-  floor_.state().powerEUsesThisFloor += 1;
-  floor_.state().powerEHitlessNeeded =
-      std::min(HITLESS_NEED_BASE + HITLESS_NEED_STEP * floor_.state().powerEUsesThisFloor, HITLESS_NEED_MAX);
+  run_->record.powerEHitless = 0;
+  floor_->state().powerEUsesThisFloor += 1;
+  floor_->state().powerEHitlessNeeded =
+      std::min(HITLESS_NEED_BASE + HITLESS_NEED_STEP * floor_->state().powerEUsesThisFloor, HITLESS_NEED_MAX);
   if (power->duration > 0) {
-    run_.powerEActive = true;
-    run_.powerETimer = power->duration;
+    run_->record.powerEActive = true;
+    run_->record.powerETimer = power->duration;
   }
 }
 
 void GameManager::endEquippedPower() {
-  run_.powerEActive = false;
-  if (!equippedPower_ || !equippedPower_->deactivate) return;
-  PowerLink link(*this, floor_);
-  equippedPower_->deactivate(link);
+  run_->record.powerEActive = false;
+  if (!run_->power || !run_->power->deactivate) return;
+  PowerLink link(*this, *floor_);
+  run_->power->deactivate(link);
 }
 
 void GameManager::handleShieldChargeHits(core::Vec2 from) {
-  if (!player_ || !player_->dashIsShieldCharge) return;
-  const double tx = player_->x, ty = player_->y;
+  if (!run_->player || !run_->player->dashIsShieldCharge) return;
+  const double tx = run_->player->x, ty = run_->player->y;
   const double sx = tx - from.x, sy = ty - from.y;
   const double len2 = sx * sx + sy * sy;
   if (len2 == 0) return;
-  const core::DamageMeta meta{"shield"};
+  const core::DamageMeta meta{core::DamageSource::Shield};
   // By index: a kill's listeners may append to the list.
-  const enemies::EnemyList& enemies = floor_.enemies();
+  const enemies::EnemyList& enemies = floor_->enemies();
   for (std::size_t i = 0; i < enemies.size(); ++i) {
     const auto e = enemies[i];
     if (!e || e->dead || e->isAlly) continue;
     const std::shared_ptr<const void> id = e;
-    if (player_->shieldChargeHits.count(id)) continue;
+    if (run_->player->shieldChargeHits.count(id)) continue;
     const double t = std::clamp(((e->x - from.x) * sx + (e->y - from.y) * sy) / len2, 0.0, 1.0);
     const double cx = from.x + sx * t, cy = from.y + sy * t;
-    const double reach = (player_->radius + e->radius + CHARGE_REACH_MARGIN) * player_->shieldChargeWidthMult;
+    const double reach = (run_->player->radius + e->radius + CHARGE_REACH_MARGIN) * run_->player->shieldChargeWidthMult;
     const double ex = e->x - cx, ey = e->y - cy;
     if (ex * ex + ey * ey > reach * reach) continue;
-    player_->registerShieldChargeHit(id);
-    const double damage = player_->shieldChargeDamage * player_->effectiveDamage() * audio::rhythm.damageMultiplier();
+    run_->player->registerShieldChargeHit(id);
+    const double damage =
+        run_->player->shieldChargeDamage * run_->player->effectiveDamage() * rhythm_.damageMultiplier();
     e->takeDamage(damage, &meta);
     core::events.emit(core::ev::ShieldImpact{e->x, e->y});
     if (!e->isBoss && !e->dead) {
-      const double dx = e->x - player_->x, dy = e->y - player_->y;
+      const double dx = e->x - run_->player->x, dy = e->y - run_->player->y;
       double d = std::hypot(dx, dy);
       if (d == 0) d = 1;
-      e->x += dx / d * player_->shieldChargeKnockback;
-      e->y += dy / d * player_->shieldChargeKnockback;
+      e->x += dx / d * run_->player->shieldChargeKnockback;
+      e->y += dy / d * run_->player->shieldChargeKnockback;
     }
   }
 }
 
 void GameManager::onShieldBulwark(const core::ev::ShieldBulwark& e) {
-  if (!player_ || !player_->mobileBastionEnabled || state_ != State::RUNNING) return;
+  if (!run_->player || !run_->player->mobileBastionEnabled || state_ != GameState::Running) return;
   player::BastionZone zone;
   zone.x = e.x;
   zone.y = e.y;
   zone.timer = zone.maxTimer = std::min(player::BastionZone::MAX_TIME, e.duration);
-  std::vector<player::BastionZone>& zones = floor_.bastionZones();
+  std::vector<player::BastionZone>& zones = floor_->bastionZones();
   zones.push_back(zone);
   if (zones.size() > static_cast<std::size_t>(player::BastionZone::MAX_ZONES)) zones.erase(zones.begin());
-  if (effects_) effects_->spawnBurst(e.x, e.y, 16, "#9defff", 180);
+  if (run_->effects) run_->effects->spawnBurst(e.x, e.y, 16, "#9defff", 180);
   camera_.addShake(0.16);
 }
 
 void GameManager::updateBastionZones(double dt) {
-  if (!player_) return;
-  for (auto& z : floor_.bastionZones()) {
+  if (!run_->player) return;
+  for (auto& z : floor_->bastionZones()) {
     z.timer -= dt;
-    const double dx = player_->x - z.x, dy = player_->y - z.y;
-    const double reach = z.radius + player_->radius;
-    if (dx * dx + dy * dy <= reach * reach) player_->health.grantInvincibility(player::BastionZone::PROTECTION);
+    const double dx = run_->player->x - z.x, dy = run_->player->y - z.y;
+    const double reach = z.radius + run_->player->radius;
+    if (dx * dx + dy * dy <= reach * reach) run_->player->health.grantInvincibility(player::BastionZone::PROTECTION);
   }
-  std::erase_if(floor_.bastionZones(), [](const player::BastionZone& z) { return z.timer <= 0; });
+  std::erase_if(floor_->bastionZones(), [](const player::BastionZone& z) { return z.timer <= 0; });
 }
 
 void GameManager::drawBastionZones(platform::Canvas2D& c) const {
-  const std::vector<player::BastionZone>& zones = floor_.bastionZones();
+  const std::vector<player::BastionZone>& zones = floor_->bastionZones();
   if (zones.empty()) return;
-  const double pulseRadius = 3 + 2 * std::sin(platform::current().clock.now() / 150);
+  const double pulseRadius = 3 + 2 * std::sin(services_.clock.now() / 150);
   c.save();
   for (const auto& z : zones) {
     const double life = std::max(0.0, z.timer / z.maxTimer);

@@ -2,13 +2,11 @@
 // screen) and the live rank shown while it runs.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "core/Json.hpp"
-#include "frame/DevMode.hpp"
+#include "core/JsSemantics.hpp"
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
 #include "records/Archives.hpp"
@@ -38,123 +36,119 @@ ui::RunSummaryInfo summaryInfo(const records::RunSummary& s) {
 
 }  // namespace
 
-namespace {
-
-// The service's answer is shown only with a whole, finite rank and total of at least 1.
-std::optional<records::RankPosition> rankFromAnswer(const std::optional<records::Json>& answer) {
-  if (!answer || !answer->is_object()) return std::nullopt;
-  auto whole = [&answer](std::string_view name) -> std::optional<int> {
-    double v = records::numberOr(*answer, name, NAN);
-    if (!std::isfinite(v) || v < 1 || v != std::floor(v) || v > std::numeric_limits<int>::max()) return std::nullopt;
-    return static_cast<int>(v);
-  };
-  auto rank = whole("rank");
-  auto total = whole("total");
-  if (!rank || !total) return std::nullopt;
-  return records::RankPosition{*rank, *total};
+records::RunEntry GameManager::runEntry() const {
+  records::RunEntry entry;
+  entry.name = run_->record.playerName;
+  entry.floor = run_->record.floor;
+  entry.kills = run_->record.kills;
+  entry.eliteKills = run_->record.eliteKills;
+  entry.bossKills = run_->record.bossKills;
+  entry.time = static_cast<int>(core::js::round(run_->record.totalTime));
+  entry.dev = devMode_.enabled();
+  return entry;
 }
-
-}  // namespace
 
 void GameManager::enterGameOver(RunEnd how) {
   // Once per run, and only for a run still in play.
-  if (state_ == State::GAMEOVER || state_ == State::MENU) return;
-  state_ = State::GAMEOVER;
+  if (state_ == GameState::GameOver || state_ == GameState::Menu) return;
+  state_ = GameState::GameOver;
   ui_->hideBossBar();
   music_->rampPlaybackRate(0.55, 900);
 
-  records::RunEntry entry;
-  entry.name = run_.playerName;
-  entry.floor = run_.floor;
-  entry.kills = run_.kills;
-  entry.eliteKills = run_.eliteKills;
-  entry.bossKills = run_.bossKills;
-  entry.time = static_cast<int>(core::js::round(run_.totalTime));
-  entry.dev = DevMode::enabled();
+  records::RunEntry entry = runEntry();
+  const RunRecords kept = recordRun(entry);
+  const RunRanking ranking = submitRun(entry);
+  showGameOver(how, entry, kept, ranking);
+}
 
-  const records::LeagueStanding before = records::League::summary();
+GameManager::RunRecords GameManager::recordRun(const records::RunEntry& entry) {
+  RunRecords kept;
+  kept.leagueBefore = records::League::summary();
 
-  std::vector<std::string> beaten;
-  if (entry.floor > run_.bestsAtStart.floor)
-    beaten.push_back(i18n::t("record.floor", {{"floor", entry.floor}}, "Étage {floor}"));
-  if (entry.kills > run_.bestsAtStart.kills) beaten.push_back(std::to_string(entry.kills) + " kills");
-  if (entry.eliteKills > run_.bestsAtStart.eliteKills)
-    beaten.push_back(i18n::t("record.elites", {{"count", entry.eliteKills}}, "{count} élites"));
-  if (!beaten.empty()) core::events.emit<core::ev::RecordBeaten>();
+  if (entry.floor > run_->record.bestsAtStart.floor)
+    kept.beaten.push_back(i18n::t("record.floor", {{"floor", entry.floor}}, "Étage {floor}"));
+  if (entry.kills > run_->record.bestsAtStart.kills) kept.beaten.push_back(std::to_string(entry.kills) + " kills");
+  if (entry.eliteKills > run_->record.bestsAtStart.eliteKills)
+    kept.beaten.push_back(i18n::t("record.elites", {{"count", entry.eliteKills}}, "{count} élites"));
+  if (!kept.beaten.empty()) core::events.emit<core::ev::RecordBeaten>();
 
   // Each store step stands alone: a write the storage refuses loses that step only.
-  const int fragmentsEarned = records::MetaProgression::earnFromRun(entry);
+  kept.fragmentsEarned = records::MetaProgression::earnFromRun(entry);
 
   // The screen counts the contract's reward among what the run earned.
-  int contractFragments = 0;
-  if (run_.contract) {
-    const records::ContractStats stats{run_.floor, run_.kills, run_.eliteKills, run_.bossKills};
-    if (records::isContractComplete(run_.contract->def, stats)) {
-      if (!run_.contractRewarded) {
-        records::MetaProgression::awardFragments(run_.contract->def.reward);
-        run_.contractRewarded = true;
-        contractFragments = run_.contract->def.reward;
+  if (run_->record.contract) {
+    const records::ContractStats stats{run_->record.floor, run_->record.kills, run_->record.eliteKills,
+                                       run_->record.bossKills};
+    if (records::isContractComplete(run_->record.contract->def, stats)) {
+      if (!run_->record.contractRewarded) {
+        records::MetaProgression::awardFragments(run_->record.contract->def.reward);
+        run_->record.contractRewarded = true;
+        kept.contractFragments = run_->record.contract->def.reward;
       }
       records::ArchiveQuery q;
-      q.contractId = std::string(run_.contract->def.id);
+      q.contractId = std::string(run_->record.contract->def.id);
       q.complete = true;
       for (const auto& id : records::archiveIdsFor(q)) records::ArchiveJournal::unlock(id);
     }
   }
+  return kept;
+}
 
-  std::optional<int> rank;
-  std::optional<double> entryDate;
+GameManager::RunRanking GameManager::submitRun(records::RunEntry& entry) {
+  RunRanking ranking;
   globalRank_.reset();
-  if (!entry.dev) {
-    if (dailyMode_ && dailyDay_) {
-      records::RunEntry daily = entry;
-      daily.daily = true;
-      rank = records::Leaderboard::addDaily(*dailyDay_, daily);
-    } else {
-      // The body is taken now, before the local board stamps the date.
-      const int submitted = runSerial_;
-      std::weak_ptr<bool> alive = alive_;
-      records::GlobalLeaderboard::submit(entry, [this, submitted, alive](std::optional<records::Json> answer) {
-        if (alive.expired() || state_ != State::GAMEOVER || runSerial_ != submitted) return;
-        auto position = rankFromAnswer(answer);
-        if (!position) return;
-        globalRank_ = position;
-        ui_->setGlobalRank(*position);
-      });
-      rank = records::Leaderboard::add(entry);
-      for (const auto& stored : records::Leaderboard::load())
-        if (stored.date && entry.date && *stored.date == *entry.date) entryDate = stored.date;
-    }
+  if (entry.dev) return ranking;
+  if (dailyMode_ && dailyDay_) {
+    records::RunEntry daily = entry;
+    daily.daily = true;
+    ranking.rank = records::Leaderboard::addDaily(*dailyDay_, daily);
+    return ranking;
   }
+  // The body is taken now, before the local board stamps the date.
+  const int submitted = runSerial_;
+  std::weak_ptr<bool> alive = alive_;
+  records::GlobalLeaderboard::submit(entry, [this, submitted, alive](std::optional<records::RankPosition> position) {
+    if (alive.expired() || state_ != GameState::GameOver || runSerial_ != submitted || !position) return;
+    globalRank_ = position;
+    ui_->setGlobalRank(*position);
+  });
+  const records::BoardPlace place = records::Leaderboard::add(entry);
+  ranking.rank = place.rank;
+  // The board's row is highlighted only when the entry made it onto the stored board.
+  if (place.stored) ranking.entryDate = entry.date;
+  return ranking;
+}
 
+void GameManager::showGameOver(RunEnd how, const records::RunEntry& entry, const RunRecords& kept,
+                               const RunRanking& ranking) {
   records::LeagueStanding after = records::League::summary();
-  after.promoted = !entry.dev && after.index > before.index;
+  after.promoted = !entry.dev && after.index > kept.leagueBefore.index;
   after.ranked = !entry.dev;
 
   records::RunSummaryInput summaryInput;
-  summaryInput.floor = run_.floor;
-  summaryInput.kills = run_.kills;
-  summaryInput.eliteKills = run_.eliteKills;
-  summaryInput.bossKills = run_.bossKills;
-  summaryInput.bestCombo = audio::rhythm.bestCombo;
+  summaryInput.floor = run_->record.floor;
+  summaryInput.kills = run_->record.kills;
+  summaryInput.eliteKills = run_->record.eliteKills;
+  summaryInput.bossKills = run_->record.bossKills;
+  summaryInput.bestCombo = rhythm_.bestCombo;
   // The build: the class's own passive, then the cards taken and the synergies they opened.
-  if (player_)
-    if (auto passive = player_->classPassiveBuff()) summaryInput.build.push_back(std::move(*passive));
-  if (upgradeSystem_)
-    for (auto& row : upgradeSystem_->buffList()) summaryInput.build.push_back(std::move(row));
-  for (const auto& relic : run_.relics) summaryInput.relics.push_back({relic.iconId, relic.icon, relic.name});
+  if (run_->player)
+    if (auto passive = run_->player->classPassiveBuff()) summaryInput.build.push_back(std::move(*passive));
+  if (run_->upgrades)
+    for (auto& row : run_->upgrades->buffList()) summaryInput.build.push_back(std::move(row));
+  for (const auto& relic : run_->record.relics) summaryInput.relics.push_back({relic.iconId, relic.icon, relic.name});
 
   ui::GameOverInfo info;
-  info.floor = run_.floor;
-  info.time = run_.totalTime;
-  info.level = xpSystem_ ? xpSystem_->level : 1;
-  info.kills = run_.kills;
-  info.eliteKills = run_.eliteKills;
-  info.rank = rank;
-  info.entryDate = entryDate;
-  info.records = std::move(beaten);
-  info.fragmentsEarned = fragmentsEarned;
-  info.contractFragments = contractFragments;
+  info.floor = run_->record.floor;
+  info.time = run_->record.totalTime;
+  info.level = run_->xp ? run_->xp->level : 1;
+  info.kills = run_->record.kills;
+  info.eliteKills = run_->record.eliteKills;
+  info.rank = ranking.rank;
+  info.entryDate = ranking.entryDate;
+  info.records = kept.beaten;
+  info.fragmentsEarned = kept.fragmentsEarned;
+  info.contractFragments = kept.contractFragments;
   info.abandoned = how == RunEnd::Abandon;
   info.league = leagueResult(after);
   if (dailyMode_) info.dailyDay = dailyDay_;
@@ -165,22 +159,22 @@ void GameManager::enterGameOver(RunEnd how) {
 }
 
 void GameManager::updateLiveRank(double dt) {
-  run_.liveRankTimer -= dt;
-  if (run_.liveRankTimer > 0) return;
-  run_.liveRankTimer = 1;
-  const records::RankPosition pos = dailyMode_ && dailyDay_
-                                        ? records::Leaderboard::dailyLiveRank(*dailyDay_, run_.floor, run_.kills)
-                                        : records::Leaderboard::liveRank(run_.floor, run_.kills);
+  run_->record.liveRankTimer -= dt;
+  if (run_->record.liveRankTimer > 0) return;
+  run_->record.liveRankTimer = 1;
+  const records::RankPosition pos =
+      dailyMode_ && dailyDay_ ? records::Leaderboard::dailyLiveRank(*dailyDay_, run_->record.floor, run_->record.kills)
+                              : records::Leaderboard::liveRank(run_->record.floor, run_->record.kills);
   ui::LiveRankInfo info;
   info.rank = pos.rank;
   info.total = pos.total;
-  info.bestFloor = run_.bestsAtStart.floor;
-  info.floor = run_.floor;
-  if (auto best = records::Leaderboard::bestFloorTime(run_.floor))
+  info.bestFloor = run_->record.bestsAtStart.floor;
+  info.floor = run_->record.floor;
+  if (auto best = records::Leaderboard::bestFloorTime(run_->record.floor))
     info.floorBest = ui::FloorBestInfo{best->name, best->time};
-  info.floorTime = floor_.state().runTime;
-  info.improved = pos.rank < run_.lastLiveRank;
-  run_.lastLiveRank = std::min(run_.lastLiveRank, static_cast<double>(pos.rank));
+  info.floorTime = floor_->state().runTime;
+  info.improved = pos.rank < run_->record.lastLiveRank;
+  run_->record.lastLiveRank = std::min(run_->record.lastLiveRank, static_cast<double>(pos.rank));
   ++liveRankRefreshes_;
   liveRankInfo_ = info;
   ui_->setLiveRank(info);

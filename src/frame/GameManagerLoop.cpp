@@ -8,7 +8,6 @@
 #include "audio/RhythmClock.hpp"
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
-#include "objectives/IndicatorInset.hpp"
 #include "player/Pickups.hpp"
 #include "ui/HudInset.hpp"
 #include "ui/UIManager.hpp"
@@ -28,22 +27,22 @@ void GameManager::loop(double now) {
     sound_->ensureContext();
   }
   // Read before this frame writes to the page, so the read finds the layout already done.
-  if (state_ == State::RUNNING) objectives::indicatorTopInset = ui::hudTopInset(*ui_, camera_.height);
+  if (state_ == GameState::Running) floor_->setHudTopInset(ui::hudTopInset(*ui_, camera_.height));
   handleGamepadInput();
 
-  auto& w = platform::current().window;
+  auto& w = services_.window;
   if (camera_.width != w.innerWidth() || camera_.height != w.innerHeight()) handleResize();
 
-  if (state_ != State::MENU) {
+  if (state_ != GameState::Menu) {
     pulse_ = music_->beatPulse(t);
     bands_ = music_->getBands(t);
     impact_ = music_->getImpact(t);
     double level = (bands_->bass + bands_->mid + bands_->treble) / 3;
     energyRatio_ = music_->getEnergyRatio(level, t);
   }
-  if (state_ == State::RUNNING) update(dt);
+  if (state_ == GameState::Running) update(dt);
   camera_.update(dt);
-  if (state_ != State::MENU) render(t);
+  if (state_ != GameState::Menu) render(t);
   ctx_.flush();
   frameRequest();
 }
@@ -51,98 +50,99 @@ void GameManager::loop(double now) {
 void GameManager::update(double dt) {
   offerHeldLevelUp();
   trace("clocks");
-  floor_.state().runTime += dt;
-  run_.totalTime += dt;
+  floor_->state().runTime += dt;
+  run_->record.totalTime += dt;
 
   trace("thump");
-  run_.thumpCooldown -= dt;
-  if (run_.thumpCooldown <= 0 && impact_.value_or(0) > 0.75) {
-    run_.thumpCooldown = 0.25;
+  run_->record.thumpCooldown -= dt;
+  if (run_->record.thumpCooldown <= 0 && impact_.value_or(0) > 0.75) {
+    run_->record.thumpCooldown = 0.25;
     camera_.addShake(0.12);
   }
 
   trace("tempo");
   updateMusicTempo(dt);
 
-  // Each step below is filled in by its subsystem as it lands.
   trace("powers");
   updateSuperPowers(dt);
   trace("camping");
-  floor_.updateCampingPressure(dt);
+  Run& run = *run_;
+  floor_->updateCampingPressure(run, dt);
   trace("worldDt");
-  const double worldDt = dt * timeScale_;
+  const StepTime step{dt, dt * timeScale_};
   trace("player");
-  if (player_) {
-    const core::Vec2 from{player_->x, player_->y};
-    player_->update(dt);
-    arena::keepPlayerInArena(player_.get(), floor_.plan().playerBoundary(player_->radius));
-    arena::pushCircleOutOfObjects(*player_, floor_.arenaObjects());
+  if (run.player) {
+    player::PlayerController& p = *run.player;
+    const core::Vec2 from{p.x, p.y};
+    p.update(dt);
+    arena::keepPlayerInArena(&p, floor_->plan().playerBoundary(p.radius));
+    arena::pushCircleOutOfObjects(p, floor_->arenaObjects());
     handleShieldChargeHits(from);
     updateBastionZones(dt);
-    player_->updateClassPassives(floor_.enemies());
+    p.updateClassPassives(floor_->enemies());
   }
 
   trace("targets");
-  const weapons::TargetList combatTargets = floor_.combatTargets();
+  const weapons::TargetList combatTargets = floor_->combatTargets();
 
   trace("weapons");
-  for (std::size_t i = 0; i < weapons_.size(); ++i) {
-    auto w = weapons_[i];
-    w->update(dt, combatTargets, floor_.projectiles());
+  for (std::size_t i = 0; i < run.weapons.size(); ++i) {
+    auto w = run.weapons[i];
+    w->update(dt, combatTargets, floor_->projectiles(), rhythm_);
   }
   trace("spawner");
-  floor_.updateSpawner(worldDt);
+  floor_->updateSpawner(run, step);
 
   trace("support");
-  floor_.updateEnemySupport(worldDt);
+  floor_->updateEnemySupport(run, step);
 
   trace("enemies");
-  floor_.updateEnemies(dt, worldDt, tempo_.musicSpeedMult, run_.fusionTimer,
-                       [this] { return state_ == State::RUNNING; });
+  floor_->updateEnemies(run, step, tempo_.musicSpeedMult, state_ == GameState::Running);
   trace("playerShots");
-  floor_.updatePlayerShots(dt, combatTargets);
+  floor_->updatePlayerShots(step, combatTargets);
 
   trace("enemyShots");
-  floor_.updateEnemyShots(worldDt);
+  floor_->updateEnemyShots(run, step);
 
   trace("removal");
-  floor_.removeDead();
+  floor_->removeDead();
 
   trace("systems");
-  if (xpSystem_) xpSystem_->update(dt);
-  if (pickups_) pickups_->update(dt);
-  if (effects_) effects_->update(dt);
-  if (player_) camera_.follow(*player_, dt);
+  if (run.xp) run.xp->update(dt);
+  if (run.pickups) run.pickups->update(dt);
+  if (run.effects) run.effects->update(dt);
+  if (run.player) camera_.follow(*run.player, dt);
   trace("objective");
-  // The boss objective does this for its own boss; a boss placed directly is tracked here.
-  floor_.trackBoss();
-  floor_.updateObjective(dt, worldDt);
+  floor_->updateObjective(run, step);
   trace("objectiveHud");
-  floor_.showObjectiveStatus();
+  floor_->showObjectiveStatus();
 
   trace("combo");
-  ui_->setCombo(audio::rhythm.combo, audio::rhythm.comboMultiplier());
+  ui_->setCombo(rhythm_.combo, rhythm_.comboMultiplier());
 
   trace("completion");
   if (handleObjectiveCompletion()) return;
 
   trace("hud");
-  ui_->setTimer(run_.totalTime);
-  if (player_ && xpSystem_) ui_->setDashCooldown(player_->dashIndicatorCooling(xpSystem_->currentXP(), dashXpCost_));
+  ui_->setTimer(run_->record.totalTime);
+  if (run_->player && run_->xp)
+    ui_->setDashCooldown(run_->player->dashIndicatorCooling(run_->xp->currentXP(), dashXpCost_));
 
   trace("buffs");
   updateBuffHud(dt);
   updateLiveRank(dt);
 }
 
-bool GameManager::hasFullHealthXpBonus() const { return player_ && player_->health.hp >= player_->health.maxHp; }
+bool GameManager::hasFullHealthXpBonus() const {
+  return run_->player && run_->player->health.hp >= run_->player->health.maxHp;
+}
 
 void GameManager::updateBuffHud(double dt) {
-  run_.buffHudTimer -= dt;
-  if (run_.buffHudTimer > 0) return;
-  run_.buffHudTimer = 0.2;
+  run_->record.buffHudTimer -= dt;
+  if (run_->record.buffHudTimer > 0) return;
+  run_->record.buffHudTimer = 0.2;
   std::vector<core::BuffEntry> rows;
-  if (player_) rows = player_->passiveBuffs();
+  if (run_->player) rows = run_->player->passiveBuffs();
   for (auto& row : progressionBuffs()) rows.push_back(std::move(row));
   ui_->renderBuffs(rows);
 }
@@ -164,33 +164,33 @@ void GameManager::updateMusicTempo(double dt) {
 arena::WorldLayers GameManager::makeWorldLayers() {
   arena::WorldLayers layers;
   layers.arenaObjects = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    for (const auto& o : floor_.arenaObjects()) o->draw(c, *f.theme);
+    for (const auto& o : floor_->arenaObjects()) o->draw(c, *f.theme);
   };
   layers.bastionZones = [this](platform::Canvas2D& c, const arena::RenderFrame&) { drawBastionZones(c); };
   layers.medkits = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    if (pickups_) pickups_->draw(c);
+    if (run_->pickups) run_->pickups->draw(c);
   };
   layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    enemies::drawEnemyHazards(c, floor_.enemyHazards(), f.time);
+    enemies::drawEnemyHazards(c, floor_->enemyHazards(), f.time);
   };
   layers.objective = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    if (objectives::FloorObjective* objective = floor_.objective()) objective->draw(c);
+    if (objectives::FloorObjective* objective = floor_->objective()) objective->draw(c);
   };
   layers.crystals = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    if (xpSystem_) xpSystem_->draw(c);
+    if (run_->xp) run_->xp->draw(c);
   };
   layers.enemies = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    for (const auto& e : floor_.enemies()) {
+    for (const auto& e : floor_->enemies()) {
       // Bosses and beacons draw themselves their own way: only plain enemies out of sight are left.
       if (!e->isBoss && !e->isAnchor && !f.camera->sees(e->x, e->y, e->drawReach())) continue;
       e->draw(c, {f.audioViz.treble, f.audioViz.impact, f.time});
     }
   };
   layers.projectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    for (const auto& p : floor_.projectiles()) p->draw(c);
+    for (const auto& p : floor_->projectiles()) p->draw(c);
   };
   layers.enemyProjectiles = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    for (const auto& s : floor_.enemyProjectiles()) {
+    for (const auto& s : floor_->enemyProjectiles()) {
       // a plain shot reaches its pulsing radius and its glow (blur 12); other shots draw their own way
       const auto& shot = *s;
       if (typeid(shot) == typeid(enemies::EnemyProjectile) && !f.camera->sees(s->x, s->y, s->radius + 22)) continue;
@@ -198,31 +198,31 @@ arena::WorldLayers GameManager::makeWorldLayers() {
     }
   };
   layers.weapons = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    for (const auto& w : weapons_) w->draw(c);
+    for (const auto& w : run_->weapons) w->draw(c);
   };
   layers.player = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    if (player_) player_->draw(c, f.time, f.pulse, f.theme->accent);
+    if (run_->player) run_->player->draw(c, f.time, f.pulse, f.theme->accent);
   };
   return layers;
 }
 
 void GameManager::render(double t) {
   renderInput_.camera = &camera_;
-  renderInput_.theme = &floor_.plan().theme;
-  renderInput_.floor = floor_.plan().floor;
+  renderInput_.theme = &floor_->plan().theme;
+  renderInput_.floor = floor_->plan().floor;
   renderInput_.time = t;
   renderInput_.pulse = pulse_;
   renderInput_.treble = bands_ ? bands_->treble : 0;
   renderInput_.impact = impact_.value_or(0);
-  renderInput_.fogActive = floor_.state().fogActive;
-  renderInput_.effects = effects_.get();
+  renderInput_.fogActive = floor_->state().fogActive;
+  renderInput_.effects = run_->effects.get();
   renderInput_.player.reset();
-  if (player_)
-    renderInput_.player =
-        arena::PlayerView{player_->x, player_->y, player_->radius, player_->stats.armor, player_->statCaps.armor};
+  if (run_->player)
+    renderInput_.player = arena::PlayerView{run_->player->x, run_->player->y, run_->player->radius,
+                                            run_->player->stats.armor, run_->player->statCaps.armor};
   renderInput_.synergyRings.clear();
-  if (upgradeSystem_)
-    for (const auto& ring : progression::getSynergyVisuals(upgradeSystem_->activeSynergies))
+  if (run_->upgrades)
+    for (const auto& ring : progression::getSynergyVisuals(run_->upgrades->activeSynergies))
       renderInput_.synergyRings.push_back(arena::SynergyRing{ring.color, ring.radius, ring.speed});
   renderInput_.joystick.reset();
   if (auto joy = input_->getJoystickState())
@@ -230,7 +230,7 @@ void GameManager::render(double t) {
         arena::JoystickView{joy->origin.x, joy->origin.y, joy->vector.x, joy->vector.y, joy->radius};
   if (!renderInput_.objectiveHud)
     renderInput_.objectiveHud = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-      if (objectives::FloorObjective* objective = floor_.objective()) objective->drawHUD(c, camera_);
+      if (objectives::FloorObjective* objective = floor_->objective()) objective->drawHUD(c, camera_);
     };
   renderer_.render(ctx_, renderInput_);
 }

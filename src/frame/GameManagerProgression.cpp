@@ -14,52 +14,47 @@ core::RandomSource runRandom() {
 }  // namespace
 
 void GameManager::enterLevelUp() {
-  if (!upgradeSystem_) return;
+  if (!run_->upgrades) return;
   // A level reached during a run's pause, floor clear or open offer keeps its card for the
   // next running frame; on the menu or after the run's end it stays gained without a card.
-  if (state_ != State::RUNNING) {
-    if (state_ == State::PAUSED || state_ == State::FLOORCLEAR || state_ == State::LEVELUP) ++run_.heldLevelUps;
+  if (state_ != GameState::Running) {
+    if (state_ == GameState::Paused || state_ == GameState::FloorClear || state_ == GameState::LevelUp)
+      ++run_->record.heldLevelUps;
     return;
   }
-  state_ = State::LEVELUP;
-  levelUpChoices_ = upgradeSystem_->rollChoices(3, runRandom());
-  levelUpOpen_ = true;
-  const int offer = ++levelUpOffer_;
+  state_ = GameState::LevelUp;
+  const int offer = run_->levelUp.open(run_->upgrades->rollChoices(3, runRandom()));
   ui_->showLevelUp(
-      levelUpChoices_, [this](std::string_view id) { return upgradeSystem_ ? upgradeSystem_->stackCount(id) : 0; },
+      run_->levelUp.cards(),
+      [this](std::string_view id) { return run_->upgrades ? run_->upgrades->stackCount(id) : 0; },
       [this, offer](const progression::UpgradeCard& card) { pickUpgrade(offer, card); });
 }
 
 void GameManager::pickUpgrade(int offer, const progression::UpgradeCard& card) {
   // A pick from another offer, a second click, or one after the run ended or paused is ignored.
-  if (state_ != State::LEVELUP || !levelUpOpen_ || offer != levelUpOffer_ || !upgradeSystem_) return;
-  levelUpOpen_ = false;
-  // The card may live in the list the screen is about to drop: keep a copy.
-  const progression::UpgradeCard picked = card;
-  levelUpChoices_.clear();
-  upgradeSystem_->select(picked);
+  if (state_ != GameState::LevelUp || !run_->upgrades) return;
+  const std::optional<progression::UpgradeCard> picked = run_->levelUp.take(offer, card);
+  if (!picked) return;
+  run_->upgrades->select(*picked);
   ui_->hideLevelUp();
-  if (xpSystem_) ui_->setXP(xpSystem_->currentXP(), xpSystem_->requiredXP(), xpSystem_->level, hasFullHealthXpBonus());
-  if (player_) ui_->setHP(player_->health.hp, player_->health.maxHp);
+  if (run_->xp) ui_->setXP(run_->xp->currentXP(), run_->xp->requiredXP(), run_->xp->level, hasFullHealthXpBonus());
+  if (run_->player) ui_->setHP(run_->player->health.hp, run_->player->health.maxHp);
   ui_->renderBuffs(progressionBuffs());
-  state_ = State::RUNNING;
+  state_ = GameState::Running;
 }
 
 void GameManager::offerHeldLevelUp() {
-  if (run_.heldLevelUps <= 0 || state_ != State::RUNNING) return;
-  --run_.heldLevelUps;
+  if (run_->record.heldLevelUps <= 0 || state_ != GameState::Running) return;
+  --run_->record.heldLevelUps;
   enterLevelUp();
 }
 
 void GameManager::closeLevelUp() {
-  if (!levelUpOpen_) return;
-  levelUpOpen_ = false;
-  levelUpChoices_.clear();
-  ui_->hideLevelUp();
+  if (run_->levelUp.close()) ui_->hideLevelUp();
 }
 
 void GameManager::offerRelicChoice() {
-  const std::optional<std::string> bossType = floor_.state().defeatedBossType;
+  const std::optional<std::string> bossType = floor_->state().defeatedBossType;
   // The beaten boss's dossier opens in the archives before its relics are drawn.
   if (bossType) {
     records::ArchiveQuery beaten;
@@ -69,16 +64,16 @@ void GameManager::offerRelicChoice() {
   std::vector<progression::RelicDef> offer =
       bossType ? progression::pickBossRelics(*bossType, runRandom()) : progression::pickRelics(runRandom());
   for (auto& relic : offer) relic = progression::displayRelic(relic);
-  floor_.state().relicChoiceOpen = true;
+  floor_->state().relicChoiceOpen = true;
   ui_->showRelicSelect(offer, [this](const progression::RelicDef& relic) { pickRelic(relic); });
 }
 
 void GameManager::pickRelic(const progression::RelicDef& relic) {
-  if (state_ != State::FLOORCLEAR || !floor_.state().relicChoiceOpen) return;
+  if (state_ != GameState::FloorClear || !floor_->state().relicChoiceOpen) return;
   const progression::RelicDef picked = relic;
-  progression::RelicContext target{player_.get(), &weapons_, &run_.relicEmberCore};
-  if (picked.apply && player_) picked.apply(target);
-  run_.relics.push_back(picked);
+  progression::RelicContext target{run_->player.get(), &run_->weapons, &run_->record.relicEmberCore};
+  if (picked.apply && run_->player) picked.apply(target);
+  run_->record.relics.push_back(picked);
   ui_->renderBuffs(progressionBuffs());
   ui_->hidePowerSelect();
   nextFloor();
@@ -86,8 +81,8 @@ void GameManager::pickRelic(const progression::RelicDef& relic) {
 
 std::vector<core::BuffEntry> GameManager::progressionBuffs() const {
   std::vector<core::BuffEntry> rows;
-  if (upgradeSystem_) rows = upgradeSystem_->buffList();
-  for (const auto& relic : run_.relics) {
+  if (run_->upgrades) rows = run_->upgrades->buffList();
+  for (const auto& relic : run_->record.relics) {
     core::BuffEntry row;
     row.icon = relic.icon;
     row.name = relic.name;

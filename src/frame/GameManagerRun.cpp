@@ -8,7 +8,6 @@
 #include "core/Events.hpp"
 #include "core/RunRandom.hpp"
 #include "frame/GameManager.hpp"
-#include "frame/PlayerLink.hpp"
 #include "i18n/I18n.hpp"
 #include "player/ClassKind.hpp"
 #include "player/Pickups.hpp"
@@ -21,7 +20,7 @@
 namespace frame {
 
 void GameManager::showMenu() {
-  state_ = State::MENU;
+  state_ = GameState::Menu;
   ui_->hideGameOver();
   ui_->hideFloorClear();
   ui_->hideLevelUp();
@@ -46,86 +45,77 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
     classId = "blade";
     powerId = "bulletTime";
   }
-  run_ = RunState{};
-  run_.number = ++runSerial_;
-  run_.playerName = name;
+  RunState record;
+  record.number = ++runSerial_;
+  record.playerName = name;
   if (dailyMode_ && dailyDay_) core::setRunRandom(records::seededRandom(records::dailySeed(*dailyDay_)));
   else core::setRunRandom();
   // An id that no row has gives the first row.
-  equippedPower_ = player::findPower(powerId);
-  if (!equippedPower_) equippedPower_ = &player::POWER_POOL[0];
-  run_.equippedPowerId = equippedPower_->id;
+  const player::PowerDef* power = player::findPower(powerId);
+  if (!power) power = &player::POWER_POOL[0];
+  record.equippedPowerId = power->id;
 
-  // The weapons and the medkits keep a reference to the player: they go first.
-  weapons_.clear();
-  pickups_.reset();
-  player_ = std::make_unique<player::PlayerController>(*input_);
-  player_->setClass(classId);
-  playerLink_ = std::make_unique<PlayerLink>(*player_);
-  xpSystem_ = std::make_unique<progression::XPSystem>(playerLink_.get());
-  upgradeSystem_ = std::make_unique<progression::UpgradeSystem>(
-      progression::UpgradeContext{player_.get(), &weapons_, xpSystem_.get(), classId, std::nullopt});
+  const int lastOffer = run_->levelUp.number();
   closeLevelUp();
+  run_ = std::make_unique<Run>(std::move(record), services_.random, rhythm_, *input_, classId, *power, effectsHooks(),
+                               lastOffer);
   // A death closes an open card offer before the end of the run is heard.
-  player_->health.onDeath = [this, died = player_->health.onDeath] {
+  run_->player->health.onDeath = [this, died = run_->player->health.onDeath] {
     closeLevelUp();
     if (died) died();
   };
-  effects_ = std::make_unique<effects::Effects>(effectsHooks());
-  pickups_ = std::make_unique<player::Pickups>(*player_);
-  weapons_.push_back(weapons::makeStartingWeapon(player::findClass(classId).weapon, *player_));
-  player_->canDash = [this] { return xpSystem_->spend(dashXpCost_); };
+  run_->player->canDash = [this] { return run_->xp->spend(dashXpCost_); };
 
   // The run's first draw.
   const double pick = core::random();
-  run_.contract =
+  run_->record.contract =
       records::displayContract(records::CONTRACTS[static_cast<std::size_t>(pick * records::CONTRACTS.size())]);
-  audio::rhythm.resetRun();
-  run_.bestsAtStart = records::Leaderboard::bests();
+  rhythm_.resetRun();
+  run_->record.bestsAtStart = records::Leaderboard::bests();
   tempo_.reset();
   timeScale_ = 1;
   music_->setPlaybackRate(1);
 
   ui_->hideMenu();
   ui_->hidePowerSelect();
-  ui_->setDashMode(player_->usesShieldCharge() ? "charge" : "dash");
-  ui_->setXP(0, xpSystem_->requiredXP(), 1, hasFullHealthXpBonus());
+  ui_->setDashMode(run_->player->usesShieldCharge() ? "charge" : "dash");
+  ui_->setXP(0, run_->xp->requiredXP(), 1, hasFullHealthXpBonus());
   ui_->renderBuffs({});
-  ui_->setEquippedPower(equippedPower_);
+  ui_->setEquippedPower(run_->power);
   nextFloor();
 }
 
 void GameManager::updateContractHud() {
-  if (!run_.contract) return;
-  const auto& contract = run_.contract;
-  records::ContractStats stats{run_.floor, run_.kills, run_.eliteKills, run_.bossKills};
+  if (!run_->record.contract) return;
+  const auto& contract = run_->record.contract;
+  records::ContractStats stats{run_->record.floor, run_->record.kills, run_->record.eliteKills, run_->record.bossKills};
   ui_->setContract(&*contract, records::contractProgress(contract->def, stats),
                    records::isContractComplete(contract->def, stats));
 }
 
 void GameManager::nextFloor() {
-  ++run_.floor;
-  const int floor = run_.floor;
-  floor_.begin(floor);
+  ++run_->record.floor;
+  const int floor = run_->record.floor;
+  floor_->begin(floor, *run_);
   updateContractHud();
 
-  if (xpSystem_) xpSystem_->crystals.clear();
-  if (pickups_) pickups_->items.clear();
+  if (run_->xp) run_->xp->crystals.clear();
+  if (run_->pickups) run_->pickups->items.clear();
   // What the weapons left on the old arena has no place on the new one.
-  for (const auto& w : weapons_) w->clearLiveObjects();
+  for (const auto& w : run_->weapons) w->clearLiveObjects();
 
-  if (player_) {
-    player_->startFloor();
-    ui_->setHP(player_->health.hp, player_->health.maxHp);
+  if (run_->player) {
+    run_->player->startFloor();
+    ui_->setHP(run_->player->health.hp, run_->player->health.maxHp);
   }
   camera_.snapTo(0, 0);
 
-  floor_.state().powerAKillsNeeded = std::min(20 + 5 * floor, 100);
+  floor_->state().powerAKillsNeeded = std::min(20 + 5 * floor, 100);
 
   // The floor's run-random draws: arena objects, objective, rule roll, then the music's track.
-  floor_.populate(floor, std::exchange(run_.pendingFloorModifier, std::nullopt));
+  floor_->populate(floor, std::exchange(run_->record.pendingFloorModifier, std::nullopt));
 
-  const arena::FloorPlan& plan = floor_.plan();
+  const arena::FloorPlan& plan = floor_->plan();
   const arena::Sector& sector = *plan.theme.sector;
   std::string sectorName = i18n::t(std::string("sector.") + sector.id, {}, sector.name);
   records::ArchiveQuery reached;
@@ -142,54 +132,55 @@ void GameManager::nextFloor() {
   std::string toast;
   if (sector.start == floor) toast = sectorName + " · ";
   toast += i18n::t("ui.floorLabel", {{"floor", floor}}, "ÉTAGE {floor}");
-  if (const objectives::FloorObjective* objective = floor_.objective()) toast += " — " + objective->intro;
-  const std::optional<objectives::FloorRuleStatus>& rule = floor_.ruleStatus();
+  if (const objectives::FloorObjective* objective = floor_->objective()) toast += " — " + objective->intro;
+  const std::optional<objectives::FloorRuleStatus>& rule = floor_->ruleStatus();
   if (rule) toast += " · " + rule->name + " : " + rule->desc;
-  const std::string toastIcon = rule ? rule->iconId : floor_.objectiveIconId();
+  const std::string toastIcon = rule ? rule->iconId : floor_->objectiveIconId();
   ui_->showToast(toast, rule ? 3800 : 3000,
                  toastIcon.empty() ? std::nullopt : std::optional<std::string_view>(toastIcon));
 
-  if (!run_.floorRecordToasted && run_.bestsAtStart.floor > 0 && floor > run_.bestsAtStart.floor) {
-    run_.floorRecordToasted = true;
+  if (!run_->record.floorRecordToasted && run_->record.bestsAtStart.floor > 0 &&
+      floor > run_->record.bestsAtStart.floor) {
+    run_->record.floorRecordToasted = true;
     core::events.emit<core::ev::RecordBeaten>();
-    platform::current().timers.setTimeout(3100, [this, number = run_.number] {
-      if (state_ == State::RUNNING && run_.number == number)
+    services_.timers.setTimeout(3100, [this, number = run_->record.number] {
+      if (state_ == GameState::Running && run_->record.number == number)
         ui_->showToast(i18n::t("toast.floorRecord", {}, "🏆 NOUVEAU RECORD D'ÉTAGE !"), 2800, "alert.record");
     });
   }
 
-  state_ = State::RUNNING;
+  state_ = GameState::Running;
 }
 
-void GameManager::beginAscension() { floor_.beginAscension(run_.floor); }
+void GameManager::beginAscension() { floor_->beginAscension(run_->record.floor); }
 
 bool GameManager::handleObjectiveCompletion() {
-  const objectives::FloorObjective* objective = floor_.objective();
+  const objectives::FloorObjective* objective = floor_->objective();
   // A level-up or a death in this frame defers or ends the hand-over.
-  if (!objective || !objective->completed || state_ != State::RUNNING) return false;
+  if (!objective || !objective->completed || state_ != GameState::Running) return false;
   if (objective->isGate()) {
     completeFloor();
     return true;
   }
   if (std::optional<std::string> bossType = objective->bossType())
-    floor_.state().defeatedBossType = std::move(bossType);
+    floor_->state().defeatedBossType = std::move(bossType);
   beginAscension();
   return true;
 }
 
 void GameManager::completeFloor() {
-  state_ = State::FLOORCLEAR;
-  const int floor = run_.floor;
-  const arena::FloorPlan& plan = floor_.plan();
+  state_ = GameState::FloorClear;
+  const int floor = run_->record.floor;
+  const arena::FloorPlan& plan = floor_->plan();
   const bool bossFloor = plan.bossFloor;
-  core::events.emit(
-      core::ev::FloorCleared{floor, player_ ? player_->x : 0, player_ ? player_->y : 0, plan.theme.accent, bossFloor});
-  bool record = records::Leaderboard::submitFloorTime(floor, run_.playerName, floor_.state().runTime);
+  core::events.emit(core::ev::FloorCleared{floor, run_->player ? run_->player->x : 0,
+                                           run_->player ? run_->player->y : 0, plan.theme.accent, bossFloor});
+  bool record = records::Leaderboard::submitFloorTime(floor, run_->record.playerName, floor_->state().runTime);
   if (record) core::events.emit<core::ev::RecordBeaten>();
   music_->rampPlaybackRate(0.6, 500);
   ui_->showFloorClear(floor, record, bossFloor);
-  platform::current().timers.setTimeout(2600, [this, bossFloor, number = run_.number, floor] {
-    if (state_ != State::FLOORCLEAR || run_.number != number || run_.floor != floor) return;
+  services_.timers.setTimeout(2600, [this, bossFloor, number = run_->record.number, floor] {
+    if (state_ != GameState::FloorClear || run_->record.number != number || run_->record.floor != floor) return;
     if (bossFloor) {
       ui_->hideFloorClear();
       offerRelicChoice();
@@ -200,25 +191,25 @@ void GameManager::completeFloor() {
 }
 
 void GameManager::offerRiskChoice() {
-  floor_.state().riskChoiceOpen = true;
-  ui_->showRiskChoice(ui::riskChoices(), [this, number = run_.number](const ui::RiskChoice& c) {
-    if (run_.number == number) pickRisk(c.id);
+  floor_->state().riskChoiceOpen = true;
+  ui_->showRiskChoice(ui::riskChoices(), [this, number = run_->record.number](const ui::RiskChoice& c) {
+    if (run_->record.number == number) pickRisk(c.id);
   });
 }
 
 void GameManager::pickRisk(std::string_view id) {
   // A pick counts once (the next floor, begun below, closes the choice), and only while the
   // choice is on screen.
-  if (state_ != State::FLOORCLEAR || !floor_.state().riskChoiceOpen) return;
+  if (state_ != GameState::FloorClear || !floor_->state().riskChoiceOpen) return;
   std::optional<std::string> forced;
   if (id == "rest") {
-    if (player_) player_->health.heal(25);
+    if (run_->player) run_->player->health.heal(25);
     forced = "frenzy";
   } else if (id == "scavenge") {
     forced = "armored";
-    if (xpSystem_) xpSystem_->gainXP(24);
+    if (run_->xp) run_->xp->gainXP(24);
   }
-  run_.pendingFloorModifier = forced;
+  run_->record.pendingFloorModifier = forced;
   ui_->hidePowerSelect();
   nextFloor();
 }

@@ -15,10 +15,6 @@
 #include "records/Contracts.hpp"
 #include "records/Leaderboard.hpp"
 
-namespace enemies {
-class Boss;
-}
-
 namespace frame {
 
 struct RunState {
@@ -62,8 +58,6 @@ struct FloorState {
   std::optional<std::string> floorModifier;
   // The boss-type id of the boss beaten on this floor, for the relic offer.
   std::optional<std::string> defeatedBossType;
-  // A boss brought in by placeBoss, tracked until the fight is won.
-  std::shared_ptr<enemies::Boss> placedBoss;
   bool riskChoiceOpen = false;
   bool relicChoiceOpen = false;
   double floorSpeedMult = 1;

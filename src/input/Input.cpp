@@ -18,8 +18,8 @@ bool pressed(const platform::GamepadState& pad, std::size_t i) {
 
 }  // namespace
 
-Input::Input(platform::Element canvas) {
-  auto& p = platform::current();
+Input::Input(platform::Platform& platform, platform::Element canvas) : platform_(platform) {
+  auto& p = platform_;
   hasTouch = p.window.hasTouch();
 
   p.window.addEventListener("keydown", [this](platform::DomEvent& e) { onKeyDown(e); });
@@ -58,7 +58,7 @@ Input::Input(platform::Element canvas) {
   // While the page draws slowly (its first frames, a heavy one) a whole press can fall between
   // two frames; reading the pad between them too keeps that press for the next frame.
   timers_ = &p.timers;
-  sampler_ = timers_->setInterval(SAMPLE_EVERY_MS, [this] { updateGamepad(platform::current().clock.now()); });
+  sampler_ = timers_->setInterval(SAMPLE_EVERY_MS, [this] { updateGamepad(platform_.clock.now()); });
 }
 
 Input::~Input() { timers_->clearInterval(sampler_); }
@@ -126,7 +126,7 @@ Vec2 Input::getMoveVector() const {
 }
 
 void Input::updateGamepad(double now) {
-  auto pads = platform::current().gamepads.poll();
+  auto pads = platform_.gamepads.poll();
   const platform::GamepadState* pad = nullptr;
   if (gamepad.index)
     for (const auto& p : pads)

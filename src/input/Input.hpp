@@ -10,6 +10,10 @@
 #include "platform/DomEvent.hpp"
 #include "platform/Timers.hpp"
 
+namespace platform {
+struct Platform;
+}
+
 namespace input {
 
 using core::Vec2;
@@ -43,7 +47,8 @@ class Input {
   static constexpr double SAMPLE_EVERY_MS = 16;
 
   // Binds the keyboard, the touch controls on the canvas and the HUD's touch buttons.
-  explicit Input(platform::Element canvas);
+  // Reads the window's keys, the canvas's touches and the pads through the page's services.
+  Input(platform::Platform& platform, platform::Element canvas);
   ~Input();
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
@@ -76,6 +81,7 @@ class Input {
 
  private:
   // The timers that run the reads between frames, kept from construction.
+  platform::Platform& platform_;
   platform::Timers* timers_ = nullptr;
   platform::TimerId sampler_ = 0;
   void onKeyDown(platform::DomEvent& e);

@@ -197,7 +197,8 @@ void AscensionGate::drawGuidancePath(platform::Canvas2D& ctx, double time) const
 
 void AscensionGate::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) {
   const core::Vec2 screen = worldToScreen({gate.x, gate.y}, camera);
-  if (!isOnScreen(screen, camera)) drawOffscreenIndicator(ctx, screen, camera, GATE_COLOR, "↑");
+  const double topInset = context.hudTopInset();
+  if (!isOnScreen(screen, camera, topInset)) drawOffscreenIndicator(ctx, screen, camera, topInset, GATE_COLOR, "↑");
 }
 
 void AscensionGate::describe(SceneWriter& out) const {

@@ -118,7 +118,7 @@ void EscortObjective::draw(platform::Canvas2D& ctx) {
     ctx.setLineWidth(current ? 3 : 2);
     ctx.setShadowBlur(current ? 16 : 6);
     ctx.beginPath();
-    ctx.arc(waypoints[i].x, waypoints[i].y, current ? 30 + pulse : 24, 0, 2 * core::PI);
+    ctx.arc(waypoints[i].x, waypoints[i].y, current ? 30 + pulse : 24, 0, core::TAU);
     ctx.stroke();
     ctx.setShadowBlur(0);
     ctx.fillText(std::to_string(i + 1), waypoints[i].x, waypoints[i].y);
@@ -129,7 +129,7 @@ void EscortObjective::draw(platform::Canvas2D& ctx) {
   ctx.setShadowColor("#4fffb8");
   ctx.setShadowBlur(12);
   ctx.beginPath();
-  ctx.arc(escort.x, escort.y, escort.radius, 0, 2 * core::PI);
+  ctx.arc(escort.x, escort.y, escort.radius, 0, core::TAU);
   ctx.fill();
   ctx.setShadowBlur(0);
 
@@ -143,7 +143,7 @@ void EscortObjective::draw(platform::Canvas2D& ctx) {
 
 void EscortObjective::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) {
   if (completed) return;
-  arrowIfOffscreen(ctx, camera, extraction(), "#4fffb8", std::to_string(currentPoint + 1));
+  arrowIfOffscreen(ctx, camera, context.hudTopInset(), extraction(), "#4fffb8", std::to_string(currentPoint + 1));
 }
 
 ObjectiveStatus EscortObjective::hudStatus() {

@@ -62,6 +62,9 @@ class FloorContext {
   // ---- the floor ----
   virtual const arena::FloorPlan& plan() const = 0;
   virtual const arena::Camera& camera() const = 0;
+  // The top of the view that the HUD's panels cover, in CSS pixels, as read on this frame: the
+  // off-screen arrows' frame starts below it, and a target under the panels counts as unseen.
+  virtual double hudTopInset() const = 0;
   virtual const enemies::ArenaView& arena() const = 0;
   // The floor clock, in seconds.
   virtual double runTime() const = 0;

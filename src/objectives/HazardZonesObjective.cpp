@@ -19,7 +19,7 @@ void HazardZonesObjective::spawnHazard() {
   const double u1 = core::random();
   spawnTimer = 1.6 + 0.8 * u1;
   const double u2 = core::random();
-  const double angle = 2 * core::PI * u2;
+  const double angle = core::TAU * u2;
   const double u3 = core::random();
   const double distance = 80 + 280 * u3;
   const double u4 = core::random();
@@ -77,14 +77,14 @@ void HazardZonesObjective::draw(platform::Canvas2D& ctx) {
       ctx.setLineWidth(3);
       ctx.setStrokeStyle(brightPhase ? "rgba(255, 90, 60, 0.7)" : "rgba(255, 90, 60, 0.3)");
       ctx.beginPath();
-      ctx.arc(zone.x, zone.y, zone.radius, 0, 2 * core::PI);
+      ctx.arc(zone.x, zone.y, zone.radius, 0, core::TAU);
       ctx.stroke();
       ctx.setLineDash({});
     } else if (zone.state == HazardState::ACTIVE) {
       ctx.setGlobalAlpha(std::max(0.0, zone.timer / ACTIVE_TIME));
       ctx.setFillStyle("rgba(255, 60, 40, 0.4)");
       ctx.beginPath();
-      ctx.arc(zone.x, zone.y, zone.radius, 0, 2 * core::PI);
+      ctx.arc(zone.x, zone.y, zone.radius, 0, core::TAU);
       ctx.fill();
     }
   }

@@ -35,7 +35,7 @@ void InvertedObjective::draw(platform::Canvas2D& ctx) {
   ctx.setStrokeStyle("rgba(255, 61, 110, 0.6)");
   ctx.setLineWidth(3);
   ctx.beginPath();
-  ctx.arc(context.player()->x(), context.player()->y(), context.player()->radius() + 14 + pulse, 0, 2 * core::PI);
+  ctx.arc(context.player()->x(), context.player()->y(), context.player()->radius() + 14 + pulse, 0, core::TAU);
   ctx.stroke();
   ctx.setLineDash({});
   ctx.restore();

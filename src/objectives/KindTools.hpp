@@ -26,10 +26,10 @@ inline double distanceSquared(core::Vec2 a, core::Vec2 b) {
 inline double animationClockMs() { return platform::installed() ? platform::current().clock.now() : 0; }
 
 // An arrow at the screen's edge when the target is off screen.
-inline void arrowIfOffscreen(platform::Canvas2D& ctx, const arena::Camera& camera, core::Vec2 world,
+inline void arrowIfOffscreen(platform::Canvas2D& ctx, const arena::Camera& camera, double topInset, core::Vec2 world,
                              std::string_view color, std::string_view label) {
   const core::Vec2 screen = worldToScreen(world, camera);
-  if (!isOnScreen(screen, camera)) drawOffscreenIndicator(ctx, screen, camera, color, label);
+  if (!isOnScreen(screen, camera, topInset)) drawOffscreenIndicator(ctx, screen, camera, topInset, color, label);
 }
 
 }  // namespace objectives

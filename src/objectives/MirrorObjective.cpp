@@ -135,7 +135,7 @@ void MirrorObjective::drawPhantomFigure(platform::Canvas2D& ctx, const Phantom& 
   ctx.setLineWidth(1.4);
   ctx.setLineDash({3, 5});
   ctx.beginPath();
-  ctx.arc(0, 0, HIT_RADIUS, 0, 2 * core::PI);
+  ctx.arc(0, 0, HIT_RADIUS, 0, core::TAU);
   ctx.stroke();
   ctx.setLineDash({});
 
@@ -181,7 +181,7 @@ void MirrorObjective::drawPhantomFigure(platform::Canvas2D& ctx, const Phantom& 
   ctx.setLineWidth(1.5);
   for (double ex : {-5.0, 5.0}) {
     ctx.beginPath();
-    ctx.arc(ex + lookX, -3 + lookY, 2.3, 0, 2 * core::PI);
+    ctx.arc(ex + lookX, -3 + lookY, 2.3, 0, core::TAU);
     ctx.fill();
   }
   ctx.beginPath();

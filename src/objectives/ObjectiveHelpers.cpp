@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "core/RunRandom.hpp"
-#include "objectives/IndicatorInset.hpp"
 
 namespace objectives {
 namespace {
@@ -42,13 +41,13 @@ core::Vec2 worldToScreen(core::Vec2 world, const arena::Camera& camera) {
   return {world.x - camera.x + camera.width / 2, world.y - camera.y + camera.height / 2};
 }
 
-bool isOnScreen(core::Vec2 screen, const arena::Camera& camera, double margin) {
+bool isOnScreen(core::Vec2 screen, const arena::Camera& camera, double topInset, double margin) {
   // A target under the HUD's panels is not seen: it gets its arrow, drawn below them.
-  return screen.x > margin && screen.x < camera.width - margin && screen.y > indicatorTopInset + margin &&
+  return screen.x > margin && screen.x < camera.width - margin && screen.y > topInset + margin &&
          screen.y < camera.height - margin;
 }
 
-void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const arena::Camera& camera,
+void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const arena::Camera& camera, double topInset,
                             std::string_view color, std::string_view label, double margin) {
   const double cx = camera.width / 2;
   const double cy = camera.height / 2;
@@ -58,7 +57,7 @@ void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const ar
   const double kx = dx != 0 ? ((dx > 0 ? camera.width - margin : margin) - cx) / dx : UNBOUNDED;
   // The top edge lies below the HUD's panels, so an arrow towards a target above is never
   // drawn under them (kept under the centre on a window that the panels nearly fill).
-  const double top = std::min(indicatorTopInset + margin, cy);
+  const double top = std::min(topInset + margin, cy);
   const double ky = dy != 0 ? ((dy > 0 ? camera.height - margin : top) - cy) / dy : UNBOUNDED;
   // A target at the very centre has no direction: the arrow then stays at the centre.
   const double k = std::isfinite(std::min(std::abs(kx), std::abs(ky))) ? std::min(std::abs(kx), std::abs(ky)) : 0;
@@ -115,7 +114,7 @@ core::Vec2 randomObjectivePointInArena(const FloorContext& context, const PointR
   for (int attempt = 0; attempt < PLACEMENT_ATTEMPTS; ++attempt) {
     const double u1 = core::random();
     const double u2 = core::random();
-    const double angle = u1 * 2 * core::PI;
+    const double angle = u1 * core::TAU;
     const double radius = std::sqrt(u2) * rMax;
     const core::Vec2 point{std::cos(angle) * radius, std::sin(angle) * radius};
     if (!arena::pointInPolygon(point.x, point.y, allowed)) continue;
@@ -129,10 +128,10 @@ core::Vec2 randomObjectivePointInArena(const FloorContext& context, const PointR
 
   if (std::isfinite(request.maxPlayerDistance)) {
     const double u = core::random();
-    const double start = u * 2 * core::PI;
+    const double start = u * core::TAU;
     const double distance = (request.minPlayerDistance + request.maxPlayerDistance) / 2;
     for (int i = 0; i < SWEEP_DIRECTIONS; ++i) {
-      const double angle = start + (double(i) / SWEEP_DIRECTIONS) * 2 * core::PI;
+      const double angle = start + (double(i) / SWEEP_DIRECTIONS) * core::TAU;
       const core::Vec2 point = objectivePointAroundPlayer(context, angle, distance, request.margin);
       const double d = std::sqrt(squaredDistance(point, player));
       if (d >= request.minPlayerDistance && d <= request.maxPlayerDistance) return point;
@@ -142,7 +141,7 @@ core::Vec2 randomObjectivePointInArena(const FloorContext& context, const PointR
   // Nothing fits, or the sweep found nothing either: an unchecked point near the player,
   // still inside the arena.
   const double u = core::random();
-  const double angle = u * 2 * core::PI;
+  const double angle = u * core::TAU;
   return objectivePointAroundPlayer(context, angle, request.minPlayerDistance, request.margin);
 }
 

@@ -24,9 +24,11 @@ inline constexpr double UNBOUNDED = std::numeric_limits<double>::infinity();
 // Whole minutes, a colon, two-digit seconds, of max(0, ceil(seconds)).
 std::string fmt(double seconds);
 core::Vec2 worldToScreen(core::Vec2 world, const arena::Camera& camera);
-// Strictly inside the view inset by the margin.
-bool isOnScreen(core::Vec2 screen, const arena::Camera& camera, double margin = ON_SCREEN_MARGIN);
-void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const arena::Camera& camera,
+// Strictly inside the view inset by the margin, below the HUD's panels (topInset: the top of
+// the view that they cover, in CSS pixels).
+bool isOnScreen(core::Vec2 screen, const arena::Camera& camera, double topInset, double margin = ON_SCREEN_MARGIN);
+// The arrow at the view's edge, its top edge below the HUD's panels.
+void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const arena::Camera& camera, double topInset,
                             std::string_view color, std::string_view label, double margin = INDICATOR_MARGIN);
 
 // The arena's polygon (its own circumradius) and its circumradius.

@@ -25,7 +25,7 @@ RelayObjective::RelayObjective(FloorContext& context, int floor) : FloorObjectiv
     relay.x = at.x;
     relay.y = at.y;
     const double u = core::random();
-    relay.spin = 2 * core::PI * u;
+    relay.spin = core::TAU * u;
     relays.push_back(relay);
   }
 }
@@ -86,12 +86,12 @@ void RelayObjective::draw(platform::Canvas2D& ctx) {
     ctx.setStrokeStyle("rgba(84, 241, 200, 0.25)");
     ctx.setLineWidth(2);
     ctx.beginPath();
-    ctx.arc(relay.x, relay.y, RADIUS, 0, 2 * core::PI);
+    ctx.arc(relay.x, relay.y, RADIUS, 0, core::TAU);
     ctx.stroke();
     ctx.setStrokeStyle("#ffd866");
     ctx.setLineWidth(5);
     ctx.beginPath();
-    ctx.arc(relay.x, relay.y, 78, -core::PI / 2, -core::PI / 2 + (relay.progress / ACTIVATE_TIME) * 2 * core::PI);
+    ctx.arc(relay.x, relay.y, 78, -core::PI / 2, -core::PI / 2 + (relay.progress / ACTIVATE_TIME) * core::TAU);
     ctx.stroke();
     ctx.restore();
   }
@@ -99,7 +99,9 @@ void RelayObjective::draw(platform::Canvas2D& ctx) {
 
 void RelayObjective::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) {
   const Relay* relay = currentRelay();
-  if (relay) arrowIfOffscreen(ctx, camera, {relay->x, relay->y}, "#54f1c8", std::to_string(currentIndex + 1));
+  if (relay)
+    arrowIfOffscreen(ctx, camera, context.hudTopInset(), {relay->x, relay->y}, "#54f1c8",
+                     std::to_string(currentIndex + 1));
 }
 
 ObjectiveStatus RelayObjective::hudStatus() {

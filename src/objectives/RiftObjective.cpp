@@ -19,7 +19,7 @@ RiftObjective::RiftObjective(FloorContext& context, int floor)
   const int count = riftCount(floor);
   for (int i = 0; i < count; ++i) {
     const double u1 = core::random();
-    const double angle = (double(i) / count) * 2 * core::PI + 0.8 * u1;
+    const double angle = (double(i) / count) * core::TAU + 0.8 * u1;
     const double u2 = core::random();
     const double distance = 500 + 350 * u2;
     const core::Vec2 at = objectivePointAroundPlayer(context, angle, distance, RADIUS + 80);
@@ -29,7 +29,7 @@ RiftObjective::RiftObjective(FloorContext& context, int floor)
     const double u3 = core::random();
     rift.spawnTimer = 3 + 2 * u3;
     const double u4 = core::random();
-    rift.spin = 2 * core::PI * u4;
+    rift.spin = core::TAU * u4;
     rifts.push_back(rift);
   }
 }
@@ -42,7 +42,7 @@ void RiftObjective::spawnWalkers(Rift& rift) {
   const int walkers = floor >= 6 ? 2 : 1;
   for (int n = 0; n < walkers; ++n) {
     const double u = core::random();
-    const double a = 2 * core::PI * u;
+    const double a = core::TAU * u;
     context.addEnemy(context.spawner()->makeWalker(rift.x + std::cos(a) * 30, rift.y + std::sin(a) * 30, minutes));
   }
 }
@@ -76,7 +76,7 @@ void RiftObjective::draw(platform::Canvas2D& ctx) {
       ctx.setStrokeStyle("rgba(120, 120, 140, 0.25)");
       ctx.setLineWidth(3);
       ctx.beginPath();
-      ctx.arc(rift.x, rift.y, 22, 0, 2 * core::PI);
+      ctx.arc(rift.x, rift.y, 22, 0, core::TAU);
       ctx.stroke();
       continue;
     }
@@ -92,13 +92,13 @@ void RiftObjective::draw(platform::Canvas2D& ctx) {
     ctx.setStrokeStyle("rgba(255, 255, 255, 0.18)");
     ctx.setLineWidth(2);
     ctx.beginPath();
-    ctx.arc(rift.x, rift.y, RADIUS, 0, 2 * core::PI);
+    ctx.arc(rift.x, rift.y, RADIUS, 0, core::TAU);
     ctx.stroke();
     if (rift.progress > 0) {
       ctx.setStrokeStyle("#7ee0ff");
       ctx.setLineWidth(5);
       ctx.beginPath();
-      ctx.arc(rift.x, rift.y, RADIUS, -core::PI / 2, -core::PI / 2 + (rift.progress / CLOSE_TIME) * 2 * core::PI);
+      ctx.arc(rift.x, rift.y, RADIUS, -core::PI / 2, -core::PI / 2 + (rift.progress / CLOSE_TIME) * core::TAU);
       ctx.stroke();
     }
   }
@@ -108,7 +108,7 @@ void RiftObjective::draw(platform::Canvas2D& ctx) {
 void RiftObjective::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) {
   if (!showIndicators) return;
   for (const Rift& rift : rifts) {
-    if (!rift.closed) arrowIfOffscreen(ctx, camera, {rift.x, rift.y}, "#9b59b6", "⟲");
+    if (!rift.closed) arrowIfOffscreen(ctx, camera, context.hudTopInset(), {rift.x, rift.y}, "#9b59b6", "⟲");
   }
 }
 

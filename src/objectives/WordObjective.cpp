@@ -70,7 +70,7 @@ void WordObjective::draw(platform::Canvas2D& ctx) {
 void WordObjective::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera) {
   if (!showIndicators) return;
   for (const WordLetter& letter : letters) {
-    if (!letter.collected) arrowIfOffscreen(ctx, camera, {letter.x, letter.y}, "#7ee0ff", "?");
+    if (!letter.collected) arrowIfOffscreen(ctx, camera, context.hudTopInset(), {letter.x, letter.y}, "#7ee0ff", "?");
   }
 }
 

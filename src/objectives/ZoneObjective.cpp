@@ -20,7 +20,7 @@ ZoneObjective::ZoneObjective(FloorContext& context, int floor)
       center(playerPosition(context)) {
   intro = i18n::t("objective.zone.intro", {}, "Restez dans la zone");
   const double u = core::random();
-  driftAngle = 2 * core::PI * u;
+  driftAngle = core::TAU * u;
   keepCenterInsideArena();
 }
 
@@ -114,7 +114,7 @@ void ZoneObjective::draw(platform::Canvas2D& ctx) {
     ctx.setStrokeStyle("rgba(126, 224, 255, 0.5)");
   }
   ctx.beginPath();
-  ctx.arc(center.x, center.y, r, 0, 2 * core::PI);
+  ctx.arc(center.x, center.y, r, 0, core::TAU);
   ctx.stroke();
   ctx.restore();
 }

@@ -27,7 +27,7 @@ V operator*(double k, V a) { return {k * a.x, k * a.y}; }
 
 void circle(platform::Canvas2D& ctx, V c, double r) {
   ctx.beginPath();
-  ctx.arc(c.x, c.y, r, 0, 2 * core::PI);
+  ctx.arc(c.x, c.y, r, 0, core::TAU);
 }
 void line(platform::Canvas2D& ctx, V a, V b) {
   ctx.beginPath();

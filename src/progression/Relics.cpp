@@ -84,7 +84,7 @@ void emberCoreOnKill(bool relicEmberCore, const enemies::Enemy& dead, const enem
   const double x = dead.x, y = dead.y;
   core::events.emit(core::ev::RelicEmberBurst{x, y, EMBER_CORE.radius});
   if (burst) burst(x, y, 14, "#ff8b38", 190);
-  const core::DamageMeta fire{"fire"};
+  const core::DamageMeta fire{core::DamageSource::Fire};
   const double reach2 = EMBER_CORE.radius * EMBER_CORE.radius;
   // By index and by a held copy: a kill below re-enters this listener before the loop goes on.
   for (std::size_t i = 0; i < enemies.size(); ++i) {

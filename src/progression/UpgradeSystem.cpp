@@ -7,7 +7,6 @@
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
 #include "i18n/I18n.hpp"
-#include "platform/Platform.hpp"
 #include "player/PlayerController.hpp"
 #include "weapons/MeleeWeapon.hpp"
 #include "weapons/MineWeapon.hpp"
@@ -86,8 +85,7 @@ bool UpgradeSystem::eligible(const UpgradeDef& row) const {
   return true;
 }
 
-std::vector<UpgradeCard> UpgradeSystem::rollChoices(int count, const core::RandomSource& randomIn) {
-  const core::RandomSource random = randomIn ? randomIn : [] { return platform::current().random.next(); };
+std::vector<UpgradeCard> UpgradeSystem::rollChoices(int count, const core::RandomSource& random) {
   std::vector<const UpgradeDef*> remaining;
   for (const auto& row : UPGRADE_POOL)
     if (eligible(row)) remaining.push_back(&row);

@@ -23,8 +23,8 @@ class UpgradeSystem {
   explicit UpgradeSystem(UpgradeContext context) : ctx(std::move(context)) {}
 
   void grantExtractionRareCache() { ++extractionRareCaches; }
-  // Up to `count` distinct cards drawn with `random` (the platform's by default).
-  std::vector<UpgradeCard> rollChoices(int count = 3, const core::RandomSource& random = nullptr);
+  // Up to `count` distinct cards, drawn with `random` (the run's source for a run's offer).
+  std::vector<UpgradeCard> rollChoices(int count, const core::RandomSource& random);
   UpgradeCard displayUpgrade(const UpgradeDef& row) const;
   void select(const UpgradeCard& card);
   int stackCount(std::string_view id) const;

@@ -9,7 +9,7 @@
 #include "enemies/Enemy.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "platform/GlowSprites.hpp"
-#include "platform/Platform.hpp"
+#include "platform/Random.hpp"
 
 namespace progression {
 
@@ -17,17 +17,13 @@ namespace {
 long long toTenths(double xp) { return static_cast<long long>(core::js::round(xp * 10)); }
 }  // namespace
 
-XPCrystal::XPCrystal(double px, double py, double v)
-    : x(px),
-      y(py),
-      value(v),
-      big(v >= 5),
-      radius(v >= 5 ? 10 : 6),
-      wobble(platform::current().random.next() * 2 * core::PI) {}
+XPCrystal::XPCrystal(double px, double py, double v, double phase)
+    : x(px), y(py), value(v), big(v >= 5), radius(v >= 5 ? 10 : 6), wobble(phase) {}
 
-XPSystem::XPSystem(enemies::PlayerTarget* p) : player(p) {
+XPSystem::XPSystem(platform::Random& cosmetic, enemies::PlayerTarget* p) : player(p), cosmetic_(cosmetic) {
   subs_.add(core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
-    if (e.enemy && e.enemy->xpValue > 0) crystals.emplace_back(e.enemy->x, e.enemy->y, e.enemy->xpValue);
+    if (e.enemy && e.enemy->xpValue > 0)
+      crystals.emplace_back(e.enemy->x, e.enemy->y, e.enemy->xpValue, cosmetic_.next() * core::TAU);
   }));
 }
 

@@ -10,11 +10,14 @@
 namespace enemies {
 class PlayerTarget;
 }
+namespace platform {
+class Random;
+}
 
 namespace progression {
 
 struct XPCrystal {
-  XPCrystal(double x, double y, double value);
+  XPCrystal(double x, double y, double value, double wobble);
 
   double x, y;
   double value;
@@ -29,8 +32,9 @@ struct XPCrystal {
 
 class XPSystem {
  public:
-  // Subscribes to enemy:died; the player is the run's and is not owned.
-  explicit XPSystem(enemies::PlayerTarget* player);
+  // Subscribes to enemy:died; the player is the run's and is not owned. `cosmetic` gives each
+  // crystal its drawing phase.
+  XPSystem(platform::Random& cosmetic, enemies::PlayerTarget* player);
   ~XPSystem() { dispose(); }
   XPSystem(const XPSystem&) = delete;
   XPSystem& operator=(const XPSystem&) = delete;
@@ -57,6 +61,7 @@ class XPSystem {
   double fullHealthBonus = 0.1;
 
  private:
+  platform::Random& cosmetic_;
   // One crystal's step; true when it was collected.
   bool stepCrystal(XPCrystal& c, double dt);
   core::Subscriptions subs_;

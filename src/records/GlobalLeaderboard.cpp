@@ -1,6 +1,8 @@
 #include "records/GlobalLeaderboard.hpp"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/Json.hpp"
 #include "platform/Platform.hpp"
@@ -33,6 +35,20 @@ std::string encodeQueryValue(std::string_view v) {
 
 bool success(const platform::HttpResponse& r) { return r.ok && r.status >= 200 && r.status <= 299; }
 
+// The answer to a submission is a place only with a whole, finite rank and total of at least 1.
+std::optional<RankPosition> rankFromAnswer(const std::optional<Json>& answer) {
+  if (!answer || !answer->is_object()) return std::nullopt;
+  auto whole = [&answer](std::string_view name) -> std::optional<int> {
+    double v = numberOr(*answer, name, NAN);
+    if (!std::isfinite(v) || v < 1 || v != std::floor(v) || v > std::numeric_limits<int>::max()) return std::nullopt;
+    return static_cast<int>(v);
+  };
+  auto rank = whole("rank");
+  auto total = whole("total");
+  if (!rank || !total) return std::nullopt;
+  return RankPosition{*rank, *total};
+}
+
 }  // namespace
 
 std::string_view GlobalLeaderboard::serviceBase() { return KL_SCORE_SERVICE_URL; }
@@ -47,7 +63,7 @@ std::string GlobalLeaderboard::apiUrl(std::string_view path) {
   return std::string(path);
 }
 
-void GlobalLeaderboard::top(std::string_view sort, int limit, Answer done) {
+void GlobalLeaderboard::top(std::string_view sort, int limit, TopAnswer done) {
   platform::HttpRequest req;
   req.method = "GET";
   req.url = apiUrl(SCORES_PATH) + "?sort=" + encodeQueryValue(sort) + "&limit=" + std::to_string(limit);
@@ -60,11 +76,14 @@ void GlobalLeaderboard::top(std::string_view sort, int limit, Answer done) {
     auto it = body->find("scores");
     // a scores member that is not a list is no result
     if (it == body->end() || !it->is_array()) return done(std::nullopt);
-    done(*it);
+    std::vector<RunEntry> rows;
+    rows.reserve(it->size());
+    for (const auto& item : *it) rows.push_back(runEntryFromJson(item));
+    done(std::move(rows));
   });
 }
 
-void GlobalLeaderboard::submit(const RunEntry& entry, Answer done) {
+void GlobalLeaderboard::submit(const RunEntry& entry, RankAnswer done) {
   platform::HttpRequest req;
   req.method = "POST";
   req.url = apiUrl(SCORES_PATH);
@@ -74,7 +93,7 @@ void GlobalLeaderboard::submit(const RunEntry& entry, Answer done) {
   platform::current().http.request(std::move(req), [done = std::move(done)](const platform::HttpResponse& r) {
     if (!done) return;
     if (!success(r)) return done(std::nullopt);
-    done(core::js::parseJson(r.body));
+    done(rankFromAnswer(core::js::parseJson(r.body)));
   });
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/Leaderboard.hpp"
 #include "records/StoredJson.hpp"
@@ -18,7 +19,11 @@ inline constexpr std::string_view HOST_SCHEME = "kestralume:";
 inline constexpr std::string_view HOST_NAME = "kestralume.localhost";
 
 struct GlobalLeaderboard {
-  using Answer = std::function<void(std::optional<Json>)>;
+  // The top list's entries, or none (failure, no list, not a list).
+  using TopAnswer = std::function<void(std::optional<std::vector<RunEntry>>)>;
+  // The submitted run's place among the service's runs, or none (failure, no whole, finite
+  // rank and total of at least 1).
+  using RankAnswer = std::function<void(std::optional<RankPosition>)>;
 
   // The service's base address (scheme and host, no trailing slash) for a page inside the
   // desktop host: the build setting KL_SCORE_SERVICE_URL.
@@ -28,11 +33,11 @@ struct GlobalLeaderboard {
   static bool insideHost();
   // The path alone in a browser (the page's own origin); inside the host, after the base.
   static std::string apiUrl(std::string_view path);
-  // Later: the answer's `scores` list, or none (failure, no list, not a list).
-  static void top(std::string_view sort, int limit, Answer done);
-  static void top(Answer done) { top("floor", 8, std::move(done)); }
-  // Later: the decoded answer, or none. The body is taken now.
-  static void submit(const RunEntry& entry, Answer done);
+  // Answers once the service replies: its `scores` list, each item read as a stored entry is.
+  static void top(std::string_view sort, int limit, TopAnswer done);
+  static void top(TopAnswer done) { top("floor", 8, std::move(done)); }
+  // Answers once the service replies: the rank it gave the run. The body is taken now.
+  static void submit(const RunEntry& entry, RankAnswer done);
 };
 
 }  // namespace records

@@ -137,7 +137,7 @@ bool Leaderboard::save(const std::vector<RunEntry>& entries) {
   return writeBoard(LEADERBOARD_KEY, entries, LEADERBOARD_CAP);
 }
 
-int Leaderboard::add(RunEntry& entry) {
+BoardPlace Leaderboard::add(RunEntry& entry) {
   auto board = load();
   double date = entry.date ? *entry.date : nowMs();
   std::unordered_set<double> taken;
@@ -151,9 +151,10 @@ int Leaderboard::add(RunEntry& entry) {
   for (const auto& e : board)
     if (!localAhead(entry, e)) ++rank;
   board.push_back(entry);
+  // Sorted, the entry stands behind the rank - 1 entries ahead of it or tied with it.
   std::stable_sort(board.begin(), board.end(), localAhead);
-  save(board);
-  return rank;
+  const bool written = save(board);
+  return {rank, written && static_cast<std::size_t>(rank) <= LEADERBOARD_CAP};
 }
 
 std::vector<RunEntry> Leaderboard::top(int n, std::string_view sortKey) {

@@ -60,12 +60,19 @@ struct RankPosition {
   int total = 1;
 };
 
+// Where an added entry ranks (from 1, before the cut) and whether it is on the stored board:
+// within the cap and written.
+struct BoardPlace {
+  int rank = 1;
+  bool stored = false;
+};
+
 struct Leaderboard {
   static std::vector<RunEntry> load();
   // Writes the first 100 entries; false when the storage refused the write.
   static bool save(const std::vector<RunEntry>& entries);
-  // Stores a copy, stamping entry.date (unique on the board); the 1-based rank before the cut.
-  static int add(RunEntry& entry);
+  // Stores a copy, stamping entry.date (unique on the board).
+  static BoardPlace add(RunEntry& entry);
   static std::vector<RunEntry> top(int n = 5, std::string_view sortKey = "floor");
   static RankPosition liveRank(int floor, int kills);
 

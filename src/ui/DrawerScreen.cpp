@@ -205,12 +205,7 @@ void DrawerScreen::renderGlobalLeaderboard(Element container, std::optional<doub
   // Only the latest request of this container counts, and only while its global tab is shown.
   const int request = ++views_[container].globalRequest;
   records::GlobalLeaderboard::top(
-      "floor", 8, [this, container, highlightDate, request](std::optional<records::Json> answer) {
-        std::optional<std::vector<records::RunEntry>> rows;
-        if (answer && answer->is_array()) {
-          rows.emplace();
-          for (const auto& item : *answer) rows->push_back(records::runEntryFromJson(item));
-        }
+      "floor", 8, [this, container, highlightDate, request](std::optional<std::vector<records::RunEntry>> rows) {
         auto it = views_.find(container);
         if (it == views_.end()) return;
         LeaderboardView& view = it->second;

@@ -40,7 +40,7 @@ double MeleeWeapon::currentDamage() const { return damage * player_.effectiveMel
 
 double MeleeWeapon::currentInterval() const { return 1 / (swingRate * player_.effectiveFireRate()); }
 
-void MeleeWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
+void MeleeWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
   const double px = player_.position().x, py = player_.position().y;
   if (!startSwing(*this, dt, targets, px, py, false)) return;
   swingSide = -swingSide;
@@ -48,9 +48,9 @@ void MeleeWeapon::update(double dt, const TargetList& targets, ProjectileList&) 
   const bool fists = isFists();
   // The counter is spent by the swing even when a kill's listeners leave nothing to strike.
   const double counter = fists ? player_.consumeMeleeCounter() : 1.0;
-  const double swingDamage = currentDamage() * audio::rhythm.damageMultiplier() * counter;
+  const double swingDamage = currentDamage() * beat.damageMultiplier() * counter;
   const double dirX = std::cos(swingAngle), dirY = std::sin(swingAngle);
-  const core::DamageMeta meta{"melee"};
+  const core::DamageMeta meta{core::DamageSource::Melee};
 
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const std::shared_ptr<core::CombatTarget> t = targets[i];

@@ -38,7 +38,7 @@ class MeleeWeapon : public Weapon {
  public:
   MeleeWeapon(player::Wielder& player, std::string_view variant = "blade");
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
   void draw(platform::Canvas2D& ctx) override;
 
   double currentDamage() const;

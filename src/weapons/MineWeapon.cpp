@@ -15,7 +15,7 @@ namespace weapons {
 
 double MineWeapon::currentDamage() const { return damage * player_.effectiveDamage(); }
 
-void MineWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
+void MineWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
   timer -= dt;
   const auto waiting = std::count_if(mines.begin(), mines.end(), [](const Mine& m) { return !m.explodeT; });
   if (timer <= 0 && waiting < maxMines) {
@@ -39,7 +39,7 @@ void MineWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
       const double dx = t->x - m.x, dy = t->y - m.y;
       const double reach = triggerRadius + t->radius;
       if (dx * dx + dy * dy < reach * reach) {
-        explode(m, targets);
+        explode(m, targets, beat);
         break;
       }
     }
@@ -47,10 +47,10 @@ void MineWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
   std::erase_if(mines, [](const Mine& m) { return m.explodeT && *m.explodeT >= BLAST_SHOW; });
 }
 
-void MineWeapon::explode(Mine& mine, const TargetList& targets) {
+void MineWeapon::explode(Mine& mine, const TargetList& targets, audio::RhythmClock& beat) {
   mine.explodeT = 0;
-  const double blast = currentDamage() * audio::rhythm.damageMultiplier();
-  const core::DamageMeta meta{"explosive"};
+  const double blast = currentDamage() * beat.damageMultiplier();
+  const core::DamageMeta meta{core::DamageSource::Explosive};
   const double r2 = blastRadius * blastRadius;
   const double mx = mine.x, my = mine.y;
   for (std::size_t i = 0; i < targets.size(); ++i) {

@@ -25,12 +25,12 @@ class MineWeapon : public Weapon {
 
   explicit MineWeapon(player::Wielder& player) : player_(player) {}
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
   void draw(platform::Canvas2D& ctx) override;
   void clearLiveObjects() override { mines.clear(); }
 
   double currentDamage() const;
-  void explode(Mine& mine, const TargetList& targets);
+  void explode(Mine& mine, const TargetList& targets, audio::RhythmClock& beat);
 
   double interval = 3.2;
   double timer = 1;

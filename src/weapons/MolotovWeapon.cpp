@@ -30,7 +30,7 @@ std::shared_ptr<core::CombatTarget> MolotovWeapon::pickTarget(const TargetList& 
   return inRange[i];
 }
 
-void MolotovWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
+void MolotovWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
   cooldown -= dt;
   if (cooldown <= 0) {
     if (auto target = pickTarget(targets)) {
@@ -57,16 +57,16 @@ void MolotovWeapon::update(double dt, const TargetList& targets, ProjectileList&
     p.tick -= dt;
     if (p.tick <= 0) {
       p.tick = tickInterval;
-      burn(p, targets);
+      burn(p, targets, beat);
     }
   }
   std::erase_if(pools, [](const FirePool& p) { return p.life <= 0; });
 }
 
-void MolotovWeapon::burn(FirePool& pool, const TargetList& targets) {
+void MolotovWeapon::burn(FirePool& pool, const TargetList& targets, audio::RhythmClock& beat) {
   // One multiplier per tick, even over empty ground: an off-beat tick resets the combo.
-  const double amount = currentDps() * tickInterval * audio::rhythm.damageMultiplier();
-  const core::DamageMeta meta{"fire"};
+  const double amount = currentDps() * tickInterval * beat.damageMultiplier();
+  const core::DamageMeta meta{core::DamageSource::Fire};
   const double px = pool.x, py = pool.y;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const std::shared_ptr<core::CombatTarget> t = targets[i];

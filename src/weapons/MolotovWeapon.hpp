@@ -31,7 +31,7 @@ class MolotovWeapon : public Weapon {
 
   explicit MolotovWeapon(player::Wielder& player) : player_(player) {}
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
   void draw(platform::Canvas2D& ctx) override;
   void clearLiveObjects() override {
     bottles.clear();
@@ -54,7 +54,7 @@ class MolotovWeapon : public Weapon {
   std::vector<FirePool> pools;
 
  private:
-  void burn(FirePool& pool, const TargetList& targets);
+  void burn(FirePool& pool, const TargetList& targets, audio::RhythmClock& beat);
   player::Wielder& player_;
 };
 

@@ -15,7 +15,7 @@ core::Vec2 OrbitalWeapon::bladeCentre(int i) const {
   return {player_.position().x + std::cos(a) * orbitRadius, player_.position().y + std::sin(a) * orbitRadius};
 }
 
-void OrbitalWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
+void OrbitalWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
   angle += rotationSpeed * dt;
   for (auto it = hitTimers.begin(); it != hitTimers.end();) {
     it->second -= dt;
@@ -24,7 +24,7 @@ void OrbitalWeapon::update(double dt, const TargetList& targets, ProjectileList&
     else ++it;
   }
 
-  const core::DamageMeta meta{"blade"};
+  const core::DamageMeta meta{core::DamageSource::Blade};
   for (int i = 0; i < blades; ++i) {
     const core::Vec2 c = bladeCentre(i);
     for (std::size_t j = 0; j < targets.size(); ++j) {
@@ -34,7 +34,7 @@ void OrbitalWeapon::update(double dt, const TargetList& targets, ProjectileList&
       const double reach = t->radius + bladeRadius;
       if (dx * dx + dy * dy >= reach * reach) continue;
       hitTimers[t] = hitCooldown;
-      t->takeDamage(currentDamage() * audio::rhythm.damageMultiplier(), &meta);
+      t->takeDamage(currentDamage() * beat.damageMultiplier(), &meta);
     }
   }
 }

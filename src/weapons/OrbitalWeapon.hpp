@@ -16,7 +16,7 @@ class OrbitalWeapon : public Weapon {
  public:
   explicit OrbitalWeapon(player::Wielder& player) : player_(player) {}
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
   void draw(platform::Canvas2D& ctx) override;
   void clearLiveObjects() override { hitTimers.clear(); }
 

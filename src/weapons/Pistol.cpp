@@ -19,13 +19,13 @@ double Pistol::currentDamage() const { return damage * player_.effectiveDamage()
 
 double Pistol::currentInterval() const { return 1 / (fireRate * player_.effectiveFireRate()); }
 
-void Pistol::update(double dt, const TargetList& targets, ProjectileList& projectiles) {
+void Pistol::update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) {
   cooldown_ -= dt;
   if (cooldown_ > 0) return;
   const auto target = findNearestEnemy(targets);
   if (!target) return;
   cooldown_ = currentInterval();
-  fireAt(*target, projectiles);
+  fireAt(*target, projectiles, beat);
 }
 
 std::shared_ptr<core::CombatTarget> Pistol::findNearestEnemy(const TargetList& targets) const {
@@ -48,7 +48,7 @@ std::shared_ptr<core::CombatTarget> Pistol::findNearestEnemy(const TargetList& t
   return best;
 }
 
-void Pistol::fireAt(const core::CombatTarget& target, ProjectileList& projectiles) {
+void Pistol::fireAt(const core::CombatTarget& target, ProjectileList& projectiles, audio::RhythmClock& beat) {
   core::events.emit<core::ev::WeaponFired>();
   const double base = std::atan2(target.y - player_.position().y, target.x - player_.position().x);
   for (int i = 0; i < projectileCount; ++i) {
@@ -62,7 +62,7 @@ void Pistol::fireAt(const core::CombatTarget& target, ProjectileList& projectile
     o.damage = currentDamage();
     o.critChance = player_.critChance();
     o.lifetime = range / projectileSpeed;
-    projectiles.push_back(std::make_shared<Projectile>(o));
+    projectiles.push_back(std::make_shared<Projectile>(o, beat));
   }
 }
 

@@ -16,12 +16,12 @@ class Pistol : public Weapon {
   // Keeps the player for the whole run; the player outlives its weapons.
   explicit Pistol(player::Wielder& player);
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
   // The target the pistol would shoot now: within range, threats first when asked, then
   // enemies before caches, then the nearest, then the earlier in the list.
   std::shared_ptr<core::CombatTarget> findNearestEnemy(const TargetList& targets) const;
   // One volley at the target's present centre.
-  void fireAt(const core::CombatTarget& target, ProjectileList& projectiles);
+  void fireAt(const core::CombatTarget& target, ProjectileList& projectiles, audio::RhythmClock& beat);
 
   double currentDamage() const;
   double currentInterval() const;

@@ -37,12 +37,12 @@ std::shared_ptr<core::CombatTarget> Projectile::strike(const std::shared_ptr<cor
     const double roll = core::random();
     critical = roll < critChance;
   }
-  const double beat = audio::rhythm.damageMultiplier();
-  const core::DamageMeta meta{"pistol"};
+  const double onBeat = beat_.damageMultiplier();
+  const core::DamageMeta meta{core::DamageSource::Pistol};
   dead = true;
   // Keep the target alive through its own death handling.
   std::shared_ptr<core::CombatTarget> struck = t;
-  struck->takeDamage(damage * beat * (critical ? 2 : 1), &meta);
+  struck->takeDamage(damage * onBeat * (critical ? 2 : 1), &meta);
   return struck;
 }
 

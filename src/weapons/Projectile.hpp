@@ -22,7 +22,8 @@ class Projectile {
   static constexpr double RADIUS = 4;
   static constexpr double TRAIL_LENGTH = 14;
 
-  explicit Projectile(const ProjectileOptions& o)
+  // The beat clock prices the hit when the bullet lands.
+  Projectile(const ProjectileOptions& o, audio::RhythmClock& beat)
       : x(o.x),
         y(o.y),
         dirX(o.dirX),
@@ -30,7 +31,8 @@ class Projectile {
         speed(o.speed),
         damage(o.damage),
         critChance(o.critChance),
-        lifetime(o.lifetime) {}
+        lifetime(o.lifetime),
+        beat_(beat) {}
 
   void update(double dt);
   // Strikes the first live target in list order that overlaps the bullet where it is now;
@@ -52,6 +54,8 @@ class Projectile {
  private:
   bool touches(const core::CombatTarget& t) const;
   std::shared_ptr<core::CombatTarget> strike(const std::shared_ptr<core::CombatTarget>& t);
+
+  audio::RhythmClock& beat_;
 };
 
 }  // namespace weapons

@@ -12,7 +12,7 @@ namespace weapons {
 
 double RicochetWeapon::currentDamage() const { return damage * player_.effectiveDamage(); }
 
-void RicochetWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
+void RicochetWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
   timer -= dt;
   if (timer <= 0) {
     if (auto first = nearestEnemy(targets, player_.position().x, player_.position().y, range, nullptr)) {
@@ -26,7 +26,7 @@ void RicochetWeapon::update(double dt, const TargetList& targets, ProjectileList
     }
   }
 
-  const core::DamageMeta meta{"blade"};
+  const core::DamageMeta meta{core::DamageSource::Blade};
   for (auto& saw : blades) {
     saw.spin += SPIN_SPEED * dt;
     auto target = saw.target.lock();
@@ -41,7 +41,7 @@ void RicochetWeapon::update(double dt, const TargetList& targets, ProjectileList
     if (dist == 0) dist = 1;
     const double step = speed * dt;
     if (dist <= step + target->radius) {
-      target->takeDamage(currentDamage() * audio::rhythm.damageMultiplier(), &meta);
+      target->takeDamage(currentDamage() * beat.damageMultiplier(), &meta);
       saw.hit.insert(target);
       saw.left -= 1;
       saw.x = target->x;

@@ -26,7 +26,7 @@ class RicochetWeapon : public Weapon {
 
   explicit RicochetWeapon(player::Wielder& player) : player_(player) {}
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
   void draw(platform::Canvas2D& ctx) override;
   void clearLiveObjects() override { blades.clear(); }
 

@@ -18,12 +18,12 @@ double ShieldWeapon::currentDamage() const { return damage * player_.effectiveDa
 
 double ShieldWeapon::currentInterval() const { return 1 / (swingRate * player_.effectiveFireRate()); }
 
-void ShieldWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
+void ShieldWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
   const double px = player_.position().x, py = player_.position().y;
   if (!startSwing(*this, dt, targets, px, py, true)) return;
-  const double strike = currentDamage() * audio::rhythm.damageMultiplier();
+  const double strike = currentDamage() * beat.damageMultiplier();
   const double dirX = std::cos(swingAngle), dirY = std::sin(swingAngle);
-  const core::DamageMeta meta{"shield"};
+  const core::DamageMeta meta{core::DamageSource::Shield};
 
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const std::shared_ptr<core::CombatTarget> t = targets[i];

@@ -13,7 +13,7 @@ class ShieldWeapon : public Weapon {
  public:
   explicit ShieldWeapon(player::Wielder& player) : player_(player) {}
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
   void draw(platform::Canvas2D& ctx) override;
 
   double currentDamage() const;

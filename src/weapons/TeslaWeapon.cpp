@@ -16,7 +16,7 @@ double TeslaWeapon::currentDamage() const { return damage * player_.effectiveTes
 
 double TeslaWeapon::currentInterval() const { return interval / player_.effectiveFireRate(); }
 
-void TeslaWeapon::update(double dt, const TargetList& targets, ProjectileList&) {
+void TeslaWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
   cooldown -= dt;
   for (auto& a : arcs) a.life -= dt;
   std::erase_if(arcs, [](const TeslaArc& a) { return a.life <= 0; });
@@ -24,14 +24,15 @@ void TeslaWeapon::update(double dt, const TargetList& targets, ProjectileList&) 
   auto first = nearestEnemy(targets, player_.position().x, player_.position().y, range, nullptr);
   if (!first) return;
   cooldown = currentInterval();
-  fireChain(targets, std::move(first));
+  fireChain(targets, std::move(first), beat);
 }
 
-void TeslaWeapon::fireChain(const TargetList& targets, std::shared_ptr<core::CombatTarget> target) {
+void TeslaWeapon::fireChain(const TargetList& targets, std::shared_ptr<core::CombatTarget> target,
+                            audio::RhythmClock& beat) {
   TargetSet struck;
   double ox = player_.position().x, oy = player_.position().y;
-  double d = currentDamage() * audio::rhythm.damageMultiplier();
-  const core::DamageMeta meta{"tesla"};
+  double d = currentDamage() * beat.damageMultiplier();
+  const core::DamageMeta meta{core::DamageSource::Tesla};
   int links = 0;
   while (target && links < chainTargets) {
     const double polarised = target->vortexSlowTimer > 0 ? player_.teslaVortexFactor() : 1.0;

@@ -27,7 +27,7 @@ class TeslaWeapon : public Weapon {
 
   explicit TeslaWeapon(player::Wielder& player) : player_(player) {}
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
   void draw(platform::Canvas2D& ctx) override;
   void clearLiveObjects() override { arcs.clear(); }
 
@@ -39,7 +39,7 @@ class TeslaWeapon : public Weapon {
     return nearestLiveTarget(targets, x, y, reach, exclude);
   }
   // One discharge from the player through up to chainTargets links.
-  void fireChain(const TargetList& targets, std::shared_ptr<core::CombatTarget> first);
+  void fireChain(const TargetList& targets, std::shared_ptr<core::CombatTarget> first, audio::RhythmClock& beat);
   // The conductor's drag around one link.
   void pullNearbyEnemies(const TargetList& targets, const core::CombatTarget& link, const TargetSet& struck);
 

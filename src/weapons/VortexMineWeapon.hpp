@@ -26,7 +26,7 @@ class VortexMineWeapon : public Weapon {
 
   explicit VortexMineWeapon(player::Wielder& player) : player_(player) {}
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles) override;
+  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
   void draw(platform::Canvas2D& ctx) override;
   void clearLiveObjects() override { mines.clear(); }
 

@@ -9,8 +9,8 @@
 //    in the first frame it can;
 //  - when it acts the countdown is set to the full period (no catch-up), so it acts at most
 //    once per frame;
-//  - it calls audio::rhythm.damageMultiplier() exactly once per attack event, when the damage
-//    is dealt, since every call moves the on-beat combo.
+//  - it calls the beat clock's damageMultiplier() exactly once per attack event, when the
+//    damage is dealt, since every call moves the on-beat combo.
 //
 // Upgrades, synergies and relics find a weapon by its concrete type (findWeapon below) and
 // change its public tunables in place.
@@ -19,6 +19,9 @@
 
 #include "core/CombatTarget.hpp"
 
+namespace audio {
+class RhythmClock;
+}
 namespace platform {
 class Canvas2D;
 }
@@ -36,7 +39,8 @@ using ProjectileList = std::vector<std::shared_ptr<Projectile>>;
 class Weapon {
  public:
   virtual ~Weapon() = default;
-  virtual void update(double dt, const TargetList& targets, ProjectileList& projectiles) = 0;
+  // The beat clock prices each strike (on-beat bonus, combo) as it lands.
+  virtual void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) = 0;
   // World coordinates; the camera's transform is already applied.
   virtual void draw(platform::Canvas2D&) {}
   // A new floor: the weapon's own objects on the ground or in flight (arcs, saws, mines,

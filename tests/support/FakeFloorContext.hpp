@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "arena/Arena.hpp"
+#include "audio/RhythmClock.hpp"
 #include "enemies/bosses/Boss.hpp"
 #include "enemies/bosses/BossRotation.hpp"
 #include "objectives/FloorContext.hpp"
@@ -62,7 +63,7 @@ struct Burst {
 class FakeFloorContext final : public objectives::FloorContext {
  public:
   explicit FakeFloorContext(int floor = 1)
-      : floorPlan(arena::FloorPlan::forFloor(floor)), floorSpawner(&view, floor), arenaView_(floorPlan) {
+      : floorPlan(arena::FloorPlan::forFloor(floor)), floorSpawner(&view, audio::rhythm, floor), arenaView_(floorPlan) {
     view.width = 800;
     view.height = 600;
   }
@@ -88,7 +89,7 @@ class FakeFloorContext final : public objectives::FloorContext {
     const core::Vec2 p = at.value_or(core::Vec2{thePlayer.at.x + 340, thePlayer.at.y});
     options.x = p.x;
     options.y = p.y;
-    auto boss = enemies::makeBoss(floor, options);
+    auto boss = enemies::makeBoss(floor, options, audio::rhythm);
     enemyList.push_back(boss);
     bossesBrought.push_back(boss);
     return boss;
@@ -109,6 +110,7 @@ class FakeFloorContext final : public objectives::FloorContext {
 
   const arena::FloorPlan& plan() const override { return floorPlan; }
   const arena::Camera& camera() const override { return view; }
+  double hudTopInset() const override { return topInset; }
   const enemies::ArenaView& arena() const override { return arenaView_; }
   double runTime() const override { return clock; }
   void setSpeedMult(double mult) override { speedMult = mult; }
@@ -138,6 +140,7 @@ class FakeFloorContext final : public objectives::FloorContext {
   std::vector<double> drains;
   enemies::EnemyList enemyList;
   arena::Camera view;
+  double topInset = 0;  // the HUD's panels over the view's top
   arena::FloorPlan floorPlan;
   enemies::EnemySpawner floorSpawner;
   int hordes = 0;

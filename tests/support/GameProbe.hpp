@@ -13,6 +13,7 @@
 #include "enemies/bosses/Boss.hpp"
 #include "frame/GameManager.hpp"
 #include "input/Input.hpp"
+#include "objectives/BossObjective.hpp"
 #include "objectives/EscortObjective.hpp"
 #include "player/Pickups.hpp"
 #include "records/Contracts.hpp"
@@ -124,7 +125,7 @@ struct Access {
   }
   template <class G>
   static auto& run(G& g) {
-    return g.run_;
+    return g.run_->record;
   }
   template <class G>
   static auto& timeScale(G& g) {
@@ -132,56 +133,88 @@ struct Access {
   }
   template <class G>
   static auto& player(G& g) {
-    return g.player_;
+    return g.run_->player;
   }
   template <class G>
   static auto& weapons(G& g) {
-    return g.weapons_;
+    return g.run_->weapons;
   }
   template <class G>
   static auto& effects(G& g) {
-    return g.effects_;
+    return g.run_->effects;
   }
   template <class G>
   static auto& xpSystem(G& g) {
-    return g.xpSystem_;
+    return g.run_->xp;
   }
   template <class G>
   static auto& upgradeSystem(G& g) {
-    return g.upgradeSystem_;
+    return g.run_->upgrades;
+  }
+  // The level-up offer on screen: its cards, its number, whether it is open.
+  template <class G>
+  static const auto& levelUpChoices(G& g) {
+    return g.run_->levelUp.cards();
   }
   template <class G>
-  static auto& levelUpChoices(G& g) {
-    return g.levelUpChoices_;
+  static int levelUpOffer(G& g) {
+    return g.run_->levelUp.number();
   }
   template <class G>
-  static auto& levelUpOffer(G& g) {
-    return g.levelUpOffer_;
-  }
-  template <class G>
-  static auto& levelUpOpen(G& g) {
-    return g.levelUpOpen_;
+  static bool levelUpOpen(G& g) {
+    return g.run_->levelUp.isOpen();
   }
   template <class G>
   static auto& playerLink(G& g) {
-    return g.playerLink_;
+    return g.run_->playerLink;
   }
   template <class G>
   static auto& pickups(G& g) {
-    return g.pickups_;
+    return g.run_->pickups;
   }
   template <class G>
   static auto& equippedPower(G& g) {
-    return g.equippedPower_;
+    return g.run_->power;
   }
   template <class G>
   static auto& traceStep(G& g) {
     return g.traceStep_;
   }
 
+  // The game object's own steps, as its frame, its page or its screens call them.
+  static void loop(GameManager& g, double now) { g.loop(now); }
+  static void update(GameManager& g, double dt) { g.update(dt); }
+  static void render(GameManager& g, double t) { g.render(t); }
+  static void updateMusicTempo(GameManager& g, double dt) { g.updateMusicTempo(dt); }
+  static void togglePause(GameManager& g) { g.togglePause(); }
+  static void handleResize(GameManager& g) { g.handleResize(); }
+  static void handleGamepadInput(GameManager& g) { g.handleGamepadInput(); }
+  static void showMenu(GameManager& g) { g.showMenu(); }
+  static void nextFloor(GameManager& g) { g.nextFloor(); }
+  static void beginAscension(GameManager& g) { g.beginAscension(); }
+  static void completeFloor(GameManager& g) { g.completeFloor(); }
+  static void offerRelicChoice(GameManager& g) { g.offerRelicChoice(); }
+  static void enterLevelUp(GameManager& g) { g.enterLevelUp(); }
+  static void pickRisk(GameManager& g, std::string_view id) { g.pickRisk(id); }
+  static void pickUpgrade(GameManager& g, int offer, const progression::UpgradeCard& card) {
+    g.pickUpgrade(offer, card);
+  }
+  static void pickRelic(GameManager& g, const progression::RelicDef& relic) { g.pickRelic(relic); }
+  static std::vector<core::BuffEntry> progressionBuffs(GameManager& g) { return g.progressionBuffs(); }
+  static double arenaRadius(GameManager& g) { return g.arenaRadius(); }
+  static void enterGameOver(GameManager& g, frame::RunEnd how) { g.enterGameOver(how); }
+  static void updateSuperPowers(GameManager& g, double dt) { g.updateSuperPowers(dt); }
+  static void handleShieldChargeHits(GameManager& g, core::Vec2 from) { g.handleShieldChargeHits(from); }
+  static void updateBastionZones(GameManager& g, double dt) { g.updateBastionZones(dt); }
+  static void openGodPanel(GameManager& g) { g.openGodPanel(); }
+  static void forceObjective(GameManager& g, const std::string& id) { g.forceObjective(id); }
+
+  // The run as a whole, as the floor's steps are handed it.
+  static frame::Run& currentRun(GameManager& g) { return *g.run_; }
+
   // The floor's.
-  static frame::Floor& floor(GameManager& g) { return g.floor_; }
-  static const frame::Floor& floor(const GameManager& g) { return g.floor_; }
+  static frame::Floor& floor(GameManager& g) { return *g.floor_; }
+  static const frame::Floor& floor(const GameManager& g) { return *g.floor_; }
   static std::unique_ptr<objectives::FloorObjective>& objective(frame::Floor& f) { return f.objective_; }
   static std::unique_ptr<enemies::EnemySpawner>& spawner(frame::Floor& f) { return f.spawner_; }
   static arena::ArenaObjectList& arenaObjects(frame::Floor& f) { return f.arenaObjects_; }
@@ -189,6 +222,36 @@ struct Access {
   static std::optional<objectives::FloorRuleStatus>& ruleStatus(frame::Floor& f) { return f.ruleStatus_; }
   static core::Unsubscribe& ruleRelease(frame::Floor& f) { return f.ruleRelease_; }
 };
+
+// ---- the game object's steps ----
+
+// Each as the frame, the page or a screen calls it.
+inline void loop(GameManager& g, double now) { Access::loop(g, now); }
+inline void update(GameManager& g, double dt) { Access::update(g, dt); }
+inline void render(GameManager& g, double t) { Access::render(g, t); }
+inline void updateMusicTempo(GameManager& g, double dt) { Access::updateMusicTempo(g, dt); }
+inline void togglePause(GameManager& g) { Access::togglePause(g); }
+inline void handleResize(GameManager& g) { Access::handleResize(g); }
+inline void handleGamepadInput(GameManager& g) { Access::handleGamepadInput(g); }
+inline void showMenu(GameManager& g) { Access::showMenu(g); }
+inline void nextFloor(GameManager& g) { Access::nextFloor(g); }
+inline void beginAscension(GameManager& g) { Access::beginAscension(g); }
+inline void completeFloor(GameManager& g) { Access::completeFloor(g); }
+inline void offerRelicChoice(GameManager& g) { Access::offerRelicChoice(g); }
+inline void enterLevelUp(GameManager& g) { Access::enterLevelUp(g); }
+inline void pickRisk(GameManager& g, std::string_view id) { Access::pickRisk(g, id); }
+inline void pickUpgrade(GameManager& g, int offer, const progression::UpgradeCard& card) {
+  Access::pickUpgrade(g, offer, card);
+}
+inline void pickRelic(GameManager& g, const progression::RelicDef& relic) { Access::pickRelic(g, relic); }
+inline std::vector<core::BuffEntry> progressionBuffs(GameManager& g) { return Access::progressionBuffs(g); }
+inline double arenaRadius(GameManager& g) { return Access::arenaRadius(g); }
+inline void enterGameOver(GameManager& g, frame::RunEnd how = frame::RunEnd::Death) { Access::enterGameOver(g, how); }
+inline void updateSuperPowers(GameManager& g, double dt) { Access::updateSuperPowers(g, dt); }
+inline void handleShieldChargeHits(GameManager& g, core::Vec2 from) { Access::handleShieldChargeHits(g, from); }
+inline void updateBastionZones(GameManager& g, double dt) { Access::updateBastionZones(g, dt); }
+inline void openGodPanel(GameManager& g) { Access::openGodPanel(g); }
+inline void forceObjective(GameManager& g, const std::string& id) { Access::forceObjective(g, id); }
 
 // ---- the game object's members ----
 
@@ -222,19 +285,21 @@ inline auto& weapons(GameManager& g) { return Access::weapons(g); }
 inline auto& effects(GameManager& g) { return Access::effects(g); }
 inline auto& xpSystem(GameManager& g) { return Access::xpSystem(g); }
 inline auto& upgradeSystem(GameManager& g) { return Access::upgradeSystem(g); }
-inline auto& levelUpChoices(GameManager& g) { return Access::levelUpChoices(g); }
-inline auto& levelUpOffer(GameManager& g) { return Access::levelUpOffer(g); }
-inline auto& levelUpOpen(GameManager& g) { return Access::levelUpOpen(g); }
+inline const auto& levelUpChoices(GameManager& g) { return Access::levelUpChoices(g); }
+inline int levelUpOffer(GameManager& g) { return Access::levelUpOffer(g); }
+inline bool levelUpOpen(GameManager& g) { return Access::levelUpOpen(g); }
 inline auto& playerLink(GameManager& g) { return Access::playerLink(g); }
 inline auto& pickups(GameManager& g) { return Access::pickups(g); }
 inline auto& equippedPower(GameManager& g) { return Access::equippedPower(g); }
 inline auto& traceStep(GameManager& g) { return Access::traceStep(g); }
-inline std::string& state(GameManager& g) { return Access::state(g); }
+inline frame::GameState& state(GameManager& g) { return Access::state(g); }
 inline double& timeScale(GameManager& g) { return Access::timeScale(g); }
 inline auto& playerPtr(GameManager& g) { return Access::player(g); }
 
 // ---- the floor ----
 
+// The run as the floor's steps are handed it.
+inline frame::Run& currentRun(GameManager& g) { return Access::currentRun(g); }
 // The floor as its strategies see it, with its steps of the frame.
 inline frame::Floor& floor(GameManager& g) { return Access::floor(g); }
 inline frame::FloorState& floorState(GameManager& g) { return Access::floor(g).state(); }
@@ -253,15 +318,9 @@ inline std::optional<objectives::FloorRuleStatus>& floorRuleStatus(GameManager& 
   return Access::ruleStatus(Access::floor(g));
 }
 inline core::Unsubscribe& floorRuleRelease(GameManager& g) { return Access::ruleRelease(Access::floor(g)); }
-// The floor's boss brought in by hand (at a run-random point around the player unless one is
-// given) and tracked until the fight is won.
-inline std::shared_ptr<enemies::Boss> placeBoss(GameManager& g, std::optional<core::Vec2> at = std::nullopt) {
-  return Access::floor(g).placeBoss(Access::run(g).floor, at);
-}
-
 // ---- the run ----
 
-inline const std::string& state(const GameManager& g) { return Access::state(g); }
+inline frame::GameState state(const GameManager& g) { return Access::state(g); }
 inline player::PlayerController& player(GameManager& g) { return *Access::player(g); }
 inline enemies::EnemyList& enemies(GameManager& g) { return Access::floor(g).enemies(); }
 inline double cameraX(const GameManager& g) { return Access::camera(g).x; }
@@ -303,8 +362,29 @@ inline std::shared_ptr<enemies::Enemy> addEnemy(GameManager& g, const enemies::E
   enemies(g).push_back(e);
   return e;
 }
-// The floor's boss, brought in as the developer tools do.
-inline std::shared_ptr<enemies::Boss> bringBoss(GameManager& g, core::Vec2 at) { return placeBoss(g, at); }
+// The floor's boss, brought in as the developer panel does: the boss objective forced on the
+// floor, its wait over, so that its boss arrives at a run-random point around the player; then
+// it stands where a test puts it, before its first step.
+inline std::shared_ptr<enemies::Boss> bringBoss(GameManager& g) {
+  forceObjective(g, "boss");
+  auto* fight = dynamic_cast<objectives::BossObjective*>(Access::floor(g).objective());
+  if (!fight) return nullptr;
+  fight->delay = 0;
+  fight->update(0);
+  return fight->boss;
+}
+inline std::shared_ptr<enemies::Boss> bringBoss(GameManager& g, core::Vec2 at) {
+  std::shared_ptr<enemies::Boss> boss = bringBoss(g);
+  if (boss) {
+    boss->x = at.x;
+    boss->y = at.y;
+  }
+  return boss;
+}
+// The forced boss objective's fight: none once its gate has replaced it.
+inline objectives::BossObjective* bossFight(GameManager& g) {
+  return dynamic_cast<objectives::BossObjective*>(Access::floor(g).objective());
+}
 // A player without weapons, so that only the system under test strikes.
 inline void disarm(GameManager& g) { Access::weapons(g).clear(); }
 // A synergy in play, as the cards that make it would leave it.

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "arena/Arena.hpp"
+#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "enemies/ArenaView.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "i18n/I18n.hpp"
-#include "platform/Platform.hpp"
 
 namespace enemies {
 
@@ -31,8 +31,9 @@ EnemyOptions beaconOptions(const AnchorBoss* parent, double x, double y) {
 }
 }  // namespace
 
-AnchorNode::AnchorNode(const std::shared_ptr<AnchorBoss>& p, double px, double py, int i)
-    : Enemy(beaconOptions(p.get(), px, py)), parent(p), index(i) {
+AnchorNode::AnchorNode(const std::shared_ptr<AnchorBoss>& p, const audio::RhythmClock& beat, double px, double py,
+                       int i)
+    : Enemy(beaconOptions(p.get(), px, py)), parent(p), index(i), beat_(beat) {
   isAnchor = true;
   zoneRadius = parentEnraged() ? 112 : 96;
   fireTimer = 0.8 + 0.22 * index;
@@ -81,7 +82,7 @@ void AnchorNode::update(double dt, PlayerTarget& player, EnemyProjectileList* sh
 }
 
 void AnchorNode::draw(platform::Canvas2D& ctx, const DrawAudio&) {
-  const double now = platform::current().clock.now();
+  const double now = beat_.nowMs();
   const double pulse = 4 + 3 * std::sin(now / 120 + index);
 
   ctx.save();
@@ -137,7 +138,7 @@ const BossKind ANCHOR_KIND{
     .behaviorTimer = 3,
 };
 
-AnchorBoss::AnchorBoss(const BossOptions& o) : Boss(o, ANCHOR_KIND) {}
+AnchorBoss::AnchorBoss(const BossOptions& o, const audio::RhythmClock& beat) : Boss(o, beat, ANCHOR_KIND) {}
 
 int AnchorBoss::standingAnchors() const {
   int n = 0;
@@ -185,7 +186,7 @@ void AnchorBoss::step(const BossStep& s) {
 
   // Drift at a middle distance; the side turns with real time, whatever the world does.
   const double radial = aim.dist > 295 ? 1 : aim.dist < 195 ? -0.7 : 0;
-  const double side = std::sin(platform::current().clock.now() / 900) > 0 ? 1 : -1;
+  const double side = std::sin(beat_.nowMs() / 900) > 0 ? 1 : -1;
   const double v = speed * movementSpeed(s.speedMult);
   x += (aim.nx * radial - aim.ny * side * 0.34) * v * dt;
   y += (aim.ny * radial + aim.nx * side * 0.34) * v * dt;
@@ -216,7 +217,7 @@ void AnchorBoss::deployAnchors(const PlayerTarget& player) {
         py = p.y;
       }
     }
-    auto node = std::make_shared<AnchorNode>(self, px, py, i);
+    auto node = std::make_shared<AnchorNode>(self, beat_, px, py, i);
     anchors.push_back(node);
     pendingAdds.push_back(node);
   }

@@ -14,7 +14,8 @@ class AnchorBoss;
 // A beacon: an ordinary enemy (no boss) that the enemy list owns once handed over.
 class AnchorNode : public Enemy {
  public:
-  AnchorNode(const std::shared_ptr<AnchorBoss>& parent, double x, double y, int index);
+  // `beat` is the Anchor's own clock: the beacon pulses on the page's time.
+  AnchorNode(const std::shared_ptr<AnchorBoss>& parent, const audio::RhythmClock& beat, double x, double y, int index);
 
   // Uses only the player and the shot list; never walks. A dead beacon takes no step.
   void update(double dt, PlayerTarget& player, EnemyProjectileList* enemyProjectiles, double speedMult = 1,
@@ -33,12 +34,13 @@ class AnchorNode : public Enemy {
   double fireTimer = 0.8;
 
  private:
+  const audio::RhythmClock& beat_;
   mutable bool lastParentEnraged_ = false;
 };
 
 class AnchorBoss : public Boss {
  public:
-  explicit AnchorBoss(const BossOptions& options);
+  AnchorBoss(const BossOptions& options, const audio::RhythmClock& beat);
 
   void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
   void enrage() override;

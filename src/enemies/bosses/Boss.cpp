@@ -65,10 +65,14 @@ const BossKind COLOSSUS_KIND{
     .behaviorTimer = 3,
 };
 
-Boss::Boss(const BossOptions& o) : Boss(o, COLOSSUS_KIND) {}
+Boss::Boss(const BossOptions& o, const audio::RhythmClock& beat) : Boss(o, beat, COLOSSUS_KIND) {}
 
-Boss::Boss(const BossOptions& o, const BossKind& bossKind)
-    : Enemy(colossusOptions(o)), bossType(bossKind.bossType), level(o.level), name(i18n::t(bossKind.nameKey)) {
+Boss::Boss(const BossOptions& o, const audio::RhythmClock& beat, const BossKind& bossKind)
+    : Enemy(colossusOptions(o)),
+      bossType(bossKind.bossType),
+      level(o.level),
+      name(i18n::t(bossKind.nameKey)),
+      beat_(beat) {
   isBoss = true;
   color = bossKind.color;
   sides = bossKind.sides;
@@ -143,11 +147,11 @@ void Boss::step(const BossStep& s) {
       cycle += 1;
       if (cycle % 2 == 1) {
         behavior = BossBehavior::Telegraph;
-        behaviorTimer = audio::rhythm.timeToNextBeatBoundary(enraged ? 1 : 2);
+        behaviorTimer = beat_.timeToNextBeatBoundary(enraged ? 1 : 2);
         chargeDir = {aim.nx, aim.ny};
       } else {
         behavior = BossBehavior::Spit;
-        behaviorTimer = audio::rhythm.timeToNextBeatBoundary(1);
+        behaviorTimer = beat_.timeToNextBeatBoundary(1);
         spitBurst(shots);
       }
       break;
@@ -223,7 +227,7 @@ void Boss::impactBurst(EnemyProjectileList* shots) {
 void Boss::draw(platform::Canvas2D& ctx, const DrawAudio& audio) { drawBoss(ctx, audio); }
 
 void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
-  const double now = platform::current().clock.now();
+  const double now = beat_.nowMs();
   const double s = now / 1000;
 
   // Size: the bass swells it, the entrance grows it.
@@ -333,7 +337,7 @@ void Boss::drawEntrance(platform::Canvas2D& ctx, double progress) const {
 }
 
 void Boss::drawAttackTelegraph(platform::Canvas2D& ctx) const {
-  const double now = platform::current().clock.now();
+  const double now = beat_.nowMs();
   const bool even = static_cast<long long>(std::floor(now / 100)) % 2 == 0;
   const double sx = -chargeDir.y * telegraphWidth, sy = chargeDir.x * telegraphWidth;
   const double ex = x + chargeDir.x * telegraphRange, ey = y + chargeDir.y * telegraphRange;

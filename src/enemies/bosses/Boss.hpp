@@ -11,6 +11,10 @@
 #include "core/Math.hpp"
 #include "enemies/Enemy.hpp"
 
+namespace audio {
+class RhythmClock;
+}
+
 namespace enemies {
 
 class ArenaView;
@@ -83,7 +87,8 @@ class Boss : public Enemy {
   // round((4200 + 160 x level) x hpMult), halves up.
   static double baseHitPoints(int level, double hpMult);
 
-  explicit Boss(const BossOptions& options);
+  // The beat clock ends the telegraphs on a beat.
+  Boss(const BossOptions& options, const audio::RhythmClock& beat);
 
   // The frame every boss shares: a dead boss does nothing; the vortex mark fades; the entrance
   // holds it still; then the count-down, the enrage test, and the boss's own step.
@@ -149,7 +154,7 @@ class Boss : public Enemy {
     Aim aim;
   };
 
-  Boss(const BossOptions& options, const BossKind& bossKind);
+  Boss(const BossOptions& options, const audio::RhythmClock& beat, const BossKind& bossKind);
 
   // Before the entrance is ticked, every frame (the Mitosis pairs its charges here).
   virtual void beforeEntrance(double /*dt*/, const PlayerTarget& /*player*/) {}
@@ -172,6 +177,8 @@ class Boss : public Enemy {
   void fireRing(EnemyProjectileList& shots, int count, const VolleyShot& shot) const;
   // Back to next after an attack, for (base + a run-random share of spread) x pace seconds.
   void restAfterAttack(BossBehavior next, double base, double spread);
+
+  const audio::RhythmClock& beat_;
 };
 
 using BossPtr = std::shared_ptr<Boss>;

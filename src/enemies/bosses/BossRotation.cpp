@@ -15,8 +15,8 @@ namespace enemies {
 
 namespace {
 template <class T>
-BossPtr build(const BossOptions& o) {
-  return std::make_shared<T>(o);
+BossPtr build(const BossOptions& o, const audio::RhythmClock& beat) {
+  return std::make_shared<T>(o, beat);
 }
 }  // namespace
 
@@ -35,10 +35,10 @@ std::size_t bossVariantIndex(int floor) {
   return static_cast<std::size_t>(std::max(0.0, k)) % BOSS_VARIANTS.size();
 }
 
-BossPtr makeBoss(int floor, const BossOptions& options) {
+BossPtr makeBoss(int floor, const BossOptions& options, const audio::RhythmClock& beat) {
   BossOptions o = options;
   o.floor = floor;
-  return BOSS_VARIANTS[bossVariantIndex(floor)].make(o);
+  return BOSS_VARIANTS[bossVariantIndex(floor)].make(o, beat);
 }
 
 }  // namespace enemies

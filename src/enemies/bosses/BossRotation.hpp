@@ -9,7 +9,7 @@ namespace enemies {
 
 struct BossVariant {
   std::string_view bossType;  // the class name, the boss's data key
-  BossPtr (*make)(const BossOptions& options);
+  BossPtr (*make)(const BossOptions& options, const audio::RhythmClock& beat);
 };
 
 // Colossus, Eye, Hive, Mitosis, Prism, Citadel, Anchor.
@@ -19,6 +19,6 @@ extern const std::array<BossVariant, 7> BOSS_VARIANTS;
 std::size_t bossVariantIndex(int floor);
 
 // The floor's boss, built from a copy of the options with the floor added.
-BossPtr makeBoss(int floor, const BossOptions& options);
+BossPtr makeBoss(int floor, const BossOptions& options, const audio::RhythmClock& beat);
 
 }  // namespace enemies

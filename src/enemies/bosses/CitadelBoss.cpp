@@ -24,7 +24,7 @@ const BossKind CITADEL_KIND{
     .behaviorTimer = 2.9,
 };
 
-CitadelBoss::CitadelBoss(const BossOptions& o) : Boss(o, CITADEL_KIND) {}
+CitadelBoss::CitadelBoss(const BossOptions& o, const audio::RhythmClock& beat) : Boss(o, beat, CITADEL_KIND) {}
 
 void CitadelBoss::enrage() {
   enraged = true;
@@ -57,7 +57,7 @@ void CitadelBoss::step(const BossStep& s) {
       y += aim.ny * walk;
       if (behaviorTimer <= 0) {
         behavior = BossBehavior::OpenTelegraph;
-        behaviorTimer = audio::rhythm.timeToNextBeatBoundary(1);
+        behaviorTimer = beat_.timeToNextBeatBoundary(1);
       }
       break;
     }
@@ -86,7 +86,7 @@ void CitadelBoss::fireCitadelVolley(EnemyProjectileList* shots) {
 }
 
 void CitadelBoss::drawOpeningTelegraph(platform::Canvas2D& ctx) const {
-  const double now = platform::current().clock.now();
+  const double now = beat_.nowMs();
   const bool even = static_cast<long long>(std::floor(now / 95)) % 2 == 0;
   ctx.save();
   ctx.setLineDash({12, 9});
@@ -101,7 +101,7 @@ void CitadelBoss::drawOpeningTelegraph(platform::Canvas2D& ctx) const {
 }
 
 void CitadelBoss::drawPlates(platform::Canvas2D& ctx) const {
-  const double s = platform::current().clock.now() / 1000;
+  const double s = beat_.nowMs() / 1000;
   const double dist = radius * (platesClosed ? 1.18 : 2.05);
   ctx.save();
   ctx.setGlobalAlpha(platesClosed ? 0.95 : 0.34);

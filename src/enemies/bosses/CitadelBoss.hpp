@@ -10,7 +10,7 @@ class CitadelBoss : public Boss {
  public:
   static constexpr double PLATE_FACTOR = 0.38;
 
-  explicit CitadelBoss(const BossOptions& options);
+  CitadelBoss(const BossOptions& options, const audio::RhythmClock& beat);
 
   void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
   void enrage() override;

@@ -76,7 +76,7 @@ const BossKind PRISM_KIND{
     .behaviorTimer = 2.8,
 };
 
-PrismBoss::PrismBoss(const BossOptions& o) : Boss(o, PRISM_KIND) {
+PrismBoss::PrismBoss(const BossOptions& o, const audio::RhythmClock& beat) : Boss(o, beat, PRISM_KIND) {
   const double r = core::random();
   orbitDir = r < 0.5 ? 1 : -1;
 }
@@ -105,7 +105,7 @@ void PrismBoss::step(const BossStep& s) {
       beamDirs.clear();
       for (int i = 0; i < count; ++i) beamDirs.push_back(fanAngle(base, i, count, spread));
       behavior = BossBehavior::PrismTelegraph;
-      behaviorTimer = audio::rhythm.timeToNextBeatBoundary(enraged ? 1 : 2);
+      behaviorTimer = beat_.timeToNextBeatBoundary(enraged ? 1 : 2);
     }
   } else if (behavior == BossBehavior::PrismTelegraph) {
     if (behaviorTimer <= 0) {
@@ -134,7 +134,7 @@ void PrismBoss::firePrismBeams(EnemyProjectileList* shots) {
 }
 
 void PrismBoss::drawPrismTelegraph(platform::Canvas2D& ctx) const {
-  const double now = platform::current().clock.now();
+  const double now = beat_.nowMs();
   const bool even = static_cast<long long>(std::floor(now / 90)) % 2 == 0;
   ctx.save();
   ctx.setLineWidth(3);
@@ -151,7 +151,7 @@ void PrismBoss::drawPrismTelegraph(platform::Canvas2D& ctx) const {
 }
 
 void PrismBoss::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
-  const double s = platform::current().clock.now() / 1000;
+  const double s = beat_.nowMs() / 1000;
   ctx.save();
   ctx.setFillStyle("rgba(98, 234, 255, 0.2)");
   ctx.setStrokeStyle(color);

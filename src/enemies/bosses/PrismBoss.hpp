@@ -35,7 +35,7 @@ class PrismProjectile : public EnemyProjectile {
 
 class PrismBoss : public Boss {
  public:
-  explicit PrismBoss(const BossOptions& options);
+  PrismBoss(const BossOptions& options, const audio::RhythmClock& beat);
 
   void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
   void enrage() override;

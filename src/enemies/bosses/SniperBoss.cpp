@@ -21,7 +21,7 @@ const BossKind EYE_KIND{
     .telegraphWidth = 16,
 };
 
-SniperBoss::SniperBoss(const BossOptions& o) : Boss(o, EYE_KIND) {
+SniperBoss::SniperBoss(const BossOptions& o, const audio::RhythmClock& beat) : Boss(o, beat, EYE_KIND) {
   const double r = core::random();
   orbitDir = r < 0.5 ? 1 : -1;
 }
@@ -43,7 +43,7 @@ void SniperBoss::step(const BossStep& s) {
     y += (aim.ny * radial + sideY * orbitDir * 0.8) * v * dt;
     if (behaviorTimer <= 0) {
       behavior = BossBehavior::Telegraph;
-      behaviorTimer = audio::rhythm.timeToNextBeatBoundary(enraged ? 1 : 2);
+      behaviorTimer = beat_.timeToNextBeatBoundary(enraged ? 1 : 2);
       chargeDir = {aim.nx, aim.ny};
     }
   } else if (behavior == BossBehavior::Telegraph) {

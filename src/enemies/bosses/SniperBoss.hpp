@@ -7,7 +7,7 @@ namespace enemies {
 
 class SniperBoss : public Boss {
  public:
-  explicit SniperBoss(const BossOptions& options);
+  SniperBoss(const BossOptions& options, const audio::RhythmClock& beat);
 
   void enrage() override;
   void fireVolley(EnemyProjectileList* enemyProjectiles);

@@ -40,7 +40,8 @@ const BossKind MITOSIS_KIND{
     .behaviorTimer = 3,
 };
 
-SplitterBoss::SplitterBoss(const BossOptions& o) : Boss(o, MITOSIS_KIND), hasSplit(o.isHalf) {
+SplitterBoss::SplitterBoss(const BossOptions& o, const audio::RhythmClock& beat)
+    : Boss(o, beat, MITOSIS_KIND), hasSplit(o.isHalf) {
   if (o.isHalf) becomeHalf(*this);
 }
 
@@ -71,7 +72,7 @@ void SplitterBoss::split() {
   o.level = 1;
   o.hpMult = 1;
   o.isHalf = true;
-  auto half = std::make_shared<SplitterBoss>(o);
+  auto half = std::make_shared<SplitterBoss>(o, beat_);
   half->maxHp = maxHp;
   half->sides = 4;
   half->hp = core::js::round(maxHp * 0.25);

@@ -10,7 +10,7 @@ namespace enemies {
 
 class SplitterBoss : public Boss {
  public:
-  explicit SplitterBoss(const BossOptions& options);
+  SplitterBoss(const BossOptions& options, const audio::RhythmClock& beat);
 
   void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
   // Before the split, the enrage splits instead.

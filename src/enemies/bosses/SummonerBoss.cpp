@@ -23,7 +23,8 @@ const BossKind HIVE_KIND{
     .behaviorTimer = 3.5,
 };
 
-SummonerBoss::SummonerBoss(const BossOptions& o) : Boss(o, HIVE_KIND), minionLevel(o.floor.value_or(3)) {
+SummonerBoss::SummonerBoss(const BossOptions& o, const audio::RhythmClock& beat)
+    : Boss(o, beat, HIVE_KIND), minionLevel(o.floor.value_or(3)) {
   acceptsRelaySupport = true;
 }
 
@@ -39,11 +40,11 @@ void SummonerBoss::step(const BossStep& s) {
       cycle += 1;
       if (cycle % 3 == 0) {
         behavior = BossBehavior::Spit;
-        behaviorTimer = audio::rhythm.timeToNextBeatBoundary(1);
+        behaviorTimer = beat_.timeToNextBeatBoundary(1);
         spitBurst(s.shots);
       } else {
         behavior = BossBehavior::Summon;
-        behaviorTimer = audio::rhythm.timeToNextBeatBoundary(enraged ? 1 : 2);
+        behaviorTimer = beat_.timeToNextBeatBoundary(enraged ? 1 : 2);
       }
       break;
     }
@@ -92,7 +93,7 @@ void SummonerBoss::summonMinions(EnemyList* enemies) {
 
 void SummonerBoss::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   if (behavior == BossBehavior::Summon) {
-    const double now = platform::current().clock.now();
+    const double now = beat_.nowMs();
     const bool even = static_cast<long long>(std::floor(now / 110)) % 2 == 0;
     ctx.save();
     ctx.setStrokeStyle(even ? "rgba(255, 181, 46, 0.7)" : "rgba(255, 181, 46, 0.3)");

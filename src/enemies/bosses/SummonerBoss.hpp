@@ -7,7 +7,7 @@ namespace enemies {
 
 class SummonerBoss : public Boss {
  public:
-  explicit SummonerBoss(const BossOptions& options);
+  SummonerBoss(const BossOptions& options, const audio::RhythmClock& beat);
 
   void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {}) override;
   // Nothing without a list; no cap applies.

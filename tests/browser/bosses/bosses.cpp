@@ -9,6 +9,7 @@
 #include "arena/Camera.hpp"
 #include "arena/FloorTheme.hpp"
 #include "arena/Renderer.hpp"
+#include "audio/RhythmClock.hpp"
 #include "enemies/ArenaView.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "enemies/bosses/AnchorBoss.hpp"
@@ -105,7 +106,7 @@ extern "C" int bosses_stage(int index) {
   o.y = stage->player.py - 60;
   o.level = 6;
   o.hpMult = 1 + 0.14 * (stage->floor - 1);
-  stage->boss = enemies::makeBoss(stage->floor, o);
+  stage->boss = enemies::makeBoss(stage->floor, o, audio::rhythm);
   stage->boss->bindArena(&stage->arena);
   stage->enemies.push_back(stage->boss);
   const double dt = 1.0 / 60;

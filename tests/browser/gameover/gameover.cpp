@@ -11,7 +11,9 @@ namespace {
 frame::GameManager* theGame = nullptr;
 }
 
-extern "C" const char* kl_gameover_state() { return theGame ? probe::state(*theGame).c_str() : ""; }
+extern "C" const char* kl_gameover_state() {
+  return theGame ? frame::gameStateName(probe::state(*theGame)).data() : "";
+}
 extern "C" int kl_gameover_floor() { return theGame ? probe::run(*theGame).floor : 0; }
 extern "C" int kl_gameover_level() { return theGame && probe::xpSystem(*theGame) ? probe::xp(*theGame).level : 0; }
 
@@ -27,7 +29,7 @@ extern "C" void kl_gameover_gain_xp(double amount) {
 
 // The floor ends as its gate ends it; the choice after it comes up on the page's own timer.
 extern "C" void kl_gameover_clear_floor() {
-  if (probe::state(*theGame) == frame::State::RUNNING) theGame->completeFloor();
+  if (probe::state(*theGame) == frame::GameState::Running) probe::completeFloor(*theGame);
 }
 
 // A last hit that the player does not survive.
@@ -40,7 +42,7 @@ extern "C" void kl_gameover_die() {
 int main() {
   platform::Platform& p = webplatform::webPlatform();
   platform::install(&p);
-  static frame::GameManager game(p.dom.getElementById("game"));
+  static frame::GameManager game(p, p.dom.getElementById("game"));
   theGame = &game;
   return 0;
 }

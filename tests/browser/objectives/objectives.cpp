@@ -20,14 +20,14 @@ extern "C" const char* kl_objectives_show(int floor, int openGate) {
   // A fresh run for every picture: the same floor always starts from the same place.
   game.startRun("gunner", "shot", "magnet");
   probe::player(game).health.maxHp = probe::player(game).health.hp = 1e6;
-  while (probe::run(game).floor < floor) game.nextFloor();
+  while (probe::run(game).floor < floor) probe::nextFloor(game);
   if (auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(game).get())) boss->delay = 0.5;
   // a few seconds of the floor, so that what the objective places and times is under way
-  for (int i = 0; i < 4 * 60 && probe::state(game) == frame::State::RUNNING; ++i) game.update(1.0 / 60);
-  if (openGate) game.beginAscension();
-  for (int i = 0; i < 30 && probe::state(game) == frame::State::RUNNING; ++i) game.update(1.0 / 60);
+  for (int i = 0; i < 4 * 60 && probe::state(game) == frame::GameState::Running; ++i) probe::update(game, 1.0 / 60);
+  if (openGate) probe::beginAscension(game);
+  for (int i = 0; i < 30 && probe::state(game) == frame::GameState::Running; ++i) probe::update(game, 1.0 / 60);
   // Held still: the frames go on drawing, but nothing moves and no screen comes up.
-  probe::state(game) = frame::State::LEVELUP;
+  probe::state(game) = frame::GameState::LevelUp;
   kind = probe::objective(game) ? std::string(probe::objective(game)->kindId()) : "";
   return kind.c_str();
 }
@@ -35,7 +35,7 @@ extern "C" const char* kl_objectives_show(int floor, int openGate) {
 int main() {
   platform::Platform& p = webplatform::webPlatform();
   platform::install(&p);
-  static frame::GameManager game(p.dom.getElementById("game"));
+  static frame::GameManager game(p, p.dom.getElementById("game"));
   theGame = &game;
   return 0;
 }

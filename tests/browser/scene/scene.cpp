@@ -7,6 +7,7 @@
 #include "arena/Camera.hpp"
 #include "arena/FloorTheme.hpp"
 #include "arena/Renderer.hpp"
+#include "audio/RhythmClock.hpp"
 #include "effects/Effects.hpp"
 #include "platform/web/WebPlatform.hpp"
 
@@ -32,12 +33,12 @@ extern "C" void scene_draw(int floor, double seconds) {
   camera.snapTo(edge * 0.85, edge * 0.2);
   arena::FloorTheme theme = arena::themeForFloor(floor);
 
-  sceneEffects = std::make_unique<effects::Effects>();
+  sceneEffects = std::make_unique<effects::Effects>(p.random, audio::rhythm);
   double cx = edge * 0.85, cy = edge * 0.2;
   sceneEffects->spawnBurst(cx - 120, cy - 60, 40, theme.accent, 260);
   sceneEffects->spawnBurst(cx - 260, cy + 80, 30, "#ff5a7a", 220);
-  sceneEffects->spawnImpact(cx - 160, cy + 40, "pistol", false, false);
-  sceneEffects->spawnDamageText(cx - 140, cy + 10, 42, "pistol");
+  sceneEffects->spawnImpact(cx - 160, cy + 40, core::DamageSource::Pistol, false, false);
+  sceneEffects->spawnDamageText(cx - 140, cy + 10, 42, core::DamageSource::Pistol);
   sceneEffects->update(0.12);
 
   arena::RenderInput in;

@@ -77,7 +77,7 @@ extern "C" void kl_screens_show(const char* which) {
   for (const char* id : {"hud", "pause-btn", "live-rank"}) dom.removeClass(dom.getElementById(id), "hidden");
   sampleHud(ui);
   // The world keeps drawing, but nothing moves: the sample stays as it was put up.
-  probe::state(game) = frame::State::LEVELUP;
+  probe::state(game) = frame::GameState::LevelUp;
   if (name == "toast") {
     ui.showToast("⚠️ Élite en approche", 600000, "alert.elite");
   } else if (name == "run") {
@@ -94,9 +94,9 @@ extern "C" void kl_screens_show(const char* which) {
                  "modifier.frenzy");
   } else if (name == "godpanel") {
     platform::current().storage.setItem(frame::GOD_MODE_KEY, "1");
-    probe::state(game) = frame::State::RUNNING;
-    game.openGodPanel();
-    probe::state(game) = frame::State::LEVELUP;
+    probe::state(game) = frame::GameState::Running;
+    probe::openGodPanel(game);
+    probe::state(game) = frame::GameState::LevelUp;
   } else if (name == "boss-banner") {
     ui::BossArrivalInfo boss;
     boss.name = "LE COLOSSE";
@@ -126,13 +126,13 @@ extern "C" void kl_screens_show(const char* which) {
   } else if (name == "risk") {
     ui.showRiskChoice(ui::riskChoices(), [](const ui::RiskChoice& r) { lastPick = r.id; });
   } else if (name == "pause") {
-    probe::state(game) = frame::State::RUNNING;
-    game.togglePause();
+    probe::state(game) = frame::GameState::Running;
+    probe::togglePause(game);
   } else if (name == "floorclear") {
-    probe::state(game) = frame::State::FLOORCLEAR;
+    probe::state(game) = frame::GameState::FloorClear;
     ui.showFloorClear(3, true, true);
   } else if (name == "gameover") {
-    probe::state(game) = frame::State::GAMEOVER;
+    probe::state(game) = frame::GameState::GameOver;
     ui::GameOverInfo info;
     info.floor = 7;
     info.time = 754;
@@ -155,7 +155,7 @@ extern "C" void kl_screens_show(const char* which) {
 int main() {
   platform::Platform& p = webplatform::webPlatform();
   platform::install(&p);
-  static frame::GameManager game(p.dom.getElementById("game"));
+  static frame::GameManager game(p, p.dom.getElementById("game"));
   theGame = &game;
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "arena/Renderer.hpp"
+#include "audio/RhythmClock.hpp"
 #include "effects/Effects.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -91,7 +92,7 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
   in.fogActive = true;
   in.impact = 0.5;
   in.joystick = arena::JoystickView{100, 500, 0.5, 0, 60};
-  effects::Effects fx;
+  effects::Effects fx{platform.random, audio::rhythm};
   fx.damageVignette = 0.2;
   fx.spawnRelicWave(0, 0, 100, "#ff8b38");
   in.effects = &fx;

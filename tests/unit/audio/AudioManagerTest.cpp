@@ -70,7 +70,7 @@ class SoundTest : public ::testing::Test {
  protected:
   SoundTest() {
     fp.clock.nowMs = 10000;
-    sound = std::make_unique<audio::AudioManager>();
+    sound = std::make_unique<audio::AudioManager>(fp.bundle);
   }
   void gesture() { fp.window.key("keydown", "KeyA", "a"); }
   std::size_t voices() const { return fp.audio.tones.size() + fp.audio.noises.size(); }
@@ -108,7 +108,7 @@ TEST_F(SoundTest, IsSilentUntilAKeyClickOrTouchOpensTheContext) {
 TEST_F(SoundTest, InsideTheDesktopHostTheGraphIsReadyBeforeTheFirstGesture) {
   sound.reset();
   fp.window.desktopHost = true;
-  sound = std::make_unique<audio::AudioManager>();
+  sound = std::make_unique<audio::AudioManager>(fp.bundle);
   EXPECT_EQ(fp.audio.contexts.size(), 0u);
   fp.timers.advance(1);
   ASSERT_EQ(fp.audio.contexts.size(), 1u);

@@ -21,7 +21,7 @@ class MusicTest : public ::testing::Test {
     });
   }
   audio::MusicManager& music() {
-    if (!music_) music_ = std::make_unique<audio::MusicManager>();
+    if (!music_) music_ = std::make_unique<audio::MusicManager>(fp.bundle);
     return *music_;
   }
   void gesture() { fp.window.key("keydown", "KeyA", "a"); }

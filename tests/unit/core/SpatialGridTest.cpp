@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/RhythmClock.hpp"
 #include "core/CombatTarget.hpp"
 #include "core/RunRandom.hpp"
 #include "core/SpatialGrid.hpp"
@@ -167,7 +168,7 @@ TEST_F(SpatialGridTest, BulletsStrikeTheSameFirstTargetAsTheWholeList) {
       weapons::ProjectileOptions o;
       o.x = (rng.next() * 2 - 1) * (c.spread + 50);
       o.y = (rng.next() * 2 - 1) * (c.spread + 50);
-      weapons::Projectile viaList(o), viaGrid(o);
+      weapons::Projectile viaList(o, audio::rhythm), viaGrid(o, audio::rhythm);
       auto a = viaList.checkHit(targets);
       // the struck target is not killed, so both bullets see the same list
       auto b = viaGrid.checkHit(grid);

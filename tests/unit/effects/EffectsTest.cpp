@@ -1,8 +1,11 @@
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "audio/RhythmClock.hpp"
 #include "core/RunRandom.hpp"
 #include "effects/Effects.hpp"
 #include "effects/FeedbackProfile.hpp"
@@ -23,7 +26,7 @@ class EffectsTest : public ::testing::Test {
   EffectsTest() {
     effects::EffectsHooks hooks;
     hooks.isOnBeat = [this] { return onBeat; };
-    fx = std::make_unique<Effects>(hooks);
+    fx = std::make_unique<Effects>(platform.random, audio::rhythm, hooks);
   }
 
   void fillParticles(std::size_t n) { fx->particles.assign(n, effects::Particle{0, 0, 0, 0, 10, 2, "#fff"}); }
@@ -99,16 +102,16 @@ TEST_F(EffectsTest, DeathBurstsBySize) {
 }
 
 TEST_F(EffectsTest, RapidHitsOfOneSourceMergeIntoOneNumber) {
-  fx->spawnDamageText(100, 100, 12.4, "pistol");
+  fx->spawnDamageText(100, 100, 12.4, core::DamageSource::Pistol);
   fx->update(0.1);
-  fx->spawnDamageText(100, 100, 9.6, "pistol");
+  fx->spawnDamageText(100, 100, 9.6, core::DamageSource::Pistol);
   ASSERT_EQ(fx->texts.size(), 1u);
   EXPECT_EQ(fx->texts[0].value, 22);
   EXPECT_EQ(fx->texts[0].hits, 2);
-  fx->spawnDamageText(100, 100, 5, "tesla");  // another source never merges
+  fx->spawnDamageText(100, 100, 5, core::DamageSource::Tesla);  // another source never merges
   EXPECT_EQ(fx->texts.size(), 2u);
   fx->update(0.03);  // 0.13 s after the first: too old to merge
-  fx->spawnDamageText(100, 100, 5, "pistol");
+  fx->spawnDamageText(100, 100, 5, core::DamageSource::Pistol);
   EXPECT_EQ(fx->texts.size(), 3u);
 
   const auto labels = texts(drawn());
@@ -116,22 +119,22 @@ TEST_F(EffectsTest, RapidHitsOfOneSourceMergeIntoOneNumber) {
 
   // Too far away does not merge either.
   fx->texts.clear();
-  fx->spawnDamageText(0, 0, 3, "melee");
-  fx->spawnDamageText(40, 0, 3, "melee");
+  fx->spawnDamageText(0, 0, 3, core::DamageSource::Melee);
+  fx->spawnDamageText(40, 0, 3, core::DamageSource::Melee);
   EXPECT_EQ(fx->texts.size(), 2u);
   // Below half a point shows 0; a half rounds up.
-  fx->spawnDamageText(900, 0, 0.4, "fire");
-  fx->spawnDamageText(-900, 0, 2.5, "fire");
+  fx->spawnDamageText(900, 0, 0.4, core::DamageSource::Fire);
+  fx->spawnDamageText(-900, 0, 2.5, core::DamageSource::Fire);
   EXPECT_EQ(fx->texts[2].value, 0);
   EXPECT_EQ(fx->texts[3].value, 3);
   EXPECT_EQ(fx->texts[3].color, "#ff8b38");
 }
 
 TEST_F(EffectsTest, AnOnBeatHitMergedInMarksTheNumberWithoutABurstOrLongerLife) {
-  fx->spawnDamageText(0, 0, 10, "pistol");
+  fx->spawnDamageText(0, 0, 10, core::DamageSource::Pistol);
   EXPECT_TRUE(fx->particles.empty());
   onBeat = true;
-  fx->spawnDamageText(0, 0, 10, "pistol");
+  fx->spawnDamageText(0, 0, 10, core::DamageSource::Pistol);
   ASSERT_EQ(fx->texts.size(), 1u);
   EXPECT_TRUE(fx->texts[0].onBeat);
   EXPECT_EQ(fx->texts[0].maxLife, 0.55);
@@ -140,18 +143,18 @@ TEST_F(EffectsTest, AnOnBeatHitMergedInMarksTheNumberWithoutABurstOrLongerLife) 
   EXPECT_EQ(labels, (std::vector<std::string>{"20", "SYNC"}));
 
   // A fresh on-beat number lives longer and bursts.
-  fx->spawnDamageText(500, 0, 10, "pistol");
+  fx->spawnDamageText(500, 0, 10, core::DamageSource::Pistol);
   EXPECT_EQ(fx->texts.back().maxLife, 0.7);
   EXPECT_EQ(fx->particles.size(), 7u);
   EXPECT_EQ(fx->particles[0].color, "#ffd866");
 }
 
 TEST_F(EffectsTest, WithoutABeatHookTheBeatClockJudgesTheHit) {
-  Effects plain;
+  Effects plain{platform.random, audio::rhythm};
   platform.clock.nowMs = 0;  // no music: 128 beats per minute from the page's clock
-  plain.spawnDamageText(0, 0, 5, "pistol");
+  plain.spawnDamageText(0, 0, 5, core::DamageSource::Pistol);
   platform.clock.nowMs = 234;  // 0.234 s from the nearest beat
-  plain.spawnDamageText(500, 0, 5, "pistol");
+  plain.spawnDamageText(500, 0, 5, core::DamageSource::Pistol);
   ASSERT_EQ(plain.texts.size(), 2u);
   EXPECT_TRUE(plain.texts[0].onBeat);
   EXPECT_FALSE(plain.texts[1].onBeat);
@@ -161,16 +164,16 @@ TEST_F(EffectsTest, CapsDropTheOldest) {
   for (int i = 0; i < 7; ++i) fx->spawnRelicWave(i, 0, 100, "#fff");
   ASSERT_EQ(fx->relicWaves.size(), 6u);
   EXPECT_EQ(fx->relicWaves.front().x, 1);
-  for (int i = 0; i < 49; ++i) fx->spawnImpact(i, 0, "pistol", false, false);
+  for (int i = 0; i < 49; ++i) fx->spawnImpact(i, 0, core::DamageSource::Pistol, false, false);
   ASSERT_EQ(fx->impacts.size(), 48u);
   EXPECT_EQ(fx->impacts.front().x, 1);
-  for (int i = 0; i < 40; ++i) fx->spawnDamageText(i * 100, 0, 1, "pistol");
+  for (int i = 0; i < 40; ++i) fx->spawnDamageText(i * 100, 0, 1, core::DamageSource::Pistol);
   EXPECT_EQ(fx->texts.size(), 37u);
   EXPECT_NEAR(fx->texts.front().x, 300, 7.001);  // the first three gave way
 }
 
 TEST_F(EffectsTest, TheBusDrivesTheEffectsUntilDisposed) {
-  events.emit(core::ev::EnemyHit{10, 20, 7, "tesla", false, false});
+  events.emit(core::ev::EnemyHit{10, 20, 7, core::DamageSource::Tesla, false, false});
   ASSERT_EQ(fx->texts.size(), 1u);
   ASSERT_EQ(fx->impacts.size(), 1u);
   EXPECT_EQ(fx->impacts[0].color, "#7ee0ff");
@@ -196,7 +199,7 @@ TEST_F(EffectsTest, TheBusDrivesTheEffectsUntilDisposed) {
   const std::size_t particles = fx->particles.size();
   const std::size_t numbers = fx->texts.size();
   events.emit(core::ev::BossSplit{0, 0});
-  events.emit(core::ev::EnemyHit{10, 20, 7, "tesla", false, false});
+  events.emit(core::ev::EnemyHit{10, 20, 7, core::DamageSource::Tesla, false, false});
   EXPECT_EQ(fx->particles.size(), particles);
   EXPECT_EQ(fx->texts.size(), numbers);
   EXPECT_TRUE(fx->impacts.empty());
@@ -215,7 +218,7 @@ TEST_F(EffectsTest, DeathsAndBrokenCachesAreReadThroughTheHooks) {
     return DeathSubject{30, 40, 20, "#00ff00", true, false};
   };
   hooks.locateObject = [&](const std::shared_ptr<arena::ArenaObject>&) { return core::Vec2{-5, 6}; };
-  fx = std::make_unique<Effects>(hooks);
+  fx = std::make_unique<Effects>(platform.random, audio::rhythm, hooks);
 
   events.emit(core::ev::EnemyDied{enemy});
   ASSERT_EQ(fx->deathMarks.size(), 1u);
@@ -249,10 +252,10 @@ TEST_F(EffectsTest, HurtFrameFadesOverItsTime) {
 }
 
 TEST_F(EffectsTest, WorldDrawingGoesImpactsMarksWavesParticlesNumbers) {
-  fx->spawnImpact(0, 0, "shield", false, false);
+  fx->spawnImpact(0, 0, core::DamageSource::Shield, false, false);
   fx->spawnDeathBurst(DeathSubject{0, 0, 10, "#f00", true, false});
   fx->spawnRelicWave(0, 0, 150, "#ff8b38");
-  fx->spawnDamageText(0, 0, 4, "fire");
+  fx->spawnDamageText(0, 0, 4, core::DamageSource::Fire);
   const auto calls = drawn();
   std::vector<std::string> order;
   for (const auto& c : calls) {
@@ -267,19 +270,54 @@ TEST_F(EffectsTest, WorldDrawingGoesImpactsMarksWavesParticlesNumbers) {
   EXPECT_EQ(order, (std::vector<std::string>{"impact", "mark", "wave", "particle", "number"}));
 }
 
-TEST(FeedbackProfile, ProfilesAndImpactColours) {
-  auto hit = effects::getFeedbackProfile({"hit", true});
+TEST(FeedbackProfile, OnBeatHitsAndDeathsByRank) {
+  using effects::FeedbackEvent;
+  auto hit = effects::getFeedbackProfile({FeedbackEvent::Hit, true});
   EXPECT_EQ(hit.color, "#ffd866");
   EXPECT_EQ(hit.burstCount, 7);
   EXPECT_EQ(hit.burstSpeed, 112);
-  EXPECT_EQ(effects::getFeedbackProfile({"hit", false}).burstCount, 0);
-  EXPECT_EQ(effects::getFeedbackProfile({"death", false, true, true}).burstCount, 34);
-  EXPECT_EQ(effects::getFeedbackProfile({"death", false, true, false}).color, "#ffe56b");
-  EXPECT_EQ(effects::getFeedbackProfile({"death"}).burstCount, 8);
-  EXPECT_EQ(effects::getFeedbackProfile({"spawn"}).burstCount, 0);
-  EXPECT_STREQ(effects::impactColor("explosive"), "#ffb52e");
-  EXPECT_STREQ(effects::impactColor("generic"), "#ffd866");
-  EXPECT_STREQ(effects::impactColor("unknown"), "#ffd866");
+  EXPECT_EQ(effects::getFeedbackProfile({FeedbackEvent::Hit, false}).burstCount, 0);
+  EXPECT_EQ(effects::getFeedbackProfile({FeedbackEvent::Death, false, true, true}).burstCount, 34);
+  EXPECT_EQ(effects::getFeedbackProfile({FeedbackEvent::Death, false, true, false}).color, "#ffe56b");
+  EXPECT_EQ(effects::getFeedbackProfile({FeedbackEvent::Death}).burstCount, 8);
+}
+
+// Each source's impact strokes its own colour, and its number is drawn in the same colour; the
+// axe and the blades share one slash glyph, every other source has a glyph of its own.
+TEST_F(EffectsTest, EachDamageSourceDrawsItsOwnGlyphInItsColour) {
+  using core::DamageSource;
+  const std::map<DamageSource, std::string> colour = {
+      {DamageSource::Generic, "#ffd866"}, {DamageSource::Pistol, "#ffd866"},    {DamageSource::Melee, "#eafcff"},
+      {DamageSource::Blade, "#c9d6e2"},   {DamageSource::Tesla, "#7ee0ff"},     {DamageSource::Shield, "#a26dff"},
+      {DamageSource::Fire, "#ff8b38"},    {DamageSource::Explosive, "#ffb52e"},
+  };
+  std::map<DamageSource, std::string> glyph;
+  for (DamageSource source : core::DAMAGE_SOURCES) {
+    SCOPED_TRACE(core::damageSourceName(source));
+    fx->impacts.clear();
+    fx->texts.clear();
+    fx->spawnImpact(0, 0, source, false, false);
+    std::string stroke, path;
+    bool inPath = false;
+    for (const auto& c : drawn()) {
+      if (c.name == "strokeStyle" && stroke.empty()) stroke = c.text;
+      if (c.name == "beginPath") inPath = true;
+      else if (c.name == "stroke") inPath = false;
+      else if (inPath) path += c.name + ";";
+    }
+    EXPECT_EQ(stroke, colour.at(source));
+    EXPECT_FALSE(path.empty());
+    glyph[source] = path;
+    fx->impacts.clear();
+    fx->spawnDamageText(0, 0, 7, source);
+    ASSERT_EQ(fx->texts.size(), 1u);
+    EXPECT_EQ(fx->texts[0].color, colour.at(source));
+  }
+  EXPECT_EQ(glyph[DamageSource::Melee], glyph[DamageSource::Blade]);
+  std::set<std::string> distinct;
+  for (const auto& [source, path] : glyph)
+    if (source != DamageSource::Blade) distinct.insert(path);
+  EXPECT_EQ(distinct.size(), glyph.size() - 1);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "arena/Arena.hpp"
+#include "audio/RhythmClock.hpp"
 #include "core/Math.hpp"
 #include "enemies/ArenaView.hpp"
 #include "enemies/bosses/AnchorBoss.hpp"
@@ -44,7 +45,7 @@ class AnchorTest : public testing_support::BossFight {
     o.x = 250;
     o.y = 0;
     o.level = level;
-    return add(std::dynamic_pointer_cast<AnchorBoss>(enemies::makeBoss(21, o)));
+    return add(std::dynamic_pointer_cast<AnchorBoss>(enemies::makeBoss(21, o, audio::rhythm)));
   }
   std::vector<std::shared_ptr<AnchorNode>> beacons() const {
     std::vector<std::shared_ptr<AnchorNode>> out;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/RhythmClock.hpp"
 #include "core/Math.hpp"
 #include "enemies/bosses/BossRotation.hpp"
 #include "enemies/bosses/SniperBoss.hpp"
@@ -35,7 +36,7 @@ class EyeTest : public testing_support::BossFight {
     BossOptions o;
     o.x = x;
     o.y = y;
-    return add(as<enemies::SniperBoss>(enemies::makeBoss(floor, o)));
+    return add(as<enemies::SniperBoss>(enemies::makeBoss(floor, o, audio::rhythm)));
   }
 };
 
@@ -143,7 +144,7 @@ class HiveTest : public testing_support::BossFight {
  protected:
   std::shared_ptr<enemies::SummonerBoss> hive(int floor = 9) {
     BossOptions o;
-    return add(as<enemies::SummonerBoss>(enemies::makeBoss(floor, o)));
+    return add(as<enemies::SummonerBoss>(enemies::makeBoss(floor, o, audio::rhythm)));
   }
   int minions() const { return static_cast<int>(list.size()) - 1; }
 };
@@ -158,7 +159,7 @@ TEST_F(HiveTest, StartsWithItsValues) {
   EXPECT_EQ(h->behaviorTimer, 3.5);
   EXPECT_TRUE(h->acceptsRelaySupport);
   EXPECT_EQ(h->minionLevel, 9);
-  EXPECT_EQ(enemies::SummonerBoss(BossOptions{}).minionLevel, 3);
+  EXPECT_EQ(enemies::SummonerBoss(BossOptions{}, audio::rhythm).minionLevel, 3);
 }
 
 TEST_F(HiveTest, StepsGoSummonSummonSpitOnTheBeat) {
@@ -233,7 +234,7 @@ class MitosisTest : public testing_support::BossFight {
     BossOptions o;
     o.x = x;
     o.y = y;
-    return add(as<enemies::SplitterBoss>(enemies::makeBoss(12, o)));
+    return add(as<enemies::SplitterBoss>(enemies::makeBoss(12, o, audio::rhythm)));
   }
   std::shared_ptr<enemies::SplitterBoss> second() const {
     return list.size() > 1 ? std::dynamic_pointer_cast<enemies::SplitterBoss>(list[1]) : nullptr;

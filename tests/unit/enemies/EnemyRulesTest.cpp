@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "arena/Camera.hpp"
+#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/RunRandom.hpp"
@@ -51,7 +52,7 @@ class EnemyRulesTest : public ::testing::Test {
 };
 
 TEST_F(EnemyRulesTest, GuardianShieldsCapAndRelayBuffsSkipTheirOwnKind) {
-  enemies::EnemySpawner spawner(&camera, 1);
+  enemies::EnemySpawner spawner(&camera, audio::rhythm, 1);
   auto g1 = add(EnemyKind::Guardian, 0), g2 = add(EnemyKind::Guardian, 100);
   auto shielded = add(EnemyKind::Chaser, 50);
   auto relay1 = add(EnemyKind::Relay, 1000), relay2 = add(EnemyKind::Relay, 1100);
@@ -90,7 +91,7 @@ TEST_F(EnemyRulesTest, GuardianShieldsCapAndRelayBuffsSkipTheirOwnKind) {
 }
 
 TEST_F(EnemyRulesTest, SeedersDropPoolsAndTheNineteenthPushesOutTheOldest) {
-  enemies::EnemySpawner spawner(&camera, 1);
+  enemies::EnemySpawner spawner(&camera, audio::rhythm, 1);
   auto seeder = add(EnemyKind::Seeder, 0);
   for (int i = 0; i < 19; ++i) {
     seeder->x = i;
@@ -106,7 +107,7 @@ TEST_F(EnemyRulesTest, SeedersDropPoolsAndTheNineteenthPushesOutTheOldest) {
 }
 
 TEST_F(EnemyRulesTest, SummonerCallsWalkersIntoTheFreePlacesUnderTheCap) {
-  enemies::EnemySpawner spawner(&camera, 1);
+  enemies::EnemySpawner spawner(&camera, audio::rhythm, 1);
   spawner.maxEnemies = 3;
   auto summoner = add(EnemyKind::Summoner, 100, 0, 21);
   summoner->spin = 0;
@@ -277,7 +278,7 @@ TEST_F(EnemyRulesTest, DemolisherBlastChainsBeforeTheFirstFinishes) {
     if (e.enemy && e.enemy->kind == EnemyKind::Demolisher) enemies::explodeDemolisher(*e.enemy, list, &player, &camera);
   });
   std::vector<double> hitX;
-  std::vector<std::string> sources;
+  std::vector<core::DamageSource> sources;
   core::events.on<core::ev::EnemyHit>([&](const core::ev::EnemyHit& e) {
     hitX.push_back(e.x);
     sources.push_back(e.source);
@@ -295,7 +296,7 @@ TEST_F(EnemyRulesTest, DemolisherBlastChainsBeforeTheFirstFinishes) {
   first->takeDamage(10);
   // first's hit, first's blast hits second, second dies and blasts (hits sturdy), then first hits sturdy
   EXPECT_EQ(hitX, (std::vector<double>{0, 100, 140, 140}));
-  EXPECT_EQ(sources[1], "explosive");
+  EXPECT_EQ(sources[1], core::DamageSource::Explosive);
   EXPECT_EQ(log, (std::vector<std::string>{"enemy:died", "demolisher:exploded", "enemy:died", "demolisher:exploded"}));
   EXPECT_EQ(sturdy->hp, 1000 - 180);
   EXPECT_EQ(player.hits, (std::vector<double>{26, 26}));

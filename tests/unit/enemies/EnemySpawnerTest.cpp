@@ -65,18 +65,18 @@ TEST_F(SpawnerTest, HitPointAndSpeedFormulasGiveTheWorkedValues) {
       {4, 52, &brute, 1, 834}, {4, 55, &walker, 0.75, 45},
   };
   for (const auto& c : cases) {
-    EnemySpawner s(&camera, c.floor);
+    EnemySpawner s(&camera, audio::rhythm, c.floor);
     const double minutes = s.effectiveTime(c.runTime) / 60;
     EXPECT_EQ(s.makeFromDef(*c.def, 0, 0, minutes, c.hpScale)->hp, c.hp) << c.def->id << " floor " << c.floor;
   }
-  EnemySpawner s(&camera, 1);
+  EnemySpawner s(&camera, audio::rhythm, 1);
   // speedBase + r x speedRandom + min(minutes x speedPerMinute, speedCap), r = 0.5
   EXPECT_DOUBLE_EQ(s.makeWalker(0, 0, 2)->speed, 70 + 10 + 24);
   EXPECT_DOUBLE_EQ(s.makeWalker(0, 0, 10)->speed, 70 + 10 + 60);
   EXPECT_DOUBLE_EQ(s.makeFromDef(brute, 0, 0, 10)->speed, 50 + 40);  // no random part, still a draw
 
   EXPECT_DOUBLE_EQ(s.currentInterval(150), (1.15 + 0.34) / 2);
-  EXPECT_DOUBLE_EQ(EnemySpawner(&camera, 10).currentInterval(0), 0.34);
+  EXPECT_DOUBLE_EQ(EnemySpawner(&camera, audio::rhythm, 10).currentInterval(0), 0.34);
   s.campPressure.spawn = 2;
   EXPECT_DOUBLE_EQ(s.currentInterval(300), 0.17);
 }
@@ -96,7 +96,7 @@ TEST_F(SpawnerTest, RollWeightsRampByTimeAndFloor) {
 }
 
 TEST_F(SpawnerTest, FactoryDrawsSpeedFirstAndCopiesTheCampPressure) {
-  EnemySpawner s(&camera, 1);
+  EnemySpawner s(&camera, audio::rhythm, 1);
   s.campPressure = {2, 1.5, 1.3, 1.4, 1};
   script = {0.25, 0.1, 0.2, 0.3, 0.4, 0.6};
   auto e = s.makeWalker(0, 0, 0);
@@ -111,7 +111,7 @@ TEST_F(SpawnerTest, FactoryDrawsSpeedFirstAndCopiesTheCampPressure) {
 }
 
 TEST_F(SpawnerTest, TrickleStartsAtHalfASecondWithWalkersAndPausesAtTheCap) {
-  EnemySpawner s(&camera, 1);
+  EnemySpawner s(&camera, audio::rhythm, 1);
   EnemyList list;
   s.update(0.4, 0.4, player, list);
   EXPECT_TRUE(list.empty());
@@ -145,7 +145,7 @@ TEST_F(SpawnerTest, PackDrawsComeOnlyWhenThePackGrows) {
       {{0.1, 0.1}, 104, 1, 2 + 9},  // a pack of three with one place left adds one
   };
   for (const auto& c : cases) {
-    EnemySpawner s(&camera, 7);
+    EnemySpawner s(&camera, audio::rhythm, 7);
     s.timer = 0;
     EnemyList list = filler(c.alive);
     script = c.pack;
@@ -155,7 +155,7 @@ TEST_F(SpawnerTest, PackDrawsComeOnlyWhenThePackGrows) {
     EXPECT_EQ(draws, c.draws);
   }
   // Before 60 s of effective time no pack is rolled at all.
-  EnemySpawner early(&camera, 1);
+  EnemySpawner early(&camera, audio::rhythm, 1);
   early.timer = 0;
   EnemyList list;
   draws = 0;
@@ -164,7 +164,7 @@ TEST_F(SpawnerTest, PackDrawsComeOnlyWhenThePackGrows) {
 }
 
 TEST_F(SpawnerTest, ElitesAndHordesKeepTheirMarksAndWaitForBeatAndBar) {
-  EnemySpawner s(&camera, 1);
+  EnemySpawner s(&camera, audio::rhythm, 1);
   EnemyList list = filler(105);  // the trickle stays paused; marks ignore the cap
   std::vector<double> elites, hordes;
   std::vector<bool> eliteOnBeat, hordeOnBar;
@@ -220,7 +220,7 @@ TEST_F(SpawnerTest, EliteChoicesWidenWithTheFloor) {
   };
   const Case cases[] = {{1, 0.99, "#2affb0"}, {4, 0.99, "#62a8ff"}, {7, 0.99, "#ff7b66"}, {7, 0.0, "#c96bff"}};
   for (const auto& c : cases) {
-    EnemySpawner s(&camera, c.floor);
+    EnemySpawner s(&camera, audio::rhythm, c.floor);
     script = {0.5, c.r};  // angle, pick
     auto e = s.spawnElite(0, player);
     EXPECT_EQ(e->color, c.color) << c.floor;
@@ -230,7 +230,7 @@ TEST_F(SpawnerTest, EliteChoicesWidenWithTheFloor) {
 }
 
 TEST_F(SpawnerTest, HordeRingsAndColumnsAtMinuteSix) {
-  EnemySpawner s(&camera, 1);
+  EnemySpawner s(&camera, audio::rhythm, 1);
   EnemyList ring;
   script = {0.1, 0.1, 0.25};  // ring, with a relay, at a quarter turn
   s.spawnHorde(360, player, ring);
@@ -255,7 +255,7 @@ TEST_F(SpawnerTest, HordeRingsAndColumnsAtMinuteSix) {
 TEST_F(SpawnerTest, ForcedIdReplacesTheRollWithoutAnnouncement) {
   int announced = 0;
   core::events.on("elite:spawned", [&] { ++announced; });
-  EnemySpawner s(&camera, 1);
+  EnemySpawner s(&camera, audio::rhythm, 1);
   s.forcedEnemyId = "guardian";
   auto e = s.spawnOne(0, player);
   EXPECT_EQ(e->kind, EnemyKind::Guardian);

@@ -68,7 +68,7 @@ TEST_F(EnemyTest, ConstructorMakesFiveDrawsInOrder) {
   Enemy e(EnemyOptions{});
   EXPECT_EQ(values.size(), 1u);
   EXPECT_DOUBLE_EQ(e.spitter.fireTimer, 1 + 0.1 * 1.5);
-  EXPECT_DOUBLE_EQ(e.spin, 0.2 * 2 * core::PI);
+  EXPECT_DOUBLE_EQ(e.spin, 0.2 * core::TAU);
   EXPECT_DOUBLE_EQ(e.seeder.dropTimer, 0.8 + 0.3 * 1.2);
   EXPECT_DOUBLE_EQ(e.sniper.cooldown, 1.2 + 0.4 * 1.5);
   EXPECT_DOUBLE_EQ(e.summoner.timer, 3.5 + 0.5 * 1.4);
@@ -139,7 +139,7 @@ TEST_F(EnemyTest, EliteSpitterFiresAFanAtThePlayerAndHoldsItsTimerOutOfRange) {
   ASSERT_EQ(shots.size(), 3u);
   const double expected[] = {core::PI - 0.28, core::PI, core::PI + 0.28};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(std::atan2(shots[i]->dirY, shots[i]->dirX), std::remainder(expected[i], 2 * core::PI), 1e-9);
+    EXPECT_NEAR(std::atan2(shots[i]->dirY, shots[i]->dirX), std::remainder(expected[i], core::TAU), 1e-9);
     EXPECT_EQ(shots[i]->speed, 150);
     EXPECT_EQ(shots[i]->damage, 8);
     EXPECT_EQ(shots[i]->lifetime, 3.2);
@@ -236,7 +236,7 @@ TEST_F(EnemyTest, AllyHuntsTheNearestHostileAndVanishesSilently) {
   ally->update(0.1, player, &shots, 1, &all);
   ASSERT_EQ(hitEvents.size(), 1u);
   EXPECT_EQ(hitEvents[0].amount, 30);
-  EXPECT_EQ(hitEvents[0].source, "generic");
+  EXPECT_EQ(hitEvents[0].source, core::DamageSource::Generic);
   ally->update(0.1, player, &shots, 1, &all);
   EXPECT_EQ(hitEvents.size(), 1u);  // cooling down
 
@@ -257,11 +257,11 @@ TEST_F(EnemyTest, TakeDamageReducesAnnouncesAndKillsOnce) {
   auto e = make(EnemyKind::Chaser, 0);
   e->guardianDamageReduction = 0.35;
   core::DamageMeta meta;
-  meta.source = "pistol";
+  meta.source = core::DamageSource::Pistol;
   EXPECT_FALSE(e->takeDamage(10, &meta));
   ASSERT_EQ(hitEvents.size(), 1u);
   EXPECT_DOUBLE_EQ(hitEvents[0].amount, 6.5);
-  EXPECT_EQ(hitEvents[0].source, "pistol");
+  EXPECT_EQ(hitEvents[0].source, core::DamageSource::Pistol);
   EXPECT_EQ(e->hitFlash, 0.08);
 
   e->guardianDamageReduction = 0;
@@ -313,7 +313,7 @@ TEST_F(EnemyTest, ShotFliesExpiresAndIsSpentOnTheInvulnerablePlayer) {
   o.lifetime = 1;
   enemies::EnemyProjectile shot(o);
   EXPECT_GE(shot.pulse, 0);
-  EXPECT_LT(shot.pulse, 2 * core::PI);
+  EXPECT_LT(shot.pulse, core::TAU);
   EXPECT_EQ(draws, 0);  // the phase never touches the run's stream
   shot.update(0.5);
   EXPECT_DOUBLE_EQ(shot.x, 25);

@@ -27,7 +27,7 @@ class ArsenalGameTest : public ::testing::Test {
   ArsenalGameTest() {
     uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
   }
   void start(const std::string& cls, const std::string& power = "bulletTime") {
     game->startRun(cls, "test", power);
@@ -50,7 +50,7 @@ class ArsenalGameTest : public ::testing::Test {
   void powers(double dt, bool a = false, bool e = false) {
     probe::input(*game)->powerARequested = a;
     probe::input(*game)->powerERequested = e;
-    game->updateSuperPowers(dt);
+    probe::updateSuperPowers(*game, dt);
   }
   // where the music's rate ramp is heading
   double musicRate() const { return probe::music(*game)->rateTarget; }
@@ -112,7 +112,7 @@ TEST(ArsenalDailyRun, TakesTheAxeAndBulletTime) {
   fakes::FakePlatform platform;
   uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
   platform.window.search = "?daily=1";
-  GameManager game(platform.dom.getElementById("game"));
+  GameManager game(platform.bundle, platform.dom.getElementById("game"));
   game.startRun("gunner", "test", "magnet");
   auto* axe = weapons::findWeapon<weapons::MeleeWeapon>(probe::weapons(game));
   ASSERT_NE(axe, nullptr);
@@ -147,12 +147,12 @@ TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor
   probe::run(*game).powerAKills = 38;
   powers(0.01, true);
   EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 56);
-  game->nextFloor();
+  probe::nextFloor(*game);
   EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 30);
   // floor 16: the base is capped at 100 and the first use raises it above the cap
   probe::player(*game).starActive = false;
   probe::run(*game).floor = 15;
-  game->nextFloor();
+  probe::nextFloor(*game);
   EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 100);
   probe::run(*game).powerAKills = 100;
   powers(0.01, true);
@@ -175,7 +175,7 @@ TEST_F(ArsenalGameTest, TheChosenPowerChargesUnhurtAndGrowsDearerWithUses) {
     EXPECT_EQ(probe::run(*game).powerEHitless, 0);
     EXPECT_EQ(probe::floorState(*game).powerEHitlessNeeded, need);
   }
-  game->nextFloor();
+  probe::nextFloor(*game);
   EXPECT_EQ(probe::floorState(*game).powerEHitlessNeeded, 12);
 }
 
@@ -263,7 +263,7 @@ TEST_F(ArsenalGameTest, ChargeSweepStrikesEachEnemyOnceAndThreeEarnOneBulwark) {
   p.dashIsShieldCharge = true;
   p.dashTimer = 0.1;
   p.x = 140;
-  game->handleShieldChargeHits({0, 0});
+  probe::handleShieldChargeHits(*game, {0, 0});
   EXPECT_EQ(impacts, 4);
   EXPECT_EQ(bulwarks, 1);  // the fourth adds no second one
   EXPECT_EQ(a->hp, 1000 - 14);
@@ -273,11 +273,11 @@ TEST_F(ArsenalGameTest, ChargeSweepStrikesEachEnemyOnceAndThreeEarnOneBulwark) {
   // pushed 48 px away from the player's centre
   EXPECT_NEAR(std::hypot(b->x - 60, b->y + 20), 48, 1e-9);
   // the same enemies met again in this charge count once
-  game->handleShieldChargeHits({0, 0});
+  probe::handleShieldChargeHits(*game, {0, 0});
   EXPECT_EQ(impacts, 4);
   // no movement strikes nothing
   p.shieldChargeHits.clear();
-  game->handleShieldChargeHits({p.x, p.y});
+  probe::handleShieldChargeHits(*game, {p.x, p.y});
   EXPECT_EQ(impacts, 4);
 }
 
@@ -290,7 +290,7 @@ TEST_F(ArsenalGameTest, HitsInTheFrameTheChargeEndsDamageButDoNotCount) {
   p.dashIsShieldCharge = true;
   p.dashTimer = 0;  // the charge's time ran out in this step
   p.x = 100;
-  game->handleShieldChargeHits({0, 0});
+  probe::handleShieldChargeHits(*game, {0, 0});
   EXPECT_EQ(a->hp, 1000 - 14);
   EXPECT_EQ(c->hp, 1000 - 14);
   EXPECT_EQ(bulwarks, 0);
@@ -299,7 +299,7 @@ TEST_F(ArsenalGameTest, HitsInTheFrameTheChargeEndsDamageButDoNotCount) {
 
 TEST_F(ArsenalGameTest, BastionZonesNeedTheSynergyKeepTwoAndProtectToTheirEdge) {
   start("tank");
-  probe::state(*game) = frame::State::RUNNING;
+  probe::state(*game) = frame::GameState::Running;
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2});
   EXPECT_TRUE(probe::bastionZones(*game).empty());
   probe::player(*game).mobileBastionEnabled = true;
@@ -313,13 +313,13 @@ TEST_F(ArsenalGameTest, BastionZonesNeedTheSynergyKeepTwoAndProtectToTheirEdge) 
   auto& p = probe::player(*game);
   p.health.invincibleTimer = 0;
   p.x = 300 + 104 + 14;  // exactly on the edge
-  game->updateBastionZones(0.1);
+  probe::updateBastionZones(*game, 0.1);
   EXPECT_EQ(p.health.invincibleTimer, 0.2);
-  game->updateBastionZones(2.5);
+  probe::updateBastionZones(*game, 2.5);
   EXPECT_TRUE(probe::bastionZones(*game).empty());
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2.5});
   EXPECT_EQ(probe::bastionZones(*game)[0].maxTimer, 2.1);
-  game->nextFloor();
+  probe::nextFloor(*game);
   EXPECT_TRUE(probe::bastionZones(*game).empty());
 }
 
@@ -331,7 +331,7 @@ TEST_F(ArsenalGameTest, AMineBlastShakesTheCameraAndANewFloorClearsTheWeaponsObj
   auto* tesla = weapons::findWeapon<weapons::TeslaWeapon>(probe::weapons(*game));
   tesla->arcs.push_back({});
   probe::pickups(*game)->spawn(10, 10);
-  game->nextFloor();
+  probe::nextFloor(*game);
   EXPECT_TRUE(tesla->arcs.empty());
   EXPECT_TRUE(probe::pickups(*game)->items.empty());
 }

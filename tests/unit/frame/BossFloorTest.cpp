@@ -1,5 +1,5 @@
-// The game object's side of the bosses: a boss placed and tracked, the hand-overs after the
-// enemy pass, the beam's rebound in the shot pass, the boss listeners, and a seeded boss fight
+// The game object's side of the bosses: a boss brought in by a forced boss objective, the
+// hand-overs after the enemy pass, the beam's rebound in the shot pass, the boss listeners, and a seeded boss fight
 // on floor 3 that replays identically.
 #include <algorithm>
 #include <cmath>
@@ -29,34 +29,35 @@ class BossFloorTest : public ::testing::Test {
   BossFloorTest() {
     uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
     game->startRun("gunner", "p", "magnet");
   }
   void toFloor(int floor) {
-    while (probe::run(*game).floor < floor) game->nextFloor();
+    while (probe::run(*game).floor < floor) probe::nextFloor(*game);
   }
   // The boss standing still in the update, far from the player's weapons.
   std::shared_ptr<enemies::Boss> place(int floor) {
     toFloor(floor);
     probe::weapons(*game).clear();
-    return probe::placeBoss(*game, core::Vec2{probe::player(*game).x + 3000, probe::player(*game).y});
+    return probe::bringBoss(*game, core::Vec2{probe::player(*game).x + 3000, probe::player(*game).y});
   }
   fakes::FakePlatform platform;
   std::unique_ptr<GameManager> game;
 };
 
-TEST_F(BossFloorTest, PlacedBossArrivesAroundThePlayerAndJoinsTheFight) {
+TEST_F(BossFloorTest, ABossBroughtInArrivesAroundThePlayerAndJoinsTheFight) {
   toFloor(3);
   std::vector<core::ev::BossSpawned> spawned;
   core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
   probe::camera(*game).trauma = 0;
-  auto boss = probe::placeBoss(*game);
+  auto boss = probe::bringBoss(*game);
   ASSERT_TRUE(boss);
   EXPECT_EQ(boss->bossType, "Boss");
   EXPECT_EQ(boss->maxHp, 5581);  // round((4200 + 160) x 1.28)
   EXPECT_EQ(probe::enemies(*game).back(), boss);
   EXPECT_TRUE(probe::spawner(*game)->bossPhase);
-  EXPECT_EQ(probe::floorState(*game).placedBoss, boss);
+  ASSERT_TRUE(probe::bossFight(*game));
+  EXPECT_EQ(probe::bossFight(*game)->boss, boss);
   // 800 x 600: half the diagonal less 180 is 320, so the floor of 340 holds
   EXPECT_NEAR(std::hypot(boss->x - probe::player(*game).x, boss->y - probe::player(*game).y), 340, 1e-9);
   ASSERT_EQ(spawned.size(), 1u);
@@ -69,10 +70,10 @@ TEST_F(BossFloorTest, PlacedBossArrivesAroundThePlayerAndJoinsTheFight) {
 
 TEST_F(BossFloorTest, TheFightEndsWhenTheBossIsFinishedAndItsTypeIsKept) {
   auto boss = place(6);
-  game->update(0.016);
+  probe::update(*game, 0.016);
   boss->takeDamage(boss->hp);
-  game->update(0.016);
-  EXPECT_FALSE(probe::floorState(*game).placedBoss);
+  probe::update(*game, 0.016);
+  EXPECT_FALSE(probe::bossFight(*game));  // the gate has replaced the fight
   EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SniperBoss");
   EXPECT_EQ(probe::run(*game).bossKills, 1);
   EXPECT_TRUE(std::none_of(probe::enemies(*game).begin(), probe::enemies(*game).end(),
@@ -89,18 +90,18 @@ TEST_F(BossFloorTest, TheFloorsBossObjectiveBringsItsBossAndOpensTheGateOnceItFa
   std::vector<std::shared_ptr<enemies::Boss>> spawned;
   core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e.boss); });
   // the 80 s wait, on the game's own update
-  for (int i = 0; i < 90 && spawned.empty(); ++i) game->update(1);
+  for (int i = 0; i < 90 && spawned.empty(); ++i) probe::update(*game, 1);
   ASSERT_EQ(spawned.size(), 1u);
   const auto boss = spawned[0];
   EXPECT_EQ(boss->bossType, "Boss");
   EXPECT_NEAR(std::hypot(boss->x - probe::player(*game).x, boss->y - probe::player(*game).y), 340, 60);
   EXPECT_TRUE(probe::spawner(*game)->bossPhase);
   EXPECT_EQ(probe::objective(*game)->bossType(), "Boss");
-  EXPECT_FALSE(probe::floorState(*game).placedBoss);  // the objective's own boss, not one placed by hand
-  game->update(0.016);
+  EXPECT_EQ(probe::bossFight(*game)->boss, boss);  // the floor's own objective, not a forced one
+  probe::update(*game, 0.016);
   EXPECT_FALSE(probe::objective(*game)->isGate());
   boss->takeDamage(boss->hp);
-  game->update(0.016);
+  probe::update(*game, 0.016);
   ASSERT_TRUE(probe::objective(*game));
   EXPECT_TRUE(probe::objective(*game)->isGate());
   EXPECT_EQ(probe::floorState(*game).defeatedBossType, "Boss");
@@ -112,7 +113,7 @@ TEST_F(BossFloorTest, TheSecondHalfJoinsAfterTheEnemyPassAndBothMustFall) {
   ASSERT_TRUE(boss);
   boss->entranceTimer = 0;
   boss->hp = boss->maxHp / 2;
-  game->update(0.016);
+  probe::update(*game, 0.016);
   ASSERT_TRUE(boss->hasSplit);
   auto half = boss->clone.lock();
   ASSERT_TRUE(half);
@@ -120,11 +121,12 @@ TEST_F(BossFloorTest, TheSecondHalfJoinsAfterTheEnemyPassAndBothMustFall) {
   EXPECT_EQ(half->behaviorTimer, 0.7);  // not yet stepped
   EXPECT_FALSE(boss->pendingClone);
   boss->takeDamage(boss->hp);
-  game->update(0.016);
-  EXPECT_TRUE(probe::floorState(*game).placedBoss);  // the second half still fights
+  probe::update(*game, 0.016);
+  ASSERT_TRUE(probe::bossFight(*game));  // the second half still fights
+  EXPECT_FALSE(probe::bossFight(*game)->completed);
   half->takeDamage(half->hp);
-  game->update(0.016);
-  EXPECT_FALSE(probe::floorState(*game).placedBoss);
+  probe::update(*game, 0.016);
+  EXPECT_FALSE(probe::bossFight(*game));
   EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SplitterBoss");
   EXPECT_EQ(probe::run(*game).bossKills, 1);  // the second half is an ordinary kill
 }
@@ -133,13 +135,13 @@ TEST_F(BossFloorTest, AnchorBeaconsAreHandedOverInsideTheArena) {
   toFloor(21);
   probe::weapons(*game).clear();
   // at the arena's edge: some beacons would stand outside it
-  const double edge = game->arenaRadius();
+  const double edge = probe::arenaRadius(*game);
   probe::player(*game).x = 0;
   probe::player(*game).y = -(edge - 80);
-  auto boss = std::dynamic_pointer_cast<enemies::AnchorBoss>(probe::placeBoss(*game, core::Vec2{0, 0}));
+  auto boss = std::dynamic_pointer_cast<enemies::AnchorBoss>(probe::bringBoss(*game, core::Vec2{0, 0}));
   ASSERT_TRUE(boss);
   boss->entranceTimer = 0;
-  game->update(0.016);
+  probe::update(*game, 0.016);
   int beacons = 0;
   const auto boundary = arena::arenaPoints(probe::plan(*game).floor, edge - 42);
   for (const auto& e : probe::enemies(*game)) {
@@ -155,7 +157,7 @@ TEST_F(BossFloorTest, AnchorBeaconsAreHandedOverInsideTheArena) {
 TEST_F(BossFloorTest, ThePrismBeamReboundsInTheShotPass) {
   toFloor(15);
   // just beyond the middle of the arena's first side, heading further out
-  const auto corners = arena::arenaPoints(probe::plan(*game).floor, game->arenaRadius());
+  const auto corners = arena::arenaPoints(probe::plan(*game).floor, probe::arenaRadius(*game));
   const core::Vec2 mid{(corners[0].x + corners[1].x) / 2, (corners[0].y + corners[1].y) / 2};
   const double len = std::hypot(mid.x, mid.y);
   const core::Vec2 out{mid.x / len, mid.y / len};
@@ -168,7 +170,7 @@ TEST_F(BossFloorTest, ThePrismBeamReboundsInTheShotPass) {
   o.lifetime = 5;
   auto beam = std::make_shared<enemies::PrismProjectile>(o);
   probe::enemyProjectiles(*game).push_back(beam);
-  game->update(0.016);
+  probe::update(*game, 0.016);
   EXPECT_EQ(beam->bounces, 0);
   EXPECT_NEAR(beam->dirX, -out.x, 1e-9);
   EXPECT_NEAR(beam->dirY, -out.y, 1e-9);
@@ -193,10 +195,10 @@ std::string fightTheFloorThreeBoss() {
   platform.window.search = "?daily=1";
   platform.clock.nowMs = 5000;
   platform.canvas.keepFrames = 0;
-  GameManager game(platform.dom.getElementById("game"));
+  GameManager game(platform.bundle, platform.dom.getElementById("game"));
   game.startRun("gunner", "seed", "magnet");
-  game.nextFloor();
-  game.nextFloor();
+  probe::nextFloor(game);
+  probe::nextFloor(game);
   // a strong, sturdy player that circles the arena
   // (a daily run is the blade's; the test hands it one strong pistol instead)
   probe::weapons(game).clear();
@@ -207,12 +209,12 @@ std::string fightTheFloorThreeBoss() {
   pistol->range = 900;
   probe::player(game).health.maxHp = 1e6;
   probe::player(game).health.hp = 1e6;
-  auto boss = probe::placeBoss(game);
+  auto boss = probe::bringBoss(game);
   std::ostringstream log;
   log << boss->bossType << ' ' << boss->maxHp << ' ' << std::round(boss->x) << ',' << std::round(boss->y) << '\n';
   platform.window.key("keydown", "KeyD", "d");
   int f = 0;
-  for (; f < 120 * 60 && probe::floorState(game).placedBoss; ++f) {
+  for (; f < 120 * 60 && probe::bossFight(game); ++f) {
     if (f % 180 == 0) platform.window.key("keydown", f % 360 ? "KeyS" : "KeyW");
     if (f % 180 == 90) {
       platform.window.key("keyup", "KeyS");
@@ -220,8 +222,8 @@ std::string fightTheFloorThreeBoss() {
     }
     platform.timers.runFrame(1000.0 / 60);
     // a level-up waits for its card: the first one, by a fixed rule
-    if (probe::state(game) == "levelup")
-      game.pickUpgrade(probe::levelUpOffer(game), probe::levelUpChoices(game).front());
+    if (probe::state(game) == frame::GameState::LevelUp)
+      probe::pickUpgrade(game, probe::levelUpOffer(game), probe::levelUpChoices(game).front());
     if (f % 15 == 0)
       log << f << ' ' << enemies::behaviorId(boss->behavior) << ' ' << std::round(boss->hp) << ' '
           << std::round(boss->x * 100) << ',' << std::round(boss->y * 100) << (boss->enraged ? " enraged " : " calm ")

@@ -44,7 +44,7 @@ class CampingPressureTest : public ::testing::Test {
     uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.clock.nowMs = 1000;
     platform.canvas.keepFrames = 0;
-    game = std::make_unique<frame::GameManager>(platform.dom.getElementById("game"));
+    game = std::make_unique<frame::GameManager>(platform.bundle, platform.dom.getElementById("game"));
     game->startRun("gunner", "p", "magnet");
     probe::enemies(*game).clear();
     core::events.on<core::ev::RageStarted>(
@@ -57,7 +57,7 @@ class CampingPressureTest : public ::testing::Test {
     for (int i = 0; i < int(seconds / 0.25 + 0.5); ++i) {
       probe::player(*game).x += speed * 0.25;
       const auto before = probe::enemies(*game).size();
-      probe::floor(*game).updateCampingPressure(0.25);
+      probe::floor(*game).updateCampingPressure(probe::currentRun(*game), 0.25);
       if (probe::enemies(*game).size() > before) hordes.push_back(time);
       time += 0.25;
     }
@@ -159,12 +159,12 @@ TEST_F(CampingPressureTest, EveryEnemyButAnAllyIsStamped) {
 TEST_F(CampingPressureTest, TheGaugeStartsAgainOnEachFloorAndOnlyInRunningFrames) {
   run(12);
   ASSERT_EQ(probe::floorState(*game).camping.tier, 2);
-  game->nextFloor();
+  probe::nextFloor(*game);
   EXPECT_EQ(probe::floorState(*game).camping.still, 0);
   EXPECT_EQ(probe::floorState(*game).camping.tier, 0);
   EXPECT_EQ(probe::floorState(*game).camping.hordeTimer, 0);
   // a pause freezes it
-  game->togglePause();
+  probe::togglePause(*game);
   for (int i = 0; i < 600; ++i) platform.timers.runFrame(1000.0 / 60);
   EXPECT_EQ(probe::floorState(*game).camping.still, 0);
 }

@@ -14,8 +14,8 @@
 namespace {
 
 using frame::GameManager;
+using frame::GameState;
 using platform::Element;
-using State = frame::State;
 
 class DevModePanelTest : public ::testing::Test {
  protected:
@@ -23,7 +23,7 @@ class DevModePanelTest : public ::testing::Test {
     uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.clock.nowMs = 1000;
   }
-  void makeGame() { game = std::make_unique<GameManager>(platform.dom.getElementById("game")); }
+  void makeGame() { game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game")); }
   void press(const std::string& key) { platform.window.key("keydown", "", key); }
   bool panelShown() { return !platform.dom.hasClass(probe::ui(*game)->devPanel.panel, "hidden"); }
   std::string toast() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
@@ -40,19 +40,19 @@ TEST(DevModePanel, AvailabilityMatrix) {
     const char* host;
     bool desktop;
     const char* stored;
-    std::string_view state;
+    GameState state;
     bool panel;
     const char* toast;
   };
   const Case cases[] = {
-      {"localhost", false, "1", State::RUNNING, true, ""},
-      {"127.0.0.1", false, "1", State::PAUSED, true, ""},
-      {"localhost", false, "0", State::RUNNING, false, "⚡ F10 pour activer le God Mode local"},
-      {"localhost", false, "1", State::MENU, false, ""},
-      {"localhost", false, "1", State::FLOORCLEAR, false, ""},
-      {"localhost", false, "1", State::LEVELUP, false, ""},
-      {"localhost", true, "1", State::RUNNING, false, ""},     // inside the desktop host: nothing
-      {"example.org", false, "1", State::RUNNING, false, ""},  // any other host: nothing
+      {"localhost", false, "1", GameState::Running, true, ""},
+      {"127.0.0.1", false, "1", GameState::Paused, true, ""},
+      {"localhost", false, "0", GameState::Running, false, "⚡ F10 pour activer le God Mode local"},
+      {"localhost", false, "1", GameState::Menu, false, ""},
+      {"localhost", false, "1", GameState::FloorClear, false, ""},
+      {"localhost", false, "1", GameState::LevelUp, false, ""},
+      {"localhost", true, "1", GameState::Running, false, ""},     // inside the desktop host: nothing
+      {"example.org", false, "1", GameState::Running, false, ""},  // any other host: nothing
   };
   for (const auto& c : cases) {
     // A page of its own per case: the game object keeps its window listeners for life.
@@ -61,15 +61,15 @@ TEST(DevModePanel, AvailabilityMatrix) {
     platform.window.hostname = c.host;
     platform.window.desktopHost = c.desktop;
     platform.storage.items["zelmor_local_godmode"] = c.stored;
-    auto game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    auto game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
     game->startRun("bare", "p", "bulletTime");
     probe::state(*game) = c.state;
     platform.dom.setTextContent(probe::ui(*game)->toasts.toast, "");
     platform.window.key("keydown", "", "g");
     EXPECT_EQ(!platform.dom.hasClass(probe::ui(*game)->devPanel.panel, "hidden"), c.panel)
-        << c.host << " " << c.stored << " " << c.state;
+        << c.host << " " << c.stored << " " << frame::gameStateName(c.state);
     EXPECT_EQ(platform.dom.allText(probe::ui(*game)->toasts.toast), c.toast)
-        << c.host << " " << c.stored << " " << c.state;
+        << c.host << " " << c.stored << " " << frame::gameStateName(c.state);
     game.reset();
   }
 }
@@ -147,18 +147,18 @@ TEST_F(DevModePanelTest, ThePanelsActions) {
   press("g");
   press("Escape");
   EXPECT_FALSE(panelShown());
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
 }
 
 TEST_F(DevModePanelTest, AConfirmPressedBeforeAChoiceOpensPicksNothing) {
   makeGame();
   game->startRun("bare", "p", "bulletTime");
-  game->completeFloor();
+  probe::completeFloor(*game);
   probe::input(*game)->menuConfirmRequested = true;  // pressed during the floor-clear delay
   platform.timers.advance(2600);
   ASSERT_EQ(probe::ui(*game)->focus().items.size(), 3u);
-  game->handleGamepadInput();
-  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);
+  probe::handleGamepadInput(*game);
+  EXPECT_EQ(probe::state(*game), GameState::FloorClear);
   EXPECT_EQ(probe::run(*game).floor, 1);
 }
 
@@ -178,7 +178,7 @@ TEST_F(DevModePanelTest, ASteadyRunningFrameWritesNothingToThePage) {
   game->startRun("bare", "p", "bulletTime");
   probe::spawner(*game).reset();                                                   // no arrivals to announce
   probe::run(*game).powerEHitless = probe::floorState(*game).powerEHitlessNeeded;  // a full charge stays full
-  game->forceObjective("boss");                                                    // a boss still far off,
+  probe::forceObjective(*game, "boss");                                            // a boss still far off,
   probe::timeScale(*game) = 0;  // its wait held: the bar stands still
   platform.timers.runFrame(16);
   platform.timers.runFrame(16);
@@ -203,19 +203,19 @@ TEST_F(DevModePanelTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseBut
       [&] { platform.dom.click(buttons("god-force-btn")[0]); },
   };
   for (std::size_t i = 0; i < std::size(closers); ++i) {
-    game->togglePause();
-    ASSERT_EQ(probe::state(*game), State::PAUSED) << i;
+    probe::togglePause(*game);
+    ASSERT_EQ(probe::state(*game), GameState::Paused) << i;
     press("g");
     ASSERT_TRUE(panelShown()) << i;
     ASSERT_NE(probe::ui(*game)->focus().items, pauseButtons) << i;
     closers[i]();
     EXPECT_FALSE(panelShown()) << i;
-    EXPECT_EQ(probe::state(*game), State::PAUSED) << i;
+    EXPECT_EQ(probe::state(*game), GameState::Paused) << i;
     EXPECT_EQ(probe::ui(*game)->focus().items, pauseButtons) << i;
     EXPECT_EQ(probe::ui(*game)->focus().index, 0) << i;
     EXPECT_TRUE(platform.dom.hasClass(ui.pause.resumeBtn, "gamepad-focus")) << i;
-    game->togglePause();
-    ASSERT_EQ(probe::state(*game), State::RUNNING) << i;
+    probe::togglePause(*game);
+    ASSERT_EQ(probe::state(*game), GameState::Running) << i;
   }
   // over a running game the pad has nothing to drive once the panel closes
   press("g");

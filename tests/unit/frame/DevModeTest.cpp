@@ -22,14 +22,15 @@ TEST(DevMode, AvailableOnlyOnALoopbackHostOutsideTheDesktopHost) {
 
 TEST(DevMode, TheStoredSwitchTogglesOnlyWhereTheModeIsAvailable) {
   fakes::FakePlatform platform;
-  EXPECT_FALSE(frame::DevMode::enabled());
-  EXPECT_TRUE(frame::DevMode::toggle());
+  frame::DevMode dev(platform.window, platform.storage);
+  EXPECT_FALSE(dev.enabled());
+  EXPECT_TRUE(dev.toggle());
   EXPECT_EQ(platform.storage.items["zelmor_local_godmode"], "1");
-  EXPECT_TRUE(frame::DevMode::unlocks("class:tank"));
-  EXPECT_FALSE(frame::DevMode::unlocks("power:magnet"));
+  EXPECT_TRUE(dev.unlocks("class:tank"));
+  EXPECT_FALSE(dev.unlocks("power:magnet"));
   platform.window.desktopHost = true;
-  EXPECT_FALSE(frame::DevMode::enabled());
-  EXPECT_FALSE(frame::DevMode::toggle());
+  EXPECT_FALSE(dev.enabled());
+  EXPECT_FALSE(dev.toggle());
   EXPECT_EQ(platform.storage.items["zelmor_local_godmode"], "1");
 }
 

@@ -21,7 +21,7 @@ class DrawOrderTest : public ::testing::Test {
     platform.window.search = "?daily=1";
     platform.clock.nowMs = 5000;
     platform.canvas.keepFrames = 0;
-    game = std::make_unique<frame::GameManager>(platform.dom.getElementById("game"));
+    game = std::make_unique<frame::GameManager>(platform.bundle, platform.dom.getElementById("game"));
     core::setDrawObserver([this](const char* site) { draws.emplace_back(site); });
   }
   ~DrawOrderTest() override { core::setDrawObserver(); }
@@ -78,7 +78,7 @@ TEST_F(DrawOrderTest, AFloorBuildDrawsArenaObjectsThenTheObjectiveThenTheRuleRol
   game->startRun("gunner", "seed", "magnet");
   for (int floor = 2; floor <= 8; ++floor) {
     draws.clear();
-    game->nextFloor();
+    probe::nextFloor(*game);
     ASSERT_EQ(probe::run(*game).floor, floor);
     const auto r = runs(draws);
     ASSERT_GE(r.size(), 2u) << "floor " << floor << "\n" << joined(r);
@@ -110,7 +110,7 @@ TEST_F(DrawOrderTest, AFloorBuildDrawsArenaObjectsThenTheObjectiveThenTheRuleRol
 TEST_F(DrawOrderTest, TheGateDrawsItsPlaceThenItsHorde) {
   game->startRun("gunner", "seed", "magnet");
   draws.clear();
-  game->beginAscension();
+  probe::beginAscension(*game);
   const auto r = runs(draws);
   ASSERT_GE(r.size(), 2u) << joined(r);
   // two draws per random attempt, one more for a sweep or the last step

@@ -15,8 +15,8 @@
 namespace {
 
 using frame::GameManager;
+using frame::GameState;
 using records::Leaderboard;
-using State = frame::State;
 
 platform::HttpResponse reply(int status, std::string body) {
   platform::HttpResponse r;
@@ -34,13 +34,13 @@ class EndOfRunTest : public ::testing::Test {
     game.reset();
     core::events.clear();
     core::events.on<core::ev::RecordBeaten>([this](const core::ev::RecordBeaten&) { ++recordsBeaten; });
-    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
   }
   // A run of the given counters under the given contract row (hunter by default).
   void play(int floor, int kills, int elites, int bosses, double seconds, std::size_t contract = 0) {
     game->startRun("bare", "Ada", "bulletTime");
     probe::run(*game).contract = records::displayContract(records::CONTRACTS[contract]);
-    while (probe::run(*game).floor < floor) game->nextFloor();
+    while (probe::run(*game).floor < floor) probe::nextFloor(*game);
     probe::run(*game).kills = kills;
     probe::run(*game).eliteKills = elites;
     probe::run(*game).bossKills = bosses;
@@ -66,22 +66,22 @@ class EndOfRunTest : public ::testing::Test {
   std::string text(const char* id) { return platform.dom.allText(byId(id)); }
   // Running frames of 50 ms until the state leaves "running" (at most the given seconds).
   void runFrames(double seconds) {
-    for (double t = 0; t < seconds && probe::state(*game) == State::RUNNING; t += 0.05) game->update(0.05);
+    for (double t = 0; t < seconds && probe::state(*game) == GameState::Running; t += 0.05) probe::update(*game, 0.05);
   }
   // The floor as a player ends it: its objective done, then the gate entered and held.
   void clearFloorThroughTheGate() {
     probe::objective(*game)->completed = true;
-    game->update(0.05);
+    probe::update(*game, 0.05);
     auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get());
     ASSERT_TRUE(gate);
-    for (int i = 0; i < 400 && probe::state(*game) != State::FLOORCLEAR; ++i) {
+    for (int i = 0; i < 400 && probe::state(*game) != GameState::FloorClear; ++i) {
       // a level gained on the way takes its first card
-      if (probe::state(*game) == State::LEVELUP) platform.dom.click(all("upgrade-cards", ".upgrade-card")[0]);
+      if (probe::state(*game) == GameState::LevelUp) platform.dom.click(all("upgrade-cards", ".upgrade-card")[0]);
       probe::player(*game).x = gate->gate.x;
       probe::player(*game).y = gate->gate.y;
-      game->update(0.05);
+      probe::update(*game, 0.05);
     }
-    ASSERT_EQ(probe::state(*game), State::FLOORCLEAR);
+    ASSERT_EQ(probe::state(*game), GameState::FloorClear);
     platform.timers.advance(2600);
   }
 
@@ -94,7 +94,7 @@ TEST_F(EndOfRunTest, AnOrdinaryRunIsSubmittedThenAddedToTheLocalBoard) {
   makeGame();
   play(4, 37, 2, 1, 125.5);
   die();
-  EXPECT_EQ(probe::state(*game), State::GAMEOVER);
+  EXPECT_EQ(probe::state(*game), GameState::GameOver);
   EXPECT_TRUE(gameOverShown());
   // the service got the entry as it was before the board stamped it
   ASSERT_EQ(platform.http.sent.size(), 1u);
@@ -139,14 +139,14 @@ TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoa
   game->startRun("gunner", "Ada", "bulletTime");
   probe::player(*game).health.maxHp = probe::player(*game).health.hp = 1e6;
   // a crystal at the player's feet fills the first level: three cards, the first one clicked
-  probe::xp(*game).crystals.emplace_back(probe::player(*game).x, probe::player(*game).y, 5);
+  probe::xp(*game).crystals.emplace_back(probe::player(*game).x, probe::player(*game).y, 5, 0);
   runFrames(1);
-  ASSERT_EQ(probe::state(*game), State::LEVELUP);
+  ASSERT_EQ(probe::state(*game), GameState::LevelUp);
   const auto cards = all("upgrade-cards", ".upgrade-card");
   ASSERT_EQ(cards.size(), 3u);
   const std::string card = probe::levelUpChoices(*game)[0].id;
   platform.dom.click(cards[0]);
-  ASSERT_EQ(probe::state(*game), State::RUNNING);
+  ASSERT_EQ(probe::state(*game), GameState::Running);
   // two floors climbed, then the boss floor's relic picked on screen
   for (int floor = 1; floor <= 2; ++floor) {
     clearFloorThroughTheGate();
@@ -162,10 +162,10 @@ TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoa
   ASSERT_EQ(probe::run(*game).relics.size(), 1u);
   const std::string relicName = probe::run(*game).relics[0].name;
   ASSERT_EQ(probe::run(*game).floor, 4);
-  game->update(0.05);
+  probe::update(*game, 0.05);
   probe::player(*game).health.hp = 1;
   probe::player(*game).health.takeDamage(50);
-  ASSERT_EQ(probe::state(*game), State::GAMEOVER);
+  ASSERT_EQ(probe::state(*game), GameState::GameOver);
 
   EXPECT_EQ(platform.dom.textContent(platform.dom.querySelectorAll(byId("gameover-screen"), "h2")[0]),
             "VOUS ÊTES MORT");
@@ -221,13 +221,13 @@ TEST_F(EndOfRunTest, TheTitleAndTheFragmentsFollowWhatHappened) {
     makeGame();
     play(2, c.kills, 0, c.bosses, 30);
     if (c.abandon) {
-      game->togglePause();
+      probe::togglePause(*game);
       platform.dom.click(byId("abandon-btn"));
     } else {
       probe::player(*game).health.hp = 1;
       probe::player(*game).health.takeDamage(50);
     }
-    ASSERT_EQ(probe::state(*game), State::GAMEOVER) << c.name;
+    ASSERT_EQ(probe::state(*game), GameState::GameOver) << c.name;
     EXPECT_EQ(platform.dom.textContent(platform.dom.querySelectorAll(byId("gameover-screen"), "h2")[0]), c.title)
         << c.name;
     EXPECT_NE(text("run-stats").find(c.fragments), std::string::npos) << c.name << ": " << text("run-stats");
@@ -236,7 +236,7 @@ TEST_F(EndOfRunTest, TheTitleAndTheFragmentsFollowWhatHappened) {
   // a second run of the same page reads "died" again after an abandoned one
   makeGame();
   play(2, 0, 0, 0, 5);
-  game->togglePause();
+  probe::togglePause(*game);
   core::events.emit<core::ev::RunAbandon>();
   core::events.emit<core::ev::RunRestart>();
   play(2, 0, 0, 0, 5);
@@ -339,24 +339,24 @@ TEST_F(EndOfRunTest, TheRunEndsOnceWhateverFollows) {
   die();
   die();
   core::events.emit<core::ev::RunAbandon>();
-  game->enterGameOver();
+  probe::enterGameOver(*game);
   EXPECT_EQ(Leaderboard::load().size(), 1u);
   EXPECT_EQ(platform.http.sent.size(), 1u);
   EXPECT_EQ(records::MetaProgression::fragments(), 5);
   // back in the menu a stray death changes nothing either
   core::events.emit<core::ev::RunRestart>();
   die();
-  EXPECT_EQ(probe::state(*game), State::MENU);
+  EXPECT_EQ(probe::state(*game), GameState::Menu);
   EXPECT_EQ(Leaderboard::load().size(), 1u);
 }
 
 TEST_F(EndOfRunTest, AbandoningFromThePauseEndsTheRunAsADeath) {
   makeGame();
   play(2, 4, 0, 0, 20);
-  game->togglePause();
-  ASSERT_EQ(probe::state(*game), State::PAUSED);
+  probe::togglePause(*game);
+  ASSERT_EQ(probe::state(*game), GameState::Paused);
   core::events.emit<core::ev::RunAbandon>();
-  EXPECT_EQ(probe::state(*game), State::GAMEOVER);
+  EXPECT_EQ(probe::state(*game), GameState::GameOver);
   EXPECT_TRUE(platform.dom.hasClass(platform.dom.getElementById("pause-screen"), "hidden"));
   EXPECT_TRUE(gameOverShown());
   EXPECT_EQ(Leaderboard::load().size(), 1u);
@@ -436,7 +436,7 @@ TEST_F(EndOfRunTest, ARefusedWriteAtAnyStepLosesThatStepAlone) {
   play(2, 0, 0, 0, 5);
   die();
   EXPECT_TRUE(gameOverShown());
-  EXPECT_EQ(probe::state(*game), State::GAMEOVER);
+  EXPECT_EQ(probe::state(*game), GameState::GameOver);
 }
 
 TEST_F(EndOfRunTest, TheGlobalRankIsShownOnlyForItsRunWhileItsScreenShows) {
@@ -499,7 +499,7 @@ TEST_F(EndOfRunTest, TheLiveRankRefreshesEverySecondAndFlagsOnlyNewBests) {
   game->startRun("bare", "Ada", "bulletTime");
   probe::spawner(*game).reset();  // no kill of its own may move the rank
   probe::run(*game).kills = 25;
-  game->update(0.25);  // the run's first running frame refreshes at once
+  probe::update(*game, 0.25);  // the run's first running frame refreshes at once
   ASSERT_EQ(probe::liveRankRefreshes(*game), 1);
   auto info = *probe::liveRankInfo(*game);
   EXPECT_EQ(info.rank, 2);
@@ -510,19 +510,19 @@ TEST_F(EndOfRunTest, TheLiveRankRefreshesEverySecondAndFlagsOnlyNewBests) {
   ASSERT_TRUE(info.floorBest);
   EXPECT_EQ(info.floorBest->name, "Bo");
   EXPECT_NEAR(info.floorTime, 0.25, 1e-9);
-  for (int i = 0; i < 3; ++i) game->update(0.25);
+  for (int i = 0; i < 3; ++i) probe::update(*game, 0.25);
   EXPECT_EQ(probe::liveRankRefreshes(*game), 1);
   probe::run(*game).kills = 5;  // down to #4
-  game->update(0.25);
+  probe::update(*game, 0.25);
   EXPECT_EQ(probe::liveRankRefreshes(*game), 2);
   EXPECT_EQ(probe::liveRankInfo(*game)->rank, 4);
   EXPECT_FALSE(probe::liveRankInfo(*game)->improved);
   probe::run(*game).kills = 25;  // back to #2: no better than before
-  for (int i = 0; i < 4; ++i) game->update(0.25);
+  for (int i = 0; i < 4; ++i) probe::update(*game, 0.25);
   EXPECT_EQ(probe::liveRankInfo(*game)->rank, 2);
   EXPECT_FALSE(probe::liveRankInfo(*game)->improved);
   probe::run(*game).kills = 31;
-  for (int i = 0; i < 4; ++i) game->update(0.25);
+  for (int i = 0; i < 4; ++i) probe::update(*game, 0.25);
   EXPECT_EQ(probe::liveRankRefreshes(*game), 4);
   EXPECT_EQ(probe::liveRankInfo(*game)->rank, 1);
   EXPECT_TRUE(probe::liveRankInfo(*game)->improved);
@@ -537,7 +537,7 @@ TEST_F(EndOfRunTest, TheDailyLiveRankCountsThatDayAlone) {
   Leaderboard::addDaily("1999-01-01", e);
   Leaderboard::save({e, e});
   game->startRun("bare", "Ada", "bulletTime");
-  game->update(0.1);
+  probe::update(*game, 0.1);
   EXPECT_EQ(probe::liveRankInfo(*game)->rank, 2);
   EXPECT_EQ(probe::liveRankInfo(*game)->total, 2);
 }
@@ -546,7 +546,7 @@ TEST_F(EndOfRunTest, EachFloorUnlocksItsSectorsArchiveOnce) {
   makeGame();
   game->startRun("bare", "Ada", "bulletTime");
   EXPECT_EQ(records::ArchiveJournal::unlocked(), std::vector<std::string>{"sector-recovery-basement"});
-  while (probe::plan(*game).theme.sector->id == std::string("recovery-basement")) game->nextFloor();
+  while (probe::plan(*game).theme.sector->id == std::string("recovery-basement")) probe::nextFloor(*game);
   game->startRun("bare", "Ada", "bulletTime");
   EXPECT_EQ(records::ArchiveJournal::unlocked(),
             (std::vector<std::string>{"sector-recovery-basement", "sector-condemned-factory"}));
@@ -564,12 +564,12 @@ TEST_F(EndOfRunTest, TheMusicSlowsToFiftyFivePercentAsTheRunEnds) {
     platform.timers.advance(5000);  // the floor's own ramp back to 1 settles
     ASSERT_EQ(probe::music(*game)->rate, 1) << c.how;
     if (c.abandon) {
-      game->togglePause();
+      probe::togglePause(*game);
       core::events.emit<core::ev::RunAbandon>();
     } else {
       die();
     }
-    ASSERT_EQ(probe::state(*game), State::GAMEOVER) << c.how;
+    ASSERT_EQ(probe::state(*game), GameState::GameOver) << c.how;
     EXPECT_EQ(probe::music(*game)->rateTarget, 0.55) << c.how;
     platform.timers.advance(5000);
     EXPECT_EQ(probe::music(*game)->rate, 0.55) << c.how;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/RunRandom.hpp"
@@ -60,7 +61,7 @@ class FloorObjectivesTest : public ::testing::Test {
     uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.clock.nowMs = 1000;
     platform.canvas.keepFrames = 0;
-    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
     game->startRun("gunner", "p", "magnet");
   }
   ~FloorObjectivesTest() override { core::setDrawObserver(); }
@@ -72,9 +73,9 @@ class FloorObjectivesTest : public ::testing::Test {
   }
   // Completes the floor and takes a route of the passage choice.
   void pass(std::string_view route) {
-    game->completeFloor();
+    probe::completeFloor(*game);
     platform.timers.advance(2600);
-    game->pickRisk(route);
+    probe::pickRisk(*game, route);
   }
   std::string toastHtml() { return platform.dom.el(probe::ui(*game)->toasts.toast).html; }
   std::string toastText() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
@@ -116,19 +117,20 @@ TEST_F(FloorObjectivesTest, TheFloorToastNamesTheObjectiveThenTheRule) {
 }
 
 TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
-  while (probe::run(*game).floor < 2) game->nextFloor();
+  while (probe::run(*game).floor < 2) probe::nextFloor(*game);
   std::vector<std::string> sites;
   core::setDrawObserver([&](const char* site) { sites.emplace_back(site); });
   pass("scavenge");
   ASSERT_EQ(probe::run(*game).floor, 3);
   EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("rollFloorModifier")), 0);
   EXPECT_EQ(probe::floorState(*game).floorModifier, "armored");
-  EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult, enemies::EnemySpawner(&probe::camera(*game), 3).hpMult * 1.25);
+  EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult,
+                   enemies::EnemySpawner(&probe::camera(*game), audio::rhythm, 3).hpMult * 1.25);
   // the boss keeps its own hit points
   auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
   ASSERT_TRUE(boss);
   boss->delay = 0;
-  game->update(0.016);
+  probe::update(*game, 0.016);
   ASSERT_TRUE(boss->boss);
   EXPECT_EQ(boss->boss->maxHp, enemies::Boss::baseHitPoints(probe::xp(*game).level, 1.28));
 }
@@ -136,22 +138,22 @@ TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
 TEST_F(FloorObjectivesTest, WhatARuleSetLastsOneFloor) {
   const auto listeners = core::events.listenerCount(core::ev::EnemyDied::NAME);
   probe::run(*game).pendingFloorModifier = "explosive";
-  game->nextFloor();
+  probe::nextFloor(*game);
   EXPECT_EQ(core::events.listenerCount(core::ev::EnemyDied::NAME), listeners + 1);
   probe::run(*game).pendingFloorModifier = "fog";
-  game->nextFloor();
+  probe::nextFloor(*game);
   EXPECT_EQ(core::events.listenerCount(core::ev::EnemyDied::NAME), listeners);
   EXPECT_FALSE(probe::floorRuleRelease(*game));
   EXPECT_TRUE(probe::floorState(*game).fogActive);
   probe::run(*game).pendingFloorModifier = "goldrush";
-  game->nextFloor();
+  probe::nextFloor(*game);
   EXPECT_FALSE(probe::floorState(*game).fogActive);
   EXPECT_EQ(probe::xp(*game).xpMult, 1.6);
   probe::run(*game).pendingFloorModifier = "frenzy";
-  game->nextFloor();
+  probe::nextFloor(*game);
   EXPECT_EQ(probe::xp(*game).xpMult, 1);
   EXPECT_EQ(probe::floorState(*game).floorSpeedMult, 1.18);
-  game->nextFloor();  // floor 6: a boss floor rolls nothing
+  probe::nextFloor(*game);  // floor 6: a boss floor rolls nothing
   EXPECT_EQ(probe::floorState(*game).floorSpeedMult, 1);
   EXPECT_FALSE(probe::floorRuleStatus(*game));
   EXPECT_FALSE(probe::floorState(*game).floorModifier);
@@ -159,7 +161,7 @@ TEST_F(FloorObjectivesTest, WhatARuleSetLastsOneFloor) {
 
 TEST_F(FloorObjectivesTest, TheOutgoingObjectiveIsDisposedWhenTheNextFloorIsBuilt) {
   probe();
-  game->nextFloor();
+  probe::nextFloor(*game);
   EXPECT_EQ(log, (std::vector<std::string>{"dispose"}));
   EXPECT_EQ(probe::objective(*game)->kindId(), "zone");
 }
@@ -169,37 +171,37 @@ TEST_F(FloorObjectivesTest, TheOutgoingObjectiveIsDisposedWhenTheNextFloorIsBuil
 TEST_F(FloorObjectivesTest, ObjectivesTakeWorldTimeAndTheGateRealTime) {
   ProbeObjective& p = probe();
   probe::timeScale(*game) = 0.4;
-  game->update(0.05);
+  probe::update(*game, 0.05);
   ASSERT_EQ(p.steps.size(), 1u);
   EXPECT_DOUBLE_EQ(p.steps[0], 0.05 * 0.4);
   // bullet time stretches the boss's wait
-  while (probe::run(*game).floor < 3) game->nextFloor();
+  while (probe::run(*game).floor < 3) probe::nextFloor(*game);
   probe::timeScale(*game) = 0.4;
   auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
   ASSERT_TRUE(boss);
-  game->update(0.05);
+  probe::update(*game, 0.05);
   EXPECT_DOUBLE_EQ(boss->delay, 80 - 0.02);
   // but not the gate's countdown
-  game->beginAscension();
+  probe::beginAscension(*game);
   auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get());
   ASSERT_TRUE(gate);
-  game->update(0.05);
+  probe::update(*game, 0.05);
   EXPECT_DOUBLE_EQ(gate->timeRemaining, 20 - 0.05);
 }
 
 TEST_F(FloorObjectivesTest, TheHudShowsTheStatusTheRuleAndThePictureEveryFrame) {
   probe::run(*game).pendingFloorModifier = "fog";
-  game->nextFloor();
+  probe::nextFloor(*game);
   probe();
-  game->update(0.016);
+  probe::update(*game, 0.016);
   const auto panel = probe::ui(*game)->hud.objectiveLabel;
   const std::string text = platform.dom.allText(panel);
   EXPECT_NE(text.find("Titre sonde"), std::string::npos) << text;
   EXPECT_NE(text.find("Brouillard"), std::string::npos) << text;
   EXPECT_NE(platform.dom.el(panel).html.find(ui::iconHtml("objective.relay", "", "game-picto--objective").str()),
             std::string::npos);
-  game->beginAscension();
-  game->update(0.016);
+  probe::beginAscension(*game);
+  probe::update(*game, 0.016);
   EXPECT_TRUE(platform.dom.hasClass(panel, "ascension-objective"));
   EXPECT_NE(platform.dom.allText(panel).find("PORTE D'ASCENSION"), std::string::npos);
   EXPECT_EQ(probe::floor(*game).objectiveIconId(), "ui.ascension");
@@ -211,21 +213,21 @@ TEST_F(FloorObjectivesTest, ACompletedObjectiveGivesWayToTheGateAndTheGateToTheF
   std::vector<std::string> steps;
   probe::traceStep(*game) = [&](std::string_view s) { steps.emplace_back(s); };
   const auto enemiesBefore = probe::enemies(*game).size();
-  game->update(0.016);
+  probe::update(*game, 0.016);
   // the frame ends at the completion step: no timer, dash or buff refresh
   EXPECT_EQ(steps.back(), "completion");
   EXPECT_EQ(log, (std::vector<std::string>{"dispose"}));
   auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get());
   ASSERT_TRUE(gate);
   EXPECT_GT(probe::enemies(*game).size(), enemiesBefore);  // its horde
-  EXPECT_EQ(probe::state(*game), "running");
+  EXPECT_EQ(probe::state(*game), frame::GameState::Running);
   // the gate's first update comes in the next frame
   EXPECT_EQ(gate->timeRemaining, 20);
   gate->completed = true;
-  game->update(0.016);
+  probe::update(*game, 0.016);
   // a completed gate returned at once and the floor was completed
   EXPECT_EQ(gate->timeRemaining, 20);
-  EXPECT_EQ(probe::state(*game), "floorclear");
+  EXPECT_EQ(probe::state(*game), frame::GameState::FloorClear);
   EXPECT_EQ(probe::objective(*game).get(), gate);
 }
 
@@ -233,28 +235,28 @@ TEST_F(FloorObjectivesTest, ACompletionInTheFrameOfALevelUpWaitsForThePick) {
   ProbeObjective& p = probe();
   p.finishNow = true;
   probe::traceStep(*game) = [&](std::string_view s) {
-    if (s == "combo" && probe::state(*game) == "running") game->enterLevelUp();
+    if (s == "combo" && probe::state(*game) == frame::GameState::Running) probe::enterLevelUp(*game);
   };
-  game->update(0.016);
-  EXPECT_EQ(probe::state(*game), "levelup");
+  probe::update(*game, 0.016);
+  EXPECT_EQ(probe::state(*game), frame::GameState::LevelUp);
   EXPECT_EQ(probe::objective(*game).get(), &p);
   probe::traceStep(*game) = nullptr;
-  game->pickUpgrade(probe::levelUpOffer(*game), probe::levelUpChoices(*game).front());
-  ASSERT_EQ(probe::state(*game), "running");
-  game->update(0.016);
+  probe::pickUpgrade(*game, probe::levelUpOffer(*game), probe::levelUpChoices(*game).front());
+  ASSERT_EQ(probe::state(*game), frame::GameState::Running);
+  probe::update(*game, 0.016);
   EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get()));
 }
 
 TEST_F(FloorObjectivesTest, TheBossTypeIsKeptWhenTheBossObjectiveGivesWay) {
-  while (probe::run(*game).floor < 6) game->nextFloor();
+  while (probe::run(*game).floor < 6) probe::nextFloor(*game);
   auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
   ASSERT_TRUE(boss);
   probe::weapons(*game).clear();
   boss->delay = 0;
-  game->update(0.016);
+  probe::update(*game, 0.016);
   ASSERT_TRUE(boss->boss);
   boss->boss->takeDamage(boss->boss->hp);
-  game->update(0.016);
+  probe::update(*game, 0.016);
   EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SniperBoss");
   EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get()));
 }
@@ -263,37 +265,37 @@ TEST_F(FloorObjectivesTest, TheBossTypeIsKeptWhenTheBossObjectiveGivesWay) {
 
 TEST_F(FloorObjectivesTest, ForcingAnObjectiveDisposesTheOldOneAndResumesAPausedGame) {
   probe();
-  game->togglePause();
-  game->forceObjective("word");
+  probe::togglePause(*game);
+  probe::forceObjective(*game, "word");
   EXPECT_EQ(log, (std::vector<std::string>{"dispose"}));
   ASSERT_TRUE(probe::objective(*game));
   EXPECT_EQ(probe::objective(*game)->kindId(), "word");
   EXPECT_EQ(toastText(), "OBJECTIF : " + probe::objective(*game)->intro);
   EXPECT_EQ(toastHtml().rfind(picto("objective.word"), 0), 0u);
-  EXPECT_EQ(probe::state(*game), "running");
+  EXPECT_EQ(probe::state(*game), frame::GameState::Running);
   // it replaces a running gate too; an unknown kind changes nothing
-  game->beginAscension();
-  game->forceObjective("boss");
+  probe::beginAscension(*game);
+  probe::forceObjective(*game, "boss");
   EXPECT_EQ(probe::objective(*game)->kindId(), "boss");
-  game->forceObjective("nothing");
+  probe::forceObjective(*game, "nothing");
   EXPECT_EQ(probe::objective(*game)->kindId(), "boss");
 }
 
 TEST_F(FloorObjectivesTest, ForcingAwayTheInvertedControlsTurnsThemBackToNormal) {
-  game->forceObjective("inverted");
+  probe::forceObjective(*game, "inverted");
   EXPECT_TRUE(probe::player(*game).controlsInverted);
-  game->forceObjective("rift");
+  probe::forceObjective(*game, "rift");
   EXPECT_FALSE(probe::player(*game).controlsInverted);
   // and so does the floor build that follows one
-  game->forceObjective("inverted");
-  game->nextFloor();
+  probe::forceObjective(*game, "inverted");
+  probe::nextFloor(*game);
   EXPECT_FALSE(probe::player(*game).controlsInverted);
 }
 
 TEST_F(FloorObjectivesTest, ThePanelListsTheNineKindsInTheCatalogueOrder) {
   platform.window.hostname = "localhost";
   platform.storage.items["zelmor_local_godmode"] = "1";
-  game->openGodPanel();
+  probe::openGodPanel(*game);
   std::vector<platform::Element> buttons;
   for (auto b : platform.dom.querySelectorAll(probe::ui(*game)->devPanel.objCards, ".god-obj-btn"))
     if (!platform.dom.hasClass(b, "god-enemy-btn")) buttons.push_back(b);
@@ -311,9 +313,9 @@ TEST_F(FloorObjectivesTest, ThePanelListsTheNineKindsInTheCatalogueOrder) {
 
 TEST_F(FloorObjectivesTest, TheRenderDrawsTheObjectiveAndItsArrowsInTheirLayers) {
   probe();
-  game->render(1.0);
+  probe::render(*game, 1.0);
   EXPECT_EQ(log, (std::vector<std::string>{"draw", "drawHUD"}));
-  probe::state(*game) = "paused";
+  probe::state(*game) = frame::GameState::Paused;
   platform.timers.runFrame();
   EXPECT_EQ(log.size(), 4u);  // drawn while paused as well
 }

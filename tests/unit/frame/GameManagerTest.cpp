@@ -12,14 +12,14 @@
 namespace {
 
 using frame::GameManager;
-using State = frame::State;
+using frame::GameState;
 
 class GameManagerTest : public ::testing::Test {
  protected:
   GameManagerTest() {
     uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
   }
   // One animation frame, ms after the previous clock reading.
   void frame(double ms) { platform.timers.runFrame(ms); }
@@ -34,7 +34,7 @@ class GameManagerTest : public ::testing::Test {
 
 TEST_F(GameManagerTest, StartsInTheMenuWithOneFrameRequested) {
   // The game's frame, and the jukebox panel's own refresh beside it.
-  EXPECT_EQ(probe::state(*game), State::MENU);
+  EXPECT_EQ(probe::state(*game), GameState::Menu);
   EXPECT_EQ(platform.timers.pendingFrames(), 2u);
   frame(16);
   EXPECT_EQ(platform.timers.pendingFrames(), 2u);  // each loop asks for its next one
@@ -43,23 +43,23 @@ TEST_F(GameManagerTest, StartsInTheMenuWithOneFrameRequested) {
 
 TEST_F(GameManagerTest, OnlyRunningUpdatesAndEveryStateButTheMenuDraws) {
   struct Case {
-    std::string_view state;
+    GameState state;
     bool updates, draws;
   };
-  const Case cases[] = {{State::MENU, false, false},      {State::RUNNING, true, true},
-                        {State::PAUSED, false, true},     {State::LEVELUP, false, true},
-                        {State::FLOORCLEAR, false, true}, {State::GAMEOVER, false, true}};
+  const Case cases[] = {{GameState::Menu, false, false},      {GameState::Running, true, true},
+                        {GameState::Paused, false, true},     {GameState::LevelUp, false, true},
+                        {GameState::FloorClear, false, true}, {GameState::GameOver, false, true}};
   for (const auto& c : cases) {
     probe::state(*game) = c.state;
     double before = probe::floorState(*game).runTime;
     frame(20);
-    EXPECT_EQ(probe::floorState(*game).runTime > before, c.updates) << c.state;
-    EXPECT_EQ(drewWorld(), c.draws) << c.state;
+    EXPECT_EQ(probe::floorState(*game).runTime > before, c.updates) << frame::gameStateName(c.state);
+    EXPECT_EQ(drewWorld(), c.draws) << frame::gameStateName(c.state);
   }
 }
 
 TEST_F(GameManagerTest, FrameTimeIsCappedAndMeasuredFromConstruction) {
-  probe::state(*game) = State::RUNNING;
+  probe::state(*game) = GameState::Running;
   frame(16);  // the first step counts from the moment of construction
   EXPECT_NEAR(probe::floorState(*game).runTime, 0.016, 1e-9);
   frame(900);  // a stall advances at most 0.05 s
@@ -84,7 +84,7 @@ TEST_F(GameManagerTest, BulletTimeSlowsTheWorldButNotThePlayer) {
     probe::timeScale(*game) = scale;
     platform.window.key("keydown", "KeyD", "d");
     const double px = probe::player(*game).x, ex = probe::enemies(*game)[0]->x;
-    game->update(0.05);
+    probe::update(*game, 0.05);
     platform.window.key("keyup", "KeyD", "d");
     return std::pair{probe::player(*game).x - px, probe::enemies(*game)[0]->x - ex};
   };
@@ -101,7 +101,7 @@ TEST_F(GameManagerTest, AStrongBassAttackThumpsTheCameraAtMostFourTimesASecond) 
   std::vector<double> shakes;
   for (int i = 0; i < 8; ++i) {
     probe::camera(*game).trauma = 0;
-    game->update(0.1);
+    probe::update(*game, 0.1);
     shakes.push_back(probe::camera(*game).trauma);
   }
   // cooldown 0.25 s: a thump at 0, 0.3, 0.6 s (every third 0.1 s step)
@@ -109,29 +109,29 @@ TEST_F(GameManagerTest, AStrongBassAttackThumpsTheCameraAtMostFourTimesASecond) 
   for (std::size_t i = 0; i < shakes.size(); ++i) EXPECT_NEAR(shakes[i], expected[i], 1e-9) << i;
   probe::impact(*game) = 0.75;  // not above the threshold
   probe::camera(*game).trauma = 0;
-  for (int i = 0; i < 4; ++i) game->update(0.1);
+  for (int i = 0; i < 4; ++i) probe::update(*game, 0.1);
   EXPECT_EQ(probe::camera(*game).trauma, 0);
 }
 
 TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
-  probe::state(*game) = State::RUNNING;
+  probe::state(*game) = GameState::Running;
   int paused = 0;
   core::events.on<core::ev::GamePaused>([&](const core::ev::GamePaused&) { ++paused; });
   platform.window.key("keydown", "Escape", "Escape");
-  EXPECT_EQ(probe::state(*game), State::PAUSED);
+  EXPECT_EQ(probe::state(*game), GameState::Paused);
   EXPECT_EQ(paused, 1);
   platform.timers.advance(5000);  // a long pause...
   platform.window.key("keydown", "Escape", "Escape");
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
   double before = probe::floorState(*game).runTime;
   frame(10);  // ...then the first step is measured from the moment of resuming
   EXPECT_NEAR(probe::floorState(*game).runTime - before, 0.010, 1e-9);
 
   platform.window.fire({.type = "blur"});
-  EXPECT_EQ(probe::state(*game), State::PAUSED);
+  EXPECT_EQ(probe::state(*game), GameState::Paused);
   platform.window.fire({.type = "blur"});
-  EXPECT_EQ(probe::state(*game), State::PAUSED);
-  for (auto s : {State::MENU, State::LEVELUP, State::FLOORCLEAR, State::GAMEOVER}) {
+  EXPECT_EQ(probe::state(*game), GameState::Paused);
+  for (auto s : {GameState::Menu, GameState::LevelUp, GameState::FloorClear, GameState::GameOver}) {
     probe::state(*game) = s;
     platform.window.fire({.type = "blur"});
     platform.window.key("keydown", "Escape", "Escape");
@@ -140,10 +140,10 @@ TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
 }
 
 TEST_F(GameManagerTest, EscapeClosesAnOpenConsoleBeforePausing) {
-  probe::state(*game) = State::PAUSED;
+  probe::state(*game) = GameState::Paused;
   platform.dom.removeClass(probe::ui(*game)->help.screen, "hidden");
   platform.window.key("keydown", "Escape", "Escape");
-  EXPECT_EQ(probe::state(*game), State::PAUSED);
+  EXPECT_EQ(probe::state(*game), GameState::Paused);
 }
 
 TEST_F(GameManagerTest, ResizeSizesTheBackingStoreAtTheCappedPixelRatio) {
@@ -202,28 +202,28 @@ TEST_F(GameManagerTest, PermanentListenersAreSubscribedOnce) {
   }
   for (int i = 0; i < 3; ++i) core::events.emit<core::ev::RunRestart>();
   for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(core::events.listenerCount(names[i]), counts[i]);
-  EXPECT_EQ(probe::state(*game), State::MENU);
+  EXPECT_EQ(probe::state(*game), GameState::Menu);
 }
 
 TEST_F(GameManagerTest, PauseToggleFromTheBusAndTheGamepad) {
-  probe::state(*game) = State::RUNNING;
+  probe::state(*game) = GameState::Running;
   core::events.emit<core::ev::PauseToggle>();
-  EXPECT_EQ(probe::state(*game), State::PAUSED);
+  EXPECT_EQ(probe::state(*game), GameState::Paused);
   platform::GamepadState pad;
   pad.connected = true;
   pad.buttons.resize(17);
   pad.buttons[9].pressed = true;  // Start
   platform.gamepads.pads = {pad};
   frame(16);
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
 }
 
 TEST_F(GameManagerTest, AFasterPaceShakesTheCamera) {
-  probe::state(*game) = State::RUNNING;
+  probe::state(*game) = GameState::Running;
   probe::tempo(*game).tempoAnnounceCooldown = 0;
   probe::camera(*game).trauma = 0;
   probe::energyRatio(*game) = 1.5;
-  game->updateMusicTempo(0.1);
+  probe::updateMusicTempo(*game, 0.1);
   EXPECT_EQ(probe::tempo(*game).musicTempoState, "fast");
   EXPECT_NEAR(probe::camera(*game).trauma, 0.15, 1e-12);
 }
@@ -231,7 +231,7 @@ TEST_F(GameManagerTest, AFasterPaceShakesTheCamera) {
 TEST_F(GameManagerTest, TheDailyFlagComesFromThePageAddress) {
   EXPECT_FALSE(probe::dailyMode(*game));
   platform.window.search = "?x=1&daily";
-  GameManager daily(platform.dom.getElementById("game"));
+  GameManager daily(platform.bundle, platform.dom.getElementById("game"));
   EXPECT_TRUE(probe::dailyMode(daily));
   ASSERT_TRUE(probe::dailyDay(daily));
   EXPECT_EQ(probe::dailyDay(daily)->size(), 10u);

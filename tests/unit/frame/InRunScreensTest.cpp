@@ -11,8 +11,8 @@
 namespace {
 
 using frame::GameManager;
+using frame::GameState;
 using platform::Element;
-using State = frame::State;
 
 // The in-run screens as the game object drives them.
 class InRunScreensTest : public ::testing::Test {
@@ -20,7 +20,7 @@ class InRunScreensTest : public ::testing::Test {
   InRunScreensTest() {
     uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
     game->startRun("bare", "p", "bulletTime");
   }
   bool shown(Element e) { return !platform.dom.hasClass(e, "hidden"); }
@@ -33,38 +33,38 @@ class InRunScreensTest : public ::testing::Test {
 TEST_F(InRunScreensTest, PauseWithEscapeTheButtonAndFocusLoss) {
   auto& ui = *probe::ui(*game);
   escape();
-  EXPECT_EQ(probe::state(*game), State::PAUSED);
+  EXPECT_EQ(probe::state(*game), GameState::Paused);
   EXPECT_TRUE(shown(ui.pause.screen));
   EXPECT_EQ(ui.focus().items.front(), ui.pause.resumeBtn);
   escape();
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
   EXPECT_FALSE(shown(ui.pause.screen));
   EXPECT_TRUE(ui.focus().items.empty());
 
   platform.dom.click(ui.hud.pauseBtn);
-  EXPECT_EQ(probe::state(*game), State::PAUSED);
+  EXPECT_EQ(probe::state(*game), GameState::Paused);
   platform.dom.click(ui.pause.resumeBtn);
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
 
   platform::DomEvent blur;
   blur.type = "blur";
   platform.window.fire(blur);
-  EXPECT_EQ(probe::state(*game), State::PAUSED);
+  EXPECT_EQ(probe::state(*game), GameState::Paused);
   // the pad's back button resumes a paused game
   probe::input(*game)->menuBackRequested = true;
-  game->handleGamepadInput();
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  probe::handleGamepadInput(*game);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
 }
 
 TEST_F(InRunScreensTest, NothingPausesDuringTheFloorClearAndItsChoice) {
   auto& ui = *probe::ui(*game);
-  game->completeFloor();
+  probe::completeFloor(*game);
   EXPECT_TRUE(shown(ui.floorClear.screen));
   escape();
   platform::DomEvent blur;
   blur.type = "blur";
   platform.window.fire(blur);
-  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);
+  EXPECT_EQ(probe::state(*game), GameState::FloorClear);
   EXPECT_FALSE(shown(ui.pause.screen));
   platform.timers.advance(2600);
   EXPECT_FALSE(shown(ui.floorClear.screen));  // the passage choice hides it
@@ -72,9 +72,9 @@ TEST_F(InRunScreensTest, NothingPausesDuringTheFloorClearAndItsChoice) {
   EXPECT_TRUE(platform.dom.hasClass(ui.choice.screen, "risk-select"));
   // the pad picks the first route; the next floor follows and the screen goes
   probe::input(*game)->menuConfirmRequested = true;
-  game->handleGamepadInput();
+  probe::handleGamepadInput(*game);
   EXPECT_EQ(probe::run(*game).floor, 2);
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
   EXPECT_FALSE(shown(ui.choice.screen));
 }
 

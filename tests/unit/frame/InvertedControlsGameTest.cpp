@@ -11,7 +11,7 @@ class InvertedControlsGameTest : public wiring::GameTest {};
 
 TEST_F(InvertedControlsGameTest, ThePlayerWalksAgainstTheInput) {
   start();
-  game->nextFloor();
+  probe::nextFloor(*game);
   auto& player = probe::player(*game);
   objectives::InvertedObjective obj(probe::floor(*game), 2);
   player.x = player.y = 0;

@@ -19,14 +19,14 @@
 namespace {
 
 using frame::GameManager;
-using State = frame::State;
+using frame::GameState;
 
 class LevelUpHandOver : public ::testing::Test {
  protected:
   LevelUpHandOver() {
     uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
     game->startRun("bare", "p", "bulletTime");
   }
   std::vector<platform::Element> cards() {
@@ -38,9 +38,9 @@ class LevelUpHandOver : public ::testing::Test {
   bool hidden(const char* id) { return platform.dom.hasClass(platform.dom.getElementById(id), "hidden"); }
   // Back from the floor-clear pause to the next floor by the "climb" route.
   void climb() {
-    game->completeFloor();
+    probe::completeFloor(*game);
     platform.timers.advance(2600);
-    game->pickRisk("climb");
+    probe::pickRisk(*game, "climb");
   }
 
   fakes::FakePlatform platform;
@@ -50,7 +50,7 @@ class LevelUpHandOver : public ::testing::Test {
 TEST_F(LevelUpHandOver, ALevelGainedWhileRunningShowsThreeCardsAndTheClickedOneIsApplied) {
   core::setRunRandom([] { return 0.0; });
   probe::xp(*game).gainXP(5);
-  EXPECT_EQ(probe::state(*game), State::LEVELUP);
+  EXPECT_EQ(probe::state(*game), GameState::LevelUp);
   EXPECT_FALSE(hidden("levelup-screen"));
   ASSERT_EQ(probe::levelUpChoices(*game).size(), 3u);
   EXPECT_EQ(probe::levelUpChoices(*game)[0].id, "damage");  // draws of 0 take the pool's first rows
@@ -60,23 +60,23 @@ TEST_F(LevelUpHandOver, ALevelGainedWhileRunningShowsThreeCardsAndTheClickedOneI
   EXPECT_EQ(probe::ui(*game)->focus().items.size(), 3u);
 
   platform.dom.click(buttons[0]);
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
   EXPECT_TRUE(hidden("levelup-screen"));
   EXPECT_EQ(probe::upgrades(*game).stackCount("damage"), 1);
   EXPECT_DOUBLE_EQ(probe::player(*game).stats.damage, 1.2);
 
   platform.dom.click(buttons[1]);  // a second click on the old offer
   EXPECT_EQ(probe::upgrades(*game).stackCount("fireRate"), 0);
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
 
   // the next offer's cards answer; the old offer's stay dead
   probe::xp(*game).gainXP(9);
-  ASSERT_EQ(probe::state(*game), State::LEVELUP);
+  ASSERT_EQ(probe::state(*game), GameState::LevelUp);
   const auto second = probe::levelUpChoices(*game);
-  game->pickUpgrade(probe::levelUpOffer(*game) - 1, second[1]);
-  EXPECT_EQ(probe::state(*game), State::LEVELUP);
-  game->pickUpgrade(probe::levelUpOffer(*game), second[1]);
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  probe::pickUpgrade(*game, probe::levelUpOffer(*game) - 1, second[1]);
+  EXPECT_EQ(probe::state(*game), GameState::LevelUp);
+  probe::pickUpgrade(*game, probe::levelUpOffer(*game), second[1]);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
   EXPECT_EQ(probe::upgrades(*game).stackCount(second[1].id), 1);
 }
 
@@ -86,71 +86,71 @@ TEST_F(LevelUpHandOver, OutsideRunningTheLevelIsGainedWithoutCards) {
     ++draws;
     return 0.5;
   });
-  game->togglePause();
+  probe::togglePause(*game);
   probe::xp(*game).gainXP(5);
   EXPECT_EQ(probe::xp(*game).level, 2);
-  EXPECT_EQ(probe::state(*game), State::PAUSED);
+  EXPECT_EQ(probe::state(*game), GameState::Paused);
   EXPECT_TRUE(probe::levelUpChoices(*game).empty());
   EXPECT_EQ(draws, 0);
-  game->togglePause();
+  probe::togglePause(*game);
 
-  game->completeFloor();
+  probe::completeFloor(*game);
   probe::xp(*game).gainXP(9);
   EXPECT_EQ(probe::xp(*game).level, 3);
-  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);
+  EXPECT_EQ(probe::state(*game), GameState::FloorClear);
   EXPECT_TRUE(cards().empty());
 }
 
 TEST_F(LevelUpHandOver, ALevelFromTheScavengeRouteIsOfferedAtTheNextRunningFrame) {
   core::setRunRandom([] { return 0.0; });
-  game->completeFloor();
+  probe::completeFloor(*game);
   platform.timers.advance(2600);
   const auto routes = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".risk-scavenge");
   ASSERT_EQ(routes.size(), 1u);
   platform.dom.click(routes[0]);  // 24 XP during the floor clear: level 2, no card yet
   ASSERT_EQ(probe::run(*game).floor, 2);
   EXPECT_EQ(probe::xp(*game).level, 2);
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
   EXPECT_TRUE(hidden("levelup-screen"));
 
   // the next running frame opens the offer the floor clear could not show
   platform.timers.runFrame(16);
-  ASSERT_EQ(probe::state(*game), State::LEVELUP);
+  ASSERT_EQ(probe::state(*game), GameState::LevelUp);
   EXPECT_FALSE(hidden("levelup-screen"));
   ASSERT_EQ(cards().size(), 3u);
   platform.dom.click(cards()[0]);
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
   EXPECT_EQ(probe::upgrades(*game).taken.size(), 1u);
   // one card per level held: the next frames run on
   for (int i = 0; i < 5; ++i) platform.timers.runFrame(16);
-  EXPECT_NE(probe::state(*game), State::LEVELUP);
+  EXPECT_NE(probe::state(*game), GameState::LevelUp);
 
   // two levels reached while paused give two offers, one after the other
-  game->togglePause();
+  probe::togglePause(*game);
   probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
   probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
-  game->togglePause();
+  probe::togglePause(*game);
   for (int offer = 0; offer < 2; ++offer) {
     platform.timers.runFrame(16);
-    ASSERT_EQ(probe::state(*game), State::LEVELUP) << offer;
+    ASSERT_EQ(probe::state(*game), GameState::LevelUp) << offer;
     platform.dom.click(cards()[0]);
   }
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
   // a level held at the run's end is not carried into the next run
-  game->completeFloor();
+  probe::completeFloor(*game);
   probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
   game->startRun("bare", "p", "bulletTime");
   platform.timers.runFrame(16);
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
 }
 
 TEST_F(LevelUpHandOver, APickArrivingInAnotherStateDoesNothing) {
   probe::xp(*game).gainXP(5);
-  ASSERT_EQ(probe::state(*game), State::LEVELUP);
+  ASSERT_EQ(probe::state(*game), GameState::LevelUp);
   const auto card = probe::levelUpChoices(*game)[0];
-  for (std::string_view other : {State::PAUSED, State::GAMEOVER, State::MENU}) {
-    probe::state(*game) = std::string(other);
-    game->pickUpgrade(probe::levelUpOffer(*game), card);
+  for (GameState other : {GameState::Paused, GameState::GameOver, GameState::Menu}) {
+    probe::state(*game) = other;
+    probe::pickUpgrade(*game, probe::levelUpOffer(*game), card);
     EXPECT_EQ(probe::state(*game), other);
     EXPECT_EQ(probe::upgrades(*game).stackCount(card.id), 0);
   }
@@ -158,24 +158,25 @@ TEST_F(LevelUpHandOver, APickArrivingInAnotherStateDoesNothing) {
 
 TEST_F(LevelUpHandOver, ADeathInTheSameUpdateHidesTheOfferAndALaterPickIsIgnored) {
   // The end of the run comes with the records; here a listener stands in for it.
-  core::events.on<core::ev::PlayerDied>([this](const core::ev::PlayerDied&) { probe::state(*game) = State::GAMEOVER; });
+  core::events.on<core::ev::PlayerDied>(
+      [this](const core::ev::PlayerDied&) { probe::state(*game) = GameState::GameOver; });
   // A crystal at the player's feet fills the gauge in this frame's experience step; the player
   // dies later in the same update.
-  probe::xp(*game).crystals.emplace_back(probe::player(*game).x, probe::player(*game).y, 5);
+  probe::xp(*game).crystals.emplace_back(probe::player(*game).x, probe::player(*game).y, 5, 0);
   probe::traceStep(*game) = [this](std::string_view step) {
-    if (step == "objective" && probe::state(*game) == State::LEVELUP) probe::player(*game).health.takeDamage(1000);
+    if (step == "objective" && probe::state(*game) == GameState::LevelUp) probe::player(*game).health.takeDamage(1000);
   };
   platform.timers.runFrame(16);
   probe::traceStep(*game) = nullptr;
   EXPECT_EQ(probe::xp(*game).level, 2);
-  EXPECT_EQ(probe::state(*game), State::GAMEOVER);
+  EXPECT_EQ(probe::state(*game), GameState::GameOver);
   EXPECT_TRUE(hidden("levelup-screen"));
   EXPECT_FALSE(probe::levelUpOpen(*game));
 
   const auto buttons = cards();
   ASSERT_FALSE(buttons.empty());
   platform.dom.click(buttons[0]);
-  EXPECT_EQ(probe::state(*game), State::GAMEOVER);
+  EXPECT_EQ(probe::state(*game), GameState::GameOver);
   EXPECT_TRUE(probe::upgrades(*game).taken.empty());
 }
 
@@ -183,8 +184,8 @@ TEST_F(LevelUpHandOver, APickRefreshesTheBuildListWithUpgradesThenRelics) {
   probe::run(*game).relics.push_back(progression::displayRelic(progression::RELICS[0]));
   core::setRunRandom([] { return 0.0; });
   probe::xp(*game).gainXP(5);
-  game->pickUpgrade(probe::levelUpOffer(*game), probe::levelUpChoices(*game)[0]);
-  const auto rows = game->progressionBuffs();
+  probe::pickUpgrade(*game, probe::levelUpOffer(*game), probe::levelUpChoices(*game)[0]);
+  const auto rows = probe::progressionBuffs(*game);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].id, "damage");
   EXPECT_TRUE(rows[0].isNew);
@@ -205,10 +206,10 @@ TEST_F(LevelUpHandOver, AfterABossFloorTheRelicOfferFeaturesItsBossAndOnePickIsT
     ++draws;
     return 0.1;
   });
-  game->completeFloor();
+  probe::completeFloor(*game);
   platform.timers.advance(2600);
   EXPECT_EQ(draws, 3);
-  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);
+  EXPECT_EQ(probe::state(*game), GameState::FloorClear);
   EXPECT_FALSE(hidden("power-select-screen"));
   const auto buttons = relicCards();
   ASSERT_EQ(buttons.size(), 3u);
@@ -216,7 +217,7 @@ TEST_F(LevelUpHandOver, AfterABossFloorTheRelicOfferFeaturesItsBossAndOnePickIsT
 
   platform.dom.click(buttons[1]);  // the plating
   EXPECT_EQ(probe::run(*game).floor, 4);
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
   EXPECT_TRUE(hidden("power-select-screen"));
   ASSERT_EQ(probe::run(*game).relics.size(), 1u);
   EXPECT_EQ(probe::run(*game).relics[0].id, "colossus-plating");
@@ -272,7 +273,7 @@ TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {
   auto opened = [this](std::optional<std::string> bossType) {
     probe::floorState(*game).defeatedBossType = std::move(bossType);
     const auto before = records::ArchiveJournal::unlocked();
-    game->offerRelicChoice();
+    probe::offerRelicChoice(*game);
     std::vector<std::string> added;
     for (const auto& id : records::ArchiveJournal::unlocked())
       if (std::find(before.begin(), before.end(), id) == before.end()) added.push_back(id);
@@ -303,7 +304,7 @@ TEST_F(LevelUpHandOver, ABossFloorClearedThroughItsPauseUnlocksTheDossierWithThe
   climb();
   climb();
   probe::floorState(*game).defeatedBossType = "PrismBoss";
-  game->completeFloor();
+  probe::completeFloor(*game);
   auto journal = records::ArchiveJournal::unlocked();
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "boss-prism"), 0);  // not before the offer
   platform.timers.advance(2600);

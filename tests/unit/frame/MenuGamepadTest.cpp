@@ -20,7 +20,7 @@ class MenuGamepadTest : public ::testing::Test {
   MenuGamepadTest() {
     uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
     setPad(-1);
     platform.timers.runFrame(16);
   }
@@ -77,9 +77,9 @@ TEST_F(MenuGamepadTest, AConfirmPressedAndReleasedBetweenTwoFramesStartsTheRun) 
   // The same press does not pick a power as well: the choice waits for a press of its own.
   platform.timers.runFrame(16);
   EXPECT_FALSE(hidden("power-select-screen"));
-  EXPECT_EQ(probe::state(*game), frame::State::MENU);
+  EXPECT_EQ(probe::state(*game), frame::GameState::Menu);
   pressBetweenFrames(0);
-  EXPECT_EQ(probe::state(*game), frame::State::RUNNING);
+  EXPECT_EQ(probe::state(*game), frame::GameState::Running);
   EXPECT_TRUE(hidden("power-select-screen"));
 }
 

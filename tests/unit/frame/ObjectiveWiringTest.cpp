@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "WiringFixture.hpp"
+#include "audio/RhythmClock.hpp"
 #include "core/RunRandom.hpp"
 #include "core/Settings.hpp"
 #include "enemies/Bestiary.hpp"
@@ -18,7 +19,6 @@
 #include "objectives/AscensionGate.hpp"
 #include "objectives/BossObjective.hpp"
 #include "objectives/FloorModifiers.hpp"
-#include "objectives/IndicatorInset.hpp"
 
 namespace {
 
@@ -34,7 +34,7 @@ class ObjectiveWiringTest : public wiring::GameTest {
   }
   // Builds floors until the run stands on `floor`, on an empty arena, without weapons.
   void toFloor(int floor) {
-    while (probe::floorNumber(*game) < floor) game->nextFloor();
+    while (probe::floorNumber(*game) < floor) probe::nextFloor(*game);
     probe::clearArena(*game);
     probe::disarm(*game);
   }
@@ -139,8 +139,8 @@ TEST_F(ObjectiveWiringTest, TheBossesPointFollowsTheViewAndMayLieOutsideTheArena
   toFloor(3);
   platform.window.width = 1920;
   platform.window.height = 1080;
-  game->handleResize();
-  movePlayer({0, game->arenaRadius() - 40});
+  probe::handleResize(*game);
+  movePlayer({0, probe::arenaRadius(*game) - 40});
   BossObjective objective(probe::floor(*game), 3);
   script({0.25});
   objective.update(81);
@@ -148,7 +148,7 @@ TEST_F(ObjectiveWiringTest, TheBossesPointFollowsTheViewAndMayLieOutsideTheArena
   const double expected = std::hypot(1920, 1080) / 2 - 180;
   EXPECT_NEAR(objective.boss->y - playerAt().y, expected, 1e-9);
   EXPECT_FALSE(arena::pointInPolygon(objective.boss->x, objective.boss->y,
-                                     arena::arenaPoints(probe::plan(*game).floor, game->arenaRadius())));
+                                     arena::arenaPoints(probe::plan(*game).floor, probe::arenaRadius(*game))));
 }
 
 TEST_F(ObjectiveWiringTest, HandOversJoinTheListInOrderTheBarFollowsAndGoesWithTheBoss) {
@@ -157,7 +157,7 @@ TEST_F(ObjectiveWiringTest, HandOversJoinTheListInOrderTheBarFollowsAndGoesWithT
   script({0.5});
   objective.update(80);
   auto boss = objective.boss;
-  auto clone = std::make_shared<enemies::Boss>(enemies::BossOptions{});
+  auto clone = std::make_shared<enemies::Boss>(enemies::BossOptions{}, audio::rhythm);
   auto addA = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
   auto addB = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
   boss->pendingClone = clone;
@@ -189,7 +189,7 @@ TEST_F(ObjectiveWiringTest, ASplitBossIsHandedOverAfterTheEnemyPassAndTheGateCom
   auto objective = std::make_unique<BossObjective>(probe::floor(*game), 12);
   objective->delay = 0.01;
   probe::objective(*game) = std::move(objective);
-  game->update(0.016);
+  probe::update(*game, 0.016);
   auto* bossObjective = dynamic_cast<BossObjective*>(probe::objective(*game).get());
   ASSERT_TRUE(bossObjective);
   auto boss = std::dynamic_pointer_cast<enemies::SplitterBoss>(bossObjective->boss);
@@ -197,7 +197,7 @@ TEST_F(ObjectiveWiringTest, ASplitBossIsHandedOverAfterTheEnemyPassAndTheGateCom
   boss->x = playerAt().x + 3000;  // far from the player
   boss->entranceTimer = 0;
   boss->hp = boss->maxHp / 2;
-  game->update(0.016);
+  probe::update(*game, 0.016);
   ASSERT_TRUE(boss->hasSplit);
   auto half = boss->clone.lock();
   ASSERT_TRUE(half);
@@ -206,10 +206,10 @@ TEST_F(ObjectiveWiringTest, ASplitBossIsHandedOverAfterTheEnemyPassAndTheGateCom
   EXPECT_EQ(half->behaviorTimer, 0.7);
   EXPECT_NEAR(bossObjective->bossHp(), boss->hp + half->hp, 1e-9);
   boss->takeDamage(boss->hp);
-  game->update(0.016);
+  probe::update(*game, 0.016);
   EXPECT_FALSE(bossObjective->completed);
   half->takeDamage(half->hp);
-  game->update(0.016);
+  probe::update(*game, 0.016);
   // the floor's objective is now the gate, and the boss's type is kept for the relic offer
   EXPECT_EQ(probe::defeatedBossType(*game), "SplitterBoss");
   EXPECT_TRUE(probe::objective(*game)->isGate());
@@ -253,9 +253,8 @@ TEST_F(ObjectiveWiringTest, AnExplosiveBlastBurstsInTheEffectsAndHurtsThePlayerU
 TEST_F(ObjectiveWiringTest, EachRunningFrameGivesTheArrowsTheHudsDepth) {
   platform.dom.rects[id("hud")] = {0, 0, 800, 132};
   platform.dom.rects[id("live-rank")] = {670, 96, 118, 80};
-  game->loop(platform.clock.nowMs + 16);
-  EXPECT_DOUBLE_EQ(objectives::indicatorTopInset, 176);
-  objectives::indicatorTopInset = 0;
+  probe::loop(*game, platform.clock.nowMs + 16);
+  EXPECT_DOUBLE_EQ(probe::floor(*game).hudTopInset(), 176);
 }
 
 }  // namespace

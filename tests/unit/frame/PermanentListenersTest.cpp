@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "enemies/Enemy.hpp"
@@ -19,7 +20,7 @@
 namespace {
 
 using frame::GameManager;
-using State = frame::State;
+using frame::GameState;
 namespace ev = core::ev;
 
 class PermanentListenersTest : public ::testing::Test {
@@ -29,7 +30,7 @@ class PermanentListenersTest : public ::testing::Test {
   GameManager& freshRun() {
     game.reset();
     core::events.clear();
-    game = std::make_unique<GameManager>(platform.dom.getElementById("game"));
+    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
     game->startRun("bare", "p", "bulletTime");
     probe::camera(*game).trauma = 0;
     return *game;
@@ -51,18 +52,18 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
   const Row rows[] = {
       {"player:levelup", nullptr, [] { core::events.emit(ev::PlayerLevelUp{2}); },
        [this](GameManager& g) {
-         EXPECT_EQ(probe::state(g), State::LEVELUP);
+         EXPECT_EQ(probe::state(g), GameState::LevelUp);
          EXPECT_EQ(probe::levelUpChoices(g).size(), 3u);
          EXPECT_TRUE(shown("levelup-screen"));
        }},
       {"player:died", nullptr, [] { core::events.emit<ev::PlayerDied>(); },
        [this](GameManager& g) {
-         EXPECT_EQ(probe::state(g), State::GAMEOVER);
+         EXPECT_EQ(probe::state(g), GameState::GameOver);
          EXPECT_TRUE(shown("gameover-screen"));
        }},
       {"run:restart", nullptr, [] { core::events.emit<ev::RunRestart>(); },
        [this](GameManager& g) {
-         EXPECT_EQ(probe::state(g), State::MENU);
+         EXPECT_EQ(probe::state(g), GameState::Menu);
          EXPECT_TRUE(shown("menu-screen"));
          EXPECT_FALSE(shown("hud"));
        }},
@@ -140,7 +141,7 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
       {"boss:spawned", nullptr,
        [] {
          ev::BossSpawned e;
-         e.boss = std::make_shared<enemies::SniperBoss>(enemies::BossOptions{});
+         e.boss = std::make_shared<enemies::SniperBoss>(enemies::BossOptions{}, audio::rhythm);
          core::events.emit(e);
        },
        [](GameManager& g) {
@@ -152,7 +153,7 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
          EXPECT_EQ(probe::music(g)->currentState, "run");
          EXPECT_EQ(probe::music(g)->currentContext, "recovery-basement");
        }},
-      {"menu:section (menu)", [](GameManager& g) { g.showMenu(); },
+      {"menu:section (menu)", [](GameManager& g) { probe::showMenu(g); },
        [] { core::events.emit(ev::MenuSection{"archive"}); },
        [](GameManager& g) {
          EXPECT_EQ(probe::music(g)->currentState, "menu");
@@ -160,12 +161,12 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
        }},
       {"pause:toggle", nullptr, [] { core::events.emit<ev::PauseToggle>(); },
        [this](GameManager& g) {
-         EXPECT_EQ(probe::state(g), State::PAUSED);
+         EXPECT_EQ(probe::state(g), GameState::Paused);
          EXPECT_TRUE(shown("pause-screen"));
        }},
-      {"run:abandon", [](GameManager& g) { g.togglePause(); }, [] { core::events.emit<ev::RunAbandon>(); },
+      {"run:abandon", [](GameManager& g) { probe::togglePause(g); }, [] { core::events.emit<ev::RunAbandon>(); },
        [this](GameManager& g) {
-         EXPECT_EQ(probe::state(g), State::GAMEOVER);
+         EXPECT_EQ(probe::state(g), GameState::GameOver);
          EXPECT_FALSE(shown("pause-screen"));
          EXPECT_TRUE(shown("gameover-screen"));
        }},

@@ -13,12 +13,14 @@
 namespace {
 
 using frame::GameManager;
-using State = frame::State;
+using frame::GameState;
 
 class RunLifecycleTest : public ::testing::Test {
  protected:
   RunLifecycleTest() { uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html")); }
-  std::unique_ptr<GameManager> makeGame() { return std::make_unique<GameManager>(platform.dom.getElementById("game")); }
+  std::unique_ptr<GameManager> makeGame() {
+    return std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+  }
   fakes::FakePlatform platform;
 };
 
@@ -27,7 +29,7 @@ TEST_F(RunLifecycleTest, ARunStartsOnFloorOneWithItsContractAsTheFirstDraw) {
   platform.random.draws = 0;  // the title music's choice at start came first
   platform.random.values = {0.6, 0.1};
   game->startRun("gunner", "Ada", "magnet");
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
   EXPECT_EQ(probe::run(*game).floor, 1);
   EXPECT_EQ(probe::run(*game).playerName, "Ada");
   ASSERT_TRUE(probe::playerPtr(*game));
@@ -44,19 +46,19 @@ TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedU
   auto& h = probe::player(*game).health;
   h.maxHp = 100;
   h.hp = 37;
-  game->completeFloor();
-  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);
+  probe::completeFloor(*game);
+  EXPECT_EQ(probe::state(*game), GameState::FloorClear);
   platform.timers.advance(2600);
   platform.random.values = {0.99};  // the climb forces nothing, and this roll draws no rule
-  game->pickRisk("climb");
+  probe::pickRisk(*game, "climb");
   EXPECT_EQ(probe::run(*game).floor, 2);
   EXPECT_EQ(h.hp, 63);
   EXPECT_FALSE(probe::floorState(*game).floorModifier);
 
   h.hp = 90;
-  game->completeFloor();
+  probe::completeFloor(*game);
   platform.timers.advance(2600);
-  game->pickRisk("rest");  // 90 + 25 capped at 100, and the next floor heals nothing more
+  probe::pickRisk(*game, "rest");  // 90 + 25 capped at 100, and the next floor heals nothing more
   EXPECT_EQ(probe::run(*game).floor, 3);
   EXPECT_EQ(h.hp, 100);
   EXPECT_EQ(probe::floorState(*game).floorModifier, "frenzy");
@@ -68,40 +70,40 @@ TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer)
   std::vector<int> cleared;
   core::events.on<core::ev::FloorCleared>(
       [&](const core::ev::FloorCleared& e) { cleared.push_back(e.floor * 10 + e.boss); });
-  game->completeFloor();
+  probe::completeFloor(*game);
   platform.timers.advance(2599);
-  game->pickRisk("climb");  // a pick outside the choice does nothing
+  probe::pickRisk(*game, "climb");  // a pick outside the choice does nothing
   EXPECT_EQ(probe::run(*game).floor, 1);
-  probe::state(*game) = std::string(State::GAMEOVER);
+  probe::state(*game) = GameState::GameOver;
   platform.timers.advance(10);
-  EXPECT_EQ(probe::state(*game), State::GAMEOVER);
+  EXPECT_EQ(probe::state(*game), GameState::GameOver);
 
   // floor 3 is a boss floor: the relic offer follows it and builds floor 4
   game->startRun("bare", "p", "bulletTime");
-  game->nextFloor();
-  game->nextFloor();  // built up to floor 3
-  game->completeFloor();
+  probe::nextFloor(*game);
+  probe::nextFloor(*game);  // built up to floor 3
+  probe::completeFloor(*game);
   platform.timers.advance(2600);
-  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);  // the relic choice is on screen
-  game->pickRelic(progression::displayRelic(progression::RELICS[0]));
+  EXPECT_EQ(probe::state(*game), GameState::FloorClear);  // the relic choice is on screen
+  probe::pickRelic(*game, progression::displayRelic(progression::RELICS[0]));
   EXPECT_EQ(probe::run(*game).floor, 4);
-  EXPECT_EQ(probe::state(*game), State::RUNNING);
+  EXPECT_EQ(probe::state(*game), GameState::Running);
   EXPECT_EQ(cleared, (std::vector<int>{10, 31}));
 }
 
 TEST_F(RunLifecycleTest, TheFloorClearTimerOfAnAbandonedRunNeverActsOnTheNext) {
   auto game = makeGame();
   game->startRun("bare", "p", "bulletTime");
-  game->completeFloor();  // its reward timer is due in 2600 ms
+  probe::completeFloor(*game);  // its reward timer is due in 2600 ms
   platform.timers.advance(1000);
   game->startRun("bare", "q", "bulletTime");
-  game->completeFloor();  // the new run's own timer is due 2600 ms from now
+  probe::completeFloor(*game);  // the new run's own timer is due 2600 ms from now
   platform.timers.advance(1700);
   EXPECT_FALSE(probe::floorState(*game).riskChoiceOpen);
-  EXPECT_EQ(probe::state(*game), State::FLOORCLEAR);
+  EXPECT_EQ(probe::state(*game), GameState::FloorClear);
   platform.timers.advance(900);
   EXPECT_TRUE(probe::floorState(*game).riskChoiceOpen);
-  game->pickRisk("climb");
+  probe::pickRisk(*game, "climb");
   EXPECT_EQ(probe::run(*game).floor, 2);
 }
 

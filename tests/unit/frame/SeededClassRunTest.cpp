@@ -25,7 +25,7 @@ namespace {
 
 struct Played {
   std::string log;
-  std::map<std::string, int> hitsBySource;
+  std::map<core::DamageSource, int> hitsBySource;
   bool vortexLaid = false;
 };
 
@@ -41,7 +41,7 @@ Played playSeededRun(const std::string& cls, int seconds) {
   }
   platform.clock.nowMs = 5000;
   platform.canvas.keepFrames = 0;
-  frame::GameManager game(platform.dom.getElementById("game"));
+  frame::GameManager game(platform.bundle, platform.dom.getElementById("game"));
   game.startRun(cls, "seed", "bulletTime");
   // the test is about the weapons, not about surviving
   probe::player(game).health.maxHp = probe::player(game).health.hp = 1e9;
@@ -74,8 +74,8 @@ Played playSeededRun(const std::string& cls, int seconds) {
     if (f % 150 == 75) probe::input(game)->dashRequested = true;
     platform.timers.runFrame(1000.0 / 60);
     // a level-up waits for its card: take the first one offered
-    if (probe::state(game) == "levelup")
-      game.pickUpgrade(probe::levelUpOffer(game), probe::levelUpChoices(game).front());
+    if (probe::state(game) == frame::GameState::LevelUp)
+      probe::pickUpgrade(game, probe::levelUpOffer(game), probe::levelUpChoices(game).front());
     if (!vortex->mines.empty()) out.vortexLaid = true;
     if (f % 600 == 0) {
       log << f << ':' << probe::enemies(game).size() << ',' << probe::run(game).kills << ','
@@ -85,7 +85,7 @@ Played playSeededRun(const std::string& cls, int seconds) {
       log << '\n';
     }
   }
-  log << "kills " << probe::run(game).kills << " state " << probe::state(game);
+  log << "kills " << probe::run(game).kills << " state " << frame::gameStateName(probe::state(game));
   out.log = log.str();
   return out;
 }
@@ -93,11 +93,15 @@ Played playSeededRun(const std::string& cls, int seconds) {
 TEST(SeededClassRun, EachClassReplaysIdenticallyWithItsWeaponAndTheArsenalFiring) {
   struct Case {
     const char* cls;
-    const char* classSource;  // what the class's own weapon reports on its hits
+    core::DamageSource classSource;  // what the class's own weapon reports on its hits
   };
-  const Case cases[] = {
-      {"bare", "melee"}, {"blade", "melee"}, {"gunner", "pistol"}, {"engineer", "tesla"}, {"tank", "shield"}};
-  std::map<std::string, int> overall;
+  using core::DamageSource;
+  const Case cases[] = {{"bare", DamageSource::Melee},
+                        {"blade", DamageSource::Melee},
+                        {"gunner", DamageSource::Pistol},
+                        {"engineer", DamageSource::Tesla},
+                        {"tank", DamageSource::Shield}};
+  std::map<DamageSource, int> overall;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cls);
     // three minutes: long enough that the crowd reaches a mine whatever the floor's objective draws
@@ -105,15 +109,16 @@ TEST(SeededClassRun, EachClassReplaysIdenticallyWithItsWeaponAndTheArsenalFiring
     const Played b = playSeededRun(c.cls, 180);
     EXPECT_EQ(a.log, b.log);
     EXPECT_EQ(a.hitsBySource, b.hitsBySource);
-    EXPECT_GT(a.hitsBySource.count(c.classSource), 0u) << c.classSource;
+    EXPECT_GT(a.hitsBySource.count(c.classSource), 0u) << core::damageSourceName(c.classSource);
     EXPECT_TRUE(a.vortexLaid);
     EXPECT_EQ(a.log.find("kills 0 "), std::string::npos);
     for (const auto& [source, n] : a.hitsBySource) overall[source] += n;
   }
   // every damaging weapon struck in these runs (the mines blow only where the crowd reaches
   // them through the blades, in the tank's run behind its charges)
-  for (const char* source : {"melee", "pistol", "shield", "tesla", "blade", "explosive", "fire"})
-    EXPECT_GT(overall.count(source), 0u) << source;
+  for (DamageSource source : {DamageSource::Melee, DamageSource::Pistol, DamageSource::Shield, DamageSource::Tesla,
+                              DamageSource::Blade, DamageSource::Explosive, DamageSource::Fire})
+    EXPECT_GT(overall.count(source), 0u) << core::damageSourceName(source);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ Played playDailyRun(int floors, int secondsPerFloor) {
   platform.window.search = "?daily=1";
   platform.clock.nowMs = 5000;
   platform.canvas.keepFrames = 0;
-  frame::GameManager game(platform.dom.getElementById("game"));
+  frame::GameManager game(platform.bundle, platform.dom.getElementById("game"));
   game.startRun("gunner", "seed", "magnet");
   // the test is about the offers, not about surviving
   probe::player(game).health.maxHp = probe::player(game).health.hp = 1e9;
@@ -47,7 +47,7 @@ Played playDailyRun(int floors, int secondsPerFloor) {
         platform.window.key("keyup", "KeyD");
       }
       platform.timers.runFrame(1000.0 / 60);
-      if (probe::state(game) != "levelup") continue;
+      if (probe::state(game) != frame::GameState::LevelUp) continue;
       // the rule: the card at the level's place among those offered
       ++out.levelUps;
       const auto& cards = probe::levelUpChoices(game);
@@ -57,12 +57,12 @@ Played playDailyRun(int floors, int secondsPerFloor) {
       log << '>' << picked.id << '\n';
       const auto buttons = platform.dom.querySelectorAll(platform.dom.getElementById("upgrade-cards"), ".upgrade-card");
       platform.dom.click(buttons[static_cast<std::size_t>(probe::xp(game).level) % buttons.size()]);
-      EXPECT_EQ(probe::state(game), "running");
+      EXPECT_EQ(probe::state(game), frame::GameState::Running);
     }
     log << "F" << probe::run(game).floor << ' ' << probe::run(game).kills << ' ' << std::round(probe::player(game).x)
         << ',' << std::round(probe::player(game).y) << ' ' << probe::weapons(game).size() << ' '
         << probe::player(game).stats.damage << '\n';
-    game.completeFloor();
+    probe::completeFloor(game);
     platform.timers.advance(2600);
     if (probe::plan(game).bossFloor) {
       const auto relics = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".relic-card");
@@ -70,11 +70,11 @@ Played playDailyRun(int floors, int secondsPerFloor) {
       EXPECT_FALSE(relics.empty()) << "no relic offered after the boss floor " << probe::run(game).floor;
       if (!relics.empty()) platform.dom.click(relics.front());
     } else {
-      game.pickRisk("climb");
+      probe::pickRisk(game, "climb");
     }
     out.floors = probe::run(game).floor;
   }
-  for (const auto& row : game.progressionBuffs()) log << row.name << 'x' << row.count << ';';
+  for (const auto& row : probe::progressionBuffs(game)) log << row.name << 'x' << row.count << ';';
   out.log = log.str();
   return out;
 }

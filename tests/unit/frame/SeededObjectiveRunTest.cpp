@@ -24,7 +24,7 @@ std::string playFloorsOneToSix() {
   platform.window.search = "?daily=1";
   platform.clock.nowMs = 5000;
   platform.canvas.keepFrames = 0;
-  frame::GameManager game(platform.dom.getElementById("game"));
+  frame::GameManager game(platform.bundle, platform.dom.getElementById("game"));
   game.startRun("gunner", "seed", "magnet");
   // a sturdy player with a strong pistol beside the daily blade, so that the bosses fall
   probe::player(game).health.maxHp = probe::player(game).health.hp = 50000;
@@ -45,13 +45,13 @@ std::string playFloorsOneToSix() {
   describe();
   const int maxFrames = 60 * 60 * 20;
   int f = 0;
-  for (; f < maxFrames && probe::run(game).floor <= 6 && probe::state(game) != "gameover"; ++f) {
+  for (; f < maxFrames && probe::run(game).floor <= 6 && probe::state(game) != frame::GameState::GameOver; ++f) {
     if (probe::run(game).floor != builtFloor) {
       builtFloor = probe::run(game).floor;
       floorTime = 0;
       describe();
     }
-    if (probe::state(game) == "running") {
+    if (probe::state(game) == frame::GameState::Running) {
       auto* objective = probe::objective(game).get();
       if (auto* gate = dynamic_cast<objectives::AscensionGate*>(objective)) {
         // into the gate; on even floors stay for the rare cache, on odd ones leave once secured
@@ -78,15 +78,15 @@ std::string playFloorsOneToSix() {
           << probe::run(game).kills << " hp " << std::round(probe::player(game).health.hp) << " boss "
           << probe::floorState(game).defeatedBossType.value_or("-") << '\n';
     }
-    if (probe::state(game) == "levelup")
-      game.pickUpgrade(probe::levelUpOffer(game), probe::levelUpChoices(game).front());
-    if (probe::state(game) == "floorclear" && probe::floorState(game).riskChoiceOpen) {
+    if (probe::state(game) == frame::GameState::LevelUp)
+      probe::pickUpgrade(game, probe::levelUpOffer(game), probe::levelUpChoices(game).front());
+    if (probe::state(game) == frame::GameState::FloorClear && probe::floorState(game).riskChoiceOpen) {
       const auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(game).get());
       log << "  cleared " << probe::run(game).floor << " at " << f << " caches "
           << probe::upgrades(game).extractionRareCaches << " secured " << (gate && gate->secured) << '\n';
-      game.pickRisk("climb");
+      probe::pickRisk(game, "climb");
     }
-    if (probe::state(game) == "floorclear" && probe::floorState(game).relicChoiceOpen) {
+    if (probe::state(game) == frame::GameState::FloorClear && probe::floorState(game).relicChoiceOpen) {
       log << "  cleared " << probe::run(game).floor << " at " << f << " caches "
           << probe::upgrades(game).extractionRareCaches << " relic\n";
       const auto relics = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".relic-card");
@@ -94,8 +94,8 @@ std::string playFloorsOneToSix() {
       platform.dom.click(relics.front());
     }
   }
-  log << "end floor " << probe::run(game).floor << " state " << probe::state(game) << " frames " << f << " kills "
-      << probe::run(game).kills << " bossKills " << probe::run(game).bossKills;
+  log << "end floor " << probe::run(game).floor << " state " << frame::gameStateName(probe::state(game)) << " frames "
+      << f << " kills " << probe::run(game).kills << " bossKills " << probe::run(game).bossKills;
   return log.str();
 }
 

@@ -19,7 +19,7 @@ std::string playDailyRun(int seconds) {
   platform.window.search = "?daily=1";
   platform.clock.nowMs = 5000;
   platform.canvas.keepFrames = 0;  // the drawing is not what this test reads
-  frame::GameManager game(platform.dom.getElementById("game"));
+  frame::GameManager game(platform.bundle, platform.dom.getElementById("game"));
   game.startRun("gunner", "seed", "magnet");
   // circle the arena so the fight moves about
   platform.window.key("keydown", "KeyD", "d");

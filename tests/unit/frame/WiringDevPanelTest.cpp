@@ -41,7 +41,7 @@ TEST_F(WiringDevPanelTest, AnObjectiveForcedOverThePauseReplacesTheFloorsAndResu
   const std::string before(probe::objective(g())->kindId());
   audio::rhythm.combo = 12;
   press("Escape");
-  ASSERT_EQ(probe::state(g()), "paused");
+  ASSERT_EQ(probe::state(g()), frame::GameState::Paused);
   press("g");
   ASSERT_FALSE(hidden("god-panel"));
   // the objective cards come first, in catalogue order
@@ -52,7 +52,7 @@ TEST_F(WiringDevPanelTest, AnObjectiveForcedOverThePauseReplacesTheFloorsAndResu
   const std::string kind(objectives::OBJECTIVE_DEFS[pick].id);
   platform.dom.click(buttons.at(pick));
   EXPECT_TRUE(hidden("god-panel"));
-  EXPECT_EQ(probe::state(g()), "running");
+  EXPECT_EQ(probe::state(g()), frame::GameState::Running);
   EXPECT_TRUE(hidden("pause-screen"));
   EXPECT_EQ(probe::objective(g())->kindId(), kind);
   EXPECT_EQ(audio::rhythm.combo, 0);

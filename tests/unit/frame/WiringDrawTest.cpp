@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/RhythmClock.hpp"
 #include "unit/frame/WiringFixture.hpp"
 
 namespace {
@@ -35,7 +36,7 @@ TEST_F(WiringDrawTest, WhatIsInTheArenaIsOnTheCanvas) {
          probe::enemyHazards(t.g()).push_back(enemies::EnemyHazard{150, 0});
        }},
       {"a crystal", "rgba(255,255,255,0.55)",
-       [](WiringDrawTest& t) { probe::xp(t.g()).crystals.emplace_back(150, 0, 1); }},
+       [](WiringDrawTest& t) { probe::xp(t.g()).crystals.emplace_back(150, 0, 1, 0); }},
       {"an enemy", "#123457",
        [](WiringDrawTest& t) {
          enemies::EnemyOptions o;
@@ -49,7 +50,7 @@ TEST_F(WiringDrawTest, WhatIsInTheArenaIsOnTheCanvas) {
          weapons::ProjectileOptions o;
          o.x = 150;
          o.lifetime = 5;
-         probe::projectiles(t.g()).push_back(std::make_shared<weapons::Projectile>(o));
+         probe::projectiles(t.g()).push_back(std::make_shared<weapons::Projectile>(o, audio::rhythm));
        }},
       {"an enemy shot", "rgba(255,255,255,0.5)",
        [](WiringDrawTest& t) {

@@ -102,7 +102,7 @@ TEST_F(WiringEventsTest, TheMagnetPullsTheCrystalsIn) {
   start("gunner", "magnet");
   probe::toughen(g());
   probe::disarm(g());
-  probe::xp(g()).crystals.emplace_back(500, 0, 1);
+  probe::xp(g()).crystals.emplace_back(500, 0, 1, 0);
   probe::chargePowers(g());
   platform.window.key("keydown", "KeyE", "e");
   frames(1);
@@ -134,7 +134,7 @@ TEST_F(WiringEventsTest, TheHpLineIsCurrentAfterACardPick) {
   probe::player(g()).health.maxHp = 100;
   probe::player(g()).health.hp = 100;
   levelUp();
-  ASSERT_EQ(probe::state(g()), "levelup");
+  ASSERT_EQ(probe::state(g()), frame::GameState::LevelUp);
   // hurt while the offer was open
   probe::player(g()).health.hp = 37;
   clickFirst("upgrade-cards", ".upgrade-card");
@@ -146,10 +146,10 @@ TEST_F(WiringEventsTest, TheHpLineIsCurrentAfterACardPick) {
 TEST_F(WiringEventsTest, ADeathWithTheCardOfferOpenClosesIt) {
   start();
   levelUp();
-  ASSERT_EQ(probe::state(g()), "levelup");
+  ASSERT_EQ(probe::state(g()), frame::GameState::LevelUp);
   ASSERT_FALSE(hidden("levelup-screen"));
   probe::player(g()).health.takeDamage(1e9);
-  EXPECT_EQ(probe::state(g()), "gameover");
+  EXPECT_EQ(probe::state(g()), frame::GameState::GameOver);
   EXPECT_TRUE(hidden("levelup-screen"));
 }
 
@@ -160,7 +160,7 @@ TEST_F(WiringEventsTest, TheRelicsSpeakThePlayersLanguage) {
   start();
   probe::toughen(g());
   climbToBossFloor();
-  g().completeFloor();
+  probe::completeFloor(g());
   platform.timers.advance(2600);
   const auto offered = cards("power-cards", ".relic-card");
   ASSERT_FALSE(offered.empty());
@@ -178,7 +178,7 @@ TEST_F(WiringEventsTest, TheBossFloorsClearGivesWayToTheRelics) {
   start();
   probe::toughen(g());
   climbToBossFloor();
-  g().completeFloor();
+  probe::completeFloor(g());
   ASSERT_FALSE(hidden("floorclear-screen"));
   platform.timers.advance(2600);
   EXPECT_TRUE(hidden("floorclear-screen"));
@@ -193,10 +193,10 @@ TEST_F(WiringEventsTest, TheMusicStopsForThePauseAndGoesOnAfter) {
   frames(2);
   ASSERT_TRUE(musicPlaying());
   escape();
-  ASSERT_EQ(probe::state(g()), "paused");
+  ASSERT_EQ(probe::state(g()), frame::GameState::Paused);
   EXPECT_FALSE(musicPlaying());
   escape();
-  ASSERT_EQ(probe::state(g()), "running");
+  ASSERT_EQ(probe::state(g()), frame::GameState::Running);
   EXPECT_TRUE(musicPlaying());
   // given up from the pause: the end of the run has its music
   escape();

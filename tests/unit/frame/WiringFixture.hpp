@@ -41,7 +41,7 @@ class GameTest : public ::testing::Test {
   }
   // The game is made on first use, so that a test may set up the save before.
   frame::GameManager& g() {
-    if (!game) game = std::make_unique<frame::GameManager>(platform.dom.getElementById("game"));
+    if (!game) game = std::make_unique<frame::GameManager>(platform.bundle, platform.dom.getElementById("game"));
     return *game;
   }
   void start(const std::string& cls = "gunner", const std::string& power = "magnet") {
@@ -74,7 +74,7 @@ class GameTest : public ::testing::Test {
   void key(const std::string& code, const std::string& type = "keydown") { platform.window.key(type, code); }
   // The floor clear, its 2.6 s, then the passage route of that id.
   void clearFloorAndTake(const std::string& route) {
-    g().completeFloor();
+    probe::completeFloor(g());
     platform.timers.advance(2600);
     clickFirst("power-cards", ".risk-" + route);
   }

@@ -15,7 +15,7 @@ class WiringFloorRuleTest : public GameTest {
     start();
     probe::toughen(g());
     climbToBossFloor();
-    g().completeFloor();
+    probe::completeFloor(g());
     platform.timers.advance(2600);
     probe::forceNextFloorRule(g(), rule);
     clickFirst("power-cards", ".relic-card");

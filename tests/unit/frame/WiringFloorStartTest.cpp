@@ -30,11 +30,11 @@ TEST_F(WiringFloorStartTest, TheNextFloorStartsOnAnArenaEmptiedOfTheLastOne) {
   probe::enemyHazards(g()).push_back(enemies::EnemyHazard{300, 0});
   weapons::ProjectileOptions shot;
   shot.x = 200;
-  probe::projectiles(g()).push_back(std::make_shared<weapons::Projectile>(shot));
+  probe::projectiles(g()).push_back(std::make_shared<weapons::Projectile>(shot, audio::rhythm));
   enemies::EnemyProjectileOptions spit;
   spit.x = -200;
   probe::enemyProjectiles(g()).push_back(std::make_shared<enemies::EnemyProjectile>(spit));
-  probe::xp(g()).crystals.emplace_back(250, 250, 1);
+  probe::xp(g()).crystals.emplace_back(250, 250, 1, 0);
   player::Medkit kit;
   kit.x = 300;
   probe::medkits(g()).push_back(kit);
@@ -81,7 +81,7 @@ TEST_F(WiringFloorStartTest, ThePageWearsTheFloorsColourAndLabel) {
 
 TEST_F(WiringFloorStartTest, TheMusicComesBackToSpeedOnTheNextFloor) {
   start();
-  g().completeFloor();
+  probe::completeFloor(g());
   ASSERT_EQ(probe::musicRateTarget(g()), 0.6);
   platform.timers.advance(2600);
   clickFirst("power-cards", ".risk-climb");
@@ -126,7 +126,7 @@ TEST_F(WiringFloorStartTest, AFloorPastTheBestStoredOneIsARecordToastedOnce) {
   records::Leaderboard::add(best);
   start();
   probe::toughen(g());
-  g().completeFloor();
+  probe::completeFloor(g());
   platform.timers.advance(2600);
   int& records = count<core::ev::RecordBeaten>();
   clickFirst("power-cards", ".risk-climb");
@@ -134,7 +134,7 @@ TEST_F(WiringFloorStartTest, AFloorPastTheBestStoredOneIsARecordToastedOnce) {
   platform.timers.advance(3100);
   EXPECT_TRUE(contains("toast", wiring::words(i18n::t("toast.floorRecord")))) << text("toast");
   // the next floor is past the old best too, but the record was told already
-  g().completeFloor();
+  probe::completeFloor(g());
   platform.timers.advance(2600);
   records = 0;
   clickFirst("power-cards", ".risk-climb");
@@ -144,7 +144,7 @@ TEST_F(WiringFloorStartTest, AFloorPastTheBestStoredOneIsARecordToastedOnce) {
 TEST_F(WiringFloorStartTest, TheFirstClearOfAFloorIsATimeRecord) {
   start();
   int& records = count<core::ev::RecordBeaten>();
-  g().completeFloor();
+  probe::completeFloor(g());
   EXPECT_EQ(records, 1);
   EXPECT_FALSE(hidden("floorclear-record"));
 }
@@ -153,14 +153,14 @@ TEST_F(WiringFloorStartTest, ASecondRunCarriesNothingOfTheFirst) {
   start();
   probe::toughen(g());
   levelUp();
-  ASSERT_EQ(probe::state(g()), "levelup");
+  ASSERT_EQ(probe::state(g()), frame::GameState::LevelUp);
   const std::string card = probe::offeredCards(g()).front().name;
   clickFirst("upgrade-cards", ".upgrade-card");
   ASSERT_TRUE(contains("buffs", card)) << text("buffs");
   audio::rhythm.bestCombo = 9;
   // a card offer left open when the run is given up
   levelUp();
-  ASSERT_EQ(probe::state(g()), "levelup");
+  ASSERT_EQ(probe::state(g()), frame::GameState::LevelUp);
   core::events.emit(core::ev::RunRestart{});
   start();
   EXPECT_FALSE(contains("buffs", card)) << text("buffs");

@@ -32,11 +32,11 @@ TEST_F(WiringGuardsTest, ARunStartedOverAnOpenScreenClosesIt) {
     std::function<void(WiringGuardsTest&)> open;
   };
   const Case cases[] = {
-      {"floor clear", "floorclear-screen", [](WiringGuardsTest& t) { t.g().completeFloor(); }},
+      {"floor clear", "floorclear-screen", [](WiringGuardsTest& t) { probe::completeFloor(t.g()); }},
       {"card offer", "levelup-screen", [](WiringGuardsTest& t) { t.levelUp(); }},
       {"passage choice", "power-select-screen",
        [](WiringGuardsTest& t) {
-         t.g().completeFloor();
+         probe::completeFloor(t.g());
          t.platform.timers.advance(2600);
        }},
       {"boss bar", "boss-bar-wrap",
@@ -53,7 +53,7 @@ TEST_F(WiringGuardsTest, ARunStartedOverAnOpenScreenClosesIt) {
     ASSERT_FALSE(hidden(c.element));
     start("tank", "magnet");
     EXPECT_TRUE(hidden(c.element));
-    EXPECT_EQ(probe::state(g()), "running");
+    EXPECT_EQ(probe::state(g()), frame::GameState::Running);
     EXPECT_EQ(probe::floorNumber(g()), 1);
     // the old floor's timer for its next screen finds another run
     platform.timers.advance(2600);
@@ -61,7 +61,7 @@ TEST_F(WiringGuardsTest, ARunStartedOverAnOpenScreenClosesIt) {
     EXPECT_TRUE(hidden("floorclear-screen"));
     EXPECT_TRUE(hidden("power-select-screen"));
     EXPECT_TRUE(hidden("levelup-screen"));
-    EXPECT_EQ(probe::state(g()), "running");
+    EXPECT_EQ(probe::state(g()), frame::GameState::Running);
   }
 }
 
@@ -80,7 +80,7 @@ TEST_F(WiringGuardsTest, TheHudStaysHiddenThroughThePowerChoiceAndShowsWithTheRu
       picked = true;
     }
   ASSERT_TRUE(picked);
-  EXPECT_EQ(probe::state(g()), "running");
+  EXPECT_EQ(probe::state(g()), frame::GameState::Running);
   EXPECT_TRUE(hidden("power-select-screen"));
   for (const char* el : hud) EXPECT_FALSE(hidden(el)) << "run: " << el;
 }
@@ -92,7 +92,7 @@ TEST_F(WiringGuardsTest, APadTapBetweenTwoSamplesActsInTheNextFrame) {
   probe::toughen(g());
   platform.gamepads.pads = {pad()};
   frames(2);
-  ASSERT_EQ(probe::state(g()), "running");
+  ASSERT_EQ(probe::state(g()), frame::GameState::Running);
   // up to the moment a sample has just been taken
   const int before = platform.gamepads.polls;
   for (int i = 0; i < 40 && platform.gamepads.polls == before; ++i) platform.timers.advance(1);
@@ -101,14 +101,14 @@ TEST_F(WiringGuardsTest, APadTapBetweenTwoSamplesActsInTheNextFrame) {
   // Start goes down, and a frame comes well before the next sample
   platform.gamepads.pads = {pad(9)};
   platform.timers.runFrame(input::Input::SAMPLE_EVERY_MS / 2);
-  EXPECT_EQ(probe::state(g()), "paused");
+  EXPECT_EQ(probe::state(g()), frame::GameState::Paused);
   EXPECT_FALSE(hidden("pause-screen"));
   // the pad was read by that frame, not by a sample
   EXPECT_EQ(platform.gamepads.polls, sampled + 1);
   // let go before any sample saw it: the pause stays, nothing toggles it back
   platform.gamepads.pads = {pad()};
   frames(3);
-  EXPECT_EQ(probe::state(g()), "paused");
+  EXPECT_EQ(probe::state(g()), frame::GameState::Paused);
 }
 
 // A press wakes the sound (a pad has no page gesture of its own); the press counts once, so a

@@ -22,7 +22,7 @@ TEST_F(WiringMenuTest, TheMenuComingBackClosesWhatTheRunLeftOnScreen) {
   };
   const Case cases[] = {
       {"game over", "gameover-screen", [](WiringMenuTest&) { core::events.emit(core::ev::PlayerDied{}); }},
-      {"floor clear", "floorclear-screen", [](WiringMenuTest& t) { t.g().completeFloor(); }},
+      {"floor clear", "floorclear-screen", [](WiringMenuTest& t) { probe::completeFloor(t.g()); }},
       {"card offer", "levelup-screen", [](WiringMenuTest& t) { t.levelUp(); }},
       {"boss bar", "boss-bar-wrap",
        [](WiringMenuTest& t) {
@@ -31,7 +31,7 @@ TEST_F(WiringMenuTest, TheMenuComingBackClosesWhatTheRunLeftOnScreen) {
        }},
       {"passage choice", "power-select-screen",
        [](WiringMenuTest& t) {
-         t.g().completeFloor();
+         probe::completeFloor(t.g());
          t.platform.timers.advance(2600);
        }},
   };
@@ -42,7 +42,7 @@ TEST_F(WiringMenuTest, TheMenuComingBackClosesWhatTheRunLeftOnScreen) {
     c.leave(*this);
     ASSERT_FALSE(hidden(c.element));
     core::events.emit(core::ev::RunRestart{});
-    EXPECT_EQ(probe::state(g()), "menu");
+    EXPECT_EQ(probe::state(g()), frame::GameState::Menu);
     EXPECT_TRUE(hidden(c.element));
     EXPECT_FALSE(hidden("menu-screen"));
   }
@@ -60,7 +60,7 @@ TEST_F(WiringMenuTest, TheClassPickLeadsToThePowerPickWhichStartsTheRun) {
       platform.dom.click(card);
       break;
     }
-  EXPECT_EQ(probe::state(g()), "running");
+  EXPECT_EQ(probe::state(g()), frame::GameState::Running);
   EXPECT_TRUE(hidden("power-select-screen"));
   EXPECT_EQ(probe::musicState(g()).rfind("run:", 0), 0u) << probe::musicState(g());
 }

@@ -29,14 +29,14 @@ TEST_F(WiringPadTest, StartPausesAndBackResumes) {
   probe::toughen(g());
   frames(2);
   press(9);
-  ASSERT_EQ(probe::state(g()), "paused");
+  ASSERT_EQ(probe::state(g()), frame::GameState::Paused);
   EXPECT_FALSE(hidden("pause-screen"));
   press(1);
-  EXPECT_EQ(probe::state(g()), "running");
+  EXPECT_EQ(probe::state(g()), frame::GameState::Running);
   press(9);
-  EXPECT_EQ(probe::state(g()), "paused");
+  EXPECT_EQ(probe::state(g()), frame::GameState::Paused);
   press(9);
-  EXPECT_EQ(probe::state(g()), "running");
+  EXPECT_EQ(probe::state(g()), frame::GameState::Running);
 }
 
 }  // namespace

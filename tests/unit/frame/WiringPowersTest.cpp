@@ -58,7 +58,7 @@ TEST_F(WiringPowersTest, TheMagnetPullsCrystalsAndMedkits) {
   start("gunner", "magnet");
   probe::toughen(g());
   probe::disarm(g());
-  probe::xp(g()).crystals.emplace_back(500, 0, 1);
+  probe::xp(g()).crystals.emplace_back(500, 0, 1, 0);
   player::Medkit kit;
   kit.x = -500;
   probe::medkits(g()).push_back(kit);

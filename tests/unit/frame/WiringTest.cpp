@@ -173,12 +173,12 @@ TEST_F(WiringTest, ATakenCardJoinsTheBuffListAtOnceAndStaysThere) {
   start();
   probe::toughen(*game);
   levelUp();
-  ASSERT_EQ(probe::state(*game), "levelup");
+  ASSERT_EQ(probe::state(*game), frame::GameState::LevelUp);
   const auto offered = cards("upgrade-cards", ".upgrade-card");
   ASSERT_FALSE(offered.empty());
   const std::string name = probe::offeredCards(*game).front().name;
   platform.dom.click(offered.front());
-  ASSERT_EQ(probe::state(*game), "running");
+  ASSERT_EQ(probe::state(*game), frame::GameState::Running);
   EXPECT_NE(text("buffs").find(name), std::string::npos) << text("buffs");
   frames(30);
   EXPECT_NE(text("buffs").find(name), std::string::npos) << text("buffs");
@@ -188,7 +188,7 @@ TEST_F(WiringTest, TheXpBarStartsTheNewLevelAfterThePick) {
   start();
   probe::toughen(*game);
   levelUp();
-  ASSERT_EQ(probe::state(*game), "levelup");
+  ASSERT_EQ(probe::state(*game), frame::GameState::LevelUp);
   EXPECT_EQ(style("xp-bar", "width"), "100%");
   clickFirst("upgrade-cards", ".upgrade-card");
   EXPECT_NE(style("xp-bar", "width"), "100%");
@@ -211,13 +211,13 @@ TEST_F(WiringTest, RestingHealsTwentyFivePointsMoreThanClimbing) {
 
 TEST_F(WiringTest, TheFloorClearScreenMarksABossFloorOnly) {
   start();
-  game->completeFloor();
+  probe::completeFloor(*game);
   EXPECT_FALSE(hasClass("floorclear-screen", "hidden"));
   EXPECT_FALSE(hasClass("floorclear-screen", "boss-clear"));
   platform.timers.advance(2600);
   clickFirst("power-cards", ".risk-climb");
   climbToBossFloor();
-  game->completeFloor();
+  probe::completeFloor(*game);
   EXPECT_TRUE(hasClass("floorclear-screen", "boss-clear"));
 }
 
@@ -225,7 +225,7 @@ TEST_F(WiringTest, TheMusicSlowsDownAtTheFloorClear) {
   start();
   frames(5);
   ASSERT_EQ(probe::musicRateTarget(*game), 1);
-  game->completeFloor();
+  probe::completeFloor(*game);
   EXPECT_EQ(probe::musicRateTarget(*game), 0.6);
 }
 
@@ -233,7 +233,7 @@ TEST_F(WiringTest, ATakenRelicJoinsTheBuffListAtOnceAndStaysThere) {
   start();
   probe::toughen(*game);
   climbToBossFloor();
-  game->completeFloor();
+  probe::completeFloor(*game);
   platform.timers.advance(2600);
   const auto offered = cards("power-cards", ".relic-card");
   ASSERT_FALSE(offered.empty());

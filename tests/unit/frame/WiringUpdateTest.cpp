@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "audio/RhythmClock.hpp"
 #include "unit/frame/WiringFixture.hpp"
 
 namespace {
@@ -133,7 +134,7 @@ TEST_F(WiringUpdateTest, ThePlayersShotFliesAndGoesAtTheEndOfItsLife) {
   o.dirX = 1;
   o.speed = 300;
   o.lifetime = 0.3;
-  auto shot = std::make_shared<weapons::Projectile>(o);
+  auto shot = std::make_shared<weapons::Projectile>(o, audio::rhythm);
   probe::projectiles(g()).push_back(shot);
   frames(1);
   EXPECT_GT(shot->x, 200);

@@ -15,7 +15,7 @@ class InputTest : public ::testing::Test {
   fakes::FakePlatform platform;
   platform::Element canvas = platform.dom.add("game", "canvas");
   platform::Element dashBtn = platform.dom.add("dash-btn", "button");
-  Input input{canvas};
+  Input input{platform.bundle, canvas};
 
   void down(const std::string& code, const std::string& key = "", bool repeat = false) {
     platform::DomEvent e;
@@ -218,7 +218,7 @@ TEST_F(InputTest, APressBetweenTwoFramesIsReadBetweenThemAndWaitsForTheNextFrame
 TEST_F(InputTest, TheReadsBetweenFramesEndWithTheInput) {
   const std::size_t before = platform.timers.pendingTimers();
   {
-    Input other{canvas};
+    Input other{platform.bundle, canvas};
     EXPECT_EQ(platform.timers.pendingTimers(), before + 1);
   }
   EXPECT_EQ(platform.timers.pendingTimers(), before);

@@ -233,6 +233,18 @@ TEST_F(AscensionGateTest, TheArrowShowsOnlyForAnOffScreenGateAndThePathOnlyFromA
   canvas.flush();
   gate->drawHUD(canvas, camera);
   EXPECT_EQ(count("fillText"), 0);
+  // in view but under the HUD's panels, as the floor reads them: it gets its arrow
+  gate->gate.x = 0;
+  gate->gate.y = -200;  // 100 px from the view's top
+  floor().topInset = 140;
+  canvas.flush();
+  gate->drawHUD(canvas, camera);
+  EXPECT_EQ(count("fillText"), 1);
+  floor().topInset = 0;
+  canvas.flush();
+  gate->drawHUD(canvas, camera);
+  EXPECT_EQ(count("fillText"), 0);
+  gate->gate.y = 0;
 
   // guidance: 600 px away, a dashed line and chevrons at 105, 230, 355 and 480
   movePlayer({0, 0});

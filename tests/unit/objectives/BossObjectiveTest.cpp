@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeFloorFixture.hpp"
+#include "audio/RhythmClock.hpp"
 #include "enemies/bosses/SplitterBoss.hpp"
 #include "objectives/BossObjective.hpp"
 #include "support/FakeFloorContext.hpp"
@@ -88,7 +89,7 @@ TEST_F(BossObjectiveTest, TwoBodiesShowTheirCombinedHitPointsAndBothMustFall) {
   ASSERT_TRUE(boss);
   enemies::BossOptions halfOptions;
   halfOptions.isHalf = true;
-  auto half = std::make_shared<enemies::SplitterBoss>(halfOptions);
+  auto half = std::make_shared<enemies::SplitterBoss>(halfOptions, audio::rhythm);
   boss->hasSplit = true;
   boss->clone = half;
   boss->hp = boss->maxHp / 2;

@@ -9,7 +9,6 @@
 
 #include "FakeFloorFixture.hpp"
 #include "arena/Arena.hpp"
-#include "objectives/IndicatorInset.hpp"
 #include "objectives/ObjectiveDefs.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "support/FakeCanvas.hpp"
@@ -259,7 +258,6 @@ TEST(ObjectiveScreenHelpers, TimeText) {
 }
 
 TEST(ObjectiveScreenHelpers, ScreenMappingAndTheOnScreenMargin) {
-  objectives::indicatorTopInset = 0;
   arena::Camera camera;
   camera.resize(800, 600);
   camera.x = 100;
@@ -272,8 +270,8 @@ TEST(ObjectiveScreenHelpers, ScreenMappingAndTheOnScreenMargin) {
   const std::vector<std::pair<core::Vec2, bool>> cases = {{{400, 300}, true},  {{50, 300}, false}, {{51, 300}, true},
                                                           {{750, 300}, false}, {{749, 300}, true}, {{400, 50}, false},
                                                           {{400, 550}, false}, {{-20, 900}, false}};
-  for (const auto& [p, on] : cases) EXPECT_EQ(objectives::isOnScreen(p, camera), on) << p.x << "," << p.y;
-  EXPECT_TRUE(objectives::isOnScreen({20, 300}, camera, 10));
+  for (const auto& [p, on] : cases) EXPECT_EQ(objectives::isOnScreen(p, camera, 0), on) << p.x << "," << p.y;
+  EXPECT_TRUE(objectives::isOnScreen({20, 300}, camera, 0, 10));
 }
 
 class IndicatorTest : public ::testing::Test {
@@ -287,10 +285,8 @@ class IndicatorTest : public ::testing::Test {
   Arrow draw(core::Vec2 screen, double topInset = 0) {
     arena::Camera camera;
     camera.resize(800, 600);
-    objectives::indicatorTopInset = topInset;
     platform.canvas.mainCanvas().flush();
-    objectives::drawOffscreenIndicator(platform.canvas.mainCanvas(), screen, camera, "#72dcff", "↑");
-    objectives::indicatorTopInset = 0;
+    objectives::drawOffscreenIndicator(platform.canvas.mainCanvas(), screen, camera, topInset, "#72dcff", "↑");
     Arrow a;
     bool rotated = false;
     for (const auto& call : platform.canvas.pending()) {
@@ -367,10 +363,8 @@ TEST_F(IndicatorTest, ArrowsTowardsTargetsAboveStandBelowTheHudPanels) {
 
   arena::Camera camera;
   camera.resize(800, 600);
-  objectives::indicatorTopInset = 140;
-  EXPECT_FALSE(objectives::isOnScreen({400, 150}, camera));  // under the panels: not seen
-  EXPECT_TRUE(objectives::isOnScreen({400, 200}, camera));
-  objectives::indicatorTopInset = 0;
+  EXPECT_FALSE(objectives::isOnScreen({400, 150}, camera, 140));  // under the panels: not seen
+  EXPECT_TRUE(objectives::isOnScreen({400, 200}, camera, 140));
 }
 
 }  // namespace

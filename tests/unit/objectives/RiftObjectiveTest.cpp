@@ -50,7 +50,7 @@ TEST_F(RiftObjectiveTest, RiftsRingThePlayerWithTheirFourDrawsEach) {
   EXPECT_EQ(*draws, 12);
   for (int i = 0; i < 3; ++i) {
     const auto& r = obj.rifts[i];
-    const double angle = i / 3.0 * 2 * core::PI + 0.4;
+    const double angle = i / 3.0 * core::TAU + 0.4;
     const core::Vec2 expected = objectives::objectivePointAroundPlayer(floor(), angle, 500, 160);
     EXPECT_NEAR(r.x, expected.x, 1e-9);
     EXPECT_NEAR(r.y, expected.y, 1e-9);

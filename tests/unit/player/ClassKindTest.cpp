@@ -29,7 +29,7 @@ TEST(ClassKind, EachClassCarriesItsPassiveDashAndRig) {
       {"tank", ClassPassive::Shield, "passive.shield", ClassRig::Shield, true},
   };
   fakes::FakePlatform platform;
-  input::Input in{0};
+  input::Input in{platform::current(), 0};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     const player::ClassKind* kind = player::findClassKind(c.id);
@@ -50,7 +50,7 @@ TEST(ClassKind, AnUnknownIdStartsAsTheFirstRowButGivesThePlayerNoClassRules) {
   EXPECT_EQ(player::findClassKind("ghost"), nullptr);
 
   fakes::FakePlatform platform;
-  input::Input in{0};
+  input::Input in{platform::current(), 0};
   player::PlayerController p{in};
   p.setClass("ghost");
   EXPECT_FALSE(p.usesShieldCharge());

@@ -39,7 +39,7 @@ class PickupsTest : public ::testing::Test {
   void die(const std::shared_ptr<enemies::Enemy>& e) { core::events.emit(core::ev::EnemyDied{e}); }
 
   fakes::FakePlatform platform;
-  input::Input input{0};
+  input::Input input{platform::current(), 0};
   player::PlayerController player{input};
   player::Pickups pickups{player};
   double roll = 0.5;

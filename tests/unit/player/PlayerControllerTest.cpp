@@ -38,7 +38,7 @@ class PlayerTest : public ::testing::Test {
   void dash() { input.dashRequested = true; }
 
   fakes::FakePlatform platform;
-  input::Input input{0};
+  input::Input input{platform::current(), 0};
   PlayerController p{input};
   std::vector<core::ev::PlayerDamaged> damaged;
   std::vector<core::ev::PlayerDash> dashes;

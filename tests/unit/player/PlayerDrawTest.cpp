@@ -26,7 +26,7 @@ class PlayerDrawTest : public ::testing::Test {
   }
 
   fakes::FakePlatform platform;
-  input::Input input{0};
+  input::Input input{platform::current(), 0};
   player::PlayerController p{input};
 };
 

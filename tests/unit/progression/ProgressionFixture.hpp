@@ -58,10 +58,10 @@ struct TestRun {
   }
 
   fakes::FakePlatform platform;
-  input::Input input{0};
+  input::Input input{platform::current(), 0};
   player::PlayerController player{input};
   weapons::WeaponList weapons;
-  progression::XPSystem xp{nullptr};
+  progression::XPSystem xp{platform::current().random, nullptr};
   std::unique_ptr<progression::UpgradeSystem> system;
   std::vector<core::ev::SynergyUnlocked> unlocked;
 };

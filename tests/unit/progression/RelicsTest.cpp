@@ -67,7 +67,7 @@ class RelicEffects : public ::testing::Test {
       if (r.id == id) r.apply(ctx);
   }
   fakes::FakePlatform platform;
-  input::Input input{0};
+  input::Input input{platform::current(), 0};
   player::PlayerController player{input};
   weapons::WeaponList weapons;
   bool emberCore = false;
@@ -180,7 +180,7 @@ TEST_F(EmberCore, AWaveHitsEveryLiveNonBossWithinReachForEighteenFlat) {
   auto beyond = add(150.01, 0, 40);
   auto boss = add(0, 10, 40, true);
   auto sturdy = add(0, -100, 19);
-  std::vector<std::string> sources;
+  std::vector<core::DamageSource> sources;
   core::events.on<core::ev::EnemyHit>([&](const core::ev::EnemyHit& h) { sources.push_back(h.source); });
   runRandom(0.17);
   kill(source);
@@ -190,7 +190,7 @@ TEST_F(EmberCore, AWaveHitsEveryLiveNonBossWithinReachForEighteenFlat) {
   EXPECT_EQ(boss->hp, 40);
   EXPECT_EQ(sturdy->hp, 1);
   ASSERT_EQ(sources.size(), 3u);  // the killing blow, then the edge and the sturdy one
-  EXPECT_EQ(sources[1], "fire");
+  EXPECT_EQ(sources[1], core::DamageSource::Fire);
 }
 
 TEST_F(EmberCore, NoWaveAtOrAboveTheChanceForABossOrWithoutTheRelic) {

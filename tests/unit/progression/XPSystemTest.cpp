@@ -48,7 +48,7 @@ class XPSystemTest : public ::testing::Test {
 };
 
 TEST_F(XPSystemTest, LevelCurve) {
-  XPSystem xp(&player);
+  XPSystem xp(platform.random, &player);
   const int needs[] = {5, 9, 13, 17, 21};
   for (int level = 1; level <= 5; ++level) {
     xp.level = level;
@@ -66,7 +66,7 @@ TEST_F(XPSystemTest, GainsRoundToTenthsWithTheFloorFactorAndFullHealthBonus) {
   };
   const Case cases[] = {{1, 1, true, 1.1}, {1, 1.6, false, 1.6}, {1, 1.6, true, 1.8}, {3, 1.6, true, 5.3}};
   for (const auto& c : cases) {
-    XPSystem xp(&player);
+    XPSystem xp(platform.random, &player);
     xp.xpMult = c.mult;
     player.health = c.full ? player.healthMax : 50;
     gains.clear();
@@ -80,14 +80,14 @@ TEST_F(XPSystemTest, GainsRoundToTenthsWithTheFloorFactorAndFullHealthBonus) {
 }
 
 TEST_F(XPSystemTest, OneLevelPerGainWithTheSurplusKept) {
-  XPSystem xp(&player);
+  XPSystem xp(platform.random, &player);
   xp.currentTenths = 45;
   EXPECT_TRUE(xp.gainXP(1));
   EXPECT_EQ(xp.level, 2);
   EXPECT_DOUBLE_EQ(xp.currentXP(), 0.5);
   EXPECT_DOUBLE_EQ(gains.back().current, 5.5);  // reported before the level changes
 
-  XPSystem scavenger(&player);
+  XPSystem scavenger(platform.random, &player);
   levels.clear();
   EXPECT_TRUE(scavenger.gainXP(24));
   EXPECT_EQ(scavenger.level, 2);
@@ -98,14 +98,14 @@ TEST_F(XPSystemTest, OneLevelPerGainWithTheSurplusKept) {
   EXPECT_EQ(levels, (std::vector<int>{2, 3}));
 
   // Fifty tenths make exactly the first need: no rounding drift can miss it.
-  XPSystem tenths(&player);
+  XPSystem tenths(platform.random, &player);
   for (int i = 0; i < 49; ++i) EXPECT_FALSE(tenths.gainXP(0.1));
   EXPECT_TRUE(tenths.gainXP(0.1));
   EXPECT_EQ(tenths.currentTenths, 0);
 }
 
 TEST_F(XPSystemTest, SpendPaysFromTheGaugeOrRefusesSilently) {
-  XPSystem xp(&player);
+  XPSystem xp(platform.random, &player);
   xp.currentTenths = 19;
   gains.clear();
   EXPECT_FALSE(xp.spend(2));
@@ -119,7 +119,7 @@ TEST_F(XPSystemTest, SpendPaysFromTheGaugeOrRefusesSilently) {
 }
 
 TEST_F(XPSystemTest, KillsDropCrystalsThatFlyToThePlayerAndAreCollected) {
-  XPSystem xp(&player);
+  XPSystem xp(platform.random, &player);
   die(60, 0, 1);
   die(500, 0, 0);  // no experience, no crystal
   die(900, 0, 7);
@@ -150,7 +150,7 @@ TEST_F(XPSystemTest, KillsDropCrystalsThatFlyToThePlayerAndAreCollected) {
 }
 
 TEST_F(XPSystemTest, UntouchedCrystalBlinksFromTwelveSecondsAndExpiresAtFifteen) {
-  XPSystem xp(&player);
+  XPSystem xp(platform.random, &player);
   player.px = 5000;
   die(0, 0, 1);
   for (int i = 0; i < 120; ++i) xp.update(0.1);  // 12 s
@@ -177,9 +177,9 @@ TEST_F(XPSystemTest, UntouchedCrystalBlinksFromTwelveSecondsAndExpiresAtFifteen)
 }
 
 TEST_F(XPSystemTest, OnlyOneLevelPerFrameTheRestWaits) {
-  XPSystem xp(&player);
-  xp.crystals.emplace_back(0, 0, 5);
-  xp.crystals.emplace_back(1, 0, 9);
+  XPSystem xp(platform.random, &player);
+  xp.crystals.emplace_back(0, 0, 5, 0);
+  xp.crystals.emplace_back(1, 0, 9, 0);
   EXPECT_TRUE(xp.crystals[1].big);
   xp.update(0.01);
   EXPECT_EQ(xp.level, 2);

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "core/Json.hpp"
 #include "records/GlobalLeaderboard.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
 
 using records::GlobalLeaderboard;
-using Answer = std::optional<records::Json>;
+using Rows = std::optional<std::vector<records::RunEntry>>;
+using Place = std::optional<records::RankPosition>;
 
 platform::HttpResponse reply(int status, std::string body, bool timedOut = false) {
   platform::HttpResponse r;
@@ -50,8 +50,8 @@ TEST_F(GlobalLeaderboardTest, AddressIsThePathInABrowserAndFollowsTheBaseInsideT
 }
 
 TEST_F(GlobalLeaderboardTest, TopAsksForTheSortAndLimitWithTheTimeOut) {
-  Answer got;
-  GlobalLeaderboard::top([&](Answer a) { got = a; });
+  Rows got;
+  GlobalLeaderboard::top([&](Rows a) { got = a; });
   ASSERT_EQ(platform.http.sent.size(), 1u);
   const auto& req = platform.http.sent[0];
   EXPECT_EQ(req.method, "GET");
@@ -59,13 +59,18 @@ TEST_F(GlobalLeaderboardTest, TopAsksForTheSortAndLimitWithTheTimeOut) {
   EXPECT_TRUE(req.headers.empty());
   EXPECT_TRUE(req.body.empty());
   EXPECT_EQ(req.timeoutMs, 4000);
-  platform.http.answer(reply(200, R"({"scores":[{"name":"<b>x</b>","floor":9}]})"));
+  platform.http.answer(reply(200, R"({"scores":[{"name":"<b>x</b>","floor":9,"kills":"7"},3]})"));
   ASSERT_TRUE(got);
-  ASSERT_TRUE(got->is_array());
-  EXPECT_EQ((*got)[0]["name"], "<b>x</b>");
+  ASSERT_EQ(got->size(), 2u);
+  EXPECT_EQ((*got)[0].name, "<b>x</b>");
+  EXPECT_EQ((*got)[0].floor, 9);
+  EXPECT_EQ((*got)[0].kills, 0);  // a member of another type takes its default
+  // an item that is no record reads as an empty one, as a stored entry does
+  EXPECT_EQ((*got)[1].name, "");
+  EXPECT_EQ((*got)[1].floor, 0);
 
   platform.window.desktopHost = true;
-  GlobalLeaderboard::top("eliteKills", 3, [](Answer) {});
+  GlobalLeaderboard::top("eliteKills", 3, [](Rows) {});
   EXPECT_EQ(platform.http.sent[1].url,
             std::string(GlobalLeaderboard::serviceBase()) + "/api/scores?sort=eliteKills&limit=3");
 }
@@ -90,8 +95,8 @@ TEST_F(GlobalLeaderboardTest, EveryFailureOfTheTopListIsNoResult) {
   };
   for (const auto& c : cases) {
     bool called = false;
-    Answer got;
-    GlobalLeaderboard::top([&](Answer a) {
+    Rows got;
+    GlobalLeaderboard::top([&](Rows a) {
       called = true;
       got = a;
     });
@@ -110,8 +115,8 @@ TEST_F(GlobalLeaderboardTest, SubmitSendsTheExactBodyWithoutDate) {
   e.bossKills = 2;
   e.time = 403;
   e.date = 12345;  // never sent
-  Answer got;
-  GlobalLeaderboard::submit(e, [&](Answer a) { got = a; });
+  Place got;
+  GlobalLeaderboard::submit(e, [&](Place a) { got = a; });
   ASSERT_EQ(platform.http.sent.size(), 1u);
   const auto& req = platform.http.sent[0];
   EXPECT_EQ(req.method, "POST");
@@ -122,18 +127,31 @@ TEST_F(GlobalLeaderboardTest, SubmitSendsTheExactBodyWithoutDate) {
   EXPECT_EQ(req.timeoutMs, 4000);
   platform.http.answer(reply(201, R"({"rank":3,"total":40})"));
   ASSERT_TRUE(got);
-  EXPECT_EQ((*got)["rank"], 3);
+  EXPECT_EQ(got->rank, 3);
+  EXPECT_EQ(got->total, 40);
 }
 
-TEST_F(GlobalLeaderboardTest, SubmitGivesTheDecodedAnswerOrNothing) {
+TEST_F(GlobalLeaderboardTest, SubmitGivesAWholeRankAndTotalOrNothing) {
   const std::pair<platform::HttpResponse, bool> cases[] = {
-      {reply(400, R"({"error":"bad"})"), false}, {reply(0, "", true), false}, {reply(200, "rank=1"), false},
-      {reply(200, R"({"total":4})"), true},      {reply(200, "[]"), true},
+      {reply(400, R"({"error":"bad"})"), false},
+      {reply(500, R"({"rank":1,"total":1})"), false},
+      {reply(0, "", true), false},
+      {reply(200, "rank=1"), false},
+      {reply(200, "[]"), false},
+      {reply(200, R"({"total":4})"), false},
+      {reply(200, R"({"rank":4})"), false},
+      {reply(200, R"({"rank":0,"total":90})"), false},
+      {reply(200, R"({"rank":"4","total":90})"), false},
+      {reply(200, R"({"rank":2.5,"total":9})"), false},
+      {reply(200, R"({"rank":1e400,"total":9})"), false},
+      {reply(200, R"({"rank":4,"total":3000000000})"), false},
+      {reply(200, R"({"rank":4,"total":90})"), true},
+      {reply(201, R"({"rank":1,"total":1,"extra":[]})"), true},
   };
   for (const auto& [response, result] : cases) {
     bool called = false;
-    Answer got;
-    GlobalLeaderboard::submit({}, [&](Answer a) {
+    Place got;
+    GlobalLeaderboard::submit({}, [&](Place a) {
       called = true;
       got = a;
     });

@@ -63,7 +63,7 @@ TEST_F(LeaderboardTest, UnparseableOrWrongShapedValuesReadAsTheDefaults) {
   // the next change overwrites the broken value
   platform.storage.items["zelmor_leaderboard_v1"] = "{broken";
   RunEntry e = run("a", 2, 3);
-  EXPECT_EQ(Leaderboard::add(e), 1);
+  EXPECT_EQ(Leaderboard::add(e).rank, 1);
   EXPECT_EQ(Leaderboard::load().size(), 1u);
 }
 
@@ -86,7 +86,7 @@ TEST_F(LeaderboardTest, MembersOfAnotherTypeReadAsTheirDefaultsNeverCoerced) {
 TEST_F(LeaderboardTest, AddStoresTheFixedMemberOrderAndStampsTheGivenRecord) {
   RunEntry e = run("Ada", 4, 30, 2, 95);
   e.bossKills = 1;
-  EXPECT_EQ(Leaderboard::add(e), 1);
+  EXPECT_EQ(Leaderboard::add(e).rank, 1);
   ASSERT_TRUE(e.date);
   EXPECT_EQ(*e.date, 1'765'000'000'000.0);
   EXPECT_EQ(
@@ -110,9 +110,9 @@ TEST_F(LeaderboardTest, ATieRanksBehindTheStoredRunWhileTheLiveRankCountedItAhea
   EXPECT_EQ(Leaderboard::liveRank(3, 10).total, 2);
   EXPECT_EQ(Leaderboard::liveRank(3, 9).rank, 2);
   RunEntry second = run("second", 3, 10);
-  EXPECT_EQ(Leaderboard::add(second), 2);
+  EXPECT_EQ(Leaderboard::add(second).rank, 2);
   RunEntry better = run("better", 3, 11);
-  EXPECT_EQ(Leaderboard::add(better), 1);
+  EXPECT_EQ(Leaderboard::add(better).rank, 1);
   EXPECT_EQ(names(Leaderboard::load()), (std::vector<std::string>{"better", "first", "second"}));
 }
 
@@ -134,14 +134,25 @@ TEST_F(LeaderboardTest, AFullBoardKeepsItsHundredAndReturnsTheRankBeyond) {
   ASSERT_TRUE(Leaderboard::save(board));
   const std::string before = stored("zelmor_leaderboard_v1");
   RunEntry last = run("late", 10, 1);
-  EXPECT_EQ(Leaderboard::add(last), 101);
+  const records::BoardPlace cut = Leaderboard::add(last);
+  EXPECT_EQ(cut.rank, 101);
+  EXPECT_FALSE(cut.stored);
   EXPECT_EQ(stored("zelmor_leaderboard_v1"), before);
   RunEntry top = run("top", 11, 0);
-  EXPECT_EQ(Leaderboard::add(top), 1);
+  const records::BoardPlace kept = Leaderboard::add(top);
+  EXPECT_EQ(kept.rank, 1);
+  EXPECT_TRUE(kept.stored);
   auto now = Leaderboard::load();
   EXPECT_EQ(now.size(), 100u);
   EXPECT_EQ(now.front().name, "top");
   EXPECT_EQ(now.back().name, "r98");
+  // the hundredth place is still on the board
+  board.pop_back();
+  ASSERT_TRUE(Leaderboard::save(board));
+  RunEntry hundredth = run("hundredth", 10, 1);
+  const records::BoardPlace last100 = Leaderboard::add(hundredth);
+  EXPECT_EQ(last100.rank, 100);
+  EXPECT_TRUE(last100.stored);
 }
 
 TEST_F(LeaderboardTest, BestsAreTheGreatestOfEachMember) {
@@ -173,6 +184,15 @@ TEST_F(LeaderboardTest, ARefusedFloorTimeIsNoRecord) {
   platform.storage.failWrites = true;
   EXPECT_FALSE(Leaderboard::submitFloorTime(1, "Ada", 10));
   EXPECT_FALSE(Leaderboard::bestFloorTime(1));
+}
+
+TEST_F(LeaderboardTest, ARefusedRunKeepsItsRankButIsNotStored) {
+  platform.storage.failWrites = true;
+  RunEntry e = run("Ada", 3, 10);
+  const records::BoardPlace place = Leaderboard::add(e);
+  EXPECT_EQ(place.rank, 1);
+  EXPECT_FALSE(place.stored);
+  EXPECT_TRUE(Leaderboard::load().empty());
 }
 
 TEST_F(LeaderboardTest, DailyBoardRanksWithinTheDayAndPrefersTheShorterTime) {

@@ -56,7 +56,7 @@ TEST_F(StoredDataTest, ADamagedRunOnABoardCostsThatItemAlone) {
     EXPECT_EQ(Leaderboard::bests().floor, 50) << damaged;
 
     RunEntry e = run("new", 60, 3);
-    EXPECT_EQ(Leaderboard::add(e), 1) << damaged;
+    EXPECT_EQ(Leaderboard::add(e).rank, 1) << damaged;
     Leaderboard::addDaily("2026-01-02", run("new", 60, 3));
     auto board = Leaderboard::load();
     ASSERT_EQ(board.size(), 51u) << damaged;

@@ -34,7 +34,7 @@ class JukeboxPanelTest : public MenuFixture {
   }
   std::vector<Element> rows() { return dom().querySelectorAll(byId("jukebox-track-list"), "button"); }
   std::vector<Element> bars() { return dom().el(byId("jukebox-spectrum")).children; }
-  audio::MusicManager music;
+  audio::MusicManager music{platform::current()};
 };
 
 TEST_F(JukeboxPanelTest, SnapshotsFillThePanel) {

@@ -24,12 +24,12 @@ struct Dummy : core::CombatTarget {
     radius = r;
   }
   bool takeDamage(double amount, const core::DamageMeta* meta) override {
-    hits.push_back({amount, meta ? meta->source : "generic"});
+    hits.push_back({amount, meta ? meta->source : core::DamageSource::Generic});
     return false;
   }
   struct Hit {
     double amount;
-    std::string source;
+    core::DamageSource source;
   };
   std::vector<Hit> hits;
 };
@@ -47,7 +47,7 @@ class PistolTest : public ::testing::Test {
   void offBeat() { platform.clock.nowMs = 60000.0 / 128 / 2; }
 
   fakes::FakePlatform platform;
-  input::Input input{0};
+  input::Input input{platform::current(), 0};
   player::PlayerController player{input};
   Pistol pistol{player};
   weapons::TargetList targets;
@@ -99,29 +99,29 @@ TEST_F(PistolTest, ChoosesThreatsThenEnemiesThenCachesNearestFirst) {
 }
 
 TEST_F(PistolTest, CountdownWaitsBelowZeroThenResetsToTheFullInterval) {
-  for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, shots);
+  for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, shots, audio::rhythm);
   EXPECT_TRUE(shots.empty());
   EXPECT_EQ(fired, 0);
   EXPECT_EQ(pistol.cooldownLeft(), -0.375);
 
   targets.push_back(at(100, 0));
-  pistol.update(0.125, targets, shots);  // fires in the first frame that has a target
+  pistol.update(0.125, targets, shots, audio::rhythm);  // fires in the first frame that has a target
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(shots.size(), 1u);
   EXPECT_EQ(pistol.cooldownLeft(), 0.5);  // 1 / (2 x 1), not added to the overdraft
 
-  for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, shots);
+  for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, shots, audio::rhythm);
   EXPECT_EQ(fired, 1);
-  pistol.update(0.125, targets, shots);  // exactly zero is due
+  pistol.update(0.125, targets, shots, audio::rhythm);  // exactly zero is due
   EXPECT_EQ(fired, 2);
 
   // A long frame gives one volley, no catch-up; the player's fire rate shortens the period.
   player.stats.fireRate = 2;
   player.starActive = true;
-  pistol.update(5, targets, shots);
+  pistol.update(5, targets, shots, audio::rhythm);
   EXPECT_EQ(fired, 3);
   EXPECT_DOUBLE_EQ(pistol.cooldownLeft(), 1 / (2 * 3.0));
-  pistol.update(0.01, targets, shots);
+  pistol.update(0.01, targets, shots, audio::rhythm);
   EXPECT_EQ(fired, 3);
 }
 
@@ -137,7 +137,7 @@ TEST_F(PistolTest, VolleySpreadsAroundTheAimWithTheValuesOfTheMomentOfFiring) {
     SCOPED_TRACE(n);
     shots.clear();
     pistol.projectileCount = static_cast<int>(n);
-    pistol.fireAt(*target, shots);
+    pistol.fireAt(*target, shots, audio::rhythm);
     ASSERT_EQ(shots.size(), n);
     for (std::size_t i = 0; i < n; ++i) {
       const Projectile& b = *shots[i];
@@ -162,25 +162,25 @@ TEST_F(PistolTest, BulletStrikesTheFirstOverlappingTargetOnceWithTheBeatOfImpact
   const auto far = std::make_shared<Dummy>(30, 0, 10);
   const auto near = std::make_shared<Dummy>(21, 0, 10);
   targets = {far, near};
-  Projectile b({0, 0, 1, 0, 100, 12, 1, 0});
+  Projectile b({0, 0, 1, 0, 100, 12, 1, 0}, audio::rhythm);
   b.update(0.2);  // at x = 20: the far one is 10 away (< 14), listed first
   EXPECT_EQ(b.checkHit(targets), far);
   ASSERT_EQ(far->hits.size(), 1u);
   EXPECT_EQ(far->hits[0].amount, 12);
-  EXPECT_EQ(far->hits[0].source, "pistol");
+  EXPECT_EQ(far->hits[0].source, core::DamageSource::Pistol);
   EXPECT_TRUE(near->hits.empty());
   EXPECT_TRUE(b.dead);
   EXPECT_EQ(b.checkHit(targets), nullptr);  // never twice
 
   // Exactly at radius + 4 is a miss; dead targets are passed over.
-  Projectile edge({16, 0, 1, 0, 0, 5, 1, 0});
+  Projectile edge({16, 0, 1, 0, 0, 5, 1, 0}, audio::rhythm);
   near->dead = true;
   EXPECT_EQ(edge.checkHit(targets), nullptr);
 
   // On the beat the damage takes the multiplier of the moment, one combo step per impact.
   platform.clock.nowMs = 0;
   near->dead = false;
-  Projectile onBeat({21, 0, 1, 0, 0, 10, 1, 0});
+  Projectile onBeat({21, 0, 1, 0, 0, 10, 1, 0}, audio::rhythm);
   onBeat.checkHit(targets);
   EXPECT_EQ(audio::rhythm.combo, 1);
   EXPECT_NEAR(far->hits.back().amount, 10 * audio::rhythm.comboMultiplier(), 1e-12);
@@ -194,13 +194,13 @@ TEST_F(PistolTest, CriticalRollsOnlyWithAChanceAndOncePerImpact) {
   const auto foe = at(0, 0);
   targets = {foe};
 
-  Projectile plain({0, 0, 1, 0, 0, 10, 1, 0});
+  Projectile plain({0, 0, 1, 0, 0, 10, 1, 0}, audio::rhythm);
   plain.checkHit(targets);
   EXPECT_EQ(draws, 0);
 
-  Projectile crit({0, 0, 1, 0, 0, 10, 1, 0.2});
+  Projectile crit({0, 0, 1, 0, 0, 10, 1, 0.2}, audio::rhythm);
   crit.checkHit(targets);
-  Projectile normal({0, 0, 1, 0, 0, 10, 1, 0.2});
+  Projectile normal({0, 0, 1, 0, 0, 10, 1, 0.2}, audio::rhythm);
   normal.checkHit(targets);
   EXPECT_EQ(draws, 2);
   ASSERT_EQ(foe->hits.size(), 3u);
@@ -211,10 +211,10 @@ TEST_F(PistolTest, CriticalRollsOnlyWithAChanceAndOncePerImpact) {
 TEST_F(PistolTest, BulletThatRunsOutMakesNoHitTest) {
   pistol.range = 100;
   targets = {at(200, 0)};
-  pistol.update(0, targets, shots);  // nothing in range
+  pistol.update(0, targets, shots, audio::rhythm);  // nothing in range
   EXPECT_TRUE(shots.empty());
   pistol.range = 450;
-  pistol.update(0, targets, shots);
+  pistol.update(0, targets, shots, audio::rhythm);
   ASSERT_EQ(shots.size(), 1u);
   Projectile& b = *shots[0];
   const double life = b.lifetime;
@@ -237,7 +237,7 @@ TEST_F(PistolTest, WeaponsAreFoundByTheirType) {
 }
 
 TEST_F(PistolTest, BulletDrawsAGlowingSlugAndATrail) {
-  Projectile b({50, 60, 0, 1, 0, 0, 1, 0});
+  Projectile b({50, 60, 0, 1, 0, 0, 1, 0}, audio::rhythm);
   auto& ctx = platform.canvas.mainCanvas();
   platform.canvas.buffer().clear();
   b.draw(ctx);

@@ -26,7 +26,7 @@ struct Dummy : core::CombatTarget {
     hp = maxHp = life;
   }
   bool takeDamage(double amount, const core::DamageMeta* meta) override {
-    hits.push_back({amount, meta ? meta->source : "generic"});
+    hits.push_back({amount, meta ? meta->source : core::DamageSource::Generic});
     if (dead) return false;
     hp -= amount;
     if (hp > 0) return false;
@@ -40,7 +40,7 @@ struct Dummy : core::CombatTarget {
   }
   struct Hit {
     double amount;
-    std::string source;
+    core::DamageSource source;
   };
   std::vector<Hit> hits;
 };
@@ -69,7 +69,7 @@ class WeaponTest : public ::testing::Test {
   }
 
   fakes::FakePlatform platform;
-  input::Input input{0};
+  input::Input input{platform::current(), 0};
   player::PlayerController player{input};
   weapons::ProjectileList shots;
 };

@@ -2,6 +2,7 @@
 // page's canvas "game". The game object lives as long as the page.
 #include <string>
 
+#include "frame/DevMode.hpp"
 #include "frame/GameManager.hpp"
 #include "platform/web/WebPlatform.hpp"
 
@@ -10,8 +11,13 @@ frame::GameManager* theGame = nullptr;
 }
 
 // For the browser's console on the developer's own machine only (see src/main.js).
-extern "C" int kl_dev_available() { return frame::GameManager::devAvailable() ? 1 : 0; }
-extern "C" const char* kl_game_state() { return theGame && kl_dev_available() ? theGame->currentState().c_str() : ""; }
+extern "C" int kl_dev_available() {
+  platform::Platform& p = webplatform::webPlatform();
+  return frame::DevMode(p.window, p.storage).available() ? 1 : 0;
+}
+extern "C" const char* kl_game_state() {
+  return theGame && kl_dev_available() ? frame::gameStateName(theGame->currentState()).data() : "";
+}
 extern "C" int kl_game_floor() { return theGame && kl_dev_available() ? theGame->floorNumber() : 0; }
 extern "C" int kl_game_kills() { return theGame && kl_dev_available() ? theGame->kills() : 0; }
 extern "C" double kl_game_player_x() { return theGame && kl_dev_available() ? theGame->playerX() : 0; }
@@ -41,7 +47,7 @@ extern "C" const char* kl_game_scene() {
 int main() {
   platform::Platform& p = webplatform::webPlatform();
   platform::install(&p);
-  static frame::GameManager game(p.dom.getElementById("game"));
+  static frame::GameManager game(p, p.dom.getElementById("game"));
   theGame = &game;
   return 0;
 }
