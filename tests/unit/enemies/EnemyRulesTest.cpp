@@ -225,6 +225,21 @@ TEST_F(EnemyRulesTest, FiveSmallChasersInACellFuseSilentlyIntoOneBrute) {
   EXPECT_FALSE(elite->dead || big->dead);
 }
 
+TEST_F(EnemyRulesTest, ABrutesHitPointsAreNineTenthsOfItsPartsRoundedToTheNearestWhole) {
+  struct Case {
+    double eachHp, bruteHp;
+  };
+  // 5 x 17 = 85 gives 76.5, which rounds up; 5 x 17.4 = 87 gives 78.3, which rounds down
+  for (const Case c : {Case{17.0, 77.0}, Case{17.4, 78.0}, Case{17.6, 79.0}}) {
+    SCOPED_TRACE(c.eachHp);
+    list.clear();
+    for (int i = 0; i < 5; ++i) add(EnemyKind::Chaser, 1 + i * 5, 1, 13, c.eachHp);
+    double timer = 0;
+    ASSERT_EQ(enemies::tryFuseMobs(0.01, timer, list), 1);
+    EXPECT_EQ(list.back()->hp, c.bruteHp);
+  }
+}
+
 TEST_F(EnemyRulesTest, AtMostThreeBrutesPerPassAndFiveOverTwoCellsStay) {
   for (int cell = 0; cell < 8; ++cell)
     for (int i = 0; i < 5; ++i) add(EnemyKind::Chaser, cell * 460 + i, 0);

@@ -1,6 +1,7 @@
 // The level-up offer: eligibility, weights, the rare cache, the engineer's card, and the exact
 // draws of the run source per offer; the displayed card.
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,26 @@ TEST(UpgradeOffer, EveryRemainingCommonRowIsEquallyLikely) {
     ScriptedRandom random{{(static_cast<double>(k) + 0.5) / BARE_TOTAL}};
     EXPECT_EQ(run.system->rollChoices(1, random.source())[0].id, BARE_START[k]);
   }
+}
+
+TEST(UpgradeOffer, ADrawEndingExactlyOnARowsEndTakesThatRow) {
+  TestRun run;
+  // the pool's total summed in pool order, as the offer sums it
+  double total = 0;
+  for (std::size_t i = 0; i < BARE_START.size(); ++i) total += (i >= 12 && i < 15) ? 0.22 : 1.0;
+  int exact = 0;
+  for (std::size_t k = 0; k < 12; ++k) {
+    // a draw whose share of the total is exactly the end of row k, where one exists
+    const double end = static_cast<double>(k + 1);
+    double draw = end / total;
+    for (int step = 0; step < 4 && draw * total != end; ++step)
+      draw = std::nextafter(draw, draw * total < end ? 1.0 : 0.0);
+    if (draw * total != end) continue;
+    ++exact;
+    ScriptedRandom random{{draw}};
+    EXPECT_EQ(run.system->rollChoices(1, random.source())[0].id, BARE_START[k]) << "the end of row " << k;
+  }
+  EXPECT_GE(exact, 3);
 }
 
 TEST(UpgradeOffer, APendingCacheMakesTheFirstCardRareWithOneDrawOfItsOwn) {
