@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "support/FakePlatform.hpp"
 #include "core/Settings.hpp"
 #include "records/Archives.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/MetaProgression.hpp"
 #include "records/StoredJson.hpp"
+#include "support/FakePlatform.hpp"
 
 namespace {
 
