@@ -50,8 +50,7 @@ void readAndWrite() {
     RankPosition at = Leaderboard::liveRank(3, 12);
     require(at.rank >= 1 && at.rank <= at.total);
     RunEntry e = run();
-    int rank = Leaderboard::add(e);
-    require(rank >= 1);
+    require(Leaderboard::add(e).rank >= 1);
   } else if (record == "daily") {
     (void)Leaderboard::dailyLoad();
     (void)Leaderboard::topDaily("2026-01-02");

@@ -399,12 +399,12 @@ TEST_P(ScoreServiceTest, SlowClientsNeverHoldUpOrdinaryRequests) {
   const std::string unfinished = "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
   std::vector<int> slow;
   for (int i = 0; i < 256; ++i) {
-    int fd = rawConnection(service_.port());
+    int fd = rawConnection(scoreService.port());
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::send(fd, unfinished.data(), unfinished.size(), MSG_NOSIGNAL), static_cast<ssize_t>(unfinished.size()));
     slow.push_back(fd);
   }
-  int trickling = rawConnection(service_.port());
+  int trickling = rawConnection(scoreService.port());
   ASSERT_GE(trickling, 0);
   std::thread trickle([&] {
     // One header byte every 100 ms: each read alone is quick, the headers never end.
@@ -413,14 +413,14 @@ TEST_P(ScoreServiceTest, SlowClientsNeverHoldUpOrdinaryRequests) {
       if (::send(trickling, &ch, 1, MSG_NOSIGNAL) != 1 || closedWithin(trickling, 100)) break;
   });
 
-  auto c = client(service_);
+  auto c = client(scoreService);
   c.set_read_timeout(4);
   c.set_write_timeout(4);
   for (int i = 0; i < 8; ++i) {
     Answer a = toAnswer(c.Post("/api/scores", entryBody("Ordinary", 2, i), "application/json"));
     EXPECT_EQ(a.status, 201) << "submission " << i << " was not answered within the page's time-out";
   }
-  EXPECT_EQ(store_->count(), 8);
+  EXPECT_EQ(testStore->count(), 8);
 
   for (std::size_t i = 0; i < slow.size(); ++i) {
     EXPECT_TRUE(closedWithin(slow[i], 3000)) << "slow connection " << i << " is still held";
@@ -430,7 +430,7 @@ TEST_P(ScoreServiceTest, SlowClientsNeverHoldUpOrdinaryRequests) {
   trickle.join();
   ::close(trickling);
   // A client that began its request is told why it was closed.
-  int late = rawConnection(service_.port());
+  int late = rawConnection(scoreService.port());
   ASSERT_GE(late, 0);
   ASSERT_GT(::send(late, unfinished.data(), unfinished.size(), MSG_NOSIGNAL), 0);
   ASSERT_TRUE(closedWithin(late, 3000));
@@ -448,7 +448,7 @@ TEST_P(ScoreServiceTest, AClientWaitingToSendItsBodyIsToldToGoOn) {
       "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
       "Expect: 100-continue\r\nConnection: close\r\nContent-Length: " +
       std::to_string(body.size()) + "\r\n\r\n";
-  int fd = rawConnection(service_.port());
+  int fd = rawConnection(scoreService.port());
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
   ASSERT_TRUE(closedWithin(fd, 3000));
@@ -460,7 +460,7 @@ TEST_P(ScoreServiceTest, AClientWaitingToSendItsBodyIsToldToGoOn) {
   while (closedWithin(fd, 3000) && (n = ::recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, n);
   ::close(fd);
   EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 201") << answer;
-  EXPECT_EQ(store_->count(), 1);
+  EXPECT_EQ(testStore->count(), 1);
 }
 
 // The board's order, kept by the test: floor, then kills, then the order of storing.

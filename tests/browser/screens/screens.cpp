@@ -116,13 +116,13 @@ extern "C" void kl_screens_show(const char* which) {
     ui.showToast(i18n::t("toast.ascensionOpen", {}, "↑ PORTE D'ASCENSION OUVERTE — montez !"), 3200, "ui.ascension");
     ui.showAscensionGate(20);
     probe::state(game) = frame::GameState::Running;
-    game.enterGameOver();
+    probe::enterGameOver(game);
   } else if (name == "clear-after-exit") {
     // The exit secured, then the floor cleared: the passage choice follows the floor clear.
     ui.showToast(i18n::t("toast.ascensionSecured", {}, "▲ SORTIE SÉCURISÉE — Sortez ou restez pour un butin rare."),
                  3000, "ui.ascension");
     probe::state(game) = frame::GameState::Running;
-    game.completeFloor();
+    probe::completeFloor(game);
   } else if (name == "godpanel") {
     platform::current().storage.setItem(frame::GOD_MODE_KEY, "1");
     probe::state(game) = frame::GameState::Running;

@@ -403,7 +403,7 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
 // arrows glow too, in both looks, whether the bloom's first copy is read from the frame or
 // built from the renderer's layers.
 TEST_F(RendererTest, HurtFrameAndObjectiveArrowsAreBloomed) {
-  effects::Effects fx;
+  effects::Effects fx{platform.random, audio::rhythm};
   fx.damageVignette = 0.2;
   in.effects = &fx;
   in.layers.enemies = glowing("enemies");

@@ -135,11 +135,18 @@ TEST_F(HazardZonesObjectiveTest, TelegraphsBlinkAndActiveZonesFade) {
   platform.clock.nowMs = 1150;
   EXPECT_EQ(strokes(), std::vector<std::string>{"rgba(255, 90, 60, 0.3)"});
   for (int i = 0; i < 8; ++i) obj->update(0.125);  // active, 0.3 s left
-  std::vector<double> alphas;
-  for (const auto& c : drawnBy([&](platform::Canvas2D& ctx) { obj->draw(ctx); }))
-    if (c.name == "globalAlpha") alphas.push_back(c.numbers[0]);
-  ASSERT_FALSE(alphas.empty());
-  EXPECT_NEAR(alphas.front(), 1, 1e-9);
+  // the alpha the zone is drawn with: its first setting, or the one in force (not set again)
+  double alpha = -1;
+  const auto calls = drawnBy([&](platform::Canvas2D& ctx) {
+    alpha = ctx.globalAlpha();
+    obj->draw(ctx);
+  });
+  for (const auto& c : calls)
+    if (c.name == "globalAlpha") {
+      alpha = c.numbers[0];
+      break;
+    }
+  EXPECT_NEAR(alpha, 1, 1e-9);
 }
 
 }  // namespace
