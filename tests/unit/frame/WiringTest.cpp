@@ -128,6 +128,29 @@ TEST_F(WiringTest, TheGunnersClassPassiveJoinsTheBuffList) {
   EXPECT_NE(text("buffs").find(i18n::t("passive.focus")), std::string::npos) << text("buffs");
 }
 
+TEST_F(WiringTest, TheBuffListIsRewrittenFiveTimesASecond) {
+  start();
+  frames(1);
+  auto& passives = probe::player(*game).passives;
+  const std::string line = i18n::t("passive.lumberjack");
+  const auto shown = [&] { return text("buffs").find(line) != std::string::npos; };
+  // frames until the list next shows what the player has: the list's own rhythm
+  const auto framesUntil = [&](bool wanted) {
+    int n = 0;
+    while (shown() != wanted && n < 120) {
+      frames(1);
+      ++n;
+    }
+    return n;
+  };
+  passives.lumberjackTimer = 60;
+  framesUntil(true);  // a rewrite
+  passives.lumberjackTimer = 0;
+  EXPECT_EQ(framesUntil(false), 12);  // 0.2 s at 60 frames a second
+  passives.lumberjackTimer = 60;
+  EXPECT_EQ(framesUntil(true), 12);
+}
+
 TEST_F(WiringTest, ActiveSynergiesRingThePlayerOnTheCanvas) {
   start();
   frames(1);
