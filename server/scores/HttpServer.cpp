@@ -375,9 +375,10 @@ class HttpServer::Gate : public httplib::TaskQueue {
       while (!deadlines.empty() && deadlines.begin()->first <= now) {
         auto owned = drop(deadlines.begin()->second);
         if (!owned->idle && owned->bytes.size() > owned->used) {
-          static const char timeout[] =
+          static const char TIMEOUT_ANSWER[] =
               "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-          [[maybe_unused]] ssize_t w = ::send(owned->fd, timeout, sizeof timeout - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+          [[maybe_unused]] ssize_t w =
+              ::send(owned->fd, TIMEOUT_ANSWER, sizeof TIMEOUT_ANSWER - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
         }
         closeNow(*owned);
       }

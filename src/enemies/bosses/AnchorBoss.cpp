@@ -186,7 +186,7 @@ void AnchorBoss::step(const BossStep& s) {
 
   // Drift at a middle distance; the side turns with real time, whatever the world does.
   const double radial = aim.dist > 295 ? 1 : aim.dist < 195 ? -0.7 : 0;
-  const double side = std::sin(beat_.nowMs() / 900) > 0 ? 1 : -1;
+  const double side = std::sin(beat.nowMs() / 900) > 0 ? 1 : -1;
   const double v = speed * movementSpeed(s.speedMult);
   x += (aim.nx * radial - aim.ny * side * 0.34) * v * dt;
   y += (aim.ny * radial + aim.nx * side * 0.34) * v * dt;
@@ -217,7 +217,7 @@ void AnchorBoss::deployAnchors(const PlayerTarget& player) {
         py = p.y;
       }
     }
-    auto node = std::make_shared<AnchorNode>(self, beat_, px, py, i);
+    auto node = std::make_shared<AnchorNode>(self, beat, px, py, i);
     anchors.push_back(node);
     pendingAdds.push_back(node);
   }

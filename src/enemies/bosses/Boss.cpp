@@ -72,7 +72,7 @@ Boss::Boss(const BossOptions& o, const audio::RhythmClock& beat, const BossKind&
       bossType(bossKind.bossType),
       level(o.level),
       name(i18n::t(bossKind.nameKey)),
-      beat_(beat) {
+      beat(beat) {
   isBoss = true;
   color = bossKind.color;
   sides = bossKind.sides;
@@ -147,11 +147,11 @@ void Boss::step(const BossStep& s) {
       cycle += 1;
       if (cycle % 2 == 1) {
         behavior = BossBehavior::Telegraph;
-        behaviorTimer = beat_.timeToNextBeatBoundary(enraged ? 1 : 2);
+        behaviorTimer = beat.timeToNextBeatBoundary(enraged ? 1 : 2);
         chargeDir = {aim.nx, aim.ny};
       } else {
         behavior = BossBehavior::Spit;
-        behaviorTimer = beat_.timeToNextBeatBoundary(1);
+        behaviorTimer = beat.timeToNextBeatBoundary(1);
         spitBurst(shots);
       }
       break;
@@ -227,7 +227,7 @@ void Boss::impactBurst(EnemyProjectileList* shots) {
 void Boss::draw(platform::Canvas2D& ctx, const DrawAudio& audio) { drawBoss(ctx, audio); }
 
 void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
-  const double now = beat_.nowMs();
+  const double now = beat.nowMs();
   const double s = now / 1000;
 
   // Size: the bass swells it, the entrance grows it.
@@ -337,7 +337,7 @@ void Boss::drawEntrance(platform::Canvas2D& ctx, double progress) const {
 }
 
 void Boss::drawAttackTelegraph(platform::Canvas2D& ctx) const {
-  const double now = beat_.nowMs();
+  const double now = beat.nowMs();
   const bool even = static_cast<long long>(std::floor(now / 100)) % 2 == 0;
   const double sx = -chargeDir.y * telegraphWidth, sy = chargeDir.x * telegraphWidth;
   const double ex = x + chargeDir.x * telegraphRange, ey = y + chargeDir.y * telegraphRange;

@@ -178,7 +178,7 @@ class Boss : public Enemy {
   // Back to next after an attack, for (base + a run-random share of spread) x pace seconds.
   void restAfterAttack(BossBehavior next, double base, double spread);
 
-  const audio::RhythmClock& beat_;
+  const audio::RhythmClock& beat;
 };
 
 using BossPtr = std::shared_ptr<Boss>;

@@ -57,7 +57,7 @@ void CitadelBoss::step(const BossStep& s) {
       y += aim.ny * walk;
       if (behaviorTimer <= 0) {
         behavior = BossBehavior::OpenTelegraph;
-        behaviorTimer = beat_.timeToNextBeatBoundary(1);
+        behaviorTimer = beat.timeToNextBeatBoundary(1);
       }
       break;
     }
@@ -86,7 +86,7 @@ void CitadelBoss::fireCitadelVolley(EnemyProjectileList* shots) {
 }
 
 void CitadelBoss::drawOpeningTelegraph(platform::Canvas2D& ctx) const {
-  const double now = beat_.nowMs();
+  const double now = beat.nowMs();
   const bool even = static_cast<long long>(std::floor(now / 95)) % 2 == 0;
   ctx.save();
   ctx.setLineDash({12, 9});
@@ -101,7 +101,7 @@ void CitadelBoss::drawOpeningTelegraph(platform::Canvas2D& ctx) const {
 }
 
 void CitadelBoss::drawPlates(platform::Canvas2D& ctx) const {
-  const double s = beat_.nowMs() / 1000;
+  const double s = beat.nowMs() / 1000;
   const double dist = radius * (platesClosed ? 1.18 : 2.05);
   ctx.save();
   ctx.setGlobalAlpha(platesClosed ? 0.95 : 0.34);

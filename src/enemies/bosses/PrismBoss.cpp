@@ -105,7 +105,7 @@ void PrismBoss::step(const BossStep& s) {
       beamDirs.clear();
       for (int i = 0; i < count; ++i) beamDirs.push_back(fanAngle(base, i, count, spread));
       behavior = BossBehavior::PrismTelegraph;
-      behaviorTimer = beat_.timeToNextBeatBoundary(enraged ? 1 : 2);
+      behaviorTimer = beat.timeToNextBeatBoundary(enraged ? 1 : 2);
     }
   } else if (behavior == BossBehavior::PrismTelegraph) {
     if (behaviorTimer <= 0) {
@@ -134,7 +134,7 @@ void PrismBoss::firePrismBeams(EnemyProjectileList* shots) {
 }
 
 void PrismBoss::drawPrismTelegraph(platform::Canvas2D& ctx) const {
-  const double now = beat_.nowMs();
+  const double now = beat.nowMs();
   const bool even = static_cast<long long>(std::floor(now / 90)) % 2 == 0;
   ctx.save();
   ctx.setLineWidth(3);
@@ -151,7 +151,7 @@ void PrismBoss::drawPrismTelegraph(platform::Canvas2D& ctx) const {
 }
 
 void PrismBoss::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
-  const double s = beat_.nowMs() / 1000;
+  const double s = beat.nowMs() / 1000;
   ctx.save();
   ctx.setFillStyle("rgba(98, 234, 255, 0.2)");
   ctx.setStrokeStyle(color);

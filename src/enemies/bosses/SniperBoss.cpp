@@ -43,7 +43,7 @@ void SniperBoss::step(const BossStep& s) {
     y += (aim.ny * radial + sideY * orbitDir * 0.8) * v * dt;
     if (behaviorTimer <= 0) {
       behavior = BossBehavior::Telegraph;
-      behaviorTimer = beat_.timeToNextBeatBoundary(enraged ? 1 : 2);
+      behaviorTimer = beat.timeToNextBeatBoundary(enraged ? 1 : 2);
       chargeDir = {aim.nx, aim.ny};
     }
   } else if (behavior == BossBehavior::Telegraph) {

@@ -72,7 +72,7 @@ void SplitterBoss::split() {
   o.level = 1;
   o.hpMult = 1;
   o.isHalf = true;
-  auto half = std::make_shared<SplitterBoss>(o, beat_);
+  auto half = std::make_shared<SplitterBoss>(o, beat);
   half->maxHp = maxHp;
   half->sides = 4;
   half->hp = core::js::round(maxHp * 0.25);

@@ -40,11 +40,11 @@ void SummonerBoss::step(const BossStep& s) {
       cycle += 1;
       if (cycle % 3 == 0) {
         behavior = BossBehavior::Spit;
-        behaviorTimer = beat_.timeToNextBeatBoundary(1);
+        behaviorTimer = beat.timeToNextBeatBoundary(1);
         spitBurst(s.shots);
       } else {
         behavior = BossBehavior::Summon;
-        behaviorTimer = beat_.timeToNextBeatBoundary(enraged ? 1 : 2);
+        behaviorTimer = beat.timeToNextBeatBoundary(enraged ? 1 : 2);
       }
       break;
     }
@@ -93,7 +93,7 @@ void SummonerBoss::summonMinions(EnemyList* enemies) {
 
 void SummonerBoss::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   if (behavior == BossBehavior::Summon) {
-    const double now = beat_.nowMs();
+    const double now = beat.nowMs();
     const bool even = static_cast<long long>(std::floor(now / 110)) % 2 == 0;
     ctx.save();
     ctx.setStrokeStyle(even ? "rgba(255, 181, 46, 0.7)" : "rgba(255, 181, 46, 0.3)");
