@@ -363,8 +363,6 @@ std::vector<std::string> join(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
-}  // namespace
-
 TEST_F(SoundTest, EveryCueSchedulesTheNotesOfTheTable) {
   constexpr Wave SINE = Wave::SINE, SQUARE = Wave::SQUARE, SAW = Wave::SAWTOOTH, TRI = Wave::TRIANGLE;
   fp.random.values = {0.5};  // the cosmetic draws of "xp" and "letter"
@@ -447,3 +445,5 @@ TEST_F(SoundTest, EveryCueSchedulesTheNotesOfTheTable) {
     EXPECT_EQ(heard, expected) << c.event;
   }
 }
+
+}  // namespace
