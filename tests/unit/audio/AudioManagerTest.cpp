@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -311,3 +313,137 @@ TEST_F(SoundTest, EveryVoiceReachesTheOutputThroughTheVolumeThenTheEffectsMixGai
   EXPECT_EQ(graph.nodes.at(sound->master).gain, 0.2);
   EXPECT_EQ(graph.nodes.at(sound->mix).gain, audio::EFFECTS_MIX_GAIN);
 }
+
+namespace {
+
+// A voice as the graph heard it: when it started ("now", or "+N ms" on a page timer), then
+// what it was. Cues are compared as sorted lists of these, so a failure names the voice.
+constexpr double NOW = -1;
+
+std::string describe(double at, const std::string& what) {
+  std::ostringstream out;
+  if (at == NOW) out << "now ";
+  else out << "+" << at << " ms ";
+  out << what;
+  return out.str();
+}
+
+const char* waveName(Wave w) {
+  switch (w) {
+    case Wave::SINE: return "sine";
+    case Wave::SQUARE: return "square";
+    case Wave::SAWTOOTH: return "sawtooth";
+    case Wave::TRIANGLE: return "triangle";
+  }
+  return "?";
+}
+
+std::string blip(double from, double to, double duration, Wave wave, double volume, double at = NOW) {
+  std::ostringstream out;
+  out << "blip " << from << "->" << to << " Hz " << duration << " s " << waveName(wave) << " " << volume;
+  return describe(at, out.str());
+}
+
+std::string noise(double duration, double volume, double filter, double at = NOW) {
+  std::ostringstream out;
+  out << "noise " << duration << " s " << volume << " low-pass " << filter << " Hz";
+  return describe(at, out.str());
+}
+
+// Steady notes started `step` ms apart, the first on a timer with no delay.
+std::vector<std::string> arpeggio(std::vector<double> freqs, double step, double duration, Wave wave, double volume) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < freqs.size(); ++i)
+    out.push_back(blip(freqs[i], freqs[i], duration, wave, volume, step * static_cast<double>(i)));
+  return out;
+}
+
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST_F(SoundTest, EveryCueSchedulesTheNotesOfTheTable) {
+  constexpr Wave SINE = Wave::SINE, SQUARE = Wave::SQUARE, SAW = Wave::SAWTOOTH, TRI = Wave::TRIANGLE;
+  fp.random.values = {0.5};  // the cosmetic draws of "xp" and "letter"
+  gesture();
+  struct Cue {
+    const char* event;
+    std::vector<std::string> voices;
+  };
+  const Cue cues[] = {
+      {"weapon:fired", {blip(880, 420, 0.06, SQUARE, 0.16)}},
+      {"enemy:hit", {blip(620, 400, 0.05, TRI, 0.14)}},
+      {"enemy:died", {noise(0.12, 0.16, 900)}},
+      {"xp:pickup", {blip(1250, 1500, 0.05, SINE, 0.06)}},
+      {"player:damaged", {blip(140, 55, 0.22, SAW, 0.28)}},
+      {"player:dash", {noise(0.16, 0.12, 2600)}},
+      {"player:levelup",
+       {blip(392, 1175, 0.3, SINE, 0.25), blip(784, 1568, 0.22, TRI, 0.07), noise(0.05, 0.035, 3000)}},
+      {"synergy:unlocked", join({noise(0.12, 0.08, 1800)}, arpeggio({523, 659, 784, 1046}, 72, 0.14, SINE, 0.2))},
+      {"player:died", {blip(220, 40, 0.9, SAW, 0.3)}},
+      {"boss:spawned", {blip(70, 45, 0.9, SAW, 0.34), noise(0.6, 0.18, 260), blip(55, 40, 1.1, SAW, 0.3, 500)}},
+      {"mobs:fused", {blip(90, 55, 0.25, TRI, 0.26), noise(0.15, 0.12, 500)}},
+      {"bomber:exploded", {noise(0.3, 0.3, 550)}},
+      {"rift:closed", {blip(660, 990, 0.14, SINE, 0.22), blip(880, 1320, 0.16, SINE, 0.2, 100)}},
+      {"floor:cleared", arpeggio({392, 523, 659}, 120, 0.22, SINE, 0.22)},
+      {"boss:enraged", {blip(90, 180, 0.5, SAW, 0.32), noise(0.4, 0.16, 500)}},
+      {"boss:impact", {noise(0.22, 0.2, 520), blip(160, 65, 0.28, SAW, 0.22)}},
+      {"boss:prism", {blip(360, 1480, 0.32, SINE, 0.2), blip(880, 1760, 0.2, TRI, 0.16, 100)}},
+      {"boss:citadel-open", {blip(180, 540, 0.34, TRI, 0.22), blip(680, 920, 0.18, SINE, 0.16, 120)}},
+      {"boss:anchors", {blip(160, 300, 0.28, TRI, 0.2), blip(240, 480, 0.22, SINE, 0.16, 90)}},
+      {"rhythm:combo", {blip(500, 900, 0.1, SINE, 0.16)}},  // combo 0
+      {"word:letter", {blip(800, 1100, 0.08, SINE, 0.14)}},
+      {"power:adrenaline", arpeggio({523, 659, 784, 1046, 1318}, 60, 0.16, SQUARE, 0.2)},
+      {"power:shockwave", {noise(0.5, 0.28, 400), blip(160, 50, 0.4, SAW, 0.28)}},
+      {"record:beaten", arpeggio({784, 988, 1175, 1568}, 90, 0.18, SINE, 0.22)},
+      {"elite:spawned", {blip(110, 90, 0.35, SAW, 0.26), blip(110, 90, 0.35, SAW, 0.26, 260)}},
+      {"horde:spawned",
+       {blip(160, 120, 0.25, SAW, 0.24), blip(140, 100, 0.25, SAW, 0.24, 180), blip(120, 80, 0.35, SAW, 0.24, 360)}},
+      {"player:healed", {blip(440, 660, 0.1, SINE, 0.2), blip(660, 880, 0.12, SINE, 0.2, 90)}},
+      {"molotov:thrown", {noise(0.14, 0.1, 3200)}},
+      {"rage:started", {blip(70, 160, 0.6, SAW, 0.3), noise(0.45, 0.18, 300), blip(90, 200, 0.5, SAW, 0.26, 350)}},
+      {"rage:ended", {blip(600, 250, 0.45, SINE, 0.18)}},
+      {"mine:exploded", {noise(0.25, 0.26, 650), blip(420, 90, 0.2, SAW, 0.2)}},
+      {"boss:summoned", {blip(130, 200, 0.3, TRI, 0.24), blip(160, 240, 0.25, TRI, 0.2, 120)}},
+      {"boss:split", {noise(0.35, 0.24, 800), blip(440, 220, 0.4, SAW, 0.22), blip(440, 880, 0.4, SAW, 0.22, 60)}},
+      {"zone:eliminated", {blip(320, 45, 0.8, SAW, 0.3), noise(0.5, 0.22, 350)}},
+      {"power:bulletTime", {blip(880, 110, 0.7, SINE, 0.24)}},
+      {"power:magnet", {blip(200, 1400, 0.35, SINE, 0.2), blip(400, 1800, 0.25, SINE, 0.16, 120)}},
+      {"power:ally", {blip(392, 392, 0.15, TRI, 0.22), blip(587, 587, 0.22, TRI, 0.22, 130)}},
+      {"game:paused", {blip(440, 330, 0.1, SINE, 0.12)}},
+      {"molotov:ignited", {noise(0.3, 0.2, 700)}},
+  };
+  for (const auto& c : cues) {
+    fp.clock.nowMs += 1000;  // clear of every throttle
+    fp.audio.tones.clear();
+    fp.audio.noises.clear();
+    std::vector<std::string> heard;
+    std::size_t tones = 0, noises = 0;
+    // what sounded since the last look, stamped with when
+    auto listen = [&](double at) {
+      for (; tones < fp.audio.tones.size(); ++tones) {
+        const auto& v = fp.audio.tones[tones].voice;
+        heard.push_back(blip(v.fromFreq, v.toFreq, v.duration, v.wave, v.volume, at));
+      }
+      for (; noises < fp.audio.noises.size(); ++noises) {
+        const auto& v = fp.audio.noises[noises].voice;
+        heard.push_back(noise(v.duration, v.volume, v.filterFreq, at));
+      }
+    };
+    emitByName(c.event);
+    listen(NOW);
+    fp.timers.advance(0);
+    listen(0);
+    for (int ms = 1; ms <= 1000; ++ms) {
+      fp.timers.advance(1);
+      listen(ms);
+    }
+    std::vector<std::string> expected = c.voices;
+    std::sort(expected.begin(), expected.end());
+    std::sort(heard.begin(), heard.end());
+    EXPECT_EQ(heard, expected) << c.event;
+  }
+}
+
+}  // namespace

@@ -253,6 +253,27 @@ TEST_F(EnemyTest, AllyHuntsTheNearestHostileAndVanishesSilently) {
   EXPECT_FALSE(target->dead);
 }
 
+// Two hostiles at the same distance: the ally goes for the one listed first, whichever side
+// it stands on.
+TEST_F(EnemyTest, AnAllyTornBetweenTwoEqualTargetsTakesTheFirstListed) {
+  auto ally = make(EnemyKind::Chaser, 0, 0, true);
+  ally->isAlly = true;
+  ally->allyTimer = 20;
+  auto left = make(EnemyKind::Chaser, -100);
+  auto right = make(EnemyKind::Chaser, 100);
+  struct Case {
+    EnemyList list;
+    double towardsX;
+  };
+  const Case cases[] = {{{ally, left, right}, -1}, {{right, ally, left}, 1}};
+  for (const auto& c : cases) {
+    ally->x = 0;
+    EnemyList all = c.list;
+    ally->update(0.1, player, &shots, 1, &all);
+    EXPECT_NEAR(ally->x, c.towardsX * 100 * 1.15 * 0.1, 1e-9) << c.towardsX;
+  }
+}
+
 TEST_F(EnemyTest, TakeDamageReducesAnnouncesAndKillsOnce) {
   auto e = make(EnemyKind::Chaser, 0);
   e->guardianDamageReduction = 0.35;

@@ -1,5 +1,6 @@
 // A floor's rule as the next floor wears it, and its end at the floor after: fog on the
 // canvas, the gold rush's experience, the explosive walkers, the frenzy's speed.
+#include <cmath>
 #include <string>
 
 #include "i18n/I18n.hpp"
@@ -68,6 +69,34 @@ TEST_F(WiringFloorRuleTest, TheFrenzyAfterARestSpeedsTheFloor) {
   ASSERT_EQ(probe::floorRule(g()).value_or(""), "frenzy");
   EXPECT_DOUBLE_EQ(probe::floorSpeedMult(g()), 1.18);
   EXPECT_TRUE(contains("toast", wiring::words(i18n::t("floorMod.frenzy.name")))) << text("toast");
+}
+
+// One frame's stride of a walker placed far from the player on the current floor.
+double strideOfAWalker(GameTest& t) {
+  t.frames(3);  // past the long first step after the passage
+  enemies::EnemyOptions o;
+  o.x = probe::player(t.g()).x + 400;
+  o.y = probe::player(t.g()).y;
+  o.speed = 60;
+  auto e = probe::addEnemy(t.g(), o);
+  const double x0 = e->x, y0 = e->y;
+  t.frames(1);
+  const double stride = std::hypot(e->x - x0, e->y - y0);
+  e->dead = true;
+  return stride;
+}
+
+TEST_F(WiringFloorRuleTest, UnderTheFrenzyTheEnemiesStrideFartherByItsFactor) {
+  start();
+  probe::toughen(g());
+  clearFloorAndTake("rest");
+  ASSERT_EQ(probe::floorRule(g()).value_or(""), "frenzy");
+  const double frenzied = strideOfAWalker(*this);
+  // the same floor, the same moment of the music, with the rule's factor taken away
+  probe::floorState(g()).floorSpeedMult = 1;
+  const double plain = strideOfAWalker(*this);
+  ASSERT_GT(plain, 0);
+  EXPECT_NEAR(frenzied / plain, 1.18, 1e-9);
 }
 
 }  // namespace

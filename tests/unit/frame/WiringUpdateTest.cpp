@@ -198,6 +198,22 @@ TEST_F(WiringUpdateTest, TheViewsShakeDiesDown) {
   EXPECT_EQ(probe::shake(g()), 0);
 }
 
+// The view settles whatever holds the run: a blast just before the pause, the level-up, the
+// floor's end or the death must not leave the screen shaking under the overlay.
+TEST_F(WiringUpdateTest, TheViewsShakeDiesDownInEveryStateNotOnlyWhileRunning) {
+  start();
+  probe::toughen(g());
+  using frame::GameState;
+  for (GameState state :
+       {GameState::Paused, GameState::LevelUp, GameState::FloorClear, GameState::GameOver, GameState::Menu}) {
+    probe::state(g()) = state;
+    core::events.emit(core::ev::BomberExploded{});
+    ASSERT_GT(probe::shake(g()), 0) << frame::gameStateName(state);
+    frames(90);
+    EXPECT_EQ(probe::shake(g()), 0) << frame::gameStateName(state);
+  }
+}
+
 TEST_F(WiringUpdateTest, TheFloorFillsWithEnemies) {
   start();
   probe::toughen(g());
