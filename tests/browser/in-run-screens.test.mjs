@@ -183,13 +183,16 @@ test('a tall game-over screen scrolls its block between the title and the button
 
 test('Tab and Enter reach the power cards', async () => {
   const { page, context, errors } = await showScreen(SIZES[0], 'power');
-  let reached = null;
-  for (let i = 0; i < 60 && !reached; i++) {
-    await page.keyboard.press('Tab');
-    reached = await page.evaluate(() => {
+  const focusedCard = () =>
+    page.evaluate(() => {
       const a = document.activeElement;
       return a && a.classList.contains('upgrade-card') && !a.classList.contains('locked') ? a.textContent : null;
     });
+  // the screen gives its first card the focus as it opens; Tab walks on from wherever it is
+  let reached = await focusedCard();
+  for (let i = 0; i < 60 && !reached; i++) {
+    await page.keyboard.press('Tab');
+    reached = await focusedCard();
   }
   assert.ok(reached, 'a power card takes the keyboard focus');
   await page.keyboard.press('Enter');
