@@ -1,8 +1,10 @@
 // The score service's request as a client may send it: the submission's body, and the top
 // list's query (the input split at its first newline into sort and limit; the first byte's low
-// bits say which of the two the query holds). An accepted entry must be one the board can hold.
+// bits say which of the two the query holds). An accepted entry must be one the board can hold;
+// the body's size is the service's to refuse, before it is read.
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,22 @@ void require(bool ok) {
 
 bool inRange(std::int64_t v, std::int64_t lo, std::int64_t hi) { return v >= lo && v <= hi; }
 
+// A refusal is one of these, whatever the body held; a body may itself be a piece of one.
+bool isOwnRefusal(const std::string& error) {
+  static const std::set<std::string> texts = [] {
+    std::set<std::string> t{"body is not JSON",          "body is not a JSON record",
+                            "duplicated member",         "unknown member",
+                            "name must be a text",       "name is empty",
+                            "dev must be true or false", "developer runs are not ranked"};
+    for (const char* m : {"name", "floor", "kills", "eliteKills", "bossKills", "time", "dev"}) {
+      t.insert(std::string("missing member ") + m);
+      t.insert(std::string(m) + " must be a whole number in range");
+    }
+    return t;
+  }();
+  return texts.count(error) != 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,13 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(s.entry.has_value() != !s.error.empty());
   if (s.entry) {
     const scores::ScoreEntry& e = *s.entry;
-    require(input.size() <= scores::MAX_BODY_BYTES);
     require(!e.name.empty() && scores::cleanName(e.name) == e.name);
     require(inRange(e.floor, 1, scores::MAX_FLOOR) && inRange(e.time, 0, scores::MAX_TIME));
     for (std::int64_t count : {e.kills, e.eliteKills, e.bossKills}) require(inRange(count, 0, scores::MAX_COUNT));
   } else {
-    // A refusal is one of the service's own texts, never the input echoed.
-    require(s.error.size() < 64 && (input.size() < 8 || s.error.find(input) == std::string::npos));
+    require(isOwnRefusal(s.error));
   }
 
   if (size == 0) return 0;
