@@ -103,7 +103,8 @@ export async function gpuMainThread(baseUrl, moduleDir, frames) {
     const { page, context } = await openBenchPage(browser, baseUrl, moduleDir);
     // a few frames first: the first ones compile shaders and fill caches
     await page.evaluate(heavyFrames, { frames: 20, warmup: 0, seconds: 20 });
-    await browser.startTracing(page, { categories: ['toplevel', 'blink', 'blink.user_timing', 'v8', 'cc'] });
+    // the tasks alone tell how busy the thread was; finer categories overflow a string on a quick machine
+    await browser.startTracing(page, { categories: ['toplevel', 'blink.user_timing'] });
     const drawn = (await page.evaluate(heavyFrames, { frames, warmup: 0, seconds: 60 })).length;
     const trace = JSON.parse((await browser.stopTracing()).toString());
     // the frames alone, between the page's two marks
