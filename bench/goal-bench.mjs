@@ -121,7 +121,7 @@ export async function gpuMainThread(baseUrl, moduleDir, frames) {
 
 async function main() {
   const opt = option;
-  const frames = Number(opt('--frames', '120'));
+  const frames = Number(opt('--frames', '30'));  // the traced frames: a longer trace outgrows a JS string
   const seconds = Number(opt('--seconds', '8'));
   const moduleDir = opt('--module-dir', '');
   const server = await startServer();
