@@ -19,14 +19,20 @@ compiling.then(() => performance.mark('kl-compiled'), () => {});
 const menu = document.getElementById('menu-screen');
 const decoding = new Map();
 const decode = (picture) => decoding.set(picture, picture.decode().catch(() => {}));
-for (const image of menu.querySelectorAll('img')) if (image.getAttribute('src')) decode(image);
-for (const element of [menu, ...menu.querySelectorAll('*')]) {
-  for (const [, url] of getComputedStyle(element).backgroundImage.matchAll(/url\("?([^")]+)"?\)/g)) {
-    const picture = new Image();
-    picture.src = url;
-    decode(picture);
+const decodedUrls = new Set();
+const decodeMenuPictures = () => {
+  for (const image of menu.querySelectorAll('img')) if (image.getAttribute('src')) decode(image);
+  for (const element of [menu, ...menu.querySelectorAll('*')]) {
+    for (const [, url] of getComputedStyle(element).backgroundImage.matchAll(/url\("?([^")]+)"?\)/g)) {
+      if (decodedUrls.has(url)) continue;
+      decodedUrls.add(url);
+      const picture = new Image();
+      picture.src = url;
+      decode(picture);
+    }
   }
-}
+};
+decodeMenuPictures();
 
 let failed;
 const failure = new Promise((_, reject) => {
@@ -87,8 +93,9 @@ requestAnimationFrame(() => {
   requestAnimationFrame(() => performance.mark('kl-frame-2'));
 });
 
-// and the pictures as the game set them (the portrait, the wordmark of the player's language)
-for (const image of menu.querySelectorAll('img')) if (image.getAttribute('src')) decode(image);
+// and the pictures as the game set them (the portrait, the wordmark of the player's language,
+// the class cards' icons), decoded off the first full paint's way
+decodeMenuPictures();
 await Promise.all([
   document.fonts.ready.then(() => performance.mark('kl-fonts')),
   Promise.all(decoding.values()).then(() => performance.mark('kl-pictures')),
