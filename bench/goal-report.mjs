@@ -39,8 +39,13 @@ const gpuMain = (key) => get(key, (g) => g.gpu.mainThread);
 const runFrame = (key) => get(key, (g) => g.run.frame);
 const webviewFps = (key) => get(key, (r) => r.fps);
 const crowdFps = (key) => get(key, (w) => 1000 / w.full.frame);
-const startWhole = (key) => get(key, (s) => s.host.wholeMs);
-const halfBuilt = (key) => (inputs[key] && inputs[key].host ? (inputs[key].host.halfBuilt ? 'yes' : 'no') : '-');
+const startWhole = (key, launch = 'host') => get(key, (s) => s[launch].wholeMs);
+// at either launch
+const halfBuilt = (key) => {
+  const s = inputs[key];
+  if (!s || !s.host) return '-';
+  return s.host.halfBuilt || (s.hostLater && s.hostLater.halfBuilt) ? 'yes' : 'no';
+};
 const recordRatio = get('work', (w) => w.record) / nativeMedian('record_heavy_frame');
 
 const oldHeavy = heavy('old-page');
@@ -67,6 +72,9 @@ const rows = [
   ['desktop window, heavy scene of 500 (frames a second)', f(crowdFps('old-webview')), f(crowdFps('webview')), '', ''],
   ['desktop window, launch to the title menu whole (ms)', f(startWhole('old-start'), 0), f(startWhole('start'), 0),
     '<= 2000, idle machine', check(startWhole('start'), (v) => v <= 2000)],
+  ['  the same, a second launch (its folders made)', f(startWhole('old-start', 'hostLater'), 0),
+    f(startWhole('start', 'hostLater'), 0), '<= 2000, idle machine',
+    check(startWhole('start', 'hostLater'), (v) => v <= 2000)],
   ['desktop window, a half-built menu shown', halfBuilt('old-start'), halfBuilt('start'), 'no',
     halfBuilt('start') === '-' ? '' : verdict(halfBuilt('start') === 'no')],
 ];
@@ -86,9 +94,12 @@ if (inputs.start) {
   console.log('');
   const now = inputs.start;
   const table = [['desktop window start, since launch (ms)', 'old build', 'now']];
-  for (const [key, label] of [['shownMs', 'the host: window shown'], ['firstContentMs', 'the host: first picture with content'],
-    ['wholeMs', 'the host: title menu whole']]) {
-    table.push([label, f(get('old-start', (x) => x.host[key]), 0), f(get('start', (x) => x.host[key]), 0)]);
+  for (const [launch, which] of [['host', 'first launch'], ['hostLater', 'second launch']]) {
+    for (const [key, label] of [['shownMs', 'window shown'], ['firstContentMs', 'first picture with content'],
+      ['wholeMs', 'title menu whole']]) {
+      table.push([`the host, ${which}: ${label}`, f(get('old-start', (x) => x[launch][key]), 0),
+        f(get('start', (x) => x[launch][key]), 0)]);
+    }
   }
   for (const [name, ms] of Object.entries(now.steps || {})) {
     table.push([`the web view: ${name}`, f(get('old-start', (x) => x.steps[name]), 0), f(ms, 0)]);

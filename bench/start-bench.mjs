@@ -7,7 +7,8 @@
 // bundle give what the bundle adds to each.
 //   node bench/start-bench.mjs [--host program] [--probe program] [--host-only]
 // (--host-only: the probe's figures alone, as for an earlier build) prints one JSON object:
-// { host: { shownMs, firstContentMs, wholeMs, halfBuilt }, steps: { name: ms since launch },
+// { host: { shownMs, firstContentMs, wholeMs, halfBuilt } (the first launch), hostLater (the same
+// for a second launch), steps: { name: ms since launch },
 //   bundle: { allMs, menuMs, slowest } }.
 import { execFile } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -36,10 +37,19 @@ export async function startInPage(_args, moments) {
     if (entry) steps[label] = at(entry.responseEnd);
   };
   read('stylesheet read', '/src/style.css');
+  read('page module read', '/src/main.js');
   read('game module read', '/src/game.js');
   read('WebAssembly read', '/src/game.wasm');
+  for (const entry of resources) {
+    const name = decodeURIComponent(entry.name);
+    if (/\/assets\/(menu|classes|ui)\//.test(name)) steps[`picture read: ${name.slice(name.lastIndexOf('/') + 1)}`] = at(entry.responseEnd);
+  }
   const marks = {
-    'kl-module': 'WebAssembly compiled, game started, menu built',
+    'kl-compiled': 'WebAssembly compiled',
+    'kl-instantiated': 'WebAssembly instantiated',
+    'kl-module': 'game started, menu built',
+    'kl-frame-1': "the game's first frame",
+    'kl-frame-2': "the game's second frame (the menu's first full picture painted)",
     'kl-fonts': 'fonts in',
     'kl-pictures': 'menu pictures decoded',
     'kl-whole': 'title menu whole',
@@ -59,15 +69,21 @@ function run(program, args) {
   });
 }
 
-// The host probe's `start` line: `start: {json}`.
+// The host probe's `start` line (`start: {json}`) for a launch in fresh folders, as after an
+// install (the web view's caches and the media framework's list of plug-ins made on the way),
+// and for a second launch in the same folders, as a player's later starts.
 async function hostStart(host, probe) {
   const dir = mkdtempSync(path.join(tmpdir(), 'kl-start-'));
-  try {
+  const launch = async () => {
     const { stdout, stderr } = await run('xvfb-run', ['-a', '-s', '-screen 0 1280x1024x24', probe, 'start-figures', host,
       path.join(dir, 'run'), dir]);
     const line = stdout.split('\n').find((l) => l.startsWith('start: {'));
     if (!line) throw new Error('the host probe gave no start line:\n' + stdout + stderr);
     return JSON.parse(line.slice('start: '.length));
+  };
+  try {
+    const first = await launch();
+    return { first, later: await launch() };
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
@@ -77,8 +93,10 @@ async function main() {
   const args = process.argv.slice(2);
   const opt = option;
   const out = {};
-  out.host = await hostStart(opt('--host', path.join(build, 'host/kestralume')),
+  const launches = await hostStart(opt('--host', path.join(build, 'host/kestralume')),
     opt('--probe', path.join(build, 'host/tests/kl_host_probe')));
+  out.host = launches.first;
+  out.hostLater = launches.later;
   if (!args.includes('--host-only')) {
     const server = await startServer();
     try {

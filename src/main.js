@@ -1,22 +1,58 @@
 // The page's module entry: loads the compiled game, which starts itself on canvas "game".
 import createGame from './game.js';
 
+// The game's WebAssembly compiles as it streams in (asked for by the document's head), beside the
+// menu's pictures; a server that does not say "application/wasm" gets it compiled whole.
+const wasmUrl = new URL('game.wasm', import.meta.url);
+const requested = window.kestralumeWasm || fetch(wasmUrl, { credentials: 'same-origin' });
+delete window.kestralumeWasm;
+const compiling = WebAssembly.compileStreaming(requested).catch(() =>
+  fetch(wasmUrl, { credentials: 'same-origin' })
+    .then((response) => response.arrayBuffer())
+    .then((bytes) => WebAssembly.compile(bytes)),
+);
+compiling.then(() => performance.mark('kl-compiled'), () => {});
+
 // The title menu is whole once its pictures are decoded and its fonts are in: the desktop host
 // (told so by the page's "shown-when" note) keeps the page covered until then. The markup's
 // and the stylesheet's pictures are decoded while the game's module compiles.
 const menu = document.getElementById('menu-screen');
 const decoding = new Map();
 const decode = (picture) => decoding.set(picture, picture.decode().catch(() => {}));
-for (const image of menu.querySelectorAll('img')) if (image.getAttribute('src')) decode(image);
-for (const element of [menu, ...menu.querySelectorAll('*')]) {
-  for (const [, url] of getComputedStyle(element).backgroundImage.matchAll(/url\("?([^")]+)"?\)/g)) {
-    const picture = new Image();
-    picture.src = url;
-    decode(picture);
+const decodedUrls = new Set();
+const decodeMenuPictures = () => {
+  for (const image of menu.querySelectorAll('img')) if (image.getAttribute('src')) decode(image);
+  for (const element of [menu, ...menu.querySelectorAll('*')]) {
+    for (const [, url] of getComputedStyle(element).backgroundImage.matchAll(/url\("?([^")]+)"?\)/g)) {
+      if (decodedUrls.has(url)) continue;
+      decodedUrls.add(url);
+      const picture = new Image();
+      picture.src = url;
+      decode(picture);
+    }
   }
-}
+};
+decodeMenuPictures();
 
-const module = await createGame();
+let failed;
+const failure = new Promise((_, reject) => {
+  failed = reject;
+});
+const module = await Promise.race([
+  createGame({
+    instantiateWasm(imports, receive) {
+      compiling
+        .then((compiled) => WebAssembly.instantiate(compiled, imports))
+        .then((instance) => {
+          performance.mark('kl-instantiated');
+          receive(instance);
+        })
+        .catch(failed);
+      return {};
+    },
+  }),
+  failure,
+]);
 
 // On the developer's own machine the game object is reachable from the console.
 if (module._kl_dev_available()) {
@@ -51,9 +87,15 @@ if (module._kl_dev_available()) {
 }
 window.kestralume = { ready: true, whole: false };
 performance.mark('kl-module');
+// the game's first frames, drawn and painted with the menu's first full picture
+requestAnimationFrame(() => {
+  performance.mark('kl-frame-1');
+  requestAnimationFrame(() => performance.mark('kl-frame-2'));
+});
 
-// and the pictures as the game set them (the portrait, the wordmark of the player's language)
-for (const image of menu.querySelectorAll('img')) if (image.getAttribute('src')) decode(image);
+// and the pictures as the game set them (the portrait, the wordmark of the player's language,
+// the class cards' icons), decoded off the first full paint's way
+decodeMenuPictures();
 await Promise.all([
   document.fonts.ready.then(() => performance.mark('kl-fonts')),
   Promise.all(decoding.values()).then(() => performance.mark('kl-pictures')),

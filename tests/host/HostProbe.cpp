@@ -91,19 +91,35 @@ struct Shot {
     }
     return samples ? static_cast<double>(grey) / samples : 0;
   }
-  // The share of a sampling grid whose pixels differ clearly from another picture of the
-  // same size (1 when the sizes differ).
-  double differingShare(const Shot& other) const {
-    if (other.width != width || other.height != height) return 1;
-    int differing = 0, samples = 0;
+  // Every 4th pixel of every 4th row: what the start keeps of each picture it sees.
+  Shot grid() const {
+    Shot out;
+    out.width = width > 2 ? (width - 2 + 3) / 4 : 0;
+    out.height = height > 2 ? (height - 2 + 3) / 4 : 0;
+    out.rgb.reserve(static_cast<std::size_t>(out.width) * out.height * 3);
     for (int y = 2; y < height; y += 4) {
       for (int x = 2; x < width; x += 4) {
-        const Rgb a = at(x, y), b = other.at(x, y);
-        if (std::abs(a.r - b.r) > 48 || std::abs(a.g - b.g) > 48 || std::abs(a.b - b.b) > 48) ++differing;
-        ++samples;
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        out.rgb.insert(out.rgb.end(), rgb.begin() + i, rgb.begin() + i + 3);
       }
     }
-    return samples ? static_cast<double>(differing) / samples : 0;
+    return out;
+  }
+  // The share of pixels that differ clearly from another picture of the same size (1 when the
+  // sizes differ).
+  double differingShare(const Shot& other) const {
+    if (other.width != width || other.height != height) return 1;
+    const std::size_t pixels = rgb.size() / 3;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        if (std::abs(rgb[i * 3 + c] - other.rgb[i * 3 + c]) > 48) {
+          ++differing;
+          break;
+        }
+      }
+    }
+    return pixels ? static_cast<double>(differing) / pixels : 0;
   }
   void save(const fs::path& path) const {
     fs::create_directories(path.parent_path());
@@ -295,6 +311,15 @@ class Screen {
     }
     XDestroyImage(image);
     return shot;
+  }
+
+  // The pointer at the screen's far corner, away from any window: a window that opens under
+  // it lights whatever it rests on a moment later, which is the pointer's doing, not the page's.
+  void parkPointer() {
+    const int screen = DefaultScreen(display_);
+    XTestFakeMotionEvent(display_, screen, DisplayWidth(display_, screen) - 1, DisplayHeight(display_, screen) - 1,
+                         CurrentTime);
+    XSync(display_, False);
   }
 
   // A real click in the middle of the window, as the player's first gesture.
@@ -585,12 +610,12 @@ bool holdsText(const std::string& bytes, const std::string& text) {
   return bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos;
 }
 
-// The title menu's start label, yellow, where the 800 x 600 layout puts it: no other screen
-// of the journey lights that corner.
+// The title menu's start label, yellow, where the 800 x 600 layout puts it (centred in its
+// button): no other screen of the journey lights that spot.
 int startLabelPixels(const Shot& shot) {
   int yellow = 0;
   for (int y = 192; y < 232 && y < shot.height; ++y) {
-    for (int x = 28; x < 200 && x < shot.width; ++x) {
+    for (int x = 330; x < 470 && x < shot.width; ++x) {
       const Rgb c = shot.at(x, y);
       if (c.r > 200 && c.g > 160 && c.b < 140) ++yellow;
     }
@@ -617,6 +642,7 @@ void waitForMenu(Screen& screen, Window window, Host& host) {
 int probeStart(const fs::path& program, const fs::path& runDir, const fs::path& shots, bool strict) {
   constexpr double SAME = 0.03;  // the menu holds no animation: what differs is a caret or a cursor
   Screen screen;
+  screen.parkPointer();
   const auto started = Clock::now();
   Host host(program, runDir, true, 1);
   auto ms = [&](Clock::time_point t) {
@@ -631,37 +657,48 @@ int probeStart(const fs::path& program, const fs::path& runDir, const fs::path& 
     else std::this_thread::sleep_for(2ms);
   }
   const auto shown = Clock::now();
-  // Only the pictures with content are kept; the first of them whole, and the time at which
-  // the picture last changed.
+  // Every picture with content is kept on the sampling grid, with the time it was first seen
+  // (a picture the same as the one before it is not kept again); the picture has settled once
+  // none has differed from the one of the last change for a while. Measured from that change,
+  // not from frame to frame, so that a slow transition counts as a change too.
+  struct Seen {
+    Clock::time_point at;
+    Shot grid;
+  };
+  std::vector<Seen> seen;
+  std::size_t change = 0;  // the picture of the last change, in `seen`
   std::optional<Shot> first;
-  Clock::time_point firstAt{}, lastChange{};
-  Shot previous;
+  Shot last;
   for (;;) {
     const Shot shot = screen.shoot(window);
     const auto now = Clock::now();
     if (shot.hasContent()) {
-      if (!first) {
-        first = shot;
-        firstAt = lastChange = now;
-      } else if (shot.differingShare(previous) > SAME) {
-        lastChange = now;
+      if (!first) first = shot;
+      last = shot;
+      Shot grid = shot.grid();
+      if (seen.empty() || grid.rgb != seen.back().grid.rgb) {
+        seen.push_back({now, std::move(grid)});
+        if (seen.back().grid.differingShare(seen[change].grid) > SAME) change = seen.size() - 1;
       }
-      previous = shot;
-      if (now - lastChange > 3s) break;
+      if (now - seen[change].at > 3s) break;
     }
     if (now - started > 60s) break;
     if (!host.running()) fail("the host ended on its way to the title menu:\n" + host.errors());
   }
   if (!first) fail("the window never showed the page:\n" + host.errors());
   first->save(shots / "host-start-first.png");
-  previous.save(shots / "host-start-settled.png");
-  const double firstDiffers = first->differingShare(previous);
-  const bool halfBuilt = firstDiffers > SAME || !menuShown(previous);
+  last.save(shots / "host-start-settled.png");
+  // Whole from the first picture on which every later one matches the settled one.
+  const Shot& settled = seen.back().grid;
+  std::size_t wholeFrom = seen.size() - 1;
+  while (wholeFrom > 0 && seen[wholeFrom - 1].grid.differingShare(settled) <= SAME) --wholeFrom;
+  const double firstDiffers = seen.front().grid.differingShare(settled);
+  const bool halfBuilt = wholeFrom != 0 || !menuShown(last);
   std::printf(
       "start: {\"shownMs\": %lld, \"firstContentMs\": %lld, \"wholeMs\": %lld, \"halfBuilt\": %s, "
       "\"firstDiffers\": %.3f}\n",
-      static_cast<long long>(ms(shown)), static_cast<long long>(ms(firstAt)),
-      static_cast<long long>(ms(halfBuilt ? lastChange : firstAt)), halfBuilt ? "true" : "false", firstDiffers);
+      static_cast<long long>(ms(shown)), static_cast<long long>(ms(seen.front().at)),
+      static_cast<long long>(ms(seen[wholeFrom].at)), halfBuilt ? "true" : "false", firstDiffers);
   std::fflush(stdout);
   if (strict && halfBuilt) {
     fail("the window's first picture is not the whole title menu: " +
