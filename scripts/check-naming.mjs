@@ -3,7 +3,7 @@
 // A source that passed is remembered by the hash of everything its compilation reads (the
 // source, every header ninja lists for its object, the compile command, .clang-tidy and
 // clang-tidy's version), in a cache outside the tree, so a fresh clone checks only what changed.
-// Only passes are remembered: a finding is printed on every run.
+// Only passes are remembered: a finding is printed on every run, as soon as its file is checked.
 import { execFileSync, spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import fs from 'node:fs';
@@ -110,7 +110,11 @@ async function worker() {
   for (let item = todo.shift(); item; item = todo.shift()) {
     const { code, out } = await tidy(item.file);
     const lines = out.split('\n').filter((l) => /(warning|error): /.test(l));
-    for (const l of lines) findings.add(l);
+    // Printed as they come, since a whole check takes minutes.
+    for (const l of lines) {
+      if (!findings.has(l)) console.log(l);
+      findings.add(l);
+    }
     if (code !== 0 && lines.length === 0) failures.push(`${item.file}:\n${out}`);
     if (code === 0 && lines.length === 0 && item.key) {
       fs.mkdirSync(cacheDir, { recursive: true });
@@ -121,9 +125,8 @@ async function worker() {
 const checked = todo.length;
 await Promise.all(Array.from({ length: jobs }, worker));
 
-// A header's finding comes once from every file that includes it: print each one once.
+// A header's finding comes once from every file that includes it: each is printed once.
 if (findings.size > 0) {
-  console.log([...findings].sort().join('\n'));
   console.error('check-naming: the lines above break the tree\'s rules (.clang-tidy)');
   process.exit(1);
 }

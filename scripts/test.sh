@@ -79,6 +79,10 @@ stage_begin "naming"
 scripts/check-naming.sh
 stage_end
 
+# `KL_CHECKS_ONLY=1 scripts/test.sh` ends here: the checks alone, with the builds whose compile
+# database and header lists clang-tidy reads.
+[ "${KL_CHECKS_ONLY:-0}" != 1 ] || exit 0
+
 stage_begin "native tests"
 (cd build/native && ctest -j "$jobs" --output-on-failure -LE host)
 stage_end

@@ -115,7 +115,7 @@ void AudioManager::setVolume(double v) {
 void AudioManager::subscribeCues() {
   auto& bus = core::events;
   // A cue that reads nothing of its event.
-  auto cue = [this, &bus](const char* event, const char* key, double throttle, std::function<void()> voices) {
+  auto cue = [this](const char* event, const char* key, double throttle, std::function<void()> voices) {
     cues_.add(bus.on(event, [this, key, throttle, voices] { play(key, voices, throttle); }));
   };
   // Steady notes started one after another by page timers, the first with no delay.

@@ -23,13 +23,14 @@ namespace platform {
 
 // What tells one sprite from another. `shape` is the caller's own number for the figure;
 // `size` its size in world pixels at which the painter draws it.
+// A key may leave out the colours its figure does not use: they stay empty.
 struct GlowKey {
   std::uint32_t shape = 0;
   double size = 0;
   double blur = 0;
-  std::string_view colorA;
-  std::string_view colorB;
-  std::string_view colorC;
+  std::string_view colorA = {};
+  std::string_view colorB = {};
+  std::string_view colorC = {};
 };
 
 class GlowSprites {

@@ -21,7 +21,7 @@ std::string utcDay(double epochMs) {
   long long d = doy - (153 * mp + 2) / 5 + 1;
   long long m = mp < 10 ? mp + 3 : mp - 9;
   if (m <= 2) ++y;
-  char buf[48];  // room for any year the arithmetic can give
+  char buf[64];  // room for any three numbers the arithmetic can give, signs and dashes
   std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", y, m, d);
   return buf;
 }

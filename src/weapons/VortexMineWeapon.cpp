@@ -11,7 +11,7 @@
 
 namespace weapons {
 
-void VortexMineWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
+void VortexMineWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock&) {
   timer -= dt;
   if (timer <= 0 && static_cast<int>(mines.size()) < maxMines) {
     timer = interval;

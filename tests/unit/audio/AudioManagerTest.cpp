@@ -291,8 +291,6 @@ TEST_F(SoundTest, EveryCueOfTheTableSounds) {
   }
 }
 
-}  // namespace
-
 TEST_F(SoundTest, EveryVoiceReachesTheOutputThroughTheVolumeThenTheEffectsMixGain) {
   gesture();
   const auto& graph = fp.audio;
@@ -313,8 +311,6 @@ TEST_F(SoundTest, EveryVoiceReachesTheOutputThroughTheVolumeThenTheEffectsMixGai
   EXPECT_EQ(graph.nodes.at(sound->master).gain, 0.2);
   EXPECT_EQ(graph.nodes.at(sound->mix).gain, audio::EFFECTS_MIX_GAIN);
 }
-
-namespace {
 
 // A voice as the graph heard it: when it started ("now", or "+N ms" on a page timer), then
 // what it was. Cues are compared as sorted lists of these, so a failure names the voice.

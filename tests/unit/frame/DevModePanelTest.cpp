@@ -187,8 +187,6 @@ TEST_F(DevModePanelTest, ASteadyRunningFrameWritesNothingToThePage) {
   EXPECT_EQ(platform.dom.writes, before);
 }
 
-}  // namespace
-
 TEST_F(DevModePanelTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseButtons) {
   platform.storage.items["zelmor_local_godmode"] = "1";
   makeGame();
@@ -223,3 +221,5 @@ TEST_F(DevModePanelTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseBut
   platform.dom.click(ui.devPanel.closeBtn);
   EXPECT_TRUE(probe::ui(*game)->focus().items.empty());
 }
+
+}  // namespace
