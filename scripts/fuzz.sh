@@ -65,11 +65,17 @@ fuzz_one() {
   mkdir -p "$corpus" "$findings"
   local limits=(-rss_limit_mb=2048 -max_len="$(max_len "$target")" -print_final_stats=1
     -artifact_prefix="$findings/" -dict="tests/fuzz/${target%%_*}.dict")
+  local slow
   if $long; then
-    limits+=(-timeout="${KL_FUZZ_TIMEOUT:-2}" -max_total_time="${KL_FUZZ_LONG_SECONDS:-900}" -runs="${KL_FUZZ_RUNS:-10000000}")
+    slow=${KL_FUZZ_TIMEOUT:-2}
+    limits+=(-max_total_time="${KL_FUZZ_LONG_SECONDS:-900}" -runs="${KL_FUZZ_RUNS:-10000000}")
   else
-    limits+=(-timeout="${KL_FUZZ_TIMEOUT:-20}" -max_total_time="${KL_FUZZ_SECONDS:-3}")
+    slow=${KL_FUZZ_TIMEOUT:-20}
+    limits+=(-max_total_time="${KL_FUZZ_SECONDS:-3}")
   fi
+  # An input is slow at the time-out alone: the fuzzer's own "slow unit" note would otherwise
+  # keep inputs under it as findings.
+  limits+=(-timeout="$slow" -report_slow_units="$slow")
   local run=0
   # A small quarantine and no fill of fresh blocks: most of an input's time went to the
   # allocator's own work on the readers' many small blocks. A block used after its release is
