@@ -60,6 +60,14 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(i, v.size() - 1)];
 }
 
+// The middle value, or the mean of the two middle ones: of a few pairs, none is favoured.
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 // Processor seconds a process and its reaped children used so far.
 double cpuSeconds(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -601,14 +609,13 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
       busyBoth.add(a, b, wall);
       ratios.push_back(twices.back() / singles.back());
     }
-    double single = percentile(singles, 0.5), twice = percentile(twices, 0.5);
+    double single = median(singles), twice = median(twices);
     std::printf(
         "%-8s %9lld %8.1f %8.2f | %6.2f ms %6.2f ms | %7.2f ms %7.2f ms | %6.2f ms %6.2f ms | %12.0f %12.0f %6.2f\n",
         kind, size, seedS, startS, percentile(stores, 0.5), percentile(stores, 0.99), percentile(submits, 0.5),
-        percentile(submits, 0.99), percentile(tops, 0.5), percentile(tops, 0.99), single, twice,
-        percentile(ratios, 0.5));
+        percentile(submits, 0.99), percentile(tops, 0.5), percentile(tops, 0.99), single, twice, median(ratios));
     std::printf("%-8s %9lld   %d clients, busy cores: 1 service: %s; 2 services: %s; ratio %.2f; machine load %s\n",
-                kind, size, clients, busyOne.text().c_str(), busyBoth.text().c_str(), percentile(ratios, 0.5),
+                kind, size, clients, busyOne.text().c_str(), busyBoth.text().c_str(), median(ratios),
                 machineLoad().c_str());
     if (settings.repeat > 1) {
       std::string pairs;
