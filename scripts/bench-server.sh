@@ -9,8 +9,9 @@
 #   SCORE_GROWTH_CLIENTS=N       clients submitting at once in the growth table's throughput (64)
 #   SCORE_GROWTH_REPEAT=N        pairs of one service process and two, in turn, of which the table
 #                                gives the medians and each pair's ratio (1; on a busy machine 3 or
-#                                more, with SCORE_GROWTH_COUNT=20000 or so)
-#   SCORE_GROWTH_COUNT=N         submissions of each of those throughputs (4000)
+#                                more)
+#   SCORE_GROWTH_COUNT=N         submissions of each of those throughputs (20000: a second or more
+#                                of a saturated process, beside which connecting is nothing)
 #   SCORE_SERVICE_CORES='A B'    processors of the first and the second service process there, as
 #                                taskset lists, so that each stands for a machine of its own (by
 #                                default the last two processors; 'any' lets both run anywhere);
@@ -59,6 +60,6 @@ pin=()
 [ -z "${SCORE_BENCH_CORES:-}" ] || pin=(taskset -c "$SCORE_BENCH_CORES")
 for store in sqlite postgres; do
   "${pin[@]}" "$bin/score_bench" --store "$store" --growth "${SCORE_BOARD_SIZES:-10000,100000,1000000}" \
-    --clients "${SCORE_GROWTH_CLIENTS:-64}" --repeat "${SCORE_GROWTH_REPEAT:-1}" --count "${SCORE_GROWTH_COUNT:-4000}" \
+    --clients "${SCORE_GROWTH_CLIENTS:-64}" --repeat "${SCORE_GROWTH_REPEAT:-1}" --count "${SCORE_GROWTH_COUNT:-20000}" \
     --service-cores "${SCORE_SERVICE_CORES:-}"
 done

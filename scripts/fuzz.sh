@@ -5,15 +5,27 @@
 #   scripts/fuzz.sh          each target for KL_FUZZ_SECONDS (3) seconds: the test command's stage
 #   scripts/fuzz.sh --long   each for up to KL_FUZZ_LONG_SECONDS (900) seconds or KL_FUZZ_RUNS
 #                            (10000000) executions (scripts/bench.sh)
-# Each prints its executions and findings. A crash, a leak, a sanitizer report, an input slower
-# than 2 s or one taking more than 2 GB is a finding: it fails the run, and the input is kept
-# in build/fuzz/findings/<target>/ to be replayed (`build/fuzz/fuzz/<target> FILE`).
+#   ... TARGET...            only those targets (score_request, record_board, ...)
+# The long run takes KL_FUZZ_JOBS targets at once (by default the build's jobs, KL_JOBS).
+# Each prints its executions and findings. A crash, a leak, a sanitizer report, a slow input or
+# one taking more than 2 GB is a finding: it fails the run, and the input is kept in
+# build/fuzz/findings/<target>/ to be replayed (`build/fuzz/fuzz/<target> FILE`). Slow is over
+# 2 s in the long run, on a quiet machine, and over 20 s in the test command's stage, which runs
+# at idle priority beside other work and may wait seconds for a processor (KL_FUZZ_TIMEOUT sets
+# either, for a long run on a busy machine).
+# Inputs are at most a little over the longest text that the reader's own side writes (a record
+# as the game stores it, a request the service takes), and each target has the words of its
+# format (tests/fuzz/*.dict).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 jobs=${KL_JOBS:-$(nproc)}
 long=false
-[ "${1:-}" != "--long" ] || long=true
+if [ "${1:-}" = "--long" ]; then
+  long=true
+  shift
+fi
+chosen=("$@")
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
@@ -24,33 +36,86 @@ if [ ! -f build/fuzz/build.ninja ]; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKL_FUZZ=ON \
     "${launcher[@]}" >/dev/null
 fi
-cmake --build build/fuzz -j "$jobs" --target fuzz_targets
+built=(fuzz_targets)
+[ ${#chosen[@]} -eq 0 ] || built=("${chosen[@]/#/fuzz_}")
+cmake --build build/fuzz -j "$jobs" --target "${built[@]}"
 
-status=0
+# The longest input of each target, in bytes: a little over what its reader's own side writes.
+# The boards hold at most 100 and 500 runs of about 200 bytes; a request's body is refused past
+# 4 KB before it is read; the bundle index is checked whole, its streams are only looked at.
+max_len() {
+  case "$1" in
+    record_board) echo 32768 ;;
+    record_daily) echo 131072 ;;
+    record_floors) echo 16384 ;;
+    record_archives | record_meta | record_settings | record_name) echo 4096 ;;
+    score_request) echo 8192 ;;
+    *) echo 65536 ;;
+  esac
+}
+
+stamp=$(mktemp)
+trap 'rm -f "$stamp"' EXIT
+
+# Runs one target; its line, and on a finding what the log says of it, go to build/fuzz/<target>.report.
+fuzz_one() {
+  local bin=$1 target=$2
+  local corpus=build/fuzz/corpus/$target findings=build/fuzz/findings/$target log=build/fuzz/$target.log
+  local report=build/fuzz/$target.report
+  mkdir -p "$corpus" "$findings"
+  local limits=(-rss_limit_mb=2048 -max_len="$(max_len "$target")" -print_final_stats=1
+    -artifact_prefix="$findings/" -dict="tests/fuzz/${target%%_*}.dict")
+  local slow
+  if $long; then
+    slow=${KL_FUZZ_TIMEOUT:-2}
+    limits+=(-max_total_time="${KL_FUZZ_LONG_SECONDS:-900}" -runs="${KL_FUZZ_RUNS:-10000000}")
+  else
+    slow=${KL_FUZZ_TIMEOUT:-20}
+    limits+=(-max_total_time="${KL_FUZZ_SECONDS:-3}")
+  fi
+  # An input is slow at the time-out alone: the fuzzer's own "slow unit" note would otherwise
+  # keep inputs under it as findings.
+  limits+=(-timeout="$slow" -report_slow_units="$slow")
+  local run=0
+  # A small quarantine and no fill of fresh blocks: most of an input's time went to the
+  # allocator's own work on the readers' many small blocks. A block used after its release is
+  # still found within the input that released it.
+  ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16:max_malloc_fill_size=0:allocator_release_to_os_interval_ms=-1 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$bin" "${limits[@]}" "$corpus" "tests/fuzz/seeds/$target" >"$log" 2>&1 || run=$?
+  local executions seconds found
+  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+  # Only this run's: a finding of an earlier run stays to be replayed but is not counted again.
+  found=$(find "$findings" -type f -newer "$stamp" | wc -l)
+  printf '%-18s %10s executions in %4ss, %s findings\n' "$target" "${executions:-?}" "${seconds:-?}" "$found" >"$report"
+  if [ "$run" -ne 0 ] || [ "$found" -ne 0 ]; then
+    grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$log" | head -20 >>"$report" || true
+    echo "FAILED" >>"$report"
+  fi
+}
+
+# The long run takes KL_FUZZ_JOBS targets at once (the build's jobs); the test command's stage
+# one after another.
+parallel=1
+! $long || parallel=${KL_FUZZ_JOBS:-$jobs}
+targets=()
 for bin in build/fuzz/fuzz/fuzz_*; do
   [ -x "$bin" ] || continue
   name=$(basename "$bin")
   target=${name#fuzz_}
-  corpus=build/fuzz/corpus/$target
-  findings=build/fuzz/findings/$target
-  log=build/fuzz/$target.log
-  mkdir -p "$corpus" "$findings"
-  limits=(-timeout=2 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 -artifact_prefix="$findings/")
-  if $long; then
-    limits+=(-max_total_time="${KL_FUZZ_LONG_SECONDS:-900}" -runs="${KL_FUZZ_RUNS:-10000000}")
-  else
-    limits+=(-max_total_time="${KL_FUZZ_SECONDS:-3}")
-  fi
-  run=0
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$bin" "${limits[@]}" "$corpus" "tests/fuzz/seeds/$target" >"$log" 2>&1 || run=$?
-  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
-  found=$(find "$findings" -type f | wc -l)
-  printf '%-18s %10s executions in %4ss, %s findings\n' "$target" "${executions:-?}" "${seconds:-?}" "$found"
-  if [ "$run" -ne 0 ] || [ "$found" -ne 0 ]; then
-    status=1
-    grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$log" | head -20 || true
-  fi
+  if [ ${#chosen[@]} -gt 0 ] && ! printf '%s\n' "${chosen[@]}" | grep -qx "$target"; then continue; fi
+  targets+=("$target")
+  rm -f "build/fuzz/$target.report"
+  fuzz_one "$bin" "$target" &
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+done
+wait
+status=0
+for target in "${targets[@]}"; do
+  report=build/fuzz/$target.report
+  [ -f "$report" ] || echo "$target: no report" >"$report"
+  grep -v '^FAILED$' "$report" || true
+  if grep -qx 'FAILED' "$report" || ! grep -q ' findings$' "$report"; then status=1; fi
 done
 exit "$status"

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "score service: %s\n", e.what());
       return 1;
     }
-    scores::ScoreService(pool).mount(server);
+    scores::ScoreService(pool, scoreOptions.batchesAtOnce()).mount(server);
   }
   server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
   server.set_file_extension_and_mimetype_mapping("js", "text/javascript");

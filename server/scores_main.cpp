@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   }
 
   scores::HttpServer server(options.http());
-  scores::ScoreService(pool).mount(server);
+  scores::ScoreService(pool, options.batchesAtOnce()).mount(server);
 
   int bound = server.bindTo(host, port);
   if (bound < 0) {

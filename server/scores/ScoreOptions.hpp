@@ -32,6 +32,9 @@ struct ScoreOptions {
   bool enabled() const { return store != "none"; }
   std::string describe() const;
   HttpSettings http() const;
+  // Batches of submissions a process stores at once: two on PostgreSQL, which runs its
+  // writers side by side; one on SQLite, which takes one writer at a time.
+  std::size_t batchesAtOnce() const { return store == "postgres" ? 2 : 1; }
   // The pool over the chosen store; opening its first connection creates the schema.
   std::shared_ptr<StorePool> makePool() const;
 };

@@ -1,5 +1,6 @@
 #include "ScoreService.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -102,25 +103,27 @@ void StorePool::discard() {
   returned_.notify_one();
 }
 
-ScoreWriter::ScoreWriter(std::shared_ptr<StorePool> pool, std::size_t maxBatch)
-    : pool_(std::move(pool)), maxBatch_(maxBatch) {}
+ScoreWriter::ScoreWriter(std::shared_ptr<StorePool> pool, std::size_t maxBatch, std::size_t batches)
+    : pool_(std::move(pool)), maxBatch_(maxBatch), maxBatches_(std::max<std::size_t>(batches, 1)) {}
 
 RankPosition ScoreWriter::add(const ScoreEntry& entry, std::int64_t dateMs) {
   Pending mine;
   mine.run = {entry, dateMs};
   std::unique_lock lock(mutex_);
-  pending_.push_back(&mine);
-  if (storing_) mine.woken.wait(lock, [&] { return mine.done || mine.leads; });
-  if (!mine.done) store(lock);
+  if (storing_ < maxBatches_) {
+    ++storing_;
+  } else {
+    pending_.push_back(&mine);
+    mine.woken.wait(lock, [&] { return mine.done || mine.leads; });
+  }
+  if (!mine.done) store(lock, mine);
   if (mine.error) std::rethrow_exception(mine.error);
   return mine.rank;
 }
 
-// Called with the lock held when no other batch is being stored; the caller's run is the first
-// waiting.
-void ScoreWriter::store(std::unique_lock<std::mutex>& lock) {
-  storing_ = true;
-  std::vector<Pending*> batch;
+// Called with the lock held by a thread that holds one of the batches; its own run goes first.
+void ScoreWriter::store(std::unique_lock<std::mutex>& lock, Pending& leader) {
+  std::vector<Pending*> batch{&leader};
   while (!pending_.empty() && batch.size() < maxBatch_) {
     batch.push_back(pending_.front());
     pending_.pop_front();
@@ -144,16 +147,19 @@ void ScoreWriter::store(std::unique_lock<std::mutex>& lock) {
     else batch[i]->rank = ranks[i];
     if (i > 0) batch[i]->woken.notify_one();
   }
-  // The next batch is kept for the first waiting thread, so that no newcomer starts one beside it.
-  storing_ = !pending_.empty();
-  if (storing_) {
-    pending_.front()->leads = true;
-    pending_.front()->woken.notify_one();
+  // The batch is handed to the first waiting thread, so that no newcomer takes it before them.
+  if (pending_.empty()) {
+    --storing_;
+    return;
   }
+  Pending* next = pending_.front();
+  pending_.pop_front();
+  next->leads = true;
+  next->woken.notify_one();
 }
 
-ScoreService::ScoreService(std::shared_ptr<StorePool> pool)
-    : pool_(pool), writer_(std::make_shared<ScoreWriter>(std::move(pool))) {}
+ScoreService::ScoreService(std::shared_ptr<StorePool> pool, std::size_t batches)
+    : pool_(pool), writer_(std::make_shared<ScoreWriter>(std::move(pool), 64, batches)) {}
 
 void ScoreService::mount(httplib::Server& server) {
   server.set_payload_max_length(MAX_BODY_BYTES);

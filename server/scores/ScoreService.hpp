@@ -60,15 +60,17 @@ class StorePool {
   std::condition_variable returned_;
 };
 
-// Submissions wait here and are stored in batches, one batch at a time per process: a batch takes
-// the round trip, its turn in the database's writers' queue and the commit once for the many runs
-// that arrived meanwhile. The request thread
-// that finds no batch being stored stores the waiting runs itself, its own first, so that a
-// lone submission is not handed to another thread and back; when it is done, the next waiting
-// thread takes over. Ranks stay exact: each run in a batch is ranked after those before it.
+// Submissions wait here and are stored in batches, at most `batches` at a time per process: a
+// batch takes the round trip, its turn in the database's writers' queue and the commit once for
+// the many runs that arrived meanwhile, and a database that runs writers side by side takes
+// several, so that the process is not left waiting on one. The request thread that finds a batch
+// free stores the waiting runs itself, its own first, so that a lone submission is not handed to
+// another thread and back; when it is done, the next waiting thread takes over. Ranks stay
+// exact: each run in a batch is ranked after those before it, and batches side by side as those
+// of different processes are.
 class ScoreWriter {
  public:
-  explicit ScoreWriter(std::shared_ptr<StorePool> pool, std::size_t maxBatch = 64);
+  explicit ScoreWriter(std::shared_ptr<StorePool> pool, std::size_t maxBatch = 64, std::size_t batches = 1);
   ScoreWriter(const ScoreWriter&) = delete;
   ScoreWriter& operator=(const ScoreWriter&) = delete;
 
@@ -83,18 +85,19 @@ class ScoreWriter {
     std::exception_ptr error;
     std::condition_variable woken;
   };
-  void store(std::unique_lock<std::mutex>& lock);
+  void store(std::unique_lock<std::mutex>& lock, Pending& leader);
 
   std::shared_ptr<StorePool> pool_;
-  std::size_t maxBatch_;
+  std::size_t maxBatch_, maxBatches_;
   std::deque<Pending*> pending_;
-  bool storing_ = false;
+  std::size_t storing_ = 0;  // batches being stored, or handed to a thread woken to store one
   std::mutex mutex_;
 };
 
 class ScoreService {
  public:
-  explicit ScoreService(std::shared_ptr<StorePool> pool);
+  // `batches`: how many batches of submissions the process stores at once.
+  explicit ScoreService(std::shared_ptr<StorePool> pool, std::size_t batches = 1);
   // Adds the routes, the body limit, the JSON error answers and the CORS headers.
   void mount(httplib::Server& server);
 

@@ -44,22 +44,21 @@ std::string_view key() {
 void readAndWrite() {
   using namespace records;
   const std::string_view record = KL_FUZZ_RECORD;
+  // Each operation reads the record anew; the readers that others call are not called again
+  // on their own.
   if (record == "board") {
-    (void)Leaderboard::load();
     (void)Leaderboard::top(5, "kills");
     RankPosition at = Leaderboard::liveRank(3, 12);
     require(at.rank >= 1 && at.rank <= at.total);
     RunEntry e = run();
     require(Leaderboard::add(e).rank >= 1);
   } else if (record == "daily") {
-    (void)Leaderboard::dailyLoad();
     (void)Leaderboard::topDaily("2026-01-02");
     require(Leaderboard::addDaily("2026-01-02", run()) >= 1);
   } else if (record == "floors") {
     for (const auto& [floor, best] : Leaderboard::floorRecords()) require(std::isfinite(best.time));
     (void)Leaderboard::bestFloorTime(1);
     (void)Leaderboard::submitFloorTime(1, "Fuzz", 0.5);
-    (void)Leaderboard::bests();
   } else if (record == "meta") {
     MetaState s = MetaProgression::state();
     require(s.fragments >= 0 && s.fragments <= MAX_EXACT_COUNT);
@@ -67,7 +66,6 @@ void readAndWrite() {
     (void)MetaProgression::tryUnlock("class:blade");
     (void)MetaProgression::isUnlocked("class:gunner");
   } else if (record == "archives") {
-    (void)ArchiveJournal::unlocked();
     (void)ArchiveJournal::entries();
     (void)ArchiveJournal::unlock("boss-eye");
   } else if (record == "settings") {
@@ -91,5 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A text written over is kept as it was, or still stands where it was.
   auto backup = items.find(records::backupKey(key()));
   if (backup != items.end()) require(backup->second == text);
+  // Nothing of this input outlives it: memory still held at its end would be taken for a
+  // possible leak, and each such input costs a full leak scan. The settings keep their last
+  // text read; a short one of our own takes its place.
+  items.clear();
+  items[std::string(core::Settings::KEY)] = "{}";
+  (void)core::Settings::load();
+  items.clear();
+  platform->window.customEvents.clear();
   return 0;
 }

@@ -1,3 +1,6 @@
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -5,6 +8,26 @@
 #include "BundleFormat.hpp"
 #include "BundleTestSupport.hpp"
 #include "BundleWriter.hpp"
+
+namespace {
+
+// The largest single block asked of operator new while `watching` is set: a decoder that took a
+// damaged length on trust would ask for all of it at once.
+std::atomic<bool> watching{false};
+std::atomic<std::size_t> largestAsked{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (watching.load(std::memory_order_relaxed)) {
+    std::size_t seen = largestAsked.load(std::memory_order_relaxed);
+    while (size > seen && !largestAsked.compare_exchange_weak(seen, size)) {}
+  }
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -95,6 +118,23 @@ TEST(BundleFormat, DamagedStreamsDecodeAsAbsent) {
   EXPECT_EQ(decode("not brotli at all", 17), std::nullopt);
   const auto damaged = decode(flipped, stream.decodedLength);
   EXPECT_TRUE(!damaged || *damaged != text) << "a flipped byte never passes as the original";
+}
+
+TEST(BundleFormat, AFileDeclaredHugeByADamagedIndexIsRefusedWithoutReservingItsSize) {
+  std::string blob = kl::bundle::packBundle({{"/index.html", "<html>"}});
+  // The stream table follows the one entry; a stream's third field is its decoded length.
+  const std::size_t declared = kl::bundle::HEADER_SIZE + kl::bundle::ENTRY_SIZE + 8;
+  for (std::size_t b = 0; b < 4; ++b) blob[declared + b] = '\xff';
+  const BundleView view(bytesOf(blob));
+  const kl::bundle::StreamRef stream = *view.find("/index.html");
+  ASSERT_EQ(stream.decodedLength, 0xffffffffu);
+
+  largestAsked = 0;
+  watching = true;
+  const std::optional<std::string> decoded = kl::bundle::decodeStream(stream);
+  watching = false;
+  EXPECT_EQ(decoded, std::nullopt) << "the stream is shorter than its index says";
+  EXPECT_LT(largestAsked.load(), std::size_t{1} << 20) << "no block near the declared 4 GB was asked for";
 }
 
 TEST(BundleFormat, RepackingReusesUnchangedStreamsAndRecompressesChangedOnes) {

@@ -11,13 +11,16 @@
 //               [--count 4000] [--clients 64] [--repeat 1] [--service-cores 'LIST LIST']
 //     for each size, a board seeded with that many runs: the store's own submissions with their
 //     rank (no HTTP), one client's submissions and top lists one after another over HTTP, then
-//     the submission throughput of `clients` clients (`count` submissions) on one service
-//     process and on two (each on its own processors when given, as on machines of their own,
-//     and then with the clients doubled from `clients` until the one process saturates its
-//     processor; `repeat` pairs of the two in turn, their medians), each role's busy processors,
-//     and the processor time each submission took in the clients, the services and the database.
+//     the submission throughput of `clients` kept-alive connections (`count` submissions, driven
+//     by KL_BENCH_CLIENT_THREADS threads, 4) on one service process and on two (each on its own
+//     processors when given, as on machines of their own, and then with the clients doubled
+//     from `clients` until the one process saturates its processor; `repeat` pairs of the two in
+//     turn, their medians), each role's busy processors, and the processor time each submission
+//     took in the clients, the services and the database.
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -32,8 +35,10 @@
 
 #include <httplib.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <nlohmann/json.hpp>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -53,6 +58,14 @@ double percentile(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
   return v[std::min(i, v.size() - 1)];
+}
+
+// The middle value, or the mean of the two middle ones: of a few pairs, none is favoured.
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // Processor seconds a process and its reaped children used so far.
@@ -77,6 +90,50 @@ double ownCpuSeconds() {
   getrusage(RUSAGE_SELF, &u);
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The machine's load over the last minute, as the kernel averages it.
+std::string machineLoad() {
+  std::ifstream file("/proc/loadavg");
+  std::string oneMinute;
+  file >> oneMinute;
+  return oneMinute;
+}
+
+// Busy and total ticks of each processor so far, from /proc/stat.
+std::vector<std::pair<double, double>> processorTicks() {
+  std::ifstream stat("/proc/stat");
+  std::vector<std::pair<double, double>> out;
+  for (std::string line; std::getline(stat, line);) {
+    if (line.size() < 4 || line.compare(0, 3, "cpu") != 0 || !std::isdigit(static_cast<unsigned char>(line[3])))
+      continue;
+    std::istringstream fields(line.substr(line.find(' ')));
+    double user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    fields >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
+    const double busy = user + nice + system + irq + softirq + steal;
+    out.emplace_back(busy, busy + idle + iowait);
+  }
+  return out;
+}
+
+// How many of the processors of `list` (a taskset list: "7", "2,3", "4-7") were busy between
+// two readings, whoever kept them so.
+double processorsBusy(const std::string& list, const std::vector<std::pair<double, double>>& before,
+                      const std::vector<std::pair<double, double>>& after) {
+  double busy = 0;
+  std::stringstream items(list);
+  for (std::string item; std::getline(items, item, ',');) {
+    const std::size_t dash = item.find('-');
+    const int first = std::atoi(item.c_str());
+    const int last = dash == std::string::npos ? first : std::atoi(item.c_str() + dash + 1);
+    for (int cpu = first; cpu <= last; ++cpu) {
+      const auto i = static_cast<std::size_t>(cpu);
+      if (cpu < 0 || i >= before.size() || i >= after.size()) continue;
+      const double total = after[i].second - before[i].second;
+      if (total > 0) busy += (after[i].first - before[i].first) / total;
+    }
+  }
+  return busy;
 }
 
 // Processor time of the clients (this process), the service processes and the database server.
@@ -143,6 +200,12 @@ struct Services {
       if (!cores.empty()) {
         args.insert(args.begin(), {"-c", cores, program});
         program = "/usr/bin/taskset";
+      }
+      // KL_SCORES_NICE gives the service processes that scheduling priority (below 0 needs
+      // root), so that on a machine busy with other work they still have their processors.
+      if (const char* nice = std::getenv("KL_SCORES_NICE")) {
+        args.insert(args.begin(), {"-n", nice, program});
+        program = "/usr/bin/nice";
       }
       if (!p->start(program, args, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -215,17 +278,28 @@ int burst(servertest::TestStore& store, const char* kind, int clients, int round
   return failed == 0 ? 0 : 1;
 }
 
-// A connection that sends the start of a request and nothing more, until the service closes it.
-int holdUnfinished(int port) {
-  static const char START[] = "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+// A loopback connection to the service whose small writes leave at once; -1 when it cannot connect.
+int connectTo(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<std::uint16_t>(port));
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd < 0) return -1;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::send(fd, START, sizeof START - 1, MSG_NOSIGNAL) < 0) {
+  int yes = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A connection that sends the start of a request and nothing more, until the service closes it.
+int holdUnfinished(int port) {
+  static const char START[] = "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  int fd = connectTo(port);
+  if (fd >= 0 && ::send(fd, START, sizeof START - 1, MSG_NOSIGNAL) < 0) {
     ::close(fd);
     return -1;
   }
@@ -282,25 +356,121 @@ int slowClients(servertest::TestStore& store, const char* kind, int holders, int
   return failed == 0 && complete ? 0 : 1;
 }
 
-// Submissions from `clients` threads, each on its own kept-alive connection; submissions a second.
-// `seconds`, when given, receives the wall time it took.
+// One client connection of the throughput measure, kept alive across its submissions.
+struct LeanConnection {
+  int fd = -1, port = 0;
+  std::string in;
+  bool waiting = false;  // a request is out and its answer not all in
+};
+
+// The length of the first whole answer in `in` and whether it is a 201 that keeps the
+// connection open; 0 while it is not all in.
+std::size_t wholeAnswer(const std::string& in, bool& created, bool& closing) {
+  const std::size_t end = in.find("\r\n\r\n");
+  if (end == std::string::npos) return 0;
+  std::string head = in.substr(0, end);
+  for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::size_t at = head.find("\r\ncontent-length:");
+  const std::size_t length = at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + 17, nullptr, 10);
+  if (in.size() < end + 4 + length) return 0;
+  created = head.compare(0, 12, "http/1.1 201") == 0;
+  closing = head.find("\r\nconnection: close") != std::string::npos;
+  return end + 4 + length;
+}
+
+// Submissions from `clients` kept-alive connections; submissions a second. A few threads drive
+// every connection at once (epoll), each request's bytes are made before the clock starts and
+// an answer is read no further than its status and length, so that the clients take a small
+// share of the processors beside the service they load. `seconds`, when given, receives the
+// wall time it took.
 double throughput(const std::vector<int>& ports, int clients, int count, int offset, int& failed,
                   double* seconds = nullptr) {
+  std::vector<std::string> requests;
+  requests.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::string body = runBody(offset + i);
+    requests.push_back(
+        "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body);
+  }
+  // KL_BENCH_CLIENT_THREADS: the clients' threads (4).
+  const char* threadsText = std::getenv("KL_BENCH_CLIENT_THREADS");
+  const int threadCount = std::clamp(threadsText ? std::atoi(threadsText) : 4, 1, clients);
   std::atomic<int> next{0}, failures{0};
   auto t0 = Clock::now();
   std::vector<std::thread> threads;
-  for (int c = 0; c < clients; ++c) {
-    threads.emplace_back([&, c] {
-      httplib::Client client("127.0.0.1", ports[static_cast<std::size_t>(c) % ports.size()]);
-      client.set_keep_alive(true);
-      client.set_tcp_nodelay(true);
-      client.set_read_timeout(30);
-      for (int i = next++; i < count; i = next++) {
-        if (!submitted(client.Post("/api/scores", runBody(offset + i), "application/json"))) ++failures;
+  for (int t = 0; t < threadCount; ++t) {
+    threads.emplace_back([&, t] {
+      std::vector<LeanConnection> mine;
+      for (int c = t; c < clients; c += threadCount)
+        mine.push_back({-1, ports[static_cast<std::size_t>(c) % ports.size()], {}, false});
+      const int poller = ::epoll_create1(EPOLL_CLOEXEC);
+      auto open = [&](LeanConnection& c) {
+        c.fd = connectTo(c.port);
+        c.in.clear();
+        if (c.fd < 0) return false;
+        epoll_event e{};
+        e.events = EPOLLIN;
+        e.data.ptr = &c;
+        ::epoll_ctl(poller, EPOLL_CTL_ADD, c.fd, &e);
+        return true;
+      };
+      auto shut = [&](LeanConnection& c) {
+        if (c.fd >= 0) ::close(c.fd);  // closing leaves its epoll set too
+        c.fd = -1;
+      };
+      // Sends the next submission on `c`, opening it again when the service has closed it.
+      auto sendNext = [&](LeanConnection& c) {
+        for (int i = next++; i < count; i = next++) {
+          const std::string& r = requests[static_cast<std::size_t>(i)];
+          if ((c.fd >= 0 || open(c)) &&
+              ::send(c.fd, r.data(), r.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(r.size())) {
+            c.waiting = true;
+            return true;
+          }
+          ++failures;
+          shut(c);
+        }
+        c.waiting = false;
+        shut(c);
+        return false;
+      };
+      int busy = 0;
+      for (auto& c : mine) busy += sendNext(c) ? 1 : 0;
+      std::vector<epoll_event> events(256);
+      char buf[16 * 1024];
+      while (busy > 0) {
+        int n = ::epoll_wait(poller, events.data(), static_cast<int>(events.size()), 30 * 1000);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // nothing answered for half a minute: the rest are failures
+        for (int e = 0; e < n; ++e) {
+          auto& c = *static_cast<LeanConnection*>(events[static_cast<std::size_t>(e)].data.ptr);
+          if (c.fd < 0 || !c.waiting) continue;
+          ssize_t got = ::recv(c.fd, buf, sizeof buf, MSG_DONTWAIT);
+          if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+          bool created = false, closing = false;
+          std::size_t used = 0;
+          if (got > 0) {
+            c.in.append(buf, static_cast<std::size_t>(got));
+            used = wholeAnswer(c.in, created, closing);
+            if (used == 0) continue;
+            c.in.erase(0, used);
+          }
+          if (!created) ++failures;
+          if (got <= 0 || closing) shut(c);
+          if (!sendNext(c)) --busy;
+        }
       }
+      for (auto& c : mine) {
+        if (c.waiting) ++failures;
+        shut(c);
+      }
+      ::close(poller);
     });
   }
   for (auto& t : threads) t.join();
+  failures += std::max(0, count - next.load());
   failed += failures;
   const double took = std::chrono::duration<double>(Clock::now() - t0).count();
   if (seconds) *seconds = took;
@@ -407,11 +577,17 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
       for (int n = settings.clients; n <= settings.mostClients; n *= 2) {
         double wall = 0;
         Cpu a = Cpu::now(one.pids(), database);
+        auto ticks = processorTicks();
         double rate = throughput(one.ports, n, settings.count, 500000 + n, failed, &wall);
         Cpu b = Cpu::now(one.pids(), database);
         double busy = (b.services - a.services) / wall;
-        std::printf("%-8s %9lld   %4d clients: %6.0f submissions/s, the service process busy %.2f cores\n", kind, size,
-                    n, rate, busy);
+        // Its processor busy with other work too tells that the measure was not the process's alone.
+        std::printf(
+            "%-8s %9lld   %4d clients: %6.0f submissions/s, the service process busy %.2f cores (its processors "
+            "%s busy %.2f in all; clients %.2f, database %.2f)\n",
+            kind, size, n, rate, busy, settings.cores[0].c_str(),
+            processorsBusy(settings.cores[0], ticks, processorTicks()), (b.clients - a.clients) / wall,
+            (b.database - a.database) / wall);
         clients = n;
         if (busy >= 0.9 || rate < best * 1.05) break;
         best = std::max(best, rate);
@@ -433,14 +609,14 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
       busyBoth.add(a, b, wall);
       ratios.push_back(twices.back() / singles.back());
     }
-    double single = percentile(singles, 0.5), twice = percentile(twices, 0.5);
+    double single = median(singles), twice = median(twices);
     std::printf(
         "%-8s %9lld %8.1f %8.2f | %6.2f ms %6.2f ms | %7.2f ms %7.2f ms | %6.2f ms %6.2f ms | %12.0f %12.0f %6.2f\n",
         kind, size, seedS, startS, percentile(stores, 0.5), percentile(stores, 0.99), percentile(submits, 0.5),
-        percentile(submits, 0.99), percentile(tops, 0.5), percentile(tops, 0.99), single, twice,
-        percentile(ratios, 0.5));
-    std::printf("%-8s %9lld   %d clients, busy cores: 1 service: %s; 2 services: %s; ratio %.2f\n", kind, size, clients,
-                busyOne.text().c_str(), busyBoth.text().c_str(), percentile(ratios, 0.5));
+        percentile(submits, 0.99), percentile(tops, 0.5), percentile(tops, 0.99), single, twice, median(ratios));
+    std::printf("%-8s %9lld   %d clients, busy cores: 1 service: %s; 2 services: %s; ratio %.2f; machine load %s\n",
+                kind, size, clients, busyOne.text().c_str(), busyBoth.text().c_str(), median(ratios),
+                machineLoad().c_str());
     if (settings.repeat > 1) {
       std::string pairs;
       for (std::size_t r = 0; r < ratios.size(); ++r) {

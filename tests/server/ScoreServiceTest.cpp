@@ -2,6 +2,7 @@
 // loopback port over its real store, SQLite and PostgreSQL alike.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -461,6 +462,72 @@ TEST_P(ScoreServiceTest, AClientWaitingToSendItsBodyIsToldToGoOn) {
   ::close(fd);
   EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 201") << answer;
   EXPECT_EQ(testStore->count(), 1);
+}
+
+// Sends `request` on a connection of its own and reads the answer until the service closes it.
+std::string exchange(int port, const std::string& request) {
+  int fd = rawConnection(port);
+  if (fd < 0) return {};
+  std::string answer;
+  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    char buf[4096];
+    ssize_t n;
+    while (closedWithin(fd, 5000) && (n = ::recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, n);
+  }
+  ::close(fd);
+  return answer;
+}
+
+// A body past the size limit is refused for its size before anything else, though it holds a
+// run the service would take, whichever way its length is given; nothing of it is stored. One
+// at the limit is taken.
+TEST_P(ScoreServiceTest, BodiesPastTheLimitAreRefusedAsTooLarge) {
+  // A good submission grown to `size` bytes with the spaces JSON allows before its end.
+  auto padded = [](std::size_t size) {
+    std::string body = entryBody("Padded", 2, 3);
+    body.insert(body.size() - 1, size - body.size(), ' ');
+    return body;
+  };
+  const std::string head =
+      "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+      "Connection: close\r\n";
+  auto withLength = [&](const std::string& body) {
+    return head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  };
+  auto chunked = [&](const std::string& body) {
+    std::string request = head + "Transfer-Encoding: chunked\r\n\r\n";
+    for (std::size_t at = 0; at < body.size(); at += 1000) {
+      const std::string piece = body.substr(at, 1000);
+      char size[16];
+      std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+      request += size + piece + "\r\n";
+    }
+    return request + "0\r\n\r\n";
+  };
+  const std::size_t limit = 4096;
+  struct Case {
+    const char* what;
+    std::string request;
+    int status;
+  };
+  const std::vector<Case> cases{
+      {"at the limit", withLength(padded(limit)), 201},
+      {"one byte past it", withLength(padded(limit + 1)), 413},
+      {"past what is read beside the headers", withLength(padded(100 * 1024)), 413},
+      {"a length past it, the body not sent", head + "Content-Length: 1000000\r\n\r\n", 413},
+      {"in chunks, within it", chunked(padded(2000)), 201},
+      {"in chunks, past it", chunked(padded(limit + 1000)), 413},
+  };
+  int stored = 0;
+  for (const Case& c : cases) {
+    const std::string answer = exchange(scoreService.port(), c.request);
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.what << ": " << answer;
+    const std::size_t bodyAt = answer.find("\r\n\r\n");
+    const Json body = Json::parse(bodyAt == std::string::npos ? "" : answer.substr(bodyAt + 4), nullptr, false);
+    if (c.status == 413) EXPECT_EQ(body, Json({{"error", "body too large"}})) << c.what << ": " << answer;
+    else stored += 1;
+    EXPECT_EQ(testStore->count(), stored) << c.what;
+  }
 }
 
 // The board's order, kept by the test: floor, then kills, then the order of storing.
