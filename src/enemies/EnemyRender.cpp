@@ -58,7 +58,7 @@ constexpr std::uint32_t FACE_SPRITE = 0x24000000;
 constexpr std::uint32_t ELITE_RING_SPRITE = 0x25000000;
 constexpr std::uint32_t BUFF_RING_SPRITE = 0x26000000;
 constexpr std::uint32_t DOTS_SPRITE = 0x27000000;
-constexpr std::uint32_t DASHED_RING_SPRITE = 0x28000000;
+constexpr std::uint32_t SQUARES_SPRITE = 0x2a000000;
 constexpr std::uint32_t STRIPE_SPRITE = 0x29000000;
 // A glow lies blurred in a layer at a quarter of the scale: its size steps by a whole pixel,
 // and the angle between the body and its role shapes by a sixteenth of the body's turn of
@@ -72,7 +72,7 @@ constexpr const char* OUTLINE = "rgba(10, 10, 14, 0.75)";
 // The size that a ring's sprite is painted at. Wide rings step by a 64th of their size, on
 // steps fixed in advance (a step taken from the radius itself would give every radius its own
 // sprite, and a pulsing ring a new one each frame); the sprite is stamped scaled to the radius,
-// so its line's width and dashes change by less.
+// so its line's width changes by less.
 double ringStep(double radius) {
   return radius <= 64 * SIZE_STEP ? platform::glowStep(radius, SIZE_STEP)
                                   : std::exp(std::round(std::log(radius) * 64) / 64);
@@ -88,20 +88,6 @@ void glowRing(platform::GlowSprites& glow, platform::Canvas2D& ctx, double cx, d
     c.setLineWidth(width);
     c.setShadowColor(shadow);
     c.setShadowBlur(blur);
-    circlePath(c, 0, 0, rq);
-    c.stroke();
-  });
-}
-
-// A dashed ring without a glow (dashes 8 on, 7 off), from a sprite per radius step.
-void dashedRing(platform::GlowSprites& glow, platform::Canvas2D& ctx, double cx, double cy, double radius,
-                const char* stroke, double width) {
-  const double rq = ringStep(radius);
-  const platform::GlowKey key{DASHED_RING_SPRITE | static_cast<std::uint32_t>(width), rq, 0, stroke, {}, {}};
-  glow.figureOnly(ctx, key, rq + width, rq + width, cx, cy, 0, radius / rq, [&](platform::Canvas2D& c) {
-    c.setLineDash({8, 7});
-    c.setStrokeStyle(stroke);
-    c.setLineWidth(width);
     circlePath(c, 0, 0, rq);
     c.stroke();
   });
@@ -182,6 +168,27 @@ bool sniperInOneSprite(const Enemy& e) {
 std::string rgba(int r, int g, int b, double a) {
   return "rgba(" + std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ", " +
          core::js::numberToString(a) + ")";
+}
+
+// `count` dots of radius size x r at distance at x r around the centre, the first at the angle
+// `turn`: from a sprite turned with them when there are sprites.
+void dotRing(platform::Canvas2D& ctx, double cx, double cy, double r, double turn, int count, double at, double size,
+             const char* color) {
+  auto paint = [&](platform::Canvas2D& c, double x, double y, double rr, double first) {
+    c.setFillStyle(color);
+    for (int i = 0; i < count; ++i) {
+      const double a = first + i * core::TAU / count;
+      dot(c, x + std::cos(a) * rr * at, y + std::sin(a) * rr * at, rr * size);
+    }
+  };
+  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    rigidFigure(*glow, ctx, DOTS_SPRITE | static_cast<std::uint32_t>(count), color, at + size, 1, cx, cy, r, turn,
+                [&](platform::Canvas2D& c, double rq) { paint(c, 0, 0, rq, 0); });
+    return;
+  }
+  ctx.save();
+  paint(ctx, cx, cy, r, turn);
+  ctx.restore();
 }
 }  // namespace
 
@@ -540,13 +547,8 @@ void relayMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, d
       c.fill();
     }
   };
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    dashedRing(*glow, ctx, cx, cy, ring, AURA, 2);
-    // the squares turn together with the spin
-    rigidFigure(*glow, ctx, DOTS_SPRITE | 3, INK, 1.2, 1, cx, cy, r, e.spin,
-                [&](platform::Canvas2D& c, double rq) { squares(c, 0, 0, rq, 0); });
-    return;
-  }
+  // The wide ring stays a stroke: a copy of a sprite that large costs the browser far more
+  // than the dashes do.
   ctx.save();
   ctx.setLineDash({8, 7});
   ctx.setStrokeStyle(AURA);
@@ -554,22 +556,26 @@ void relayMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, d
   circlePath(ctx, cx, cy, ring);
   ctx.stroke();
   ctx.setLineDash({});
-  squares(ctx, cx, cy, r, e.spin);
+  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    // the squares turn together with the spin
+    rigidFigure(*glow, ctx, SQUARES_SPRITE, INK, 1.2, 1, cx, cy, r, e.spin,
+                [&](platform::Canvas2D& c, double rq) { squares(c, 0, 0, rq, 0); });
+  } else {
+    squares(ctx, cx, cy, r, e.spin);
+  }
   ctx.restore();
 }
 
 void guardianMarks(const Enemy&, platform::Canvas2D& ctx, double cx, double cy, double r, double t) {
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    glowRing(*glow, ctx, cx, cy, r * 5.2 + std::sin(t / 180) * 4, "rgba(98, 168, 255, 0.55)", 3, "#62a8ff", 16);
-    return;
-  }
+  // the wide ring is a stroke, its glow drawn again in the glow layer where there is one: a copy
+  // of a sprite that large costs the browser far more
   ctx.save();
-  ctx.setStrokeStyle("rgba(98, 168, 255, 0.55)");
-  ctx.setLineWidth(3);
-  ctx.setShadowColor("#62a8ff");
-  ctx.setShadowBlur(16);
-  circlePath(ctx, cx, cy, r * 5.2 + std::sin(t / 180) * 4);
-  ctx.stroke();
+  platform::drawGlowing(ctx, 16, "#62a8ff", [&](platform::Canvas2D& c) {
+    c.setStrokeStyle("rgba(98, 168, 255, 0.55)");
+    c.setLineWidth(3);
+    circlePath(c, cx, cy, r * 5.2 + std::sin(t / 180) * 4);
+    c.stroke();
+  });
   ctx.restore();
 }
 
@@ -586,55 +592,22 @@ void summonerMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy
     });
     ctx.restore();
   }
-  auto dots = [](platform::Canvas2D& c, double x, double y, double size, double turn) {
-    c.setFillStyle(INK);
-    for (int i = 0; i < 3; ++i) {
-      const double a = turn + i / 3.0 * core::TAU;
-      dot(c, x + std::cos(a) * size * 0.78, y + std::sin(a) * size * 0.78, size * 0.15);
-    }
-  };
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    rigidFigure(*glow, ctx, DOTS_SPRITE | 5, INK, 0.93, 1, cx, cy, r, e.spin * 1.8,
-                [&](platform::Canvas2D& c, double rq) { dots(c, 0, 0, rq, 0); });
-    return;
-  }
-  ctx.save();
-  dots(ctx, cx, cy, r, e.spin * 1.8);
-  ctx.restore();
+  dotRing(ctx, cx, cy, r, e.spin * 1.8, 3, 0.78, 0.15, INK);
 }
 
 void seederMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r, double) {
-  constexpr const char* DOT = "rgba(10, 10, 14, 0.75)";
-  auto dots = [](platform::Canvas2D& c, double x, double y, double size, double turn) {
-    c.setFillStyle(DOT);
-    for (int i = 0; i < 4; ++i) {
-      const double a = turn + i / 4.0 * core::TAU;
-      dot(c, x + std::cos(a) * size * 0.62, y + std::sin(a) * size * 0.62, size * 0.16);
-    }
-  };
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    rigidFigure(*glow, ctx, DOTS_SPRITE | 6, DOT, 0.78, 1, cx, cy, r, e.spin * 1.4,
-                [&](platform::Canvas2D& c, double rq) { dots(c, 0, 0, rq, 0); });
-    return;
-  }
-  ctx.save();
-  dots(ctx, cx, cy, r, e.spin * 1.4);
-  ctx.restore();
+  dotRing(ctx, cx, cy, r, e.spin * 1.4, 4, 0.62, 0.16, "rgba(10, 10, 14, 0.75)");
 }
 
 void demolisherMarks(const Enemy&, platform::Canvas2D& ctx, double cx, double cy, double r, double t) {
   const double p = 0.5 + std::sin(t / 120) * 0.5;
   ctx.save();
+  ctx.setLineDash({8, 7});
+  ctx.setStrokeStyle("#ffb02e");
+  ctx.setLineWidth(3);
   ctx.setGlobalAlpha(0.35 + p * 0.3);
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    dashedRing(*glow, ctx, cx, cy, r + 8 + p * 5, "#ffb02e", 3);
-  } else {
-    ctx.setLineDash({8, 7});
-    ctx.setStrokeStyle("#ffb02e");
-    ctx.setLineWidth(3);
-    circlePath(ctx, cx, cy, r + 8 + p * 5);
-    ctx.stroke();
-  }
+  circlePath(ctx, cx, cy, r + 8 + p * 5);
+  ctx.stroke();
   ctx.restore();
 }
 

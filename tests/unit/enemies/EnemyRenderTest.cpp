@@ -200,7 +200,7 @@ TEST_F(EnemyRenderTest, ABodyIsOneCopyOfItsSpriteWithOutlineAndFace) {
   // a relay's marks lie under its face: the face is a copy of its own, the last one, over them
   auto relay = make(EnemyKind::Relay, 15);
   calls = drawn(*relay);
-  EXPECT_EQ(countOn(calls, 0, "arc"), 0);
+  EXPECT_EQ(countOn(calls, 0, "arc"), 1);  // its wide ring alone
   const CanvasCall* last = nullptr;
   for (const auto& c : calls)
     if (c.canvas == 0 && c.name == "drawImage") last = &c;
@@ -235,8 +235,10 @@ TEST_F(EnemyRenderTest, APulsingGuardianRingKeepsToAFewSprites) {
   ctx.setGlowSprites(nullptr);
 }
 
-// With sprites and a glow layer an enemy of any kind is only copies on the frame (its health
-// bar aside, two rectangles), with no blur there, and its body and role shapes lay one glow.
+// With sprites and a glow layer an enemy of any kind is only copies on the frame, with no blur
+// there, but for its health bar (two rectangles) and the wide rings of the relay, the demolisher
+// and the guardian (a stroke each, cheaper than so large a copy); its body and role shapes lay
+// one glow in the glow layer, and the guardian's ring its own glow, drawn there as a stroke.
 TEST_F(EnemyRenderTest, WithSpritesEveryKindIsCopiesAndOneGlow) {
   platform::GlowSprites sprites(platform.canvas);
   ctx.setGlowSprites(&sprites);
@@ -246,15 +248,14 @@ TEST_F(EnemyRenderTest, WithSpritesEveryKindIsCopiesAndOneGlow) {
     EnemyKind kind;
     double radius;
     bool elite;
-    int glows;  // a guardian's ring glows too
+    int rings;  // wide rings, stroked
   };
   const Case cases[] = {
-      {EnemyKind::Chaser, 13, false, 1},  {EnemyKind::Chaser, 10, false, 1},  {EnemyKind::Spitter, 12, false, 1},
-      {EnemyKind::Spitter, 16, true, 1},  {EnemyKind::Bomber, 11, false, 1},  {EnemyKind::Relay, 15, false, 1},
-      {EnemyKind::Seeder, 13, false, 1},  {EnemyKind::Sniper, 14, false, 1},  {EnemyKind::Demolisher, 22, false, 1},
-      {EnemyKind::Summoner, 21, true, 1}, {EnemyKind::Guardian, 23, true, 2}, {EnemyKind::Chaser, 26, true, 1}};
-  const std::set<std::string> paths{"beginPath", "moveTo", "lineTo", "arc",       "rect",
-                                    "fill",      "stroke", "clip",   "closePath", "fillRect"};
+      {EnemyKind::Chaser, 13, false, 0},  {EnemyKind::Chaser, 10, false, 0},  {EnemyKind::Spitter, 12, false, 0},
+      {EnemyKind::Spitter, 16, true, 0},  {EnemyKind::Bomber, 11, false, 0},  {EnemyKind::Relay, 15, false, 1},
+      {EnemyKind::Seeder, 13, false, 0},  {EnemyKind::Sniper, 14, false, 0},  {EnemyKind::Demolisher, 22, false, 1},
+      {EnemyKind::Summoner, 21, true, 0}, {EnemyKind::Guardian, 23, true, 1}, {EnemyKind::Chaser, 26, true, 0}};
+  const std::set<std::string> paths{"moveTo", "lineTo", "rect", "fill", "clip", "closePath"};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " radius " << c.radius);
     auto e = make(c.kind, c.radius);
@@ -267,21 +268,24 @@ TEST_F(EnemyRenderTest, WithSpritesEveryKindIsCopiesAndOneGlow) {
     platform.canvas.flush();
     sprites.paintGlowLayer();
     const auto calls = drawn(*e, audio);
-    int rects = 0;
+    int rects = 0, arcs = 0, layerStrokes = 0;
     for (const auto& k : calls) {
+      if (k.canvas == layer->id() && k.name == "stroke") ++layerStrokes;
       if (k.canvas != 0) continue;
       EXPECT_FALSE(k.name == "shadowBlur" && k.numbers[0] > 0);
-      if (!paths.count(k.name)) continue;
-      EXPECT_EQ(k.name, "fillRect");
-      ++rects;
+      EXPECT_EQ(paths.count(k.name), 0u) << k.name;
+      if (k.name == "fillRect") ++rects;
+      if (k.name == "arc") ++arcs;
     }
     EXPECT_EQ(rects, 2);  // the health bar
+    EXPECT_EQ(arcs, c.rings);
+    EXPECT_EQ(layerStrokes, c.kind == EnemyKind::Guardian ? 1 : 0);
     platform.canvas.flush();
     ASSERT_TRUE(sprites.paintGlowLayer());
     const auto laid = platform.canvas.pending();
     EXPECT_EQ(std::count_if(laid.begin(), laid.end(),
                             [&](const CanvasCall& k) { return k.canvas == layer->id() && k.name == "drawImage"; }),
-              c.glows);
+              1);
   }
   sprites.setGlowLayer(nullptr, nullptr, 1);
   ctx.setGlowSprites(nullptr);
