@@ -358,6 +358,9 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
     for (std::size_t i = 0; i < n; ++i) {
       const core::Vec2& a = points[i];
       const core::Vec2& b = points[(i + 1) % n];
+      // a side out of sight, its glow with it, is left out
+      const double glowReach = 3.5 + 1.5 * blur + 2;
+      if (!platform::GlowSprites::mayShow(ctx, (a.x + b.x) / 2, (a.y + b.y) / 2, side / 2 + glowReach)) continue;
       ctx.save();
       ctx.beginPath();
       ctx.moveTo(0, 0);
@@ -419,9 +422,15 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
     const double len = std::hypot(p.x, p.y);
     const double ix = len > 0 ? -p.x / len : 0;
     const double iy = len > 0 ? -p.y / len : 0;
+    const core::Vec2 m{(p.x + next.x) / 2, (p.y + next.y) / 2};
+    // the marks of a corner and a side out of sight are left out: the beacon with its glow
+    // (blur up to 30) and the strut reach less than 80 from the corner, the marker 100 from
+    // the side's middle
+    const bool cornerShows = platform::GlowSprites::mayShow(ctx, p.x, p.y, 80);
+    const bool markerShows = platform::GlowSprites::mayShow(ctx, m.x, m.y, 100);
 
     // Corner beacon.
-    if (glow) {
+    if (cornerShows && glow) {
       const double blur = 16 + 14 * boostStep(intensity);
       glow->stamp(ctx, {BEACON_SPRITE, 22, blur, t.accent2, {}, {}}, 13, p.x, p.y, std::atan2(p.y, p.x) + core::PI / 4,
                   1, [&](platform::Canvas2D& c) {
@@ -433,7 +442,7 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
                     c.fillRect(-11, -11, 22, 22);
                     c.strokeRect(-11, -11, 22, 22);
                   });
-    } else {
+    } else if (cornerShows) {
       ctx.save();
       ctx.translate(p.x, p.y);
       ctx.rotate(std::atan2(p.y, p.x) + core::PI / 4);
@@ -449,14 +458,16 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
 
     // Corner strut.
     ctx.setShadowBlur(0);
-    ctx.setStrokeStyle(t.structureLine);
-    ctx.setLineWidth(3);
-    ctx.beginPath();
-    line(ctx, p.x + ix * 18, p.y + iy * 18, p.x + ix * 78, p.y + iy * 78);
-    ctx.stroke();
+    if (cornerShows) {
+      ctx.setStrokeStyle(t.structureLine);
+      ctx.setLineWidth(3);
+      ctx.beginPath();
+      line(ctx, p.x + ix * 18, p.y + iy * 18, p.x + ix * 78, p.y + iy * 78);
+      ctx.stroke();
+    }
 
     // Side marker.
-    const core::Vec2 m{(p.x + next.x) / 2, (p.y + next.y) / 2};
+    if (!markerShows) continue;
     const double mlen = std::hypot(m.x, m.y);
     const double mx = mlen > 0 ? -m.x / mlen : 0;
     const double my = mlen > 0 ? -m.y / mlen : 0;

@@ -15,6 +15,7 @@ namespace effects {
 namespace {
 constexpr std::uint32_t PARTICLE_SPRITE = 0x40000000;
 constexpr std::uint32_t TEXT_SPRITE = 0x41000000;
+constexpr std::uint32_t IMPACT_SPRITE = 0x42000000;
 constexpr double MERGE_WINDOW = 0.12;  // seconds
 constexpr double MERGE_DISTANCE = 34;  // px
 const char* const NUMBER_FONT_BEAT = "800 20px 'Segoe UI', system-ui, sans-serif";
@@ -206,45 +207,82 @@ void Effects::draw(platform::Canvas2D& ctx) const {
   drawTexts(ctx);
 }
 
+namespace {
+// The glyph of an impact mark at size s around the origin, as one path.
+void traceImpactMark(platform::Canvas2D& ctx, ImpactMark mark, double s) {
+  ctx.beginPath();
+  switch (mark) {
+    case ImpactMark::Cross:
+      ctx.moveTo(-s, 0);
+      ctx.lineTo(s, 0);
+      ctx.moveTo(0, -s);
+      ctx.lineTo(0, s);
+      ctx.rect(-0.42 * s, -0.42 * s, 0.84 * s, 0.84 * s);
+      break;
+    case ImpactMark::Star8: star(ctx, 8, s, 0.42 * s, 0); break;
+    case ImpactMark::Slash:
+      ctx.moveTo(-s, -0.55 * s);
+      ctx.lineTo(s, 0.55 * s);
+      ctx.moveTo(-0.55 * s, s);
+      ctx.lineTo(0.55 * s, -s);
+      break;
+    case ImpactMark::Star10: star(ctx, 10, s, 0.46 * s, 0); break;
+    case ImpactMark::Hexagon: ctx.regularPolygon(0, 0, s, 6, core::PI / 6); break;  // flat top and bottom
+    case ImpactMark::Flame:
+      ctx.arc(0, 0, 0.7 * s, 0.15 * core::PI, 1.15 * core::PI);
+      ctx.arc(0, 0.32 * s, 0.48 * s, 1.15 * core::PI, 2.1 * core::PI);
+      break;
+    case ImpactMark::Ring: ctx.arc(0, 0, s, 0, core::TAU); break;
+  }
+}
+
+// An impact's glyph grows and thins over its short life; with sprites its age is taken on this
+// many steps, a sprite each.
+constexpr double IMPACT_AGE_STEPS = 32;
+}  // namespace
+
 void Effects::drawImpacts(platform::Canvas2D& ctx) const {
+  platform::GlowSprites* glow = ctx.glowSprites();
+  const double alpha = ctx.globalAlpha();
   for (const Impact& im : impacts) {
     const double k = 1 - im.life / im.maxLife;
     const bool ranked = im.isElite || im.isBoss;
-    const double s = 5 + k * (im.isBoss ? 26 : (im.isElite ? 21 : 16));
+    const ImpactMark mark = sourceFeedback(im.source).mark;
+    const double blur = ranked ? 22 : 14;
+    const double grow = im.isBoss ? 26 : (im.isElite ? 21 : 16);
+    const double thick = im.isBoss ? 5 : 3;
+    if (glow) {
+      // the glyph at its age step with its glow, from a sprite, at the fading alpha
+      const double kq = std::round(k * IMPACT_AGE_STEPS) / IMPACT_AGE_STEPS;
+      const double s = 5 + kq * grow, width = thick * (1 - kq) + 1;
+      const auto shape =
+          IMPACT_SPRITE | (static_cast<std::uint32_t>(mark) << 8) | (im.isBoss ? 2u : 0u) | (im.isElite ? 1u : 0u);
+      ctx.setGlobalAlpha(1 - k);
+      // a star's points reach past its size by their mitre
+      glow->stamp(ctx, {shape, kq, blur, im.color, {}, {}}, s + 2 * width, im.x, im.y, 0, 1,
+                  [&](platform::Canvas2D& c) {
+                    c.setStrokeStyle(im.color);
+                    c.setShadowColor(im.color);
+                    c.setLineWidth(width);
+                    c.setShadowBlur(blur);
+                    traceImpactMark(c, mark, s);
+                    c.stroke();
+                  });
+      continue;
+    }
+    const double s = 5 + k * grow;
     ctx.save();
     ctx.setGlobalAlpha(1 - k);
     ctx.setStrokeStyle(im.color);
     ctx.setShadowColor(im.color);
-    ctx.setLineWidth((im.isBoss ? 5 : 3) * (1 - k) + 1);
-    ctx.setShadowBlur(ranked ? 22 : 14);
+    ctx.setLineWidth(thick * (1 - k) + 1);
+    ctx.setShadowBlur(blur);
     ctx.translate(im.x, im.y);
-    ctx.beginPath();
-    switch (sourceFeedback(im.source).mark) {
-      case ImpactMark::Cross:
-        ctx.moveTo(-s, 0);
-        ctx.lineTo(s, 0);
-        ctx.moveTo(0, -s);
-        ctx.lineTo(0, s);
-        ctx.rect(-0.42 * s, -0.42 * s, 0.84 * s, 0.84 * s);
-        break;
-      case ImpactMark::Star8: star(ctx, 8, s, 0.42 * s, 0); break;
-      case ImpactMark::Slash:
-        ctx.moveTo(-s, -0.55 * s);
-        ctx.lineTo(s, 0.55 * s);
-        ctx.moveTo(-0.55 * s, s);
-        ctx.lineTo(0.55 * s, -s);
-        break;
-      case ImpactMark::Star10: star(ctx, 10, s, 0.46 * s, 0); break;
-      case ImpactMark::Hexagon: ctx.regularPolygon(0, 0, s, 6, core::PI / 6); break;  // flat top and bottom
-      case ImpactMark::Flame:
-        ctx.arc(0, 0, 0.7 * s, 0.15 * core::PI, 1.15 * core::PI);
-        ctx.arc(0, 0.32 * s, 0.48 * s, 1.15 * core::PI, 2.1 * core::PI);
-        break;
-      case ImpactMark::Ring: ctx.arc(0, 0, s, 0, core::TAU); break;
-    }
+    traceImpactMark(ctx, mark, s);
     ctx.stroke();
     ctx.restore();
   }
+  ctx.setGlobalAlpha(alpha);
 }
 
 void Effects::drawDeathMarks(platform::Canvas2D& ctx) const {
@@ -300,6 +338,8 @@ void Effects::drawParticles(platform::Canvas2D& ctx) const {
     double alpha = -1;
     bool open = false;
     for (const Particle& p : particles) {
+      // a square with its glow (blur 10) reaches half its side and 15 px
+      if (!platform::GlowSprites::mayShow(ctx, p.x, p.y, p.size / 2 + 15)) continue;
       const double a = std::min(p.life / 0.25, 1.0);
       if (!color || *color != p.color || a != alpha) {
         if (open) ctx.fill();
@@ -367,6 +407,8 @@ void Effects::drawTexts(platform::Canvas2D& ctx) const {
     double blur = -1;
   } state;
   for (const DamageText& t : texts) {
+    // a number with its tag and glow reaches less than this far from where it is written
+    if (!platform::GlowSprites::mayShow(ctx, t.x, t.y, 80)) continue;
     const std::string fill = t.isElite || t.isBoss ? std::string("#fff4a3") : t.color;
     const std::string value = std::to_string(t.value);
     ctx.setGlobalAlpha(std::min(t.life / (0.6 * t.maxLife), 1.0));

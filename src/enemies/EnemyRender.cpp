@@ -37,25 +37,51 @@ double bodyRotation(const Enemy& e, const BodyShape& shape) {
                                            : shape.turn;
 }
 
-// Sprite numbers of the glowing parts: the body by its outline, the role shapes by kind.
+// Sprite numbers of the figures: the body by its outline, the role shapes by kind.
 constexpr std::uint32_t BODY_SPRITE = 0x10000000;
 // marks a body sprite that holds the outline, and one that holds the face too
 constexpr std::uint32_t OUTLINED = 0x01000000;
 constexpr std::uint32_t FACED = 0x02000000;
+// marks a body sprite painted at its kind's fixed angle, one that holds the role shapes that
+// turn with it, and one that holds the sniper's stripe
+constexpr std::uint32_t TURNED_IN = 0x00400000;
+constexpr std::uint32_t WITH_UNDERLAY = 0x00200000;
+constexpr std::uint32_t WITH_STRIPE = 0x00100000;
 constexpr std::uint32_t UNDERLAY_SPRITE = 0x20000000;
 constexpr double SIZE_STEP = 0.5;
 
 constexpr std::uint32_t RING_SPRITE = 0x21000000;
 constexpr std::uint32_t AIM_SPRITE = 0x22000000;
+// the glow of the body and its role shapes together, by kind and the angle between them
+constexpr std::uint32_t JOINT_GLOW_SPRITE = 0x23000000;
+constexpr std::uint32_t FACE_SPRITE = 0x24000000;
+constexpr std::uint32_t ELITE_RING_SPRITE = 0x25000000;
+constexpr std::uint32_t BUFF_RING_SPRITE = 0x26000000;
+constexpr std::uint32_t DOTS_SPRITE = 0x27000000;
+constexpr std::uint32_t SQUARES_SPRITE = 0x2a000000;
+constexpr std::uint32_t STRIPE_SPRITE = 0x29000000;
+// A glow lies blurred in a layer at a quarter of the scale: its size steps by a whole pixel,
+// and the angle between the body and its role shapes by a sixteenth of the body's turn of
+// symmetry.
+constexpr double GLOW_SIZE_STEP = 1;
+constexpr int JOINT_TURNS = 16;
+
+constexpr const char* UNDERLAY_FILL = "rgba(8, 10, 16, 0.88)";
+constexpr const char* OUTLINE = "rgba(10, 10, 14, 0.75)";
+
+// The size that a ring's sprite is painted at. Wide rings step by a 64th of their size, on
+// steps fixed in advance (a step taken from the radius itself would give every radius its own
+// sprite, and a pulsing ring a new one each frame); the sprite is stamped scaled to the radius,
+// so its line's width changes by less.
+double ringStep(double radius) {
+  return radius <= 64 * SIZE_STEP ? platform::glowStep(radius, SIZE_STEP)
+                                  : std::exp(std::round(std::log(radius) * 64) / 64);
+}
 
 // A stroked circle with its glow, from a sprite per radius step.
 void glowRing(platform::GlowSprites& glow, platform::Canvas2D& ctx, double cx, double cy, double radius,
               const char* stroke, double width, const char* shadow, double blur) {
-  // Wide rings step by a 64th of their size, on steps fixed in advance (a step taken from the
-  // radius itself would give every radius its own sprite, and a pulsing ring a new one each
-  // frame); the sprite is stamped scaled to the radius, so its line's width changes by less.
-  const double rq = radius <= 64 * SIZE_STEP ? platform::glowStep(radius, SIZE_STEP)
-                                             : std::exp(std::round(std::log(radius) * 64) / 64);
+  const double rq = ringStep(radius);
   const platform::GlowKey key{RING_SPRITE | static_cast<std::uint32_t>(width), rq, blur, stroke, shadow, {}};
   glow.stamp(ctx, key, rq + width, cx, cy, 0, radius / rq, [&](platform::Canvas2D& c) {
     c.setStrokeStyle(stroke);
@@ -65,6 +91,18 @@ void glowRing(platform::GlowSprites& glow, platform::Canvas2D& ctx, double cx, d
     circlePath(c, 0, 0, rq);
     c.stroke();
   });
+}
+
+// A figure without a glow that turns rigidly around the enemy's centre: painted once per size
+// step around the origin at angle 0, copied turned by `turn` and scaled to the radius r.
+// It reaches reachScale x rq + reachPad from the centre at the radius rq.
+template <class Paint>
+void rigidFigure(platform::GlowSprites& glow, platform::Canvas2D& ctx, std::uint32_t shape, std::string_view color,
+                 double reachScale, double reachPad, double cx, double cy, double r, double turn, Paint&& paint) {
+  const double rq = platform::glowStep(r, SIZE_STEP);
+  const double reach = reachScale * rq + reachPad;
+  glow.figureOnly(ctx, {shape, rq, 0, color, {}, {}}, reach, reach, cx, cy, turn, r / rq,
+                  [&](platform::Canvas2D& c) { paint(c, rq); });
 }
 
 // How the role shapes turn with the enemy: their sprite is painted unturned, then stamped
@@ -78,9 +116,79 @@ double underlayTurn(const Enemy& e) {
   }
 }
 
+// The enemy as its role shapes would be drawn turned by `angle` (see underlayTurn).
+Enemy underlayAt(const Enemy& e, double angle) {
+  Enemy turned(e);
+  turned.moveAngle = angle;
+  turned.spin = e.kind == EnemyKind::Bomber ? angle / 0.25 : 0;
+  return turned;
+}
+
+// The role shapes around the origin at the radius rq, turned by `angle`, with their glow; the
+// drawing state they set stays inside.
+void paintUnderlay(platform::Canvas2D& c, const Enemy& e, UnderlayFn underlay, double angle, double rq,
+                   const std::string& color) {
+  c.save();
+  c.setStrokeStyle(color);
+  c.setLineWidth(std::max(2.0, rq * 0.12));
+  c.setFillStyle(UNDERLAY_FILL);
+  c.setShadowColor(color);
+  c.setShadowBlur(9);
+  underlay(underlayAt(e, angle), c, 0, 0, rq);
+  c.restore();
+}
+
+// Both eyes in one fill, around (cx, cy) for the drawn radius r.
+void eyes(platform::Canvas2D& c, double cx, double cy, double r) {
+  c.setFillStyle(INK);
+  const double eye = r * 0.14 + 1;
+  circlePath(c, cx - r * 0.3, cy - r * 0.18, eye);
+  c.moveTo(cx + r * 0.3 + eye, cy - r * 0.18);
+  c.arc(cx + r * 0.3, cy - r * 0.18, eye, 0, core::TAU);
+  c.fill();
+}
+
+// The stripe across a sniper's body along its heading, around the origin, unturned.
+void paintStripe(platform::Canvas2D& c, double r) {
+  c.setStrokeStyle(INK);
+  c.setLineWidth(std::max(2.0, r * 0.12));
+  c.beginPath();
+  c.moveTo(-r * 0.45, 0);
+  c.lineTo(r * 0.55, 0);
+  c.stroke();
+}
+
+// Whether a sniper's role shapes and stripe are painted into its body's sprite: they turn with
+// it, and nothing is drawn between them and the body, nor between the body and the stripe.
+bool sniperInOneSprite(const Enemy& e) {
+  return e.kind == EnemyKind::Sniper && !e.isElite && !e.relayBuffed && !e.bomber.arming && !e.guardianShielded &&
+         !(e.sniper.aimTimer > 0);
+}
+
 std::string rgba(int r, int g, int b, double a) {
   return "rgba(" + std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ", " +
          core::js::numberToString(a) + ")";
+}
+
+// `count` dots of radius size x r at distance at x r around the centre, the first at the angle
+// `turn`: from a sprite turned with them when there are sprites.
+void dotRing(platform::Canvas2D& ctx, double cx, double cy, double r, double turn, int count, double at, double size,
+             const char* color) {
+  auto paint = [&](platform::Canvas2D& c, double x, double y, double rr, double first) {
+    c.setFillStyle(color);
+    for (int i = 0; i < count; ++i) {
+      const double a = first + i * core::TAU / count;
+      dot(c, x + std::cos(a) * rr * at, y + std::sin(a) * rr * at, rr * size);
+    }
+  };
+  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    rigidFigure(*glow, ctx, DOTS_SPRITE | static_cast<std::uint32_t>(count), color, at + size, 1, cx, cy, r, turn,
+                [&](platform::Canvas2D& c, double rq) { paint(c, 0, 0, rq, 0); });
+    return;
+  }
+  ctx.save();
+  paint(ctx, cx, cy, r, turn);
+  ctx.restore();
 }
 }  // namespace
 
@@ -89,25 +197,16 @@ void Enemy::drawRoleSilhouette(platform::Canvas2D& ctx, double cx, double cy, do
   if (!underlay) return;
   if (platform::GlowSprites* glow = ctx.glowSprites()) {
     const double rq = platform::glowStep(r, SIZE_STEP);
-    const platform::GlowKey key{UNDERLAY_SPRITE | static_cast<std::uint32_t>(kind), rq, 9, col, {}};
-    glow->stamp(ctx, key, 1.7 * rq + 2, cx, cy, underlayTurn(*this), r / rq, [&](platform::Canvas2D& c) {
-      // painted unturned: the angles that turn the shapes are the stamp's
-      Enemy unturned(*this);
-      unturned.moveAngle = 0;
-      unturned.spin = 0;
-      c.setStrokeStyle(col);
-      c.setLineWidth(std::max(2.0, rq * 0.12));
-      c.setFillStyle("rgba(8, 10, 16, 0.88)");
-      c.setShadowColor(col);
-      c.setShadowBlur(9);
-      underlay(unturned, c, 0, 0, rq);
-    });
+    const platform::GlowKey key{UNDERLAY_SPRITE | static_cast<std::uint32_t>(kind), rq, 9, col, {}, {}};
+    // painted unturned: the angles that turn the shapes are the stamp's
+    glow->stamp(ctx, key, 1.7 * rq + 2, cx, cy, underlayTurn(*this), r / rq,
+                [&](platform::Canvas2D& c) { paintUnderlay(c, *this, underlay, 0, rq, col); });
     return;
   }
   ctx.save();
   ctx.setStrokeStyle(col);
   ctx.setLineWidth(std::max(2.0, r * 0.12));
-  ctx.setFillStyle("rgba(8, 10, 16, 0.88)");
+  ctx.setFillStyle(UNDERLAY_FILL);
   ctx.setShadowColor(col);
   ctx.setShadowBlur(9);
   underlay(*this, ctx, cx, cy, r);
@@ -139,29 +238,66 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     cy = y + std::cos(t / 1000 * 37 + spin * 7) * jitter;
   }
   const double r = radius * bump * (hitFlash > 0 ? 1.12 : 1);
+  const EnemyKindRow& row = kindRow(kind);
+  platform::GlowSprites* glow = ctx.glowSprites();
+  const BodyShape& shape = row.body;
+  const bool square = row.traceBody == kinds::traceChaserBody && radius > 10;
+  const double turn = square ? 0 : bodyRotation(*this, shape);
+  // with sprites: the sniper's role shapes turn with its body, in one sprite with it
+  const bool jointFigure = glow && sniperInOneSprite(*this);
 
-  // 2. Role shapes under the body.
-  drawRoleSilhouette(ctx, cx, cy, r, color);
+  // 2. Role shapes under the body. With sprites their glow goes with the body's (step 6).
+  if (!glow) {
+    drawRoleSilhouette(ctx, cx, cy, r, color);
+  } else if (row.underlay && !jointFigure) {
+    const double rq = platform::glowStep(r, SIZE_STEP);
+    const platform::GlowKey key{UNDERLAY_SPRITE | static_cast<std::uint32_t>(kind), rq, 9, color, {}, {}};
+    auto paint = [&](platform::Canvas2D& c) { paintUnderlay(c, *this, row.underlay, 0, rq, color); };
+    if (glow->layered(ctx))
+      glow->figureOnly(ctx, key, 1.7 * rq + 2, 1.7 * rq + 2, cx, cy, underlayTurn(*this), r / rq, paint);
+    else glow->stamp(ctx, key, 1.7 * rq + 2, cx, cy, underlayTurn(*this), r / rq, paint);
+  }
 
   // 3. Elite ring.
   if (isElite) {
     ctx.save();
     ctx.setGlobalAlpha(0.45);
-    ctx.setStrokeStyle(color);
-    ctx.setLineWidth(3);
-    polygonPath(ctx, cx, cy, r + 7, 6, spin * 0.4);
-    ctx.stroke();
+    if (glow) {
+      rigidFigure(*glow, ctx, ELITE_RING_SPRITE, color, 1, 8.5, cx, cy, r, spin * 0.4,
+                  [&](platform::Canvas2D& c, double rq) {
+                    c.setStrokeStyle(color);
+                    c.setLineWidth(3);
+                    polygonPath(c, 0, 0, rq + 7, 6, 0);
+                    c.stroke();
+                  });
+    } else {
+      ctx.setStrokeStyle(color);
+      ctx.setLineWidth(3);
+      polygonPath(ctx, cx, cy, r + 7, 6, spin * 0.4);
+      ctx.stroke();
+    }
     ctx.restore();
   }
 
   // 4. Relay buff.
   if (relayBuffed) {
+    constexpr const char* BUFF = "rgba(190, 123, 255, 0.72)";
     ctx.save();
     ctx.setGlobalAlpha(0.65);
-    ctx.setStrokeStyle("rgba(190, 123, 255, 0.72)");
-    ctx.setLineWidth(2);
-    polygonPath(ctx, cx, cy, r + 5, 6, -spin * 0.5);
-    ctx.stroke();
+    if (glow) {
+      rigidFigure(*glow, ctx, BUFF_RING_SPRITE, BUFF, 1, 6, cx, cy, r, -spin * 0.5,
+                  [&](platform::Canvas2D& c, double rq) {
+                    c.setStrokeStyle(BUFF);
+                    c.setLineWidth(2);
+                    polygonPath(c, 0, 0, rq + 5, 6, 0);
+                    c.stroke();
+                  });
+    } else {
+      ctx.setStrokeStyle(BUFF);
+      ctx.setLineWidth(2);
+      polygonPath(ctx, cx, cy, r + 5, 6, -spin * 0.5);
+      ctx.stroke();
+    }
     ctx.restore();
   }
 
@@ -180,55 +316,89 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   // 6. Body.
   const std::string fill = hitFlash > 0 ? std::string("#ffffff") : body;
   const double blur = hitFlash > 0 ? 26 : isElite ? 22 : 13;
-  const EnemyKindRow& row = kindRow(kind);
   bool faceDrawn = false;
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+  if (glow) {
     // The body, its outline and, where nothing lies over it, its face, from one sprite of the
-    // kind's outline at the size step; on the frame's canvas its glow alone goes into the glow
-    // layer, from a sprite of the filled body.
-    const BodyShape& shape = row.body;
-    const bool square = row.traceBody == kinds::traceChaserBody && radius > 10;
+    // kind's outline at the size step (a fixed angle painted in); on the frame's canvas the
+    // glow of the body and its role shapes goes into the glow layer as one, from one sprite.
+    const bool turnedIn = !square && shape.facing == Facing::Fixed;
+    const double stampTurn = turnedIn ? 0 : turn;
+    const double paintTurn = turnedIn ? turn : 0;
     const double rq = platform::glowStep(r, SIZE_STEP);
     const std::uint32_t outline = square ? 0xff
                                          : static_cast<std::uint32_t>(shape.sides) |
                                                (static_cast<std::uint32_t>(std::lround(shape.scale * 100)) << 8);
-    const double turn = square ? 0 : bodyRotation(*this, shape);
-    const bool face = turn == 0 && !row.marksUnderShield && !row.marksOverShield && !guardianShielded;
-    const double edge = std::max(2.0, rq * 0.14);
-    const double reach = (square ? rq * 0.92 * 1.4143 : rq * shape.scale) + edge / 2;
-    auto bodyPath = [&](platform::Canvas2D& c) {
+    const bool face = stampTurn == 0 && !row.marksUnderShield && !row.marksOverShield && !guardianShielded;
+    const bool stripe = jointFigure;
+    auto bodyPath = [&](platform::Canvas2D& c, double size, double angle) {
       c.beginPath();
-      if (square) c.rect(-rq * 0.92, -rq * 0.92, 2 * rq * 0.92, 2 * rq * 0.92);
-      else c.regularPolygon(0, 0, rq * shape.scale, shape.sides, 0);
+      if (square) c.rect(-size * 0.92, -size * 0.92, 2 * size * 0.92, 2 * size * 0.92);
+      else c.regularPolygon(0, 0, size * shape.scale, shape.sides, angle);
     };
-    auto paintGlow = [&](platform::Canvas2D& c) {
+    auto paintFigure = [&](platform::Canvas2D& c) {
+      if (jointFigure) paintUnderlay(c, *this, row.underlay, 0, rq, color);
       c.setFillStyle(fill);
       c.setShadowColor(body);
       c.setShadowBlur(blur);
-      bodyPath(c);
+      bodyPath(c, rq, paintTurn);
       c.fill();
-    };
-    auto paintFigure = [&](platform::Canvas2D& c) {
-      paintGlow(c);
       c.setShadowBlur(0);
-      c.setStrokeStyle("rgba(10, 10, 14, 0.75)");
-      c.setLineWidth(edge);
+      c.setStrokeStyle(OUTLINE);
+      c.setLineWidth(std::max(2.0, rq * 0.14));
       c.stroke();
-      if (face) {
-        c.setFillStyle(INK);
-        const double eye = rq * 0.14 + 1;
-        circlePath(c, -rq * 0.3, -rq * 0.18, eye);
-        c.moveTo(rq * 0.3 + eye, -rq * 0.18);
-        c.arc(rq * 0.3, -rq * 0.18, eye, 0, core::TAU);
-        c.fill();
-      }
+      if (stripe) paintStripe(c, rq);
+      if (face) eyes(c, 0, 0, rq);
     };
-    const platform::GlowKey figureKey{BODY_SPRITE | OUTLINED | (face ? FACED : 0) | outline, rq, blur, fill, body};
+    const double edge = std::max(2.0, rq * 0.14);
+    double reach = (square ? rq * 0.92 * 1.4143 : rq * shape.scale) + edge / 2;
+    if (jointFigure) reach = std::max(reach, 1.7 * rq + 2);
+    const std::uint32_t flags =
+        OUTLINED | (face ? FACED : 0) | (turnedIn ? TURNED_IN : 0) | (jointFigure ? WITH_UNDERLAY | WITH_STRIPE : 0);
+    const platform::GlowKey figureKey{BODY_SPRITE | flags | outline,
+                                      rq,
+                                      blur,
+                                      fill,
+                                      body,
+                                      jointFigure ? std::string_view(color) : std::string_view()};
     if (glow->layered(ctx)) {
-      glow->glowOnly(ctx, {BODY_SPRITE | outline, rq, blur, fill, body}, reach, reach, cx, cy, turn, r / rq, paintGlow);
-      glow->figureOnly(ctx, figureKey, reach, reach, cx, cy, turn, r / rq, paintFigure);
+      if (row.underlay) {
+        // one glow for the body and its role shapes: painted at the shapes' angle 0, with the
+        // body at its angle from them, on a step of its turn of symmetry
+        const double under = underlayTurn(*this);
+        const double period = core::TAU / shape.sides;
+        double rel = std::fmod(turn - under, period);
+        if (rel < 0) rel += period;
+        const int step = static_cast<int>(std::lround(rel / period * JOINT_TURNS)) % JOINT_TURNS;
+        const double rg = platform::glowStep(r, GLOW_SIZE_STEP);
+        const platform::GlowKey key{
+            JOINT_GLOW_SPRITE | (static_cast<std::uint32_t>(kind) << 16) | (static_cast<std::uint32_t>(step) << 8),
+            rg,
+            blur,
+            fill,
+            body,
+            color};
+        glow->glowOnly(ctx, key, 1.7 * rg + 2, 1.7 * rg + 2, cx, cy, under, r / rg, [&](platform::Canvas2D& c) {
+          paintUnderlay(c, *this, row.underlay, 0, rg, color);
+          c.setFillStyle(fill);
+          c.setShadowColor(body);
+          c.setShadowBlur(blur);
+          bodyPath(c, rg, step * period / JOINT_TURNS);
+          c.fill();
+        });
+      } else {
+        const double rg = platform::glowStep(r, GLOW_SIZE_STEP);
+        glow->glowOnly(ctx, {BODY_SPRITE | outline | (turnedIn ? TURNED_IN : 0), rg, blur, fill, body, {}},
+                       reach * rg / rq, reach * rg / rq, cx, cy, stampTurn, r / rg, [&](platform::Canvas2D& c) {
+                         c.setFillStyle(fill);
+                         c.setShadowColor(body);
+                         c.setShadowBlur(blur);
+                         bodyPath(c, rg, paintTurn);
+                         c.fill();
+                       });
+      }
+      glow->figureOnly(ctx, figureKey, reach, reach, cx, cy, stampTurn, r / rq, paintFigure);
     } else {
-      glow->stamp(ctx, figureKey, reach, cx, cy, turn, r / rq, paintFigure);
+      glow->stamp(ctx, figureKey, reach, cx, cy, stampTurn, r / rq, paintFigure);
     }
     faceDrawn = face;
   } else {
@@ -239,7 +409,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     row.traceBody(*this, row.body, ctx, cx, cy, r);
     ctx.fill();
     ctx.setShadowBlur(0);
-    ctx.setStrokeStyle("rgba(10, 10, 14, 0.75)");
+    ctx.setStrokeStyle(OUTLINE);
     ctx.setLineWidth(std::max(2.0, r * 0.14));
     ctx.stroke();
     ctx.restore();
@@ -249,7 +419,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   if (row.marksUnderShield) row.marksUnderShield(*this, ctx, cx, cy, r, t);
 
   if (guardianShielded) {
-    if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    if (glow) {
       glowRing(*glow, ctx, cx, cy, r + 6, "rgba(140, 212, 255, 0.72)", 2, "#8cd4ff", 12);
     } else {
       ctx.save();
@@ -266,14 +436,13 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   if (row.marksOverShield) row.marksOverShield(*this, ctx, cx, cy, r, t);
 
   // 14. Face: both eyes in one fill.
-  if (!faceDrawn) {
+  if (glow && !faceDrawn) {
+    // unturned, from a sprite per size step
+    rigidFigure(*glow, ctx, FACE_SPRITE, INK, 0.5, 1.5, cx, cy, r, 0,
+                [](platform::Canvas2D& c, double rq) { eyes(c, 0, 0, rq); });
+  } else if (!faceDrawn) {
     ctx.save();
-    ctx.setFillStyle(INK);
-    const double eye = r * 0.14 + 1;
-    circlePath(ctx, cx - r * 0.3, cy - r * 0.18, eye);
-    ctx.moveTo(cx + r * 0.3 + eye, cy - r * 0.18);
-    ctx.arc(cx + r * 0.3, cy - r * 0.18, eye, 0, core::TAU);
-    ctx.fill();
+    eyes(ctx, cx, cy, r);
     ctx.restore();
   }
 
@@ -309,12 +478,11 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   // 16. Health bar once hurt.
   if (hp < maxHp) {
     const double w = 2 * r, left = cx - w / 2, top = cy - r - 7;
-    ctx.save();
+    // the fill colour is all it sets, and every drawing sets its own
     ctx.setFillStyle("rgba(0,0,0,0.5)");
     ctx.fillRect(left, top, w, 3);
     ctx.setFillStyle("#ff6b52");
     ctx.fillRect(left, top, w * std::max(0.0, maxHp > 0 ? hp / maxHp : 0), 3);
-    ctx.restore();
   }
 }
 
@@ -369,66 +537,66 @@ void seederUnderlay(const Enemy&, platform::Canvas2D& ctx, double cx, double cy,
 }
 
 void relayMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r, double t) {
+  constexpr const char* AURA = "rgba(190, 123, 255, 0.42)";
+  const double ring = r * 4.8 + std::sin(t / 220) * 4;
+  auto squares = [&](platform::Canvas2D& c, double x, double y, double size, double turn) {
+    c.setFillStyle(INK);
+    for (int i = 0; i < 3; ++i) {
+      const double a = turn + i / 3.0 * core::TAU;
+      polygonPath(c, x + std::cos(a) * size * 0.9, y + std::sin(a) * size * 0.9, size * 0.22, 4, a);
+      c.fill();
+    }
+  };
+  // The wide ring stays a stroke: a copy of a sprite that large costs the browser far more
+  // than the dashes do.
   ctx.save();
   ctx.setLineDash({8, 7});
-  ctx.setStrokeStyle("rgba(190, 123, 255, 0.42)");
+  ctx.setStrokeStyle(AURA);
   ctx.setLineWidth(2);
-  circlePath(ctx, cx, cy, r * 4.8 + std::sin(t / 220) * 4);
+  circlePath(ctx, cx, cy, ring);
   ctx.stroke();
   ctx.setLineDash({});
-  ctx.setFillStyle(INK);
-  for (int i = 0; i < 3; ++i) {
-    const double a = e.spin + i / 3.0 * core::TAU;
-    polygonPath(ctx, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9, r * 0.22, 4, a);
-    ctx.fill();
+  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    // the squares turn together with the spin
+    rigidFigure(*glow, ctx, SQUARES_SPRITE, INK, 1.2, 1, cx, cy, r, e.spin,
+                [&](platform::Canvas2D& c, double rq) { squares(c, 0, 0, rq, 0); });
+  } else {
+    squares(ctx, cx, cy, r, e.spin);
   }
   ctx.restore();
 }
 
 void guardianMarks(const Enemy&, platform::Canvas2D& ctx, double cx, double cy, double r, double t) {
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    glowRing(*glow, ctx, cx, cy, r * 5.2 + std::sin(t / 180) * 4, "rgba(98, 168, 255, 0.55)", 3, "#62a8ff", 16);
-    return;
-  }
+  // the wide ring is a stroke, its glow drawn again in the glow layer where there is one: a copy
+  // of a sprite that large costs the browser far more
   ctx.save();
-  ctx.setStrokeStyle("rgba(98, 168, 255, 0.55)");
-  ctx.setLineWidth(3);
-  ctx.setShadowColor("#62a8ff");
-  ctx.setShadowBlur(16);
-  circlePath(ctx, cx, cy, r * 5.2 + std::sin(t / 180) * 4);
-  ctx.stroke();
+  platform::drawGlowing(ctx, 16, "#62a8ff", [&](platform::Canvas2D& c) {
+    c.setStrokeStyle("rgba(98, 168, 255, 0.55)");
+    c.setLineWidth(3);
+    circlePath(c, cx, cy, r * 5.2 + std::sin(t / 180) * 4);
+    c.stroke();
+  });
   ctx.restore();
 }
 
 void summonerMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r, double) {
   const double flash = e.summoner.flash;
-  ctx.save();
   if (flash > 0) {
     ctx.save();
-    ctx.setStrokeStyle(rgba(255, 123, 102, flash / 0.55));
-    ctx.setLineWidth(4);
-    ctx.setShadowColor("#ff7b66");
-    ctx.setShadowBlur(20);
-    circlePath(ctx, cx, cy, r * (1.5 + (0.55 - flash) * 4));
-    ctx.stroke();
+    const std::string stroke = rgba(255, 123, 102, flash / 0.55);
+    platform::drawGlowing(ctx, 20, "#ff7b66", [&](platform::Canvas2D& c) {
+      c.setStrokeStyle(stroke);
+      c.setLineWidth(4);
+      circlePath(c, cx, cy, r * (1.5 + (0.55 - flash) * 4));
+      c.stroke();
+    });
     ctx.restore();
   }
-  ctx.setFillStyle(INK);
-  for (int i = 0; i < 3; ++i) {
-    const double a = e.spin * 1.8 + i / 3.0 * core::TAU;
-    dot(ctx, cx + std::cos(a) * r * 0.78, cy + std::sin(a) * r * 0.78, r * 0.15);
-  }
-  ctx.restore();
+  dotRing(ctx, cx, cy, r, e.spin * 1.8, 3, 0.78, 0.15, INK);
 }
 
 void seederMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r, double) {
-  ctx.save();
-  ctx.setFillStyle("rgba(10, 10, 14, 0.75)");
-  for (int i = 0; i < 4; ++i) {
-    const double a = e.spin * 1.4 + i / 4.0 * core::TAU;
-    dot(ctx, cx + std::cos(a) * r * 0.62, cy + std::sin(a) * r * 0.62, r * 0.16);
-  }
-  ctx.restore();
+  dotRing(ctx, cx, cy, r, e.spin * 1.4, 4, 0.62, 0.16, "rgba(10, 10, 14, 0.75)");
 }
 
 void demolisherMarks(const Enemy&, platform::Canvas2D& ctx, double cx, double cy, double r, double t) {
@@ -445,9 +613,10 @@ void demolisherMarks(const Enemy&, platform::Canvas2D& ctx, double cx, double cy
 
 void sniperMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r, double) {
   const SniperState& s = e.sniper;
+  platform::GlowSprites* glow = ctx.glowSprites();
   if (s.aimTimer > 0) {
     const double alpha = 0.25 + (1 - s.aimTimer / 0.85) * 0.45;
-    if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    if (glow) {
       // One sprite of the whole line at full strength, stamped along the aim at its alpha: the
       // line's colour alpha and the stamp's multiply alike into the line and its glow.
       ctx.save();
@@ -476,6 +645,12 @@ void sniperMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, 
       ctx.stroke();
       ctx.restore();
     }
+  }
+  if (glow) {
+    // in the body's sprite when nothing lies between them
+    if (!sniperInOneSprite(e))
+      rigidFigure(*glow, ctx, STRIPE_SPRITE, INK, 0.55, 2, cx, cy, r, e.moveAngle, paintStripe);
+    return;
   }
   ctx.save();
   ctx.setStrokeStyle(INK);

@@ -1,5 +1,6 @@
 #include "platform/GlowSprites.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -71,6 +72,7 @@ GlowSprites::Sprite& GlowSprites::make(const GlowKey& key, Part part, double rea
   const int h = static_cast<int>(std::ceil(2 * (reachY * scale + pad)));
   auto sprite = std::make_unique<Sprite>();
   sprite->shape = key.shape;
+  sprite->family = hashOf({key.shape, 0, key.blur, key.colorA, key.colorB, key.colorC}, part, scale);
   sprite->size = key.size;
   sprite->blur = key.blur;
   sprite->scale = scale;
@@ -158,6 +160,13 @@ bool GlowSprites::paintGlowLayer() {
     double alpha = 1;
     bool plain = true;  // the layer's transform is the identity
     const double lw = g.width(), lh = g.height();
+    // Glows add up in any order: the unturned ones first, then the turned, each by alpha, so that
+    // the layer's transform and alpha change as seldom as they can.
+    auto turned = [](const Queued& q) { return !(q.at.b == 0 && q.at.c == 0 && q.at.a > 0 && q.at.d > 0); };
+    std::stable_sort(queued_.begin(), queued_.end(), [&](const Queued& a, const Queued& b) {
+      const bool ta = turned(a), tb = turned(b);
+      return ta != tb ? tb : a.alpha < b.alpha;
+    });
     for (const Queued& q : queued_) {
       const Matrix& m = q.at;
       const double hw = q.sprite->halfW, hh = q.sprite->halfH;
@@ -166,6 +175,7 @@ bool GlowSprites::paintGlowLayer() {
       const double ex = (std::abs(m.a) * hw + std::abs(m.c) * hh) * ratio_;
       const double ey = (std::abs(m.b) * hw + std::abs(m.d) * hh) * ratio_;
       if (cx + ex <= 0 || cy + ey <= 0 || cx - ex >= lw || cy - ey >= lh) continue;
+      if (covered(*q.sprite, m, q.alpha, cx, cy, ex, ey)) continue;
       if (q.alpha != alpha) g.setGlobalAlpha(alpha = q.alpha);
       if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
         // unturned: a rectangle in the layer's own pixels
@@ -182,9 +192,36 @@ bool GlowSprites::paintGlowLayer() {
     g.restore();
   }
   queued_.clear();
+  laid_.clear();
   retired_.clear();
   drawnOn_ = false;
   return any;
+}
+
+bool GlowSprites::mayShow(const Canvas2D& ctx, double x, double y, double reach) {
+  const Matrix& m = ctx.currentTransform();
+  const double px = m.a * x + m.c * y + m.e, py = m.b * x + m.d * y + m.f;
+  const double ex = (std::abs(m.a) + std::abs(m.c)) * reach, ey = (std::abs(m.b) + std::abs(m.d)) * reach;
+  return px + ex > 0 && py + ey > 0 && px - ex < ctx.width() && py - ey < ctx.height();
+}
+
+bool GlowSprites::covered(const Sprite& s, const Matrix& at, double alpha, double cx, double cy, double ex, double ey) {
+  // Where a glow of the same figure, at least as large and as strong, is already laid on the
+  // same pixel of the layer, this one lies within it and would only brighten what that one
+  // lights: it is left out (a pile of sparks at its burst, a crowd standing on one spot).
+  const double scale = std::hypot(at.a, at.b);
+  const double b = scale > 0 ? at.b / scale : 0, c = scale > 0 ? at.c / scale : 0;
+  const auto px = static_cast<std::int64_t>(std::floor(cx)), py = static_cast<std::int64_t>(std::floor(cy));
+  const std::uint64_t cell = mix(mix(s.family, static_cast<std::uint64_t>(px)), static_cast<std::uint64_t>(py));
+  auto [it, fresh] = laid_.try_emplace(cell, Laid{s.family, b, c, ex, ey, alpha});
+  if (fresh) return false;
+  Laid& l = it->second;
+  constexpr double TURN_EPS = 1e-3;
+  const bool same = l.family == s.family && std::abs(l.b - b) < TURN_EPS && std::abs(l.c - c) < TURN_EPS;
+  if (same && l.ex >= ex && l.ey >= ey && l.alpha >= alpha) return true;
+  // the larger one stands for the pixel from now on
+  if (!same || (ex >= l.ex && ey >= l.ey && alpha >= l.alpha)) l = Laid{s.family, b, c, ex, ey, alpha};
+  return false;
 }
 
 }  // namespace platform

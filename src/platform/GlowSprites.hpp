@@ -115,12 +115,17 @@ class GlowSprites {
   std::size_t size() const { return sprites_.size(); }
   void clear();
 
+  // Whether a figure centred on (x, y) of the context's coordinates and reaching `reach` from
+  // there may show on its canvas at all: its bounds through the transform against the canvas's.
+  static bool mayShow(const Canvas2D& ctx, double x, double y, double reach);
+
  private:
   // The figure with its glow; the figure alone; the figure with its glow for the glow layer, at
   // the layer's scale.
   enum class Part : std::uint8_t { Whole, Figure, Glow };
   struct Sprite {
     std::uint32_t shape;
+    std::uint64_t family;  // the key without its size: sprites of one figure at other sizes
     double size, blur;
     double scale;  // sprite pixels per world pixel
     Part part;
@@ -157,6 +162,10 @@ class GlowSprites {
   Canvas2D& beginPathGlow(const Canvas2D& ctx);
   void endPathGlow();
   static std::uint64_t hashOf(const GlowKey& key, Part part, double scale);
+  // Whether a glow centred on (cx, cy) of the layer's pixels, reaching (ex, ey) from there, lies
+  // wholly under one of the same figure, as large or larger and as strong, laid there already
+  // this frame; if not, it is noted as laid.
+  bool covered(const Sprite& s, const Matrix& at, double alpha, double cx, double cy, double ex, double ey);
 
   CanvasBackend& backend_;
   double scale_ = 1;
@@ -166,6 +175,13 @@ class GlowSprites {
   const Canvas2D* frame_ = nullptr;
   double ratio_ = 1;
   std::vector<Queued> queued_;
+  // The glows laid this frame, by figure and the layer's pixel their centre is in.
+  struct Laid {
+    std::uint64_t family;
+    double b, c;  // the turn: the transform's off-diagonal terms over its scale
+    double ex, ey, alpha;
+  };
+  std::unordered_map<std::uint64_t, Laid> laid_;
   bool drawnOn_ = false;  // whether figures were drawn on the glow layer since it was laid
   // Sprites dropped by a fresh start while their glows wait for the layer.
   std::vector<std::unique_ptr<Sprite>> retired_;

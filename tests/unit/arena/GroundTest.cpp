@@ -1,9 +1,12 @@
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "arena/Arena.hpp"
 #include "arena/Ground.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -23,9 +26,14 @@ std::vector<Segment> strokedLines(const std::vector<CanvasCall>& calls) {
   std::vector<Segment> out;
   std::string color;
   double width = 1;
+  std::vector<std::pair<std::string, double>> saved;  // the stroke state through saves and restores
   std::vector<const CanvasCall*> path;
   for (const CanvasCall& c : calls) {
-    if (c.name == "strokeStyle") color = c.text;
+    if (c.name == "save") saved.emplace_back(color, width);
+    else if (c.name == "restore" && !saved.empty()) {
+      std::tie(color, width) = saved.back();
+      saved.pop_back();
+    } else if (c.name == "strokeStyle") color = c.text;
     else if (c.name == "lineWidth") width = c.numbers[0];
     else if (c.name == "beginPath") path.clear();
     else if (c.name == "moveTo" || c.name == "lineTo" || c.name == "arc" || c.name == "closePath") path.push_back(&c);
@@ -146,6 +154,8 @@ TEST_F(GroundTest, RadialFloorsDrawTheRingsInViewAndTwoSpokesPerSide) {
 }
 
 TEST_F(GroundTest, BorderGlowsWithTheMusicAndMarkersFollowTheSector) {
+  // the whole arena in the canvas, as what is out of sight is left out
+  ctx.setTransform(0.1, 0, 0, 0.1, 400, 300);
   struct Case {
     int floor;
     double width, length;
@@ -188,6 +198,34 @@ TEST_F(GroundTest, BorderGlowsWithTheMusicAndMarkersFollowTheSector) {
       if (c.name == "fill") evenOdd = c.numbers[0] == double(platform::FillRule::EvenOdd);
     EXPECT_TRUE(evenOdd);
   }
+  ctx.resetTransform();
+}
+
+// The border's marks are drawn only where they may show: with the view on one corner, that
+// corner's beacon and strut, and no side marker half a side away.
+TEST_F(GroundTest, TheBorderLeavesOutWhatIsOutOfSight) {
+  const arena::FloorTheme theme = arena::themeForFloor(1);
+  const arena::Polygon points = arena::arenaPoints(1, arena::arenaRadius(arena::arenaSides(1)));
+  ASSERT_GT(std::hypot(points[1].x - points[0].x, points[1].y - points[0].y), 1200);
+  auto drawnAt = [&](double x, double y) {
+    platform.canvas.flush();
+    ctx.setTransform(1, 0, 0, 1, 400 - x, 300 - y);
+    ground.drawArenaBounds(ctx, input(theme, 1));
+    ctx.resetTransform();
+    int beacons = 0, struts = 0, markers = 0;
+    const auto calls = platform.canvas.pending();
+    for (const auto& c : calls)
+      if (c.name == "strokeRect") ++beacons;
+    for (const Segment& seg : strokedLines(calls)) {
+      if (seg.color == theme.accent) ++markers;
+      if (seg.color == theme.structureLine && std::abs(seg.length() - 60) < 1e-9) ++struts;
+    }
+    return std::vector<int>{beacons, struts, markers};
+  };
+  EXPECT_EQ(drawnAt(points[0].x, points[0].y), (std::vector<int>{1, 1, 0}));
+  const double mx = (points[0].x + points[1].x) / 2, my = (points[0].y + points[1].y) / 2;
+  EXPECT_EQ(drawnAt(mx, my), (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(drawnAt(0, 0), (std::vector<int>{0, 0, 0}));
 }
 
 TEST_F(GroundTest, GroundDrawsItsLayersInOrderAndLightsTheGridAroundThePlayer) {

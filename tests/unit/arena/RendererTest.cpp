@@ -44,11 +44,12 @@ class RendererTest : public ::testing::Test {
   }
 
   // A layer hook that marks the recording and stamps one glowing disc, as the entities do.
-  arena::Layer glowing(const std::string& name) {
-    return [name](platform::Canvas2D& c, const arena::RenderFrame&) {
+  // A layer that writes its name and stamps a glowing square at (x, 40).
+  arena::Layer glowing(const std::string& name, double x = 30) {
+    return [name, x](platform::Canvas2D& c, const arena::RenderFrame&) {
       c.fillText("layer:" + name, 0, 0);
       if (platform::GlowSprites* glow = c.glowSprites())
-        glow->stamp(c, {7, 6, 12, "#ff2e6e", {}, {}}, 6, 30, 40, 0, 1, [](platform::Canvas2D& s) {
+        glow->stamp(c, {7, 6, 12, "#ff2e6e", {}, {}}, 6, x, 40, 0, 1, [](platform::Canvas2D& s) {
           s.setFillStyle("#ff2e6e");
           s.setShadowColor("#ff2e6e");
           s.setShadowBlur(12);
@@ -165,7 +166,8 @@ TEST_F(RendererTest, GlowsGatherInTheQuarterLayerUnderTheWorldsEntities) {
   EXPECT_EQ(renderer.worldLayer().width(), 800);
   EXPECT_EQ(renderer.worldLayer().height(), 600);
   in.layers.enemies = glowing("enemies");
-  in.layers.enemyProjectiles = glowing("enemyProjectiles");
+  // apart: a glow wholly under a like one would be left out
+  in.layers.enemyProjectiles = glowing("enemyProjectiles", 130);
   auto calls = frame();
   const int glowLayer = renderer.glowLayer().id();
   const int world = renderer.worldLayer().id();

@@ -9,6 +9,7 @@
 #include "core/RunRandom.hpp"
 #include "effects/Effects.hpp"
 #include "effects/FeedbackProfile.hpp"
+#include "platform/GlowSprites.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -318,6 +319,43 @@ TEST_F(EffectsTest, EachDamageSourceDrawsItsOwnGlyphInItsColour) {
   for (const auto& [source, path] : glyph)
     if (source != DamageSource::Blade) distinct.insert(path);
   EXPECT_EQ(distinct.size(), glyph.size() - 1);
+}
+
+// With sprites an impact is one copy at its fading alpha, its glyph grown to its age on one of
+// a few steps: over its whole life one impact paints at most a sprite a step, and the glyph
+// grows as it ages.
+TEST_F(EffectsTest, WithSpritesAnImpactIsOneCopyGrowingOnFewSteps) {
+  auto& ctx = platform.canvas.mainCanvas();
+  platform::GlowSprites sprites(platform.canvas);
+  ctx.setGlowSprites(&sprites);
+  fx->spawnImpact(100, 80, core::DamageSource::Tesla, true, false);
+  const double life = fx->impacts[0].maxLife;
+  double lastWidth = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    SCOPED_TRACE(frame);
+    fx->impacts[0].life = life * (1 - frame / 40.0);
+    const auto calls = drawn();
+    std::vector<double> copy, alpha;
+    for (const auto& c : calls) {
+      if (c.canvas != 0) continue;
+      EXPECT_NE(c.name, "stroke");
+      EXPECT_NE(c.name, "shadowBlur");
+      if (c.name == "drawImage") copy = c.numbers;
+      if (c.name == "globalAlpha" && alpha.empty()) alpha = c.numbers;
+    }
+    ASSERT_EQ(copy.size(), 9u);
+    EXPECT_GE(copy[7], lastWidth);
+    lastWidth = copy[7];
+    EXPECT_NEAR(copy[5] + copy[7] / 2, 100, 0.5);
+    if (frame > 0) {
+      ASSERT_EQ(alpha.size(), 1u);
+      EXPECT_NEAR(alpha[0], 1 - frame / 40.0, 1e-12);
+    }
+  }
+  EXPECT_LE(sprites.size(), 33u);
+  EXPECT_GT(sprites.size(), 8u);
+  EXPECT_EQ(ctx.globalAlpha(), 1);
+  ctx.setGlowSprites(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/Math.hpp"
 #include "core/RunRandom.hpp"
 #include "enemies/Enemy.hpp"
+#include "enemies/EnemyProjectile.hpp"
 #include "enemies/EnemyRules.hpp"
 #include "platform/GlowSprites.hpp"
 #include "support/FakePlatform.hpp"
@@ -195,17 +197,18 @@ TEST_F(EnemyRenderTest, ABodyIsOneCopyOfItsSpriteWithOutlineAndFace) {
   EXPECT_EQ(countOn(calls, 0, "drawImage"), 1);
   EXPECT_EQ(calls.size(), 1u);
 
-  // a relay's marks lie over its face: the face stays a path over them
+  // a relay's marks lie under its face: the face is a copy of its own, the last one, over them
   auto relay = make(EnemyKind::Relay, 15);
   calls = drawn(*relay);
-  auto inked = [](const std::vector<CanvasCall>& cs) {
-    return std::any_of(cs.begin(), cs.end(), [](const CanvasCall& c) {
-      return c.canvas == 0 && c.name == "fillStyle" && c.text == "#0a0a0e";
-    });
-  };
-  EXPECT_TRUE(inked(calls));
-  EXPECT_GE(countOn(calls, 0, "arc"), 2);
-  EXPECT_FALSE(inked(drawn(*walker)));
+  EXPECT_EQ(countOn(calls, 0, "arc"), 1);  // its wide ring alone
+  const CanvasCall* last = nullptr;
+  for (const auto& c : calls)
+    if (c.canvas == 0 && c.name == "drawImage") last = &c;
+  ASSERT_NE(last, nullptr);
+  const int face = static_cast<int>(last->numbers[0]);
+  EXPECT_EQ(countOn(calls, face, "arc"), 2);
+  EXPECT_EQ(countOn(calls, face, "fill"), 1);
+  EXPECT_EQ(countOn(calls, face, "stroke"), 0);
 
   auto layer = platform.canvas.createOffscreen(200, 150);
   sprites.setGlowLayer(layer.get(), &ctx, 0.25);
@@ -229,6 +232,152 @@ TEST_F(EnemyRenderTest, APulsingGuardianRingKeepsToAFewSprites) {
     guardian->draw(ctx, {0, 0, frame / 60.0});
   }
   EXPECT_LT(sprites.size(), 40u);
+  ctx.setGlowSprites(nullptr);
+}
+
+// With sprites and a glow layer an enemy of any kind is only copies on the frame, with no blur
+// there, but for its health bar (two rectangles) and the wide rings of the relay, the demolisher
+// and the guardian (a stroke each, cheaper than so large a copy); its body and role shapes lay
+// one glow in the glow layer, and the guardian's ring its own glow, drawn there as a stroke.
+TEST_F(EnemyRenderTest, WithSpritesEveryKindIsCopiesAndOneGlow) {
+  platform::GlowSprites sprites(platform.canvas);
+  ctx.setGlowSprites(&sprites);
+  auto layer = platform.canvas.createOffscreen(200, 150);
+  sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+  struct Case {
+    EnemyKind kind;
+    double radius;
+    bool elite;
+    int rings;  // wide rings, stroked
+  };
+  const Case cases[] = {
+      {EnemyKind::Chaser, 13, false, 0},  {EnemyKind::Chaser, 10, false, 0},  {EnemyKind::Spitter, 12, false, 0},
+      {EnemyKind::Spitter, 16, true, 0},  {EnemyKind::Bomber, 11, false, 0},  {EnemyKind::Relay, 15, false, 1},
+      {EnemyKind::Seeder, 13, false, 0},  {EnemyKind::Sniper, 14, false, 0},  {EnemyKind::Demolisher, 22, false, 1},
+      {EnemyKind::Summoner, 21, true, 0}, {EnemyKind::Guardian, 23, true, 1}, {EnemyKind::Chaser, 26, true, 0}};
+  const std::set<std::string> paths{"moveTo", "lineTo", "rect", "fill", "clip", "closePath"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " radius " << c.radius);
+    auto e = make(c.kind, c.radius);
+    e->isElite = c.elite;
+    e->spin = 0.7;
+    e->moveAngle = 2.1;
+    e->hp = e->maxHp * 0.5;
+    const enemies::DrawAudio audio{0, 0.3, 1.5};
+    drawn(*e, audio);  // the sprites are painted
+    platform.canvas.flush();
+    sprites.paintGlowLayer();
+    const auto calls = drawn(*e, audio);
+    int rects = 0, arcs = 0, layerStrokes = 0;
+    for (const auto& k : calls) {
+      if (k.canvas == layer->id() && k.name == "stroke") ++layerStrokes;
+      if (k.canvas != 0) continue;
+      EXPECT_FALSE(k.name == "shadowBlur" && k.numbers[0] > 0);
+      EXPECT_EQ(paths.count(k.name), 0u) << k.name;
+      if (k.name == "fillRect") ++rects;
+      if (k.name == "arc") ++arcs;
+    }
+    EXPECT_EQ(rects, 2);  // the health bar
+    EXPECT_EQ(arcs, c.rings);
+    EXPECT_EQ(layerStrokes, c.kind == EnemyKind::Guardian ? 1 : 0);
+    platform.canvas.flush();
+    ASSERT_TRUE(sprites.paintGlowLayer());
+    const auto laid = platform.canvas.pending();
+    EXPECT_EQ(std::count_if(laid.begin(), laid.end(),
+                            [&](const CanvasCall& k) { return k.canvas == layer->id() && k.name == "drawImage"; }),
+              1);
+  }
+  sprites.setGlowLayer(nullptr, nullptr, 1);
+  ctx.setGlowSprites(nullptr);
+}
+
+// The one glow of a body and its role shapes is laid turned with the shapes, its body painted
+// in it at the body's own angle from them: the body's glow turns with the body.
+TEST_F(EnemyRenderTest, TheJointGlowTurnsItsBodyWithTheBody) {
+  struct Case {
+    EnemyKind kind;
+    double spin, heading;
+    double shapesTurn, bodyTurn;
+    int sides;
+  };
+  const Case cases[] = {{EnemyKind::Spitter, 0.7, 2.1, 2.1, 0.35, 5},
+                        {EnemyKind::Spitter, -3.3, 0.2, 0.2, -1.65, 5},
+                        {EnemyKind::Bomber, 1.9, 0, 1.9 * 0.25, core::PI / 4, 4},
+                        {EnemyKind::Seeder, 2.5, 1, 0, 1.5, 4},
+                        {EnemyKind::Sniper, 0.4, -2.6, -2.6, -2.6, 3}};
+  auto angleOf = [](const std::vector<double>& m) { return std::atan2(m[1], m[0]); };
+  // how far apart two angles are on a turn of the given period
+  auto apart = [](double a, double b, double period) {
+    const double d = std::fmod(a - b, period);
+    return std::min(std::abs(d), period - std::abs(d));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind << " spin " << c.spin);
+    platform::GlowSprites sprites(platform.canvas);
+    ctx.setGlowSprites(&sprites);
+    auto layer = platform.canvas.createOffscreen(200, 150);
+    sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+    auto e = make(c.kind, 12);
+    e->spin = c.spin;
+    e->moveAngle = c.heading;
+    const auto painted = drawn(*e);
+    platform.canvas.flush();
+    ASSERT_TRUE(sprites.paintGlowLayer());
+    const auto laid = platform.canvas.pending();
+    std::vector<double> turn;
+    int sprite = -1;
+    for (const auto& k : laid) {
+      if (k.canvas != layer->id()) continue;
+      if (k.name == "setTransform") turn = k.numbers;
+      if (k.name == "drawImage") sprite = static_cast<int>(k.numbers[0]);
+    }
+    ASSERT_GE(sprite, 0);
+    const double stamped = turn.empty() ? 0 : angleOf(turn);
+    EXPECT_LT(apart(stamped, c.shapesTurn, core::TAU), 1e-9);
+    // the body's path is the sprite's last; its first vertex gives its angle in the sprite
+    std::size_t open = painted.size();
+    for (std::size_t i = 0; i < painted.size(); ++i)
+      if (painted[i].canvas == sprite && painted[i].name == "beginPath") open = i;
+    ASSERT_LT(open + 1, painted.size());
+    ASSERT_EQ(painted[open + 1].name, "moveTo");
+    const double inSprite = std::atan2(painted[open + 1].numbers[1], painted[open + 1].numbers[0]);
+    const double period = core::TAU / c.sides;
+    EXPECT_LE(apart(stamped + inSprite, c.bodyTurn, period), period / 32 + 1e-9);
+    sprites.setGlowLayer(nullptr, nullptr, 1);
+    ctx.setGlowSprites(nullptr);
+  }
+}
+
+// An enemy shot is one copy of a sprite that holds its glowing disc and its highlight.
+TEST_F(EnemyRenderTest, AnEnemyShotIsOneCopyWithItsHighlight) {
+  platform::GlowSprites sprites(platform.canvas);
+  ctx.setGlowSprites(&sprites);
+  enemies::EnemyProjectileOptions o;
+  o.x = 40;
+  o.y = 30;
+  o.radius = 6;
+  o.color = "#8aff2e";
+  enemies::EnemyProjectile shot(o);
+  platform.canvas.flush();
+  shot.draw(ctx);
+  const auto painted = platform.canvas.pending();
+  platform.canvas.flush();
+  shot.draw(ctx);
+  const auto calls = platform.canvas.pending();
+  ASSERT_EQ(fakes::names(calls), std::vector<std::string>{"drawImage"});
+  const int sprite = static_cast<int>(calls[0].numbers[0]);
+  std::vector<CanvasCall> arcs;
+  std::string fill;
+  for (const auto& k : painted) {
+    if (k.canvas != sprite) continue;
+    if (k.name == "fillStyle") fill = k.text;
+    if (k.name == "arc") arcs.push_back(k);
+  }
+  ASSERT_EQ(arcs.size(), 2u);
+  EXPECT_EQ(fill, "rgba(255,255,255,0.5)");  // the last fill: the highlight's
+  EXPECT_EQ(arcs[1].numbers[0], -2);
+  EXPECT_EQ(arcs[1].numbers[1], -2);
+  EXPECT_NEAR(arcs[1].numbers[2], arcs[0].numbers[2] * 0.35, 1e-12);
   ctx.setGlowSprites(nullptr);
 }
 

@@ -266,4 +266,61 @@ TEST(GlowSprites, OffTheFrameOrInsideAClipTheGlowStaysWithItsFigure) {
   EXPECT_FALSE(sprites.paintGlowLayer());
 }
 
+// A glow whose centre falls on a layer pixel where one of the same figure (shape, blur and
+// colours), turned alike and at least as large and strong, was laid this frame lies within it:
+// it is left out. Anything else is laid.
+TEST(GlowSprites, AGlowWhollyUnderOneOfTheSameFigureIsLeftOut) {
+  fakes::FakeCanvasBackend backend;
+  auto& ctx = backend.mainCanvas();  // 800 x 600
+  auto layer = backend.createOffscreen(200, 150);
+  platform::GlowSprites sprites(backend);
+  sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+  struct Stamp {
+    const char* what;
+    double size;
+    const char* color;
+    double x, y, rotation, alpha;
+    bool laid;
+  };
+  const Stamp stamps[] = {
+      {"the first", 6, "#ff2e6e", 100, 60, 0, 1, true},
+      {"the same a world pixel off, on the same layer pixel", 6, "#ff2e6e", 101, 61, 0, 1, false},
+      {"the same on the next layer pixel", 6, "#ff2e6e", 104, 60, 0, 1, true},
+      {"a smaller one of the same figure", 4, "#ff2e6e", 100, 60, 0, 1, false},
+      {"a larger one", 9, "#ff2e6e", 100, 60, 0, 1, true},
+      {"the first's size again, under the larger", 6, "#ff2e6e", 100, 60, 0, 1, false},
+      {"another colour", 6, "#54ff8c", 100, 60, 0, 1, true},
+      {"turned", 6, "#ff2e6e", 100, 60, 0.5, 1, true},
+      {"turned alike", 6, "#ff2e6e", 100, 60, 0.5, 1, false},
+      {"a faint one on a fresh pixel", 6, "#ff2e6e", 300, 60, 0, 0.5, true},
+      {"a stronger one there", 6, "#ff2e6e", 300, 60, 0, 1, true},
+      {"a faint one again", 6, "#ff2e6e", 300, 60, 0, 0.5, false},
+  };
+  int laid = 0;
+  for (const auto& st : stamps) {
+    SCOPED_TRACE(st.what);
+    backend.flush();
+    ctx.setGlobalAlpha(st.alpha);
+    const double r = st.size;
+    sprites.stamp(ctx, {1, r, 12, st.color, {}, {}}, r, st.x, st.y, st.rotation, 1, [&](platform::Canvas2D& c) {
+      c.setFillStyle(st.color);
+      c.setShadowColor(st.color);
+      c.setShadowBlur(12);
+      c.beginPath();
+      c.arc(0, 0, r, 0, 6.283185307179586);
+      c.fill();
+    });
+    if (st.laid) ++laid;
+  }
+  backend.flush();
+  ASSERT_TRUE(sprites.paintGlowLayer());
+  EXPECT_EQ(count(backend.pending(), "drawImage", layer->id()), laid);
+  // the next frame starts with nothing laid
+  backend.flush();
+  sprites.stamp(ctx, {1, 6, 12, "#ff2e6e", {}, {}}, 6, 101, 61, 0, 1, paintDisc);
+  backend.flush();
+  ASSERT_TRUE(sprites.paintGlowLayer());
+  EXPECT_EQ(count(backend.pending(), "drawImage", layer->id()), 1);
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/RunRandom.hpp"
+#include "platform/GlowSprites.hpp"
 #include "player/PlayerController.hpp"
 #include "support/FakePlatform.hpp"
 #include "weapons/Pistol.hpp"
@@ -249,6 +251,45 @@ TEST_F(PistolTest, BulletDrawsAGlowingSlugAndATrail) {
   EXPECT_EQ(calls[4].numbers, (std::vector<double>{18}));
   EXPECT_EQ(calls[6].numbers, (std::vector<double>{-4, -2.8, 9.6, 5.6}));
   EXPECT_EQ(calls[13].numbers, (std::vector<double>{50, 46}));
+}
+
+// With sprites the slug and its trail are one copy turned along the flight; on a frame with a
+// glow layer the slug's glow alone goes there, from a sprite without the trail.
+TEST_F(PistolTest, WithSpritesABulletAndItsTrailAreOneCopy) {
+  Projectile b({50, 60, 0, 1, 0, 0, 1, 0}, audio::rhythm);
+  auto& ctx = platform.canvas.mainCanvas();
+  auto layer = platform.canvas.createOffscreen(200, 150);
+  platform::GlowSprites sprites(platform.canvas);
+  ctx.setGlowSprites(&sprites);
+  sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+  platform.canvas.flush();
+  b.draw(ctx);
+  const auto painted = platform.canvas.pending();
+  platform.canvas.flush();
+  b.draw(ctx);
+  const auto calls = platform.canvas.pending();
+  // turned for the copy and put back
+  EXPECT_EQ(fakes::names(calls), (std::vector<std::string>{"transform", "drawImage", "setTransform"}));
+  const int figure = static_cast<int>(calls[1].numbers[0]);
+  auto on = [&](int canvas, const char* name) {
+    return std::count_if(painted.begin(), painted.end(),
+                         [&](const fakes::CanvasCall& c) { return c.canvas == canvas && c.name == name; });
+  };
+  EXPECT_EQ(on(figure, "fillRect"), 1);
+  EXPECT_EQ(on(figure, "stroke"), 1);  // the trail, back along the flight
+  for (const auto& c : painted)
+    if (c.canvas == figure && c.name == "lineTo") EXPECT_EQ(c.numbers, (std::vector<double>{-14, 0}));
+  platform.canvas.flush();
+  ASSERT_TRUE(sprites.paintGlowLayer());
+  const auto laid = platform.canvas.pending();
+  std::vector<int> glows;
+  for (const auto& c : laid)
+    if (c.canvas == layer->id() && c.name == "drawImage") glows.push_back(static_cast<int>(c.numbers[0]));
+  ASSERT_EQ(glows.size(), 1u);
+  EXPECT_EQ(on(glows[0], "fillRect"), 1);
+  EXPECT_EQ(on(glows[0], "stroke"), 0);
+  sprites.setGlowLayer(nullptr, nullptr, 1);
+  ctx.setGlowSprites(nullptr);
 }
 
 }  // namespace

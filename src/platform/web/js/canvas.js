@@ -90,10 +90,13 @@ mergeInto(LibraryManager.library, {
       for (let k = 0; k < fresh.length; k++) s.push(fresh[k]);
     }
     const g = KLCanvas.gradients;
+    const canvases = KLCanvas.canvases, stills = KLCanvas.stills, changedAt = KLCanvas.changedAt;
+    const frame = KLCanvas.frame;
     let ctx = KLCanvas.ctxs[0];
     let i = 0;
     while (i < count) {
-      switch (d[i++]) {
+      // as a small integer the opcode jumps through a table instead of being compared in turn
+      switch (d[i++] | 0) {
         case 1 /* Target */: {
           const t = d[i++];
           ctx = KLCanvas.ctxs[t];
@@ -180,12 +183,12 @@ mergeInto(LibraryManager.library, {
           break;
         }
         case 50 /* DrawCanvas */: {
-          const id = d[i];
-          const src = KLCanvas.canvases[id];
-          if (src && src.width > 0 && src.height > 0 && d[i + 3] > 0 && d[i + 4] > 0) {
-            const still = KLCanvas.stills[id];
+          const id = d[i] | 0;
+          const src = canvases[id];
+          if (src && d[i + 3] > 0 && d[i + 4] > 0 && src.width > 0 && src.height > 0) {
+            const still = stills[id];
             ctx.drawImage(still || src, d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5], d[i + 6], d[i + 7], d[i + 8]);
-            if (still === undefined && id > 0 && KLCanvas.changedAt[id] < KLCanvas.frame) KLCanvas.settle(id, src);
+            if (still === undefined && id > 0 && changedAt[id] < frame) KLCanvas.settle(id, src);
           }
           i += 9;
           break;
