@@ -31,7 +31,8 @@ const get = (key, fn) => {
 };
 const f = (v, digits = 1) => (Number.isFinite(v) ? v.toFixed(digits) : '-');
 
-const nativeMedian = (name) => get('native', (n) => n.benchmarks.find((b) => b.name === name).median_ms);
+// Google Benchmark names a benchmark with a minimum time "record_heavy_frame/min_time:2.000"
+const nativeMedian = (name) => get('native', (n) => n.benchmarks.find((b) => b.name.split('/')[0] === name).median_ms);
 const heavy = (key) => get(key, (p) => p.full.frame);
 const ratio = (key) => get(key, (p) => p.full.frame / p.bare.frame);
 const calls = (key) => get(key, (g) => g.calls);
