@@ -76,7 +76,9 @@ function measureInPage({ frames, warmup, warmupMs, growthEnemies, markup }) {
     const r = w._work_record();
     if (frame >= warmup) record.push(r);
   }
-  const result = { record: median(record), update: updates(500), growth: {} };
+  // the tenth percentile beside the median: on a busy machine the frames that ran undisturbed
+  const low = (values) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 10)];
+  const result = { record: median(record), recordLow: low(record), update: updates(500), growth: {} };
   for (const enemies of growthEnemies) result.growth[enemies] = updates(enemies);
   return result;
 }
@@ -138,7 +140,11 @@ async function measureAgainst({ frames, warmup, warmupMs, markup }) {
     (first === a ? ra : rb).push(x);
     (second === a ? ra : rb).push(y);
   }
-  return { record: median(ra), against: { record: median(rb) }, ratio: median(ra) / median(rb) };
+  const low = (values) => [...values].sort((x, y) => x - y)[Math.floor(values.length / 10)];
+  return {
+    record: median(ra), recordLow: low(ra), against: { record: median(rb), recordLow: low(rb) },
+    ratio: median(ra) / median(rb),
+  };
 }
 
 async function main() {
