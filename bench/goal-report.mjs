@@ -4,7 +4,7 @@
 // --module-dir; a missing file leaves its cells empty.
 //   node bench/goal-report.mjs key=file ...
 // keys: page, old-page (bench/page-bench.mjs), goals, old-goals (bench/goal-bench.mjs),
-// native (Google Benchmark's JSON), work (bench/work-bench.mjs), webview, old-webview
+// native, old-native (Google Benchmark's JSON), work, old-work (bench/work-bench.mjs), webview, old-webview
 // (page-bench.mjs --webview), webview-run, old-webview-run (run-bench.mjs --webview),
 // start, old-start (bench/start-bench.mjs)
 import { existsSync, readFileSync } from 'node:fs';
@@ -31,7 +31,9 @@ const get = (key, fn) => {
 };
 const f = (v, digits = 1) => (Number.isFinite(v) ? v.toFixed(digits) : '-');
 
-const nativeMedian = (name) => get('native', (n) => n.benchmarks.find((b) => b.name === name).median_ms);
+// Google Benchmark names a benchmark with a minimum time "record_heavy_frame/min_time:2.000"
+const nativeMedian = (name, key = 'native') =>
+  get(key, (n) => n.benchmarks.find((b) => b.name.split('/')[0] === name).median_ms);
 const heavy = (key) => get(key, (p) => p.full.frame);
 const ratio = (key) => get(key, (p) => p.full.frame / p.bare.frame);
 const calls = (key) => get(key, (g) => g.calls);
@@ -46,7 +48,9 @@ const halfBuilt = (key) => {
   if (!s || !s.host) return '-';
   return s.host.halfBuilt || (s.hostLater && s.hostLater.halfBuilt) ? 'yes' : 'no';
 };
+// the same fixture recorded as WebAssembly in the page and natively, each build with its own
 const recordRatio = get('work', (w) => w.record) / nativeMedian('record_heavy_frame');
+const oldRecordRatio = get('old-work', (w) => w.record) / nativeMedian('record_heavy_frame', 'old-native');
 
 const oldHeavy = heavy('old-page');
 const oldCalls = calls('old-goals');
@@ -66,7 +70,8 @@ const rows = [
     check(calls('goals'), (v) => v <= 0.5 * oldCalls, oldCalls)],
   ['main thread on the GPU path, 500 enemies (ms a frame)', f(gpuMain('old-goals')), f(gpuMain('goals')), '<= 6',
     check(gpuMain('goals'), (v) => v <= 6)],
-  ['recording, page / native, like with like', '-', f(recordRatio, 2), '<= 1.45', check(recordRatio, (v) => v <= 1.45)],
+  ['recording, page / native, like with like', f(oldRecordRatio, 2), f(recordRatio, 2), '<= 1.45',
+    check(recordRatio, (v) => v <= 1.45)],
   ['desktop window, ordinary run (frames a second)', f(oldFps), f(webviewFps('webview-run')),
     `>= 2.5 x old (${f(oldFps * 2.5)}) and >= 30`, check(webviewFps('webview-run'), (v) => v >= 2.5 * oldFps && v >= 30, oldFps)],
   ['desktop window, heavy scene of 500 (frames a second)', f(crowdFps('old-webview')), f(crowdFps('webview')), '', ''],

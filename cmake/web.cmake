@@ -8,6 +8,10 @@ file(CREATE_LINK /usr/include/nlohmann ${KL_THIRDPARTY}/nlohmann SYMBOLIC)
 
 set(KL_WEB_OPT "-O2" CACHE STRING "optimisation flags of the web build, compile and link")
 separate_arguments(KL_WEB_OPT_LIST UNIX_COMMAND "${KL_WEB_OPT}")
+# Copies as one memory.copy instruction and float-to-int conversions without range checks: both
+# in every browser the game runs in (Chromium 75+, WebKit of Safari 15+, Firefox 79+); the
+# recording of a frame costs about a tenth less with them.
+list(APPEND KL_WEB_OPT_LIST -mbulk-memory -mnontrapping-fptoint)
 set(KL_WEB_COMPILE ${KL_WEB_OPT_LIST} -Wall -Wextra)
 
 # The browser side of src/platform/web, one library per concern over the shared helpers of

@@ -33,7 +33,8 @@ node bench/report.mjs build/bench-native.json build/bench-page.json $webview --w
 
 # The frame's goals, each beside the figure of an earlier build in the same run. BENCH_OLD names
 # a folder outside the build tree that keeps that build's bench_page.js/.wasm, game.js/.wasm and
-# main.js, and its desktop program (kestralume); without it the old column stays empty.
+# main.js, and its desktop program (kestralume); without it the old column stays empty. With that
+# build's bench_work.js/.wasm and frame_bench there too, the recording's ratio has its old figure.
 old=${BENCH_OLD:-}
 echo ""
 echo "== the frame's goals at 1280 x 720, beside the build kept in ${old:-(none: BENCH_OLD unset)}"
@@ -58,6 +59,13 @@ if [ -n "$old" ]; then
   run build/bench-start-old.json node bench/start-bench.mjs --host "$old/kestralume" --host-only
   goals+=(old-page=build/bench-page-old.json old-goals=build/bench-goals-old.json old-webview=build/bench-webview-old.json
     old-webview-run=build/bench-webview-run-old.json old-start=build/bench-start-old.json)
+  # the recording like with like, where the folder also keeps that build's bench_work.js/.wasm
+  # and its native frame_bench
+  if [ -f "$old/bench_work.js" ] && [ -x "$old/frame_bench" ]; then
+    run build/bench-work-old.json node bench/work-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "$old"
+    run build/bench-native-old.json "$old/frame_bench" --benchmark_filter=record --benchmark_format=json
+    goals+=(old-work=build/bench-work-old.json old-native=build/bench-native-old.json)
+  fi
 fi
 node bench/goal-report.mjs "${goals[@]}"
 

@@ -1,6 +1,9 @@
 #include "platform/Canvas2D.hpp"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Math.hpp"
 
@@ -11,12 +14,10 @@ Canvas2D::Canvas2D(CanvasBackend& backend, int id, int width, int height)
 
 Canvas2D::~Canvas2D() { backend_.release(id_); }
 
-void Canvas2D::select() {
-  if (buf_.target != id_) {
-    buf_.target = id_;
-    buf_.op(CanvasOp::Target);
-    buf_.num(id_);
-  }
+void Canvas2D::retarget() {
+  buf_.target = id_;
+  buf_.op(CanvasOp::Target);
+  buf_.num(id_);
 }
 
 void Canvas2D::regularPolygon(double cx, double cy, double radius, int sides, double rotation) {
@@ -73,9 +74,33 @@ void Canvas2D::setLineDash(std::initializer_list<double> segments) {
   for (double s : segments) buf_.num(s);
 }
 
+int Canvas2D::fontNumber(std::string_view font) {
+  for (std::size_t i = 0; i < fonts_.size(); ++i)
+    if (fonts_[i] == font) return static_cast<int>(i);
+  if (fonts_.size() >= MAX_FONTS) {
+    // Keep the default and the fonts that the current and the saved states hold, renumbered.
+    std::vector<int> renumbered(fonts_.size(), -1);
+    std::vector<std::string> kept;
+    auto keep = [&](int& n) {
+      if (renumbered[static_cast<std::size_t>(n)] < 0) {
+        renumbered[static_cast<std::size_t>(n)] = static_cast<int>(kept.size());
+        kept.push_back(std::move(fonts_[static_cast<std::size_t>(n)]));
+      }
+      n = renumbered[static_cast<std::size_t>(n)];
+    };
+    int defaultFont = 0;
+    keep(defaultFont);
+    keep(state_.font);
+    for (State& saved : stack_) keep(saved.font);
+    fonts_ = std::move(kept);
+  }
+  fonts_.emplace_back(font);
+  return static_cast<int>(fonts_.size() - 1);
+}
+
 void Canvas2D::setFont(std::string_view font) {
-  if (state_.font == font) return;
-  state_.font = font;
+  if (fonts_[static_cast<std::size_t>(state_.font)] == font) return;
+  state_.font = fontNumber(font);
   opStr(CanvasOp::Font, font);
 }
 
@@ -97,7 +122,9 @@ void Canvas2D::strokeText(std::string_view text, double x, double y, double maxW
   buf_.num(maxWidth);
 }
 
-double Canvas2D::measureText(std::string_view text) { return backend_.measureText(id_, state_.font, text); }
+double Canvas2D::measureText(std::string_view text) {
+  return backend_.measureText(id_, fonts_[static_cast<std::size_t>(state_.font)], text);
+}
 
 Gradient Canvas2D::createLinearGradient(double x0, double y0, double x1, double y1) {
   Gradient g{buf_.nextGradient++};

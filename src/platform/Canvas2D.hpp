@@ -188,15 +188,18 @@ class Canvas2D {
   bool clipped() const { return state_.clipped; }
 
  private:
-  void select();
+  // Every call goes to this canvas: the buffer names the canvas when it changes.
+  void select() {
+    if (buf_.target != id_) retarget();
+  }
+  void retarget();
   void op(CanvasOp o) {
     select();
     buf_.op(o);
   }
   void op(CanvasOp o, std::initializer_list<double> args) {
     select();
-    buf_.op(o);
-    for (double a : args) buf_.num(a);
+    buf_.op(o, args.begin(), args.size());
   }
   void opStr(CanvasOp o, std::string_view s) {
     select();
@@ -221,6 +224,8 @@ class Canvas2D {
   int height_;
   // The font is tracked here so that measuring text needs no round trip to the page; the
   // transform, alpha and clip so that the glow sprites can follow what is drawn.
+  // The font is a number in this canvas's list of the fonts it was given, so that a state
+  // saved on every figure copies no text.
   // The string-valued states as they were set, by their ids in the buffer's string table of
   // that generation; -1 when not known (a gradient, or the canvas's default).
   struct StyleKeys {
@@ -234,11 +239,17 @@ class Canvas2D {
     double lineWidth = 1;
     double shadowBlur = 0;
     bool clipped = false;
-    std::string font = "10px sans-serif";
+    int font = 0;  // in fonts_
     StyleKeys keys;
   };
+  // The font's number in fonts_, added when new.
+  int fontNumber(std::string_view font);
   State state_;
   std::vector<State> stack_;
+  // The fonts by number, the canvas's default first; past MAX_FONTS the ones that no state
+  // holds are dropped.
+  static constexpr std::size_t MAX_FONTS = 32;
+  std::vector<std::string> fonts_{"10px sans-serif"};
   bool glows_ = true;
   double shadowScale_ = 1;
   GlowSprites* sprites_ = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/CommandBuffer.hpp"
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -67,24 +69,39 @@ static_assert(sizeof(OPS) / sizeof(OPS[0]) == static_cast<int>(CanvasOp::Count))
 int canvasOpArity(CanvasOp op) { return OPS[static_cast<int>(op)].arity; }
 const char* canvasOpName(CanvasOp op) { return OPS[static_cast<int>(op)].name; }
 
-int CommandBuffer::str(std::string_view s) {
+void CommandBuffer::grow(std::size_t n) {
+  std::size_t capacity = capacity_ ? capacity_ * 2 : 4096;
+  while (capacity - size_ < n) capacity *= 2;
+  std::unique_ptr<double[]> store(new double[capacity]);
+  if (size_) std::memcpy(store.get(), store_.get(), size_ * sizeof(double));
+  store_ = std::move(store);
+  capacity_ = capacity;
+}
+
+int CommandBuffer::intern(std::string_view s) {
   auto it = index_.find(s);
-  if (it != index_.end()) return it->second;
-  const int id = static_cast<int>(strings_.size());
-  strings_.emplace_back(s);
-  index_.emplace(std::string_view(strings_.back()), id);
+  int id;
+  if (it != index_.end()) {
+    id = it->second;
+  } else {
+    id = static_cast<int>(strings_.size());
+    strings_.emplace_back(s);
+    index_.emplace(std::string_view(strings_.back()), id);
+  }
+  recent_[recentSlot(s)] = {&strings_[static_cast<std::size_t>(id)], id};
   return id;
 }
 
 void CommandBuffer::clear() {
   lastFrameCalls_ = calls_;
   calls_ = 0;
-  data_.clear();
+  size_ = 0;
   target = -1;
   nextGradient = 0;
   restarted_ = false;
   shipped_ = strings_.size();
   if (strings_.size() > MAX_STRINGS) {
+    recent_.fill({});
     index_.clear();
     strings_.clear();
     shipped_ = 0;

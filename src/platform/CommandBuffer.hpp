@@ -2,14 +2,17 @@
 // The frame's drawing calls, encoded as numbers so the page can replay them in one pass.
 // Strings (colours, fonts, texts) get ids that stay the same from frame to frame: a frame
 // ships only the strings that the page has not been sent before.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <iterator>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 namespace platform {
 
@@ -146,15 +149,34 @@ class CommandBuffer {
   // numbers would otherwise grow it without end).
   static constexpr std::size_t MAX_STRINGS = 4096;
 
+  CommandBuffer() = default;
+  // The numbers are written through a pointer into the storage: no copies.
+  CommandBuffer(const CommandBuffer&) = delete;
+  CommandBuffer& operator=(const CommandBuffer&) = delete;
+
   void op(CanvasOp o) {
-    data_.push_back(static_cast<double>(o));
+    *put(1) = static_cast<double>(o);
     if (o != CanvasOp::Target) ++calls_;
   }
-  void num(double v) { data_.push_back(v); }
+  // A call with its numbers, room for all of them made at once.
+  void op(CanvasOp o, const double* args, std::size_t n) {
+    double* at = put(n + 1);
+    at[0] = static_cast<double>(o);
+    for (std::size_t i = 0; i < n; ++i) at[i + 1] = args[i];
+    ++calls_;
+  }
+  void num(double v) { *put(1) = v; }
   // The string's id: the same on every frame until the table starts afresh.
-  int str(std::string_view s);
+  int str(std::string_view s) {
+    // Most strings of a frame are the few colours set again and again: a small table keyed
+    // by a cheap look at the text answers them before the full index is asked.
+    const Recent& r = recent_[recentSlot(s)];
+    if (r.text && r.text->size() == s.size() && (s.empty() || std::memcmp(r.text->data(), s.data(), s.size()) == 0))
+      return r.id;
+    return intern(s);
+  }
 
-  const std::vector<double>& data() const { return data_; }
+  std::span<const double> data() const { return {store_.get(), size_}; }
   // Every string by its id.
   const std::deque<std::string>& strings() const { return strings_; }
   // Ids from this one on have not been sent to the page yet.
@@ -163,7 +185,7 @@ class CommandBuffer {
   bool restarted() const { return restarted_; }
   // Counts the fresh starts of the string table: an id kept from before one means nothing.
   std::uint32_t generation() const { return generation_; }
-  bool empty() const { return data_.empty(); }
+  bool empty() const { return size_ == 0; }
   // Canvas calls recorded since the last flush or discard (a change of target is none).
   std::size_t calls() const { return calls_; }
   // Those of the last frame flushed or discarded.
@@ -176,7 +198,7 @@ class CommandBuffer {
   void discard() {
     lastFrameCalls_ = calls_;
     calls_ = 0;
-    data_.clear();
+    size_ = 0;
     target = -1;
     nextGradient = 0;
   }
@@ -185,10 +207,42 @@ class CommandBuffer {
   int nextGradient = 0;
 
  private:
-  std::vector<double> data_;
+  // n more numbers at the end of the frame, for the caller to write.
+  double* put(std::size_t n) {
+    if (capacity_ - size_ < n) grow(n);
+    double* at = store_.get() + size_;
+    size_ += n;
+    return at;
+  }
+  void grow(std::size_t n);
+  int intern(std::string_view s);
+
+  struct Recent {
+    const std::string* text = nullptr;  // in strings_, which keeps its strings in place
+    int id = 0;
+  };
+  static constexpr std::size_t RECENT = 512;
+  static std::size_t recentSlot(std::string_view s) {
+    // the length and the first and last few characters: colours differ there
+    std::uint64_t head = 0, tail = 0;
+    if (s.size() >= 8) {
+      std::memcpy(&head, s.data(), 8);
+      std::memcpy(&tail, s.data() + s.size() - 8, 8);
+    } else {
+      for (const char c : s) head = head << 8 | static_cast<unsigned char>(c);
+    }
+    const std::uint64_t h = head * 0x9e3779b97f4a7c15ULL ^ (tail + s.size()) * 0xc2b2ae3d27d4eb4fULL;
+    return static_cast<std::size_t>(h >> 40) & (RECENT - 1);
+  }
+
+  // The frame's numbers: opcodes and their arguments.
+  std::unique_ptr<double[]> store_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
   // A deque keeps its strings in place, so the index can look them up by view.
   std::deque<std::string> strings_;
   std::unordered_map<std::string_view, int> index_;
+  std::array<Recent, RECENT> recent_{};
   std::size_t shipped_ = 0;
   std::size_t calls_ = 0;
   std::size_t lastFrameCalls_ = 0;

@@ -1,6 +1,8 @@
 #include <cmath>
+#include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,56 @@ TEST(Canvas, MeasureTextFollowsTheFontThroughSaveAndRestore) {
   EXPECT_EQ(c.measureText("abcd"), 20);
   EXPECT_EQ(c.width(), 100);
   EXPECT_EQ(backend.pending().back().numbers, (std::vector<double>{0, 100, 50}));
+}
+
+TEST(Canvas, MeasureTextKeepsEverySavedFontWhenManyFontsAreSet) {
+  FakeCanvasBackend backend;
+  auto& c = backend.mainCanvas();
+  // Each level saves a font of its own, then far more fonts than the canvas keeps by number are
+  // set at the deepest level; every restore must still bring back the font its level saved.
+  const int depth = 6;
+  for (int level = 0; level < depth; ++level) {
+    c.setFont(std::to_string(2 * (level + 1)) + "px serif");
+    c.save();
+  }
+  for (int size = 100; size < 200; ++size) {
+    c.setFont(std::to_string(size) + "px serif");
+    EXPECT_EQ(c.measureText("ab"), size);
+  }
+  for (int level = depth - 1; level >= 0; --level) {
+    c.restore();
+    EXPECT_EQ(c.measureText("ab"), 2 * (level + 1)) << "level " << level;
+  }
+  // Setting a font again after all that still sends it once, and only when it changes.
+  backend.buffer().clear();
+  c.setFont("2px serif");
+  c.setFont("3px serif");
+  c.setFont("3px serif");
+  EXPECT_EQ(fakes::names(backend.pending()), (std::vector<std::string>{"font"}));
+  EXPECT_EQ(backend.pending()[0].text, "3px serif");
+  c.setSize(10, 10);  // a resize brings back the canvas's default font
+  EXPECT_EQ(c.measureText("abcd"), 20);
+}
+
+TEST(Canvas, AFrameLargerThanTheBuffersFirstStorageReadsBackWhole) {
+  FakeCanvasBackend backend;
+  auto& c = backend.mainCanvas();
+  // Ten thousand calls of six numbers each: the storage grows several times on the way.
+  const int n = 10000;
+  for (int i = 0; i < n; ++i) c.arc(i, -i, 0.5 * i, 0, 1, i % 2 == 1);
+  c.flush();
+  const auto& frame = backend.frames.back();
+  ASSERT_EQ(frame.size(), static_cast<std::size_t>(n));
+  for (int i : {0, 1, 4095, 4096, n - 1}) {
+    const double ccw = i % 2 == 1 ? 1 : 0;
+    EXPECT_EQ(frame[static_cast<std::size_t>(i)].numbers,
+              (std::vector<double>{double(i), double(-i), 0.5 * i, 0, 1, ccw}))
+        << "call " << i;
+  }
+  // The next frame starts from the beginning of the same storage.
+  c.rect(1, 2, 3, 4);
+  ASSERT_EQ(backend.pending().size(), 1u);
+  EXPECT_EQ(backend.pending()[0].numbers, (std::vector<double>{1, 2, 3, 4}));
 }
 
 // Where a point lands through the context's current transform.
