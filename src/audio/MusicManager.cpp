@@ -11,6 +11,15 @@ namespace audio {
 
 namespace {
 bool isKeyM(const platform::DomEvent& e) { return e.code == "KeyM"; }
+
+HeldContext held(const TrackContext& context) {
+  if (const auto* text = std::get_if<std::string_view>(&context)) return std::string(*text);
+  return *std::get_if<core::BossType>(&context);
+}
+TrackContext viewOf(const HeldContext& context) {
+  if (const auto* text = std::get_if<std::string>(&context)) return std::string_view(*text);
+  return *std::get_if<core::BossType>(&context);
+}
 }  // namespace
 
 MusicManager::MusicManager(platform::Platform& platform) : platform_(platform) {
@@ -29,7 +38,7 @@ MusicManager::MusicManager(platform::Platform& platform) : platform_(platform) {
       e.bpm = row.bpm;
       e.title = row.title;
       e.tag = row.tag;
-      if (row.context) e.context = std::string(*row.context);
+      e.context = row.context;
       e.fallbackDuration = row.duration;
       platform::MediaListeners l;
       l.canPlayThrough = [this, i] { tracks[i].available = true; };
@@ -107,9 +116,9 @@ void MusicManager::onError(std::size_t index) {
   TrackEntry& e = tracks[index];
   e.available = false;
   if (currentName && *currentName == e.key) {
-    std::optional<std::string> ctx = currentContext;
+    std::optional<HeldContext> ctx = currentContext;
     std::string state = e.state;
-    play(state, true, ctx ? std::optional<std::string_view>(*ctx) : std::nullopt);
+    play(state, true, ctx ? std::optional<TrackContext>(viewOf(*ctx)) : std::nullopt);
   }
 }
 
@@ -117,13 +126,14 @@ void MusicManager::onEnded(std::size_t index) {
   if (jukeboxActive_ && currentName && *currentName == tracks[index].key) jukeboxNext();
 }
 
-void MusicManager::play(std::string_view state, bool rotate, std::optional<std::string_view> context) {
+void MusicManager::play(std::string_view state, bool rotate, std::optional<TrackContext> context) {
   auto& media = platform_.media;
   jukeboxActive_ = false;
   jukeboxPaused = true;
   for (auto& t : tracks) media.setLoop(t.audio, true);
 
-  if (context && context->empty()) context.reset();
+  const auto* text = context ? std::get_if<std::string_view>(&*context) : nullptr;
+  if (text && text->empty()) context.reset();
   TrackEntry* cur = current();
   if (currentState && *currentState == state && !rotate &&
       (!context || (cur && cur->context && *cur->context == *context)))
@@ -143,7 +153,7 @@ void MusicManager::play(std::string_view state, bool rotate, std::optional<std::
   }
   if (candidates.empty()) candidates = stateCandidates;
 
-  std::optional<std::string> ctxCopy = context ? std::optional<std::string>(std::string(*context)) : std::nullopt;
+  std::optional<HeldContext> ctxCopy = context ? std::optional<HeldContext>(held(*context)) : std::nullopt;
   if (candidates.empty()) {
     currentState = std::string(state);
     currentContext = ctxCopy;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "audio/Jukebox.hpp"
@@ -28,6 +29,9 @@ struct MusicBands {
   std::vector<unsigned char> raw;
 };
 
+// A context kept past the request that gave it.
+using HeldContext = std::variant<std::string, core::BossType>;
+
 class MusicManager {
  public:
   static constexpr double DEFAULT_BPM = 128;
@@ -42,8 +46,8 @@ class MusicManager {
   MusicManager(const MusicManager&) = delete;
   MusicManager& operator=(const MusicManager&) = delete;
 
-  // state "menu", "run" or "boss"; context a menu section, a sector id or a boss-type id.
-  void play(std::string_view state, bool rotate = false, std::optional<std::string_view> context = std::nullopt);
+  // state "menu", "run" or "boss"; context a menu section, a sector id or a boss type.
+  void play(std::string_view state, bool rotate = false, std::optional<TrackContext> context = std::nullopt);
   void setPaused(bool paused);
   void setPlaybackRate(double rate);
   void rampPlaybackRate(double target, double durationMs = 900);
@@ -77,7 +81,7 @@ class MusicManager {
   std::vector<TrackEntry> tracks;  // catalogue order
   std::optional<std::string> currentName;
   std::optional<std::string> currentState;
-  std::optional<std::string> currentContext;
+  std::optional<HeldContext> currentContext;
   bool unlocked = false;
   bool muted = false;
   double volume = 0.55;

@@ -7,11 +7,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "core/BossType.hpp"
 #include "platform/AudioGraph.hpp"
 #include "platform/Media.hpp"
 
 namespace audio {
+
+// What ties a track to a moment of the game: a menu section or a sector id, or the boss fought.
+using TrackContext = std::variant<std::string_view, core::BossType>;
 
 // One row of the catalogue. The recordings hold a steady beat at `bpm` from position 0.
 struct TrackRow {
@@ -20,7 +25,7 @@ struct TrackRow {
   std::string_view title;
   double duration;  // declared length, seconds
   std::string_view tag;
-  std::optional<std::string_view> context;  // a menu section, a sector id or a boss-type id
+  std::optional<TrackContext> context;
 };
 
 struct TrackList {
@@ -44,15 +49,19 @@ inline constexpr TrackRow RUN_TRACKS[] = {
 };
 
 inline constexpr TrackRow BOSS_TRACKS[] = {
-    {"assets/music/colosse.mp3", 140, "LE COLOSSE", 118.97, "BOSS", "Boss"},
-    {"assets/music/oeil.mp3", 140, "L'OEIL", 164.76, "BOSS", "SniperBoss"},
-    {"assets/music/ruche.mp3", 140, "LA RUCHE", 164.76, "BOSS", "SummonerBoss"},
-    {"assets/music/mitose.mp3", 140, "LA MITOSE", 134.52, "BOSS", "SplitterBoss"},
-    {"assets/music/prisme.mp3", 140, "LE PRISME", 190.82, "BOSS", "PrismBoss"},
-    {"assets/music/Citadelle.mp3", 140, "LA CITADELLE", 167.71, "BOSS", "CitadelBoss"},
-    {"assets/music/ancre.mp3", 140, "L'ANCRE", 204.67, "BOSS", "AnchorBoss"},
+    {"assets/music/colosse.mp3", 140, "LE COLOSSE", 118.97, "BOSS", core::BossType::Colossus},
+    {"assets/music/oeil.mp3", 140, "L'OEIL", 164.76, "BOSS", core::BossType::Eye},
+    {"assets/music/ruche.mp3", 140, "LA RUCHE", 164.76, "BOSS", core::BossType::Hive},
+    {"assets/music/mitose.mp3", 140, "LA MITOSE", 134.52, "BOSS", core::BossType::Mitosis},
+    {"assets/music/prisme.mp3", 140, "LE PRISME", 190.82, "BOSS", core::BossType::Prism},
+    {"assets/music/Citadelle.mp3", 140, "LA CITADELLE", 167.71, "BOSS", core::BossType::Citadel},
+    {"assets/music/ancre.mp3", 140, "L'ANCRE", 204.67, "BOSS", core::BossType::Anchor},
     {"assets/music/boss.mp3", 140, "TITAN FORGE", 124.08, "BOSS", std::nullopt},
 };
+static_assert(core::keysEachBossTypeOnce(BOSS_TRACKS, [](const TrackRow& row) -> std::optional<core::BossType> {
+  if (const auto* boss = row.context ? std::get_if<core::BossType>(&*row.context) : nullptr) return *boss;
+  return std::nullopt;
+}));
 
 // The catalogue in its order: the order gives the keys ("run:1"), the order in which
 // candidates are met and the jukebox list.
@@ -68,7 +77,7 @@ struct TrackEntry {
   double bpm = 0;
   std::string title;
   std::string tag;
-  std::optional<std::string> context;
+  std::optional<TrackContext> context;  // the catalogue row's
   double fallbackDuration = 0;
   // unset until probed; true once it can play through; false for good after an error
   std::optional<bool> available;

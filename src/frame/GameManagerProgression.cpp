@@ -54,7 +54,7 @@ void GameManager::closeLevelUp() {
 }
 
 void GameManager::offerRelicChoice() {
-  const std::optional<std::string> bossType = floor_->state().defeatedBossType;
+  const std::optional<core::BossType> bossType = floor_->state().defeatedBossType;
   // The beaten boss's dossier opens in the archives before its relics are drawn.
   if (bossType) {
     records::ArchiveQuery beaten;

@@ -162,8 +162,7 @@ bool GameManager::handleObjectiveCompletion() {
     completeFloor();
     return true;
   }
-  if (std::optional<std::string> bossType = objective->bossType())
-    floor_->state().defeatedBossType = std::move(bossType);
+  if (std::optional<core::BossType> bossType = objective->bossType()) floor_->state().defeatedBossType = bossType;
   beginAscension();
   return true;
 }

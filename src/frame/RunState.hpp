@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BossType.hpp"
 #include "core/Math.hpp"
 #include "enemies/EnemyRules.hpp"
 #include "objectives/CampingPressure.hpp"
@@ -56,8 +57,8 @@ struct FloorState {
   int powerAKillsNeeded = 20;
   double powerEHitlessNeeded = 12;
   std::optional<std::string> floorModifier;
-  // The boss-type id of the boss beaten on this floor, for the relic offer.
-  std::optional<std::string> defeatedBossType;
+  // The type of the boss beaten on this floor, for the relic offer.
+  std::optional<core::BossType> defeatedBossType;
   bool riskChoiceOpen = false;
   bool relicChoiceOpen = false;
   double floorSpeedMult = 1;

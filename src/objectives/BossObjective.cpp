@@ -47,7 +47,7 @@ std::unique_ptr<FloorObjective> makeBossObjective(FloorContext& context, int flo
   return std::make_unique<BossObjective>(context, floor);
 }
 
-std::optional<std::string> BossObjective::bossType() const {
+std::optional<core::BossType> BossObjective::bossType() const {
   if (!boss) return std::nullopt;
   return boss->bossType;
 }

@@ -17,7 +17,7 @@ class BossObjective final : public FloorObjective {
   void update(double dt) override;
   void draw(platform::Canvas2D&) override {}
   ObjectiveStatus hudStatus() override;
-  std::optional<std::string> bossType() const override;
+  std::optional<core::BossType> bossType() const override;
   void describe(SceneWriter& out) const override;
 
   // The boss's hit points as its bar shows them (all its bodies together).

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "arena/Camera.hpp"
+#include "core/BossType.hpp"
 #include "objectives/FloorContext.hpp"
 #include "objectives/ObjectiveStatus.hpp"
 #include "platform/Canvas2D.hpp"
@@ -39,8 +40,8 @@ class FloorObjective {
   virtual bool usesRealTime() const { return false; }
   // The ascension gate, whose completion ends the floor rather than opening a gate.
   virtual bool isGate() const { return false; }
-  // The boss-type id of the boss this objective has brought in; none for the other kinds.
-  virtual std::optional<std::string> bossType() const { return std::nullopt; }
+  // The type of the boss this objective has brought in; none for the other kinds.
+  virtual std::optional<core::BossType> bossType() const { return std::nullopt; }
   // What a player sees of the task on screen, for the developer scene; the kind's id and
   // completion are written by the caller.
   virtual void describe(SceneWriter& /*out*/) const {}

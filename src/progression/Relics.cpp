@@ -35,12 +35,6 @@ const std::vector<RelicDef> RELICS = {
      }},
 };
 
-const std::vector<BossRelic> BOSS_RELICS = {
-    {"Boss", "colossus-plating"},   {"SniperBoss", "prism-lens"}, {"SummonerBoss", "ember-core"},
-    {"SplitterBoss", "prism-lens"}, {"PrismBoss", "prism-lens"},  {"CitadelBoss", "colossus-plating"},
-    {"AnchorBoss", "ember-core"},
-};
-
 std::vector<RelicDef> pickRelics(const core::RandomSource& random, const std::vector<RelicDef>& pool) {
   std::vector<RelicDef> remaining = pool;
   std::vector<RelicDef> picked;
@@ -55,7 +49,7 @@ std::vector<RelicDef> pickRelics(const core::RandomSource& random, const std::ve
   return picked;
 }
 
-std::vector<RelicDef> pickBossRelics(std::string_view bossType, const core::RandomSource& random) {
+std::vector<RelicDef> pickBossRelics(core::BossType bossType, const core::RandomSource& random) {
   const RelicDef* featured = nullptr;
   for (const auto& b : BOSS_RELICS) {
     if (b.bossType != bossType) continue;

@@ -1,11 +1,13 @@
 #pragma once
 // The boss relics: the table, the offer of three after a boss floor, the displayed copy, each
 // relic's effect, and the ember core's fire burst that the game object runs at every kill.
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/BossType.hpp"
 #include "core/RunRandom.hpp"
 #include "enemies/Enemy.hpp"
 #include "progression/RelicDef.hpp"
@@ -19,12 +21,23 @@ namespace progression {
 
 extern const std::vector<RelicDef> RELICS;
 
-// Boss-type id to the id of the relic its offer features.
+// The relic each boss's offer features.
 struct BossRelic {
-  const char* bossType;
-  const char* relicId;
+  core::BossType bossType;
+  std::string_view relicId;
 };
-extern const std::vector<BossRelic> BOSS_RELICS;
+inline constexpr std::array<BossRelic, 7> BOSS_RELICS{{
+    {core::BossType::Colossus, "colossus-plating"},
+    {core::BossType::Eye, "prism-lens"},
+    {core::BossType::Hive, "ember-core"},
+    {core::BossType::Mitosis, "prism-lens"},
+    {core::BossType::Prism, "prism-lens"},
+    {core::BossType::Citadel, "colossus-plating"},
+    {core::BossType::Anchor, "ember-core"},
+}};
+static_assert(core::keysEachBossTypeOnce(BOSS_RELICS, [](const BossRelic& row) {
+  return std::optional<core::BossType>(row.bossType);
+}));
 
 struct EmberCoreConstants {
   double chance = 0.18;
@@ -36,7 +49,7 @@ inline constexpr EmberCoreConstants EMBER_CORE{};
 // Up to three distinct rows of the pool, in drawing order; one draw per row.
 std::vector<RelicDef> pickRelics(const core::RandomSource& random, const std::vector<RelicDef>& pool = RELICS);
 // The offer after the boss of that type, its featured relic first in the pool.
-std::vector<RelicDef> pickBossRelics(std::string_view bossType, const core::RandomSource& random);
+std::vector<RelicDef> pickBossRelics(core::BossType bossType, const core::RandomSource& random);
 // A copy with the name and the description in the current language.
 RelicDef displayRelic(const RelicDef& relic);
 

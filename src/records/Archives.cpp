@@ -12,8 +12,7 @@ std::vector<std::string> archiveIdsFor(const ArchiveQuery& q) {
   auto given = [](const std::optional<std::string>& v) { return v && !v->empty(); };
   std::vector<std::string> ids;
   for (const auto& row : ARCHIVES) {
-    bool match = (given(q.sectorId) && *q.sectorId == row.sectorId) ||
-                 (given(q.bossType) && *q.bossType == row.bossType) ||
+    bool match = (given(q.sectorId) && *q.sectorId == row.sectorId) || (q.bossType && q.bossType == row.bossType) ||
                  (q.complete && given(q.contractId) && *q.contractId == row.contractId);
     if (match) ids.emplace_back(row.id);
   }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/BossType.hpp"
+
 namespace records {
 
 inline constexpr std::string_view ARCHIVES_KEY = "zelmor_tower_archives_v1";
@@ -17,30 +19,31 @@ struct ArchiveDef {
   std::string_view title;  // French fallback
   std::string_view text;   // French fallback
   std::string_view sectorId;
-  std::string_view bossType;
+  std::optional<core::BossType> bossType;
   std::string_view contractId;
 };
 
 // clang-format off
 inline constexpr std::array<ArchiveDef, 16> ARCHIVES{{
-    {"sector-recovery-basement", "Niveau -1 : récupération", "Les néons ne se sont jamais éteints. Personne ne sait pourquoi.", "recovery-basement", "", ""},
-    {"sector-condemned-factory", "Ligne de production", "Les machines ont continué à produire après le départ des ouvriers.", "condemned-factory", "", ""},
-    {"sector-contaminated-greenhouse", "Serres contaminées", "Les cultures ont appris à pousser vers les alarmes.", "contaminated-greenhouse", "", ""},
-    {"sector-command-center", "Centre de commandement", "Les ordres arrivent encore, mais personne ne les signe.", "command-center", "", ""},
-    {"sector-tower-heart", "Cœur de la Tour", "Le réacteur ne produit plus d'énergie. Il demande une offrande.", "tower-core", "", ""},
-    {"boss-colossus", "Dossier : Colosse", "Le blindage ne protège plus rien. Il avance quand même.", "", "Boss", ""},
-    {"boss-eye", "Dossier : Œil", "Il ne vise pas les survivants. Il corrige les anomalies.", "", "SniperBoss", ""},
-    {"boss-hive", "Dossier : Ruche", "Une voix collective a remplacé l'ancienne sirène.", "", "SummonerBoss", ""},
-    {"boss-mitosis", "Dossier : Mitose", "Couper la menace en deux n'a jamais été une victoire.", "", "SplitterBoss", ""},
-    {"boss-prism", "Dossier : Prisme", "La lumière a appris à frapper avant d'éclairer.", "", "PrismBoss", ""},
-    {"boss-citadel", "Dossier : Citadelle", "La forteresse a gardé sa garnison après sa chute.", "", "CitadelBoss", ""},
-    {"boss-anchor", "Dossier : Ancre", "Tout ce qui tente de fuir finit par revenir ici.", "", "AnchorBoss", ""},
-    {"contract-hunter", "Contrat : Chasseur", "Les compteurs montent. La Tour garde les noms, jamais les visages.", "", "", "hunter"},
-    {"contract-elite-hunter", "Contrat : Briseur d'élites", "Les unités spéciales n'ont pas de dernière volonté.", "", "", "elite-hunter"},
-    {"contract-climber", "Contrat : Ascension", "Le sixième étage est le premier qui observe vraiment.", "", "", "climber"},
-    {"contract-boss-slayer", "Contrat : Tueur de colosses", "Chaque victoire laisse un vide qui réclame un autre gardien.", "", "", "boss-slayer"},
+    {"sector-recovery-basement", "Niveau -1 : récupération", "Les néons ne se sont jamais éteints. Personne ne sait pourquoi.", "recovery-basement", std::nullopt, ""},
+    {"sector-condemned-factory", "Ligne de production", "Les machines ont continué à produire après le départ des ouvriers.", "condemned-factory", std::nullopt, ""},
+    {"sector-contaminated-greenhouse", "Serres contaminées", "Les cultures ont appris à pousser vers les alarmes.", "contaminated-greenhouse", std::nullopt, ""},
+    {"sector-command-center", "Centre de commandement", "Les ordres arrivent encore, mais personne ne les signe.", "command-center", std::nullopt, ""},
+    {"sector-tower-heart", "Cœur de la Tour", "Le réacteur ne produit plus d'énergie. Il demande une offrande.", "tower-core", std::nullopt, ""},
+    {"boss-colossus", "Dossier : Colosse", "Le blindage ne protège plus rien. Il avance quand même.", "", core::BossType::Colossus, ""},
+    {"boss-eye", "Dossier : Œil", "Il ne vise pas les survivants. Il corrige les anomalies.", "", core::BossType::Eye, ""},
+    {"boss-hive", "Dossier : Ruche", "Une voix collective a remplacé l'ancienne sirène.", "", core::BossType::Hive, ""},
+    {"boss-mitosis", "Dossier : Mitose", "Couper la menace en deux n'a jamais été une victoire.", "", core::BossType::Mitosis, ""},
+    {"boss-prism", "Dossier : Prisme", "La lumière a appris à frapper avant d'éclairer.", "", core::BossType::Prism, ""},
+    {"boss-citadel", "Dossier : Citadelle", "La forteresse a gardé sa garnison après sa chute.", "", core::BossType::Citadel, ""},
+    {"boss-anchor", "Dossier : Ancre", "Tout ce qui tente de fuir finit par revenir ici.", "", core::BossType::Anchor, ""},
+    {"contract-hunter", "Contrat : Chasseur", "Les compteurs montent. La Tour garde les noms, jamais les visages.", "", std::nullopt, "hunter"},
+    {"contract-elite-hunter", "Contrat : Briseur d'élites", "Les unités spéciales n'ont pas de dernière volonté.", "", std::nullopt, "elite-hunter"},
+    {"contract-climber", "Contrat : Ascension", "Le sixième étage est le premier qui observe vraiment.", "", std::nullopt, "climber"},
+    {"contract-boss-slayer", "Contrat : Tueur de colosses", "Chaque victoire laisse un vide qui réclame un autre gardien.", "", std::nullopt, "boss-slayer"},
 }};
 // clang-format on
+static_assert(core::keysEachBossTypeOnce(ARCHIVES, [](const ArchiveDef& row) { return row.bossType; }));
 
 // What the journal hands the archives console: the row in the current language.
 struct ArchiveEntry {
@@ -48,7 +51,7 @@ struct ArchiveEntry {
   std::string title;
   std::string text;
   std::string sectorId;
-  std::string bossType;
+  std::optional<core::BossType> bossType;
   std::string contractId;
   bool unlocked = false;
 };
@@ -56,7 +59,7 @@ struct ArchiveEntry {
 // Any of the criteria; an absent or empty one matches nothing.
 struct ArchiveQuery {
   std::optional<std::string> sectorId;
-  std::optional<std::string> bossType;
+  std::optional<core::BossType> bossType;
   std::optional<std::string> contractId;
   bool complete = false;  // a contract's entry matches only when true
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BossTypeText.hpp"
 #include "audio/AudioManager.hpp"
 #include "audio/MusicManager.hpp"
 #include "audio/RhythmClock.hpp"
@@ -339,7 +340,7 @@ inline const std::vector<player::BastionZone>& bastionZones(const GameManager& g
 }
 inline int campTier(const GameManager& g) { return Access::floor(g).state().camping.tier; }
 inline const std::vector<progression::RelicDef>& relics(const GameManager& g) { return Access::run(g).relics; }
-inline const std::optional<std::string>& defeatedBossType(const GameManager& g) {
+inline const std::optional<core::BossType>& defeatedBossType(const GameManager& g) {
   return Access::floor(g).state().defeatedBossType;
 }
 // The floor's escort objective, or null on a floor with another objective.
@@ -398,7 +399,12 @@ inline void toughen(GameManager& g) { Access::player(g)->health.maxHp = Access::
 
 // The music's chosen track state and its context ("run:<sector>", "menu:main", "boss:<type>").
 inline std::string musicState(const GameManager& g) {
-  return Access::music(g)->currentState.value_or("") + ":" + Access::music(g)->currentContext.value_or("");
+  std::string text;
+  if (const auto& context = Access::music(g)->currentContext) {
+    if (const auto* boss = std::get_if<core::BossType>(&*context)) text = core::bossTypeName(*boss);
+    else text = *std::get_if<std::string>(&*context);
+  }
+  return Access::music(g)->currentState.value_or("") + ":" + text;
 }
 inline double musicRate(const GameManager& g) { return Access::music(g)->playbackRate(); }
 // Whether the music's current track is heard (its media element playing).

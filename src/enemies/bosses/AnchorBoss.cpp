@@ -127,7 +127,7 @@ void AnchorNode::draw(platform::Canvas2D& ctx, const DrawAudio&) {
 // ---- the Anchor ----
 
 const BossKind ANCHOR_KIND{
-    .bossType = "AnchorBoss",
+    .bossType = core::BossType::Anchor,
     .nameKey = "boss.anchor",
     .color = "#a54cff",
     .sides = 4,

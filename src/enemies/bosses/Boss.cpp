@@ -54,7 +54,7 @@ double Boss::baseHitPoints(int level, double hpMult) {
 }
 
 const BossKind COLOSSUS_KIND{
-    .bossType = "Boss",
+    .bossType = core::BossType::Colossus,
     .nameKey = "boss.colossus",
     .color = "#ff2244",
     .sides = 6,

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/BossType.hpp"
 #include "core/Math.hpp"
 #include "enemies/Enemy.hpp"
 
@@ -60,10 +61,10 @@ enum class BossBehavior : std::uint8_t {
 // "chase", "telegraph", ..., "anchorPatrol".
 std::string_view behaviorId(BossBehavior behavior);
 
-// What one boss type is made of before it moves: its data key, its name, its look and its
+// What one boss type is made of before it moves: its type, its name, its look and its
 // numbers on top of the Colossus's body.
 struct BossKind {
-  std::string_view bossType;  // the class name, the boss's data key
+  core::BossType bossType;  // the key of its music, relic and dossier
   const char* nameKey;
   const char* color;
   int sides;
@@ -116,7 +117,7 @@ class Boss : public Enemy {
   void drawEntrance(platform::Canvas2D& ctx, double progress) const;
   void drawAttackTelegraph(platform::Canvas2D& ctx) const;
 
-  std::string bossType = "Boss";
+  core::BossType bossType = core::BossType::Colossus;
   int level = 1;
   std::string name;
   int sides = 6;

@@ -1,14 +1,13 @@
 #pragma once
 // The seven boss types in their floor rotation, and the one way to build a boss.
 #include <array>
-#include <string_view>
 
 #include "enemies/bosses/Boss.hpp"
 
 namespace enemies {
 
 struct BossVariant {
-  std::string_view bossType;  // the class name, the boss's data key
+  core::BossType bossType;
   BossPtr (*make)(const BossOptions& options, const audio::RhythmClock& beat);
 };
 

@@ -13,7 +13,7 @@
 namespace enemies {
 
 const BossKind CITADEL_KIND{
-    .bossType = "CitadelBoss",
+    .bossType = core::BossType::Citadel,
     .nameKey = "boss.citadel",
     .color = "#ffb52e",
     .sides = 8,

@@ -65,7 +65,7 @@ void PrismProjectile::draw(platform::Canvas2D& ctx) {
 // ---- the boss ----
 
 const BossKind PRISM_KIND{
-    .bossType = "PrismBoss",
+    .bossType = core::BossType::Prism,
     .nameKey = "boss.prism",
     .color = "#62eaff",
     .sides = 4,

@@ -9,7 +9,7 @@
 namespace enemies {
 
 const BossKind EYE_KIND{
-    .bossType = "SniperBoss",
+    .bossType = core::BossType::Eye,
     .nameKey = "boss.eye",
     .color = "#c74fff",
     .sides = 3,

@@ -29,7 +29,7 @@ core::Vec2 unitTo(const PlayerTarget& player, const Boss& from) {
 }  // namespace
 
 const BossKind MITOSIS_KIND{
-    .bossType = "SplitterBoss",
+    .bossType = core::BossType::Mitosis,
     .nameKey = "boss.mitosis",
     .color = "#3dff88",
     .sides = 8,

@@ -12,7 +12,7 @@
 namespace enemies {
 
 const BossKind HIVE_KIND{
-    .bossType = "SummonerBoss",
+    .bossType = core::BossType::Hive,
     .nameKey = "boss.hive",
     .color = "#ffb52e",
     .sides = 5,

@@ -28,7 +28,7 @@ TEST_F(MusicTest, ChoosesByStateAndContextWithOneDrawPerChange) {
   struct Step {
     const char* state;
     bool rotate;
-    const char* context;
+    std::optional<audio::TrackContext> context;
     double draw;
     const char* expected;
     int draws;  // draws made by this request
@@ -36,11 +36,12 @@ TEST_F(MusicTest, ChoosesByStateAndContextWithOneDrawPerChange) {
   const Step steps[] = {
       {"menu", false, "main", 0.9, "menu:0", 1},
       {"menu", false, "main", 0.9, "menu:0", 0},  // nothing changes, nothing drawn
-      {"menu", false, nullptr, 0.9, "menu:0", 0},
+      {"menu", false, std::nullopt, 0.9, "menu:0", 0},
       {"menu", false, "loadout", 0.0, "menu:1", 1},
       {"run", true, "recovery-basement", 0.7, "run:0", 1},
       {"run", true, "recovery-basement", 0.7, "run:0", 1},  // one candidate, drawn again, goes on
-      {"boss", true, "SniperBoss", 0.2, "boss:1", 1},
+      {"boss", true, core::BossType::Eye, 0.2, "boss:1", 1},
+      {"boss", true, "SniperBoss", 0.2, "boss:7", 1},  // a text names no boss: the forge
       {"run", true, "recovery-basement", 0.2, "run:0", 1},
       {"run", true, "tower-core", 0.0, "run:4", 1},
       {"run", true, "tower-core", 0.0, "run:5", 1},  // rotate leaves the current one out
@@ -51,9 +52,9 @@ TEST_F(MusicTest, ChoosesByStateAndContextWithOneDrawPerChange) {
   for (const auto& s : steps) {
     nextDraw = s.draw;
     std::size_t before = draws.size();
-    m.play(s.state, s.rotate, s.context ? std::optional<std::string_view>(s.context) : std::nullopt);
-    EXPECT_EQ(m.currentName.value_or(""), s.expected) << s.state << " " << (s.context ? s.context : "-");
-    EXPECT_EQ(static_cast<int>(draws.size() - before), s.draws) << s.state << " " << (s.context ? s.context : "-");
+    m.play(s.state, s.rotate, s.context);
+    EXPECT_EQ(m.currentName.value_or(""), s.expected) << s.state << " " << s.expected;
+    EXPECT_EQ(static_cast<int>(draws.size() - before), s.draws) << s.state << " " << s.expected;
     EXPECT_EQ(m.currentState.value_or(""), s.state);
   }
 }
@@ -61,7 +62,7 @@ TEST_F(MusicTest, ChoosesByStateAndContextWithOneDrawPerChange) {
 TEST_F(MusicTest, TheBossTrackFallsBackToTheForgeThenToAnyRemainingBossTrack) {
   auto& m = music();
   fp.media.fireError(media("boss:2"));
-  m.play("boss", true, "SummonerBoss");
+  m.play("boss", true, core::BossType::Hive);
   EXPECT_EQ(*m.currentName, "boss:7");
   // The forge fails while it plays: another boss track is chosen at once, by a draw.
   nextDraw = 0.0;
@@ -71,7 +72,7 @@ TEST_F(MusicTest, TheBossTrackFallsBackToTheForgeThenToAnyRemainingBossTrack) {
   EXPECT_EQ(*m.currentName, "boss:0");
   EXPECT_EQ(m.track("boss:7")->available, false);
   // A failed track is never a candidate again.
-  m.play("boss", true, "SummonerBoss");
+  m.play("boss", true, core::BossType::Hive);
   EXPECT_NE(*m.currentName, "boss:2");
   EXPECT_NE(*m.currentName, "boss:7");
 }
@@ -192,7 +193,7 @@ TEST_F(MusicTest, TheRateRampGoesNinetyFivePercentOfTheWayInItsDurationAndStops)
   m.rampPlaybackRate(1.25, 300);
   fp.timers.advance(120);
   double mid = m.rate;
-  m.play("boss", true, "Boss");
+  m.play("boss", true, core::BossType::Colossus);
   EXPECT_EQ(element("boss:0").rate, mid);
   fp.timers.advance(2000);
   EXPECT_EQ(element("boss:0").rate, 1.25);

@@ -38,9 +38,10 @@ class BossKindTableTest : public testing_support::BossFight {
 
 TEST_F(BossKindTableTest, EachRowMakesTheBossOfItsFloor) {
   const double colossusHp = enemies::Boss::baseHitPoints(7, 1.3);
-  std::set<std::string> types, names;
+  std::set<core::BossType> types;
+  std::set<std::string> names;
   for (const auto& [kind, floor] : KINDS) {
-    SCOPED_TRACE(std::string(kind.bossType));
+    SCOPED_TRACE(std::string(core::bossTypeName(kind.bossType)));
     auto boss = enemies::makeBoss(floor, options(), audio::rhythm);
     ASSERT_TRUE(boss);
     EXPECT_EQ(boss->bossType, kind.bossType);
@@ -68,7 +69,7 @@ TEST_F(BossKindTableTest, EachRowMakesTheBossOfItsFloor) {
 
 TEST_F(BossKindTableTest, EachRowGivesTheEnragedShapeAndAFasterBody) {
   for (const auto& [kind, floor] : KINDS) {
-    SCOPED_TRACE(std::string(kind.bossType));
+    SCOPED_TRACE(std::string(core::bossTypeName(kind.bossType)));
     auto boss = add(enemies::makeBoss(floor, options(), audio::rhythm));
     const double calm = boss->speed;
     boss->enrage();

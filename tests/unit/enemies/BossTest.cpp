@@ -35,22 +35,21 @@ class BossTest : public testing_support::BossFight {
 };
 
 TEST_F(BossTest, RotationByFloorGivesTheSevenTypesInOrderThenTheColossusAgain) {
-  const char* expected[25] = {"Boss",         "Boss",         "Boss",         "Boss",         "Boss",
-                              "SniperBoss",   "SniperBoss",   "SniperBoss",   "SummonerBoss", "SummonerBoss",
-                              "SummonerBoss", "SplitterBoss", "SplitterBoss", "SplitterBoss", "PrismBoss",
-                              "PrismBoss",    "PrismBoss",    "CitadelBoss",  "CitadelBoss",  "CitadelBoss",
-                              "AnchorBoss",   "AnchorBoss",   "AnchorBoss",   "Boss",         "Boss"};
+  using T = core::BossType;
+  const T expected[25] = {T::Colossus, T::Colossus, T::Colossus, T::Colossus, T::Colossus, T::Eye,     T::Eye,
+                          T::Eye,      T::Hive,     T::Hive,     T::Hive,     T::Mitosis,  T::Mitosis, T::Mitosis,
+                          T::Prism,    T::Prism,    T::Prism,    T::Citadel,  T::Citadel,  T::Citadel, T::Anchor,
+                          T::Anchor,   T::Anchor,   T::Colossus, T::Colossus};
   for (int floor = 0; floor <= 24; ++floor) {
     auto boss = enemies::makeBoss(floor, {}, audio::rhythm);
     EXPECT_EQ(boss->bossType, expected[floor]) << "floor " << floor;
     EXPECT_TRUE(boss->isBoss);
   }
-  // The variant table names each class by its own id, in rotation order.
-  const char* order[] = {"Boss",      "SniperBoss",  "SummonerBoss", "SplitterBoss",
-                         "PrismBoss", "CitadelBoss", "AnchorBoss"};
+  // The variant table builds each class under its own type, in rotation order.
+  ASSERT_EQ(enemies::BOSS_VARIANTS.size(), core::BOSS_TYPES.size());
   for (std::size_t i = 0; i < enemies::BOSS_VARIANTS.size(); ++i) {
-    EXPECT_EQ(enemies::BOSS_VARIANTS[i].bossType, order[i]);
-    EXPECT_EQ(enemies::BOSS_VARIANTS[i].make({}, audio::rhythm)->bossType, order[i]);
+    EXPECT_EQ(enemies::BOSS_VARIANTS[i].bossType, core::BOSS_TYPES[i]);
+    EXPECT_EQ(enemies::BOSS_VARIANTS[i].make({}, audio::rhythm)->bossType, core::BOSS_TYPES[i]);
   }
   EXPECT_NE(dynamic_cast<enemies::SplitterBoss*>(enemies::makeBoss(33, {}, audio::rhythm).get()), nullptr);
 }

@@ -16,6 +16,7 @@
 #include "enemies/Enemy.hpp"
 #include "enemies/EnemyProjectile.hpp"
 #include "enemies/bosses/Boss.hpp"
+#include "support/BossTypeText.hpp"
 #include "support/FakePlatform.hpp"
 #include "unit/enemies/TestPlayer.hpp"
 

@@ -254,7 +254,7 @@ TEST_F(MitosisTest, SplitsOnceAtHalfIntoTwoQuarterHalves) {
   EXPECT_EQ(m->pendingClone, nullptr);  // handed over
   EXPECT_FALSE(half->isBoss);
   EXPECT_TRUE(half->hasSplit);
-  EXPECT_EQ(half->bossType, "SplitterBoss");
+  EXPECT_EQ(half->bossType, core::BossType::Mitosis);
   EXPECT_EQ(half->maxHp, 4360);
   EXPECT_EQ(half->hp, 1090);
   EXPECT_EQ(half->enrageThreshold, 436);

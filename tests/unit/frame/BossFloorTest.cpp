@@ -52,7 +52,7 @@ TEST_F(BossFloorTest, ABossBroughtInArrivesAroundThePlayerAndJoinsTheFight) {
   probe::camera(*game).trauma = 0;
   auto boss = probe::bringBoss(*game);
   ASSERT_TRUE(boss);
-  EXPECT_EQ(boss->bossType, "Boss");
+  EXPECT_EQ(boss->bossType, core::BossType::Colossus);
   EXPECT_EQ(boss->maxHp, 5581);  // round((4200 + 160) x 1.28)
   EXPECT_EQ(probe::enemies(*game).back(), boss);
   EXPECT_TRUE(probe::spawner(*game)->bossPhase);
@@ -74,7 +74,7 @@ TEST_F(BossFloorTest, TheFightEndsWhenTheBossIsFinishedAndItsTypeIsKept) {
   boss->takeDamage(boss->hp);
   probe::update(*game, 0.016);
   EXPECT_FALSE(probe::bossFight(*game));  // the gate has replaced the fight
-  EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SniperBoss");
+  EXPECT_EQ(probe::floorState(*game).defeatedBossType, core::BossType::Eye);
   EXPECT_EQ(probe::run(*game).bossKills, 1);
   EXPECT_TRUE(std::none_of(probe::enemies(*game).begin(), probe::enemies(*game).end(),
                            [&](const auto& e) { return e == boss; }));
@@ -93,10 +93,10 @@ TEST_F(BossFloorTest, TheFloorsBossObjectiveBringsItsBossAndOpensTheGateOnceItFa
   for (int i = 0; i < 90 && spawned.empty(); ++i) probe::update(*game, 1);
   ASSERT_EQ(spawned.size(), 1u);
   const auto boss = spawned[0];
-  EXPECT_EQ(boss->bossType, "Boss");
+  EXPECT_EQ(boss->bossType, core::BossType::Colossus);
   EXPECT_NEAR(std::hypot(boss->x - probe::player(*game).x, boss->y - probe::player(*game).y), 340, 60);
   EXPECT_TRUE(probe::spawner(*game)->bossPhase);
-  EXPECT_EQ(probe::objective(*game)->bossType(), "Boss");
+  EXPECT_EQ(probe::objective(*game)->bossType(), core::BossType::Colossus);
   EXPECT_EQ(probe::bossFight(*game)->boss, boss);  // the floor's own objective, not a forced one
   probe::update(*game, 0.016);
   EXPECT_FALSE(probe::objective(*game)->isGate());
@@ -104,7 +104,7 @@ TEST_F(BossFloorTest, TheFloorsBossObjectiveBringsItsBossAndOpensTheGateOnceItFa
   probe::update(*game, 0.016);
   ASSERT_TRUE(probe::objective(*game));
   EXPECT_TRUE(probe::objective(*game)->isGate());
-  EXPECT_EQ(probe::floorState(*game).defeatedBossType, "Boss");
+  EXPECT_EQ(probe::floorState(*game).defeatedBossType, core::BossType::Colossus);
   EXPECT_EQ(probe::run(*game).bossKills, 1);
 }
 
@@ -127,7 +127,7 @@ TEST_F(BossFloorTest, TheSecondHalfJoinsAfterTheEnemyPassAndBothMustFall) {
   half->takeDamage(half->hp);
   probe::update(*game, 0.016);
   EXPECT_FALSE(probe::bossFight(*game));
-  EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SplitterBoss");
+  EXPECT_EQ(probe::floorState(*game).defeatedBossType, core::BossType::Mitosis);
   EXPECT_EQ(probe::run(*game).bossKills, 1);  // the second half is an ordinary kill
 }
 
@@ -232,7 +232,8 @@ std::string fightTheFloorThreeBoss() {
           << probe::player(game).health.hp << '\n';
   }
   log << "end " << f << " dead " << boss->dead << " bossKills " << probe::run(game).bossKills << " kills "
-      << probe::run(game).kills << " beaten " << probe::floorState(game).defeatedBossType.value_or("-");
+      << probe::run(game).kills << " beaten "
+      << testing_support::bossTypeText(probe::floorState(game).defeatedBossType);
   return log.str();
 }
 

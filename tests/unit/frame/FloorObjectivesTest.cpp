@@ -257,7 +257,7 @@ TEST_F(FloorObjectivesTest, TheBossTypeIsKeptWhenTheBossObjectiveGivesWay) {
   ASSERT_TRUE(boss->boss);
   boss->boss->takeDamage(boss->boss->hp);
   probe::update(*game, 0.016);
-  EXPECT_EQ(probe::floorState(*game).defeatedBossType, "SniperBoss");
+  EXPECT_EQ(probe::floorState(*game).defeatedBossType, core::BossType::Eye);
   EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get()));
 }
 

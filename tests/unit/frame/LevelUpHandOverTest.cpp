@@ -200,7 +200,7 @@ TEST_F(LevelUpHandOver, AfterABossFloorTheRelicOfferFeaturesItsBossAndOnePickIsT
   climb();
   ASSERT_EQ(probe::run(*game).floor, 3);
   ASSERT_TRUE(probe::plan(*game).bossFloor);
-  probe::floorState(*game).defeatedBossType = "SummonerBoss";
+  probe::floorState(*game).defeatedBossType = core::BossType::Hive;
   int draws = 0;
   core::setRunRandom([&] {
     ++draws;
@@ -270,8 +270,8 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
 
 TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {
   // Ids the journal gained while the offer opened.
-  auto opened = [this](std::optional<std::string> bossType) {
-    probe::floorState(*game).defeatedBossType = std::move(bossType);
+  auto opened = [this](std::optional<core::BossType> bossType) {
+    probe::floorState(*game).defeatedBossType = bossType;
     const auto before = records::ArchiveJournal::unlocked();
     probe::offerRelicChoice(*game);
     std::vector<std::string> added;
@@ -280,21 +280,21 @@ TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {
     return added;
   };
   const struct {
-    std::optional<std::string> bossType;
+    std::optional<core::BossType> bossType;
     std::vector<std::string> added;
   } cases[] = {
       {std::nullopt, {}},
-      {"Boss", {"boss-colossus"}},
-      {"SniperBoss", {"boss-eye"}},
-      {"SummonerBoss", {"boss-hive"}},
-      {"SplitterBoss", {"boss-mitosis"}},
-      {"PrismBoss", {"boss-prism"}},
-      {"CitadelBoss", {"boss-citadel"}},
-      {"AnchorBoss", {"boss-anchor"}},
-      {"AnchorBoss", {}},  // already open: nothing new
-      {"NoSuchBoss", {}},
+      {core::BossType::Colossus, {"boss-colossus"}},
+      {core::BossType::Eye, {"boss-eye"}},
+      {core::BossType::Hive, {"boss-hive"}},
+      {core::BossType::Mitosis, {"boss-mitosis"}},
+      {core::BossType::Prism, {"boss-prism"}},
+      {core::BossType::Citadel, {"boss-citadel"}},
+      {core::BossType::Anchor, {"boss-anchor"}},
+      {core::BossType::Anchor, {}},  // already open: nothing new
   };
-  for (const auto& c : cases) EXPECT_EQ(opened(c.bossType), c.added) << c.bossType.value_or("none");
+  for (const auto& c : cases)
+    EXPECT_EQ(opened(c.bossType), c.added) << testing_support::bossTypeText(c.bossType, "none");
   // None of them opened a sector or a contract entry.
   for (const auto& id : records::ArchiveJournal::unlocked())
     EXPECT_TRUE(id.starts_with("boss-") || id == "sector-recovery-basement") << id;
@@ -303,7 +303,7 @@ TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {
 TEST_F(LevelUpHandOver, ABossFloorClearedThroughItsPauseUnlocksTheDossierWithTheOffer) {
   climb();
   climb();
-  probe::floorState(*game).defeatedBossType = "PrismBoss";
+  probe::floorState(*game).defeatedBossType = core::BossType::Prism;
   probe::completeFloor(*game);
   auto journal = records::ArchiveJournal::unlocked();
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "boss-prism"), 0);  // not before the offer

@@ -112,7 +112,7 @@ TEST_F(ObjectiveWiringTest, TheBossArrivesWithOneDrawItsBarBannerToastShakeAndEv
   EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("bringBoss")), 1);
   ASSERT_TRUE(objective.boss);
   const auto& boss = objective.boss;
-  EXPECT_EQ(boss->bossType, "Boss");
+  EXPECT_EQ(boss->bossType, core::BossType::Colossus);
   EXPECT_EQ(boss->maxHp, 5581);  // round((4200 + 160) x (1 + 2 x 0.14))
   // 800 x 600: half the diagonal less 180 is 320, raised to 340
   EXPECT_NEAR(boss->x - playerAt().x, 0, 1e-9);
@@ -211,7 +211,7 @@ TEST_F(ObjectiveWiringTest, ASplitBossIsHandedOverAfterTheEnemyPassAndTheGateCom
   half->takeDamage(half->hp);
   probe::update(*game, 0.016);
   // the floor's objective is now the gate, and the boss's type is kept for the relic offer
-  EXPECT_EQ(probe::defeatedBossType(*game), "SplitterBoss");
+  EXPECT_EQ(probe::defeatedBossType(*game), core::BossType::Mitosis);
   EXPECT_TRUE(probe::objective(*game)->isGate());
   EXPECT_TRUE(hidden("boss-bar-wrap"));
 }

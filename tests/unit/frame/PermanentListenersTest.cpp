@@ -146,18 +146,18 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
        },
        [](GameManager& g) {
          EXPECT_EQ(probe::music(g)->currentState, "boss");
-         EXPECT_EQ(probe::music(g)->currentContext, "SniperBoss");
+         EXPECT_EQ(probe::music(g)->currentContext, audio::HeldContext(core::BossType::Eye));
        }},
       {"menu:section (running)", nullptr, [] { core::events.emit(ev::MenuSection{"archive"}); },
        [](GameManager& g) {
          EXPECT_EQ(probe::music(g)->currentState, "run");
-         EXPECT_EQ(probe::music(g)->currentContext, "recovery-basement");
+         EXPECT_EQ(probe::music(g)->currentContext, audio::HeldContext("recovery-basement"));
        }},
       {"menu:section (menu)", [](GameManager& g) { probe::showMenu(g); },
        [] { core::events.emit(ev::MenuSection{"archive"}); },
        [](GameManager& g) {
          EXPECT_EQ(probe::music(g)->currentState, "menu");
-         EXPECT_EQ(probe::music(g)->currentContext, "archive");
+         EXPECT_EQ(probe::music(g)->currentContext, audio::HeldContext("archive"));
        }},
       {"pause:toggle", nullptr, [] { core::events.emit<ev::PauseToggle>(); },
        [this](GameManager& g) {

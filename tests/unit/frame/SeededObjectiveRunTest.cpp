@@ -76,7 +76,7 @@ std::string playFloorsOneToSix() {
       const auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(game).get());
       log << "  done at " << f << " gate " << std::round(gate->gate.x) << ',' << std::round(gate->gate.y) << " kills "
           << probe::run(game).kills << " hp " << std::round(probe::player(game).health.hp) << " boss "
-          << probe::floorState(game).defeatedBossType.value_or("-") << '\n';
+          << testing_support::bossTypeText(probe::floorState(game).defeatedBossType) << '\n';
     }
     if (probe::state(game) == frame::GameState::LevelUp)
       probe::pickUpgrade(game, probe::levelUpOffer(game), probe::levelUpChoices(game).front());

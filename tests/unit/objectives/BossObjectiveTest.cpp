@@ -11,6 +11,7 @@
 #include "audio/RhythmClock.hpp"
 #include "enemies/bosses/SplitterBoss.hpp"
 #include "objectives/BossObjective.hpp"
+#include "support/BossTypeText.hpp"
 #include "support/FakeFloorContext.hpp"
 
 namespace {
@@ -66,7 +67,7 @@ TEST_F(BossObjectiveTest, TheArrivalAsksTheFloorForItsBossAndTheStatusTurnsToThe
   EXPECT_FALSE(floor().bossRequests[0].at);
   ASSERT_TRUE(objective.boss);
   EXPECT_EQ(objective.boss, floor().bossesBrought[0]);
-  EXPECT_EQ(objective.bossType(), "Boss");
+  EXPECT_EQ(objective.bossType(), core::BossType::Colossus);
   EXPECT_FALSE(objective.completed);
   const objectives::ObjectiveStatus status = objective.hudStatus();
   EXPECT_EQ(status.title, "Vaincre " + objective.boss->name);
@@ -104,7 +105,7 @@ TEST_F(BossObjectiveTest, TwoBodiesShowTheirCombinedHitPointsAndBothMustFall) {
   half->takeDamage(half->hp);
   objective.update(0.016);
   EXPECT_TRUE(objective.completed);
-  EXPECT_EQ(objective.bossType(), "SplitterBoss");
+  EXPECT_EQ(objective.bossType(), core::BossType::Mitosis);
 }
 
 TEST_F(BossObjectiveTest, ACompletedFightReturnsAtOnceFromItsUpdate) {

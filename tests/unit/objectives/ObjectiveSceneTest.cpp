@@ -13,6 +13,7 @@
 #include "objectives/EscortObjective.hpp"
 #include "objectives/RiftObjective.hpp"
 #include "objectives/ZoneObjective.hpp"
+#include "support/BossTypeText.hpp"
 #include "support/FakeFloorContext.hpp"
 #include "support/FakePlatform.hpp"
 

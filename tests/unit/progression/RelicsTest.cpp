@@ -20,19 +20,18 @@ std::vector<std::string> ids(const std::vector<progression::RelicDef>& relics) {
 
 TEST(Relics, TheBossFeaturesItsRelicFirstInThePoolAndEveryOfferHoldsAllThree) {
   struct Case {
-    const char* bossType;
+    core::BossType bossType;
     std::vector<std::string> offer;
   } cases[] = {
-      {"Boss", {"colossus-plating", "prism-lens", "ember-core"}},
-      {"SummonerBoss", {"ember-core", "colossus-plating", "prism-lens"}},
-      {"SniperBoss", {"prism-lens", "colossus-plating", "ember-core"}},
-      {"AnchorBoss", {"ember-core", "colossus-plating", "prism-lens"}},
-      {"CitadelBoss", {"colossus-plating", "prism-lens", "ember-core"}},
-      {"NoSuchBoss", {"colossus-plating", "prism-lens", "ember-core"}},
+      {core::BossType::Colossus, {"colossus-plating", "prism-lens", "ember-core"}},
+      {core::BossType::Hive, {"ember-core", "colossus-plating", "prism-lens"}},
+      {core::BossType::Eye, {"prism-lens", "colossus-plating", "ember-core"}},
+      {core::BossType::Anchor, {"ember-core", "colossus-plating", "prism-lens"}},
+      {core::BossType::Citadel, {"colossus-plating", "prism-lens", "ember-core"}},
   };
   for (const auto& c : cases) {
     ScriptedRandom random{{0.1, 0.1, 0.1}};
-    EXPECT_EQ(ids(progression::pickBossRelics(c.bossType, random.source())), c.offer) << c.bossType;
+    EXPECT_EQ(ids(progression::pickBossRelics(c.bossType, random.source())), c.offer) << core::bossTypeName(c.bossType);
     EXPECT_EQ(random.draws, 3u);
   }
   ScriptedRandom random{{0.1, 0.1, 0.1}};

@@ -25,10 +25,9 @@ TEST(Archives, IdsForTheCriteriaInTableOrder) {
   EXPECT_TRUE(archiveIdsFor({}).empty());
   ArchiveQuery empty;
   empty.sectorId = "";
-  empty.bossType = "";
   EXPECT_TRUE(archiveIdsFor(empty).empty());
   ArchiveQuery several;
-  several.bossType = "Boss";
+  several.bossType = core::BossType::Colossus;
   several.sectorId = "recovery-basement";
   several.contractId = "climber";
   several.complete = true;
