@@ -15,7 +15,7 @@ bool isKeyM(const platform::DomEvent& e) { return e.code == "KeyM"; }
 
 MusicManager::MusicManager(platform::Platform& platform) : platform_(platform) {
   auto& p = platform_;
-  volume = core::Settings::load().musicVolume;
+  volume = core::Settings(p.storage, p.window).load().musicVolume;
   exclusivePlayback = p.dom.matchMedia("(pointer: coarse)");
   dynamicRateEnabled = !exclusivePlayback;
 
