@@ -45,35 +45,39 @@ std::string idsText(int n) {
 
 void submitFloorTime(benchmark::State& state) {
   fakes::FakePlatform platform;
+  records::Leaderboard board(platform.storage, platform.clock);
   const int n = static_cast<int>(state.range(0));
   const std::string text = floorRecordsText(n);
   for (auto _ : state) {
     state.PauseTiming();
     platform.storage.items[std::string(records::FLOOR_RECORDS_KEY)] = text;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(records::Leaderboard::submitFloorTime(n / 2, "new", 50));
+    benchmark::DoNotOptimize(board.submitFloorTime(n / 2, "new", 50));
   }
   state.SetComplexityN(n);
 }
 
 void bestFloorTime(benchmark::State& state) {
   fakes::FakePlatform platform;
+  records::Leaderboard board(platform.storage, platform.clock);
   const int n = static_cast<int>(state.range(0));
   platform.storage.items[std::string(records::FLOOR_RECORDS_KEY)] = floorRecordsText(n);
-  for (auto _ : state) benchmark::DoNotOptimize(records::Leaderboard::bestFloorTime(n / 2));
+  for (auto _ : state) benchmark::DoNotOptimize(board.bestFloorTime(n / 2));
   state.SetComplexityN(n);
 }
 
 void liveRank(benchmark::State& state) {
   fakes::FakePlatform platform;
+  records::Leaderboard board(platform.storage, platform.clock);
   const int n = static_cast<int>(state.range(0));
   platform.storage.items[std::string(records::LEADERBOARD_KEY)] = boardText(n);
-  for (auto _ : state) benchmark::DoNotOptimize(records::Leaderboard::liveRank(n / 2, 3));
+  for (auto _ : state) benchmark::DoNotOptimize(board.liveRank(n / 2, 3));
   state.SetComplexityN(n);
 }
 
 void addRun(benchmark::State& state) {
   fakes::FakePlatform platform;
+  records::Leaderboard board(platform.storage, platform.clock);
   const int n = static_cast<int>(state.range(0));
   const std::string text = boardText(n);
   platform.clock.epoch = 1000;  // the new run's date is taken n times over
@@ -83,13 +87,15 @@ void addRun(benchmark::State& state) {
     state.ResumeTiming();
     records::RunEntry e;
     e.floor = n / 2;
-    benchmark::DoNotOptimize(records::Leaderboard::add(e));
+    benchmark::DoNotOptimize(board.add(e));
   }
   state.SetComplexityN(n);
 }
 
 void unlockAmongIds(benchmark::State& state) {
   fakes::FakePlatform platform;
+  records::ArchiveJournal archives(platform.storage);
+  records::MetaProgression progression(platform.storage);
   const int n = static_cast<int>(state.range(0));
   const std::string ids = idsText(n);
   const std::string meta = R"({"fragments":1000,"lifetime":1000,"unlocked":)" + ids + "}";
@@ -98,8 +104,8 @@ void unlockAmongIds(benchmark::State& state) {
     platform.storage.items[std::string(records::ARCHIVES_KEY)] = ids;
     platform.storage.items[std::string(records::META_KEY)] = meta;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(records::ArchiveJournal::unlock("boss-eye"));
-    benchmark::DoNotOptimize(records::MetaProgression::tryUnlock("class:tank"));
+    benchmark::DoNotOptimize(archives.unlock("boss-eye"));
+    benchmark::DoNotOptimize(progression.tryUnlock("class:tank"));
   }
   state.SetComplexityN(n);
 }

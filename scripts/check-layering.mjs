@@ -98,8 +98,8 @@ const EDGES = {
 // Lines outside the table, printed on every run: core reaches the platform bundle for its two
 // services.
 const KNOWN = new Map([
-  ['src/core/RunRandom.cpp platform/Platform.hpp', 'the run random source falls back on the platform bundle'],
-  ['src/core/Settings.cpp platform/Platform.hpp', 'settings are read and written through the platform bundle'],
+  ['src/core/Settings.cpp platform/Storage.hpp', 'settings are read and written in the storage they are given'],
+  ['src/core/Settings.cpp platform/Window.hpp', 'a settings change is announced on the window they are given'],
 ]);
 
 // The folder of a path below src/ ('core/Math.hpp', 'platform/web/WebDom.cpp').

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/JsSemantics.hpp"
-#include "platform/Platform.hpp"
 
 namespace arena {
 
@@ -30,9 +29,8 @@ void Camera::follow(double targetX, double targetY, double dt) {
 
 void Camera::applyTransform(platform::Canvas2D& ctx) const {
   const double shake = trauma * trauma * maxShakeOffset;
-  auto& random = platform::current().random;
-  const double r1 = random.next();
-  const double r2 = random.next();
+  const double r1 = shakeRandom_->next();
+  const double r2 = shakeRandom_->next();
   const double ox = shake * (2 * r1 - 1);
   const double oy = shake * (2 * r2 - 1);
   ctx.translate(core::js::round(width / 2 - x + ox), core::js::round(height / 2 - y + oy));

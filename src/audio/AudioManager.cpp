@@ -22,7 +22,7 @@ constexpr Wave TRI = Wave::TRIANGLE;
 
 AudioManager::AudioManager(platform::Platform& platform) : platform_(platform) {
   auto& p = platform_;
-  volume = core::Settings::load().sfxVolume;
+  volume = core::Settings(p.storage, p.window).load().sfxVolume;
   p.audio.setAudioSessionType("playback");
   for (const char* type : {"pointerdown", "keydown", "touchstart"})
     windowListeners_.push_back(p.window.addEventListener(type, [this](platform::DomEvent&) { ensureContext(); }));

@@ -24,7 +24,7 @@ TrackContext viewOf(const HeldContext& context) {
 
 MusicManager::MusicManager(platform::Platform& platform) : platform_(platform) {
   auto& p = platform_;
-  volume = core::Settings::load().musicVolume;
+  volume = core::Settings(p.storage, p.window).load().musicVolume;
   exclusivePlayback = p.dom.matchMedia("(pointer: coarse)");
   dynamicRateEnabled = !exclusivePlayback;
 

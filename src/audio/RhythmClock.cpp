@@ -6,15 +6,13 @@
 #include "audio/MusicManager.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "platform/Platform.hpp"
+#include "platform/Clock.hpp"
 
 namespace audio {
 
-RhythmClock rhythm;
-
 double RhythmClock::bpm() const { return music_ ? music_->bpm() : MusicManager::DEFAULT_BPM; }
 
-double RhythmClock::nowMs() const { return platform::current().clock.now(); }
+double RhythmClock::nowMs() const { return clock_->now(); }
 
 double RhythmClock::now() const { return nowMs() / 1000.0; }
 

@@ -4,6 +4,9 @@
 namespace audio {
 class MusicManager;
 }
+namespace platform {
+class Clock;
+}
 
 namespace audio {
 
@@ -13,6 +16,8 @@ class RhythmClock {
   static constexpr double COMBO_STEP = 0.02;
   static constexpr double COMBO_MAX_MULT = 1.5;
   static constexpr double TOLERANCE = 0.09;
+
+  explicit RhythmClock(platform::Clock& clock) : clock_(&clock) {}
 
   void bind(audio::MusicManager* music) { music_ = music; }
 
@@ -37,9 +42,8 @@ class RhythmClock {
 
  private:
   double phase(double period) const;
+  platform::Clock* clock_;
   audio::MusicManager* music_ = nullptr;
 };
-
-extern RhythmClock rhythm;
 
 }  // namespace audio

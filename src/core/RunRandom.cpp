@@ -1,10 +1,11 @@
 #include "core/RunRandom.hpp"
 
-#include "platform/Platform.hpp"
+#include <cstdlib>
 
 namespace core {
 
 namespace {
+RandomSource platformSource;
 RandomSource runSource;
 DrawObserver drawObserver;
 }  // namespace
@@ -12,8 +13,11 @@ DrawObserver drawObserver;
 double random(const char* site) {
   if (drawObserver) drawObserver(site);
   if (runSource) return runSource();
-  return platform::current().random.next();
+  if (!platformSource) std::abort();  // the game object binds it first; anything else is a bug
+  return platformSource();
 }
+
+void setPlatformRandom(RandomSource next) { platformSource = std::move(next); }
 
 void setRunRandom(RandomSource next) { runSource = std::move(next); }
 

@@ -12,7 +12,10 @@ using DrawObserver = std::function<void(const char* site)>;
 
 // The next double in [0, 1) of the current source. `site` is filled in at the call.
 double random(const char* site = __builtin_FUNCTION());
-// Installs a generator, or with none restores the platform's own.
+// The source of the unseeded runs (the platform's generator): the game object binds it when it
+// is built, the fakes bind theirs.
+void setPlatformRandom(RandomSource next);
+// Installs a generator, or with none restores the platform's.
 void setRunRandom(RandomSource next = nullptr);
 void setDrawObserver(DrawObserver observer = nullptr);
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "core/Json.hpp"
-#include "platform/Platform.hpp"
+#include "platform/Storage.hpp"
+#include "platform/Window.hpp"
 
 namespace core {
 
@@ -43,8 +44,8 @@ std::string Settings::toJson(const SettingsRecord& r) {
   return js::stringify(j);
 }
 
-SettingsRecord Settings::load() {
-  auto stored = platform::current().storage.getItem(KEY);
+SettingsRecord Settings::load() const {
+  auto stored = storage_.getItem(KEY);
   if (!stored) return SettingsRecord{};
   // Read at every call, parsed only when the text changed: the texts look the language up
   // for every label.
@@ -65,16 +66,15 @@ std::optional<SettingsRecord> Settings::update(const SettingsPatch& patch) {
   if (patch.sfxVolume) next.sfxVolume = volume(*patch.sfxVolume, 0.5);
   if (patch.language) next.language = *patch.language == "en" ? "en" : "fr";
   std::string text = toJson(next);
-  auto& p = platform::current();
-  if (!p.storage.setItem(KEY, text)) return std::nullopt;
-  p.window.dispatchCustomEvent(CHANGED_EVENT, text);
+  if (!storage_.setItem(KEY, text)) return std::nullopt;
+  window_.dispatchCustomEvent(CHANGED_EVENT, text);
   return next;
 }
 
 bool Settings::resetSave() {
   // The storage compares the names as it holds them: a name that is not valid UTF-8 would be
   // another name once read here.
-  return platform::current().storage.removePrefixed(PREFIX, KEY) == 0;
+  return storage_.removePrefixed(PREFIX, KEY) == 0;
 }
 
 }  // namespace core

@@ -5,6 +5,11 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class Storage;
+class Window;
+}  // namespace platform
+
 namespace core {
 
 struct SettingsRecord {
@@ -26,17 +31,24 @@ class Settings {
   static constexpr std::string_view CHANGED_EVENT = "settings:changed";
   static constexpr std::string_view PREFIX = "zelmor_";
 
-  static SettingsRecord load();
+  // The settings kept in that storage; a change is announced on that window.
+  Settings(platform::Storage& storage, platform::Window& window) : storage_(storage), window_(window) {}
+
+  SettingsRecord load() const;
   // Lays the patch over the stored record, writes it whole and raises settings:changed.
   // None when the storage refused the write; nothing is announced then.
-  static std::optional<SettingsRecord> update(const SettingsPatch& patch);
+  std::optional<SettingsRecord> update(const SettingsPatch& patch);
   // Removes every key of the game but the settings, whatever else its name holds, and checks
   // that they are gone: false when one is left (a refused removal) or the storage is unreadable.
-  static bool resetSave();
+  bool resetSave();
 
   // The record read from a stored text (or a settings:changed detail), by the field rules.
   static SettingsRecord parse(std::string_view text);
   static std::string toJson(const SettingsRecord& record);
+
+ private:
+  platform::Storage& storage_;
+  platform::Window& window_;
 };
 
 }  // namespace core

@@ -5,7 +5,6 @@
 #include "core/Math.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "platform/GlowSprites.hpp"
-#include "platform/Platform.hpp"
 
 namespace enemies {
 
@@ -23,8 +22,7 @@ EnemyProjectile::EnemyProjectile(const EnemyProjectileOptions& o)
       damage(o.damage),
       lifetime(o.lifetime),
       color(o.color),
-      radius(o.radius),
-      pulse(platform::current().random.next() * core::TAU) {}
+      radius(o.radius) {}
 
 void EnemyProjectile::update(double dt) {
   x += dirX * speed * dt;

@@ -39,8 +39,10 @@ class EnemyProjectile {
   std::string color;
   double radius;
   bool dead = false;
-  // Drawing phase only; drawn from the platform's generator so a seeded run never feels it.
+  // Drawing phase only. The floor gives a new shot its starting phase from the platform's
+  // generator before its first step, so a seeded run never feels it.
   double pulse = 0;
+  bool phased = false;
 };
 
 using EnemyProjectileList = std::vector<std::shared_ptr<EnemyProjectile>>;

@@ -45,6 +45,8 @@ void Floor::populate(int floor, std::optional<std::string> forcedRule) {
   applyFloorRule(floor, std::move(forcedRule));
 }
 
+double Floor::animationClockMs() const { return rhythm_.nowMs(); }
+
 void Floor::releaseObjective() {
   // The outgoing objective lets go of what it holds before the next one is built.
   if (objective_) objective_->dispose();
@@ -166,6 +168,10 @@ void Floor::updateEnemyShots(Run& run, StepTime step) {
   if (!served(run).playerLink) return;
   for (std::size_t i = 0; i < enemyProjectiles_.size(); ++i) {
     auto shot = enemyProjectiles_[i];
+    if (!shot->phased) {
+      shot->pulse += cosmetic_.next() * core::TAU;
+      shot->phased = true;
+    }
     shot->update(step.world);
     shot->bounceInArena(arenaLink_);
     if (!shot->dead) shot->checkPlayer(*run.playerLink);

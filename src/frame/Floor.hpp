@@ -26,6 +26,7 @@
 #include "frame/StepTime.hpp"
 #include "objectives/FloorContext.hpp"
 #include "objectives/FloorObjective.hpp"
+#include "platform/Random.hpp"
 #include "player/BastionZone.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/UpgradeSystem.hpp"
@@ -54,8 +55,9 @@ namespace frame {
 class Floor final : public objectives::FloorContext {
  public:
   // The floor shows itself on that view and page; a new floor restarts the beat clock's combo.
-  Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhythm)
-      : camera_(camera), ui_(ui), rhythm_(rhythm) {}
+  // The platform's generator gives the cosmetic phases (a new shot's pulse).
+  Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhythm, platform::Random& cosmetic)
+      : camera_(camera), ui_(ui), rhythm_(rhythm), cosmetic_(cosmetic) {}
   Floor(const Floor&) = delete;
   Floor& operator=(const Floor&) = delete;
 
@@ -138,6 +140,7 @@ class Floor final : public objectives::FloorContext {
   double hudTopInset() const override { return hudTopInset_; }
   const enemies::ArenaView& arena() const override { return arenaLink_; }
   double runTime() const override { return state_.runTime; }
+  double animationClockMs() const override;
   void setSpeedMult(double mult) override;
   void setXpMult(double mult) override;
   void setFog(bool on) override;
@@ -161,6 +164,7 @@ class Floor final : public objectives::FloorContext {
   arena::Camera& camera_;
   ui::UIManager& ui_;
   audio::RhythmClock& rhythm_;
+  platform::Random& cosmetic_;
   Run* run_ = nullptr;
   double hudTopInset_ = 0;
   // What the floor number decides: arena shape and size, theme, boss floor.

@@ -9,6 +9,8 @@
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
+#include "core/RunRandom.hpp"
+#include "core/Settings.hpp"
 #include "enemies/bosses/Boss.hpp"
 #include "i18n/I18n.hpp"
 #include "input/Input.hpp"
@@ -39,15 +41,21 @@ bool hasQueryParam(const std::string& search, std::string_view name) {
 
 GameManager::GameManager(platform::Platform& services, platform::Element canvasElement)
     : services_(services),
-      rhythm_(audio::rhythm),
+      rhythm_(services.clock),
+      board_(services.storage, services.clock),
+      meta_(services.storage),
+      archives_(services.storage),
       devMode_(services.window, services.storage),
       canvas_(canvasElement),
       ctx_(services.canvas.mainCanvas()),
+      camera_(services.random),
       renderer_(services.canvas) {
   auto& p = services_;
+  core::setPlatformRandom([&random = p.random] { return random.next(); });
+  i18n::setLanguageSource([settings = core::Settings(p.storage, p.window)] { return settings.load().language; });
   input_ = std::make_unique<input::Input>(p, canvas_);
   ui_ = std::make_unique<ui::UIManager>(p);
-  floor_ = std::make_unique<Floor>(camera_, *ui_, rhythm_);
+  floor_ = std::make_unique<Floor>(camera_, *ui_, rhythm_, services_.random);
   // A new screen's focus list drops the pad's confirm and back pressed before it opened.
   ui_->onFocusListSet = [this] {
     input_->menuConfirmRequested = false;
@@ -63,13 +71,13 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
 
   records::MetaProgression::devModeEnabled = [this] { return devMode_.enabled(); };
   // The power cards ask the meta-progression what is open and spend its fragments.
-  ui_->unlockStore.isUnlocked = [](const std::string& id) { return records::MetaProgression::isUnlocked(id); };
+  ui_->unlockStore.isUnlocked = [this](const std::string& id) { return meta_.isUnlocked(id); };
   ui_->unlockStore.cost = [](const std::string& id) { return records::MetaProgression::costOf(id); };
-  ui_->unlockStore.fragments = [] { return records::MetaProgression::fragments(); };
-  ui_->unlockStore.unlock = [](const std::string& id) { return records::MetaProgression::tryUnlock(id); };
+  ui_->unlockStore.fragments = [this] { return meta_.fragments(); };
+  ui_->unlockStore.unlock = [this](const std::string& id) { return meta_.tryUnlock(id); };
   state_ = GameState::Menu;
   dailyMode_ = hasQueryParam(p.window.locationSearch(), "daily");
-  if (dailyMode_) dailyDay_ = records::utcDay();
+  if (dailyMode_) dailyDay_ = records::utcDay(p.clock.epochMs());
   lastFrame_ = p.clock.now();
   renderInput_.layers = makeWorldLayers();
 

@@ -13,6 +13,7 @@
 #include "arena/FloorPlan.hpp"
 #include "arena/Renderer.hpp"
 #include "audio/MusicManager.hpp"
+#include "audio/RhythmClock.hpp"
 #include "audio/TempoRule.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
@@ -36,7 +37,10 @@
 #include "progression/Relics.hpp"
 #include "progression/UpgradeSystem.hpp"
 #include "progression/XPSystem.hpp"
+#include "records/Archives.hpp"
+#include "records/Leaderboard.hpp"
 #include "records/League.hpp"
+#include "records/MetaProgression.hpp"
 #include "ui/HudTypes.hpp"
 #include "weapons/Projectile.hpp"
 #include "weapons/TargetGrid.hpp"
@@ -191,7 +195,11 @@ class GameManager {
   // ---- program-wide ----
   platform::Platform& services_;
   // The beat clock: the music's position, the combo and its multipliers.
-  audio::RhythmClock& rhythm_;
+  audio::RhythmClock rhythm_;
+  // The records kept in the page's storage.
+  records::Leaderboard board_;
+  records::MetaProgression meta_;
+  records::ArchiveJournal archives_;
   DevMode devMode_;
   platform::Element canvas_ = 0;
   platform::Canvas2D& ctx_;

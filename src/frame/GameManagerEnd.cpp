@@ -63,7 +63,7 @@ void GameManager::enterGameOver(RunEnd how) {
 
 GameManager::RunRecords GameManager::recordRun(const records::RunEntry& entry) {
   RunRecords kept;
-  kept.leagueBefore = records::League::summary();
+  kept.leagueBefore = records::League::summary(board_.load());
 
   if (entry.floor > run_->record.bestsAtStart.floor)
     kept.beaten.push_back(i18n::t("record.floor", {{"floor", entry.floor}}, "Étage {floor}"));
@@ -73,7 +73,7 @@ GameManager::RunRecords GameManager::recordRun(const records::RunEntry& entry) {
   if (!kept.beaten.empty()) core::events.emit<core::ev::RecordBeaten>();
 
   // Each store step stands alone: a write the storage refuses loses that step only.
-  kept.fragmentsEarned = records::MetaProgression::earnFromRun(entry);
+  kept.fragmentsEarned = meta_.earnFromRun(entry);
 
   // The screen counts the contract's reward among what the run earned.
   if (run_->record.contract) {
@@ -81,14 +81,14 @@ GameManager::RunRecords GameManager::recordRun(const records::RunEntry& entry) {
                                        run_->record.bossKills};
     if (records::isContractComplete(run_->record.contract->def, stats)) {
       if (!run_->record.contractRewarded) {
-        records::MetaProgression::awardFragments(run_->record.contract->def.reward);
+        meta_.awardFragments(run_->record.contract->def.reward);
         run_->record.contractRewarded = true;
         kept.contractFragments = run_->record.contract->def.reward;
       }
       records::ArchiveQuery q;
       q.contractId = std::string(run_->record.contract->def.id);
       q.complete = true;
-      for (const auto& id : records::archiveIdsFor(q)) records::ArchiveJournal::unlock(id);
+      for (const auto& id : records::archiveIdsFor(q)) archives_.unlock(id);
     }
   }
   return kept;
@@ -101,18 +101,19 @@ GameManager::RunRanking GameManager::submitRun(records::RunEntry& entry) {
   if (dailyMode_ && dailyDay_) {
     records::RunEntry daily = entry;
     daily.daily = true;
-    ranking.rank = records::Leaderboard::addDaily(*dailyDay_, daily);
+    ranking.rank = board_.addDaily(*dailyDay_, daily);
     return ranking;
   }
   // The body is taken now, before the local board stamps the date.
   const int submitted = runSerial_;
   std::weak_ptr<bool> alive = alive_;
-  records::GlobalLeaderboard::submit(entry, [this, submitted, alive](std::optional<records::RankPosition> position) {
-    if (alive.expired() || state_ != GameState::GameOver || runSerial_ != submitted || !position) return;
-    globalRank_ = position;
-    ui_->setGlobalRank(*position);
-  });
-  const records::BoardPlace place = records::Leaderboard::add(entry);
+  records::GlobalLeaderboard(services_.http, services_.window)
+      .submit(entry, [this, submitted, alive](std::optional<records::RankPosition> position) {
+        if (alive.expired() || state_ != GameState::GameOver || runSerial_ != submitted || !position) return;
+        globalRank_ = position;
+        ui_->setGlobalRank(*position);
+      });
+  const records::BoardPlace place = board_.add(entry);
   ranking.rank = place.rank;
   // The board's row is highlighted only when the entry made it onto the stored board.
   if (place.stored) ranking.entryDate = entry.date;
@@ -121,7 +122,7 @@ GameManager::RunRanking GameManager::submitRun(records::RunEntry& entry) {
 
 void GameManager::showGameOver(RunEnd how, const records::RunEntry& entry, const RunRecords& kept,
                                const RunRanking& ranking) {
-  records::LeagueStanding after = records::League::summary();
+  records::LeagueStanding after = records::League::summary(board_.load());
   after.promoted = !entry.dev && after.index > kept.leagueBefore.index;
   after.ranked = !entry.dev;
 
@@ -161,16 +162,15 @@ void GameManager::updateLiveRank(double dt) {
   run_->record.liveRankTimer -= dt;
   if (run_->record.liveRankTimer > 0) return;
   run_->record.liveRankTimer = 1;
-  const records::RankPosition pos =
-      dailyMode_ && dailyDay_ ? records::Leaderboard::dailyLiveRank(*dailyDay_, run_->record.floor, run_->record.kills)
-                              : records::Leaderboard::liveRank(run_->record.floor, run_->record.kills);
+  const records::RankPosition pos = dailyMode_ && dailyDay_
+                                        ? board_.dailyLiveRank(*dailyDay_, run_->record.floor, run_->record.kills)
+                                        : board_.liveRank(run_->record.floor, run_->record.kills);
   ui::LiveRankInfo info;
   info.rank = pos.rank;
   info.total = pos.total;
   info.bestFloor = run_->record.bestsAtStart.floor;
   info.floor = run_->record.floor;
-  if (auto best = records::Leaderboard::bestFloorTime(run_->record.floor))
-    info.floorBest = ui::FloorBestInfo{best->name, best->time};
+  if (auto best = board_.bestFloorTime(run_->record.floor)) info.floorBest = ui::FloorBestInfo{best->name, best->time};
   info.floorTime = floor_->state().runTime;
   info.improved = pos.rank < run_->record.lastLiveRank;
   run_->record.lastLiveRank = std::min(run_->record.lastLiveRank, static_cast<double>(pos.rank));

@@ -59,7 +59,7 @@ void GameManager::offerRelicChoice() {
   if (bossType) {
     records::ArchiveQuery beaten;
     beaten.bossType = *bossType;
-    for (const auto& id : records::archiveIdsFor(beaten)) records::ArchiveJournal::unlock(id);
+    for (const auto& id : records::archiveIdsFor(beaten)) archives_.unlock(id);
   }
   std::vector<progression::RelicDef> offer =
       bossType ? progression::pickBossRelics(*bossType, runRandom()) : progression::pickRelics(runRandom());

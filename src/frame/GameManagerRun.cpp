@@ -35,7 +35,7 @@ void GameManager::showMenu() {
                            startRun(classId, name, powerId);
                          });
   });
-  ui_->setLeague(records::League::summary());
+  ui_->setLeague(records::League::summary(board_.load()));
   music_->play("menu", false, "main");
 }
 
@@ -71,7 +71,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   run_->record.contract =
       records::displayContract(records::CONTRACTS[static_cast<std::size_t>(pick * records::CONTRACTS.size())]);
   rhythm_.resetRun();
-  run_->record.bestsAtStart = records::Leaderboard::bests();
+  run_->record.bestsAtStart = board_.bests();
   tempo_.reset();
   timeScale_ = 1;
   music_->setPlaybackRate(1);
@@ -120,7 +120,7 @@ void GameManager::nextFloor() {
   std::string sectorName = i18n::t(std::string("sector.") + sector.id, {}, sector.name);
   records::ArchiveQuery reached;
   reached.sectorId = std::string(sector.id);
-  for (const auto& id : records::archiveIdsFor(reached)) records::ArchiveJournal::unlock(id);
+  for (const auto& id : records::archiveIdsFor(reached)) archives_.unlock(id);
   ui_->setAccent(plan.theme.accent);
   music_->play("run", true, sector.id);
   music_->rampPlaybackRate(1, 500);
@@ -174,7 +174,7 @@ void GameManager::completeFloor() {
   const bool bossFloor = plan.bossFloor;
   core::events.emit(core::ev::FloorCleared{floor, run_->player ? run_->player->x : 0,
                                            run_->player ? run_->player->y : 0, plan.theme.accent, bossFloor});
-  bool record = records::Leaderboard::submitFloorTime(floor, run_->record.playerName, floor_->state().runTime);
+  bool record = board_.submitFloorTime(floor, run_->record.playerName, floor_->state().runTime);
   if (record) core::events.emit<core::ev::RecordBeaten>();
   music_->rampPlaybackRate(0.6, 500);
   ui_->showFloorClear(floor, record, bossFloor);

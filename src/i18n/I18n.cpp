@@ -1,14 +1,21 @@
 #include "i18n/I18n.hpp"
 
+#include <utility>
+
 #include "core/JsSemantics.hpp"
-#include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
 
 namespace i18n {
 
 TextValue::TextValue(double v) : isNull(false), text(core::js::numberToString(v)) {}
 
-std::string currentLanguage() { return core::Settings::load().language; }
+namespace {
+LanguageSource languageSource;
+}  // namespace
+
+void setLanguageSource(LanguageSource source) { languageSource = std::move(source); }
+
+std::string currentLanguage() { return languageSource && languageSource() == "en" ? "en" : "fr"; }
 
 namespace {
 bool isNameChar(char c) {

@@ -1,5 +1,6 @@
 #pragma once
 // The translation lookup: current language, then French, then the caller's fallback.
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -28,7 +29,12 @@ struct TextVar {
 };
 using TextVars = std::initializer_list<TextVar>;
 
-// "fr" or "en", from the settings at every call.
+// Where the language setting is read at every lookup: the game object binds the player's
+// settings when it is built, the fakes bind theirs. With none bound the texts are French.
+using LanguageSource = std::function<std::string()>;
+void setLanguageSource(LanguageSource source);
+
+// "fr" or "en", from the bound source at every call.
 std::string currentLanguage();
 
 // No fallback (nullopt) shows the key itself; an empty fallback is an empty text.

@@ -6,7 +6,7 @@
 #include "core/Math.hpp"
 #include "i18n/I18n.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
-#include "platform/Platform.hpp"
+#include "platform/Canvas2D.hpp"
 
 namespace objectives {
 namespace {
@@ -109,7 +109,7 @@ ObjectiveStatus AscensionGate::hudStatus() {
 }
 
 void AscensionGate::draw(platform::Canvas2D& ctx) {
-  const double time = platform::current().clock.now() / 1000;
+  const double time = context.animationClockMs() / 1000;
   const double pulse = 0.5 + 0.5 * std::sin(5 * time);
   const double r = gate.radius;
   drawGuidancePath(ctx, time);

@@ -103,7 +103,7 @@ void EscortObjective::draw(platform::Canvas2D& ctx) {
   ctx.stroke();
   ctx.setLineDash({});
 
-  const double pulse = 6 + 4 * std::sin(animationClockMs() / 220);
+  const double pulse = 6 + 4 * std::sin(context.animationClockMs() / 220);
   ctx.setFont("800 12px 'Segoe UI', system-ui, sans-serif");
   ctx.setTextAlign("center");
   ctx.setTextBaseline("middle");

@@ -68,6 +68,8 @@ class FloorContext {
   virtual const enemies::ArenaView& arena() const = 0;
   // The floor clock, in seconds.
   virtual double runTime() const = 0;
+  // Milliseconds of the page's monotonic clock: animation phases only, never game logic.
+  virtual double animationClockMs() const = 0;
   // The floor rules' multipliers and the fog; the floor resets them before each rule.
   virtual void setSpeedMult(double mult) = 0;
   virtual void setXpMult(double mult) = 0;

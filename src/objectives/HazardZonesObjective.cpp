@@ -68,7 +68,7 @@ void HazardZonesObjective::update(double dt) {
 }
 
 void HazardZonesObjective::draw(platform::Canvas2D& ctx) {
-  const bool brightPhase = long(std::floor(animationClockMs() / 100)) % 2 == 0;
+  const bool brightPhase = long(std::floor(context.animationClockMs() / 100)) % 2 == 0;
   ctx.save();
   for (const HazardZone& zone : hazards) {
     if (zone.state == HazardState::TELEGRAPH) {

@@ -29,7 +29,7 @@ void InvertedObjective::dispose() { restoreControls(); }
 
 void InvertedObjective::draw(platform::Canvas2D& ctx) {
   if (!context.player()) return;
-  const double pulse = 4 + 3 * std::sin(animationClockMs() / 150);
+  const double pulse = 4 + 3 * std::sin(context.animationClockMs() / 150);
   ctx.save();
   ctx.setLineDash({8, 6});
   ctx.setStrokeStyle("rgba(255, 61, 110, 0.6)");

@@ -1,13 +1,12 @@
 #pragma once
-// Small shared pieces of the objective kinds: the player's point, squared distances, the
-// monotonic clock that drives their animations, and arrows for a list of targets.
+// Small shared pieces of the objective kinds: the player's point, squared distances and arrows
+// for a list of targets.
 #include <string_view>
 
 #include "arena/Camera.hpp"
 #include "core/Math.hpp"
 #include "objectives/FloorContext.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
-#include "platform/Platform.hpp"
 
 namespace objectives {
 
@@ -21,9 +20,6 @@ inline double distanceSquared(core::Vec2 a, core::Vec2 b) {
   const double dy = a.y - b.y;
   return dx * dx + dy * dy;
 }
-
-// Milliseconds of the page's monotonic clock: animation phases only, never game logic.
-inline double animationClockMs() { return platform::installed() ? platform::current().clock.now() : 0; }
 
 // An arrow at the screen's edge when the target is off screen.
 inline void arrowIfOffscreen(platform::Canvas2D& ctx, const arena::Camera& camera, double topInset, core::Vec2 world,

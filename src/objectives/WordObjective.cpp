@@ -43,7 +43,7 @@ void WordObjective::update(double) {
 }
 
 void WordObjective::draw(platform::Canvas2D& ctx) {
-  const double pulse = 0.5 + 0.5 * std::sin(animationClockMs() / 220);
+  const double pulse = 0.5 + 0.5 * std::sin(context.animationClockMs() / 220);
   ctx.save();
   ctx.setTextAlign("center");
   ctx.setTextBaseline("middle");

@@ -107,7 +107,7 @@ void ZoneObjective::draw(platform::Canvas2D& ctx) {
 
   ctx.setLineWidth(5);
   if (playerOutside()) {
-    const double alpha = 0.6 + 0.3 * std::sin(animationClockMs() / 120);
+    const double alpha = 0.6 + 0.3 * std::sin(context.animationClockMs() / 120);
     ctx.setGlobalAlpha(alpha);
     ctx.setStrokeStyle("rgb(255, 80, 60)");
   } else {

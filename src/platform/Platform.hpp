@@ -28,8 +28,9 @@ struct Platform {
   Media& media;
 };
 
-// The module-level services (settings, random source, ...) reach the platform through the
-// one installed bundle. The entry installs it before anything else; tests install fakes.
+// The one bundle of the page, installed by the entry before anything else for its own hooks,
+// and by the tests' fakes. The game never reads it: each component is handed the services it
+// needs when it is built.
 void install(Platform* platform);
 Platform& current();
 bool installed();

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/Random.hpp"
 #include "weapons/Weapon.hpp"
 
 namespace player {
@@ -22,6 +23,8 @@ struct UpgradeContext {
   std::string classId;
   // Markers of the one-time player effects of the synergies; made at the first test.
   std::optional<std::set<std::string>> synergyEffects;
+  // The platform's generator, for what a weapon draws for show only.
+  platform::Random* cosmetic = nullptr;
 };
 
 }  // namespace progression

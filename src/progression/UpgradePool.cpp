@@ -113,7 +113,7 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
          w->poolRadius *= 1.2;
          w->interval *= 0.85;
        } else {
-         addWeapon(c, std::make_shared<weapons::MolotovWeapon>(pl(c)));
+         addWeapon(c, std::make_shared<weapons::MolotovWeapon>(pl(c), *c.cosmetic));
        }
      }},
     {.id = "mines", .name = "Piège de ferraille", .desc = "Pose des mines sous vos pas (+1 mine et cadence par prise)",

@@ -19,8 +19,8 @@ std::vector<std::string> archiveIdsFor(const ArchiveQuery& q) {
   return ids;
 }
 
-std::vector<std::string> ArchiveJournal::unlocked() {
-  auto stored = readStored(ARCHIVES_KEY);
+std::vector<std::string> ArchiveJournal::unlocked() const {
+  auto stored = readStored(storage_, ARCHIVES_KEY);
   if (!stored || !stored->is_array()) return {};
   std::vector<std::string> ids;
   // an item that is no id is skipped, so one damaged item costs that item alone
@@ -33,10 +33,10 @@ bool ArchiveJournal::unlock(std::string_view archiveId) {
   auto ids = unlocked();
   if (std::find(ids.begin(), ids.end(), archiveId) != ids.end()) return false;
   ids.emplace_back(archiveId);
-  return writeStored(ARCHIVES_KEY, Json(ids));
+  return writeStored(storage_, ARCHIVES_KEY, Json(ids));
 }
 
-std::vector<ArchiveEntry> ArchiveJournal::entries() {
+std::vector<ArchiveEntry> ArchiveJournal::entries() const {
   const auto ids = unlocked();
   std::vector<ArchiveEntry> out;
   out.reserve(ARCHIVES.size());

@@ -9,6 +9,10 @@
 
 #include "core/BossType.hpp"
 
+namespace platform {
+class Storage;
+}
+
 namespace records {
 
 inline constexpr std::string_view ARCHIVES_KEY = "zelmor_tower_archives_v1";
@@ -67,11 +71,18 @@ struct ArchiveQuery {
 // The ids of the matching rows, in table order.
 std::vector<std::string> archiveIdsFor(const ArchiveQuery& query);
 
-struct ArchiveJournal {
-  static std::vector<std::string> unlocked();
+class ArchiveJournal {
+ public:
+  // The journal kept in that storage.
+  explicit ArchiveJournal(platform::Storage& storage) : storage_(storage) {}
+
+  std::vector<std::string> unlocked() const;
   // True when the id was new (and is then stored).
-  static bool unlock(std::string_view archiveId);
-  static std::vector<ArchiveEntry> entries();
+  bool unlock(std::string_view archiveId);
+  std::vector<ArchiveEntry> entries() const;
+
+ private:
+  platform::Storage& storage_;
 };
 
 }  // namespace records

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/Platform.hpp"
-
 namespace records {
 
 std::string utcDay(double epochMs) {
@@ -25,8 +23,6 @@ std::string utcDay(double epochMs) {
   std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", y, m, d);
   return buf;
 }
-
-std::string utcDay() { return utcDay(platform::current().clock.epochMs()); }
 
 }  // namespace records
 

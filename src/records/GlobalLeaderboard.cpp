@@ -5,7 +5,8 @@
 #include <limits>
 
 #include "core/Json.hpp"
-#include "platform/Platform.hpp"
+#include "platform/Http.hpp"
+#include "platform/Window.hpp"
 
 #ifndef KL_SCORE_SERVICE_URL
 #error "KL_SCORE_SERVICE_URL comes from the build (CMakeLists.txt sets its default)"
@@ -53,22 +54,22 @@ std::optional<RankPosition> rankFromAnswer(const std::optional<Json>& answer) {
 
 std::string_view GlobalLeaderboard::serviceBase() { return KL_SCORE_SERVICE_URL; }
 
-bool GlobalLeaderboard::insideHost() {
-  auto& w = platform::current().window;
+bool GlobalLeaderboard::insideHost() const {
+  auto& w = window_;
   return w.insideDesktopHost() || w.locationProtocol() == HOST_SCHEME || w.locationHostname() == HOST_NAME;
 }
 
-std::string GlobalLeaderboard::apiUrl(std::string_view path) {
+std::string GlobalLeaderboard::apiUrl(std::string_view path) const {
   if (insideHost()) return std::string(serviceBase()) + std::string(path);
   return std::string(path);
 }
 
-void GlobalLeaderboard::top(std::string_view sort, int limit, TopAnswer done) {
+void GlobalLeaderboard::top(std::string_view sort, int limit, TopAnswer done) const {
   platform::HttpRequest req;
   req.method = "GET";
   req.url = apiUrl(SCORES_PATH) + "?sort=" + encodeQueryValue(sort) + "&limit=" + std::to_string(limit);
   req.timeoutMs = SCORE_REQUEST_TIMEOUT_MS;
-  platform::current().http.request(std::move(req), [done = std::move(done)](const platform::HttpResponse& r) {
+  http_.request(std::move(req), [done = std::move(done)](const platform::HttpResponse& r) {
     if (!done) return;
     if (!success(r)) return done(std::nullopt);
     auto body = core::js::parseJson(r.body);
@@ -83,14 +84,14 @@ void GlobalLeaderboard::top(std::string_view sort, int limit, TopAnswer done) {
   });
 }
 
-void GlobalLeaderboard::submit(const RunEntry& entry, RankAnswer done) {
+void GlobalLeaderboard::submit(const RunEntry& entry, RankAnswer done) const {
   platform::HttpRequest req;
   req.method = "POST";
   req.url = apiUrl(SCORES_PATH);
   req.headers = {{"Content-Type", "application/json"}};
   req.body = core::js::stringify(toServiceJson(entry));
   req.timeoutMs = SCORE_REQUEST_TIMEOUT_MS;
-  platform::current().http.request(std::move(req), [done = std::move(done)](const platform::HttpResponse& r) {
+  http_.request(std::move(req), [done = std::move(done)](const platform::HttpResponse& r) {
     if (!done) return;
     if (!success(r)) return done(std::nullopt);
     done(rankFromAnswer(core::js::parseJson(r.body)));

@@ -10,6 +10,11 @@
 #include "records/Leaderboard.hpp"
 #include "records/StoredJson.hpp"
 
+namespace platform {
+class Http;
+class Window;
+}  // namespace platform
+
 namespace records {
 
 inline constexpr std::string_view SCORES_PATH = "/api/scores";
@@ -18,26 +23,34 @@ inline constexpr double SCORE_REQUEST_TIMEOUT_MS = 4000;
 inline constexpr std::string_view HOST_SCHEME = "kestralume:";
 inline constexpr std::string_view HOST_NAME = "kestralume.localhost";
 
-struct GlobalLeaderboard {
+class GlobalLeaderboard {
+ public:
   // The top list's entries, or none (failure, no list, not a list).
   using TopAnswer = std::function<void(std::optional<std::vector<RunEntry>>)>;
   // The submitted run's place among the service's runs, or none (failure, no whole, finite
   // rank and total of at least 1).
   using RankAnswer = std::function<void(std::optional<RankPosition>)>;
 
+  // Asks over that HTTP; the window tells a page inside the desktop host from one in a browser.
+  GlobalLeaderboard(platform::Http& http, platform::Window& window) : http_(http), window_(window) {}
+
   // The service's base address (scheme and host, no trailing slash) for a page inside the
   // desktop host: the build setting KL_SCORE_SERVICE_URL.
   static std::string_view serviceBase();
   // Whether the page runs inside the desktop host: its script bridge, its URL scheme or its
   // application host name.
-  static bool insideHost();
+  bool insideHost() const;
   // The path alone in a browser (the page's own origin); inside the host, after the base.
-  static std::string apiUrl(std::string_view path);
+  std::string apiUrl(std::string_view path) const;
   // Answers once the service replies: its `scores` list, each item read as a stored entry is.
-  static void top(std::string_view sort, int limit, TopAnswer done);
-  static void top(TopAnswer done) { top("floor", 8, std::move(done)); }
+  void top(std::string_view sort, int limit, TopAnswer done) const;
+  void top(TopAnswer done) const { top("floor", 8, std::move(done)); }
   // Answers once the service replies: the rank it gave the run. The body is taken now.
-  static void submit(const RunEntry& entry, RankAnswer done);
+  void submit(const RunEntry& entry, RankAnswer done) const;
+
+ private:
+  platform::Http& http_;
+  platform::Window& window_;
 };
 
 }  // namespace records

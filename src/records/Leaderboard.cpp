@@ -6,7 +6,8 @@
 #include <unordered_set>
 
 #include "core/Json.hpp"
-#include "platform/Platform.hpp"
+#include "platform/Clock.hpp"
+#include "platform/Storage.hpp"
 
 namespace records {
 
@@ -51,8 +52,8 @@ namespace {
 
 // A board is a list of records; anything else reads as the empty board. An item that is no
 // record is skipped, so one damaged item costs that item alone.
-std::vector<RunEntry> readBoard(std::string_view key) {
-  auto stored = readStored(key);
+std::vector<RunEntry> readBoard(platform::Storage& storage, std::string_view key) {
+  auto stored = readStored(storage, key);
   if (!stored || !stored->is_array()) return {};
   std::vector<RunEntry> out;
   out.reserve(stored->size());
@@ -61,10 +62,11 @@ std::vector<RunEntry> readBoard(std::string_view key) {
   return out;
 }
 
-bool writeBoard(std::string_view key, const std::vector<RunEntry>& entries, std::size_t cap) {
+bool writeBoard(platform::Storage& storage, std::string_view key, const std::vector<RunEntry>& entries,
+                std::size_t cap) {
   Json list = Json::array();
   for (std::size_t i = 0; i < entries.size() && i < cap; ++i) list.push_back(toJson(entries[i]));
-  return writeStored(key, list);
+  return writeStored(storage, key, list);
 }
 
 // Local board order: floor, then kills, both descending.
@@ -79,8 +81,6 @@ bool dailyAhead(const RunEntry& a, const RunEntry& b) {
   if (a.kills != b.kills) return a.kills > b.kills;
   return a.time < b.time;
 }
-
-double nowMs() { return std::floor(platform::current().clock.epochMs()); }
 
 int sortValue(const RunEntry& e, std::string_view key) {
   if (key == "floor") return e.floor;
@@ -131,10 +131,12 @@ Json floorRecordsJson(FloorRecords records) {
 
 }  // namespace
 
-std::vector<RunEntry> Leaderboard::load() { return readBoard(LEADERBOARD_KEY); }
+double Leaderboard::nowMs() const { return std::floor(clock_.epochMs()); }
+
+std::vector<RunEntry> Leaderboard::load() const { return readBoard(storage_, LEADERBOARD_KEY); }
 
 bool Leaderboard::save(const std::vector<RunEntry>& entries) {
-  return writeBoard(LEADERBOARD_KEY, entries, LEADERBOARD_CAP);
+  return writeBoard(storage_, LEADERBOARD_KEY, entries, LEADERBOARD_CAP);
 }
 
 BoardPlace Leaderboard::add(RunEntry& entry) {
@@ -157,7 +159,7 @@ BoardPlace Leaderboard::add(RunEntry& entry) {
   return {rank, written && static_cast<std::size_t>(rank) <= LEADERBOARD_CAP};
 }
 
-std::vector<RunEntry> Leaderboard::top(int n, std::string_view sortKey) {
+std::vector<RunEntry> Leaderboard::top(int n, std::string_view sortKey) const {
   auto board = load();
   std::stable_sort(board.begin(), board.end(), [sortKey](const RunEntry& a, const RunEntry& b) {
     int va = sortValue(a, sortKey), vb = sortValue(b, sortKey);
@@ -169,11 +171,11 @@ std::vector<RunEntry> Leaderboard::top(int n, std::string_view sortKey) {
   return board;
 }
 
-RankPosition Leaderboard::liveRank(int floor, int kills) { return rankAmong(load(), floor, kills); }
+RankPosition Leaderboard::liveRank(int floor, int kills) const { return rankAmong(load(), floor, kills); }
 
-FloorRecords Leaderboard::floorRecords() {
+FloorRecords Leaderboard::floorRecords() const {
   FloorRecords out;
-  auto stored = readStored(FLOOR_RECORDS_KEY);
+  auto stored = readStored(storage_, FLOOR_RECORDS_KEY);
   if (!stored || !stored->is_object()) return out;
   for (const auto& [key, value] : stored->items()) {
     // a record without a time is no record
@@ -184,7 +186,7 @@ FloorRecords Leaderboard::floorRecords() {
   return out;
 }
 
-std::optional<FloorTimeRecord> Leaderboard::bestFloorTime(int floor) {
+std::optional<FloorTimeRecord> Leaderboard::bestFloorTime(int floor) const {
   const std::string key = std::to_string(floor);
   for (auto& [k, rec] : floorRecords())
     if (k == key) return rec;
@@ -200,10 +202,10 @@ bool Leaderboard::submitFloorTime(int floor, std::string_view name, double time)
   FloorTimeRecord fresh{std::string(name), core::js::round(time * 10) / 10};
   if (current != records.end()) current->second = std::move(fresh);
   else records.emplace_back(key, std::move(fresh));
-  return writeStored(FLOOR_RECORDS_KEY, floorRecordsJson(std::move(records)));
+  return writeStored(storage_, FLOOR_RECORDS_KEY, floorRecordsJson(std::move(records)));
 }
 
-Bests Leaderboard::bests() {
+Bests Leaderboard::bests() const {
   Bests b;
   for (const auto& e : load()) {
     b.floor = std::max(b.floor, e.floor);
@@ -213,7 +215,7 @@ Bests Leaderboard::bests() {
   return b;
 }
 
-std::vector<RunEntry> Leaderboard::dailyLoad() { return readBoard(DAILY_LEADERBOARD_KEY); }
+std::vector<RunEntry> Leaderboard::dailyLoad() const { return readBoard(storage_, DAILY_LEADERBOARD_KEY); }
 
 int Leaderboard::addDaily(std::string_view day, const RunEntry& entry) {
   auto board = dailyLoad();
@@ -226,17 +228,17 @@ int Leaderboard::addDaily(std::string_view day, const RunEntry& entry) {
     if (e.day == copy.day && !dailyAhead(copy, e)) ++rank;
   board.push_back(copy);
   std::stable_sort(board.begin(), board.end(), dailyAhead);
-  writeBoard(DAILY_LEADERBOARD_KEY, board, DAILY_LEADERBOARD_CAP);
+  writeBoard(storage_, DAILY_LEADERBOARD_KEY, board, DAILY_LEADERBOARD_CAP);
   return rank;
 }
 
-RankPosition Leaderboard::dailyLiveRank(std::string_view day, int floor, int kills) {
+RankPosition Leaderboard::dailyLiveRank(std::string_view day, int floor, int kills) const {
   auto board = dailyLoad();
   std::erase_if(board, [day](const RunEntry& e) { return e.day != day; });
   return rankAmong(board, floor, kills);
 }
 
-std::vector<RunEntry> Leaderboard::topDaily(std::string_view day, int n) {
+std::vector<RunEntry> Leaderboard::topDaily(std::string_view day, int n) const {
   auto board = dailyLoad();
   std::erase_if(board, [day](const RunEntry& e) { return e.day != day; });
   std::stable_sort(board.begin(), board.end(), dailyAhead);
@@ -245,10 +247,8 @@ std::vector<RunEntry> Leaderboard::topDaily(std::string_view day, int n) {
   return board;
 }
 
-std::string Leaderboard::getPlayerName() { return platform::current().storage.getItem(PLAYER_NAME_KEY).value_or(""); }
+std::string Leaderboard::getPlayerName() const { return storage_.getItem(PLAYER_NAME_KEY).value_or(""); }
 
-bool Leaderboard::setPlayerName(std::string_view name) {
-  return platform::current().storage.setItem(PLAYER_NAME_KEY, name);
-}
+bool Leaderboard::setPlayerName(std::string_view name) { return storage_.setItem(PLAYER_NAME_KEY, name); }
 
 }  // namespace records

@@ -9,6 +9,11 @@
 
 #include "records/StoredJson.hpp"
 
+namespace platform {
+class Clock;
+class Storage;
+}  // namespace platform
+
 namespace records {
 
 inline constexpr std::string_view LEADERBOARD_KEY = "zelmor_leaderboard_v1";
@@ -67,29 +72,40 @@ struct BoardPlace {
   bool stored = false;
 };
 
-struct Leaderboard {
-  static std::vector<RunEntry> load();
+class Leaderboard {
+ public:
+  // The boards kept in that storage; the clock dates the entries added.
+  Leaderboard(platform::Storage& storage, platform::Clock& clock) : storage_(storage), clock_(clock) {}
+
+  std::vector<RunEntry> load() const;
   // Writes the first 100 entries; false when the storage refused the write.
-  static bool save(const std::vector<RunEntry>& entries);
+  bool save(const std::vector<RunEntry>& entries);
   // Stores a copy, stamping entry.date (unique on the board).
-  static BoardPlace add(RunEntry& entry);
-  static std::vector<RunEntry> top(int n = 5, std::string_view sortKey = "floor");
-  static RankPosition liveRank(int floor, int kills);
+  BoardPlace add(RunEntry& entry);
+  std::vector<RunEntry> top(int n = 5, std::string_view sortKey = "floor") const;
+  RankPosition liveRank(int floor, int kills) const;
 
-  static FloorRecords floorRecords();
-  static std::optional<FloorTimeRecord> bestFloorTime(int floor);
+  FloorRecords floorRecords() const;
+  std::optional<FloorTimeRecord> bestFloorTime(int floor) const;
   // True when the time is a new best for that floor (and is then stored).
-  static bool submitFloorTime(int floor, std::string_view name, double time);
-  static Bests bests();
+  bool submitFloorTime(int floor, std::string_view name, double time);
+  Bests bests() const;
 
-  static std::vector<RunEntry> dailyLoad();
+  std::vector<RunEntry> dailyLoad() const;
   // Stores a copy with the day and a date; the 1-based rank within that day before the cut.
-  static int addDaily(std::string_view day, const RunEntry& entry);
-  static RankPosition dailyLiveRank(std::string_view day, int floor, int kills);
-  static std::vector<RunEntry> topDaily(std::string_view day, int n = 8);
+  int addDaily(std::string_view day, const RunEntry& entry);
+  RankPosition dailyLiveRank(std::string_view day, int floor, int kills) const;
+  std::vector<RunEntry> topDaily(std::string_view day, int n = 8) const;
 
-  static std::string getPlayerName();
-  static bool setPlayerName(std::string_view name);
+  std::string getPlayerName() const;
+  bool setPlayerName(std::string_view name);
+
+ private:
+  // Now on the wall clock, in whole milliseconds.
+  double nowMs() const;
+
+  platform::Storage& storage_;
+  platform::Clock& clock_;
 };
 
 }  // namespace records

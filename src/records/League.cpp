@@ -17,8 +17,6 @@ LeagueStanding League::fromFloor(int floor) {
   return s;
 }
 
-LeagueStanding League::summary() { return summary(Leaderboard::load()); }
-
 LeagueStanding League::summary(const std::vector<RunEntry>& entries) {
   int best = 0;
   for (const auto& e : entries)

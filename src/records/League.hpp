@@ -41,8 +41,7 @@ struct LeagueStanding : LeagueDef {
 struct League {
   // The league of a floor, with index and floor (progress left at 0).
   static LeagueStanding fromFloor(int floor);
-  // The standing of the local board as it is stored now.
-  static LeagueStanding summary();
+  // The standing of the local board's entries.
   static LeagueStanding summary(const std::vector<RunEntry>& entries);
 };
 

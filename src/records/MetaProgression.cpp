@@ -14,19 +14,19 @@ const UnlockCost* costRow(std::string_view id) {
   return nullptr;
 }
 
-bool write(const MetaState& s) {
+}  // namespace
+
+bool MetaProgression::write(const MetaState& s) {
   Json j = Json::object();
   j["fragments"] = s.fragments;
   j["lifetime"] = s.lifetime;
   j["unlocked"] = s.unlocked;
-  return writeStored(META_KEY, j);
+  return writeStored(storage_, META_KEY, j);
 }
 
-}  // namespace
-
-MetaState MetaProgression::state() {
+MetaState MetaProgression::state() const {
   MetaState s;
-  auto stored = readStored(META_KEY);
+  auto stored = readStored(storage_, META_KEY);
   if (!stored || !stored->is_object()) return s;
   s.fragments = countOr0(*stored, "fragments");
   s.lifetime = countOr0(*stored, "lifetime");
@@ -38,7 +38,7 @@ MetaState MetaProgression::state() {
   return s;
 }
 
-std::int64_t MetaProgression::fragments() { return state().fragments; }
+std::int64_t MetaProgression::fragments() const { return state().fragments; }
 
 int MetaProgression::earnFromRun(const RunEntry& entry) { return awardFragments(entry.bossKills * FRAGMENTS_PER_BOSS); }
 
@@ -50,7 +50,7 @@ int MetaProgression::awardFragments(int amount) {
   return amount;
 }
 
-bool MetaProgression::isUnlocked(std::string_view id) {
+bool MetaProgression::isUnlocked(std::string_view id) const {
   if (id.starts_with("class:") && devModeEnabled && devModeEnabled()) return true;
   if (!costRow(id)) return true;
   auto unlocked = state().unlocked;

@@ -36,20 +36,29 @@ inline constexpr std::array<UnlockCost, 6> UNLOCK_COSTS{{
     {"power:allyElite", 80},
 }};
 
-struct MetaProgression {
+class MetaProgression {
+ public:
   // Whether the developer mode is on; the game object installs its switch here, so that the
   // records need not know the game frame. Unset reads as off.
   static inline std::function<bool()> devModeEnabled;
 
-  static MetaState state();
-  static std::int64_t fragments();
+  // The fragments and unlocks kept in that storage.
+  explicit MetaProgression(platform::Storage& storage) : storage_(storage) {}
+
+  MetaState state() const;
+  std::int64_t fragments() const;
   // bossKills x 5, added to fragments and lifetime; written even when 0.
-  static int earnFromRun(const RunEntry& entry);
-  static int awardFragments(int amount);
-  static bool isUnlocked(std::string_view unlockId);
+  int earnFromRun(const RunEntry& entry);
+  int awardFragments(int amount);
+  bool isUnlocked(std::string_view unlockId) const;
   static int costOf(std::string_view unlockId);
   // True when the id is unlocked now (bought here, or open already).
-  static bool tryUnlock(std::string_view unlockId);
+  bool tryUnlock(std::string_view unlockId);
+
+ private:
+  bool write(const MetaState& state);
+
+  platform::Storage& storage_;
 };
 
 }  // namespace records

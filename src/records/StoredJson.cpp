@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "core/Json.hpp"
-#include "platform/Platform.hpp"
+#include "platform/Storage.hpp"
 
 namespace records {
 
-std::optional<Json> readStored(std::string_view key) {
-  auto raw = platform::current().storage.getItem(key);
+std::optional<Json> readStored(platform::Storage& storage, std::string_view key) {
+  auto raw = storage.getItem(key);
   if (!raw) return std::nullopt;
   return core::js::parseJson(*raw);
 }
@@ -26,8 +26,7 @@ bool sameKind(const Json& a, const Json& b) {
 
 }  // namespace
 
-bool writeStored(std::string_view key, const Json& value) {
-  auto& storage = platform::current().storage;
+bool writeStored(platform::Storage& storage, std::string_view key, const Json& value) {
   if (auto raw = storage.getItem(key)) {
     auto parsed = core::js::parseJson(*raw);
     // The copy is made by the storage itself: `raw` is the text read as UTF-8, not as stored.

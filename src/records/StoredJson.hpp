@@ -8,17 +8,21 @@
 
 #include "core/JsonFwd.hpp"
 
+namespace platform {
+class Storage;
+}
+
 namespace records {
 
 using Json = core::js::Json;
 
 // The parsed value under the key; none when it is missing or is not JSON.
-std::optional<Json> readStored(std::string_view key);
+std::optional<Json> readStored(platform::Storage& storage, std::string_view key);
 // Writes the value; false when the storage refused it (full or blocked). Never throws.
 // A stored text that cannot be read as a value of the same kind (not JSON, or a record where
 // a list belongs) is first copied under backupKey(key); when that copy is refused nothing is
 // written, so no text is ever lost to an overwrite.
-bool writeStored(std::string_view key, const Json& value);
+bool writeStored(platform::Storage& storage, std::string_view key, const Json& value);
 // Where writeStored keeps an unreadable text before writing over it.
 std::string backupKey(std::string_view key);
 

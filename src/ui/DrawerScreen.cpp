@@ -55,13 +55,13 @@ std::span<const IdBinding<DrawerElements>> DrawerElements::idBindings() {
 
 bool DrawerScreen::isPlayersRow(const records::RunEntry& entry, std::optional<double> highlightDate) const {
   if (highlightDate) return entry.date == *highlightDate;
-  const std::string stored = lowerText(trimText(records::Leaderboard::getPlayerName()));
+  const std::string stored = lowerText(trimText(shell().board.getPlayerName()));
   if (stored.empty()) return false;
   return lowerText(trimText(entry.name)) == stored;
 }
 
 SafeHtml DrawerScreen::leaderboardRecordsHtml() const {
-  const records::Bests bests = records::Leaderboard::bests();
+  const records::Bests bests = shell().board.bests();
   const struct {
     std::string_view iconId;
     std::string label;
@@ -162,7 +162,7 @@ void DrawerScreen::renderLeaderboard(Element container, std::optional<double> hi
     renderGlobalLeaderboard(container, highlightDate);
     return;
   }
-  const auto rows = records::Leaderboard::top(8, sortKey);
+  const auto rows = shell().board.top(8, sortKey);
   const SafeHtml content =
       rows.empty() ? leaderboardStateHtml(t("noRuns"), false) : leaderboardTableHtml(rows, sortKey, highlightDate);
   leaderboardShellHtml(container, sortKey, content);
@@ -174,8 +174,8 @@ void DrawerScreen::renderGlobalLeaderboard(Element container, std::optional<doub
   bindLbTabs(container, highlightDate);
   // Only the latest request of this container counts, and only while its global tab is shown.
   const int request = ++views_[container].globalRequest;
-  records::GlobalLeaderboard::top(
-      "floor", 8, [this, container, highlightDate, request](std::optional<std::vector<records::RunEntry>> rows) {
+  records::GlobalLeaderboard(shell().http, shell().window)
+      .top("floor", 8, [this, container, highlightDate, request](std::optional<std::vector<records::RunEntry>> rows) {
         auto it = views_.find(container);
         if (it == views_.end()) return;
         LeaderboardView& view = it->second;
@@ -230,7 +230,7 @@ void DrawerScreen::toggleArchives() {
 void DrawerScreen::renderArchives(std::string_view filter) {
   Element panel = archivesPanel;
   if (!panel) return;
-  const auto entries = records::ArchiveJournal::entries();
+  const auto entries = shell().archives.entries();
   const std::string active(filter);
 
   int unlocked = 0;

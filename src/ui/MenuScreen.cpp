@@ -119,12 +119,12 @@ void MenuScreen::display(std::span<const player::ClassDef> classes, OnStart onSt
   if (nameInput && typed) {
     dom().setValue(nameInput, *typed);
   } else if (nameInput) {
-    const std::string stored = records::Leaderboard::getPlayerName();
+    const std::string stored = shell().board.getPlayerName();
     dom().setValue(nameInput, stored.empty() ? t("defaultPlayerName") : fitNameField(stored));
   }
   if (onShow) onShow();
 
-  auto isOpen = [](const player::ClassDef& def) { return records::MetaProgression::isUnlocked(unlockIdOf(def.id)); };
+  auto isOpen = [this](const player::ClassDef& def) { return shell().meta.isUnlocked(unlockIdOf(def.id)); };
   const player::ClassDef* kept = selectedClass();
   if (!kept || !isOpen(*kept)) {
     const player::ClassDef* firstOpen = nullptr;
@@ -173,11 +173,11 @@ void MenuScreen::pickClassCard(const std::string& classId) {
     if (row.id == classId) def = &row;
   if (!def) return;
   const std::string unlockId = unlockIdOf(classId);
-  if (!records::MetaProgression::isUnlocked(unlockId)) {
+  if (!shell().meta.isUnlocked(unlockId)) {
     const std::string name = classDisplayName(*def);
     const int cost = records::MetaProgression::costOf(unlockId);
-    const std::int64_t balance = records::MetaProgression::fragments();
-    if (records::MetaProgression::tryUnlock(unlockId)) {
+    const std::int64_t balance = shell().meta.fragments();
+    if (shell().meta.tryUnlock(unlockId)) {
       announce(t("unlocked", {{"name", name}}), 2200, "ui.lock");
       selectedClassId = classId;
       // A name typed but not yet used survives the menu's refill from the store.
@@ -218,10 +218,10 @@ void MenuScreen::scrollToTop() {
 
 void MenuScreen::startSelectedClass() {
   const player::ClassDef* def = selectedClass();
-  if (!def || !onStart_ || !records::MetaProgression::isUnlocked(unlockIdOf(def->id))) return;
+  if (!def || !onStart_ || !shell().meta.isUnlocked(unlockIdOf(def->id))) return;
   std::string name = trimText(nameInput ? dom().value(nameInput) : std::string());
   if (name.empty()) name = t("defaultPlayerName");
-  records::Leaderboard::setPlayerName(name);
+  shell().board.setPlayerName(name);
   // The callback may show the menu again and replace onStart_: call a copy.
   auto onStart = onStart_;
   const std::string classId(def->id);

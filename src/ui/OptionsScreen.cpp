@@ -56,7 +56,7 @@ void OptionsScreen::focusControls() {
 }
 
 void OptionsScreen::render() {
-  const core::SettingsRecord settings = core::Settings::load();
+  const core::SettingsRecord settings = shell().settings.load();
   auto volume = [this](Element slider, Element value, double v) {
     const std::string percent = core::js::numberToString(core::js::round(v * 100));
     if (slider) dom().setValue(slider, percent);
@@ -84,7 +84,7 @@ void OptionsScreen::reportFullscreenRefused() {
 void OptionsScreen::confirmResetSave() {
   const double now = shell().clock.now();
   if (now < resetConfirmUntil_) {
-    const bool done = core::Settings::resetSave();
+    const bool done = shell().settings.resetSave();
     resetConfirmUntil_ = 0;
     if (resetTimer_) shell().timers.clearTimeout(*resetTimer_);
     resetTimer_.reset();

@@ -60,8 +60,8 @@ void ProfileScreen::renderPlayerProfileName(std::string_view typed) {
 void ProfileScreen::renderDailySummary() {
   if (!dailySummary) return;
   // In the daily mode the runs use the day kept when the page loaded.
-  const std::string day = dailyModeDay_ ? *dailyModeDay_ : records::utcDay();
-  const auto entries = records::Leaderboard::topDaily(day, 3);
+  const std::string day = dailyModeDay_ ? *dailyModeDay_ : records::utcDay(shell().clock.epochMs());
+  const auto entries = shell().board.topDaily(day, 3);
 
   SafeHtml ranking;
   if (entries.empty()) {
@@ -92,7 +92,7 @@ void ProfileScreen::refreshLeague() {
 void ProfileScreen::renderFragments() {
   if (!fragmentsLabel) return;
   dom().setInnerHtml(fragmentsLabel, SafeHtml::fill("{} {}", {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
-                                                              std::to_string(records::MetaProgression::fragments())}));
+                                                              std::to_string(shell().meta.fragments())}));
 }
 
 void ProfileScreen::toggleDailyPopover(Element dailyRow) {

@@ -12,6 +12,12 @@ ScreenShell::ScreenShell(platform::Platform& platform)
       window(platform.window),
       clock(platform.clock),
       timers(platform.timers),
+      storage(platform.storage),
+      http(platform.http),
+      settings(platform.storage, platform.window),
+      board(platform.storage, platform.clock),
+      meta(platform.storage),
+      archives(platform.storage),
       writes(dom),
       focus(dom) {}
 

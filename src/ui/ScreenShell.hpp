@@ -9,9 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Settings.hpp"
 #include "i18n/I18n.hpp"
 #include "platform/Dom.hpp"
 #include "platform/SafeHtml.hpp"
+#include "records/Archives.hpp"
+#include "records/Leaderboard.hpp"
+#include "records/MetaProgression.hpp"
 #include "ui/GamepadFocus.hpp"
 #include "ui/Navigator.hpp"
 #include "ui/PageWrites.hpp"
@@ -21,6 +25,8 @@ struct Platform;
 class Window;
 class Clock;
 class Timers;
+class Storage;
+class Http;
 }  // namespace platform
 
 namespace ui {
@@ -45,6 +51,13 @@ class ScreenShell {
   platform::Window& window;
   platform::Clock& clock;
   platform::Timers& timers;
+  platform::Storage& storage;
+  platform::Http& http;
+  // The player's settings and the records, in the page's storage.
+  core::Settings settings;
+  records::Leaderboard board;
+  records::MetaProgression meta;
+  records::ArchiveJournal archives;
   PageWrites writes;
   GamepadFocus focus;
   // A one-line announcement (the toast); UIManager wires it.

@@ -180,7 +180,7 @@ void UIManager::wireControls() {
 }
 
 void UIManager::updateSettings(const core::SettingsPatch& patch) {
-  core::Settings::update(patch);
+  shell_.settings.update(patch);
   applyLanguage();
 }
 

@@ -9,7 +9,6 @@
 #include "core/Math.hpp"
 #include "core/RunRandom.hpp"
 #include "platform/Canvas2D.hpp"
-#include "platform/Platform.hpp"
 #include "player/Wielder.hpp"
 
 namespace weapons {
@@ -80,11 +79,9 @@ void MolotovWeapon::burn(FirePool& pool, const TargetList& targets, audio::Rhyth
 void MolotovWeapon::draw(platform::Canvas2D& ctx) {
   if (pools.empty() && bottles.empty()) return;
   ctx.save();
-  // Cosmetic flicker from the platform's generator: the drawing never moves the run's draws.
-  auto& cosmetic = platform::current().random;
   for (const auto& p : pools) {
     const double fade = std::min(p.life / FADE_TIME, 1.0);
-    const double flicker = 0.85 + 0.15 * cosmetic.next();
+    const double flicker = 0.85 + 0.15 * cosmetic_.next();
     ctx.setGlobalAlpha(std::max(0.0, 0.28 * fade * flicker));
     ctx.setFillStyle("#ff7f2a");
     ctx.beginPath();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Random.hpp"
 #include "weapons/Weapon.hpp"
 
 namespace player {
@@ -29,7 +30,9 @@ class MolotovWeapon : public Weapon {
   static constexpr double LANDING_SCATTER = 30;  // px square around the target
   static constexpr double FADE_TIME = 0.5;
 
-  explicit MolotovWeapon(player::Wielder& player) : player_(player) {}
+  // The pools' flicker draws from the platform's generator: the drawing never moves the run's
+  // draws.
+  MolotovWeapon(player::Wielder& player, platform::Random& cosmetic) : player_(player), cosmetic_(cosmetic) {}
 
   void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
   void draw(platform::Canvas2D& ctx) override;
@@ -56,6 +59,7 @@ class MolotovWeapon : public Weapon {
  private:
   void burn(FirePool& pool, const TargetList& targets, audio::RhythmClock& beat);
   player::Wielder& player_;
+  platform::Random& cosmetic_;
 };
 
 }  // namespace weapons

@@ -41,39 +41,43 @@ std::string_view key() {
   return PLAYER_NAME_KEY;
 }
 
-void readAndWrite() {
+void readAndWrite(fakes::FakePlatform& platform) {
   using namespace records;
   const std::string_view record = KL_FUZZ_RECORD;
   // Each operation reads the record anew; the readers that others call are not called again
   // on their own.
+  Leaderboard board(platform.storage, platform.clock);
+  MetaProgression meta(platform.storage);
+  ArchiveJournal archives(platform.storage);
   if (record == "board") {
-    (void)Leaderboard::top(5, "kills");
-    RankPosition at = Leaderboard::liveRank(3, 12);
+    (void)board.top(5, "kills");
+    RankPosition at = board.liveRank(3, 12);
     require(at.rank >= 1 && at.rank <= at.total);
     RunEntry e = run();
-    require(Leaderboard::add(e).rank >= 1);
+    require(board.add(e).rank >= 1);
   } else if (record == "daily") {
-    (void)Leaderboard::topDaily("2026-01-02");
-    require(Leaderboard::addDaily("2026-01-02", run()) >= 1);
+    (void)board.topDaily("2026-01-02");
+    require(board.addDaily("2026-01-02", run()) >= 1);
   } else if (record == "floors") {
-    for (const auto& [floor, best] : Leaderboard::floorRecords()) require(std::isfinite(best.time));
-    (void)Leaderboard::bestFloorTime(1);
-    (void)Leaderboard::submitFloorTime(1, "Fuzz", 0.5);
+    for (const auto& [floor, best] : board.floorRecords()) require(std::isfinite(best.time));
+    (void)board.bestFloorTime(1);
+    (void)board.submitFloorTime(1, "Fuzz", 0.5);
   } else if (record == "meta") {
-    MetaState s = MetaProgression::state();
+    MetaState s = meta.state();
     require(s.fragments >= 0 && s.fragments <= MAX_EXACT_COUNT);
-    (void)MetaProgression::awardFragments(5);
-    (void)MetaProgression::tryUnlock("class:blade");
-    (void)MetaProgression::isUnlocked("class:gunner");
+    (void)meta.awardFragments(5);
+    (void)meta.tryUnlock("class:blade");
+    (void)meta.isUnlocked("class:gunner");
   } else if (record == "archives") {
-    (void)ArchiveJournal::entries();
-    (void)ArchiveJournal::unlock("boss-eye");
+    (void)archives.entries();
+    (void)archives.unlock("boss-eye");
   } else if (record == "settings") {
-    core::SettingsRecord s = core::Settings::load();
+    core::Settings settings(platform.storage, platform.window);
+    core::SettingsRecord s = settings.load();
     require(s.musicVolume >= 0 && s.musicVolume <= 1 && s.sfxVolume >= 0 && s.sfxVolume <= 1);
-    (void)core::Settings::update({0.5, std::nullopt, std::string("en")});
+    (void)settings.update({0.5, std::nullopt, std::string("en")});
   } else {
-    (void)Leaderboard::setPlayerName(Leaderboard::getPlayerName());
+    (void)board.setPlayerName(board.getPlayerName());
   }
 }
 
@@ -85,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   items.clear();
   const std::string text(reinterpret_cast<const char*>(data), size);
   items[std::string(key())] = text;
-  readAndWrite();
+  readAndWrite(*platform);
   // A text written over is kept as it was, or still stands where it was.
   auto backup = items.find(records::backupKey(key()));
   if (backup != items.end()) require(backup->second == text);

@@ -14,6 +14,7 @@
 #include "enemies/bosses/Boss.hpp"
 #include "enemies/bosses/BossRotation.hpp"
 #include "objectives/FloorContext.hpp"
+#include "platform/Platform.hpp"
 
 namespace fakes {
 
@@ -63,7 +64,7 @@ struct Burst {
 class FakeFloorContext final : public objectives::FloorContext {
  public:
   explicit FakeFloorContext(int floor = 1)
-      : floorPlan(arena::FloorPlan::forFloor(floor)), floorSpawner(&view, audio::rhythm, floor), arenaView_(floorPlan) {
+      : floorPlan(arena::FloorPlan::forFloor(floor)), floorSpawner(&view, beat, floor), arenaView_(floorPlan) {
     view.width = 800;
     view.height = 600;
   }
@@ -89,7 +90,7 @@ class FakeFloorContext final : public objectives::FloorContext {
     const core::Vec2 p = at.value_or(core::Vec2{thePlayer.at.x + 340, thePlayer.at.y});
     options.x = p.x;
     options.y = p.y;
-    auto boss = enemies::makeBoss(floor, options, audio::rhythm);
+    auto boss = enemies::makeBoss(floor, options, beat);
     enemyList.push_back(boss);
     bossesBrought.push_back(boss);
     return boss;
@@ -113,6 +114,7 @@ class FakeFloorContext final : public objectives::FloorContext {
   double hudTopInset() const override { return topInset; }
   const enemies::ArenaView& arena() const override { return arenaView_; }
   double runTime() const override { return clock; }
+  double animationClockMs() const override { return services.clock.now(); }
   void setSpeedMult(double mult) override { speedMult = mult; }
   void setXpMult(double mult) override { xpMult = mult; }
   void setFog(bool on) override { fog = on; }
@@ -133,13 +135,17 @@ class FakeFloorContext final : public objectives::FloorContext {
     return n;
   }
 
+  // The installed fakes: their clock drives the beat and the animations, their generator the
+  // view's shake.
+  platform::Platform& services = platform::current();
+  audio::RhythmClock beat{services.clock};
   FakePlayer thePlayer;
   bool hasPlayer = true;
   core::Vec2 facing{1, 0};
   bool controlsInverted = false;
   std::vector<double> drains;
   enemies::EnemyList enemyList;
-  arena::Camera view;
+  arena::Camera view{services.random};
   double topInset = 0;  // the HUD's panels over the view's top
   arena::FloorPlan floorPlan;
   enemies::EnemySpawner floorSpawner;

@@ -2,7 +2,9 @@
 
 #include "core/EventBus.hpp"
 #include "core/RunRandom.hpp"
+#include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
+#include "i18n/I18n.hpp"
 
 namespace fakes {
 
@@ -142,15 +144,19 @@ void ScriptedHttp::answer(const platform::HttpResponse& response) {
 FakePlatform::FakePlatform()
     : bundle{canvas, dom, window, storage, clock, timers, gamepads, http, random, audio, media} {
   core::events.clear();
+  core::setPlatformRandom([this] { return random.next(); });
   core::setRunRandom(nullptr);
   i18n::setDict(nullptr);
+  i18n::setLanguageSource([this] { return core::Settings(storage, window).load().language; });
   platform::install(&bundle);
 }
 
 FakePlatform::~FakePlatform() {
   core::events.clear();
+  core::setPlatformRandom(nullptr);
   core::setRunRandom(nullptr);
   i18n::setDict(nullptr);
+  i18n::setLanguageSource(nullptr);
   platform::install(nullptr);
 }
 

@@ -65,6 +65,10 @@ struct Access {
     return g.camera_;
   }
   template <class G>
+  static auto& rhythm(G& g) {
+    return g.rhythm_;
+  }
+  template <class G>
   static auto& ui(G& g) {
     return g.ui_;
   }
@@ -267,6 +271,8 @@ inline auto& canvas(GameManager& g) { return Access::canvas(g); }
 inline auto& ctx(GameManager& g) { return Access::ctx(g); }
 inline auto& input(GameManager& g) { return Access::input(g); }
 inline auto& camera(GameManager& g) { return Access::camera(g); }
+// The game's beat clock: the combo and the music's position.
+inline auto& rhythm(GameManager& g) { return Access::rhythm(g); }
 inline auto& ui(GameManager& g) { return Access::ui(g); }
 inline auto& sound(GameManager& g) { return Access::sound(g); }
 inline auto& music(GameManager& g) { return Access::music(g); }
@@ -435,7 +441,6 @@ inline void setContract(GameManager& g, std::size_t index) {
   Access::run(g).contract = records::displayContract(records::CONTRACTS[index]);
 }
 inline std::string accent(const GameManager& g) { return Access::floor(g).plan().theme.accent; }
-inline int bestCombo() { return audio::rhythm.bestCombo; }
 
 // How hard the view shakes now (0: still).
 inline double shake(const GameManager& g) { return Access::camera(g).trauma; }

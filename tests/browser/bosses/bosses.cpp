@@ -10,6 +10,7 @@
 #include "arena/FloorTheme.hpp"
 #include "arena/Renderer.hpp"
 #include "audio/RhythmClock.hpp"
+#include "core/RunRandom.hpp"
 #include "enemies/ArenaView.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "enemies/bosses/AnchorBoss.hpp"
@@ -92,6 +93,11 @@ struct Stage {
 std::unique_ptr<Stage> stage;
 std::unique_ptr<arena::Renderer> sceneRenderer;
 
+audio::RhythmClock& beat() {
+  static audio::RhythmClock clock(webplatform::webPlatform().clock);
+  return clock;
+}
+
 }  // namespace
 
 // Builds boss `index` (0 to 6) and plays it; 1 once it is mid-pattern, 0 if it never got there.
@@ -106,7 +112,7 @@ extern "C" int bosses_stage(int index) {
   o.y = stage->player.py - 60;
   o.level = 6;
   o.hpMult = 1 + 0.14 * (stage->floor - 1);
-  stage->boss = enemies::makeBoss(stage->floor, o, audio::rhythm);
+  stage->boss = enemies::makeBoss(stage->floor, o, beat());
   stage->boss->bindArena(&stage->arena);
   stage->enemies.push_back(stage->boss);
   const double dt = 1.0 / 60;
@@ -131,7 +137,7 @@ extern "C" void bosses_draw(double seconds) {
   if (!sceneRenderer) sceneRenderer = std::make_unique<arena::Renderer>(p.canvas);
   sceneRenderer->resize(ctx.width(), ctx.height());
 
-  arena::Camera camera;
+  arena::Camera camera(p.random);
   camera.resize(w, h);
   camera.snapTo((stage->player.px + stage->boss->x) / 2, (stage->player.py + stage->boss->y) / 2);
   arena::FloorTheme theme = arena::themeForFloor(stage->floor);
@@ -165,6 +171,8 @@ extern "C" void bosses_draw(double seconds) {
 }
 
 int main() {
-  platform::install(&webplatform::webPlatform());
+  platform::Platform& p = webplatform::webPlatform();
+  platform::install(&p);
+  core::setPlatformRandom([&p] { return p.random.next(); });
   return 0;
 }

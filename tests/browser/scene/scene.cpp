@@ -8,12 +8,18 @@
 #include "arena/FloorTheme.hpp"
 #include "arena/Renderer.hpp"
 #include "audio/RhythmClock.hpp"
+#include "core/RunRandom.hpp"
 #include "effects/Effects.hpp"
 #include "platform/web/WebPlatform.hpp"
 
 namespace {
 std::unique_ptr<arena::Renderer> sceneRenderer;
 std::unique_ptr<effects::Effects> sceneEffects;
+
+audio::RhythmClock& beat() {
+  static audio::RhythmClock clock(webplatform::webPlatform().clock);
+  return clock;
+}
 }  // namespace
 
 extern "C" void scene_draw(int floor, double seconds) {
@@ -26,14 +32,14 @@ extern "C" void scene_draw(int floor, double seconds) {
   if (!sceneRenderer) sceneRenderer = std::make_unique<arena::Renderer>(p.canvas);
   sceneRenderer->resize(ctx.width(), ctx.height());
 
-  arena::Camera camera;
+  arena::Camera camera(p.random);
   camera.resize(w, h);
   // look at the arena's edge so its border is in the picture
   double edge = arena::arenaRadius(arena::arenaSides(floor));
   camera.snapTo(edge * 0.85, edge * 0.2);
   arena::FloorTheme theme = arena::themeForFloor(floor);
 
-  sceneEffects = std::make_unique<effects::Effects>(p.random, audio::rhythm);
+  sceneEffects = std::make_unique<effects::Effects>(p.random, beat());
   double cx = edge * 0.85, cy = edge * 0.2;
   sceneEffects->spawnBurst(cx - 120, cy - 60, 40, theme.accent, 260);
   sceneEffects->spawnBurst(cx - 260, cy + 80, 30, "#ff5a7a", 220);
@@ -55,6 +61,8 @@ extern "C" void scene_draw(int floor, double seconds) {
 }
 
 int main() {
-  platform::install(&webplatform::webPlatform());
+  platform::Platform& p = webplatform::webPlatform();
+  platform::install(&p);
+  core::setPlatformRandom([&p] { return p.random.next(); });
   return 0;
 }

@@ -10,7 +10,7 @@ namespace {
 class CameraTest : public ::testing::Test {
  protected:
   fakes::FakePlatform platform;
-  arena::Camera camera;
+  arena::Camera camera{platform.random};
 
   // The translation that one applyTransform recorded.
   std::vector<double> translation() {
@@ -38,7 +38,7 @@ TEST_F(CameraTest, ShakeAccumulatesToOneAndDecaysToZero) {
 }
 
 TEST_F(CameraTest, FollowCoversTheSameShareWhateverTheFrameRate) {
-  arena::Camera a, b;
+  arena::Camera a{platform.random}, b{platform.random};
   for (int i = 0; i < 60; ++i) a.follow(1000.0, -500.0, 1.0 / 60);
   for (int i = 0; i < 20; ++i) b.follow(1000.0, -500.0, 1.0 / 20);
   const double share = 1 - std::exp(-6.0);

@@ -46,7 +46,7 @@ std::vector<Segment> strokedLines(const std::vector<CanvasCall>& calls) {
 class GroundTest : public ::testing::Test {
  protected:
   fakes::FakePlatform platform;
-  arena::Camera camera;
+  arena::Camera camera{platform.random};
   arena::Ground ground;
   platform::Canvas2D& ctx = platform.canvas.mainCanvas();
 

@@ -19,9 +19,10 @@ using fakes::CanvasCall;
 class RendererTest : public ::testing::Test {
  protected:
   fakes::FakePlatform platform;
+  audio::RhythmClock beat{platform.clock};
   platform::Canvas2D& ctx = platform.canvas.mainCanvas();  // 800 x 600 device pixels
   arena::Renderer renderer{platform.canvas};
-  arena::Camera camera;
+  arena::Camera camera{platform.random};
   arena::FloorTheme theme = arena::themeForFloor(1);
   arena::RenderInput in;
 
@@ -95,7 +96,7 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
   in.fogActive = true;
   in.impact = 0.5;
   in.joystick = arena::JoystickView{100, 500, 0.5, 0, 60};
-  effects::Effects fx{platform.random, audio::rhythm};
+  effects::Effects fx{platform.random, beat};
   fx.damageVignette = 0.2;
   fx.spawnRelicWave(0, 0, 100, "#ff8b38");
   in.effects = &fx;
@@ -405,7 +406,7 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
 // arrows glow too, in both looks, whether the bloom's first copy is read from the frame or
 // built from the renderer's layers.
 TEST_F(RendererTest, HurtFrameAndObjectiveArrowsAreBloomed) {
-  effects::Effects fx{platform.random, audio::rhythm};
+  effects::Effects fx{platform.random, beat};
   fx.damageVignette = 0.2;
   in.effects = &fx;
   in.layers.enemies = glowing("enemies");

@@ -240,11 +240,11 @@ TEST_F(MusicTest, FollowsTheMusicVolumeSetting) {
   auto& m = music();
   gesture();
   m.play("menu", false, "main");
-  core::Settings::update({.musicVolume = 0.2});
+  core::Settings(fp.storage, fp.window).update({.musicVolume = 0.2});
   EXPECT_EQ(m.volume, 0.2);
   settle();
   EXPECT_EQ(element("menu:0").volume, 0.2);
-  core::Settings::update({.musicVolume = 0});
+  core::Settings(fp.storage, fp.window).update({.musicVolume = 0});
   settle();
   EXPECT_TRUE(element("menu:0").paused);
 }

@@ -7,16 +7,12 @@
 
 namespace {
 
-using audio::rhythm;
-
 class RhythmClockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    rhythm.bind(nullptr);
-    rhythm.resetRun();
-  }
   void at(double seconds) { platform.clock.nowMs = seconds * 1000; }
   fakes::FakePlatform platform;
+  // Nothing plays: the page's clock at the default tempo.
+  audio::RhythmClock rhythm{platform.clock};
   const double beat = 60.0 / 128;
 };
 

@@ -102,7 +102,7 @@ class HostileSettingsTest : public ::testing::Test {
   fakes::FakePlatform platform;
   core::SettingsRecord load(const std::string& text) {
     platform.storage.items[std::string(core::Settings::KEY)] = text;
-    return core::Settings::load();
+    return core::Settings(platform.storage, platform.window).load();
   }
 };
 
@@ -132,7 +132,7 @@ TEST_F(HostileSettingsTest, AChangedTextIsReadAgain) {
   EXPECT_EQ(load(R"({"language":"en"})").language, "en");
   EXPECT_EQ(load(R"({"language":"fr"})").language, "fr");
   platform.storage.items.clear();
-  EXPECT_EQ(core::Settings::load(), core::SettingsRecord{});
+  EXPECT_EQ(core::Settings(platform.storage, platform.window).load(), core::SettingsRecord{});
 }
 
 }  // namespace

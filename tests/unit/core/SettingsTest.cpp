@@ -12,6 +12,7 @@ using core::SettingsRecord;
 class SettingsTest : public ::testing::Test {
  protected:
   fakes::FakePlatform platform;
+  Settings settings{platform.storage, platform.window};
   void store(const std::string& text) { platform.storage.items[std::string(Settings::KEY)] = text; }
 };
 
@@ -33,18 +34,18 @@ TEST_F(SettingsTest, ReadsStoredValuesByTheFieldRules) {
   };
   for (const auto& c : cases) {
     store(c.stored);
-    SettingsRecord r = Settings::load();
+    SettingsRecord r = settings.load();
     EXPECT_DOUBLE_EQ(r.musicVolume, c.music) << c.stored;
     EXPECT_DOUBLE_EQ(r.sfxVolume, c.sfx) << c.stored;
     EXPECT_EQ(r.language, c.language) << c.stored;
   }
 }
 
-TEST_F(SettingsTest, MissingRecordGivesDefaults) { EXPECT_EQ(Settings::load(), SettingsRecord{}); }
+TEST_F(SettingsTest, MissingRecordGivesDefaults) { EXPECT_EQ(settings.load(), SettingsRecord{}); }
 
 TEST_F(SettingsTest, UpdateWithOnlyALanguageKeepsTheVolumesAndAnnouncesTheWholeRecord) {
   store(R"({"musicVolume":0.2,"sfxVolume":0.9,"language":"fr"})");
-  auto next = Settings::update({.language = "en"});
+  auto next = settings.update({.language = "en"});
   ASSERT_TRUE(next);
   EXPECT_EQ(*next, (SettingsRecord{0.2, 0.9, "en"}));
   const std::string expected = R"({"musicVolume":0.2,"sfxVolume":0.9,"language":"en"})";
@@ -56,7 +57,7 @@ TEST_F(SettingsTest, UpdateWithOnlyALanguageKeepsTheVolumesAndAnnouncesTheWholeR
 }
 
 TEST_F(SettingsTest, UpdateNormalisesThePatch) {
-  auto next = Settings::update({.musicVolume = 1.5, .sfxVolume = std::nan(""), .language = "xx"});
+  auto next = settings.update({.musicVolume = 1.5, .sfxVolume = std::nan(""), .language = "xx"});
   ASSERT_TRUE(next);
   EXPECT_EQ(*next, (SettingsRecord{1, 0.5, "fr"}));
   EXPECT_EQ(platform.storage.items[std::string(Settings::KEY)], R"({"musicVolume":1,"sfxVolume":0.5,"language":"fr"})");
@@ -64,9 +65,9 @@ TEST_F(SettingsTest, UpdateNormalisesThePatch) {
 
 TEST_F(SettingsTest, AFailedWriteAnnouncesNothing) {
   platform.storage.failWrites = true;
-  EXPECT_FALSE(Settings::update({.musicVolume = 0.1}));
+  EXPECT_FALSE(settings.update({.musicVolume = 0.1}));
   EXPECT_TRUE(platform.window.customEvents.empty());
-  EXPECT_EQ(Settings::load(), SettingsRecord{});
+  EXPECT_EQ(settings.load(), SettingsRecord{});
 }
 
 TEST_F(SettingsTest, ResetSaveKeepsOnlyTheSettingsTextAndForeignKeys) {
@@ -78,7 +79,7 @@ TEST_F(SettingsTest, ResetSaveKeepsOnlyTheSettingsTextAndForeignKeys) {
   items["zelmor_local_godmode"] = "1";
   items["other_key"] = "x";
   items["zelmorless"] = "y";
-  EXPECT_TRUE(Settings::resetSave());
+  EXPECT_TRUE(settings.resetSave());
   EXPECT_EQ(items,
             (std::map<std::string, std::string>{{"zelmor_settings_v1", odd}, {"other_key", "x"}, {"zelmorless", "y"}}));
   EXPECT_TRUE(platform.window.customEvents.empty());
@@ -91,16 +92,16 @@ TEST_F(SettingsTest, ResetSaveReportsARefusedRemoval) {
   items["zelmor_player_name"] = "Kim";
   items["zelmor_\xed\xb0\x80"] = "odd";  // a name the page's storage holds with a lone surrogate
   platform.storage.refusedKeys.insert("zelmor_meta");
-  EXPECT_FALSE(Settings::resetSave());
+  EXPECT_FALSE(settings.resetSave());
   EXPECT_EQ(items, (std::map<std::string, std::string>{{"zelmor_meta", "{}"}}));
   platform.storage.refusedKeys.clear();
-  EXPECT_TRUE(Settings::resetSave());
+  EXPECT_TRUE(settings.resetSave());
   EXPECT_TRUE(items.empty());
 }
 
 TEST_F(SettingsTest, ResetSaveWithoutSettingsStoresNone) {
   platform.storage.items["zelmor_meta"] = "{}";
-  EXPECT_TRUE(Settings::resetSave());
+  EXPECT_TRUE(settings.resetSave());
   EXPECT_TRUE(platform.storage.items.empty());
 }
 

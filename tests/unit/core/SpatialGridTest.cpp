@@ -107,6 +107,7 @@ class SpatialGridTest : public ::testing::Test {
     core::setRunRandom([] { return 0.5; });
   }
   fakes::FakePlatform platform;
+  audio::RhythmClock beat{platform.clock};
 };
 
 TEST_F(SpatialGridTest, SeparationMovesEveryEnemyExactlyAsTheScanOfItsCells) {
@@ -168,7 +169,7 @@ TEST_F(SpatialGridTest, BulletsStrikeTheSameFirstTargetAsTheWholeList) {
       weapons::ProjectileOptions o;
       o.x = (rng.next() * 2 - 1) * (c.spread + 50);
       o.y = (rng.next() * 2 - 1) * (c.spread + 50);
-      weapons::Projectile viaList(o, audio::rhythm), viaGrid(o, audio::rhythm);
+      weapons::Projectile viaList(o, beat), viaGrid(o, beat);
       auto a = viaList.checkHit(targets);
       // the struck target is not killed, so both bullets see the same list
       auto b = viaGrid.checkHit(grid);

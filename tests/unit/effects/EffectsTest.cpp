@@ -21,13 +21,14 @@ using effects::Effects;
 class EffectsTest : public ::testing::Test {
  protected:
   fakes::FakePlatform platform;
+  audio::RhythmClock beat{platform.clock};
   bool onBeat = false;
   std::unique_ptr<Effects> fx;
 
   EffectsTest() {
     effects::EffectsHooks hooks;
     hooks.isOnBeat = [this] { return onBeat; };
-    fx = std::make_unique<Effects>(platform.random, audio::rhythm, hooks);
+    fx = std::make_unique<Effects>(platform.random, beat, hooks);
   }
 
   void fillParticles(std::size_t n) { fx->particles.assign(n, effects::Particle{0, 0, 0, 0, 10, 2, "#fff"}); }
@@ -151,7 +152,7 @@ TEST_F(EffectsTest, AnOnBeatHitMergedInMarksTheNumberWithoutABurstOrLongerLife) 
 }
 
 TEST_F(EffectsTest, WithoutABeatHookTheBeatClockJudgesTheHit) {
-  Effects plain{platform.random, audio::rhythm};
+  Effects plain{platform.random, beat};
   platform.clock.nowMs = 0;  // no music: 128 beats per minute from the page's clock
   plain.spawnDamageText(0, 0, 5, core::DamageSource::Pistol);
   platform.clock.nowMs = 234;  // 0.234 s from the nearest beat
@@ -219,7 +220,7 @@ TEST_F(EffectsTest, DeathsAndBrokenCachesAreReadThroughTheHooks) {
     return DeathSubject{30, 40, 20, "#00ff00", true, false};
   };
   hooks.locateObject = [&](const std::shared_ptr<arena::ArenaObject>&) { return core::Vec2{-5, 6}; };
-  fx = std::make_unique<Effects>(platform.random, audio::rhythm, hooks);
+  fx = std::make_unique<Effects>(platform.random, beat, hooks);
 
   events.emit(core::ev::EnemyDied{enemy});
   ASSERT_EQ(fx->deathMarks.size(), 1u);

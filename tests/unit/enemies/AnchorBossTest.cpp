@@ -45,7 +45,7 @@ class AnchorTest : public testing_support::BossFight {
     o.x = 250;
     o.y = 0;
     o.level = level;
-    return add(std::dynamic_pointer_cast<AnchorBoss>(enemies::makeBoss(21, o, audio::rhythm)));
+    return add(std::dynamic_pointer_cast<AnchorBoss>(enemies::makeBoss(21, o, beat)));
   }
   std::vector<std::shared_ptr<AnchorNode>> beacons() const {
     std::vector<std::shared_ptr<AnchorNode>> out;

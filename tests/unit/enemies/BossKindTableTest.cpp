@@ -42,7 +42,7 @@ TEST_F(BossKindTableTest, EachRowMakesTheBossOfItsFloor) {
   std::set<std::string> names;
   for (const auto& [kind, floor] : KINDS) {
     SCOPED_TRACE(std::string(core::bossTypeName(kind.bossType)));
-    auto boss = enemies::makeBoss(floor, options(), audio::rhythm);
+    auto boss = enemies::makeBoss(floor, options(), beat);
     ASSERT_TRUE(boss);
     EXPECT_EQ(boss->bossType, kind.bossType);
     // Its name is the text of its key, not the key.
@@ -70,7 +70,7 @@ TEST_F(BossKindTableTest, EachRowMakesTheBossOfItsFloor) {
 TEST_F(BossKindTableTest, EachRowGivesTheEnragedShapeAndAFasterBody) {
   for (const auto& [kind, floor] : KINDS) {
     SCOPED_TRACE(std::string(core::bossTypeName(kind.bossType)));
-    auto boss = add(enemies::makeBoss(floor, options(), audio::rhythm));
+    auto boss = add(enemies::makeBoss(floor, options(), beat));
     const double calm = boss->speed;
     boss->enrage();
     if (&kind == &enemies::MITOSIS_KIND) {

@@ -30,7 +30,7 @@ class BossTest : public testing_support::BossFight {
     BossOptions o;
     o.x = x;
     o.y = y;
-    return add(enemies::makeBoss(3, o, audio::rhythm));
+    return add(enemies::makeBoss(3, o, beat));
   }
 };
 
@@ -41,7 +41,7 @@ TEST_F(BossTest, RotationByFloorGivesTheSevenTypesInOrderThenTheColossusAgain) {
                           T::Prism,    T::Prism,    T::Prism,    T::Citadel,  T::Citadel,  T::Citadel, T::Anchor,
                           T::Anchor,   T::Anchor,   T::Colossus, T::Colossus};
   for (int floor = 0; floor <= 24; ++floor) {
-    auto boss = enemies::makeBoss(floor, {}, audio::rhythm);
+    auto boss = enemies::makeBoss(floor, {}, beat);
     EXPECT_EQ(boss->bossType, expected[floor]) << "floor " << floor;
     EXPECT_TRUE(boss->isBoss);
   }
@@ -49,13 +49,13 @@ TEST_F(BossTest, RotationByFloorGivesTheSevenTypesInOrderThenTheColossusAgain) {
   ASSERT_EQ(enemies::BOSS_VARIANTS.size(), core::BOSS_TYPES.size());
   for (std::size_t i = 0; i < enemies::BOSS_VARIANTS.size(); ++i) {
     EXPECT_EQ(enemies::BOSS_VARIANTS[i].bossType, core::BOSS_TYPES[i]);
-    EXPECT_EQ(enemies::BOSS_VARIANTS[i].make({}, audio::rhythm)->bossType, core::BOSS_TYPES[i]);
+    EXPECT_EQ(enemies::BOSS_VARIANTS[i].make({}, beat)->bossType, core::BOSS_TYPES[i]);
   }
-  EXPECT_NE(dynamic_cast<enemies::SplitterBoss*>(enemies::makeBoss(33, {}, audio::rhythm).get()), nullptr);
+  EXPECT_NE(dynamic_cast<enemies::SplitterBoss*>(enemies::makeBoss(33, {}, beat).get()), nullptr);
 }
 
 TEST_F(BossTest, HitPointsFollowLevelFloorAndEachTypesFactorRoundedTwice) {
-  EXPECT_EQ(enemies::makeBoss(3, {}, audio::rhythm)->maxHp, 4360);
+  EXPECT_EQ(enemies::makeBoss(3, {}, beat)->maxHp, 4360);
   struct Case {
     int floor;
     double hp;  // level 8, the floor's factor 1 + 0.14 x (floor - 1)
@@ -65,7 +65,7 @@ TEST_F(BossTest, HitPointsFollowLevelFloorAndEachTypesFactorRoundedTwice) {
     BossOptions o;
     o.level = 8;
     o.hpMult = 1 + 0.14 * (c.floor - 1);
-    auto boss = enemies::makeBoss(c.floor, o, audio::rhythm);
+    auto boss = enemies::makeBoss(c.floor, o, beat);
     EXPECT_EQ(boss->maxHp, c.hp) << boss->bossType;
     EXPECT_EQ(boss->hp, c.hp) << boss->bossType;
   }
@@ -250,7 +250,7 @@ TEST_F(BossTest, NoShotListMeansNoVolleyAndNoImpact) {
 TEST_F(BossTest, ABossKilledBeforeItsStepNeitherEnragesNorSplitsNorFires) {
   BossOptions o;
   for (int floor : {3, 12, 21}) {
-    auto b = enemies::makeBoss(floor, o, audio::rhythm);
+    auto b = enemies::makeBoss(floor, o, beat);
     b->entranceTimer = 0;
     b->behaviorTimer = 0;  // a volley or a step change falls due now
     b->takeDamage(b->hp + 1);
@@ -353,7 +353,7 @@ namespace {
 TEST_F(BossTest, AVortexMarkOnEveryBossFadesWithWorldTime) {
   for (int floor : {3, 6, 9, 12, 15, 18, 21}) {
     list.clear();
-    auto boss = add(enemies::makeBoss(floor, {}, audio::rhythm));
+    auto boss = add(enemies::makeBoss(floor, {}, beat));
     boss->vortexSlowTimer = 0.5;
     boss->vortexSlowFactor = 0.6;
     for (int i = 0; i < 20; ++i) frame(STEP, 0.4);  // about 0.33 s

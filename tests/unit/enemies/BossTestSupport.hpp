@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/RunRandom.hpp"
@@ -28,6 +29,7 @@ inline constexpr double STEP = 1.0 / 64;  // exact in binary, so whole timers en
 class BossFight : public ::testing::Test {
  protected:
   fakes::FakePlatform platform;
+  audio::RhythmClock beat{platform.clock};
   TestPlayer player;
   enemies::EnemyProjectileList shots;
   enemies::EnemyList list;

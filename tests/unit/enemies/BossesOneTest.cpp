@@ -36,7 +36,7 @@ class EyeTest : public testing_support::BossFight {
     BossOptions o;
     o.x = x;
     o.y = y;
-    return add(as<enemies::SniperBoss>(enemies::makeBoss(floor, o, audio::rhythm)));
+    return add(as<enemies::SniperBoss>(enemies::makeBoss(floor, o, beat)));
   }
 };
 
@@ -136,7 +136,7 @@ class HiveTest : public testing_support::BossFight {
  protected:
   std::shared_ptr<enemies::SummonerBoss> hive(int floor = 9) {
     BossOptions o;
-    return add(as<enemies::SummonerBoss>(enemies::makeBoss(floor, o, audio::rhythm)));
+    return add(as<enemies::SummonerBoss>(enemies::makeBoss(floor, o, beat)));
   }
   int minions() const { return static_cast<int>(list.size()) - 1; }
 };
@@ -145,7 +145,7 @@ TEST_F(HiveTest, TakesRelaySupportAndSummonsAtItsFloorsLevel) {
   auto h = hive();
   EXPECT_TRUE(h->acceptsRelaySupport);
   EXPECT_EQ(h->minionLevel, 9);
-  EXPECT_EQ(enemies::SummonerBoss(BossOptions{}, audio::rhythm).minionLevel, 3);
+  EXPECT_EQ(enemies::SummonerBoss(BossOptions{}, beat).minionLevel, 3);
 }
 
 TEST_F(HiveTest, StepsGoSummonSummonSpitOnTheBeat) {
@@ -220,7 +220,7 @@ class MitosisTest : public testing_support::BossFight {
     BossOptions o;
     o.x = x;
     o.y = y;
-    return add(as<enemies::SplitterBoss>(enemies::makeBoss(12, o, audio::rhythm)));
+    return add(as<enemies::SplitterBoss>(enemies::makeBoss(12, o, beat)));
   }
   std::shared_ptr<enemies::SplitterBoss> second() const {
     return list.size() > 1 ? std::dynamic_pointer_cast<enemies::SplitterBoss>(list[1]) : nullptr;

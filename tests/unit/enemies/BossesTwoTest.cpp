@@ -159,7 +159,7 @@ TEST_F(PrismBeamTest, KeepsASevenPointTrailNewestFirstAndHitsThePlayerOnce) {
 class PrismTest : public testing_support::BossFight {
  protected:
   std::shared_ptr<enemies::PrismBoss> prism() {
-    return add(std::dynamic_pointer_cast<enemies::PrismBoss>(enemies::makeBoss(15, {}, audio::rhythm)));
+    return add(std::dynamic_pointer_cast<enemies::PrismBoss>(enemies::makeBoss(15, {}, beat)));
   }
 };
 
@@ -247,7 +247,7 @@ class CitadelTest : public testing_support::BossFight {
     core::events.on<core::ev::EnemyHit>([this](const core::ev::EnemyHit& e) { hits.push_back(e); });
   }
   std::shared_ptr<enemies::CitadelBoss> citadel() {
-    return add(std::dynamic_pointer_cast<enemies::CitadelBoss>(enemies::makeBoss(18, {}, audio::rhythm)));
+    return add(std::dynamic_pointer_cast<enemies::CitadelBoss>(enemies::makeBoss(18, {}, beat)));
   }
 };
 

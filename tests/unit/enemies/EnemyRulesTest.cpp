@@ -26,7 +26,8 @@ using testing_support::TestPlayer;
 class EnemyRulesTest : public ::testing::Test {
  protected:
   fakes::FakePlatform platform;
-  arena::Camera camera;
+  audio::RhythmClock beat{platform.clock};
+  arena::Camera camera{platform.random};
   TestPlayer player;
   EnemyList list;
   enemies::HazardList hazards;
@@ -52,7 +53,7 @@ class EnemyRulesTest : public ::testing::Test {
 };
 
 TEST_F(EnemyRulesTest, GuardianShieldsCapAndRelayBuffsSkipTheirOwnKind) {
-  enemies::EnemySpawner spawner(&camera, audio::rhythm, 1);
+  enemies::EnemySpawner spawner(&camera, beat, 1);
   auto g1 = add(EnemyKind::Guardian, 0), g2 = add(EnemyKind::Guardian, 100);
   auto shielded = add(EnemyKind::Chaser, 50);
   auto relay1 = add(EnemyKind::Relay, 1000), relay2 = add(EnemyKind::Relay, 1100);
@@ -91,7 +92,7 @@ TEST_F(EnemyRulesTest, GuardianShieldsCapAndRelayBuffsSkipTheirOwnKind) {
 }
 
 TEST_F(EnemyRulesTest, SeedersDropPoolsAndTheNineteenthPushesOutTheOldest) {
-  enemies::EnemySpawner spawner(&camera, audio::rhythm, 1);
+  enemies::EnemySpawner spawner(&camera, beat, 1);
   auto seeder = add(EnemyKind::Seeder, 0);
   for (int i = 0; i < 19; ++i) {
     seeder->x = i;
@@ -107,7 +108,7 @@ TEST_F(EnemyRulesTest, SeedersDropPoolsAndTheNineteenthPushesOutTheOldest) {
 }
 
 TEST_F(EnemyRulesTest, SummonerCallsWalkersIntoTheFreePlacesUnderTheCap) {
-  enemies::EnemySpawner spawner(&camera, audio::rhythm, 1);
+  enemies::EnemySpawner spawner(&camera, beat, 1);
   spawner.maxEnemies = 3;
   auto summoner = add(EnemyKind::Summoner, 100, 0, 21);
   summoner->spin = 0;

@@ -27,7 +27,8 @@ using testing_support::TestPlayer;
 class SpawnerTest : public ::testing::Test {
  protected:
   fakes::FakePlatform platform;
-  arena::Camera camera;
+  audio::RhythmClock beat{platform.clock};
+  arena::Camera camera{platform.random};
   TestPlayer player;
   std::deque<double> script;  // next draws; 0.5 once it runs dry
   int draws = 0;
@@ -65,18 +66,18 @@ TEST_F(SpawnerTest, HitPointAndSpeedFormulasGiveTheWorkedValues) {
       {4, 52, &brute, 1, 834}, {4, 55, &walker, 0.75, 45},
   };
   for (const auto& c : cases) {
-    EnemySpawner s(&camera, audio::rhythm, c.floor);
+    EnemySpawner s(&camera, beat, c.floor);
     const double minutes = s.effectiveTime(c.runTime) / 60;
     EXPECT_EQ(s.makeFromDef(*c.def, 0, 0, minutes, c.hpScale)->hp, c.hp) << c.def->id << " floor " << c.floor;
   }
-  EnemySpawner s(&camera, audio::rhythm, 1);
+  EnemySpawner s(&camera, beat, 1);
   // speedBase + r x speedRandom + min(minutes x speedPerMinute, speedCap), r = 0.5
   EXPECT_DOUBLE_EQ(s.makeWalker(0, 0, 2)->speed, 70 + 10 + 24);
   EXPECT_DOUBLE_EQ(s.makeWalker(0, 0, 10)->speed, 70 + 10 + 60);
   EXPECT_DOUBLE_EQ(s.makeFromDef(brute, 0, 0, 10)->speed, 50 + 40);  // no random part, still a draw
 
   EXPECT_DOUBLE_EQ(s.currentInterval(150), (1.15 + 0.34) / 2);
-  EXPECT_DOUBLE_EQ(EnemySpawner(&camera, audio::rhythm, 10).currentInterval(0), 0.34);
+  EXPECT_DOUBLE_EQ(EnemySpawner(&camera, beat, 10).currentInterval(0), 0.34);
   s.campPressure.spawn = 2;
   EXPECT_DOUBLE_EQ(s.currentInterval(300), 0.17);
 }
@@ -96,7 +97,7 @@ TEST_F(SpawnerTest, RollWeightsRampByTimeAndFloor) {
 }
 
 TEST_F(SpawnerTest, FactoryDrawsSpeedFirstAndCopiesTheCampPressure) {
-  EnemySpawner s(&camera, audio::rhythm, 1);
+  EnemySpawner s(&camera, beat, 1);
   s.campPressure = {2, 1.5, 1.3, 1.4, 1};
   script = {0.25, 0.1, 0.2, 0.3, 0.4, 0.6};
   auto e = s.makeWalker(0, 0, 0);
@@ -111,7 +112,7 @@ TEST_F(SpawnerTest, FactoryDrawsSpeedFirstAndCopiesTheCampPressure) {
 }
 
 TEST_F(SpawnerTest, TrickleStartsAtHalfASecondWithWalkersAndPausesAtTheCap) {
-  EnemySpawner s(&camera, audio::rhythm, 1);
+  EnemySpawner s(&camera, beat, 1);
   EnemyList list;
   s.update(0.4, 0.4, player, list);
   EXPECT_TRUE(list.empty());
@@ -145,7 +146,7 @@ TEST_F(SpawnerTest, PackDrawsComeOnlyWhenThePackGrows) {
       {{0.1, 0.1}, 104, 1, 2 + 9},  // a pack of three with one place left adds one
   };
   for (const auto& c : cases) {
-    EnemySpawner s(&camera, audio::rhythm, 7);
+    EnemySpawner s(&camera, beat, 7);
     s.timer = 0;
     EnemyList list = filler(c.alive);
     script = c.pack;
@@ -155,7 +156,7 @@ TEST_F(SpawnerTest, PackDrawsComeOnlyWhenThePackGrows) {
     EXPECT_EQ(draws, c.draws);
   }
   // Before 60 s of effective time no pack is rolled at all.
-  EnemySpawner early(&camera, audio::rhythm, 1);
+  EnemySpawner early(&camera, beat, 1);
   early.timer = 0;
   EnemyList list;
   draws = 0;
@@ -164,18 +165,18 @@ TEST_F(SpawnerTest, PackDrawsComeOnlyWhenThePackGrows) {
 }
 
 TEST_F(SpawnerTest, ElitesAndHordesKeepTheirMarksAndWaitForBeatAndBar) {
-  EnemySpawner s(&camera, audio::rhythm, 1);
+  EnemySpawner s(&camera, beat, 1);
   EnemyList list = filler(105);  // the trickle stays paused; marks ignore the cap
   std::vector<double> elites, hordes;
   std::vector<bool> eliteOnBeat, hordeOnBar;
   double runTime = 0;
   core::events.on<core::ev::EliteSpawned>([&](const core::ev::EliteSpawned&) {
     elites.push_back(runTime);
-    eliteOnBeat.push_back(audio::rhythm.isOnBeat());
+    eliteOnBeat.push_back(beat.isOnBeat());
   });
   core::events.on<core::ev::HordeSpawned>([&](const core::ev::HordeSpawned&) {
     hordes.push_back(runTime);
-    hordeOnBar.push_back(audio::rhythm.isDownbeat());
+    hordeOnBar.push_back(beat.isDownbeat());
   });
   platform.clock.nowMs = 1234;  // marks fall between beats
   const double dt = 1.0 / 60;
@@ -184,13 +185,13 @@ TEST_F(SpawnerTest, ElitesAndHordesKeepTheirMarksAndWaitForBeatAndBar) {
     platform.clock.nowMs += dt * 1000;
     s.update(dt, runTime, player, list);
   }
-  const double beat = 60.0 / 128, bar = 4 * beat;
+  const double beatLength = 60.0 / 128, bar = 4 * beatLength;
   const double eliteMarks[] = {52, 107, 162}, hordeMarks[] = {55, 135, 215};
   ASSERT_EQ(elites.size(), 3u);
   ASSERT_EQ(hordes.size(), 3u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_GE(elites[i], eliteMarks[i]);
-    EXPECT_LT(elites[i] - eliteMarks[i], beat + dt);
+    EXPECT_LT(elites[i] - eliteMarks[i], beatLength + dt);
     EXPECT_TRUE(eliteOnBeat[i]);
     EXPECT_GE(hordes[i], hordeMarks[i]);
     EXPECT_LT(hordes[i] - hordeMarks[i], bar + dt);
@@ -220,7 +221,7 @@ TEST_F(SpawnerTest, EliteChoicesWidenWithTheFloor) {
   };
   const Case cases[] = {{1, 0.99, "#2affb0"}, {4, 0.99, "#62a8ff"}, {7, 0.99, "#ff7b66"}, {7, 0.0, "#c96bff"}};
   for (const auto& c : cases) {
-    EnemySpawner s(&camera, audio::rhythm, c.floor);
+    EnemySpawner s(&camera, beat, c.floor);
     script = {0.5, c.r};  // angle, pick
     auto e = s.spawnElite(0, player);
     EXPECT_EQ(e->color, c.color) << c.floor;
@@ -230,7 +231,7 @@ TEST_F(SpawnerTest, EliteChoicesWidenWithTheFloor) {
 }
 
 TEST_F(SpawnerTest, HordeRingsAndColumnsAtMinuteSix) {
-  EnemySpawner s(&camera, audio::rhythm, 1);
+  EnemySpawner s(&camera, beat, 1);
   EnemyList ring;
   script = {0.1, 0.1, 0.25};  // ring, with a relay, at a quarter turn
   s.spawnHorde(360, player, ring);
@@ -255,7 +256,7 @@ TEST_F(SpawnerTest, HordeRingsAndColumnsAtMinuteSix) {
 TEST_F(SpawnerTest, ForcedIdReplacesTheRollWithoutAnnouncement) {
   int announced = 0;
   core::events.on("elite:spawned", [&] { ++announced; });
-  EnemySpawner s(&camera, audio::rhythm, 1);
+  EnemySpawner s(&camera, beat, 1);
   s.forcedEnemyId = "guardian";
   auto e = s.spawnOne(0, player);
   EXPECT_EQ(e->kind, EnemyKind::Guardian);

@@ -206,7 +206,7 @@ TEST_F(ArsenalGameTest, AllyEliteConvertsTheFirstThreeElitesOrIsCancelled) {
 TEST_F(ArsenalGameTest, ShockwaveHitsEnemiesOnScreenWithoutTheBeatAndIsSpentEvenOnNone) {
   start("gunner", "shockwave");
   platform.clock.nowMs = 60000.0 / 128 * 16;  // on the beat: a call would raise the combo
-  audio::rhythm.resetRun();
+  probe::rhythm(*game).resetRun();
   probe::run(*game).powerEHitless = 12;
   powers(0.01, false, true);
   EXPECT_EQ(probe::floorState(*game).powerEUsesThisFloor, 1);  // spent on nothing
@@ -220,7 +220,7 @@ TEST_F(ArsenalGameTest, ShockwaveHitsEnemiesOnScreenWithoutTheBeatAndIsSpentEven
   EXPECT_EQ(inside->hp, 1000 - 140);
   EXPECT_EQ(ally->hp, 1000 - 140);
   EXPECT_EQ(outside->hp, 1000);
-  EXPECT_EQ(audio::rhythm.combo, 0);
+  EXPECT_EQ(probe::rhythm(*game).combo, 0);
 }
 
 TEST_F(ArsenalGameTest, MusicRampsFollowWhicheverOfTwoOverlappingPowersEndsFirst) {

@@ -29,12 +29,13 @@ platform::HttpResponse reply(int status, std::string body) {
 class EndOfRunTest : public ::testing::Test {
  protected:
   EndOfRunTest() { uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html")); }
-  // A new game object on a clean bus (the last one's permanent listeners go with it).
-  void makeGame() {
+  // A new game object on a clean bus (the last one's permanent listeners go with it), on the
+  // fakes or on the services given.
+  void makeGame(platform::Platform* services = nullptr) {
     game.reset();
     core::events.clear();
     core::events.on<core::ev::RecordBeaten>([this](const core::ev::RecordBeaten&) { ++recordsBeaten; });
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    game = std::make_unique<GameManager>(services ? *services : platform.bundle, platform.dom.getElementById("game"));
   }
   // A run of the given counters under the given contract row (hunter by default).
   void play(int floor, int kills, int elites, int bosses, double seconds, std::size_t contract = 0) {
@@ -86,6 +87,8 @@ class EndOfRunTest : public ::testing::Test {
   }
 
   fakes::FakePlatform platform;
+  records::Leaderboard boards{platform.storage, platform.clock};
+  records::MetaProgression meta{platform.storage};
   std::unique_ptr<GameManager> game;
   int recordsBeaten = 0;
 };
@@ -100,7 +103,7 @@ TEST_F(EndOfRunTest, AnOrdinaryRunIsSubmittedThenAddedToTheLocalBoard) {
   ASSERT_EQ(platform.http.sent.size(), 1u);
   EXPECT_EQ(platform.http.sent[0].body,
             R"({"name":"Ada","floor":4,"kills":37,"eliteKills":2,"bossKills":1,"time":126,"dev":false})");
-  auto board = Leaderboard::load();
+  auto board = boards.load();
   ASSERT_EQ(board.size(), 1u);
   EXPECT_EQ(board[0].time, 126);
   ASSERT_TRUE(board[0].date);
@@ -125,14 +128,14 @@ TEST_F(EndOfRunTest, AnOrdinaryRunIsSubmittedThenAddedToTheLocalBoard) {
   // no card taken: an empty build (the class's passive is no part of it)
   EXPECT_TRUE(info.runSummary->build.empty());
   EXPECT_TRUE(info.runSummary->relics.empty());
-  EXPECT_TRUE(Leaderboard::dailyLoad().empty());
+  EXPECT_TRUE(boards.dailyLoad().empty());
 }
 
 TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoard) {
   records::RunEntry older;
   older.name = "Bo";
   older.floor = 9;
-  Leaderboard::save({older});
+  boards.save({older});
   makeGame();
   game->startRun("gunner", "Ada", "bulletTime");
   probe::player(*game).health.maxHp = probe::player(*game).health.hp = 1e6;
@@ -174,7 +177,8 @@ TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoa
   EXPECT_EQ(build.find("Ligne dégagée"), std::string::npos) << build;  // the gunner's passive is not a card
   EXPECT_NE(build.find(probe::upgrades(*game).buffList()[0].name), std::string::npos) << build;
   EXPECT_EQ(probe::upgrades(*game).stackCount(card), 1);
-  EXPECT_NE(build.find("♪ meilleur combo : " + std::to_string(audio::rhythm.bestCombo)), std::string::npos) << build;
+  EXPECT_NE(build.find("♪ meilleur combo : " + std::to_string(probe::rhythm(*game).bestCombo)), std::string::npos)
+      << build;
   const std::string relicsText = platform.dom.allText(blocks[1]);
   EXPECT_EQ(relicsText.rfind("RELIQUES", 0), 0u) << relicsText;
   EXPECT_NE(relicsText.find(relicName), std::string::npos) << relicsText;
@@ -257,14 +261,12 @@ TEST_F(EndOfRunTest, TheSubmissionGoesOutBeforeTheLocalAdd) {
   platform::Platform bundle{platform.canvas, platform.dom,    platform.window,   platform.storage,
                             platform.clock,  platform.timers, platform.gamepads, http,
                             platform.random, platform.audio,  platform.media};
-  platform::install(&bundle);
-  makeGame();
+  makeGame(&bundle);
   play(2, 3, 0, 0, 10);
   die();
   EXPECT_EQ(http.boardAtRequest, std::vector<std::string>{"none"});
-  EXPECT_EQ(Leaderboard::load().size(), 1u);
+  EXPECT_EQ(boards.load().size(), 1u);
   game.reset();
-  platform::install(&platform.bundle);
 }
 
 TEST_F(EndOfRunTest, ConditionsByKindOfRun) {
@@ -292,14 +294,14 @@ TEST_F(EndOfRunTest, ConditionsByKindOfRun) {
     play(6, 10, 1, 2, 300, 2);
     die();
     EXPECT_TRUE(gameOverShown()) << c.name;
-    EXPECT_EQ(Leaderboard::load().size(), c.local) << c.name;
-    EXPECT_EQ(Leaderboard::dailyLoad().size(), c.dailyBoard) << c.name;
+    EXPECT_EQ(boards.load().size(), c.local) << c.name;
+    EXPECT_EQ(boards.dailyLoad().size(), c.dailyBoard) << c.name;
     EXPECT_EQ(platform.http.sent.size(), c.submitted) << c.name;
     const auto& info = *probe::gameOverInfo(*game);
     // every kind of run earns, pays the contract, unlocks its archive and lists its records
     EXPECT_EQ(info.fragmentsEarned, 10) << c.name;
-    EXPECT_EQ(records::MetaProgression::fragments(), 15) << c.name;
-    auto journal = records::ArchiveJournal::unlocked();
+    EXPECT_EQ(meta.fragments(), 15) << c.name;
+    auto journal = records::ArchiveJournal(platform.storage).unlocked();
     EXPECT_NE(std::find(journal.begin(), journal.end(), "contract-climber"), journal.end()) << c.name;
     EXPECT_EQ(info.records.size(), 3u) << c.name;
     EXPECT_EQ(info.league->ranked, c.ranked) << c.name;
@@ -311,15 +313,15 @@ TEST_F(EndOfRunTest, ConditionsByKindOfRun) {
     if (c.dev) EXPECT_EQ(*info.unrankedReason, "RUN GOD MODE — TEST LOCAL NON CLASSÉ");
     if (c.daily && !c.dev) {
       EXPECT_EQ(info.rank, 1);
-      EXPECT_EQ(Leaderboard::dailyLoad()[0].day, *probe::dailyDay(*game));
-      EXPECT_TRUE(Leaderboard::dailyLoad()[0].daily);
+      EXPECT_EQ(boards.dailyLoad()[0].day, *probe::dailyDay(*game));
+      EXPECT_TRUE(boards.dailyLoad()[0].daily);
     }
     game.reset();
   }
 }
 
 TEST_F(EndOfRunTest, AnOrdinaryRunThatRaisesTheLeagueIsPromoted) {
-  Leaderboard::save({[] {
+  boards.save({[] {
     records::RunEntry e;
     e.floor = 5;
     return e;
@@ -338,14 +340,14 @@ TEST_F(EndOfRunTest, TheRunEndsOnceWhateverFollows) {
   die();
   core::events.emit<core::ev::RunAbandon>();
   probe::enterGameOver(*game);
-  EXPECT_EQ(Leaderboard::load().size(), 1u);
+  EXPECT_EQ(boards.load().size(), 1u);
   EXPECT_EQ(platform.http.sent.size(), 1u);
-  EXPECT_EQ(records::MetaProgression::fragments(), 5);
+  EXPECT_EQ(meta.fragments(), 5);
   // back in the menu a stray death changes nothing either
   core::events.emit<core::ev::RunRestart>();
   die();
   EXPECT_EQ(probe::state(*game), GameState::Menu);
-  EXPECT_EQ(Leaderboard::load().size(), 1u);
+  EXPECT_EQ(boards.load().size(), 1u);
 }
 
 TEST_F(EndOfRunTest, AbandoningFromThePauseEndsTheRunAsADeath) {
@@ -357,11 +359,11 @@ TEST_F(EndOfRunTest, AbandoningFromThePauseEndsTheRunAsADeath) {
   EXPECT_EQ(probe::state(*game), GameState::GameOver);
   EXPECT_TRUE(platform.dom.hasClass(platform.dom.getElementById("pause-screen"), "hidden"));
   EXPECT_TRUE(gameOverShown());
-  EXPECT_EQ(Leaderboard::load().size(), 1u);
+  EXPECT_EQ(boards.load().size(), 1u);
 }
 
 TEST_F(EndOfRunTest, ARunThatBeatsNothingRaisesNoRecord) {
-  Leaderboard::save({[] {
+  boards.save({[] {
     records::RunEntry e;
     e.floor = 9;
     e.kills = 100;
@@ -381,21 +383,21 @@ TEST_F(EndOfRunTest, TheContractPaysOnceAndOnlyWhenComplete) {
   makeGame();
   play(5, 0, 0, 0, 10, 2);  // climber, one floor short
   die();
-  EXPECT_EQ(records::MetaProgression::fragments(), 0);
+  EXPECT_EQ(meta.fragments(), 0);
   EXPECT_FALSE(probe::run(*game).contractRewarded);
-  auto first = records::ArchiveJournal::unlocked();
+  auto first = records::ArchiveJournal(platform.storage).unlocked();
   EXPECT_EQ(std::find(first.begin(), first.end(), "contract-climber"), first.end());
 
   play(6, 0, 0, 0, 10, 2);
   probe::run(*game).contractRewarded = true;  // already paid in this run
   die();
-  EXPECT_EQ(records::MetaProgression::fragments(), 0);
-  auto journal = records::ArchiveJournal::unlocked();
+  EXPECT_EQ(meta.fragments(), 0);
+  auto journal = records::ArchiveJournal(platform.storage).unlocked();
   EXPECT_EQ(journal.back(), "contract-climber");
 
   play(6, 0, 0, 0, 10, 2);
   die();
-  EXPECT_EQ(records::MetaProgression::fragments(), 5);
+  EXPECT_EQ(meta.fragments(), 5);
   EXPECT_TRUE(probe::run(*game).contractRewarded);
 }
 
@@ -414,13 +416,13 @@ TEST_F(EndOfRunTest, ARefusedWriteAtAnyStepLosesThatStepAlone) {
       EXPECT_TRUE(gameOverShown());
       ASSERT_TRUE(probe::gameOverInfo(*game));
       EXPECT_EQ(probe::gameOverInfo(*game)->fragmentsEarned, 10);
-      EXPECT_EQ(records::MetaProgression::fragments(), std::string(key) == "zelmor_meta" ? 0 : 15);
+      EXPECT_EQ(meta.fragments(), std::string(key) == "zelmor_meta" ? 0 : 15);
       bool journalRefused = std::string(key) == "zelmor_tower_archives_v1";
-      EXPECT_EQ(records::ArchiveJournal::unlocked().empty(), journalRefused);
+      EXPECT_EQ(records::ArchiveJournal(platform.storage).unlocked().empty(), journalRefused);
       bool localRefused = std::string(key) == "zelmor_leaderboard_v1";
       bool dailyRefused = std::string(key) == "zelmor_daily_leaderboard_v1";
-      EXPECT_EQ(Leaderboard::load().size(), !daily && !localRefused ? 1u : 0u);
-      EXPECT_EQ(Leaderboard::dailyLoad().size(), daily && !dailyRefused ? 1u : 0u);
+      EXPECT_EQ(boards.load().size(), !daily && !localRefused ? 1u : 0u);
+      EXPECT_EQ(boards.dailyLoad().size(), daily && !dailyRefused ? 1u : 0u);
       EXPECT_EQ(probe::gameOverInfo(*game)->rank, 1);
       // a refused local add keeps the rank but highlights no row
       EXPECT_EQ(probe::gameOverInfo(*game)->entryDate.has_value(), !daily && !localRefused);
@@ -491,8 +493,8 @@ TEST_F(EndOfRunTest, TheLiveRankRefreshesEverySecondAndFlagsOnlyNewBests) {
     e.kills = kills;
     board.push_back(e);
   }
-  Leaderboard::save(board);
-  Leaderboard::submitFloorTime(1, "Bo", 42);
+  boards.save(board);
+  boards.submitFloorTime(1, "Bo", 42);
   makeGame();
   game->startRun("bare", "Ada", "bulletTime");
   probe::spawner(*game).reset();  // no kill of its own may move the rank
@@ -531,9 +533,9 @@ TEST_F(EndOfRunTest, TheDailyLiveRankCountsThatDayAlone) {
   makeGame();
   records::RunEntry e;
   e.floor = 3;
-  Leaderboard::addDaily(*probe::dailyDay(*game), e);
-  Leaderboard::addDaily("1999-01-01", e);
-  Leaderboard::save({e, e});
+  boards.addDaily(*probe::dailyDay(*game), e);
+  boards.addDaily("1999-01-01", e);
+  boards.save({e, e});
   game->startRun("bare", "Ada", "bulletTime");
   probe::update(*game, 0.1);
   EXPECT_EQ(probe::liveRankInfo(*game)->rank, 2);
@@ -543,10 +545,10 @@ TEST_F(EndOfRunTest, TheDailyLiveRankCountsThatDayAlone) {
 TEST_F(EndOfRunTest, EachFloorUnlocksItsSectorsArchiveOnce) {
   makeGame();
   game->startRun("bare", "Ada", "bulletTime");
-  EXPECT_EQ(records::ArchiveJournal::unlocked(), std::vector<std::string>{"sector-recovery-basement"});
+  EXPECT_EQ(records::ArchiveJournal(platform.storage).unlocked(), std::vector<std::string>{"sector-recovery-basement"});
   while (probe::plan(*game).theme.sector->id == std::string("recovery-basement")) probe::nextFloor(*game);
   game->startRun("bare", "Ada", "bulletTime");
-  EXPECT_EQ(records::ArchiveJournal::unlocked(),
+  EXPECT_EQ(records::ArchiveJournal(platform.storage).unlocked(),
             (std::vector<std::string>{"sector-recovery-basement", "sector-condemned-factory"}));
 }
 

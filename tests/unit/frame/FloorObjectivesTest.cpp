@@ -125,7 +125,7 @@ TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
   EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("rollFloorModifier")), 0);
   EXPECT_EQ(probe::floorState(*game).floorModifier, "armored");
   EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult,
-                   enemies::EnemySpawner(&probe::camera(*game), audio::rhythm, 3).hpMult * 1.25);
+                   enemies::EnemySpawner(&probe::camera(*game), probe::rhythm(*game), 3).hpMult * 1.25);
   // the boss keeps its own hit points
   auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
   ASSERT_TRUE(boss);

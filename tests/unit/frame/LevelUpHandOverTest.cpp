@@ -272,10 +272,10 @@ TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {
   // Ids the journal gained while the offer opened.
   auto opened = [this](std::optional<core::BossType> bossType) {
     probe::floorState(*game).defeatedBossType = bossType;
-    const auto before = records::ArchiveJournal::unlocked();
+    const auto before = records::ArchiveJournal(platform.storage).unlocked();
     probe::offerRelicChoice(*game);
     std::vector<std::string> added;
-    for (const auto& id : records::ArchiveJournal::unlocked())
+    for (const auto& id : records::ArchiveJournal(platform.storage).unlocked())
       if (std::find(before.begin(), before.end(), id) == before.end()) added.push_back(id);
     return added;
   };
@@ -296,7 +296,7 @@ TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {
   for (const auto& c : cases)
     EXPECT_EQ(opened(c.bossType), c.added) << testing_support::bossTypeText(c.bossType, "none");
   // None of them opened a sector or a contract entry.
-  for (const auto& id : records::ArchiveJournal::unlocked())
+  for (const auto& id : records::ArchiveJournal(platform.storage).unlocked())
     EXPECT_TRUE(id.starts_with("boss-") || id == "sector-recovery-basement") << id;
 }
 
@@ -305,11 +305,11 @@ TEST_F(LevelUpHandOver, ABossFloorClearedThroughItsPauseUnlocksTheDossierWithThe
   climb();
   probe::floorState(*game).defeatedBossType = core::BossType::Prism;
   probe::completeFloor(*game);
-  auto journal = records::ArchiveJournal::unlocked();
+  auto journal = records::ArchiveJournal(platform.storage).unlocked();
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "boss-prism"), 0);  // not before the offer
   platform.timers.advance(2600);
   ASSERT_FALSE(hidden("power-select-screen"));
-  journal = records::ArchiveJournal::unlocked();
+  journal = records::ArchiveJournal(platform.storage).unlocked();
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "boss-prism"), 1);
 }
 

@@ -96,7 +96,7 @@ TEST_F(ObjectiveWiringTest, TheChargedCacheGrantsTheRunARareCache) {
 
 TEST_F(ObjectiveWiringTest, TheBossArrivesWithOneDrawItsBarBannerToastShakeAndEvent) {
   toFloor(3);
-  core::Settings::update({.language = "en"});
+  core::Settings(platform.storage, platform.window).update({.language = "en"});
   std::vector<core::ev::BossSpawned> spawned;
   core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
   BossObjective objective(probe::floor(*game), 3);
@@ -157,7 +157,7 @@ TEST_F(ObjectiveWiringTest, HandOversJoinTheListInOrderTheBarFollowsAndGoesWithT
   script({0.5});
   objective.update(80);
   auto boss = objective.boss;
-  auto clone = std::make_shared<enemies::Boss>(enemies::BossOptions{}, audio::rhythm);
+  auto clone = std::make_shared<enemies::Boss>(enemies::BossOptions{}, probe::rhythm(*game));
   auto addA = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
   auto addB = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
   boss->pendingClone = clone;

@@ -139,9 +139,9 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
        },
        [](GameManager& g) { EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.22); }},
       {"boss:spawned", nullptr,
-       [] {
+       [this] {
          ev::BossSpawned e;
-         e.boss = std::make_shared<enemies::SniperBoss>(enemies::BossOptions{}, audio::rhythm);
+         e.boss = std::make_shared<enemies::SniperBoss>(enemies::BossOptions{}, probe::rhythm(*game));
          core::events.emit(e);
        },
        [](GameManager& g) {

@@ -53,7 +53,7 @@ Played playSeededRun(const std::string& cls, int seconds) {
   probe::weapons(game).push_back(std::make_shared<weapons::MineWeapon>(p));
   auto vortex = std::make_shared<weapons::VortexMineWeapon>(p);
   probe::weapons(game).push_back(vortex);
-  probe::weapons(game).push_back(std::make_shared<weapons::MolotovWeapon>(p));
+  probe::weapons(game).push_back(std::make_shared<weapons::MolotovWeapon>(p, platform.random));
 
   Played out;
   core::events.on<core::ev::EnemyHit>([&](const core::ev::EnemyHit& e) { ++out.hitsBySource[e.source]; });

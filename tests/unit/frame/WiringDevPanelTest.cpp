@@ -39,7 +39,7 @@ TEST_F(WiringDevPanelTest, AnObjectiveForcedOverThePauseReplacesTheFloorsAndResu
   probe::toughen(g());
   frames(2);
   const std::string before(probe::objective(g())->kindId());
-  audio::rhythm.combo = 12;
+  probe::rhythm(g()).combo = 12;
   press("Escape");
   ASSERT_EQ(probe::state(g()), frame::GameState::Paused);
   press("g");
@@ -55,7 +55,7 @@ TEST_F(WiringDevPanelTest, AnObjectiveForcedOverThePauseReplacesTheFloorsAndResu
   EXPECT_EQ(probe::state(g()), frame::GameState::Running);
   EXPECT_TRUE(hidden("pause-screen"));
   EXPECT_EQ(probe::objective(g())->kindId(), kind);
-  EXPECT_EQ(audio::rhythm.combo, 0);
+  EXPECT_EQ(probe::rhythm(g()).combo, 0);
   EXPECT_EQ(wiring::words(text("toast")), "OBJECTIF : " + probe::objectiveIntro(g()));
 }
 

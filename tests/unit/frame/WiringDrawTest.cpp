@@ -50,7 +50,7 @@ TEST_F(WiringDrawTest, WhatIsInTheArenaIsOnTheCanvas) {
          weapons::ProjectileOptions o;
          o.x = 150;
          o.lifetime = 5;
-         probe::projectiles(t.g()).push_back(std::make_shared<weapons::Projectile>(o, audio::rhythm));
+         probe::projectiles(t.g()).push_back(std::make_shared<weapons::Projectile>(o, probe::rhythm(t.g())));
        }},
       {"an enemy shot", "rgba(255,255,255,0.5)",
        [](WiringDrawTest& t) {

@@ -210,7 +210,7 @@ TEST_F(WiringEventsTest, TheLiveRankShowsTheRunsPlace) {
     records::RunEntry better;
     better.name = "b";
     better.floor = 10;
-    records::Leaderboard::add(better);
+    records::Leaderboard(platform.storage, platform.clock).add(better);
   }
   start();
   probe::toughen(g());

@@ -30,7 +30,7 @@ TEST_F(WiringFloorStartTest, TheNextFloorStartsOnAnArenaEmptiedOfTheLastOne) {
   probe::enemyHazards(g()).push_back(enemies::EnemyHazard{300, 0});
   weapons::ProjectileOptions shot;
   shot.x = 200;
-  probe::projectiles(g()).push_back(std::make_shared<weapons::Projectile>(shot, audio::rhythm));
+  probe::projectiles(g()).push_back(std::make_shared<weapons::Projectile>(shot, probe::rhythm(g())));
   enemies::EnemyProjectileOptions spit;
   spit.x = -200;
   probe::enemyProjectiles(g()).push_back(std::make_shared<enemies::EnemyProjectile>(spit));
@@ -63,7 +63,7 @@ TEST_F(WiringFloorStartTest, TheViewIsOnThePlayerFromTheNewFloorsFirstFrame) {
 TEST_F(WiringFloorStartTest, TheComboStartsAgainOnEachFloor) {
   start();
   probe::toughen(g());
-  audio::rhythm.combo = 5;
+  probe::rhythm(g()).combo = 5;
   frames(1);
   ASSERT_FALSE(hidden("combo-label"));
   clearFloorAndTake("climb");
@@ -123,7 +123,7 @@ TEST_F(WiringFloorStartTest, AFloorPastTheBestStoredOneIsARecordToastedOnce) {
   records::RunEntry best;
   best.name = "p";
   best.floor = 1;
-  records::Leaderboard::add(best);
+  records::Leaderboard(platform.storage, platform.clock).add(best);
   start();
   probe::toughen(g());
   probe::completeFloor(g());
@@ -157,7 +157,7 @@ TEST_F(WiringFloorStartTest, ASecondRunCarriesNothingOfTheFirst) {
   const std::string card = probe::offeredCards(g()).front().name;
   clickFirst("upgrade-cards", ".upgrade-card");
   ASSERT_TRUE(contains("buffs", card)) << text("buffs");
-  audio::rhythm.bestCombo = 9;
+  probe::rhythm(g()).bestCombo = 9;
   // a card offer left open when the run is given up
   levelUp();
   ASSERT_EQ(probe::state(g()), frame::GameState::LevelUp);

@@ -78,7 +78,7 @@ TEST_F(WiringMenuTest, TheLeaguePanelShowsTheLeagueTheStoredRunsReached) {
   records::RunEntry best;
   best.name = "p";
   best.floor = 14;
-  records::Leaderboard::add(best);
+  records::Leaderboard(platform.storage, platform.clock).add(best);
   g();
   EXPECT_NE(text("league-detail").find("14"), std::string::npos) << text("league-detail");
 }
@@ -86,11 +86,11 @@ TEST_F(WiringMenuTest, TheLeaguePanelShowsTheLeagueTheStoredRunsReached) {
 TEST_F(WiringMenuTest, TheDailyMenuKeepsTheDayThePageWasOpenedOn) {
   platform.window.search = "?daily";
   platform.clock.epoch = 1.7e12;
-  const std::string day = records::utcDay();
+  const std::string day = records::utcDay(platform.clock.epochMs());
   records::RunEntry run;
   run.name = "KEPT";
   run.floor = 3;
-  records::Leaderboard::addDaily(day, run);
+  records::Leaderboard(platform.storage, platform.clock).addDaily(day, run);
   g();
   ASSERT_TRUE(contains("daily-summary", "KEPT")) << text("daily-summary");
   // midnight passes with the page open
@@ -100,7 +100,7 @@ TEST_F(WiringMenuTest, TheDailyMenuKeepsTheDayThePageWasOpenedOn) {
 }
 
 TEST_F(WiringMenuTest, FragmentsUnlockALockedPowerAtItsCost) {
-  records::MetaProgression::awardFragments(5000);
+  records::MetaProgression(platform.storage).awardFragments(5000);
   g();
   click("start-run-btn");
   platform::Element locked = 0;
@@ -111,13 +111,13 @@ TEST_F(WiringMenuTest, FragmentsUnlockALockedPowerAtItsCost) {
   bool costShown = false;
   for (const auto& power : player::POWER_POOL) {
     const std::string unlockId = "power:" + std::string(power.id);
-    if (records::MetaProgression::isUnlocked(unlockId)) continue;
+    if (records::MetaProgression(platform.storage).isUnlocked(unlockId)) continue;
     const std::string cost = std::to_string(records::MetaProgression::costOf(unlockId));
     costShown = costShown || platform.dom.allText(locked).find(cost) != std::string::npos;
   }
   EXPECT_TRUE(costShown) << platform.dom.allText(locked);
   platform.dom.click(locked);
-  EXPECT_LT(records::MetaProgression::fragments(), 5000);
+  EXPECT_LT(records::MetaProgression(platform.storage).fragments(), 5000);
 }
 
 TEST_F(WiringMenuTest, TheMenusDeveloperToggleSwitchesTheModeAndItsUnlocks) {

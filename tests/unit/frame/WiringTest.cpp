@@ -116,7 +116,7 @@ TEST_F(WiringTest, TheComboLineShowsTheOnBeatCombo) {
   start();
   frames(1);
   EXPECT_TRUE(hasClass("combo-label", "hidden"));
-  audio::rhythm.combo = 4;
+  probe::rhythm(g()).combo = 4;
   frames(1);
   EXPECT_FALSE(hasClass("combo-label", "hidden"));
   EXPECT_NE(text("combo-label").find('4'), std::string::npos) << text("combo-label");

@@ -134,7 +134,7 @@ TEST_F(WiringUpdateTest, ThePlayersShotFliesAndGoesAtTheEndOfItsLife) {
   o.dirX = 1;
   o.speed = 300;
   o.lifetime = 0.3;
-  auto shot = std::make_shared<weapons::Projectile>(o, audio::rhythm);
+  auto shot = std::make_shared<weapons::Projectile>(o, probe::rhythm(g()));
   probe::projectiles(g()).push_back(shot);
   frames(1);
   EXPECT_GT(shot->x, 200);
@@ -168,6 +168,23 @@ TEST_F(WiringUpdateTest, AnEnemyShotFliesHitsThePlayerAndGoes) {
   probe::enemyProjectiles(g()).push_back(std::make_shared<enemies::EnemyProjectile>(aimed));
   frames(20);
   EXPECT_LT(hp(), 100);
+}
+
+TEST_F(WiringUpdateTest, ANewEnemyShotTakesItsDrawingPhaseFromThePlatformsGeneratorOnce) {
+  start();
+  probe::disarm(g());
+  enemies::EnemyProjectileOptions o;
+  o.x = 300;
+  o.y = 300;
+  o.lifetime = 5;
+  auto shot = std::make_shared<enemies::EnemyProjectile>(o);
+  probe::enemyProjectiles(g()).push_back(shot);
+  platform.random.values = {0.25};
+  probe::update(g(), 0.01);
+  EXPECT_NEAR(shot->pulse, 0.25 * core::TAU + 8 * 0.01, 1e-12);
+  platform.random.values = {0.75};
+  probe::update(g(), 0.01);  // the phase is drawn once; after it the pulse only runs on
+  EXPECT_NEAR(shot->pulse, 0.25 * core::TAU + 8 * 0.02, 1e-12);
 }
 
 TEST_F(WiringUpdateTest, ABurstOfSparksFadesAway) {

@@ -90,7 +90,7 @@ TEST_F(BossObjectiveTest, TwoBodiesShowTheirCombinedHitPointsAndBothMustFall) {
   ASSERT_TRUE(boss);
   enemies::BossOptions halfOptions;
   halfOptions.isHalf = true;
-  auto half = std::make_shared<enemies::SplitterBoss>(halfOptions, audio::rhythm);
+  auto half = std::make_shared<enemies::SplitterBoss>(halfOptions, floor().beat);
   boss->hasSplit = true;
   boss->clone = half;
   boss->hp = boss->maxHp / 2;

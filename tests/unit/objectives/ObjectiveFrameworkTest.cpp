@@ -258,7 +258,8 @@ TEST(ObjectiveScreenHelpers, TimeText) {
 }
 
 TEST(ObjectiveScreenHelpers, ScreenMappingAndTheOnScreenMargin) {
-  arena::Camera camera;
+  fakes::SequenceRandom shake;
+  arena::Camera camera{shake};
   camera.resize(800, 600);
   camera.x = 100;
   camera.y = 50;
@@ -283,7 +284,7 @@ class IndicatorTest : public ::testing::Test {
     int triangles = 0;
   };
   Arrow draw(core::Vec2 screen, double topInset = 0) {
-    arena::Camera camera;
+    arena::Camera camera{platform.random};
     camera.resize(800, 600);
     platform.canvas.mainCanvas().flush();
     objectives::drawOffscreenIndicator(platform.canvas.mainCanvas(), screen, camera, topInset, "#72dcff", "↑");
@@ -361,7 +362,7 @@ TEST_F(IndicatorTest, ArrowsTowardsTargetsAboveStandBelowTheHudPanels) {
   // A window that the panels nearly fill keeps the arrow at the centre's height at most.
   EXPECT_NEAR(draw({400, -500}, 500).y, 300, 1e-9);
 
-  arena::Camera camera;
+  arena::Camera camera{platform.random};
   camera.resize(800, 600);
   EXPECT_FALSE(objectives::isOnScreen({400, 150}, camera, 140));  // under the panels: not seen
   EXPECT_TRUE(objectives::isOnScreen({400, 200}, camera, 140));

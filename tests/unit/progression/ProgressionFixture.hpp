@@ -34,7 +34,7 @@ struct TestRun {
     player.setClass(classId);
     if (withPistol) weapons.push_back(std::make_shared<weapons::WeaponController>(player));
     system = std::make_unique<progression::UpgradeSystem>(
-        progression::UpgradeContext{&player, &weapons, &xp, classId, std::nullopt});
+        progression::UpgradeContext{&player, &weapons, &xp, classId, std::nullopt, &platform.random});
     core::events.on<core::ev::SynergyUnlocked>([this](const core::ev::SynergyUnlocked& e) { unlocked.push_back(e); });
   }
   // The row's card, picked regardless of whether an offer could show it.

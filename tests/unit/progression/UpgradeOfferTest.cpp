@@ -195,7 +195,7 @@ TEST(UpgradeOffer, TheCardShowsTheClassFlavourOrTheUpgradeNameInTheCurrentLangua
     const auto card = run.system->displayUpgrade(*progression::findUpgrade(c.id));
     EXPECT_EQ(card.name, c.fr);
     if (c.en) {
-      core::Settings::update({.language = "en"});
+      core::Settings(run.platform.storage, run.platform.window).update({.language = "en"});
       EXPECT_EQ(run.system->displayUpgrade(*progression::findUpgrade(c.id)).name, c.en);
       EXPECT_EQ(card.name, c.fr);  // a card keeps the texts it was made with
     }

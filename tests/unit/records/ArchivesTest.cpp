@@ -36,28 +36,28 @@ TEST(Archives, IdsForTheCriteriaInTableOrder) {
 
 TEST(Archives, UnlockingTwiceKeepsTheIdOnce) {
   fakes::FakePlatform platform;
-  EXPECT_TRUE(ArchiveJournal::unlocked().empty());
-  EXPECT_TRUE(ArchiveJournal::unlock("boss-eye"));
-  EXPECT_TRUE(ArchiveJournal::unlock("sector-recovery-basement"));
-  EXPECT_FALSE(ArchiveJournal::unlock("boss-eye"));
+  EXPECT_TRUE(ArchiveJournal(platform.storage).unlocked().empty());
+  EXPECT_TRUE(ArchiveJournal(platform.storage).unlock("boss-eye"));
+  EXPECT_TRUE(ArchiveJournal(platform.storage).unlock("sector-recovery-basement"));
+  EXPECT_FALSE(ArchiveJournal(platform.storage).unlock("boss-eye"));
   EXPECT_EQ(platform.storage.items["zelmor_tower_archives_v1"], R"(["boss-eye","sector-recovery-basement"])");
   for (const char* v : {"{\"a\":1}", "[1]", "nope"}) {
     platform.storage.items["zelmor_tower_archives_v1"] = v;
-    EXPECT_TRUE(ArchiveJournal::unlocked().empty()) << v;
+    EXPECT_TRUE(ArchiveJournal(platform.storage).unlocked().empty()) << v;
   }
 }
 
 TEST(Archives, EntriesFollowTheLanguageWhileTheFlagsDoNot) {
   fakes::FakePlatform platform;
-  ArchiveJournal::unlock("boss-eye");
-  auto fr = ArchiveJournal::entries();
+  ArchiveJournal(platform.storage).unlock("boss-eye");
+  auto fr = ArchiveJournal(platform.storage).entries();
   ASSERT_EQ(fr.size(), 16u);
   EXPECT_EQ(fr[6].id, "boss-eye");
   EXPECT_EQ(fr[6].title, "Dossier : Œil");
   EXPECT_TRUE(fr[6].unlocked);
   EXPECT_FALSE(fr[0].unlocked);
-  core::Settings::update({.language = "en"});
-  auto en = ArchiveJournal::entries();
+  core::Settings(platform.storage, platform.window).update({.language = "en"});
+  auto en = ArchiveJournal(platform.storage).entries();
   EXPECT_EQ(en[6].title, "File: Eye");
   EXPECT_EQ(en[4].title, "Heart of the Tower");
   EXPECT_EQ(en[4].sectorId, "tower-core");
@@ -65,8 +65,9 @@ TEST(Archives, EntriesFollowTheLanguageWhileTheFlagsDoNot) {
   // with empty tables the rows' own French texts stand
   const i18n::Dict none;
   i18n::setDict(&none);
-  EXPECT_EQ(ArchiveJournal::entries()[15].title, "Contrat : Tueur de colosses");
-  EXPECT_EQ(ArchiveJournal::entries()[15].text, "Chaque victoire laisse un vide qui réclame un autre gardien.");
+  EXPECT_EQ(ArchiveJournal(platform.storage).entries()[15].title, "Contrat : Tueur de colosses");
+  EXPECT_EQ(ArchiveJournal(platform.storage).entries()[15].text,
+            "Chaque victoire laisse un vide qui réclame un autre gardien.");
 }
 
 }  // namespace

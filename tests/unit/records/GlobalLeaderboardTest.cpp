@@ -21,11 +21,12 @@ platform::HttpResponse reply(int status, std::string body, bool timedOut = false
 class GlobalLeaderboardTest : public ::testing::Test {
  protected:
   fakes::FakePlatform platform;
+  GlobalLeaderboard scores{platform.http, platform.window};
 };
 
 TEST_F(GlobalLeaderboardTest, AddressIsThePathInABrowserAndFollowsTheBaseInsideTheHost) {
   platform.window.hostname = "localhost";
-  EXPECT_EQ(GlobalLeaderboard::apiUrl("/api/scores"), "/api/scores");
+  EXPECT_EQ(scores.apiUrl("/api/scores"), "/api/scores");
   const std::string base(GlobalLeaderboard::serviceBase());
   struct Case {
     bool bridge;
@@ -40,18 +41,18 @@ TEST_F(GlobalLeaderboardTest, AddressIsThePathInABrowserAndFollowsTheBaseInsideT
     platform.window.desktopHost = c.bridge;
     platform.window.protocol = c.protocol;
     platform.window.hostname = c.hostname;
-    EXPECT_TRUE(GlobalLeaderboard::insideHost()) << c.protocol << c.hostname;
-    EXPECT_EQ(GlobalLeaderboard::apiUrl("/api/scores"), base + "/api/scores");
+    EXPECT_TRUE(scores.insideHost()) << c.protocol << c.hostname;
+    EXPECT_EQ(scores.apiUrl("/api/scores"), base + "/api/scores");
   }
   platform.window.desktopHost = false;
   platform.window.protocol = "https:";
   platform.window.hostname = "kestralume.example.org";
-  EXPECT_FALSE(GlobalLeaderboard::insideHost());
+  EXPECT_FALSE(scores.insideHost());
 }
 
 TEST_F(GlobalLeaderboardTest, TopAsksForTheSortAndLimitWithTheTimeOut) {
   Rows got;
-  GlobalLeaderboard::top([&](Rows a) { got = a; });
+  scores.top([&](Rows a) { got = a; });
   ASSERT_EQ(platform.http.sent.size(), 1u);
   const auto& req = platform.http.sent[0];
   EXPECT_EQ(req.method, "GET");
@@ -70,7 +71,7 @@ TEST_F(GlobalLeaderboardTest, TopAsksForTheSortAndLimitWithTheTimeOut) {
   EXPECT_EQ((*got)[1].floor, 0);
 
   platform.window.desktopHost = true;
-  GlobalLeaderboard::top("eliteKills", 3, [](Rows) {});
+  scores.top("eliteKills", 3, [](Rows) {});
   EXPECT_EQ(platform.http.sent[1].url,
             std::string(GlobalLeaderboard::serviceBase()) + "/api/scores?sort=eliteKills&limit=3");
 }
@@ -96,7 +97,7 @@ TEST_F(GlobalLeaderboardTest, EveryFailureOfTheTopListIsNoResult) {
   for (const auto& c : cases) {
     bool called = false;
     Rows got;
-    GlobalLeaderboard::top([&](Rows a) {
+    scores.top([&](Rows a) {
       called = true;
       got = a;
     });
@@ -116,7 +117,7 @@ TEST_F(GlobalLeaderboardTest, SubmitSendsTheExactBodyWithoutDate) {
   e.time = 403;
   e.date = 12345;  // never sent
   Place got;
-  GlobalLeaderboard::submit(e, [&](Place a) { got = a; });
+  scores.submit(e, [&](Place a) { got = a; });
   ASSERT_EQ(platform.http.sent.size(), 1u);
   const auto& req = platform.http.sent[0];
   EXPECT_EQ(req.method, "POST");
@@ -151,7 +152,7 @@ TEST_F(GlobalLeaderboardTest, SubmitGivesAWholeRankAndTotalOrNothing) {
   for (const auto& [response, result] : cases) {
     bool called = false;
     Place got;
-    GlobalLeaderboard::submit({}, [&](Place a) {
+    scores.submit({}, [&](Place a) {
       called = true;
       got = a;
     });

@@ -43,7 +43,7 @@ TEST(League, TheBestFloorGivesTheLeagueAndItsProgress) {
 
 TEST(League, EmptyBoardIsIronWithNothingAndDeveloperRunsDoNotCount) {
   fakes::FakePlatform platform;
-  auto s = League::summary();
+  auto s = League::summary(records::Leaderboard(platform.storage, platform.clock).load());
   EXPECT_EQ(s.id, "iron");
   EXPECT_EQ(s.floor, 0);
   EXPECT_EQ(s.progress, 0);
@@ -56,7 +56,7 @@ TEST(League, EmptyBoardIsIronWithNothingAndDeveloperRunsDoNotCount) {
 TEST(League, SummaryReadsTheStoredBoard) {
   fakes::FakePlatform platform;
   platform.storage.items["zelmor_leaderboard_v1"] = R"([{"name":"a","floor":12,"dev":false},{"floor":30,"dev":true}])";
-  auto s = League::summary();
+  auto s = League::summary(records::Leaderboard(platform.storage, platform.clock).load());
   EXPECT_EQ(s.id, "silver");
   EXPECT_EQ(s.floor, 12);
 }

@@ -42,6 +42,9 @@ std::string boardText(int n, const std::string& damaged, bool daily = false) {
 class StoredDataTest : public ::testing::Test {
  protected:
   fakes::FakePlatform platform;
+  records::Leaderboard boards{platform.storage, platform.clock};
+  records::MetaProgression meta{platform.storage};
+  records::ArchiveJournal archives{platform.storage};
   std::string& stored(std::string_view key) { return platform.storage.items[std::string(key)]; }
   bool has(const std::string& key) { return platform.storage.items.count(key) > 0; }
 };
@@ -50,41 +53,41 @@ TEST_F(StoredDataTest, ADamagedRunOnABoardCostsThatItemAlone) {
   for (const char* damaged : {"\"x\"", "null", "17", "[1,2]", "true"}) {
     stored(records::LEADERBOARD_KEY) = boardText(50, damaged);
     stored(records::DAILY_LEADERBOARD_KEY) = boardText(50, damaged, true);
-    EXPECT_EQ(Leaderboard::load().size(), 50u) << damaged;
-    EXPECT_EQ(Leaderboard::dailyLoad().size(), 50u) << damaged;
-    EXPECT_EQ(Leaderboard::liveRank(1, 0).total, 51) << damaged;
-    EXPECT_EQ(Leaderboard::bests().floor, 50) << damaged;
+    EXPECT_EQ(boards.load().size(), 50u) << damaged;
+    EXPECT_EQ(boards.dailyLoad().size(), 50u) << damaged;
+    EXPECT_EQ(boards.liveRank(1, 0).total, 51) << damaged;
+    EXPECT_EQ(boards.bests().floor, 50) << damaged;
 
     RunEntry e = run("new", 60, 3);
-    EXPECT_EQ(Leaderboard::add(e).rank, 1) << damaged;
-    Leaderboard::addDaily("2026-01-02", run("new", 60, 3));
-    auto board = Leaderboard::load();
+    EXPECT_EQ(boards.add(e).rank, 1) << damaged;
+    boards.addDaily("2026-01-02", run("new", 60, 3));
+    auto board = boards.load();
     ASSERT_EQ(board.size(), 51u) << damaged;
     EXPECT_EQ(board.front().name, "new");
     EXPECT_EQ(board.back().name, "r49");
-    EXPECT_EQ(Leaderboard::dailyLoad().size(), 51u) << damaged;
-    EXPECT_EQ(Leaderboard::topDaily("2026-01-02", 100).size(), 51u) << damaged;
+    EXPECT_EQ(boards.dailyLoad().size(), 51u) << damaged;
+    EXPECT_EQ(boards.topDaily("2026-01-02", 100).size(), 51u) << damaged;
   }
 }
 
 TEST_F(StoredDataTest, ADamagedIdInTheJournalOrTheUnlocksCostsThatItemAlone) {
   stored(records::ARCHIVES_KEY) = R"(["boss-eye",{"id":"boss-hive"},null,"sector-tower-heart",7])";
-  EXPECT_EQ(ArchiveJournal::unlocked(), (std::vector<std::string>{"boss-eye", "sector-tower-heart"}));
-  EXPECT_TRUE(ArchiveJournal::unlock("boss-prism"));
+  EXPECT_EQ(archives.unlocked(), (std::vector<std::string>{"boss-eye", "sector-tower-heart"}));
+  EXPECT_TRUE(archives.unlock("boss-prism"));
   EXPECT_EQ(stored(records::ARCHIVES_KEY), R"(["boss-eye","sector-tower-heart","boss-prism"])");
 
   stored(records::META_KEY) = R"({"fragments":10,"lifetime":40,"unlocked":[1,"class:tank",{},"power:magnet"]})";
-  EXPECT_TRUE(MetaProgression::isUnlocked("class:tank"));
-  EXPECT_TRUE(MetaProgression::isUnlocked("power:magnet"));
-  MetaProgression::awardFragments(5);
+  EXPECT_TRUE(meta.isUnlocked("class:tank"));
+  EXPECT_TRUE(meta.isUnlocked("power:magnet"));
+  meta.awardFragments(5);
   EXPECT_EQ(stored(records::META_KEY), R"({"fragments":15,"lifetime":45,"unlocked":["class:tank","power:magnet"]})");
 }
 
 TEST_F(StoredDataTest, ADamagedFloorRecordCostsThatItemAlone) {
   stored(records::FLOOR_RECORDS_KEY) =
       R"({"1":{"name":"a","time":10},"2":"fast","3":{"name":"c"},"4":{"name":"d","time":1e999},"5":{"name":"e","time":50}})";
-  EXPECT_EQ(Leaderboard::floorRecords().size(), 2u);
-  EXPECT_TRUE(Leaderboard::submitFloorTime(5, "f", 40));
+  EXPECT_EQ(boards.floorRecords().size(), 2u);
+  EXPECT_TRUE(boards.submitFloorTime(5, "f", 40));
   EXPECT_EQ(stored(records::FLOOR_RECORDS_KEY), R"({"1":{"name":"a","time":10},"5":{"name":"f","time":40}})");
 }
 
@@ -94,23 +97,24 @@ struct Writer {
   std::function<void()> write;
 };
 
-std::vector<Writer> writers() {
+std::vector<Writer> writers(records::Leaderboard& boards, records::MetaProgression& meta,
+                            records::ArchiveJournal& archives) {
   return {
       {records::LEADERBOARD_KEY,
-       [] {
+       [&] {
          RunEntry e = run("a", 2, 3);
-         Leaderboard::add(e);
+         boards.add(e);
        }},
-      {records::DAILY_LEADERBOARD_KEY, [] { Leaderboard::addDaily("2026-01-02", run("a", 2, 3)); }},
-      {records::FLOOR_RECORDS_KEY, [] { Leaderboard::submitFloorTime(2, "a", 12.34); }},
-      {records::META_KEY, [] { MetaProgression::earnFromRun(run("a", 2, 3)); }},
-      {records::ARCHIVES_KEY, [] { ArchiveJournal::unlock("boss-eye"); }},
+      {records::DAILY_LEADERBOARD_KEY, [&] { boards.addDaily("2026-01-02", run("a", 2, 3)); }},
+      {records::FLOOR_RECORDS_KEY, [&] { boards.submitFloorTime(2, "a", 12.34); }},
+      {records::META_KEY, [&] { meta.earnFromRun(run("a", 2, 3)); }},
+      {records::ARCHIVES_KEY, [&] { archives.unlock("boss-eye"); }},
   };
 }
 
 TEST_F(StoredDataTest, AnUnreadableTextIsBackedUpBeforeItIsWrittenOver) {
   const std::string unreadable[] = {"{\"broken", "", "[1,", "\"a text\"", "42", std::string(600, '[')};
-  for (const auto& w : writers()) {
+  for (const auto& w : writers(boards, meta, archives)) {
     for (const auto& text : unreadable) {
       platform.storage.items.clear();
       stored(w.key) = text;
@@ -126,20 +130,20 @@ TEST_F(StoredDataTest, AValueOfTheOtherKindIsBackedUpToo) {
   stored(records::LEADERBOARD_KEY) = R"({"0":{"name":"kept","floor":9}})";
   stored(records::META_KEY) = R"(["fragments",99])";
   RunEntry e = run("a", 2, 3);
-  Leaderboard::add(e);
-  MetaProgression::earnFromRun(e);
+  boards.add(e);
+  meta.earnFromRun(e);
   EXPECT_EQ(stored(records::backupKey(records::LEADERBOARD_KEY)), R"({"0":{"name":"kept","floor":9}})");
   EXPECT_EQ(stored(records::backupKey(records::META_KEY)), R"(["fragments",99])");
 }
 
 TEST_F(StoredDataTest, AReadableValueLeavesNoBackup) {
-  for (const auto& w : writers()) w.write();
-  for (const auto& w : writers()) w.write();
-  for (const auto& w : writers()) EXPECT_FALSE(has(records::backupKey(w.key))) << w.key;
+  for (const auto& w : writers(boards, meta, archives)) w.write();
+  for (const auto& w : writers(boards, meta, archives)) w.write();
+  for (const auto& w : writers(boards, meta, archives)) EXPECT_FALSE(has(records::backupKey(w.key))) << w.key;
 }
 
 TEST_F(StoredDataTest, WhenTheBackupIsRefusedTheUnreadableTextStays) {
-  for (const auto& w : writers()) {
+  for (const auto& w : writers(boards, meta, archives)) {
     platform.storage.items.clear();
     stored(w.key) = "{not json";
     platform.storage.refusedKeys = {records::backupKey(w.key)};
@@ -152,8 +156,8 @@ TEST_F(StoredDataTest, AStoredBalanceNearTheIntegerLimitGrowsWithoutWrapping) {
   stored(records::META_KEY) = R"({"fragments":2147483645,"lifetime":2147483647,"unlocked":[]})";
   RunEntry e = run("a", 9, 0);
   e.bossKills = 2;
-  EXPECT_EQ(MetaProgression::earnFromRun(e), 10);
-  EXPECT_EQ(MetaProgression::fragments(), 2147483655);
+  EXPECT_EQ(meta.earnFromRun(e), 10);
+  EXPECT_EQ(meta.fragments(), 2147483655);
   EXPECT_EQ(stored(records::META_KEY), R"({"fragments":2147483655,"lifetime":2147483657,"unlocked":[]})");
 }
 
@@ -177,15 +181,15 @@ TEST_F(StoredDataTest, BalancesStayWithinTheExactRange) {
   };
   for (const auto& c : cases) {
     stored(records::META_KEY) = std::string(R"({"fragments":)") + c.fragments + R"(,"lifetime":0,"unlocked":[]})";
-    EXPECT_EQ(MetaProgression::fragments(), c.reads) << c.fragments;
-    EXPECT_GE(MetaProgression::state().lifetime, 0);
-    MetaProgression::awardFragments(5);
-    EXPECT_EQ(MetaProgression::fragments(), std::min(c.reads + 5, records::MAX_EXACT_COUNT)) << c.fragments;
+    EXPECT_EQ(meta.fragments(), c.reads) << c.fragments;
+    EXPECT_GE(meta.state().lifetime, 0);
+    meta.awardFragments(5);
+    EXPECT_EQ(meta.fragments(), std::min(c.reads + 5, records::MAX_EXACT_COUNT)) << c.fragments;
   }
   // spending never goes below nothing either
   stored(records::META_KEY) = R"({"fragments":-30,"lifetime":0,"unlocked":[]})";
-  EXPECT_FALSE(MetaProgression::tryUnlock("class:blade"));
-  EXPECT_EQ(MetaProgression::fragments(), 0);
+  EXPECT_FALSE(meta.tryUnlock("class:blade"));
+  EXPECT_EQ(meta.fragments(), 0);
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ TEST_F(EndScreensTest, OrdinaryGameOver) {
   mine.date = 1234;
   other.floor = 9;
   other.date = 99;
-  records::Leaderboard::save({other, mine});
-  records::Leaderboard::setPlayerName("Ada");
+  records::Leaderboard(platform.storage, platform.clock).save({other, mine});
+  records::Leaderboard(platform.storage, platform.clock).setPlayerName("Ada");
   ui::GameOverInfo info;
   info.floor = 7;
   info.time = 3725;
@@ -197,7 +197,7 @@ namespace {
 TEST_F(EndScreensTest, TextsFollowTheLanguage) {
   core::SettingsPatch english;
   english.language = "en";
-  core::Settings::update(english);
+  core::Settings(platform.storage, platform.window).update(english);
   ui.setFloor(4);
   ui.setCombo(3, 1.26);
   ui.showFloorClear(4);

@@ -317,7 +317,7 @@ TEST_F(NavigatorTest, TheMenuMusicHearsTheConsolesOfTheMenuAlone) {
 
 // What one screen needs of another, as the interface object wires it.
 TEST_F(NavigatorTest, TheInterfaceWiresWhatOneScreenNeedsOfAnother) {
-  records::Leaderboard::setPlayerName("ada");
+  records::Leaderboard(fp().storage, fp().clock).setPlayerName("ada");
   setMeta(7);
   ui->devMode.available = [] { return true; };
   showMenu();

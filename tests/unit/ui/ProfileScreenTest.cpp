@@ -39,7 +39,7 @@ TEST_F(ProfileScreenTest, SetLeagueShowsTheStandingFromTheBestFloor) {
           R"([{"name":"a","floor":)" + std::to_string(c.bestFloor) +
           R"(,"kills":1,"eliteKills":0,"bossKills":0,"time":5,"dev":false,"date":1}])";
     build();
-    ui->setLeague(records::League::summary());
+    ui->setLeague(records::League::summary(records::Leaderboard(fp().storage, fp().clock).load()));
     EXPECT_EQ(text("league-name"), c.name);
     EXPECT_EQ(text("league-detail"), c.detail);
     EXPECT_EQ(dom().el(byId("league-progress")).style["width"], c.width);
@@ -51,7 +51,7 @@ TEST_F(ProfileScreenTest, SetLeagueShowsTheStandingFromTheBestFloor) {
 TEST_F(ProfileScreenTest, LanguageSwitchKeepsTheLeague) {
   fp().storage.items["zelmor_leaderboard_v1"] = R"([{"name":"a","floor":13,"kills":1,"date":1}])";
   build();
-  ui->setLeague(records::League::summary());
+  ui->setLeague(records::League::summary(records::Leaderboard(fp().storage, fp().clock).load()));
   ui->updateSettings({.language = "en"});
   EXPECT_EQ(text("league-name"), "LEAGUE SILVER");
   EXPECT_EQ(text("league-detail"), "Record : floor 13");

@@ -35,61 +35,61 @@ TEST_F(BeatMultiplierTest, CallsPerAttackEventAsEachWeaponCountsThem) {
       {"a swing of the axe, two targets struck",
        [&](auto& p, auto& s) {
          weapons::MeleeWeapon w(p, "blade");
-         w.update(0.016, pair(), s, audio::rhythm);
+         w.update(0.016, pair(), s, beat);
        },
        1},
       {"a jab of the fists, two targets struck",
        [&](auto& p, auto& s) {
          weapons::MeleeWeapon w(p, "fists");
-         w.update(0.016, pair(), s, audio::rhythm);
+         w.update(0.016, pair(), s, beat);
        },
        1},
       {"a shield strike",
        [&](auto& p, auto& s) {
          weapons::ShieldWeapon w(p);
-         w.update(0.016, pair(), s, audio::rhythm);
+         w.update(0.016, pair(), s, beat);
        },
        1},
       {"a Tesla chain of three links",
        [&](auto& p, auto& s) {
          weapons::TeslaWeapon w(p);
-         w.update(0.016, weapons::TargetList{at(50, 0), at(100, 0), at(150, 0)}, s, audio::rhythm);
+         w.update(0.016, weapons::TargetList{at(50, 0), at(100, 0), at(150, 0)}, s, beat);
        },
        1},
       {"a saw: one per strike",
        [&](auto& p, auto& s) {
          weapons::RicochetWeapon w(p);
          const auto targets = weapons::TargetList{at(50, 0), at(100, 0), at(150, 0)};
-         for (int f = 0; f < 120; ++f) w.update(1.0 / 60, targets, s, audio::rhythm);
+         for (int f = 0; f < 120; ++f) w.update(1.0 / 60, targets, s, beat);
        },
        3},
       {"orbital blades: one per contact",
        [&](auto& p, auto& s) {
          weapons::OrbitalWeapon w(p);
          w.blades = 2;
-         w.update(0.001, weapons::TargetList{at(72, 0), at(-72, 0)}, s, audio::rhythm);
+         w.update(0.001, weapons::TargetList{at(72, 0), at(-72, 0)}, s, beat);
        },
        2},
       {"a mine blast reaching two targets",
        [&](auto& p, auto& s) {
          weapons::MineWeapon w(p);
          w.mines.push_back({0, 0, 0, std::nullopt, 0});
-         w.update(0.016, pair(), s, audio::rhythm);
+         w.update(0.016, pair(), s, beat);
        },
        1},
       {"a vortex field never",
        [&](auto& p, auto& s) {
          weapons::VortexMineWeapon w(p);
          w.mines.push_back({0, 0, 0, 2.5, 0, 0});
-         w.update(0.016, pair(), s, audio::rhythm);
+         w.update(0.016, pair(), s, beat);
        },
        0},
       {"burn ticks, even over empty ground",
        [&](auto& p, auto& s) {
-         weapons::MolotovWeapon w(p);
+         weapons::MolotovWeapon w(p, platform.random);
          w.cooldown = 100;
          w.pools.push_back({500, 500, 3, 0});
-         for (int f = 0; f < 3; ++f) w.update(0.4, {}, s, audio::rhythm);
+         for (int f = 0; f < 3; ++f) w.update(0.4, {}, s, beat);
        },
        3},
   };
@@ -114,49 +114,44 @@ TEST_F(BeatMultiplierTest, RunRandomDrawsPerWeaponAction) {
   };
   auto three = [] { return weapons::TargetList{at(50, 0), at(100, 0), at(150, 0)}; };
   const Case cases[] = {
-      {"a swing: none",
-       [&](auto& p, auto& s) { weapons::MeleeWeapon(p, "blade").update(0.016, three(), s, audio::rhythm); }, 0},
-      {"a shield strike: none",
-       [&](auto& p, auto& s) { weapons::ShieldWeapon(p).update(0.016, three(), s, audio::rhythm); }, 0},
+      {"a swing: none", [&](auto& p, auto& s) { weapons::MeleeWeapon(p, "blade").update(0.016, three(), s, beat); }, 0},
+      {"a shield strike: none", [&](auto& p, auto& s) { weapons::ShieldWeapon(p).update(0.016, three(), s, beat); }, 0},
       {"a Tesla chain: one per link, for its arc",
-       [&](auto& p, auto& s) { weapons::TeslaWeapon(p).update(0.016, three(), s, audio::rhythm); }, 3},
+       [&](auto& p, auto& s) { weapons::TeslaWeapon(p).update(0.016, three(), s, beat); }, 3},
       {"a saw's throw and strikes: none",
        [&](auto& p, auto& s) {
          weapons::RicochetWeapon w(p);
          const auto targets = three();
-         for (int f = 0; f < 120; ++f) w.update(1.0 / 60, targets, s, audio::rhythm);
+         for (int f = 0; f < 120; ++f) w.update(1.0 / 60, targets, s, beat);
        },
        0},
       {"orbital contacts: none",
-       [&](auto& p, auto& s) {
-         weapons::OrbitalWeapon(p).update(0.016, weapons::TargetList{at(72, 0)}, s, audio::rhythm);
-       },
-       0},
+       [&](auto& p, auto& s) { weapons::OrbitalWeapon(p).update(0.016, weapons::TargetList{at(72, 0)}, s, beat); }, 0},
       {"laying and blowing a mine: none",
        [&](auto& p, auto& s) {
          weapons::MineWeapon w(p);
-         w.update(1, {}, s, audio::rhythm);
-         w.update(1, three(), s, audio::rhythm);
+         w.update(1, {}, s, beat);
+         w.update(1, three(), s, beat);
        },
        0},
       {"laying a vortex mine: one, for its spin",
        [&](auto& p, auto& s) {
          weapons::VortexMineWeapon w(p);
-         w.update(2.2, three(), s, audio::rhythm);
+         w.update(2.2, three(), s, beat);
        },
        1},
       {"a bottle: the pick, then u, then v; its pool's ticks none",
        [&](auto& p, auto& s) {
-         weapons::MolotovWeapon w(p);
+         weapons::MolotovWeapon w(p, platform.random);
          const auto targets = three();
-         for (int f = 0; f < 120; ++f) w.update(1.0 / 60, targets, s, audio::rhythm);
+         for (int f = 0; f < 120; ++f) w.update(1.0 / 60, targets, s, beat);
        },
        3},
       {"a pistol volley and its impact without a crit chance: none",
        [&](auto& p, auto& s) {
          weapons::WeaponController w(p);
          const auto targets = three();
-         w.update(0.016, targets, s, audio::rhythm);
+         w.update(0.016, targets, s, beat);
          for (int f = 0; f < 30; ++f)
            for (auto& b : s) {
              b->update(1.0 / 60);

@@ -41,14 +41,13 @@ std::shared_ptr<Dummy> at(double x, double y) { return std::make_shared<Dummy>(x
 class PistolTest : public ::testing::Test {
  protected:
   PistolTest() {
-    audio::rhythm.bind(nullptr);
-    audio::rhythm.resetRun();
     core::events.on("weapon:fired", [this] { ++fired; });
   }
   // Half a beat in: off the beat, so the beat multiplier is 1.
   void offBeat() { platform.clock.nowMs = 60000.0 / 128 / 2; }
 
   fakes::FakePlatform platform;
+  audio::RhythmClock beat{platform.clock};
   input::Input input{platform::current(), 0};
   player::PlayerController player{input};
   Pistol pistol{player};
@@ -101,29 +100,29 @@ TEST_F(PistolTest, ChoosesThreatsThenEnemiesThenCachesNearestFirst) {
 }
 
 TEST_F(PistolTest, CountdownWaitsBelowZeroThenResetsToTheFullInterval) {
-  for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, shots, audio::rhythm);
+  for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, shots, beat);
   EXPECT_TRUE(shots.empty());
   EXPECT_EQ(fired, 0);
   EXPECT_EQ(pistol.cooldownLeft(), -0.375);
 
   targets.push_back(at(100, 0));
-  pistol.update(0.125, targets, shots, audio::rhythm);  // fires in the first frame that has a target
+  pistol.update(0.125, targets, shots, beat);  // fires in the first frame that has a target
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(shots.size(), 1u);
   EXPECT_EQ(pistol.cooldownLeft(), 0.5);  // 1 / (2 x 1), not added to the overdraft
 
-  for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, shots, audio::rhythm);
+  for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, shots, beat);
   EXPECT_EQ(fired, 1);
-  pistol.update(0.125, targets, shots, audio::rhythm);  // exactly zero is due
+  pistol.update(0.125, targets, shots, beat);  // exactly zero is due
   EXPECT_EQ(fired, 2);
 
   // A long frame gives one volley, no catch-up; the player's fire rate shortens the period.
   player.stats.fireRate = 2;
   player.starActive = true;
-  pistol.update(5, targets, shots, audio::rhythm);
+  pistol.update(5, targets, shots, beat);
   EXPECT_EQ(fired, 3);
   EXPECT_DOUBLE_EQ(pistol.cooldownLeft(), 1 / (2 * 3.0));
-  pistol.update(0.01, targets, shots, audio::rhythm);
+  pistol.update(0.01, targets, shots, beat);
   EXPECT_EQ(fired, 3);
 }
 
@@ -139,7 +138,7 @@ TEST_F(PistolTest, VolleySpreadsAroundTheAimWithTheValuesOfTheMomentOfFiring) {
     SCOPED_TRACE(n);
     shots.clear();
     pistol.projectileCount = static_cast<int>(n);
-    pistol.fireAt(*target, shots, audio::rhythm);
+    pistol.fireAt(*target, shots, beat);
     ASSERT_EQ(shots.size(), n);
     for (std::size_t i = 0; i < n; ++i) {
       const Projectile& b = *shots[i];
@@ -164,7 +163,7 @@ TEST_F(PistolTest, BulletStrikesTheFirstOverlappingTargetOnceWithTheBeatOfImpact
   const auto far = std::make_shared<Dummy>(30, 0, 10);
   const auto near = std::make_shared<Dummy>(21, 0, 10);
   targets = {far, near};
-  Projectile b({0, 0, 1, 0, 100, 12, 1, 0}, audio::rhythm);
+  Projectile b({0, 0, 1, 0, 100, 12, 1, 0}, beat);
   b.update(0.2);  // at x = 20: the far one is 10 away (< 14), listed first
   EXPECT_EQ(b.checkHit(targets), far);
   ASSERT_EQ(far->hits.size(), 1u);
@@ -175,17 +174,17 @@ TEST_F(PistolTest, BulletStrikesTheFirstOverlappingTargetOnceWithTheBeatOfImpact
   EXPECT_EQ(b.checkHit(targets), nullptr);  // never twice
 
   // Exactly at radius + 4 is a miss; dead targets are passed over.
-  Projectile edge({16, 0, 1, 0, 0, 5, 1, 0}, audio::rhythm);
+  Projectile edge({16, 0, 1, 0, 0, 5, 1, 0}, beat);
   near->dead = true;
   EXPECT_EQ(edge.checkHit(targets), nullptr);
 
   // On the beat the damage takes the multiplier of the moment, one combo step per impact.
   platform.clock.nowMs = 0;
   near->dead = false;
-  Projectile onBeat({21, 0, 1, 0, 0, 10, 1, 0}, audio::rhythm);
+  Projectile onBeat({21, 0, 1, 0, 0, 10, 1, 0}, beat);
   onBeat.checkHit(targets);
-  EXPECT_EQ(audio::rhythm.combo, 1);
-  EXPECT_NEAR(far->hits.back().amount, 10 * audio::rhythm.comboMultiplier(), 1e-12);
+  EXPECT_EQ(beat.combo, 1);
+  EXPECT_NEAR(far->hits.back().amount, 10 * beat.comboMultiplier(), 1e-12);
 }
 
 TEST_F(PistolTest, CriticalRollsOnlyWithAChanceAndOncePerImpact) {
@@ -196,13 +195,13 @@ TEST_F(PistolTest, CriticalRollsOnlyWithAChanceAndOncePerImpact) {
   const auto foe = at(0, 0);
   targets = {foe};
 
-  Projectile plain({0, 0, 1, 0, 0, 10, 1, 0}, audio::rhythm);
+  Projectile plain({0, 0, 1, 0, 0, 10, 1, 0}, beat);
   plain.checkHit(targets);
   EXPECT_EQ(draws, 0);
 
-  Projectile crit({0, 0, 1, 0, 0, 10, 1, 0.2}, audio::rhythm);
+  Projectile crit({0, 0, 1, 0, 0, 10, 1, 0.2}, beat);
   crit.checkHit(targets);
-  Projectile normal({0, 0, 1, 0, 0, 10, 1, 0.2}, audio::rhythm);
+  Projectile normal({0, 0, 1, 0, 0, 10, 1, 0.2}, beat);
   normal.checkHit(targets);
   EXPECT_EQ(draws, 2);
   ASSERT_EQ(foe->hits.size(), 3u);
@@ -213,10 +212,10 @@ TEST_F(PistolTest, CriticalRollsOnlyWithAChanceAndOncePerImpact) {
 TEST_F(PistolTest, BulletThatRunsOutMakesNoHitTest) {
   pistol.range = 100;
   targets = {at(200, 0)};
-  pistol.update(0, targets, shots, audio::rhythm);  // nothing in range
+  pistol.update(0, targets, shots, beat);  // nothing in range
   EXPECT_TRUE(shots.empty());
   pistol.range = 450;
-  pistol.update(0, targets, shots, audio::rhythm);
+  pistol.update(0, targets, shots, beat);
   ASSERT_EQ(shots.size(), 1u);
   Projectile& b = *shots[0];
   const double life = b.lifetime;
@@ -239,7 +238,7 @@ TEST_F(PistolTest, WeaponsAreFoundByTheirType) {
 }
 
 TEST_F(PistolTest, BulletDrawsAGlowingSlugAndATrail) {
-  Projectile b({50, 60, 0, 1, 0, 0, 1, 0}, audio::rhythm);
+  Projectile b({50, 60, 0, 1, 0, 0, 1, 0}, beat);
   auto& ctx = platform.canvas.mainCanvas();
   platform.canvas.buffer().clear();
   b.draw(ctx);

@@ -49,19 +49,15 @@ inline std::shared_ptr<Dummy> at(double x, double y, double r = 10) { return std
 
 class WeaponTest : public ::testing::Test {
  protected:
-  WeaponTest() {
-    audio::rhythm.bind(nullptr);
-    audio::rhythm.resetRun();
-    offBeat();
-  }
+  WeaponTest() { offBeat(); }
   // Half a beat in: the beat multiplier is 1 and every call resets the combo.
   void offBeat() { platform.clock.nowMs = 60000.0 / 128 / 2; }
   // Right on a beat: every call of the multiplier raises the combo by one.
   void onBeat() {
     platform.clock.nowMs = 60000.0 / 128 * 8;
-    audio::rhythm.resetRun();
+    beat.resetRun();
   }
-  int beatCalls() const { return audio::rhythm.combo; }
+  int beatCalls() const { return beat.combo; }
 
   template <class... T>
   weapons::TargetList list(const std::shared_ptr<T>&... t) {
@@ -69,6 +65,8 @@ class WeaponTest : public ::testing::Test {
   }
 
   fakes::FakePlatform platform;
+  // Silent: the beat runs on the fake clock at the default tempo.
+  audio::RhythmClock beat{platform.clock};
   input::Input input{platform::current(), 0};
   player::PlayerController player{input};
   weapons::ProjectileList shots;
