@@ -52,11 +52,11 @@ class BossTypeKeys : public ::testing::Test {
   // The archive ids the journal gained while the relic offer after this boss opened.
   std::vector<std::string> openOffer(BossType beaten) {
     probe::floorState(*game).defeatedBossType = beaten;
-    const auto before = records::ArchiveJournal::unlocked();
+    const auto before = records::ArchiveJournal(platform.storage).unlocked();
     core::setRunRandom([] { return 0.1; });
     probe::offerRelicChoice(*game);
     std::vector<std::string> added;
-    for (const auto& id : records::ArchiveJournal::unlocked())
+    for (const auto& id : records::ArchiveJournal(platform.storage).unlocked())
       if (std::find(before.begin(), before.end(), id) == before.end()) added.push_back(id);
     return added;
   }
@@ -79,7 +79,7 @@ TEST_F(BossTypeKeys, EachBossOfTheRotationBringsItsTrackOpensItsDossierAndFeatur
     ASSERT_NE(row, std::end(CASES)) << "a boss type without its expected track, dossier and relic";
 
     core::ev::BossSpawned spawned;
-    spawned.boss = enemies::makeBoss(3 * static_cast<int>(i + 1), {}, audio::rhythm);
+    spawned.boss = enemies::makeBoss(3 * static_cast<int>(i + 1), {}, probe::rhythm(*game));
     ASSERT_EQ(spawned.boss->bossType, type);
     core::events.emit(spawned);
     const audio::TrackEntry* playing = probe::music(*game)->current();

@@ -255,7 +255,7 @@ TEST_F(PistolTest, BulletDrawsAGlowingSlugAndATrail) {
 // With sprites the slug and its trail are one copy turned along the flight; on a frame with a
 // glow layer the slug's glow alone goes there, from a sprite without the trail.
 TEST_F(PistolTest, WithSpritesABulletAndItsTrailAreOneCopy) {
-  Projectile b({50, 60, 0, 1, 0, 0, 1, 0}, audio::rhythm);
+  Projectile b({50, 60, 0, 1, 0, 0, 1, 0}, beat);
   auto& ctx = platform.canvas.mainCanvas();
   auto layer = platform.canvas.createOffscreen(200, 150);
   platform::GlowSprites sprites(platform.canvas);
