@@ -7,6 +7,7 @@ namespace {
 // Half time for the menus: the clap on the third beat alone, a low answer after each half's
 // second beat.
 const Groove HALF_TIME{".....x.o.....x..",
+                       1.6f,
                        "........x.......",
                        {
                            {".....x.o..x..xxx", "........x...x..."},
@@ -16,6 +17,7 @@ const Groove HALF_TIME{".....x.o.....x..",
 
 // Straight for the sector floors: the bass drum answers every beat on its off-beat.
 const Groove STRAIGHT{"..x...x...x...x.",
+                      1.8f,
                       "....x.......x...",
                       {
                           {"..x...x...x.xxxx", "....x.......xx.."},
@@ -26,6 +28,7 @@ const Groove STRAIGHT{"..x...x...x...x.",
 
 // Pushing for the final climb: each beat is anticipated a sixteenth early.
 const Groove PUSH{"...x...x...x...x",
+                  1.3f,
                   "....x.......x...",
                   {
                       {"...x...x..xx.xxx", "....x.......xx.."},
@@ -34,6 +37,7 @@ const Groove PUSH{"...x...x...x...x",
 
 // Broken for the bosses: low hits dragged just after the beats and off the bar's halves.
 const Groove BROKEN{".x.......x.o....",
+                    1.8f,
                     "....x.......x...",
                     {
                         {".x.......x.o.xxx", "....x.......xx.."},

@@ -17,6 +17,7 @@ struct Groove {
     std::string backbeat;  // 16 steps; hits stay on a beat or just after it
   };
   std::string low;       // 16 steps: "x" full, "o" soft
+  float level;           // of the low hits: those just before a beat stay softer, not to hide its kick
   std::string backbeat;  // 16 steps: the clap
   std::vector<Fill> fills;
 };

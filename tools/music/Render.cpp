@@ -216,7 +216,10 @@ void renderDrumPart(const Song& song, const Timeline& tl, Buses& buses, const Dr
 void renderLowHits(const Song& song, const Timeline& tl, Buses& buses) {
   if (song.lowHits <= 0.0f) return;
   const Theory th{song.root, modeSteps(song.mode)};
-  Sink sink(buses, Route{Bus::Drums, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+  // a little to either side in turn, so the low end breathes rather than sitting in the middle
+  Sink left(buses, Route{Bus::Drums, 1.0f, -0.3f, 0.0f, 0.0f, 0.0f});
+  Sink right(buses, Route{Bus::Drums, 1.0f, 0.3f, 0.0f, 0.0f, 0.0f});
+  int count = 0;
   const Groove& groove = grooveOf(song.role);
   for (int bar = 0; bar < tl.bars; ++bar) {
     const auto& sec = tl.sectionAt(bar);
@@ -232,11 +235,12 @@ void renderLowHits(const Song& song, const Timeline& tl, Buses& buses) {
                                .attack = 0.001,
                                .fade = 300,
                                .clip = 1.0f};
-    const float scale = song.lowHits * (sec.kind == 'B' ? song.breakKick : 1.0f);
+    const float scale = groove.level * song.lowHits * (sec.kind == 'B' ? song.breakKick : 1.0f);
     for (int j = 0; j < 16; ++j) {
       const float vel = stepVel(pattern[static_cast<size_t>(j) % pattern.size()]);
       if (vel <= 0.0f) continue;
-      renderPitchedDrum(spec, sink, toSample(tl.stepTime(static_cast<int64_t>(bar) * 16 + j)), vel * scale);
+      renderPitchedDrum(spec, count++ % 2 ? right : left, toSample(tl.stepTime(static_cast<int64_t>(bar) * 16 + j)),
+                        vel * scale);
     }
   }
 }

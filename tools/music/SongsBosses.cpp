@@ -23,6 +23,7 @@ KickSpec heavyKick(float startHz, float endHz, float decay, float drive, float c
 Song colosse() {
   Song s;
   s.name = "colosse";
+  s.lowHits = 1.2f;
   s.role = Role::Boss;
   s.seed = 0x434F4C4F535345ull;
   s.root = 49;  // C# minor

@@ -72,6 +72,7 @@ Song descendingTower() {
 Song chlorophyllCircuit() {
   Song s;
   s.name = "chlorophyll-circuit";
+  s.lowHits = 1.2f;
   s.loudness = -16.5f;
   s.seed = 0x43484C4F52ull;
   s.root = 55;  // G dorian
@@ -136,6 +137,7 @@ Song chlorophyllCircuit() {
 Song unsignedOrders() {
   Song s;
   s.name = "unsigned-orders";
+  s.lowHits = 1.4f;  // over the held reese
   s.loudness = -16.5f;
   s.seed = 0x4F5244455253ull;
   s.root = 47;  // B harmonic minor
