@@ -59,7 +59,9 @@ inline constexpr TrackRow BOSS_TRACKS[] = {
     {"assets/music/boss.mp3", 140, "TITAN FORGE", 124.08, "BOSS", std::nullopt},
 };
 static_assert(core::keysEachBossTypeOnce(BOSS_TRACKS, [](const TrackRow& row) -> std::optional<core::BossType> {
-  if (const auto* boss = row.context ? std::get_if<core::BossType>(&*row.context) : nullptr) return *boss;
+  // no get_if: the sanitizer build cannot take its pointer test as a constant
+  if (row.context && std::holds_alternative<core::BossType>(*row.context))
+    return std::get<core::BossType>(*row.context);
   return std::nullopt;
 }));
 
