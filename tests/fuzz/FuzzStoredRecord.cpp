@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // text read; a short one of our own takes its place.
   items.clear();
   items[std::string(core::Settings::KEY)] = "{}";
-  (void)core::Settings::load();
+  (void)core::Settings(platform->storage, platform->window).load();
   items.clear();
   platform->window.customEvents.clear();
   return 0;
