@@ -8,15 +8,10 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
-
 import { BROWSER_ARGS, median, openBenchPage, option } from './page-bench.mjs';
-import { selfTimes } from './page-profile.mjs';
+import { launchFor, selfTimes } from './page-profile.mjs';
 import { measureRun } from './run-bench.mjs';
 import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
-
-export const GPU_ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-  '--enable-gpu-rasterization', '--enable-accelerated-2d-canvas'];
 
 // Installed before the page's own scripts, so that whatever the replay keeps of the canvas's
 // methods is counted too: every method call and every property set on a 2D context or a
@@ -93,12 +88,7 @@ export async function countCalls(browser, baseUrl, moduleDir, frames = 30) {
 // The page's main thread (Chromium's renderer main thread, all of its tasks) per frame, from a
 // trace of the heavy scene's frames; the frame itself beside it.
 export async function gpuMainThread(baseUrl, moduleDir, frames) {
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-quic', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', ...GPU_ARGS, ...BROWSER_ARGS],
-  });
+  const { browser } = await launchFor(true);
   try {
     const { page, context } = await openBenchPage(browser, baseUrl, moduleDir);
     // a few frames first: the first ones compile shaders and fill caches
@@ -110,10 +100,13 @@ export async function gpuMainThread(baseUrl, moduleDir, frames) {
     // the frames alone, between the page's two marks
     const at = (name) => (trace.traceEvents || trace).find((e) => e.name === name).ts;
     const window = [at('kl-frames-start'), at('kl-frames-end')];
-    let main = 0;
-    for (const [thread, { busy }] of selfTimes(trace, window)) if (thread.startsWith('CrRendererMain ')) main = Math.max(main, busy);
+    let main = 0, cpu = 0;
+    for (const [thread, { busy, cpu: c }] of selfTimes(trace, window)) {
+      if (thread.startsWith('CrRendererMain ') && busy > main) [main, cpu] = [busy, c];
+    }
     await context.close();
-    return { mainThread: main / drawn / 1000, frame: (window[1] - window[0]) / drawn / 1000, frames: drawn };
+    // the processor time beside it: on a loaded machine the thread's busy time counts its waits too
+    return { mainThread: main / drawn / 1000, mainThreadCpu: cpu / drawn / 1000, frame: (window[1] - window[0]) / drawn / 1000, frames: drawn };
   } finally {
     await browser.close();
   }

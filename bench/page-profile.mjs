@@ -1,16 +1,52 @@
 // Where the page's frame goes: a Chromium trace of the heavy scene's frames (one look),
 // summed by event over the main thread and the compositor, the largest first.
-//   node bench/page-profile.mjs [--bare] [--frames 120]
-import { BROWSER_ARGS, openBenchPage } from './page-bench.mjs';
+//   node bench/page-profile.mjs [--bare] [--frames 120] [--gpu] [--module-dir dir] [--js]
+// (--gpu: on Chromium's GPU path, emulated in software, as the frame goals measure it;
+// --module-dir: an earlier build's bench_page.* in place of the one just built; --js: the page's
+// own functions and the canvas's methods by their sampled self time as well)
+import { chromium } from 'playwright-core';
+
+import { BROWSER_ARGS, openBenchPage, option } from './page-bench.mjs';
 import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+// Chromium's GPU path emulated in software: the raster then runs off the page's thread.
+export const GPU_ARGS = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+  '--enable-gpu-rasterization', '--enable-accelerated-2d-canvas'];
+
+// The browser for a profile or a goal: without a GPU, or on the GPU path.
+export async function launchFor(gpu) {
+  if (!gpu) return launchBrowser(BROWSER_ARGS);
+  const browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', ...GPU_ARGS, ...BROWSER_ARGS],
+  });
+  return { browser, close: () => browser.close() };
+}
+
+// Self time per function of a CPU profile (the DevTools protocol's), in microseconds, the
+// largest first: "name (url:line)" -> us.
+export function profileSelfTimes(profile) {
+  const byId = new Map(profile.nodes.map((n) => [n.id, n]));
+  const self = new Map();
+  const dt = profile.timeDeltas;
+  for (let k = 0; k < profile.samples.length; k++) {
+    const f = byId.get(profile.samples[k]).callFrame;
+    const name = `${f.functionName || '(anonymous)'}${f.url ? ` (${path.basename(f.url)}:${f.lineNumber + 1})` : ''}`;
+    self.set(name, (self.get(name) || 0) + (dt[k + 1] ?? 0));
+  }
+  return [...self].sort((a, b) => b[1] - a[1]);
+}
+
 
 // Self time per event name and thread of a Chromium trace, in microseconds: a complete
-// event's duration less its children's. Gives "thread name (pid:tid)" -> { total, busy, self: Map
-// name -> us }, `busy` the union of the thread's events; only the events inside `window` (trace
-// microseconds) count.
+// event's duration less its children's. Gives "thread name (pid:tid)" -> { total, busy, cpu, self:
+// Map name -> us }, `busy` the union of the thread's events, `cpu` the processor time of its
+// outermost events (which leaves out the waits of a loaded machine); only the events inside
+// `window` (trace microseconds) count.
 export function selfTimes(trace, window = [-Infinity, Infinity]) {
   const events = (trace.traceEvents || trace).filter((e) => e.ph === 'M' || (e.ts >= window[0] && e.ts + (e.dur || 0) <= window[1]));
   const threads = new Map();
@@ -31,8 +67,10 @@ export function selfTimes(trace, window = [-Infinity, Infinity]) {
     list.sort((a, b) => a.ts - b.ts || b.dur - a.dur);
     const self = new Map();
     const stack = [];
+    let cpu = 0;
     for (const e of list) {
       while (stack.length && stack[stack.length - 1].ts + stack[stack.length - 1].dur <= e.ts) stack.pop();
+      if (!stack.length) cpu += e.tdur || 0;
       if (stack.length) {
         const parent = stack[stack.length - 1];
         self.set(parent.name, (self.get(parent.name) || 0) - e.dur);
@@ -47,7 +85,7 @@ export function selfTimes(trace, window = [-Infinity, Infinity]) {
       busy += Math.max(0, e.ts + e.dur - Math.max(e.ts, end));
       end = Math.max(end, e.ts + e.dur);
     }
-    out.set(thread, { total, busy, self });
+    out.set(thread, { total, busy, cpu, self });
   }
   return out;
 }
@@ -57,20 +95,20 @@ async function main() {
   const bare = args.includes('--bare');
   const fi = args.indexOf('--frames');
   const frames = fi >= 0 ? Number(args[fi + 1]) : 120;
+  const gpu = args.includes('--gpu');
+  const js = args.includes('--js');
+  const moduleDir = option('--module-dir', '');
 
   const server = await startServer();
-  const chrome = await launchBrowser(BROWSER_ARGS);
+  const chrome = await launchFor(gpu);
   try {
-    const { page, context } = await openBenchPage(chrome.browser, server.url);
+    const { page, context } = await openBenchPage(chrome.browser, server.url, moduleDir);
     await page.evaluate((bare) => {
       const b = window.bench;
       b._bench_look(bare ? 0 : 1, bare ? 0 : 1);
       b._bench_stage(500, 300, 240, 60);
     }, bare);
-    await chrome.browser.startTracing(page, {
-      categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'cc', 'gpu', 'v8', 'toplevel'],
-    });
-    await page.evaluate((frames) => new Promise((resolve) => {
+    const run = (frames) => page.evaluate((frames) => new Promise((resolve) => {
       const b = window.bench;
       let n = 0;
       const tick = (now) => {
@@ -84,10 +122,27 @@ async function main() {
       };
       requestAnimationFrame(tick);
     }), frames);
+    // the first frames make the sprites and, on the GPU path, compile shaders
+    await run(20);
+    if (js) {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Profiler.enable');
+      await cdp.send('Profiler.setSamplingInterval', { interval: 100 });
+      await cdp.send('Profiler.start');
+      await run(frames);
+      const { profile } = await cdp.send('Profiler.stop');
+      console.log(`== JavaScript, self time by function`);
+      for (const [name, us] of profileSelfTimes(profile).slice(0, 25))
+        console.log(`  ${(us / frames / 1000).toFixed(3).padStart(8)} ms  ${name}`);
+    }
+    await chrome.browser.startTracing(page, {
+      categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'blink', 'cc', 'gpu', 'v8', 'toplevel'],
+    });
+    await run(frames);
     const trace = JSON.parse((await chrome.browser.stopTracing()).toString());
-    for (const [thread, { total, self }] of selfTimes(trace)) {
+    for (const [thread, { total, cpu, self }] of selfTimes(trace)) {
       if (total < frames * 200) continue;  // threads with under 0.2 ms a frame
-      console.log(`== ${thread}: ${(total / frames / 1000).toFixed(2)} ms a frame`);
+      console.log(`== ${thread}: ${(total / frames / 1000).toFixed(2)} ms a frame (processor ${(cpu / frames / 1000).toFixed(2)} ms)`);
       for (const [name, us] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 12))
         console.log(`  ${(us / frames / 1000).toFixed(3).padStart(8)} ms  ${name}`);
     }
