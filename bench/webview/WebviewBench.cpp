@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kl_webview_bench: cannot read %s\n", argv[2]);
     return 2;
   }
+  if (!webkitDrawing) kl::host::drawToolkitWithoutGlWhereNoGpu();
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "kl_webview_bench: no display\n");
     return 1;

@@ -86,7 +86,7 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
   p.window.addEventListener("orientationchange", [this](platform::DomEvent&) {
     services_.timers.setTimeout(250, [this] { handleResize(); });
   });
-  if (p.window.visualViewport())
+  if (p.window.hasVisualViewport())
     p.window.addEventListener("visualviewport:resize", [this](platform::DomEvent&) { handleResize(); });
 
   subscribePermanentListeners();

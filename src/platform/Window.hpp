@@ -2,7 +2,6 @@
 // The browser window: size and pixel ratio, its events (resize, orientation change, visual
 // viewport, focus loss, page visibility, keyboard, fullscreen change, custom events) and the
 // page address.
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,18 +9,15 @@
 
 namespace platform {
 
-struct ViewportSize {
-  double width = 0, height = 0;
-};
-
 class Window {
  public:
   virtual ~Window() = default;
   virtual double innerWidth() = 0;
   virtual double innerHeight() = 0;
   virtual double devicePixelRatio() = 0;
-  // None where the browser has no visual viewport.
-  virtual std::optional<ViewportSize> visualViewport() = 0;
+  // Whether the browser has a visual viewport. Only its presence: reading its size would lay
+  // the page out.
+  virtual bool hasVisualViewport() = 0;
 
   // Window events by their page names ("resize", "orientationchange", "blur", "focus",
   // "keydown", "keyup", "pointerdown", "touchstart", custom names such as "settings:changed"),

@@ -17,7 +17,7 @@ namespace fakes {
 class FakeWindow : public platform::Window {
  public:
   double width = 800, height = 600, dpr = 1;
-  std::optional<platform::ViewportSize> viewport;
+  bool viewport = false;
   bool hidden = false;
   bool touch = false;
   std::string search, hostname = "localhost";
@@ -30,7 +30,7 @@ class FakeWindow : public platform::Window {
   double innerWidth() override { return width; }
   double innerHeight() override { return height; }
   double devicePixelRatio() override { return dpr; }
-  std::optional<platform::ViewportSize> visualViewport() override { return viewport; }
+  bool hasVisualViewport() override { return viewport; }
   platform::ListenerId addEventListener(std::string_view type, platform::DomListener listener,
                                         platform::ListenerOptions options = {}) override;
   void removeEventListener(platform::ListenerId id) override { listeners_.erase(id); }

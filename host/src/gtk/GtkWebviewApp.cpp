@@ -317,6 +317,7 @@ GList* loadIcons(const std::vector<std::string>& pngs) {
 void GtkWebviewApp::run(const AppContext& context) {
   const AppConfig& config = *context.config;
   context_ = &context;
+  drawToolkitWithoutGlWhereNoGpu();
   if (!gtk_init_check(nullptr, nullptr)) {
     throw HostError("cannot open a window: no display is available");
   }

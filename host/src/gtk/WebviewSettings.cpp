@@ -18,4 +18,11 @@ WebKitSettings* newWebviewSettings(bool developerTools) {
   return settings;
 }
 
+void drawToolkitWithoutGlWhereNoGpu() {
+  // GTK sets up OpenGL as it opens the display: without a GPU that loads Mesa's software
+  // renderer and its compiler a second time beside WebKit's own, before the web process is
+  // even started, for a window whose page is painted on the processor.
+  if (!hasGpuRenderNode()) g_setenv("GDK_GL", "disable", FALSE);
+}
+
 }  // namespace kl::host

@@ -69,7 +69,7 @@ class WebWindow : public platform::Window {
   double innerWidth() override;
   double innerHeight() override;
   double devicePixelRatio() override;
-  std::optional<platform::ViewportSize> visualViewport() override;
+  bool hasVisualViewport() override;
   platform::ListenerId addEventListener(std::string_view type, platform::DomListener listener,
                                         platform::ListenerOptions options) override;
   void removeEventListener(platform::ListenerId id) override;

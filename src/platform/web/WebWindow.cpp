@@ -11,11 +11,7 @@ double WebWindow::innerWidth() { return kl_window_inner_width(); }
 double WebWindow::innerHeight() { return kl_window_inner_height(); }
 double WebWindow::devicePixelRatio() { return kl_window_device_pixel_ratio(); }
 
-std::optional<platform::ViewportSize> WebWindow::visualViewport() {
-  double size[2] = {0, 0};
-  if (kl_window_visual_viewport(size) == 0) return std::nullopt;
-  return platform::ViewportSize{size[0], size[1]};
-}
+bool WebWindow::hasVisualViewport() { return kl_window_has_visual_viewport() != 0; }
 
 platform::ListenerId WebWindow::addEventListener(std::string_view type, platform::DomListener listener,
                                                  platform::ListenerOptions options) {

@@ -6,7 +6,7 @@ double kl_window_inner_width();
 double kl_window_inner_height();
 double kl_window_device_pixel_ratio();
 // Writes width and height and returns 1; 0 when the browser has no visual viewport.
-int kl_window_visual_viewport(double* size);
+int kl_window_has_visual_viewport();
 int kl_window_document_hidden();
 int kl_window_has_touch();
 int kl_window_inside_desktop_host();

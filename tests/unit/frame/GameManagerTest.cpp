@@ -176,6 +176,19 @@ TEST_F(GameManagerTest, ResizeSizesTheBackingStoreAtTheCappedPixelRatio) {
   EXPECT_EQ(platform.dom.byId("game").style["width"], "100px");
 }
 
+TEST(GameManagerViewportTest, AVisualViewportsResizeResizesTheGameWhereThereIsOne) {
+  for (bool viewport : {false, true}) {
+    fakes::FakePlatform platform;
+    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+    platform.window.viewport = viewport;
+    GameManager game(platform.bundle, platform.dom.getElementById("game"));
+    EXPECT_EQ(platform.window.listenerCount("visualviewport:resize"), viewport ? 1 : 0);
+    platform.window.width = 640;
+    platform.window.fire({.type = "visualviewport:resize"});
+    EXPECT_EQ(probe::ctx(game).width(), viewport ? 640 : 800) << viewport;
+  }
+}
+
 TEST_F(GameManagerTest, AWindowSizeChangeWithoutAnEventIsCaughtByTheFrame) {
   platform.window.width = 1024;
   platform.window.dpr = 2;

@@ -5,13 +5,7 @@ mergeInto(LibraryManager.library, {
   kl_window_inner_height: function () { return window.innerHeight; },
   kl_window_device_pixel_ratio: function () { return window.devicePixelRatio || 1; },
   // Writes width and height; 0 when the browser has no visual viewport.
-  kl_window_visual_viewport: function (out) {
-    const vv = window.visualViewport;
-    if (!vv) return 0;
-    HEAPF64[out >> 3] = vv.width;
-    HEAPF64[(out >> 3) + 1] = vv.height;
-    return 1;
-  },
+  kl_window_has_visual_viewport: function () { return window.visualViewport ? 1 : 0; },
   kl_window_document_hidden: function () { return document.hidden ? 1 : 0; },
   kl_window_has_touch: function () { return ('ontouchstart' in window) || (navigator.maxTouchPoints || 0) > 0 ? 1 : 0; },
   kl_window_inside_desktop_host: function () {
