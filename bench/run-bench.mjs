@@ -2,9 +2,12 @@
 // crowd, the player standing still; after a few seconds of warm-up, the frames of the page's
 // own loop are timed for a while. In headless Chromium (frames not held to the display's
 // rate, so a frame's time is its cost) or in the desktop host's web view (--webview).
-//   node bench/run-bench.mjs [--seconds 8] [--module-dir dir] [--webview]
+//   node bench/run-bench.mjs [--seconds 8] [--module-dir dir] [--webview [--host-drawing]] [--hide selectors]
 // (--module-dir: game.js and game.wasm of an earlier build in place of the ones just built; in
-// the web view with main.js too, and the drawing settings of that build)
+// the web view with main.js too, and the drawing settings of that build unless --host-drawing
+// keeps the host's own, for a build as recent as it; --hide: the page's
+// elements that match the CSS selectors are hidden while the frames are timed, to see what
+// painting them costs)
 // prints one JSON object: the median frame, the frames a second, the crowd at the end.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -14,7 +17,7 @@ import { BROWSER_ARGS, VIEW, measureInWebview, option, serveWithModules } from '
 import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
 
 // Self-contained: the web view is given its text. Answers once the measured time is over.
-export async function measureRunInPage({ warmupSeconds, seconds }) {
+export async function measureRunInPage({ warmupSeconds, seconds, hide = '' }) {
   const g = window.game;
   const median = (values) => {
     const v = [...values].sort((x, y) => x - y);
@@ -27,6 +30,8 @@ export async function measureRunInPage({ warmupSeconds, seconds }) {
   };
   g.startRun('gunner', 'Bench', 'bulletTime');
   await new Promise((resolve) => setTimeout(resolve, warmupSeconds * 1000));
+  const hidden = hide ? [...document.querySelectorAll(hide)] : [];
+  for (const el of hidden) el.style.visibility = 'hidden';
   const crowdAtStart = crowd();
   return new Promise((resolve) => {
     const gaps = [];
@@ -47,6 +52,7 @@ export async function measureRunInPage({ warmupSeconds, seconds }) {
         state: g.state,
         floor: g.floor,
         crowd: [crowdAtStart, crowd()],
+        hidden: hidden.length,
       });
     };
     requestAnimationFrame(tick);
@@ -55,7 +61,7 @@ export async function measureRunInPage({ warmupSeconds, seconds }) {
 
 const READY = 'window.kestralume && window.kestralume.ready === true && !!window.game';
 
-export async function measureRun(browser, baseUrl, { moduleDir = '', warmupSeconds = 3, seconds = 8 } = {}) {
+export async function measureRun(browser, baseUrl, { moduleDir = '', warmupSeconds = 3, seconds = 8, hide = '' } = {}) {
   const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1 });
   try {
     const page = await context.newPage();
@@ -68,7 +74,7 @@ export async function measureRun(browser, baseUrl, { moduleDir = '', warmupSecon
     page.on('pageerror', (err) => errors.push(String(err)));
     await page.goto(baseUrl);
     await page.waitForFunction(READY, null, { timeout: 30000 });
-    const result = await page.evaluate(measureRunInPage, { warmupSeconds, seconds });
+    const result = await page.evaluate(measureRunInPage, { warmupSeconds, seconds, hide });
     if (errors.length) throw new Error('page errors: ' + errors.join('; '));
     return result;
   } finally {
@@ -80,6 +86,7 @@ async function main() {
   const args = process.argv.slice(2);
   const opt = option;
   const seconds = Number(opt('--seconds', '8'));
+  const hide = opt('--hide', '');
   const server = await startServer();
   try {
     if (args.includes('--webview')) {
@@ -87,8 +94,8 @@ async function main() {
       const moduleDir = opt('--module-dir', '');
       const served = moduleDir ? await serveWithModules(moduleDir) : server;
       try {
-        console.log(JSON.stringify(await measureInWebview(served.url, { warmupSeconds: 3, seconds }, {
-          page: '', fn: measureRunInPage, ready: READY, webkitDrawing: !!moduleDir,
+        console.log(JSON.stringify(await measureInWebview(served.url, { warmupSeconds: 3, seconds, hide }, {
+          page: '', fn: measureRunInPage, ready: READY, webkitDrawing: !!moduleDir && !args.includes('--host-drawing'),
         })));
       } finally {
         if (served !== server) served.stop();
@@ -97,7 +104,7 @@ async function main() {
     }
     const chrome = await launchBrowser(BROWSER_ARGS);
     try {
-      console.log(JSON.stringify(await measureRun(chrome.browser, server.url, { moduleDir: opt('--module-dir', ''), seconds })));
+      console.log(JSON.stringify(await measureRun(chrome.browser, server.url, { moduleDir: opt('--module-dir', ''), seconds, hide })));
     } finally {
       await chrome.close();
     }

@@ -8,6 +8,7 @@
 #include "core/Events.hpp"
 #include "core/Math.hpp"
 #include "core/RunRandom.hpp"
+#include "platform/GlowSprites.hpp"
 
 namespace arena {
 
@@ -61,33 +62,37 @@ void ArenaObject::draw(platform::Canvas2D& ctx, const FloorTheme& theme) const {
   ctx.save();
   ctx.translate(x, y);
   ctx.rotate(rotation);
-  ctx.setStrokeStyle(line);
-  ctx.setFillStyle(fill);
-  ctx.setLineWidth(destructible ? 4 : 3);
-  ctx.setShadowColor(line);
-  ctx.setShadowBlur(destructible ? 20 : 10);
-  polygonPath(ctx, sides, radius);
-  ctx.fill();
-  ctx.stroke();
+  // everything casts the line's glow: with the frame's glow layer it goes there, drawn again at
+  // its scale, where a blur costs a sixteenth
+  platform::drawGlowing(ctx, destructible ? 20 : 10, line, [&](platform::Canvas2D& c) {
+    c.setStrokeStyle(line);
+    c.setFillStyle(fill);
+    c.setLineWidth(destructible ? 4 : 3);
+    polygonPath(c, sides, radius);
+    c.fill();
+    c.stroke();
 
-  ctx.setGlobalAlpha(0.55);
-  ctx.setLineWidth(2);
-  polygonPath(ctx, sides, radius * 0.55);
-  ctx.stroke();
+    c.setGlobalAlpha(0.55);
+    c.setLineWidth(2);
+    polygonPath(c, sides, radius * 0.55);
+    c.stroke();
+    c.setGlobalAlpha(1);
 
-  if (destructible) {
-    ctx.setGlobalAlpha(1);
-    ctx.rotate(-rotation);  // the sign stays upright
-    ctx.setFillStyle("#f2efe9");
-    ctx.fillRect(-3, -13, 6, 26);
-    ctx.fillRect(-13, -3, 26, 6);
-    if (hp < maxHp) {
-      ctx.setFillStyle("rgba(0, 0, 0, 0.65)");
-      ctx.fillRect(-radius, radius + 8, 2 * radius, 4);
-      ctx.setFillStyle("#7ee0ff");
-      ctx.fillRect(-radius, radius + 8, 2 * radius * std::max(0.0, maxHp > 0 ? hp / maxHp : 0), 4);
+    if (destructible) {
+      c.save();
+      c.rotate(-rotation);  // the sign stays upright
+      c.setFillStyle("#f2efe9");
+      c.fillRect(-3, -13, 6, 26);
+      c.fillRect(-13, -3, 26, 6);
+      if (hp < maxHp) {
+        c.setFillStyle("rgba(0, 0, 0, 0.65)");
+        c.fillRect(-radius, radius + 8, 2 * radius, 4);
+        c.setFillStyle("#7ee0ff");
+        c.fillRect(-radius, radius + 8, 2 * radius * std::max(0.0, maxHp > 0 ? hp / maxHp : 0), 4);
+      }
+      c.restore();
     }
-  }
+  });
   ctx.restore();
 }
 

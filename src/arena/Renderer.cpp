@@ -215,15 +215,16 @@ void Renderer::drawSynergyAuras(platform::Canvas2D& ctx, const RenderInput& in) 
     const SynergyRing& ring = in.synergyRings[i];
     const double radius = p.radius + ring.radius + 2 * std::sin(3 * in.time + static_cast<double>(i));
     ctx.setStrokeStyle(ring.color);
-    ctx.setShadowColor(ring.color);
     ctx.setGlobalAlpha(0.28 + 0.22 * pulse);
-    ctx.setLineWidth(1.5 + 1.5 * pulse);
-    ctx.setShadowBlur(8 + 12 * pulse);
-    ctx.setLineDash({7, 11});
-    ctx.setLineDashOffset(in.time * ring.speed * 16);
-    ctx.beginPath();
-    ctx.arc(p.x, p.y, radius, 0, core::TAU);
-    ctx.stroke();
+    platform::drawGlowing(ctx, 8 + 12 * pulse, ring.color, [&](platform::Canvas2D& c) {
+      c.setStrokeStyle(ring.color);
+      c.setLineWidth(1.5 + 1.5 * pulse);
+      c.setLineDash({7, 11});
+      c.setLineDashOffset(in.time * ring.speed * 16);
+      c.beginPath();
+      c.arc(p.x, p.y, radius, 0, core::TAU);
+      c.stroke();
+    });
   }
   ctx.setLineDash({});
   ctx.restore();
@@ -243,18 +244,18 @@ void Renderer::drawShieldRing(platform::Canvas2D& ctx, const RenderInput& in) co
   const double pulse = in.pulse;
 
   ctx.save();
-  ctx.setLineCap("round");
-  ctx.setStrokeStyle(in.theme->accent);
-  ctx.setShadowColor(in.theme->accent);
   ctx.setGlobalAlpha(0.3 + 0.35 * ratio + 0.25 * pulse);
-  ctx.setLineWidth(2.5 + 2.5 * ratio);
-  ctx.setShadowBlur(5 + 9 * pulse);
-  for (int i = 0; i < segments; ++i) {
-    const double a0 = i * span + 0.5 * in.time;
-    ctx.beginPath();
-    ctx.arc(p.x, p.y, radius, a0 + gap / 2, a0 + span - gap / 2);
-    ctx.stroke();
-  }
+  platform::drawGlowing(ctx, 5 + 9 * pulse, in.theme->accent, [&](platform::Canvas2D& c) {
+    c.setLineCap("round");
+    c.setStrokeStyle(in.theme->accent);
+    c.setLineWidth(2.5 + 2.5 * ratio);
+    for (int i = 0; i < segments; ++i) {
+      const double a0 = i * span + 0.5 * in.time;
+      c.beginPath();
+      c.arc(p.x, p.y, radius, a0 + gap / 2, a0 + span - gap / 2);
+      c.stroke();
+    }
+  });
   ctx.restore();
   ctx.setGlobalAlpha(1);
   ctx.setShadowBlur(0);

@@ -6,6 +6,7 @@
 
 #include "i18n/I18n.hpp"
 #include "objectives/KindTools.hpp"
+#include "platform/GlowSprites.hpp"
 
 namespace objectives {
 
@@ -112,26 +113,24 @@ void EscortObjective::draw(platform::Canvas2D& ctx) {
     const bool current = i == currentPoint;
     const char* color = current ? "#4fffb8" : "#7ee0ff";
     ctx.setGlobalAlpha(reached ? 0.22 : current ? 0.9 : 0.38);
-    ctx.setStrokeStyle(color);
-    ctx.setShadowColor(color);
     ctx.setFillStyle(color);
-    ctx.setLineWidth(current ? 3 : 2);
-    ctx.setShadowBlur(current ? 16 : 6);
-    ctx.beginPath();
-    ctx.arc(waypoints[i].x, waypoints[i].y, current ? 30 + pulse : 24, 0, core::TAU);
-    ctx.stroke();
-    ctx.setShadowBlur(0);
+    platform::drawGlowing(ctx, current ? 16 : 6, color, [&](platform::Canvas2D& c) {
+      c.setStrokeStyle(color);
+      c.setLineWidth(current ? 3 : 2);
+      c.beginPath();
+      c.arc(waypoints[i].x, waypoints[i].y, current ? 30 + pulse : 24, 0, core::TAU);
+      c.stroke();
+    });
     ctx.fillText(std::to_string(i + 1), waypoints[i].x, waypoints[i].y);
   }
   ctx.setGlobalAlpha(1);
 
-  ctx.setFillStyle("#4fffb8");
-  ctx.setShadowColor("#4fffb8");
-  ctx.setShadowBlur(12);
-  ctx.beginPath();
-  ctx.arc(escort.x, escort.y, escort.radius, 0, core::TAU);
-  ctx.fill();
-  ctx.setShadowBlur(0);
+  platform::drawGlowing(ctx, 12, "#4fffb8", [&](platform::Canvas2D& c) {
+    c.setFillStyle("#4fffb8");
+    c.beginPath();
+    c.arc(escort.x, escort.y, escort.radius, 0, core::TAU);
+    c.fill();
+  });
 
   const double barTop = escort.y - escort.radius - 10;
   ctx.setFillStyle("rgba(0,0,0,0.5)");

@@ -8,9 +8,26 @@
 #include "core/Math.hpp"
 #include "core/RunRandom.hpp"
 #include "enemies/Enemy.hpp"
+#include "platform/GlowSprites.hpp"
 #include "player/PlayerController.hpp"
 
 namespace player {
+
+namespace {
+constexpr std::uint32_t MEDKIT_SPRITE = 0x71000000;
+
+// A medkit of half-side h around the origin: the box with its glow, then its cross.
+void medkitFigure(platform::Canvas2D& ctx, double h, bool enhanced) {
+  ctx.setShadowColor(enhanced ? "#7ee0ff" : "#f2efe9");
+  ctx.setShadowBlur(enhanced ? 22 : 10);
+  ctx.setFillStyle("#f2efe9");
+  ctx.fillRect(-h, -h, 2 * h, 2 * h);
+  ctx.setFillStyle(enhanced ? "#20b9d6" : "#d9453a");
+  ctx.fillRect(-3, -h + 2, 6, 2 * h - 4);
+  ctx.fillRect(-h + 2, -3, 2 * h - 4, 6);
+  ctx.setShadowBlur(0);
+}
+}  // namespace
 
 Pickups::Pickups(PlayerController& p) : player(p) {
   subs_.add(core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
@@ -74,15 +91,16 @@ void Pickups::draw(platform::Canvas2D& ctx) const {
     const char* countdown = m.enhanced ? "#7ee0ff" : "#d9453a";
 
     ctx.setGlobalAlpha(alpha);
-    ctx.setShadowColor(m.enhanced ? "#7ee0ff" : "#f2efe9");
-    ctx.setShadowBlur(m.enhanced ? 22 : 10);
-    ctx.setFillStyle("#f2efe9");
-    ctx.fillRect(ox - h, oy - h, 2 * h, 2 * h);
-    ctx.setFillStyle(m.enhanced ? "#20b9d6" : "#d9453a");
-    ctx.fillRect(ox - 3, oy - h + 2, 6, 2 * h - 4);
-    ctx.fillRect(ox - h + 2, oy - 3, 2 * h - 4, 6);
-
-    ctx.setShadowBlur(0);
+    if (platform::GlowSprites* glow = ctx.glowSprites()) {
+      // the box, its cross and its glow from one sprite of each kind of medkit: one copy
+      glow->stamp(ctx, {MEDKIT_SPRITE | (m.enhanced ? 1u : 0u), h, m.enhanced ? 22.0 : 10.0, {}, {}, {}}, h, ox, oy, 0,
+                  1, [&](platform::Canvas2D& g) { medkitFigure(g, h, m.enhanced); });
+    } else {
+      ctx.save();
+      ctx.translate(ox, oy);
+      medkitFigure(ctx, h, m.enhanced);
+      ctx.restore();
+    }
     ctx.setGlobalAlpha(0.65);
     ctx.setStrokeStyle(countdown);
     ctx.setLineWidth(2);

@@ -1,12 +1,18 @@
 // The player's look: a glowing rounded square with a face, its class rig, its trail, and the
 // blink while a hit's invulnerability runs.
+//
+// On the frame's world canvas, with its glow layer, every figure is drawn sharp and its glow is
+// stamped into the glow layer from a sprite, at a step of the beat's pulse; elsewhere (no sprites,
+// a clip, another canvas) a figure takes its glow as a shadow blur, the dearest call a canvas has.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "core/JsSemantics.hpp"
 #include "core/Math.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/GlowSprites.hpp"
 #include "player/PlayerController.hpp"
 
 namespace player {
@@ -18,12 +24,38 @@ constexpr const char* RIG_FILL = "rgba(8, 12, 18, 0.92)";
 constexpr const char* SHIELD_FILL = "rgba(20, 30, 54, 0.94)";
 constexpr const char* SHIELD_GLOW = "#a26dff";
 
+// The player's sprites: the figure in the top bits, its variant below.
+constexpr std::uint32_t PLAYER_SPRITE = 0x70000000;
+constexpr std::uint32_t BODY_GLOW = 0x01000000;
+constexpr std::uint32_t RIG_GLOW = 0x02000000;
+constexpr std::uint32_t SHIELD_GLOW_SPRITE = 0x03000000;
+constexpr std::uint32_t TRAIL_GLOW = 0x04000000;
+// A glow's sprite is painted at a step of the pulse and of a trail point's freshness: under a
+// blur a step is not seen, and a beat sweeps through a handful of sprites instead of new ones.
+constexpr int PULSE_STEPS = 16;
+constexpr int FRESH_STEPS = 12;
+// The Adrenaline rainbow's glows take its hue by steps of this many degrees.
+constexpr double HUE_STEP = 10;
+// A trail segment's glow: its length by steps, up to the longest a sprite is kept for.
+constexpr double TRAIL_STEP = 2;
+constexpr double TRAIL_LONGEST = 96;
+// How far a rig reaches from the player's centre, its line widths included.
+constexpr double RIG_REACH = 30;
+
 struct V {
   double x, y;
 };
 V operator+(V a, V b) { return {a.x + b.x, a.y + b.y}; }
 V operator-(V a, V b) { return {a.x - b.x, a.y - b.y}; }
 V operator*(double k, V a) { return {k * a.x, k * a.y}; }
+
+// Where a figure is drawn: its centre and the facing's two axes.
+struct Axes {
+  V p, d, n;
+};
+Axes axesOf(V p, V d) { return {p, d, {-d.y, d.x}}; }
+// A sprite's own: centred on the origin, facing along x.
+constexpr Axes UPRIGHT{{0, 0}, {1, 0}, {0, 1}};
 
 void circle(platform::Canvas2D& ctx, V c, double r) {
   ctx.beginPath();
@@ -35,88 +67,38 @@ void line(platform::Canvas2D& ctx, V a, V b) {
   ctx.lineTo(b.x, b.y);
   ctx.stroke();
 }
-}  // namespace
 
-void PlayerController::draw(platform::Canvas2D& ctx, double time, double pulse, std::string_view accent) const {
-  // Blinks through every window but a running dash or charge and Adrenaline.
-  if (health.isInvincible() && !isDashing() && !starActive && std::fmod(std::floor(time * 14), 2.0) == 0) return;
+double stepped(double v, int steps) { return std::round(v * steps) / steps; }
 
-  std::string k(accent);
-  if (starActive) {
-    double hue = std::fmod(time * 320, 360.0);
-    if (hue < 0) hue += 360;
-    k = "hsl(" + core::js::numberToString(hue) + ", 100%, 65%)";
-  }
+// The sprites the glows of a figure on `ctx` are stamped from, when it is the frame's world
+// canvas with its glow layer.
+platform::GlowSprites* layeredGlows(const platform::Canvas2D& ctx) {
+  platform::GlowSprites* glow = ctx.glowSprites();
+  return glow && glow->layered(ctx) ? glow : nullptr;
+}
 
-  ctx.save();
-  drawTrail(ctx, k);
-  const double p = starActive ? 0.5 : pulse;
-  const double s = radius * (1 + 0.08 * p);
-  drawClassRig(ctx, k, p, time);
+std::string rainbow(double hue) { return "hsl(" + core::js::numberToString(hue) + ", 100%, 65%)"; }
+double rainbowHue(double time) {
+  double hue = std::fmod(time * 320, 360.0);
+  if (hue < 0) hue += 360;
+  return hue;
+}
+// The rainbow's colour for a glow's sprite: its hue by steps.
+std::string steppedRainbow(double time) {
+  return rainbow(std::fmod(std::round(rainbowHue(time) / HUE_STEP), 36) * HUE_STEP);
+}
 
-  ctx.setShadowColor(k);
-  ctx.setShadowBlur(24 + 22 * p + (starActive ? 10 : 0));
+// The body: a rounded square of half-side s, filled.
+void bodyFill(platform::Canvas2D& ctx, V c, double s) {
   ctx.setFillStyle(BODY_FILL);
   ctx.beginPath();
-  ctx.roundRect(x - s, y - s, 2 * s, 2 * s, 0.35 * s);
+  ctx.roundRect(c.x - s, c.y - s, 2 * s, 2 * s, 0.35 * s);
   ctx.fill();
-
-  ctx.setShadowBlur(0);
-  ctx.setStrokeStyle(k);
-  ctx.setLineWidth(starActive ? 3.5 : 2.5);
-  ctx.beginPath();
-  ctx.roundRect(x - s, y - s, 2 * s, 2 * s, 0.35 * s);
-  ctx.stroke();
-
-  // The face looks where the player goes, but does not turn.
-  const V c{x + 3 * facing.x, y + 3 * facing.y};
-  ctx.setFillStyle(FACE_COLOR);
-  circle(ctx, c + V{-5, -2}, 2.6);
-  ctx.fill();
-  circle(ctx, c + V{5, -2}, 2.6);
-  ctx.fill();
-  ctx.setStrokeStyle(FACE_COLOR);
-  ctx.setLineWidth(2);
-  line(ctx, c + V{-4, 6}, c + V{4, 6});
-
-  if (kind && kind->rig == ClassRig::Shield) drawShield(ctx, k, p);
-  ctx.restore();
 }
 
-void PlayerController::drawTrail(platform::Canvas2D& ctx, std::string_view color) const {
-  if (trail.size() < 2) return;
-  ctx.save();
-  ctx.setLineCap("round");
-  ctx.setStrokeStyle(color);
-  ctx.setShadowColor(color);
-  for (std::size_t i = 1; i < trail.size(); ++i) {
-    const TrailPoint& a = trail[i - 1];
-    const TrailPoint& b = trail[i];
-    const double f = 1 - b.age / b.maxAge;
-    const double m = b.shield ? 2.5 : b.dashing ? 1.9 : 1;
-    const double w = b.shield ? 1.45 : b.dashing ? 1.15 : 1;
-    ctx.setGlobalAlpha(std::min(1.0, (0.02 + 0.16 * f) * m));
-    ctx.setLineWidth(radius * (0.22 + 0.5 * f) * w);
-    ctx.setShadowBlur((3 + 9 * f) * m);
-    line(ctx, {a.x, a.y}, {b.x, b.y});
-  }
-  ctx.setGlobalAlpha(1);
-  ctx.setShadowBlur(0);
-  ctx.restore();
-}
-
-void PlayerController::drawClassRig(platform::Canvas2D& ctx, std::string_view color, double pulse, double time) const {
-  const ClassRig rig = kind ? kind->rig : ClassRig::None;
-  if (rig == ClassRig::None || rig == ClassRig::Shield) return;
-  const V p{x, y};
-  const V d{facing.x, facing.y};
-  const V n{-facing.y, facing.x};
-  ctx.save();
-  ctx.setStrokeStyle(color);
-  ctx.setFillStyle(RIG_FILL);
-  ctx.setLineWidth(2.5);
-  ctx.setShadowColor(color);
-  ctx.setShadowBlur(12 + 8 * pulse);
+// The class rig's figures in the styles set (stroke, fill, line width 2.5).
+void rigFigure(platform::Canvas2D& ctx, ClassRig rig, const Axes& a) {
+  const V p = a.p, d = a.d, n = a.n;
   if (rig == ClassRig::Fists) {
     for (const V c : {p + 18 * n + 3 * d, p - 18 * n + 3 * d}) {
       circle(ctx, c, 6);
@@ -141,41 +123,202 @@ void PlayerController::drawClassRig(platform::Canvas2D& ctx, std::string_view co
     ctx.setLineCap("square");
     line(ctx, p + 8 * d, p + 24 * d);
   } else {
-    // Two coils opposite each other, turning whatever the facing.
+    // two coils on the n axis, squares turned with d
     for (const int side : {-1, 1}) {
-      const double a = time * 2.5 + side * core::PI / 2;
-      const V c = p + 21 * V{std::cos(a), std::sin(a)};
-      ctx.save();
-      ctx.translate(c.x, c.y);
-      ctx.rotate(a);
+      const V c = p + side * 21 * n;
+      const V q[] = {c - 4 * d - 4 * n, c + 4 * d - 4 * n, c + 4 * d + 4 * n, c - 4 * d + 4 * n};
       ctx.beginPath();
-      ctx.rect(-4, -4, 8, 8);
+      ctx.moveTo(q[0].x, q[0].y);
+      for (int i = 1; i < 4; ++i) ctx.lineTo(q[i].x, q[i].y);
+      ctx.closePath();
       ctx.fill();
       ctx.stroke();
-      ctx.restore();
     }
   }
+}
+
+// The kite shield's path, its half-width w and half-length h around S = a.p.
+void kitePath(platform::Canvas2D& ctx, const Axes& a, double w, double h) {
+  const V s = a.p, d = a.d, n = a.n;
+  const V pts[] = {s + h * d, s + w * n, s - 0.55 * h * d, s - w * n};
+  ctx.beginPath();
+  ctx.moveTo(pts[0].x, pts[0].y);
+  for (int i = 1; i < 4; ++i) ctx.lineTo(pts[i].x, pts[i].y);
+  ctx.closePath();
+}
+}  // namespace
+
+void PlayerController::draw(platform::Canvas2D& ctx, double time, double pulse, std::string_view accent) const {
+  // Blinks through every window but a running dash or charge and Adrenaline.
+  if (health.isInvincible() && !isDashing() && !starActive && std::fmod(std::floor(time * 14), 2.0) == 0) return;
+
+  const std::string k = starActive ? rainbow(rainbowHue(time)) : std::string(accent);
+
+  ctx.save();
+  drawTrail(ctx, k);
+  const double p = starActive ? 0.5 : pulse;
+  const double s = radius * (1 + 0.08 * p);
+  drawClassRig(ctx, k, p, time);
+
+  const double star = starActive ? 10 : 0;
+  if (platform::GlowSprites* glow = layeredGlows(ctx)) {
+    const double pq = stepped(p, PULSE_STEPS);
+    const double sq = radius * (1 + 0.08 * pq), blur = 24 + 22 * pq + star;
+    const std::string tint = starActive ? steppedRainbow(time) : k;
+    glow->glowOnly(ctx, {PLAYER_SPRITE | BODY_GLOW, sq, blur, tint, {}, {}}, sq, sq, x, y, 0, 1,
+                   [&](platform::Canvas2D& c) {
+                     c.setShadowColor(tint);
+                     c.setShadowBlur(blur);
+                     bodyFill(c, {0, 0}, sq);
+                   });
+    bodyFill(ctx, {x, y}, s);
+  } else {
+    ctx.setShadowColor(k);
+    ctx.setShadowBlur(24 + 22 * p + star);
+    bodyFill(ctx, {x, y}, s);
+    ctx.setShadowBlur(0);
+  }
+  ctx.setStrokeStyle(k);
+  ctx.setLineWidth(starActive ? 3.5 : 2.5);
+  ctx.beginPath();
+  ctx.roundRect(x - s, y - s, 2 * s, 2 * s, 0.35 * s);
+  ctx.stroke();
+
+  // The face looks where the player goes, but does not turn.
+  const V c{x + 3 * facing.x, y + 3 * facing.y};
+  ctx.setFillStyle(FACE_COLOR);
+  circle(ctx, c + V{-5, -2}, 2.6);
+  ctx.fill();
+  circle(ctx, c + V{5, -2}, 2.6);
+  ctx.fill();
+  ctx.setStrokeStyle(FACE_COLOR);
+  ctx.setLineWidth(2);
+  line(ctx, c + V{-4, 6}, c + V{4, 6});
+
+  if (kind && kind->rig == ClassRig::Shield) drawShield(ctx, k, p);
+  ctx.restore();
+}
+
+void PlayerController::drawTrail(platform::Canvas2D& ctx, std::string_view color) const {
+  if (trail.size() < 2) return;
+  platform::GlowSprites* glow = layeredGlows(ctx);
+  ctx.save();
+  ctx.setLineCap("round");
+  ctx.setStrokeStyle(color);
+  if (!glow) ctx.setShadowColor(color);
+  for (std::size_t i = 1; i < trail.size(); ++i) {
+    const TrailPoint& pa = trail[i - 1];
+    const TrailPoint& pb = trail[i];
+    const V a{pa.x, pa.y}, b{pb.x, pb.y};
+    const int kindOf = pb.shield ? 2 : pb.dashing ? 1 : 0;
+    const double m = pb.shield ? 2.5 : pb.dashing ? 1.9 : 1;
+    const double w = pb.shield ? 1.45 : pb.dashing ? 1.15 : 1;
+    auto width = [&](double f) { return radius * (0.22 + 0.5 * f) * w; };
+    auto blur = [&](double f) { return (3 + 9 * f) * m; };
+    const double f = 1 - pb.age / pb.maxAge;
+    ctx.setGlobalAlpha(std::min(1.0, (0.02 + 0.16 * f) * m));
+    ctx.setLineWidth(width(f));
+    if (!glow) {
+      ctx.setShadowBlur(blur(f));
+      line(ctx, a, b);
+      continue;
+    }
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (starActive || length > TRAIL_LONGEST) {
+      // the rainbow's hue changes every frame, and a long step is rare: no sprite is kept for them
+      glow->glowPath(ctx, blur(f), color, [&](platform::Canvas2D& g) {
+        g.setLineCap("round");
+        g.setStrokeStyle(color);
+        g.setLineWidth(width(f));
+        line(g, a, b);
+      });
+      continue;
+    }
+    line(ctx, a, b);
+    // the segment's glow from a sprite of its length and freshness, turned along it
+    const int fs = static_cast<int>(std::lround(f * FRESH_STEPS));
+    const double fq = static_cast<double>(fs) / FRESH_STEPS;
+    const double lq = platform::glowStep(length, TRAIL_STEP), wq = width(fq), bq = blur(fq);
+    const auto shape = PLAYER_SPRITE | TRAIL_GLOW | (static_cast<std::uint32_t>(kindOf) << 8) |
+                       static_cast<std::uint32_t>(fs) | (static_cast<std::uint32_t>(std::lround(radius)) << 12);
+    glow->glowOnly(ctx, {shape, lq, bq, color, {}, {}}, lq / 2 + wq / 2, wq / 2, (a.x + b.x) / 2, (a.y + b.y) / 2,
+                   std::atan2(b.y - a.y, b.x - a.x), 1, [&](platform::Canvas2D& g) {
+                     g.setLineCap("round");
+                     g.setStrokeStyle(color);
+                     g.setShadowColor(color);
+                     g.setLineWidth(wq);
+                     g.setShadowBlur(bq);
+                     line(g, {-lq / 2, 0}, {lq / 2, 0});
+                   });
+  }
+  ctx.setGlobalAlpha(1);
+  ctx.setShadowBlur(0);
+  ctx.restore();
+}
+
+void PlayerController::drawClassRig(platform::Canvas2D& ctx, std::string_view color, double pulse, double time) const {
+  const ClassRig rig = kind ? kind->rig : ClassRig::None;
+  if (rig == ClassRig::None || rig == ClassRig::Shield) return;
+  // the coils turn whatever the facing
+  const double turn = rig == ClassRig::Coils ? time * 2.5 : std::atan2(facing.y, facing.x);
+  const V d = rig == ClassRig::Coils ? V{std::cos(turn), std::sin(turn)} : V{facing.x, facing.y};
+  ctx.save();
+  ctx.setStrokeStyle(color);
+  ctx.setFillStyle(RIG_FILL);
+  ctx.setLineWidth(2.5);
+  if (platform::GlowSprites* glow = layeredGlows(ctx)) {
+    const double pq = stepped(pulse, PULSE_STEPS);
+    const double blur = 12 + 8 * pq;
+    const std::string tint = starActive ? steppedRainbow(time) : std::string(color);
+    glow->glowOnly(ctx, {PLAYER_SPRITE | RIG_GLOW | static_cast<std::uint32_t>(rig), pq, blur, tint, {}, {}}, RIG_REACH,
+                   RIG_REACH, x, y, turn, 1, [&](platform::Canvas2D& g) {
+                     g.setStrokeStyle(tint);
+                     g.setFillStyle(RIG_FILL);
+                     g.setLineWidth(2.5);
+                     g.setShadowColor(tint);
+                     g.setShadowBlur(blur);
+                     rigFigure(g, rig, UPRIGHT);
+                   });
+  } else {
+    ctx.setShadowColor(color);
+    ctx.setShadowBlur(12 + 8 * pulse);
+  }
+  rigFigure(ctx, rig, axesOf({x, y}, d));
   ctx.restore();
 }
 
 void PlayerController::drawShield(platform::Canvas2D& ctx, std::string_view color, double pulse) const {
   const V d{facing.x, facing.y};
-  const V n{-facing.y, facing.x};
-  const V s = V{x, y} + 17 * d;
-  const double w = 11 + 2 * pulse, h = 17 + 2 * pulse;
-  const V pts[] = {s + h * d, s + w * n, s - 0.55 * h * d, s - w * n};
+  const Axes at = axesOf(V{x, y} + 17 * d, d);
   const bool charging = isShieldCharging();
+  const std::string_view edge = charging ? std::string_view("#ffffff") : color;
+  auto kite = [&](platform::Canvas2D& c, const Axes& a, double p, double blur) {
+    kitePath(c, a, 11 + 2 * p, 17 + 2 * p);
+    c.setFillStyle(SHIELD_FILL);
+    if (blur > 0) {
+      c.setShadowColor(SHIELD_GLOW);
+      c.setShadowBlur(blur);
+    }
+    c.fill();
+    c.setLineWidth(charging ? 3.2 : 2.4);
+  };
   ctx.save();
-  ctx.beginPath();
-  ctx.moveTo(pts[0].x, pts[0].y);
-  for (int i = 1; i < 4; ++i) ctx.lineTo(pts[i].x, pts[i].y);
-  ctx.closePath();
-  ctx.setFillStyle(SHIELD_FILL);
-  ctx.setShadowColor(SHIELD_GLOW);
-  ctx.setShadowBlur(charging ? 28 : 16);
-  ctx.fill();
-  ctx.setStrokeStyle(charging ? std::string_view("#ffffff") : color);
-  ctx.setLineWidth(charging ? 3.2 : 2.4);
+  if (platform::GlowSprites* glow = layeredGlows(ctx)) {
+    const double pq = stepped(pulse, PULSE_STEPS);
+    const double blur = charging ? 28 : 16;
+    // the rainbow's edge is painted in the glow's colour: its hue changes every frame
+    const std::string_view tint = starActive && !charging ? std::string_view(SHIELD_GLOW) : edge;
+    glow->glowOnly(ctx, {PLAYER_SPRITE | SHIELD_GLOW_SPRITE | (charging ? 1u : 0u), pq, blur, tint, {}, {}},
+                   19 + 2 * pq, 13 + 2 * pq, at.p.x, at.p.y, std::atan2(d.y, d.x), 1, [&](platform::Canvas2D& g) {
+                     kite(g, UPRIGHT, pq, blur);
+                     g.setStrokeStyle(tint);
+                     g.stroke();
+                   });
+    kite(ctx, at, pulse, 0);
+  } else {
+    kite(ctx, at, pulse, charging ? 28 : 16);
+  }
+  ctx.setStrokeStyle(edge);
   ctx.stroke();
   ctx.restore();
 }

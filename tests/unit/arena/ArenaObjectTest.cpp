@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -8,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "arena/ArenaObject.hpp"
+#include "arena/FloorTheme.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/Math.hpp"
 #include "core/RunRandom.hpp"
+#include "platform/GlowSprites.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -160,6 +163,36 @@ TEST_F(ArenaObjectTest, PushMovesCirclesOutOfLiveObjectsOnly) {
   Circle free{0, 0, 10};
   arena::pushCircleOutOfObjects(free, objects);
   EXPECT_EQ(free.x, 0);
+}
+
+// On the frame's world canvas with its glow layer an obstacle or a cache is drawn sharp there and
+// its glow is drawn again in the layer, with the blur at the layer's scale.
+TEST(ArenaObjectDraw, OnTheLayeredFrameTheGlowIsDrawnInTheGlowLayer) {
+  fakes::FakePlatform platform;
+  platform::Canvas2D& ctx = platform.canvas.mainCanvas();
+  platform::GlowSprites sprites(platform.canvas);
+  ctx.setGlowSprites(&sprites);
+  auto layer = platform.canvas.createOffscreen(200, 150);
+  sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+  for (const bool cache : {false, true}) {
+    SCOPED_TRACE(cache ? "cache" : "obstacle");
+    ArenaObject o({.x = 100, .y = 80, .radius = 40, .sides = 5, .rotation = 0.3, .destructible = cache, .hp = 50});
+    o.hp = 20;
+    platform.canvas.flush();
+    o.draw(ctx, arena::themeForFloor(1));
+    const auto calls = platform.canvas.pending();
+    std::vector<double> layerBlurs;
+    for (const auto& c : calls) {
+      if (c.canvas == 0) EXPECT_FALSE(c.name == "shadowBlur" && c.numbers[0] > 0);
+      if (c.canvas == layer->id() && c.name == "shadowBlur") layerBlurs.push_back(c.numbers[0]);
+    }
+    EXPECT_EQ(layerBlurs, std::vector<double>{(cache ? 20 : 10) * 0.25});
+    EXPECT_EQ(
+        std::count_if(calls.begin(), calls.end(), [&](const auto& c) { return c.canvas == 0 && c.name == "stroke"; }),
+        2);
+  }
+  sprites.setGlowLayer(nullptr, nullptr, 1);
+  ctx.setGlowSprites(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/GlowSprites.hpp"
 #include "player/PlayerController.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -88,6 +89,60 @@ TEST_F(PlayerDrawTest, TrailSegmentsFadeWithTheirNewerPoint) {
   const auto widths = all(calls, "lineWidth");
   EXPECT_NEAR(widths[0]->numbers[0], 10.08, 1e-12);
   EXPECT_NEAR(widths[1]->numbers[0], 10.08 * 1.45, 1e-12);
+}
+
+// On the frame's world canvas with its glow layer, the player's glows (body, rig, shield, trail)
+// go into the glow layer as copies of sprites painted once, at the pulse's strength: the frame
+// takes no shadow blur, and the next frame paints no new sprite. The Adrenaline trail, whose hue
+// changes every frame, is stroked with its blur in the layer instead.
+TEST_F(PlayerDrawTest, OnTheLayeredFrameEveryGlowGoesToTheGlowLayer) {
+  platform::Canvas2D& ctx = platform.canvas.mainCanvas();
+  auto layer = platform.canvas.createOffscreen(200, 150);
+  struct Case {
+    const char* cls;
+    bool dash, star;
+    double bodyBlur;  // the body's glow at the pulse's step: 0.4 is painted at 6/16
+  } cases[] = {{"bare", false, false, 24 + 22 * 0.375},    {"blade", false, false, 24 + 22 * 0.375},
+               {"gunner", true, false, 24 + 22 * 0.375},   {"engineer", false, false, 24 + 22 * 0.375},
+               {"tank", false, false, 24 + 22 * 0.375},    {"tank", true, false, 24 + 22 * 0.375},
+               {"gunner", false, true, 24 + 22 * 0.5 + 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cls << (c.dash ? " dashing" : "") << (c.star ? " adrenaline" : ""));
+    platform::GlowSprites sprites(platform.canvas);
+    ctx.setGlowSprites(&sprites);
+    sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+    p.setClass(c.cls);
+    p.x = 100;
+    p.y = 60;
+    p.facing = {0.6, 0.8};
+    p.starActive = c.star;
+    p.dashTimer = c.dash ? 0.1 : 0;
+    p.dashIsShieldCharge = c.dash;
+    p.trail = {{40, 60, false, false, 0.2, 1.1}, {50, 61, false, false, 0.1, 1.1}, {70, 64, c.dash, c.dash, 0, 1.6}};
+    const auto painting = drawAt(0.3, 0.4);
+    EXPECT_TRUE(std::any_of(painting.begin(), painting.end(), [&](const CanvasCall& k) {
+      return k.canvas != 0 && k.name == "shadowBlur" && std::abs(k.numbers[0] - c.bodyBlur * 0.25) < 1e-9;
+    }));
+    platform.canvas.flush();
+    sprites.paintGlowLayer();
+    const int made = platform.canvas.offscreenCount;
+    const auto calls = drawAt(0.3, 0.4);
+    EXPECT_EQ(platform.canvas.offscreenCount, made);
+    int layerStrokes = 0;
+    for (const auto& k : calls) {
+      if (k.canvas == 0) EXPECT_FALSE(k.name == "shadowBlur" && k.numbers[0] > 0);
+      if (k.canvas == layer->id() && k.name == "stroke") ++layerStrokes;
+    }
+    EXPECT_EQ(layerStrokes, c.star ? 2 : 0);
+    platform.canvas.flush();
+    ASSERT_TRUE(sprites.paintGlowLayer());
+    const auto laid = platform.canvas.pending();
+    const auto copies = std::count_if(laid.begin(), laid.end(), [&](const CanvasCall& k) {
+      return k.canvas == layer->id() && k.name == "drawImage";
+    });
+    EXPECT_EQ(copies, 2 + (c.star ? 0 : 2));  // the body, the rig or shield, the trail's two segments
+    ctx.setGlowSprites(nullptr);
+  }
 }
 
 }  // namespace
