@@ -213,12 +213,18 @@ bool GlowSprites::paintGlowLayer() {
     }
     // Glows add up in any order: the unturned ones first, then the turned, each by alpha, so that
     // the layer's transform and alpha change as seldom as they can.
-    auto turned = [](const Queued& q) { return !(q.at.b == 0 && q.at.c == 0 && q.at.a > 0 && q.at.d > 0); };
-    std::stable_sort(queued_.begin(), queued_.end(), [&](const Queued& a, const Queued& b) {
-      const bool ta = turned(a), tb = turned(b);
-      return ta != tb ? tb : a.alpha < b.alpha;
-    });
-    for (const Queued& q : queued_) {
+    // The order is sorted as keys with the glows' places, not the glows themselves: an alpha
+    // (from 0 to 1) orders as its bits, the turn above it, and the place keeps ties in order.
+    order_.clear();
+    for (std::size_t i = 0; i < queued_.size(); ++i) {
+      const Matrix& m = queued_[i].at;
+      const bool turned = !(m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0);
+      order_.push_back({rawBits(queued_[i].alpha) | std::uint64_t{turned} << 63, static_cast<std::uint32_t>(i)});
+    }
+    auto before = [](const Order& a, const Order& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; };
+    if (!std::is_sorted(order_.begin(), order_.end(), before)) std::sort(order_.begin(), order_.end(), before);
+    for (const Order& o : order_) {
+      const Queued& q = queued_[o.index];
       const Matrix& m = q.at;
       const double hw = q.sprite->halfW, hh = q.sprite->halfH;
       // where it lands in the layer's pixels; a glow wholly outside the layer is left out

@@ -192,6 +192,12 @@ class GlowSprites {
   const Canvas2D* frame_ = nullptr;
   double ratio_ = 1;
   std::vector<Queued> queued_;
+  // The order the queued glows are laid in.
+  struct Order {
+    std::uint64_t key;
+    std::uint32_t index;
+  };
+  std::vector<Order> order_;
   // The glows laid on this painting of the layer, by figure and the layer's pixel their centre
   // is in: open addressing, kept from frame to frame; a slot of another painting is free.
   struct Laid {
