@@ -1,6 +1,7 @@
 #include "core/JsSemantics.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,27 +11,54 @@ namespace core::js {
 
 namespace {
 
-// Shortest round-trip digits and decimal exponent: value = 0.d1d2d3... x 10^n.
-// A decimal of at most 15 digits comes back from the nearest normal double when that is
-// rounded to 15 digits: past the few precisions that the short texts take, 15 digits that
-// round-trip give the shortest once their trailing zeros go, and otherwise 16 or 17 do. At
-// most six tries, where one precision after another takes up to seventeen (the WebAssembly
-// build's printf is dear). A subnormal double holds fewer digits: it tries them all.
-void shortestDigits(double v, std::string& digits, int& n) {
-  char buf[40];
-  const bool normal = v >= std::numeric_limits<double>::min();
-  for (int precision = 1; precision <= 17; ++precision) {
-    if (normal && precision == 4) precision = 15;
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
-    if (std::strtod(buf, nullptr) == v) break;
+// Whether the decimal `digits` x 10^exp10 reads back as v. A whole number below 2^53 and a
+// power of ten up to 10^22 are exact doubles, so one multiplication or division rounds the
+// decimal as reading it would; other decimals are read (the WebAssembly build's strtod is dear).
+bool readsBackAs(const char* text, const std::string& digits, int exp10, double v) {
+  constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr std::uint64_t EXACT = std::uint64_t{1} << 53;
+  std::uint64_t whole = 0;
+  for (const char c : digits) whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+  if (digits.size() <= 16 && whole <= EXACT && exp10 >= -22 && exp10 <= 22) {
+    const double w = static_cast<double>(whole);
+    return (exp10 >= 0 ? w * POW10[exp10] : w / POW10[-exp10]) == v;
   }
-  // buf holds d.ddde[+-]xx
+  return std::strtod(text, nullptr) == v;
+}
+
+// The digits of buf ("d.ddde[+-]xx") without trailing zeros, and n with value = 0.d1d2... x 10^n.
+void splitDigits(const char* buf, std::string& digits, int& n) {
   const char* e = std::strchr(buf, 'e');
   digits.clear();
   for (const char* p = buf; p < e; ++p)
     if (*p != '.') digits += *p;
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   n = std::atoi(e + 1) + 1;
+}
+
+// Shortest round-trip digits and decimal exponent: value = 0.d1d2d3... x 10^n.
+// A decimal of at most 15 digits comes back from the nearest normal double when that is
+// rounded to 15 digits: 15 digits that round-trip give the shortest once their trailing zeros
+// go, and otherwise 16 or 17 do (17 always). A subnormal double holds fewer digits: it tries
+// them all.
+void shortestDigits(double v, std::string& digits, int& n) {
+  char buf[40];
+  if (v < std::numeric_limits<double>::min()) {
+    for (int precision = 1; precision <= 17; ++precision) {
+      std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
+      if (std::strtod(buf, nullptr) == v) break;
+    }
+    splitDigits(buf, digits, n);
+    return;
+  }
+  for (const int precision : {15, 16}) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
+    splitDigits(buf, digits, n);
+    if (readsBackAs(buf, digits, n - static_cast<int>(digits.size()), v)) return;
+  }
+  std::snprintf(buf, sizeof buf, "%.16e", v);
+  splitDigits(buf, digits, n);
 }
 
 bool isJsSpace(std::string_view s, std::size_t i, std::size_t& len) {

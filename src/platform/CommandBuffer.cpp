@@ -78,7 +78,7 @@ void CommandBuffer::grow(std::size_t n) {
   capacity_ = capacity;
 }
 
-int CommandBuffer::intern(std::string_view s) {
+int StringTable::intern(std::string_view s) {
   auto it = index_.find(s);
   int id;
   if (it != index_.end()) {
@@ -92,6 +92,12 @@ int CommandBuffer::intern(std::string_view s) {
   return id;
 }
 
+void StringTable::clear() {
+  recent_.fill({});
+  index_.clear();
+  strings_.clear();
+}
+
 void CommandBuffer::clear() {
   lastFrameCalls_ = calls_;
   calls_ = 0;
@@ -101,8 +107,6 @@ void CommandBuffer::clear() {
   restarted_ = false;
   shipped_ = strings_.size();
   if (strings_.size() > MAX_STRINGS) {
-    recent_.fill({});
-    index_.clear();
     strings_.clear();
     shipped_ = 0;
     restarted_ = true;

@@ -143,6 +143,53 @@ static_assert(canvasOpNamesCoverEveryOp(), "CANVAS_OP_NAMES must list every Canv
 int canvasOpArity(CanvasOp op);
 const char* canvasOpName(CanvasOp op);
 
+// Texts by number: each text keeps its number until the table is emptied.
+class StringTable {
+ public:
+  StringTable() = default;
+  // The index looks its texts up by views into the table.
+  StringTable(const StringTable&) = delete;
+  StringTable& operator=(const StringTable&) = delete;
+
+  int id(std::string_view s) {
+    // Most look-ups are of a few texts asked again and again: a small table keyed by a cheap
+    // look at the text answers them before the full index is asked.
+    const Recent& r = recent_[recentSlot(s)];
+    if (r.text && r.text->size() == s.size() && (s.empty() || std::memcmp(r.text->data(), s.data(), s.size()) == 0))
+      return r.id;
+    return intern(s);
+  }
+  // Every text by its number; a deque keeps them in place.
+  const std::deque<std::string>& strings() const { return strings_; }
+  std::size_t size() const { return strings_.size(); }
+  void clear();
+
+ private:
+  int intern(std::string_view s);
+
+  struct Recent {
+    const std::string* text = nullptr;  // in strings_
+    int id = 0;
+  };
+  static constexpr std::size_t RECENT = 512;
+  static std::size_t recentSlot(std::string_view s) {
+    // the length and the first and last few characters: colours differ there
+    std::uint64_t head = 0, tail = 0;
+    if (s.size() >= 8) {
+      std::memcpy(&head, s.data(), 8);
+      std::memcpy(&tail, s.data() + s.size() - 8, 8);
+    } else {
+      for (const char c : s) head = head << 8 | static_cast<unsigned char>(c);
+    }
+    const std::uint64_t h = head * 0x9e3779b97f4a7c15ULL ^ (tail + s.size()) * 0xc2b2ae3d27d4eb4fULL;
+    return static_cast<std::size_t>(h >> 40) & (RECENT - 1);
+  }
+
+  std::deque<std::string> strings_;
+  std::unordered_map<std::string_view, int> index_;
+  std::array<Recent, RECENT> recent_{};
+};
+
 class CommandBuffer {
  public:
   // Past this many strings the table starts afresh at the next frame (texts such as damage
@@ -167,18 +214,11 @@ class CommandBuffer {
   }
   void num(double v) { *put(1) = v; }
   // The string's id: the same on every frame until the table starts afresh.
-  int str(std::string_view s) {
-    // Most strings of a frame are the few colours set again and again: a small table keyed
-    // by a cheap look at the text answers them before the full index is asked.
-    const Recent& r = recent_[recentSlot(s)];
-    if (r.text && r.text->size() == s.size() && (s.empty() || std::memcmp(r.text->data(), s.data(), s.size()) == 0))
-      return r.id;
-    return intern(s);
-  }
+  int str(std::string_view s) { return strings_.id(s); }
 
   std::span<const double> data() const { return {store_.get(), size_}; }
   // Every string by its id.
-  const std::deque<std::string>& strings() const { return strings_; }
+  const std::deque<std::string>& strings() const { return strings_.strings(); }
   // Ids from this one on have not been sent to the page yet.
   std::size_t shipped() const { return shipped_; }
   // The page must drop its strings before taking this frame's new ones.
@@ -215,34 +255,12 @@ class CommandBuffer {
     return at;
   }
   void grow(std::size_t n);
-  int intern(std::string_view s);
-
-  struct Recent {
-    const std::string* text = nullptr;  // in strings_, which keeps its strings in place
-    int id = 0;
-  };
-  static constexpr std::size_t RECENT = 512;
-  static std::size_t recentSlot(std::string_view s) {
-    // the length and the first and last few characters: colours differ there
-    std::uint64_t head = 0, tail = 0;
-    if (s.size() >= 8) {
-      std::memcpy(&head, s.data(), 8);
-      std::memcpy(&tail, s.data() + s.size() - 8, 8);
-    } else {
-      for (const char c : s) head = head << 8 | static_cast<unsigned char>(c);
-    }
-    const std::uint64_t h = head * 0x9e3779b97f4a7c15ULL ^ (tail + s.size()) * 0xc2b2ae3d27d4eb4fULL;
-    return static_cast<std::size_t>(h >> 40) & (RECENT - 1);
-  }
 
   // The frame's numbers: opcodes and their arguments.
   std::unique_ptr<double[]> store_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  // A deque keeps its strings in place, so the index can look them up by view.
-  std::deque<std::string> strings_;
-  std::unordered_map<std::string_view, int> index_;
-  std::array<Recent, RECENT> recent_{};
+  StringTable strings_;
   std::size_t shipped_ = 0;
   std::size_t calls_ = 0;
   std::size_t lastFrameCalls_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace platform {
@@ -12,6 +13,38 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   return h;
 }
 std::uint64_t bits(double v) { return static_cast<std::uint64_t>(std::llround(v * 1024)); }
+
+// A sprite's family: its key without the size, from the texts of its colours, so that a fresh
+// start of the cache within a frame leaves the glows of one figure in one family.
+std::uint64_t familyOf(const GlowKey& key, std::uint8_t part, double scale) {
+  std::uint64_t h = key.shape;
+  h = mix(h, part);
+  h = mix(h, bits(0));
+  h = mix(h, bits(key.blur));
+  h = mix(h, bits(scale));
+  h = mix(h, std::hash<std::string_view>{}(key.colorA));
+  h = mix(h, std::hash<std::string_view>{}(key.colorB));
+  h = mix(h, std::hash<std::string_view>{}(key.colorC));
+  return h;
+}
+
+// The number's own bits, one for both zeros.
+std::uint64_t rawBits(double v) {
+  v += 0.0;
+  std::uint64_t u;
+  std::memcpy(&u, &v, sizeof u);
+  return u;
+}
+
+// Spreads every bit of h over the low ones that pick a slot.
+std::uint64_t spread(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  return h;
+}
 }  // namespace
 
 void GlowSprites::setScale(double scale) {
@@ -31,39 +64,54 @@ void GlowSprites::setGlowLayer(Canvas2D* layer, const Canvas2D* frame, double ra
 }
 
 void GlowSprites::clear() {
-  index_.clear();
+  std::fill(index_.begin(), index_.end(), Slot{});
+  colours_.clear();
   if (!queued_.empty()) {
     for (auto& s : sprites_) retired_.push_back(std::move(s));
   }
   sprites_.clear();
 }
 
-std::uint64_t GlowSprites::hashOf(const GlowKey& key, Part part, double scale) {
-  std::uint64_t h = key.shape;
-  h = mix(h, static_cast<std::uint64_t>(part));
-  h = mix(h, bits(key.size));
-  h = mix(h, bits(key.blur));
-  h = mix(h, bits(scale));
-  h = mix(h, std::hash<std::string_view>{}(key.colorA));
-  h = mix(h, std::hash<std::string_view>{}(key.colorB));
-  h = mix(h, std::hash<std::string_view>{}(key.colorC));
-  return h;
+std::uint64_t GlowSprites::hashOf(const Id& id) {
+  std::uint64_t h = (std::uint64_t{id.shape} << 8 | static_cast<std::uint8_t>(id.part)) * 0x9e3779b97f4a7c15ULL;
+  h = (h ^ rawBits(id.size)) * 0xc2b2ae3d27d4eb4fULL;
+  h = (h ^ rawBits(id.blur)) * 0x9e3779b97f4a7c15ULL;
+  h = (h ^ rawBits(id.scale)) * 0xc2b2ae3d27d4eb4fULL;
+  h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(id.colorA)) |
+       static_cast<std::uint64_t>(static_cast<std::uint32_t>(id.colorB)) << 21 |
+       static_cast<std::uint64_t>(static_cast<std::uint32_t>(id.colorC)) << 42;
+  return spread(h);
 }
 
-GlowSprites::Sprite* GlowSprites::find(const GlowKey& key, Part part) {
-  const double scale = part == Part::Glow ? scale_ * ratio_ : scale_;
-  auto it = index_.find(hashOf(key, part, scale));
-  if (it == index_.end()) return nullptr;
-  Sprite* s = it->second;
-  if (s->shape != key.shape || s->part != part || s->scale != scale || s->size != key.size || s->blur != key.blur ||
-      s->colorA != key.colorA || s->colorB != key.colorB || s->colorC != key.colorC)
-    return nullptr;  // a clash of hashes: the newer sprite takes the place
-  return s;
+GlowSprites::Id GlowSprites::idOf(const GlowKey& key, Part part) {
+  auto colour = [&](std::string_view s) { return s.empty() ? -1 : colours_.id(s); };
+  return {key.shape,
+          part,
+          key.size,
+          key.blur,
+          part == Part::Glow ? scale_ * ratio_ : scale_,
+          colour(key.colorA),
+          colour(key.colorB),
+          colour(key.colorC)};
 }
 
-GlowSprites::Sprite& GlowSprites::make(const GlowKey& key, Part part, double reachX, double reachY) {
-  if (sprites_.size() >= MAX_SPRITES) clear();
-  const double scale = part == Part::Glow ? scale_ * ratio_ : scale_;
+GlowSprites::Sprite* GlowSprites::find(const Id& id) const {
+  const std::uint64_t h = hashOf(id);
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    const Slot& slot = index_[i];
+    if (!slot.sprite) return nullptr;
+    if (slot.hash == h && slot.sprite->id == id) return slot.sprite;
+  }
+}
+
+GlowSprites::Sprite& GlowSprites::make(const GlowKey& key, Id& id, double reachX, double reachY) {
+  if (sprites_.size() >= MAX_SPRITES) {
+    clear();
+    id = idOf(key, id.part);
+  }
+  const Part part = id.part;
+  const double scale = id.scale;
   // The blur's shadow fades out within about one and a half times its length; the figure alone
   // needs only a pixel around it for its smoothed edge.
   const double blur = part == Part::Figure ? 0 : part == Part::Glow ? key.blur * ratio_ : key.blur;
@@ -71,22 +119,19 @@ GlowSprites::Sprite& GlowSprites::make(const GlowKey& key, Part part, double rea
   const int w = static_cast<int>(std::ceil(2 * (reachX * scale + pad)));
   const int h = static_cast<int>(std::ceil(2 * (reachY * scale + pad)));
   auto sprite = std::make_unique<Sprite>();
-  sprite->shape = key.shape;
-  sprite->family = hashOf({key.shape, 0, key.blur, key.colorA, key.colorB, key.colorC}, part, scale);
-  sprite->size = key.size;
-  sprite->blur = key.blur;
-  sprite->scale = scale;
-  sprite->part = part;
-  sprite->colorA = std::string(key.colorA);
-  sprite->colorB = std::string(key.colorB);
-  sprite->colorC = std::string(key.colorC);
+  sprite->id = id;
+  sprite->family = familyOf(key, static_cast<std::uint8_t>(part), scale);
   sprite->halfW = w / (2 * scale);
   sprite->halfH = h / (2 * scale);
   sprite->canvas = backend_.createOffscreen(w, h);
   // a glow painted smaller than the frame blurs as much less
   if (part == Part::Glow) sprite->canvas->setShadowScale(ratio_);
   Sprite& out = *sprite;
-  index_[hashOf(key, part, scale)] = sprite.get();
+  const std::uint64_t hash = hashOf(id);
+  const std::size_t mask = index_.size() - 1;
+  std::size_t i = hash & mask;
+  while (index_[i].sprite) i = (i + 1) & mask;
+  index_[i] = {hash, sprite.get()};
   sprites_.push_back(std::move(sprite));
   return out;
 }
@@ -94,7 +139,7 @@ GlowSprites::Sprite& GlowSprites::make(const GlowKey& key, Part part, double rea
 void GlowSprites::begin(Sprite& s) {
   Canvas2D& c = *s.canvas;
   c.save();
-  c.setTransform(s.scale, 0, 0, s.scale, c.width() / 2.0, c.height() / 2.0);
+  c.setTransform(s.id.scale, 0, 0, s.id.scale, c.width() / 2.0, c.height() / 2.0);
 }
 
 void GlowSprites::draw(Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor) const {
@@ -160,14 +205,26 @@ bool GlowSprites::paintGlowLayer() {
     double alpha = 1;
     bool plain = true;  // the layer's transform is the identity
     const double lw = g.width(), lh = g.height();
+    // a new painting: the glows laid on the last one are forgotten
+    laidCount_ = 0;
+    if (++painting_ == 0) {
+      for (Laid& l : laid_) l.painting = 0;
+      painting_ = 1;
+    }
     // Glows add up in any order: the unturned ones first, then the turned, each by alpha, so that
     // the layer's transform and alpha change as seldom as they can.
-    auto turned = [](const Queued& q) { return !(q.at.b == 0 && q.at.c == 0 && q.at.a > 0 && q.at.d > 0); };
-    std::stable_sort(queued_.begin(), queued_.end(), [&](const Queued& a, const Queued& b) {
-      const bool ta = turned(a), tb = turned(b);
-      return ta != tb ? tb : a.alpha < b.alpha;
-    });
-    for (const Queued& q : queued_) {
+    // The order is sorted as keys with the glows' places, not the glows themselves: an alpha
+    // (from 0 to 1) orders as its bits, the turn above it, and the place keeps ties in order.
+    order_.clear();
+    for (std::size_t i = 0; i < queued_.size(); ++i) {
+      const Matrix& m = queued_[i].at;
+      const bool turned = !(m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0);
+      order_.push_back({rawBits(queued_[i].alpha) | std::uint64_t{turned} << 63, static_cast<std::uint32_t>(i)});
+    }
+    auto before = [](const Order& a, const Order& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; };
+    if (!std::is_sorted(order_.begin(), order_.end(), before)) std::sort(order_.begin(), order_.end(), before);
+    for (const Order& o : order_) {
+      const Queued& q = queued_[o.index];
       const Matrix& m = q.at;
       const double hw = q.sprite->halfW, hh = q.sprite->halfH;
       // where it lands in the layer's pixels; a glow wholly outside the layer is left out
@@ -192,7 +249,6 @@ bool GlowSprites::paintGlowLayer() {
     g.restore();
   }
   queued_.clear();
-  laid_.clear();
   retired_.clear();
   drawnOn_ = false;
   return any;
@@ -212,16 +268,36 @@ bool GlowSprites::covered(const Sprite& s, const Matrix& at, double alpha, doubl
   const double scale = std::hypot(at.a, at.b);
   const double b = scale > 0 ? at.b / scale : 0, c = scale > 0 ? at.c / scale : 0;
   const auto px = static_cast<std::int64_t>(std::floor(cx)), py = static_cast<std::int64_t>(std::floor(cy));
-  const std::uint64_t cell = mix(mix(s.family, static_cast<std::uint64_t>(px)), static_cast<std::uint64_t>(py));
-  auto [it, fresh] = laid_.try_emplace(cell, Laid{s.family, b, c, ex, ey, alpha});
-  if (fresh) return false;
-  Laid& l = it->second;
+  if (2 * (laidCount_ + 1) > laid_.size()) {
+    // grown to twice its slots, the glows laid on this painting put back
+    std::vector<Laid> old(std::max<std::size_t>(2 * laid_.size(), 1024));
+    old.swap(laid_);
+    for (const Laid& l : old)
+      if (l.painting == painting_) *place(l.family, l.px, l.py) = l;
+  }
+  Laid& l = *place(s.family, px, py);
+  if (l.painting != painting_) {
+    l = Laid{s.family, px, py, painting_, b, c, ex, ey, alpha};
+    ++laidCount_;
+    return false;
+  }
   constexpr double TURN_EPS = 1e-3;
-  const bool same = l.family == s.family && std::abs(l.b - b) < TURN_EPS && std::abs(l.c - c) < TURN_EPS;
+  const bool same = std::abs(l.b - b) < TURN_EPS && std::abs(l.c - c) < TURN_EPS;
   if (same && l.ex >= ex && l.ey >= ey && l.alpha >= alpha) return true;
   // the larger one stands for the pixel from now on
-  if (!same || (ex >= l.ex && ey >= l.ey && alpha >= l.alpha)) l = Laid{s.family, b, c, ex, ey, alpha};
+  if (!same || (ex >= l.ex && ey >= l.ey && alpha >= l.alpha))
+    l = Laid{s.family, px, py, painting_, b, c, ex, ey, alpha};
   return false;
+}
+
+GlowSprites::Laid* GlowSprites::place(std::uint64_t family, std::int64_t px, std::int64_t py) {
+  const std::uint64_t h = spread(family ^ static_cast<std::uint64_t>(px) * 0x9e3779b97f4a7c15ULL ^
+                                 static_cast<std::uint64_t>(py) * 0xc2b2ae3d27d4eb4fULL);
+  const std::size_t mask = laid_.size() - 1;
+  for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+    Laid& l = laid_[i];
+    if (l.painting != painting_ || (l.family == family && l.px == px && l.py == py)) return &l;
+  }
 }
 
 }  // namespace platform

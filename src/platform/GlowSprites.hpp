@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Canvas2D.hpp"
+#include "platform/CommandBuffer.hpp"
 
 namespace platform {
 
@@ -123,14 +123,20 @@ class GlowSprites {
   // The figure with its glow; the figure alone; the figure with its glow for the glow layer, at
   // the layer's scale.
   enum class Part : std::uint8_t { Whole, Figure, Glow };
-  struct Sprite {
+  // What finds a sprite: its key with the colours by their numbers in colours_, and the scale
+  // it is painted at.
+  struct Id {
     std::uint32_t shape;
-    std::uint64_t family;  // the key without its size: sprites of one figure at other sizes
+    Part part;
     double size, blur;
     double scale;  // sprite pixels per world pixel
-    Part part;
-    std::string colorA, colorB, colorC;
-    double halfW, halfH;  // half the sprite's sides, world pixels
+    int colorA, colorB, colorC;
+    bool operator==(const Id&) const = default;
+  };
+  struct Sprite {
+    Id id;
+    std::uint64_t family;  // the key without its size: sprites of one figure at other sizes
+    double halfW, halfH;   // half the sprite's sides, world pixels
     std::unique_ptr<Canvas2D> canvas;
   };
   struct Queued {
@@ -141,8 +147,9 @@ class GlowSprites {
 
   template <class Paint>
   Sprite& sprite(Part part, const GlowKey& key, double reachX, double reachY, Paint& paint) {
-    if (Sprite* s = find(key, part)) return *s;
-    Sprite& s = make(key, part, reachX, reachY);
+    Id id = idOf(key, part);
+    if (Sprite* s = find(id)) return *s;
+    Sprite& s = make(key, id, reachX, reachY);
     Canvas2D& c = *s.canvas;
     begin(s);
     if (part == Part::Figure) c.setGlowsEnabled(false);
@@ -153,15 +160,17 @@ class GlowSprites {
   }
   // Saves the sprite's canvas and sets the transform that its painter draws in.
   static void begin(Sprite& s);
-  Sprite* find(const GlowKey& key, Part part);
-  Sprite& make(const GlowKey& key, Part part, double reachX, double reachY);
+  Id idOf(const GlowKey& key, Part part);
+  static std::uint64_t hashOf(const Id& id);
+  Sprite* find(const Id& id) const;
+  // A fresh start of the cache renumbers the colours: `id` is taken again then.
+  Sprite& make(const GlowKey& key, Id& id, double reachX, double reachY);
   void draw(Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor) const;
   void queue(const Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor);
   // The glow layer, cleared on the frame's first use, in the transform and alpha of `ctx` at the
   // layer's scale, adding up; endPathGlow puts it back.
   Canvas2D& beginPathGlow(const Canvas2D& ctx);
   void endPathGlow();
-  static std::uint64_t hashOf(const GlowKey& key, Part part, double scale);
   // Whether a glow centred on (cx, cy) of the layer's pixels, reaching (ex, ey) from there, lies
   // wholly under one of the same figure, as large or larger and as strong, laid there already
   // this frame; if not, it is noted as laid.
@@ -170,18 +179,39 @@ class GlowSprites {
   CanvasBackend& backend_;
   double scale_ = 1;
   std::vector<std::unique_ptr<Sprite>> sprites_;
-  std::unordered_map<std::uint64_t, Sprite*> index_;
+  // The colours of the keys by number, for as long as the sprites made with them.
+  StringTable colours_;
+  // The sprites by their ids, open addressing: twice as many slots as sprites at most.
+  static constexpr std::size_t INDEX_SLOTS = 2 * MAX_SPRITES;
+  struct Slot {
+    std::uint64_t hash = 0;
+    Sprite* sprite = nullptr;
+  };
+  std::vector<Slot> index_ = std::vector<Slot>(INDEX_SLOTS);
   Canvas2D* layer_ = nullptr;
   const Canvas2D* frame_ = nullptr;
   double ratio_ = 1;
   std::vector<Queued> queued_;
-  // The glows laid this frame, by figure and the layer's pixel their centre is in.
-  struct Laid {
-    std::uint64_t family;
-    double b, c;  // the turn: the transform's off-diagonal terms over its scale
-    double ex, ey, alpha;
+  // The order the queued glows are laid in.
+  struct Order {
+    std::uint64_t key;
+    std::uint32_t index;
   };
-  std::unordered_map<std::uint64_t, Laid> laid_;
+  std::vector<Order> order_;
+  // The glows laid on this painting of the layer, by figure and the layer's pixel their centre
+  // is in: open addressing, kept from frame to frame; a slot of another painting is free.
+  struct Laid {
+    std::uint64_t family = 0;
+    std::int64_t px = 0, py = 0;
+    std::uint32_t painting = 0;
+    double b = 0, c = 0;  // the turn: the transform's off-diagonal terms over its scale
+    double ex = 0, ey = 0, alpha = 0;
+  };
+  // The slot of the glow laid on this painting at (px, py) of `family`, or a free one for it.
+  Laid* place(std::uint64_t family, std::int64_t px, std::int64_t py);
+  std::vector<Laid> laid_;
+  std::size_t laidCount_ = 0;
+  std::uint32_t painting_ = 0;
   bool drawnOn_ = false;  // whether figures were drawn on the glow layer since it was laid
   // Sprites dropped by a fresh start while their glows wait for the layer.
   std::vector<std::unique_ptr<Sprite>> retired_;

@@ -323,4 +323,22 @@ TEST(GlowSprites, AGlowWhollyUnderOneOfTheSameFigureIsLeftOut) {
   EXPECT_EQ(count(backend.pending(), "drawImage", layer->id()), 1);
 }
 
+// A crowd of a thousand and more, each standing on its own pixel of the layer and each stamped
+// twice: every second stamp lies under the first, however many were laid before it.
+TEST(GlowSprites, AGreatCrowdKeepsEveryGlowLaidThisFrame) {
+  fakes::FakeCanvasBackend backend;
+  auto& ctx = backend.mainCanvas();  // 800 x 600
+  auto layer = backend.createOffscreen(200, 150);
+  platform::GlowSprites sprites(backend);
+  sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+  const platform::GlowKey disc{1, 6, 12, "#ff2e6e", {}, {}};
+  constexpr int COLUMNS = 50, ROWS = 30;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < COLUMNS; ++i)
+      for (int j = 0; j < ROWS; ++j) sprites.stamp(ctx, disc, 6, 4 * i + 1, 4 * j + 1, 0, 1, paintDisc);
+  backend.flush();
+  ASSERT_TRUE(sprites.paintGlowLayer());
+  EXPECT_EQ(count(backend.pending(), "drawImage", layer->id()), COLUMNS * ROWS);
+}
+
 }  // namespace
