@@ -157,13 +157,12 @@ std::string rgba(int r, int g, int b, double a) {
 // browser's software raster more than a few small fills.
 void dotRing(platform::Canvas2D& ctx, double cx, double cy, double r, double turn, int count, double at, double size,
              const char* color) {
-  ctx.save();
+  // the fill colour is all it sets, and every drawing sets its own
   ctx.setFillStyle(color);
   for (int i = 0; i < count; ++i) {
     const double a = turn + i * core::TAU / count;
     dot(ctx, cx + std::cos(a) * r * at, cy + std::sin(a) * r * at, r * size);
   }
-  ctx.restore();
 }
 }  // namespace
 
@@ -394,12 +393,9 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   if (row.marksOverShield) row.marksOverShield(*this, ctx, cx, cy, r, t);
 
   // 14. Face: both eyes in one fill.
-  // a fill even with sprites: a scaled copy of a sprite costs the browser more than two small arcs
-  if (!faceDrawn) {
-    ctx.save();
-    eyes(ctx, cx, cy, r);
-    ctx.restore();
-  }
+  // A fill even with sprites: a scaled copy of a sprite costs the browser more than two small
+  // arcs. The fill colour is all it sets, and every drawing sets its own.
+  if (!faceDrawn) eyes(ctx, cx, cy, r);
 
   // 15. Camping rage: brows slanting to the middle, an open toothed mouth, a pulsing ring.
   if (campRage) {
