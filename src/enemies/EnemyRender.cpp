@@ -54,12 +54,6 @@ constexpr std::uint32_t RING_SPRITE = 0x21000000;
 constexpr std::uint32_t AIM_SPRITE = 0x22000000;
 // the glow of the body and its role shapes together, by kind and the angle between them
 constexpr std::uint32_t JOINT_GLOW_SPRITE = 0x23000000;
-constexpr std::uint32_t FACE_SPRITE = 0x24000000;
-constexpr std::uint32_t ELITE_RING_SPRITE = 0x25000000;
-constexpr std::uint32_t BUFF_RING_SPRITE = 0x26000000;
-constexpr std::uint32_t DOTS_SPRITE = 0x27000000;
-constexpr std::uint32_t SQUARES_SPRITE = 0x2a000000;
-constexpr std::uint32_t STRIPE_SPRITE = 0x29000000;
 // A glow lies blurred in a layer at a quarter of the scale: its size steps by a whole pixel,
 // and the angle between the body and its role shapes by a sixteenth of the body's turn of
 // symmetry.
@@ -91,18 +85,6 @@ void glowRing(platform::GlowSprites& glow, platform::Canvas2D& ctx, double cx, d
     circlePath(c, 0, 0, rq);
     c.stroke();
   });
-}
-
-// A figure without a glow that turns rigidly around the enemy's centre: painted once per size
-// step around the origin at angle 0, copied turned by `turn` and scaled to the radius r.
-// It reaches reachScale x rq + reachPad from the centre at the radius rq.
-template <class Paint>
-void rigidFigure(platform::GlowSprites& glow, platform::Canvas2D& ctx, std::uint32_t shape, std::string_view color,
-                 double reachScale, double reachPad, double cx, double cy, double r, double turn, Paint&& paint) {
-  const double rq = platform::glowStep(r, SIZE_STEP);
-  const double reach = reachScale * rq + reachPad;
-  glow.figureOnly(ctx, {shape, rq, 0, color, {}, {}}, reach, reach, cx, cy, turn, r / rq,
-                  [&](platform::Canvas2D& c) { paint(c, rq); });
 }
 
 // How the role shapes turn with the enemy: their sprite is painted unturned, then stamped
@@ -171,24 +153,16 @@ std::string rgba(int r, int g, int b, double a) {
 }
 
 // `count` dots of radius size x r at distance at x r around the centre, the first at the angle
-// `turn`: from a sprite turned with them when there are sprites.
+// `turn`. Drawn as paths even where there are sprites: a turned copy of a sprite costs the
+// browser's software raster more than a few small fills.
 void dotRing(platform::Canvas2D& ctx, double cx, double cy, double r, double turn, int count, double at, double size,
              const char* color) {
-  auto paint = [&](platform::Canvas2D& c, double x, double y, double rr, double first) {
-    c.setFillStyle(color);
-    for (int i = 0; i < count; ++i) {
-      const double a = first + i * core::TAU / count;
-      dot(c, x + std::cos(a) * rr * at, y + std::sin(a) * rr * at, rr * size);
-    }
-  };
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    rigidFigure(*glow, ctx, DOTS_SPRITE | static_cast<std::uint32_t>(count), color, at + size, 1, cx, cy, r, turn,
-                [&](platform::Canvas2D& c, double rq) { paint(c, 0, 0, rq, 0); });
-    return;
+  // the fill colour is all it sets, and every drawing sets its own
+  ctx.setFillStyle(color);
+  for (int i = 0; i < count; ++i) {
+    const double a = turn + i * core::TAU / count;
+    dot(ctx, cx + std::cos(a) * r * at, cy + std::sin(a) * r * at, r * size);
   }
-  ctx.save();
-  paint(ctx, cx, cy, r, turn);
-  ctx.restore();
 }
 }  // namespace
 
@@ -262,20 +236,12 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   if (isElite) {
     ctx.save();
     ctx.setGlobalAlpha(0.45);
-    if (glow) {
-      rigidFigure(*glow, ctx, ELITE_RING_SPRITE, color, 1, 8.5, cx, cy, r, spin * 0.4,
-                  [&](platform::Canvas2D& c, double rq) {
-                    c.setStrokeStyle(color);
-                    c.setLineWidth(3);
-                    polygonPath(c, 0, 0, rq + 7, 6, 0);
-                    c.stroke();
-                  });
-    } else {
-      ctx.setStrokeStyle(color);
-      ctx.setLineWidth(3);
-      polygonPath(ctx, cx, cy, r + 7, 6, spin * 0.4);
-      ctx.stroke();
-    }
+    // a stroke even with sprites: the turned copy of a sprite this wide, almost all of it
+    // empty, costs the browser more than the stroke
+    ctx.setStrokeStyle(color);
+    ctx.setLineWidth(3);
+    polygonPath(ctx, cx, cy, r + 7, 6, spin * 0.4);
+    ctx.stroke();
     ctx.restore();
   }
 
@@ -284,20 +250,11 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     constexpr const char* BUFF = "rgba(190, 123, 255, 0.72)";
     ctx.save();
     ctx.setGlobalAlpha(0.65);
-    if (glow) {
-      rigidFigure(*glow, ctx, BUFF_RING_SPRITE, BUFF, 1, 6, cx, cy, r, -spin * 0.5,
-                  [&](platform::Canvas2D& c, double rq) {
-                    c.setStrokeStyle(BUFF);
-                    c.setLineWidth(2);
-                    polygonPath(c, 0, 0, rq + 5, 6, 0);
-                    c.stroke();
-                  });
-    } else {
-      ctx.setStrokeStyle(BUFF);
-      ctx.setLineWidth(2);
-      polygonPath(ctx, cx, cy, r + 5, 6, -spin * 0.5);
-      ctx.stroke();
-    }
+    // a stroke, as the elite ring
+    ctx.setStrokeStyle(BUFF);
+    ctx.setLineWidth(2);
+    polygonPath(ctx, cx, cy, r + 5, 6, -spin * 0.5);
+    ctx.stroke();
     ctx.restore();
   }
 
@@ -436,15 +393,9 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   if (row.marksOverShield) row.marksOverShield(*this, ctx, cx, cy, r, t);
 
   // 14. Face: both eyes in one fill.
-  if (glow && !faceDrawn) {
-    // unturned, from a sprite per size step
-    rigidFigure(*glow, ctx, FACE_SPRITE, INK, 0.5, 1.5, cx, cy, r, 0,
-                [](platform::Canvas2D& c, double rq) { eyes(c, 0, 0, rq); });
-  } else if (!faceDrawn) {
-    ctx.save();
-    eyes(ctx, cx, cy, r);
-    ctx.restore();
-  }
+  // A fill even with sprites: a scaled copy of a sprite costs the browser more than two small
+  // arcs. The fill colour is all it sets, and every drawing sets its own.
+  if (!faceDrawn) eyes(ctx, cx, cy, r);
 
   // 15. Camping rage: brows slanting to the middle, an open toothed mouth, a pulsing ring.
   if (campRage) {
@@ -539,16 +490,8 @@ void seederUnderlay(const Enemy&, platform::Canvas2D& ctx, double cx, double cy,
 void relayMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r, double t) {
   constexpr const char* AURA = "rgba(190, 123, 255, 0.42)";
   const double ring = r * 4.8 + std::sin(t / 220) * 4;
-  auto squares = [&](platform::Canvas2D& c, double x, double y, double size, double turn) {
-    c.setFillStyle(INK);
-    for (int i = 0; i < 3; ++i) {
-      const double a = turn + i / 3.0 * core::TAU;
-      polygonPath(c, x + std::cos(a) * size * 0.9, y + std::sin(a) * size * 0.9, size * 0.22, 4, a);
-      c.fill();
-    }
-  };
   // The wide ring stays a stroke: a copy of a sprite that large costs the browser far more
-  // than the dashes do.
+  // than the dashes do; and the squares, which turn, stay fills, cheaper than a turned copy.
   ctx.save();
   ctx.setLineDash({8, 7});
   ctx.setStrokeStyle(AURA);
@@ -556,12 +499,11 @@ void relayMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, d
   circlePath(ctx, cx, cy, ring);
   ctx.stroke();
   ctx.setLineDash({});
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    // the squares turn together with the spin
-    rigidFigure(*glow, ctx, SQUARES_SPRITE, INK, 1.2, 1, cx, cy, r, e.spin,
-                [&](platform::Canvas2D& c, double rq) { squares(c, 0, 0, rq, 0); });
-  } else {
-    squares(ctx, cx, cy, r, e.spin);
+  ctx.setFillStyle(INK);
+  for (int i = 0; i < 3; ++i) {
+    const double a = e.spin + i / 3.0 * core::TAU;
+    polygonPath(ctx, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9, r * 0.22, 4, a);
+    ctx.fill();
   }
   ctx.restore();
 }
@@ -646,12 +588,8 @@ void sniperMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, 
       ctx.restore();
     }
   }
-  if (glow) {
-    // in the body's sprite when nothing lies between them
-    if (!sniperInOneSprite(e))
-      rigidFigure(*glow, ctx, STRIPE_SPRITE, INK, 0.55, 2, cx, cy, r, e.moveAngle, paintStripe);
-    return;
-  }
+  // in the body's sprite when nothing lies between them; else a stroke, cheaper than a turned copy
+  if (glow && sniperInOneSprite(e)) return;
   ctx.save();
   ctx.setStrokeStyle(INK);
   ctx.setLineWidth(std::max(2.0, r * 0.12));

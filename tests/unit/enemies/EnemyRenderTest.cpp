@@ -197,18 +197,20 @@ TEST_F(EnemyRenderTest, ABodyIsOneCopyOfItsSpriteWithOutlineAndFace) {
   EXPECT_EQ(countOn(calls, 0, "drawImage"), 1);
   EXPECT_EQ(calls.size(), 1u);
 
-  // a relay's marks lie under its face: the face is a copy of its own, the last one, over them
+  // a relay's marks lie under its face: the face is drawn over them, the last fill, of two arcs
   auto relay = make(EnemyKind::Relay, 15);
   calls = drawn(*relay);
-  EXPECT_EQ(countOn(calls, 0, "arc"), 1);  // its wide ring alone
-  const CanvasCall* last = nullptr;
-  for (const auto& c : calls)
-    if (c.canvas == 0 && c.name == "drawImage") last = &c;
-  ASSERT_NE(last, nullptr);
-  const int face = static_cast<int>(last->numbers[0]);
-  EXPECT_EQ(countOn(calls, face, "arc"), 2);
-  EXPECT_EQ(countOn(calls, face, "fill"), 1);
-  EXPECT_EQ(countOn(calls, face, "stroke"), 0);
+  EXPECT_EQ(countOn(calls, 0, "arc"), 3);  // its wide ring and the eyes
+  std::size_t lastFill = 0, lastCopy = 0, lastArc = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].canvas != 0) continue;
+    if (calls[i].name == "fill") lastFill = i;
+    if (calls[i].name == "drawImage") lastCopy = i;
+    if (calls[i].name == "arc") lastArc = i;
+  }
+  EXPECT_GT(lastFill, lastCopy);
+  EXPECT_GT(lastFill, lastArc);
+  EXPECT_EQ(calls[lastFill - 1].name, "arc");
 
   auto layer = platform.canvas.createOffscreen(200, 150);
   sprites.setGlowLayer(layer.get(), &ctx, 0.25);
@@ -235,10 +237,13 @@ TEST_F(EnemyRenderTest, APulsingGuardianRingKeepsToAFewSprites) {
   ctx.setGlowSprites(nullptr);
 }
 
-// With sprites and a glow layer an enemy of any kind is only copies on the frame, with no blur
-// there, but for its health bar (two rectangles) and the wide rings of the relay, the demolisher
-// and the guardian (a stroke each, cheaper than so large a copy); its body and role shapes lay
-// one glow in the glow layer, and the guardian's ring its own glow, drawn there as a stroke.
+// With sprites and a glow layer an enemy of any kind is copies on the frame, with no blur there,
+// but for its health bar (two rectangles), the wide rings of the relay, the demolisher and the
+// guardian (a stroke each, cheaper than so large a copy), the marks that turn (the elite ring,
+// the relay's squares, the seeder's and the summoner's dots: strokes and fills, cheaper than a
+// turned copy) and a face not in the body's sprite (one fill of two arcs, cheaper than a scaled
+// copy); its body and role shapes lay one glow in the glow layer, and the guardian's ring its
+// own glow, drawn there as a stroke.
 TEST_F(EnemyRenderTest, WithSpritesEveryKindIsCopiesAndOneGlow) {
   platform::GlowSprites sprites(platform.canvas);
   ctx.setGlowSprites(&sprites);
@@ -248,14 +253,17 @@ TEST_F(EnemyRenderTest, WithSpritesEveryKindIsCopiesAndOneGlow) {
     EnemyKind kind;
     double radius;
     bool elite;
-    int rings;  // wide rings, stroked
+    int arcs;   // wide rings and dots
+    int fills;  // dots and squares
+    bool face;  // drawn apart: the body turns, or marks lie over it
   };
-  const Case cases[] = {
-      {EnemyKind::Chaser, 13, false, 0},  {EnemyKind::Chaser, 10, false, 0},  {EnemyKind::Spitter, 12, false, 0},
-      {EnemyKind::Spitter, 16, true, 0},  {EnemyKind::Bomber, 11, false, 0},  {EnemyKind::Relay, 15, false, 1},
-      {EnemyKind::Seeder, 13, false, 0},  {EnemyKind::Sniper, 14, false, 0},  {EnemyKind::Demolisher, 22, false, 1},
-      {EnemyKind::Summoner, 21, true, 0}, {EnemyKind::Guardian, 23, true, 1}, {EnemyKind::Chaser, 26, true, 0}};
-  const std::set<std::string> paths{"moveTo", "lineTo", "rect", "fill", "clip", "closePath"};
+  const Case cases[] = {{EnemyKind::Chaser, 13, false, 0, 0, false},    {EnemyKind::Chaser, 10, false, 0, 0, true},
+                        {EnemyKind::Spitter, 12, false, 0, 0, true},    {EnemyKind::Spitter, 16, true, 0, 0, true},
+                        {EnemyKind::Bomber, 11, false, 0, 0, false},    {EnemyKind::Relay, 15, false, 1, 3, true},
+                        {EnemyKind::Seeder, 13, false, 4, 4, true},     {EnemyKind::Sniper, 14, false, 0, 0, true},
+                        {EnemyKind::Demolisher, 22, false, 1, 0, true}, {EnemyKind::Summoner, 21, true, 3, 3, true},
+                        {EnemyKind::Guardian, 23, true, 1, 0, true},    {EnemyKind::Chaser, 26, true, 0, 0, false}};
+  const std::set<std::string> paths{"rect", "clip"};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " radius " << c.radius);
     auto e = make(c.kind, c.radius);
@@ -268,7 +276,7 @@ TEST_F(EnemyRenderTest, WithSpritesEveryKindIsCopiesAndOneGlow) {
     platform.canvas.flush();
     sprites.paintGlowLayer();
     const auto calls = drawn(*e, audio);
-    int rects = 0, arcs = 0, layerStrokes = 0;
+    int rects = 0, arcs = 0, fills = 0, layerStrokes = 0;
     for (const auto& k : calls) {
       if (k.canvas == layer->id() && k.name == "stroke") ++layerStrokes;
       if (k.canvas != 0) continue;
@@ -276,9 +284,12 @@ TEST_F(EnemyRenderTest, WithSpritesEveryKindIsCopiesAndOneGlow) {
       EXPECT_EQ(paths.count(k.name), 0u) << k.name;
       if (k.name == "fillRect") ++rects;
       if (k.name == "arc") ++arcs;
+      if (k.name == "fill") ++fills;
     }
     EXPECT_EQ(rects, 2);  // the health bar
-    EXPECT_EQ(arcs, c.rings);
+    // a face drawn apart: its two eyes in one fill
+    EXPECT_EQ(arcs, c.arcs + (c.face ? 2 : 0));
+    EXPECT_EQ(fills, c.fills + (c.face ? 1 : 0));
     EXPECT_EQ(layerStrokes, c.kind == EnemyKind::Guardian ? 1 : 0);
     platform.canvas.flush();
     ASSERT_TRUE(sprites.paintGlowLayer());
