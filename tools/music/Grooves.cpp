@@ -5,7 +5,7 @@ namespace musicgen {
 namespace {
 
 // Half time for the menus: the clap on the third beat alone, a low answer after each half's
-// second beat.
+// second beat, the kick felt on the first and third beats.
 const Groove HALF_TIME{".....x.o.....x..",
                        1.6f,
                        "........x.......",
@@ -13,7 +13,8 @@ const Groove HALF_TIME{".....x.o.....x..",
                            {".....x.o..x..xxx", "........x...x..."},
                            {".....x.o.x...x.x", "........x....x.."},
                            {"..x..x.o.....xx.", "....x...x......."},
-                       }};
+                       },
+                       {1.0f, 0.3f, 1.0f, 0.3f}};
 
 // Straight for the sector floors: the bass drum answers every beat on its off-beat.
 const Groove STRAIGHT{"..x...x...x...x.",
@@ -35,7 +36,9 @@ const Groove PUSH{"...x...x...x...x",
                       {"...x.x.x.x.x.x.x", "....x...x...x..."},
                   }};
 
-// Broken for the bosses: low hits dragged just after the beats and off the bar's halves.
+// Broken for the bosses: the kick's weight leaves the second, third and fourth beats for the
+// sixteenth before the second and the off-beat of the third, low hits dragged just after the
+// beats and off the bar's halves.
 const Groove BROKEN{".x.......x.o....",
                     1.8f,
                     "....x.......x...",
@@ -47,7 +50,9 @@ const Groove BROKEN{".x.......x.o....",
                         {".x......xx..xx..", "....x.......x..."},
                         {".x.x.x...x.o....", "....x...x...x..."},
                         {".xx......x.x.x.x", "....xx......x..."},
-                    }};
+                    },
+                    {1.0f, 0.3f, 0.3f, 0.3f},
+                    "...o......x....."};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // falls between the beats: low hits of the bass drum's body, too soft and too low for the
 // game's attack rule, and where the clap lands. The last bar of each eight-bar phrase plays
 // a fill, a different one on each track of the context.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ struct Groove {
   float level;           // of the low hits: those just before a beat stay softer, not to hide its kick
   std::string backbeat;  // 16 steps: the clap
   std::vector<Fill> fills;
+  // The kick's body on each beat of the bar, against its full weight; its click stays whole,
+  // so the game hears every beat while a listener feels the groove's own accents.
+  std::array<float, 4> beatBody{1.0f, 1.0f, 1.0f, 1.0f};
+  std::string kicks;  // 16 steps: bodies of the kick without their click, between the beats
 };
 
 const Groove& grooveOf(Role role);

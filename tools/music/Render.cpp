@@ -136,12 +136,21 @@ Timeline makeTimeline(const Song& song) {
 
 // ---- drums ----
 
+// The kick with its click silent: added to a full kick at some weight, it changes the body alone.
+std::vector<float> kickBody(const Song& song) {
+  KickSpec spec = song.kick;
+  spec.click = 0.0f;
+  return recordShot(toSample(2.0), [&](Sink& rec) { renderKick(spec, rec, 0, 1.0f, mix(song.seed, 1000)); });
+}
+
 void renderKicks(const Song& song, const Timeline& tl, Buses& buses, std::vector<int64_t>& kickStarts) {
   Route route{Bus::Drums, 1.0f, 0.0f, song.kickReverb, 0.0f, song.rumble};
   Sink sink(buses, route);
   const double beatSec = 60.0 / song.bpm;
   const auto shot =
       recordShot(toSample(2.0), [&](Sink& rec) { renderKick(song.kick, rec, 0, 1.0f, mix(song.seed, 1000)); });
+  const auto body = kickBody(song);
+  const auto& weights = grooveOf(song.role).beatBody;
   for (int64_t n = 0;; ++n) {
     double t = static_cast<double>(n) * beatSec;
     int64_t at = toSample(t);
@@ -157,6 +166,9 @@ void renderKicks(const Song& song, const Timeline& tl, Buses& buses, std::vector
       vel = 0.72f;
     }
     sink.addShot(shot, at, vel);
+    // the groove's lighter beats keep their click and lose part of their body
+    const float weight = bar < tl.bars ? weights[static_cast<size_t>(n % 4)] : 1.0f;
+    if (weight != 1.0f) sink.addShot(body, at, vel * (weight - 1.0f));
     kickStarts.push_back(at);
   }
 }
@@ -241,6 +253,20 @@ void renderLowHits(const Song& song, const Timeline& tl, Buses& buses) {
       if (vel <= 0.0f) continue;
       renderPitchedDrum(spec, count++ % 2 ? right : left, toSample(tl.stepTime(static_cast<int64_t>(bar) * 16 + j)),
                         vel * scale);
+    }
+  }
+  if (groove.kicks.empty()) return;
+  // the syncopated kicks: bodies without a click, which the game's attack rule does not take
+  // for a beat
+  Sink centre(buses, Route{Bus::Drums, 1.0f, 0.0f, 0.0f, 0.0f, song.rumble});
+  const auto body = kickBody(song);
+  for (int bar = 0; bar < tl.bars; ++bar) {
+    const auto& sec = tl.sectionAt(bar);
+    if (sec.kind == 'I' || sec.kind == 'B') continue;
+    for (int j = 0; j < 16; ++j) {
+      const float vel = stepVel(groove.kicks[static_cast<size_t>(j)]);
+      if (vel > 0.0f)
+        centre.addShot(body, toSample(tl.stepTime(static_cast<int64_t>(bar) * 16 + j)), vel * song.weakBeatKick);
     }
   }
 }
