@@ -99,11 +99,12 @@ test('beat 0 of our MP3 files is heard at track position 0 in Chromium', async (
   }, script);
   const ms = (s) => (s === null ? 'n/a' : `${(s * 1000).toFixed(1)} ms`);
   console.log(`beat 0 in Chromium: decoder lead-in ${ms(result.decodeLag)}, ` +
-    `media element heard behind its position by ${ms(result.elementLag)}`);
+    `media element heard behind its position by ${ms(result.elementLag)} (${ms(result.lateLag)} at beat 8)`);
   assert.equal(result.error, '');
   assert.ok(result.progressed, 'the element played');
   // The game takes off no further lag in Chromium: what is heard must match within 10 ms.
   assert.ok(Math.abs(result.elementLag) < 0.01, `beat 0 is heard ${ms(result.elementLag)} late`);
+  assert.ok(Math.abs(result.lateLag) < 0.01, `beat 8 is heard ${ms(result.lateLag)} late`);
   assert.deepEqual(errors, []);
   await context.close();
 });

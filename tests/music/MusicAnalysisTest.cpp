@@ -106,6 +106,7 @@ void timeKicks(const Song& song, Findings& f) {
   bare.pads.clear();
   bare.arps.clear();
   bare.melodies.clear();
+  bare.lowHits = 0.0f;
   bare.crash = bare.riser = bare.swell = bare.impact = bare.rumble = bare.kickReverb = bare.air = 0.0f;
   Pcm kicks = renderSong(bare);
   std::vector<float> step(kicks.frames());
@@ -252,6 +253,9 @@ TEST_P(MusicAnalysis, TheFirstBeatOfEachBarIsAccented) { EXPECT_GT(found().downb
 
 TEST_P(MusicAnalysis, TheTonalPartsAgreeOnTheKey) { EXPECT_GE(found().inKey, 0.8); }
 
+// the drums leave room for the pitched parts: the whole mix still sits on one scale
+TEST_P(MusicAnalysis, TheWholeMixStaysInKey) { EXPECT_GE(found().inKeyMix, 0.8); }
+
 TEST_P(MusicAnalysis, TheImageIsWideButHoldsTogether) {
   EXPECT_GE(found().lrCorrelation, 0.5);
   EXPECT_LE(found().lrCorrelation, 0.92);
@@ -267,17 +271,15 @@ TEST_P(MusicAnalysis, SoundsLikeNoOtherTrack) {
   for (const auto& [other, f] : results()) {
     if (other == GetParam()) continue;
     double match = musictest::meanBestMatch(found().bars, f.bars);
-    // where the attacks fall in the bar, for the record: the grooves are not told apart yet
-    const auto every = [](int) { return true; };
-    double groove =
-        musictest::cosine(musictest::onsetPattern(found().onsets, every), musictest::onsetPattern(f.onsets, every));
-    std::printf("%-20s in %-20s %.3f, groove %.3f\n", song().name.c_str(), recordings()[other].name.c_str(), match,
-                groove);
+    std::printf("%-20s in %-20s %.3f\n", song().name.c_str(), recordings()[other].name.c_str(), match);
     EXPECT_LT(match, 0.8) << recordings()[other].name;
   }
 }
 
 bool isMenu(Role role) { return role == Role::Title || role == Role::Loadout || role == Role::Archive; }
+
+// The floors of the sectors and of the final climb: the fights between the menus and the bosses.
+bool isFloor(Role role) { return role == Role::Floor || role == Role::Ascent; }
 
 TEST_P(MusicAnalysis, MenusSitUnderTheFloorsAndTheFloorsUnderTheBosses) {
   const Role mine = song().role;
@@ -287,11 +289,64 @@ TEST_P(MusicAnalysis, MenusSitUnderTheFloorsAndTheFloorsUnderTheBosses) {
     if (isMenu(mine) && theirs == Role::Boss) {
       EXPECT_LE(found().loudness, f.loudness - 3.0);
     }
-    if (isMenu(mine) && theirs == Role::Floor) {
+    if (isMenu(mine) && isFloor(theirs)) {
       EXPECT_LE(found().loudness, f.loudness - 1.0);
     }
-    if (mine == Role::Floor && theirs == Role::Boss) {
+    if (isFloor(mine) && theirs == Role::Boss) {
       EXPECT_LE(found().loudness, f.loudness - 0.5);
+    }
+  }
+}
+
+// The contexts whose tracks share a groove: the menus, the sectors' floors, the final climb
+// and the bosses.
+int contextOf(Role role) {
+  if (isMenu(role)) return 0;
+  if (role == Role::Floor) return 1;
+  if (role == Role::Ascent) return 2;
+  return 3;
+}
+
+// The bars that close an eight-bar phrase of their section, where a drummer plays a fill.
+std::vector<bool> phraseEnds(const Song& song) {
+  std::vector<bool> out(wholeBars(song), false);
+  for (const auto& s : planSections(song))
+    for (int b = 7; b < s.bars; b += 8) out[s.startBar + b] = true;
+  return out;
+}
+
+struct Grooves {
+  std::vector<double> all, fills, rest;
+};
+
+Grooves groovesOf(const Song& song, const Findings& f) {
+  const auto ends = phraseEnds(song);
+  return {musictest::onsetPattern(f.onsets, [](int) { return true; }),
+          musictest::onsetPattern(f.onsets, [&](int b) { return ends[b]; }),
+          musictest::onsetPattern(f.onsets, [&](int b) { return !ends[b]; })};
+}
+
+// Where the attacks fall in the bar tells the contexts apart; inside one context the tracks
+// share a groove but not their fills, and a fill breaks its own track's pattern.
+TEST_P(MusicAnalysis, ItsGrooveIsItsContextsAndItsFillsItsOwn) {
+  const Grooves mine = groovesOf(song(), found());
+  const double top = *std::max_element(mine.all.begin(), mine.all.end());
+  std::printf("%-20s groove", song().name.c_str());
+  for (double v : mine.all) std::printf(" %.2f", v / top);
+  const double ownFill = musictest::cosine(mine.fills, mine.rest);
+  std::printf("; its fills against its other bars %.3f\n", ownFill);
+  EXPECT_LE(ownFill, 0.99);
+  for (const auto& [other, f] : results()) {
+    if (other == GetParam()) continue;
+    const Song& them = recordings()[other];
+    SCOPED_TRACE(them.name);
+    const Grooves theirs = groovesOf(them, f);
+    const double groove = musictest::cosine(mine.all, theirs.all), fills = musictest::cosine(mine.fills, theirs.fills);
+    std::printf("%-20s with %-20s groove %.3f, fills %.3f\n", song().name.c_str(), them.name.c_str(), groove, fills);
+    if (contextOf(song().role) != contextOf(them.role)) {
+      EXPECT_LE(groove, 0.93);
+    } else {
+      EXPECT_LE(fills, 0.99);
     }
   }
 }

@@ -111,7 +111,7 @@ void renderKick(const KickSpec& k, Sink& out, int64_t start, float vel, uint64_t
   const int64_t clickLen = std::min(len, toSample(k.clickTau * 8.0f));
   if (len <= 0) return;
   Rng rng(seed);
-  Svf hp, lp;
+  Svf hp, lp, bodyFilter[2];
   hp.set(k.clickHp, 0.6f);
   lp.set(k.clickLp, 0.6f);
   const float pc = decayCoef(k.pitchTau), zc = decayCoef(k.zapTau);
@@ -120,7 +120,8 @@ void renderKick(const KickSpec& k, Sink& out, int64_t start, float vel, uint64_t
   const int64_t hold = toSample(k.hold);
   const int64_t fade = toSample(k.decay * 1.5f);
   const float norm = k.drive > 0.0f ? 1.0f / softClip(1.0f + k.drive) : 1.0f;
-  float pe = 1.0f, ze = 1.0f, body = 1.0f, ce = 1.0f, phase = 0.0f;
+  // the body starts at its crest: the attack is one sharp step on the beat's own sample
+  float pe = 1.0f, ze = 1.0f, body = 1.0f, ce = 1.0f, phase = 0.25f;
   const float g = k.gain * vel;
   for (int64_t i = 0; i < len; ++i) {
     float hz = k.endHz + (k.startHz - k.endHz) * pe + k.zapHz * ze;
@@ -130,8 +131,17 @@ void renderKick(const KickSpec& k, Sink& out, int64_t start, float vel, uint64_t
     if (phase >= 1.0f) phase -= 1.0f;
     float a = i < attack ? static_cast<float>(i) / attack : 1.0f;
     if (i >= hold) body *= bc;
-    float v = fastSin(phase);
-    if (k.drive > 0.0f) v = softClip(v * (1.0f + k.drive)) * norm;
+    const float clean = fastSin(phase);
+    float v = clean;
+    if (k.drive > 0.0f) {
+      // the overtones the drive adds are low-passed, the sine itself keeps its sharp start
+      float added = softClip(clean * (1.0f + k.drive)) * norm - clean;
+      if (k.bodyLp > 0.0f) {
+        for (auto& f : bodyFilter) f.set(hz * k.bodyLp, 0.6f);
+        for (auto& f : bodyFilter) added = f.lp(added);
+      }
+      v += added;
+    }
     v *= body;
     if (i < clickLen) {
       float n = lp.lp(hp.high(rng.bipolar()));
@@ -151,7 +161,7 @@ void renderClap(const ClapSpec& c, Sink& out, int64_t start, float vel, uint64_t
   Rng rng(seed);
   Svf bp, hp;
   bp.set(c.bandHz, c.q);
-  hp.set(500.0f, 0.7f);
+  hp.set(c.lowCut, 0.7f);
   const int64_t spread = toSample(c.spread);
   const float burstC = decayCoef(0.0045f), tailC = decayCoef(c.tail), toneC = decayCoef(0.05f);
   float env = 0.0f, tone = 1.0f, phase = 0.0f;

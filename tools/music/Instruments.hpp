@@ -95,21 +95,26 @@ struct KickSpec {
   float startHz = 170.0f;   // pitch at the attack
   float endHz = 48.0f;      // resting pitch of the body
   float pitchTau = 0.022f;  // pitch sweep time constant
-  float zapHz = 1800.0f;    // very fast initial sweep for the attack's bite
+  // a very fast initial sweep for bite; off unless asked for: it sprays the whole chord register
+  float zapHz = 0.0f;
   float zapTau = 0.003f;
   float hold = 0.03f;   // body at full level before its decay
   float decay = 0.12f;  // body decay time constant
   float drive = 1.2f;   // saturation of the body (broadens its spectrum)
-  float click = 0.35f;  // level of the broadband attack layer
+  // the low-pass on the drive's overtones, as a multiple of the sweeping pitch (0: none): the
+  // drive thickens the thump without spreading a row of overtones over the chords' register
+  float bodyLp = 2.5f;
+  float click = 0.56f;  // level of the attack layer
   float clickTau = 0.012f;
-  float clickHp = 900.0f;  // the attack layer's lowest frequency
+  float clickHp = 3000.0f;  // the attack layer's lowest frequency: above the chords' register
   float clickLp = 12000.0f;
   float gain = 0.8f;
 };
 
 struct ClapSpec {
-  float bandHz = 1300.0f;
+  float bandHz = 3200.0f;
   float q = 1.2f;
+  float lowCut = 2200.0f;  // Hz: the noise's lowest frequency, over the chords' register
   float tail = 0.09f;
   int bursts = 3;
   float spread = 0.009f;  // seconds between bursts

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Grooves.hpp"
 #include "Loudness.hpp"
 
 namespace musicgen {
@@ -135,12 +136,21 @@ Timeline makeTimeline(const Song& song) {
 
 // ---- drums ----
 
+// The kick with its click silent: added to a full kick at some weight, it changes the body alone.
+std::vector<float> kickBody(const Song& song) {
+  KickSpec spec = song.kick;
+  spec.click = 0.0f;
+  return recordShot(toSample(2.0), [&](Sink& rec) { renderKick(spec, rec, 0, 1.0f, mix(song.seed, 1000)); });
+}
+
 void renderKicks(const Song& song, const Timeline& tl, Buses& buses, std::vector<int64_t>& kickStarts) {
   Route route{Bus::Drums, 1.0f, 0.0f, song.kickReverb, 0.0f, song.rumble};
   Sink sink(buses, route);
   const double beatSec = 60.0 / song.bpm;
   const auto shot =
       recordShot(toSample(2.0), [&](Sink& rec) { renderKick(song.kick, rec, 0, 1.0f, mix(song.seed, 1000)); });
+  const auto body = kickBody(song);
+  const auto& weights = grooveOf(song.role).beatBody;
   for (int64_t n = 0;; ++n) {
     double t = static_cast<double>(n) * beatSec;
     int64_t at = toSample(t);
@@ -156,6 +166,9 @@ void renderKicks(const Song& song, const Timeline& tl, Buses& buses, std::vector
       vel = 0.72f;
     }
     sink.addShot(shot, at, vel);
+    // the groove's lighter beats keep their click and lose part of their body
+    const float weight = bar < tl.bars ? weights[static_cast<size_t>(n % 4)] : 1.0f;
+    if (weight != 1.0f) sink.addShot(body, at, vel * (weight - 1.0f));
     kickStarts.push_back(at);
   }
 }
@@ -188,19 +201,72 @@ void renderDrumPart(const Song& song, const Timeline& tl, Buses& buses, const Dr
     }));
   }
   size_t hits = 0;
-  const int len = static_cast<int>(part.pattern.size());
+  const Groove& groove = grooveOf(song.role);
   for (int bar = 0; bar < tl.bars; ++bar) {
     const auto& sec = tl.sectionAt(bar);
     int inSec = tl.barInSection(bar);
     if (!plays(part.on, sec, inSec)) continue;
+    const std::string& pattern = !part.backbeat     ? part.pattern
+                                 : isFillBar(inSec) ? fillOf(song).backbeat
+                                                    : groove.backbeat;
+    const size_t len = pattern.size();
     for (int j = 0; j < 16; ++j) {
-      float vel = stepVel(part.pattern[(inSec * 16 + j) % len]);
+      float vel = stepVel(pattern[static_cast<size_t>(inSec * 16 + j) % len]);
       if (vel <= 0.0f) continue;
       int64_t step = static_cast<int64_t>(bar) * 16 + j;
       double t = tl.stepTime(step);
       if (j % 2 == 1) t += part.swing * tl.stepSec;
       int64_t at = toSample(t);
       sink.addShot(shots[hits++ % shots.size()], at, vel);
+    }
+  }
+}
+
+// The groove's low hits: a short, clean drop onto the chord's root low in the bass, between
+// the beats. They shape the rhythm a listener hears while staying under the game's attack
+// rule, which reads the kick's click far above them.
+void renderLowHits(const Song& song, const Timeline& tl, Buses& buses) {
+  if (song.lowHits <= 0.0f) return;
+  const Theory th{song.root, modeSteps(song.mode)};
+  // a little to either side in turn, so the low end breathes rather than sitting in the middle
+  Sink left(buses, Route{Bus::Drums, 1.0f, -0.3f, 0.0f, 0.0f, 0.0f});
+  Sink right(buses, Route{Bus::Drums, 1.0f, 0.3f, 0.0f, 0.0f, 0.0f});
+  int count = 0;
+  const Groove& groove = grooveOf(song.role);
+  for (int bar = 0; bar < tl.bars; ++bar) {
+    const auto& sec = tl.sectionAt(bar);
+    const int inSec = tl.barInSection(bar);
+    const std::string& pattern = isFillBar(inSec) ? fillOf(song).low : groove.low;
+    int note = th.midi(tl.chordOfBar[bar]);
+    while (note < 40) note += 12;
+    while (note >= 52) note -= 12;
+    const PitchedDrumSpec spec{.hz = static_cast<float>(440.0 * std::pow(2.0, (note - 69) / 12.0)),
+                               .decay = 0.07f,
+                               .sweep = 0.4f,
+                               .sweepTau = 0.015f,
+                               .attack = 0.001,
+                               .fade = 300,
+                               .clip = 1.0f};
+    const float scale = groove.level * song.lowHits * (sec.kind == 'B' ? song.breakKick : 1.0f);
+    for (int j = 0; j < 16; ++j) {
+      const float vel = stepVel(pattern[static_cast<size_t>(j) % pattern.size()]);
+      if (vel <= 0.0f) continue;
+      renderPitchedDrum(spec, count++ % 2 ? right : left, toSample(tl.stepTime(static_cast<int64_t>(bar) * 16 + j)),
+                        vel * scale);
+    }
+  }
+  if (groove.kicks.empty()) return;
+  // the syncopated kicks: bodies without a click, which the game's attack rule does not take
+  // for a beat
+  Sink centre(buses, Route{Bus::Drums, 1.0f, 0.0f, 0.0f, 0.0f, song.rumble});
+  const auto body = kickBody(song);
+  for (int bar = 0; bar < tl.bars; ++bar) {
+    const auto& sec = tl.sectionAt(bar);
+    if (sec.kind == 'I' || sec.kind == 'B') continue;
+    for (int j = 0; j < 16; ++j) {
+      const float vel = stepVel(groove.kicks[static_cast<size_t>(j)]);
+      if (vel > 0.0f)
+        centre.addShot(body, toSample(tl.stepTime(static_cast<int64_t>(bar) * 16 + j)), vel * song.weakBeatKick);
     }
   }
 }
@@ -625,7 +691,7 @@ void renderFx(const Song& song, const Timeline& tl, Buses& buses) {
       renderCrash(drums, at, song.crash, s.kind == 'B' ? 1.1f : 0.7f, mix(song.seed, 50 + i));
     if (s.kind == 'U' && song.riser > 0.0f) {
       int64_t end = toSample((s.startBar + s.bars) * tl.barSec);
-      renderRiser(music, at, end - at, 400.0f, 13000.0f, song.riser, mix(song.seed, 80 + i));
+      renderRiser(music, at, end - at, 2500.0f, 13000.0f, song.riser, mix(song.seed, 80 + i));
     }
     if (s.kind == 'D') {
       // the swell stops just short of the drop: the breath before it lets the kick hit clean
@@ -761,6 +827,7 @@ Pcm renderSong(const Song& song, Pcm* pitched) {
   renderKicks(song, tl, buses, kicks);
   uint64_t id = 1;
   for (const auto& d : song.drums) renderDrumPart(song, tl, buses, d, id++);
+  renderLowHits(song, tl, buses);
   for (const auto& r : song.riffs) renderRiff(song, tl, buses, r, 100 + id++);
   for (const auto& p : song.pads) renderPad(song, tl, buses, p, 200 + id++);
   for (const auto& a : song.arps) renderArp(song, tl, buses, a, 300 + id++);

@@ -33,7 +33,8 @@ struct DrumPart {
   std::string pattern;
   std::string on;
   Route route{Bus::Drums, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
-  float swing = 0.0f;  // delay of odd sixteenths, fraction of a sixteenth
+  float swing = 0.0f;     // delay of odd sixteenths, fraction of a sixteenth
+  bool backbeat = false;  // plays its context's backbeat and fills instead of `pattern`
 };
 
 struct RiffPart {
@@ -88,7 +89,7 @@ struct MelodyPart {
 };
 
 // What the track accompanies: sets how hard its drums hit and how loud it plays.
-enum class Role { Title, Loadout, Archive, Floor, Boss };
+enum class Role { Title, Loadout, Archive, Floor, Ascent, Boss };
 
 struct Song {
   std::string name;
@@ -108,6 +109,8 @@ struct Song {
   float rumble = 0.0f;
   float breakKick = 0.8f;     // kick level in the breakdown
   float weakBeatKick = 0.8f;  // kick level on the bar's other three beats: the first one leads
+  float lowHits = 1.0f;       // the groove's low hits between the beats, against their context's level
+  int fill = 0;               // which of its context's fills the track plays
   std::vector<DrumPart> drums;
   std::vector<RiffPart> riffs;
   std::vector<PadPart> pads;

@@ -1,5 +1,8 @@
 #include "Songs.hpp"
 
+#include <map>
+
+#include "Grooves.hpp"
 #include "SongParts.hpp"
 
 namespace musicgen {
@@ -38,6 +41,7 @@ DrumPart clap(const std::string& pattern, const std::string& on, float gain, flo
   d.on = on;
   d.clap.gain = gain;
   d.route.reverb = reverb;
+  d.backbeat = true;
   return d;
 }
 
@@ -46,7 +50,7 @@ DrumPart tom(const std::string& pattern, const std::string& on, float hz, float 
   d.kind = DrumPart::Kind::Tom;
   d.pattern = pattern;
   d.on = on;
-  d.tom = {.hz = hz, .decay = decay};
+  d.tom = {.hz = hz, .decay = decay, .clip = 0.8f};
   d.route.gain = gain;
   d.route.reverb = 0.3f;
   return d;
@@ -147,6 +151,9 @@ std::vector<Song> makeSongs() {
   const std::vector<Song> sectors = sectorSongs(), bosses = bossSongs();
   songs.insert(songs.end(), sectors.begin(), sectors.end());
   songs.insert(songs.end(), bosses.begin(), bosses.end());
+  // the tracks of one context share a groove, each with a fill of its own
+  std::map<const Groove*, int> taken;
+  for (auto& song : songs) song.fill = taken[&grooveOf(song.role)]++;
   return songs;
 }
 

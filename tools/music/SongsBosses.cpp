@@ -9,7 +9,7 @@ namespace {
 using F = SynthSpec::Filter;
 
 // The bosses' kick: a longer hold and a harder attack than the floors'.
-KickSpec heavyKick(float startHz, float endHz, float decay, float drive, float click = 0.45f) {
+KickSpec heavyKick(float startHz, float endHz, float decay, float drive, float click = 0.72f) {
   return {.startHz = startHz,
           .endHz = endHz,
           .hold = 0.06f,
@@ -23,6 +23,7 @@ KickSpec heavyKick(float startHz, float endHz, float decay, float drive, float c
 Song colosse() {
   Song s;
   s.name = "colosse";
+  s.lowHits = 1.2f;
   s.role = Role::Boss;
   s.seed = 0x434F4C4F535345ull;
   s.root = 49;  // C# minor
@@ -94,7 +95,7 @@ Song eyeAndHive() {
   roll.amp = {0.004f, 0.1f, 0.3f, 0.03f};
   roll.fenv.decay = 0.045f;
   roll.cutoff = 200.0f;
-  s.riffs = {bassRiff(roll, ". 0 0 0 . 0 0 0 . 0 0 0 . 0 0 0", "MUDo", 33)};
+  s.riffs = {bassRiff(roll, ". !0 - . . . . . . 0 - 0 . . . .", "MUDo", 33)};
   s.riffs[0].gate = 0.75f;
   // the hive: a narrow buzzing sequence
   SynthSpec buzz = sequenceVoice(1600.0f, 0.5f);
@@ -150,7 +151,7 @@ Song mitose() {
   SynthSpec acid = patch::acidBass();
   acid.gain = 0.18f;
   acid.bendAccent = 0.5f;
-  RiffPart bass = bassRiff(acid, "!0 - 0 - !7 - 0 - 0 - !5 - 0 - 3 -", "MUDo", 41);
+  RiffPart bass = bassRiff(acid, "!0 0 - - !7 - - - 0 0 - !5 - - 3 -", "MUDo", 41);
   bass.slide = true;
   s.riffs = {bass};
   SynthSpec padSynth = patch::supersawPad();
@@ -186,7 +187,7 @@ Song prisme() {
       hat("..x...x..x...x..", "MD", 0.08f, 0.07f, 0.40f),  // syncopation over the straight kick
   };
   SynthSpec bass = patch::pluckBass();
-  s.riffs = {bassRiff(bass, ". . !0 . . . 0 . . . !0 . . . 4 .", "MUDo", 34)};
+  s.riffs = {bassRiff(bass, ". !0 - . . . . . . 0 - 4 - . . .", "MUDo", 34)};
   SynthSpec bright = patch::supersawPad();
   bright.cutoff = 2600.0f;
   bright.gain = 0.06f;
@@ -222,7 +223,7 @@ Song citadelle() {
   s.sections = "I16 M16 B16 U8 D16 M16 D8 O*";
   s.progression = "1 4 5 1";
   s.breakProgression = "6 4 5 5";
-  s.kick = heavyKick(140.0f, 45.0f, 0.19f, 2.0f, 0.6f);  // a sharper beater cuts through the choir
+  s.kick = heavyKick(140.0f, 45.0f, 0.19f, 2.0f, 0.96f);  // a sharper beater cuts through the choir
   s.rumble = 0.25f;
   s.drums = {
       hat("oxoxoxoxoxoxoxox", "iMUDO", 0.06f, 0.02f, -0.2f), clap("....x.......x...", "MUD", 0.3f, 0.4f),
@@ -276,7 +277,7 @@ Song ancre() {
       ride("x...x...x...x...", "D", 0.05f),
       hat("......x.......x.", "MD", 0.08f, 0.07f, -0.40f),  // syncopation over the straight kick
   };
-  s.drums[1].clap.bandHz = 1000.0f;
+  s.drums[1].clap.bandHz = 2800.0f;
   s.drums[1].clap.tail = 0.14f;
   SynthSpec sub = patch::subBass();
   sub.gain = 0.45f;
@@ -319,7 +320,7 @@ Song titanForge() {
   s.sections = "I8 M16 B8 U8 D16 M8 D8";
   s.progression = "1 6 4 5";
   s.breakProgression = "1 1 5 5";
-  s.kick = heavyKick(160.0f, 44.0f, 0.16f, 3.0f, 0.5f);
+  s.kick = heavyKick(160.0f, 44.0f, 0.16f, 3.0f, 0.8f);
   s.rumble = 0.4f;
   s.drums = {
       hat("xoxoxoxoxoxoxoxo", "iMbUDO", 0.07f, 0.02f, 0.25f), clap("....x.......x...", "MUD", 0.36f, 0.3f),
@@ -327,7 +328,7 @@ Song titanForge() {
   };
   s.drums[1].clap.tone = 0.7f;
   s.drums[1].clap.toneHz = 180.0f;
-  s.drums[1].clap.bandHz = 2000.0f;
+  s.drums[1].clap.bandHz = 3400.0f;
   // hammer on the anvil: inharmonic metal struck on the beats
   SynthSpec anvil;
   anvil.saw = 0.0f;

@@ -24,8 +24,7 @@ Song lastSignal() {
             .hold = 0.02f,
             .decay = 0.15f,
             .drive = 0.25f,
-            .click = 0.3f,
-            .clickHp = 1300.0f,
+            .click = 0.48f,
             .gain = 0.7f};
   s.breakKick = 0.85f;
   s.drums = {
@@ -33,7 +32,7 @@ Song lastSignal() {
       shaker("o...x...o...x.o.", "iMBUDO", 0.05f, 0.2f),
       clap("....x.......x...", "D", 0.1f, 0.5f),
   };
-  s.drums[1].clap.bandHz = 2300.0f;
+  s.drums[1].clap.bandHz = 3800.0f;
   s.drums[1].clap.tail = 0.06f;
   s.drums[1].clap.bursts = 2;
 
@@ -101,7 +100,7 @@ Song loadout() {
   s.sections = "D8 O*";  // a short loop: full energy, then a breath before it comes round
   s.progression = "1 7 4 7";
   s.chordBars = 1;
-  s.kick = {.startHz = 185.0f, .endHz = 52.0f, .decay = 0.12f, .drive = 1.0f, .click = 0.42f, .gain = 0.85f};
+  s.kick = {.startHz = 185.0f, .endHz = 52.0f, .decay = 0.12f, .drive = 1.0f, .click = 0.67f, .gain = 0.85f};
   s.drums = {
       hat(".oxo.oxo.oxo.oxo", "DO", 0.09f, 0.022f, 0.2f),
       hat("..x...x...x...x.", "Do", 0.08f, 0.12f, -0.15f),
@@ -109,7 +108,7 @@ Song loadout() {
   };
   SynthSpec bass = patch::pluckBass();
   bass.fenv.decay = 0.07f;
-  s.riffs = {bassRiff(bass, ". . !0 . . . 0 . . . !0 . . . 7 .", "Do", 40)};
+  s.riffs = {bassRiff(bass, "!0 - - - - 0 - . . . . . . 7 - .", "Do", 40)};
   SynthSpec padSynth = patch::supersawPad();
   padSynth.cutoff = 1900.0f;
   padSynth.amp.attack = 0.08f;
@@ -119,6 +118,7 @@ Song loadout() {
   seq.width = 0.3f;
   s.arps = {legatoArp(seq, "0 2 4 2 3 2 1 2", "DO", 71)};
   SynthSpec lead = patch::squareLead();
+  lead.amp.attack = 0.03f;  // the lead swells in: its notes are no beats for the game
   s.melodies = {melody(lead, "x-x-x.x-x---x-x-x-x-x.x-x-------", "D", 76, 29, 3)};
   s.crash = 0.16f;
   s.crashOn = "D";
@@ -149,9 +149,8 @@ Song archives() {
             .hold = 0.015f,
             .decay = 0.12f,
             .drive = 0.0f,
-            .click = 0.26f,
+            .click = 0.42f,
             .clickTau = 0.014f,
-            .clickHp = 1600.0f,
             .gain = 0.6f};
   s.breakKick = 0.9f;
   s.weakBeatKick = 0.72f;

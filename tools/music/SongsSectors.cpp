@@ -42,7 +42,7 @@ Song descendingTower() {
   s.sections = "I16 M16 B8 U8 D16 M8 O*";
   s.progression = "1 7 6 5";
   s.breakProgression = "6 6 5 5";
-  s.kick = {.startHz = 140.0f, .endHz = 45.0f, .hold = 0.05f, .decay = 0.19f, .drive = 1.6f, .click = 0.36f};
+  s.kick = {.startHz = 140.0f, .endHz = 45.0f, .hold = 0.05f, .decay = 0.19f, .drive = 1.6f, .click = 0.58f};
   s.rumble = 0.35f;
   s.drums = {
       hat("oxoxoxoxoxoxoxox", "iMUDO", 0.07f, 0.02f, 0.2f),
@@ -72,6 +72,7 @@ Song descendingTower() {
 Song chlorophyllCircuit() {
   Song s;
   s.name = "chlorophyll-circuit";
+  s.lowHits = 1.2f;
   s.loudness = -16.5f;
   s.seed = 0x43484C4F52ull;
   s.root = 55;  // G dorian
@@ -91,7 +92,7 @@ Song chlorophyllCircuit() {
   rubber.cutoff = 240.0f;
   rubber.q = 1.6f;
   rubber.glide = 0.04f;
-  RiffPart bass = bassRiff(rubber, "!0 - - 0 - - 4 - !0 - - 0 - - 2 -", "MUDo", 43);
+  RiffPart bass = bassRiff(rubber, "!0 - 0 - - - 4 - !0 - 0 - - - 2 -", "MUDo", 43);
   bass.slide = true;
   s.riffs = {bass};
   SynthSpec air = patch::warmPad();
@@ -136,6 +137,7 @@ Song chlorophyllCircuit() {
 Song unsignedOrders() {
   Song s;
   s.name = "unsigned-orders";
+  s.lowHits = 1.4f;  // over the held reese
   s.loudness = -16.5f;
   s.seed = 0x4F5244455253ull;
   s.root = 47;  // B harmonic minor
@@ -143,7 +145,7 @@ Song unsignedOrders() {
   s.sections = "I16 M16 B8 U8 D16 M16 B8 U8 D8 O*";
   s.progression = "1 6 4 5";
   s.breakProgression = "6 5 1 1";
-  s.kick = {.startHz = 170.0f, .endHz = 50.0f, .decay = 0.13f, .drive = 1.0f, .click = 0.4f};
+  s.kick = {.startHz = 170.0f, .endHz = 50.0f, .decay = 0.13f, .drive = 1.0f, .click = 0.64f};
   s.drums = {
       hat("oxoxoxoxoxoxoxox", "iMUDO", 0.07f, 0.02f, -0.15f),
       clap("....x.......x...", "MUD", 0.3f, 0.3f),
@@ -152,7 +154,7 @@ Song unsignedOrders() {
   };
   s.drums[1].clap.tone = 0.5f;
   s.drums[1].clap.toneHz = 210.0f;
-  s.drums[1].clap.bandHz = 1800.0f;
+  s.drums[1].clap.bandHz = 3000.0f;
   SynthSpec reese = patch::reeseBass();
   reese.gain = 0.28f;
   s.riffs = {bassRiff(reese, "!0 - - - 0 - - - !0 - - - 0 - 4 -", "MUDo", 35)};
@@ -179,6 +181,7 @@ Song unsignedOrders() {
 Song ascensionOne() {
   Song s;
   s.name = "ascension-1";
+  s.role = Role::Ascent;
   s.loudness = -16.5f;
   s.seed = 0x415343454E31ull;
   s.root = 53;  // F major, opening on D minor
@@ -194,7 +197,7 @@ Song ascensionOne() {
   };
   SynthSpec bass = patch::pluckBass();
   bass.sub = 0.8f;
-  s.riffs = {bassRiff(bass, ". . !0 . . . 0 . . . !0 . . . 0 .", "MUDo", 38)};
+  s.riffs = {bassRiff(bass, ". . . !0 . . . 0 . . . !0 . . . 0", "MUDo", 38)};
   s.pads = {pad(patch::supersawPad(), "IMBUDO", 65)};
   SynthSpec seq = sequenceVoice(1100.0f, 0.7f);
   seq.unison = 3;
@@ -215,6 +218,7 @@ Song ascensionOne() {
 Song ascensionTwo() {
   Song s;
   s.name = "ascension-2";
+  s.role = Role::Ascent;
   s.loudness = -16.5f;
   s.seed = 0x415343454E32ull;
   s.root = 51;  // E flat major
@@ -222,7 +226,7 @@ Song ascensionTwo() {
   s.sections = "I8 M16 B16 U8 D16 M8 O*";
   s.progression = "1 5 6 4";
   s.breakProgression = "4 5 6 6";
-  s.kick = {.startHz = 175.0f, .endHz = 51.0f, .decay = 0.14f, .drive = 1.1f, .click = 0.4f};
+  s.kick = {.startHz = 175.0f, .endHz = 51.0f, .decay = 0.14f, .drive = 1.1f, .click = 0.64f};
   s.drums = {
       hat("oxoxoxoxoxoxoxox", "iMUDO", 0.07f, 0.018f, 0.25f),
       hat("..x...x...x...x.", "D", 0.08f, 0.15f, -0.1f),
@@ -232,7 +236,7 @@ Song ascensionTwo() {
   SynthSpec roll = patch::pluckBass();
   roll.amp = {0.004f, 0.12f, 0.3f, 0.03f};
   roll.fenv.decay = 0.05f;
-  s.riffs = {bassRiff(roll, ". 0 0 0 . 0 0 0 . 0 0 0 . 0 0 0", "MUDo", 39)};
+  s.riffs = {bassRiff(roll, ". . . !0 - . . 0 . . . !0 - . . 0", "MUDo", 39)};
   s.riffs[0].gate = 0.8f;
   SynthSpec keys = patch::ePiano();
   keys.gain = 0.06f;

@@ -1,10 +1,17 @@
 // Where beat 0 is heard. Decodes a track, then plays it through a media element routed into
-// the audio graph from a known position and finds, by correlation, which part of the decoded
-// track the graph really receives. Both paths are compared with the file's own beat grid:
+// the audio graph from its start, as the game plays its tracks, and finds, by correlation,
+// which part of the decoded track the graph really receives. Both paths are compared with the
+// file's own beat grid:
 //   decodeLag  seconds of lead-in that the decoder keeps in front of beat 0 (0 when it trims
 //              the encoder's delay);
-//   elementLag seconds by which what a media element lets one hear lags its reported
-//              position (what the game's track time must take off).
+//   elementLag seconds by which what a media element lets one hear lags its position, at
+//              the first sound heard (what the game's track time must take off);
+//   lateLag    the same a few seconds on, in the middle of the music, where the stream must
+//              still agree.
+// The element plays from position 0 and is never sent into the middle: an MP3 seek in
+// Chromium lands on a neighbouring frame of the file (1152 samples) rather than on the
+// position asked for, so what is heard after it drifts from the position by anything up to a
+// frame, by file and by position. The game never seeks a fight's track.
 // Options: `viaBlob` plays the bytes through a Blob URL, as inside the desktop host; `ctx` and
 // `element` are a context and an element already allowed to sound (made in a gesture).
 function once(target, type, ms) {
@@ -23,7 +30,31 @@ function mono(buffer) {
   return out;
 }
 
-export async function measureBeatZero(url, bpm, { viaBlob = false, ctx = null, element = null, beat: at0 = 8 } = {}) {
+// Records what reaches it, mixed to mono. On the audio thread where the engine has worklets:
+// a script processor runs on the page's thread and loses blocks whenever the page is busy.
+const TAP = `class Tap extends AudioWorkletProcessor {
+  process(inputs) {
+    const ch = inputs[0] && inputs[0][0];
+    this.port.postMessage(ch ? ch.slice(0) : new Float32Array(128));
+    return true;
+  }
+}
+registerProcessor('beat-zero-tap', Tap);`;
+
+async function makeTap(ctx, chunks) {
+  if (ctx.audioWorklet && typeof AudioWorkletNode !== 'undefined') {
+    await ctx.audioWorklet.addModule(URL.createObjectURL(new Blob([TAP], { type: 'text/javascript' })));
+    const tap = new AudioWorkletNode(ctx, 'beat-zero-tap',
+      { numberOfInputs: 1, numberOfOutputs: 1, channelCount: 1, channelCountMode: 'explicit' });
+    tap.port.onmessage = (e) => { chunks.push(e.data); };
+    return tap;
+  }
+  const tap = ctx.createScriptProcessor(1024, 1, 1);
+  tap.onaudioprocess = (e) => { chunks.push(Float32Array.from(e.inputBuffer.getChannelData(0))); };
+  return tap;
+}
+
+export async function measureBeatZero(url, bpm, { viaBlob = false, ctx = null, element = null, beat = 8 } = {}) {
   const result = { decodeLag: null, elementLag: null, progressed: false, contextRan: false, error: '' };
   const own = !ctx;
   ctx = ctx || new (window.AudioContext || window.webkitAudioContext)();
@@ -50,19 +81,23 @@ export async function measureBeatZero(url, bpm, { viaBlob = false, ctx = null, e
     }
     el.pause();
     const source = ctx.createMediaElementSource(el);
-    const tap = ctx.createScriptProcessor(1024, 1, 1);
     const chunks = [];
-    tap.onaudioprocess = (e) => { chunks.push(Float32Array.from(e.inputBuffer.getChannelData(0))); };
+    const tap = await makeTap(ctx, chunks);
     source.connect(tap);
     tap.connect(ctx.destination);
-    const t0 = (at0 || 8) * 60 / bpm - 0.1;  // a tenth of a second before a beat, in the middle of the music
-    el.currentTime = t0;
-    await once(el, 'seeked', 5000);
+    // an element that has played is brought back to its start: the top of the file is the one
+    // place where a seek lands exactly
+    if (el.currentTime > 0) {
+      el.currentTime = 0;
+      await once(el, 'seeked', 5000);
+    }
+    const later = beat * 60 / bpm - 0.1;  // a tenth of a second before a beat, in the middle of the music
     await new Promise((r) => setTimeout(r, 300));
     await el.play();
-    await new Promise((r) => setTimeout(r, 1200));
+    await new Promise((r) => setTimeout(r, (later + 1.2) * 1000));
     el.pause();
-    result.progressed = el.currentTime > t0 + 0.4;
+    const t0 = 0;
+    result.progressed = el.currentTime > later + 0.4;
     result.position = el.currentTime;
     await new Promise((r) => setTimeout(r, 200));
     tap.disconnect();
@@ -93,10 +128,10 @@ export async function measureBeatZero(url, bpm, { viaBlob = false, ctx = null, e
       }
       return bestShift / sr - expected;  // how far ahead of the expected part the element plays
     };
-    const later = Math.round(0.4 * sr);
-    if (start + later + n > captured.length) throw new Error('too little heard from the element');
+    const at = Math.round(later * sr);
+    if (start + at + n > captured.length) throw new Error('too little heard from the element');
     result.elementLag = result.decodeLag - align(start, t0);
-    result.lateLag = result.decodeLag - align(start + later, t0 + later / sr);
+    result.lateLag = result.decodeLag - align(start + at, later);
   } catch (e) {
     result.error = String(e && e.message ? e.message : e);
   } finally {
