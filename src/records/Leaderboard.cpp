@@ -67,8 +67,8 @@ class BoardReader {
   }
   void text(std::string& text) {
     if (depth_ != 2 || !inRun_) return;
-    if (member_ == Member::name) run_.name = std::move(text);
-    else if (member_ == Member::day) run_.day = std::move(text);
+    if (member_ == Member::Name) run_.name = std::move(text);
+    else if (member_ == Member::Day) run_.day = std::move(text);
     else other();
   }
   void value(Json&& v) {
@@ -76,14 +76,14 @@ class BoardReader {
     const bool finite = v.is_number() && std::isfinite(v.get<double>());
     const double d = finite ? v.get<double>() : 0;
     switch (member_) {
-      case Member::floor: run_.floor = wholeInt(d); break;
-      case Member::kills: run_.kills = wholeInt(d); break;
-      case Member::eliteKills: run_.eliteKills = wholeInt(d); break;
-      case Member::bossKills: run_.bossKills = wholeInt(d); break;
-      case Member::time: run_.time = wholeInt(d); break;
-      case Member::dev: run_.dev = v.is_boolean() && v.get<bool>(); break;
-      case Member::daily: run_.daily = v.is_boolean() && v.get<bool>(); break;
-      case Member::date: run_.date = finite ? std::optional<double>(d) : std::nullopt; break;
+      case Member::Floor: run_.floor = wholeInt(d); break;
+      case Member::Kills: run_.kills = wholeInt(d); break;
+      case Member::EliteKills: run_.eliteKills = wholeInt(d); break;
+      case Member::BossKills: run_.bossKills = wholeInt(d); break;
+      case Member::Time: run_.time = wholeInt(d); break;
+      case Member::Dev: run_.dev = v.is_boolean() && v.get<bool>(); break;
+      case Member::Daily: run_.daily = v.is_boolean() && v.get<bool>(); break;
+      case Member::Date: run_.date = finite ? std::optional<double>(d) : std::nullopt; break;
       default: other();
     }
   }
@@ -98,22 +98,22 @@ class BoardReader {
   std::vector<RunEntry> runs;
 
  private:
-  enum class Member { none, name, floor, kills, eliteKills, bossKills, time, dev, daily, day, date };
+  enum class Member { None, Name, Floor, Kills, EliteKills, BossKills, Time, Dev, Daily, Day, Date };
 
   static Member memberOf(std::string_view key) {
-    static constexpr std::pair<std::string_view, Member> MEMBERS[] = {{"name", Member::name},
-                                                                      {"floor", Member::floor},
-                                                                      {"kills", Member::kills},
-                                                                      {"eliteKills", Member::eliteKills},
-                                                                      {"bossKills", Member::bossKills},
-                                                                      {"time", Member::time},
-                                                                      {"dev", Member::dev},
-                                                                      {"daily", Member::daily},
-                                                                      {"day", Member::day},
-                                                                      {"date", Member::date}};
+    static constexpr std::pair<std::string_view, Member> MEMBERS[] = {{"name", Member::Name},
+                                                                      {"floor", Member::Floor},
+                                                                      {"kills", Member::Kills},
+                                                                      {"eliteKills", Member::EliteKills},
+                                                                      {"bossKills", Member::BossKills},
+                                                                      {"time", Member::Time},
+                                                                      {"dev", Member::Dev},
+                                                                      {"daily", Member::Daily},
+                                                                      {"day", Member::Day},
+                                                                      {"date", Member::Date}};
     for (const auto& [name, member] : MEMBERS)
       if (name == key) return member;
-    return Member::none;
+    return Member::None;
   }
 
   // What runEntryFromJson makes of a record without members.
@@ -127,23 +127,23 @@ class BoardReader {
   void other() {
     const RunEntry defaults = emptyRun();
     switch (member_) {
-      case Member::name: run_.name.clear(); break;
-      case Member::floor: run_.floor = defaults.floor; break;
-      case Member::kills: run_.kills = defaults.kills; break;
-      case Member::eliteKills: run_.eliteKills = defaults.eliteKills; break;
-      case Member::bossKills: run_.bossKills = defaults.bossKills; break;
-      case Member::time: run_.time = defaults.time; break;
-      case Member::dev: run_.dev = defaults.dev; break;
-      case Member::daily: run_.daily = defaults.daily; break;
-      case Member::day: run_.day.reset(); break;
-      case Member::date: run_.date.reset(); break;
-      case Member::none: break;
+      case Member::Name: run_.name.clear(); break;
+      case Member::Floor: run_.floor = defaults.floor; break;
+      case Member::Kills: run_.kills = defaults.kills; break;
+      case Member::EliteKills: run_.eliteKills = defaults.eliteKills; break;
+      case Member::BossKills: run_.bossKills = defaults.bossKills; break;
+      case Member::Time: run_.time = defaults.time; break;
+      case Member::Dev: run_.dev = defaults.dev; break;
+      case Member::Daily: run_.daily = defaults.daily; break;
+      case Member::Day: run_.day.reset(); break;
+      case Member::Date: run_.date.reset(); break;
+      case Member::None: break;
     }
   }
 
   int depth_ = 0;
   bool list_ = false, inRun_ = false;
-  Member member_ = Member::none;
+  Member member_ = Member::None;
   RunEntry run_;
 };
 
