@@ -15,7 +15,8 @@
 #   SCORE_SERVICE_CORES='A B'    processors of the first and the second service process there, as
 #                                taskset lists, so that each stands for a machine of its own (by
 #                                default the last two processors; 'any' lets both run anywhere);
-#                                pinned, the clients are raised until one process saturates its own
+#                                pinned, the clients are raised until one process saturates its own,
+#                                and each of the two is offered as many
 #   SCORE_BENCH_CORES=LIST       processors of the clients and the database there, so that they
 #                                take none of the services' own (by default all the others)
 #   SCORE_SLOW_CLIENTS=N         connections holding unfinished headers in the slow-client

@@ -8,9 +8,7 @@
 
 namespace core::js {
 
-namespace {
-
-void writeString(std::string& out, const std::string& s) {
+void writeString(std::string& out, std::string_view s) {
   out += '"';
   for (unsigned char c : s) {
     switch (c) {
@@ -33,6 +31,8 @@ void writeString(std::string& out, const std::string& s) {
   }
   out += '"';
 }
+
+namespace {
 
 void write(std::string& out, const Json& v) {
   switch (v.type()) {

@@ -25,9 +25,13 @@ constexpr std::size_t MAX_JSON_DEPTH = 512;
 // MAX_JSON_DEPTH. Linear in the text; a number beyond a double's range reads as an infinity,
 // a lone surrogate as U+FFFD, a repeated key keeps its first place and its last value.
 std::optional<Json> parseJson(std::string_view text);
+// The kind of value parseJson(text) gives, none where it gives none; builds nothing.
+std::optional<Json::value_t> jsonKind(std::string_view text);
 
 // JSON.stringify, compact, members in their stored order, numbers in their JavaScript form
 // (a double that is not finite is written as null).
 std::string stringify(const Json& value);
+// Appends the text as stringify writes a string, quotes included.
+void writeString(std::string& out, std::string_view text);
 
 }  // namespace core::js

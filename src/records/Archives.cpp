@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/Json.hpp"
 #include "i18n/I18n.hpp"
 #include "records/StoredJson.hpp"
 
@@ -19,21 +18,14 @@ std::vector<std::string> archiveIdsFor(const ArchiveQuery& q) {
   return ids;
 }
 
-std::vector<std::string> ArchiveJournal::unlocked() const {
-  auto stored = readStored(storage_, ARCHIVES_KEY);
-  if (!stored || !stored->is_array()) return {};
-  std::vector<std::string> ids;
-  // an item that is no id is skipped, so one damaged item costs that item alone
-  for (const auto& id : *stored)
-    if (id.is_string()) ids.push_back(id.get<std::string>());
-  return ids;
-}
+// an item that is no id is skipped, so one damaged item costs that item alone
+std::vector<std::string> ArchiveJournal::unlocked() const { return readStoredTexts(storage_, ARCHIVES_KEY); }
 
 bool ArchiveJournal::unlock(std::string_view archiveId) {
   auto ids = unlocked();
   if (std::find(ids.begin(), ids.end(), archiveId) != ids.end()) return false;
   ids.emplace_back(archiveId);
-  return writeStored(storage_, ARCHIVES_KEY, Json(ids));
+  return writeStoredTexts(storage_, ARCHIVES_KEY, ids);
 }
 
 std::vector<ArchiveEntry> ArchiveJournal::entries() const {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_set>
+#include <string>
+#include <utility>
 
 #include "core/Json.hpp"
+#include "core/JsonReader.hpp"
 #include "platform/Clock.hpp"
 #include "platform/Storage.hpp"
 
@@ -50,23 +52,146 @@ RunEntry runEntryFromJson(const Json& v) {
 
 namespace {
 
+// A board read as it passes, without building the stored value: the runs as runEntryFromJson
+// makes them of the items that are records, each member's last value taken.
+class BoardReader {
+ public:
+  void open(bool object) {
+    ++depth_;
+    if (depth_ == 1) list_ = !object;
+    else if (depth_ == 2 && list_ && object) inRun_ = true, run_ = emptyRun();
+    else if (depth_ == 3 && inRun_) other();  // a member that holds a list or a record
+  }
+  void key(std::string& text) {
+    if (depth_ == 2 && inRun_) member_ = memberOf(text);
+  }
+  void text(std::string& text) {
+    if (depth_ != 2 || !inRun_) return;
+    if (member_ == Member::Name) run_.name = std::move(text);
+    else if (member_ == Member::Day) run_.day = std::move(text);
+    else other();
+  }
+  void value(Json&& v) {
+    if (depth_ != 2 || !inRun_) return;
+    const bool finite = v.is_number() && std::isfinite(v.get<double>());
+    const double d = finite ? v.get<double>() : 0;
+    switch (member_) {
+      case Member::Floor: run_.floor = wholeInt(d); break;
+      case Member::Kills: run_.kills = wholeInt(d); break;
+      case Member::EliteKills: run_.eliteKills = wholeInt(d); break;
+      case Member::BossKills: run_.bossKills = wholeInt(d); break;
+      case Member::Time: run_.time = wholeInt(d); break;
+      case Member::Dev: run_.dev = v.is_boolean() && v.get<bool>(); break;
+      case Member::Daily: run_.daily = v.is_boolean() && v.get<bool>(); break;
+      case Member::Date: run_.date = finite ? std::optional<double>(d) : std::nullopt; break;
+      default: other();
+    }
+  }
+  void close() {
+    if (depth_ == 2 && inRun_) {
+      runs.push_back(std::move(run_));
+      inRun_ = false;
+    }
+    --depth_;
+  }
+
+  std::vector<RunEntry> runs;
+
+ private:
+  enum class Member { None, Name, Floor, Kills, EliteKills, BossKills, Time, Dev, Daily, Day, Date };
+
+  static Member memberOf(std::string_view key) {
+    static constexpr std::pair<std::string_view, Member> MEMBERS[] = {{"name", Member::Name},
+                                                                      {"floor", Member::Floor},
+                                                                      {"kills", Member::Kills},
+                                                                      {"eliteKills", Member::EliteKills},
+                                                                      {"bossKills", Member::BossKills},
+                                                                      {"time", Member::Time},
+                                                                      {"dev", Member::Dev},
+                                                                      {"daily", Member::Daily},
+                                                                      {"day", Member::Day},
+                                                                      {"date", Member::Date}};
+    for (const auto& [name, member] : MEMBERS)
+      if (name == key) return member;
+    return Member::None;
+  }
+
+  // What runEntryFromJson makes of a record without members.
+  static RunEntry emptyRun() {
+    RunEntry e;
+    e.floor = 0;
+    return e;
+  }
+
+  // The member's value is of another type: it reads as its default.
+  void other() {
+    const RunEntry defaults = emptyRun();
+    switch (member_) {
+      case Member::Name: run_.name.clear(); break;
+      case Member::Floor: run_.floor = defaults.floor; break;
+      case Member::Kills: run_.kills = defaults.kills; break;
+      case Member::EliteKills: run_.eliteKills = defaults.eliteKills; break;
+      case Member::BossKills: run_.bossKills = defaults.bossKills; break;
+      case Member::Time: run_.time = defaults.time; break;
+      case Member::Dev: run_.dev = defaults.dev; break;
+      case Member::Daily: run_.daily = defaults.daily; break;
+      case Member::Day: run_.day.reset(); break;
+      case Member::Date: run_.date.reset(); break;
+      case Member::None: break;
+    }
+  }
+
+  int depth_ = 0;
+  bool list_ = false, inRun_ = false;
+  Member member_ = Member::None;
+  RunEntry run_;
+};
+
 // A board is a list of records; anything else reads as the empty board. An item that is no
 // record is skipped, so one damaged item costs that item alone.
 std::vector<RunEntry> readBoard(platform::Storage& storage, std::string_view key) {
-  auto stored = readStored(storage, key);
-  if (!stored || !stored->is_array()) return {};
-  std::vector<RunEntry> out;
-  out.reserve(stored->size());
-  for (const auto& item : *stored)
-    if (item.is_object()) out.push_back(runEntryFromJson(item));
-  return out;
+  auto raw = storage.getItem(key);
+  if (!raw) return {};
+  BoardReader reader;
+  if (!core::js::JsonReader(*raw, reader).read()) return {};
+  return std::move(reader.runs);
+}
+
+// Appends stringify(toJson(e)), written without building the value.
+void writeRun(std::string& out, const RunEntry& e) {
+  using core::js::writeString;
+  out += R"({"name":)";
+  writeString(out, e.name);
+  for (const auto& [member, value] : {std::pair<const char*, int>{R"(,"floor":)", e.floor},
+                                      {R"(,"kills":)", e.kills},
+                                      {R"(,"eliteKills":)", e.eliteKills},
+                                      {R"(,"bossKills":)", e.bossKills},
+                                      {R"(,"time":)", e.time}}) {
+    out += member;
+    out += std::to_string(value);
+  }
+  out += e.dev ? R"(,"dev":true)" : R"(,"dev":false)";
+  if (e.daily) out += R"(,"daily":true)";
+  if (e.day) {
+    out += R"(,"day":)";
+    writeString(out, *e.day);
+  }
+  if (e.date) {
+    out += R"(,"date":)";
+    out += std::isfinite(*e.date) ? core::js::numberToString(*e.date) : "null";
+  }
+  out += '}';
 }
 
 bool writeBoard(platform::Storage& storage, std::string_view key, const std::vector<RunEntry>& entries,
                 std::size_t cap) {
-  Json list = Json::array();
-  for (std::size_t i = 0; i < entries.size() && i < cap; ++i) list.push_back(toJson(entries[i]));
-  return writeStored(storage, key, list);
+  std::string list = "[";
+  for (std::size_t i = 0; i < entries.size() && i < cap; ++i) {
+    if (i > 0) list += ',';
+    writeRun(list, entries[i]);
+  }
+  list += ']';
+  return writeStoredList(storage, key, list);
 }
 
 // Local board order: floor, then kills, both descending.
@@ -142,11 +267,13 @@ bool Leaderboard::save(const std::vector<RunEntry>& entries) {
 BoardPlace Leaderboard::add(RunEntry& entry) {
   auto board = load();
   double date = entry.date ? *entry.date : nowMs();
-  std::unordered_set<double> taken;
+  // The dates taken, sorted to be searched (stored dates are finite: none is NaN).
+  std::vector<double> taken;
   taken.reserve(board.size());
   for (const auto& e : board)
-    if (e.date) taken.insert(*e.date);
-  while (taken.count(date)) date += 1;
+    if (e.date) taken.push_back(*e.date);
+  std::sort(taken.begin(), taken.end());
+  while (!std::isnan(date) && std::binary_search(taken.begin(), taken.end(), date)) date += 1;
   entry.date = date;
   // A new entry goes behind every stored one that it ties.
   int rank = 1;

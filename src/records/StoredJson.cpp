@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/Json.hpp"
+#include "core/JsonReader.hpp"
 #include "platform/Storage.hpp"
 
 namespace records {
@@ -19,20 +21,74 @@ std::string backupKey(std::string_view key) { return std::string(key) + "_unread
 
 namespace {
 
-bool sameKind(const Json& a, const Json& b) {
-  if (a.is_object() || a.is_array() || a.is_string()) return a.type() == b.type();
-  return a.is_primitive() && b.is_primitive();
+// Whether a stored value of this kind may be written over by one of `written` without a copy:
+// a list by a list, a record by a record, a text by a text, any other plain value by any plain
+// value.
+bool sameKind(Json::value_t stored, Json::value_t written) {
+  using Kind = Json::value_t;
+  if (stored == Kind::object || stored == Kind::array || stored == Kind::string) return stored == written;
+  return written != Kind::object && written != Kind::array && written != Kind::discarded;
+}
+
+bool writeText(platform::Storage& storage, std::string_view key, Json::value_t kind, std::string_view text) {
+  if (auto raw = storage.getItem(key)) {
+    auto stored = core::js::jsonKind(*raw);
+    // The copy is made by the storage itself: `raw` is the text read as UTF-8, not as stored.
+    if ((!stored || !sameKind(*stored, kind)) && !storage.copyItem(key, backupKey(key))) return false;
+  }
+  return storage.setItem(key, text);
 }
 
 }  // namespace
 
 bool writeStored(platform::Storage& storage, std::string_view key, const Json& value) {
-  if (auto raw = storage.getItem(key)) {
-    auto parsed = core::js::parseJson(*raw);
-    // The copy is made by the storage itself: `raw` is the text read as UTF-8, not as stored.
-    if ((!parsed || !sameKind(*parsed, value)) && !storage.copyItem(key, backupKey(key))) return false;
+  return writeText(storage, key, value.type(), core::js::stringify(value));
+}
+
+bool writeStoredList(platform::Storage& storage, std::string_view key, std::string_view listText) {
+  return writeText(storage, key, Json::value_t::array, listText);
+}
+
+namespace {
+
+// The texts of a list, the outermost value: those deeper are items of another kind.
+class TextListReader {
+ public:
+  void open(bool object) {
+    if (depth_++ == 0) list_ = !object;
   }
-  return storage.setItem(key, core::js::stringify(value));
+  void key(std::string&) {}
+  void text(std::string& text) {
+    if (depth_ == 1 && list_) texts.push_back(std::move(text));
+  }
+  void value(Json&&) {}
+  void close() { --depth_; }
+
+  std::vector<std::string> texts;
+
+ private:
+  int depth_ = 0;
+  bool list_ = false;
+};
+
+}  // namespace
+
+std::vector<std::string> readStoredTexts(platform::Storage& storage, std::string_view key) {
+  auto raw = storage.getItem(key);
+  if (!raw) return {};
+  TextListReader reader;
+  if (!core::js::JsonReader(*raw, reader).read()) return {};
+  return std::move(reader.texts);
+}
+
+bool writeStoredTexts(platform::Storage& storage, std::string_view key, const std::vector<std::string>& texts) {
+  std::string list = "[";
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) list += ',';
+    core::js::writeString(list, texts[i]);
+  }
+  list += ']';
+  return writeStoredList(storage, key, list);
 }
 
 namespace {
@@ -51,7 +107,10 @@ double numberOr(const Json& record, std::string_view name, double fallback) {
 }
 
 int intOr(const Json& record, std::string_view name, int fallback) {
-  double d = numberOr(record, name, fallback);
+  return wholeInt(numberOr(record, name, fallback));
+}
+
+int wholeInt(double d) {
   constexpr double LO = std::numeric_limits<int>::min(), HI = std::numeric_limits<int>::max();
   if (d < LO) return std::numeric_limits<int>::min();
   if (d > HI) return std::numeric_limits<int>::max();

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/JsonFwd.hpp"
 
@@ -23,12 +24,21 @@ std::optional<Json> readStored(platform::Storage& storage, std::string_view key)
 // a list belongs) is first copied under backupKey(key); when that copy is refused nothing is
 // written, so no text is ever lost to an overwrite.
 bool writeStored(platform::Storage& storage, std::string_view key, const Json& value);
+// The same for a list already written as compact JSON text.
+bool writeStoredList(platform::Storage& storage, std::string_view key, std::string_view listText);
+// A stored list of texts (ids), read without building the value: its items that are texts, in
+// order; empty when the value is missing, unreadable or no list.
+std::vector<std::string> readStoredTexts(platform::Storage& storage, std::string_view key);
+// Writes the texts as a list, as writeStored does.
+bool writeStoredTexts(platform::Storage& storage, std::string_view key, const std::vector<std::string>& texts);
 // Where writeStored keeps an unreadable text before writing over it.
 std::string backupKey(std::string_view key);
 
 // Typed reads of one member: a missing member, or one of another type, gives the default.
 double numberOr(const Json& record, std::string_view member, double fallback);
 int intOr(const Json& record, std::string_view member, int fallback);
+// A finite number as intOr takes it: the whole part, held within int's range.
+int wholeInt(double number);
 std::string textOr(const Json& record, std::string_view member, std::string_view fallback = "");
 bool boolOr(const Json& record, std::string_view member, bool fallback);
 

@@ -1,12 +1,15 @@
 // One stored record as the page's storage may hold it, whatever wrote it: the game reads it,
 // ranks against it and writes over it. Built once per record (KL_FUZZ_RECORD names which); a
-// text written over that does not read as its kind must be kept, unchanged, beside it.
+// text written over that does not read as its kind must be kept, unchanged, beside it, and the
+// lists read as they pass must read as the whole value does.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/Json.hpp"
 #include "core/Settings.hpp"
 #include "records/Archives.hpp"
 #include "records/Leaderboard.hpp"
@@ -81,6 +84,40 @@ void readAndWrite(fakes::FakePlatform& platform) {
   }
 }
 
+bool sameRun(const records::RunEntry& a, const records::RunEntry& b) {
+  auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  return a.name == b.name && a.floor == b.floor && a.kills == b.kills && a.eliteKills == b.eliteKills &&
+         a.bossKills == b.bossKills && a.time == b.time && a.dev == b.dev && a.daily == b.daily && a.day == b.day &&
+         a.date.has_value() == b.date.has_value() && (!a.date || same(*a.date, *b.date));
+}
+
+// The readers that take a list as it passes, without building it, read what the whole value
+// holds; the kind alone is the whole value's.
+void readAsWhole(fakes::FakePlatform& platform, const std::string& text) {
+  using namespace records;
+  const std::string_view record = KL_FUZZ_RECORD;
+  if (record != "board" && record != "daily" && record != "archives") return;
+  const auto whole = core::js::parseJson(text);
+  const auto kind = core::js::jsonKind(text);
+  require(kind.has_value() == whole.has_value() && (!kind || *kind == whole->type()));
+  if (record == "board" || record == "daily") {
+    std::vector<RunEntry> expected;
+    if (whole && whole->is_array())
+      for (const auto& item : *whole)
+        if (item.is_object()) expected.push_back(runEntryFromJson(item));
+    Leaderboard board(platform.storage, platform.clock);
+    const auto runs = record == "board" ? board.load() : board.dailyLoad();
+    require(runs.size() == expected.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) require(sameRun(runs[i], expected[i]));
+  } else if (record == "archives") {
+    std::vector<std::string> expected;
+    if (whole && whole->is_array())
+      for (const auto& item : *whole)
+        if (item.is_string()) expected.push_back(item.get<std::string>());
+    require(ArchiveJournal(platform.storage).unlocked() == expected);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -89,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   items.clear();
   const std::string text(reinterpret_cast<const char*>(data), size);
   items[std::string(key())] = text;
+  readAsWhole(*platform, text);
   readAndWrite(*platform);
   // A text written over is kept as it was, or still stands where it was.
   auto backup = items.find(records::backupKey(key()));

@@ -14,7 +14,8 @@
 //     the submission throughput of `clients` kept-alive connections (`count` submissions, driven
 //     by KL_BENCH_CLIENT_THREADS threads, 4) on one service process and on two (each on its own
 //     processors when given, as on machines of their own, and then with the clients doubled
-//     from `clients` until the one process saturates its processor; `repeat` pairs of the two in
+//     from `clients` until the one process saturates its processor, those clients offered to
+//     each of the two; `repeat` pairs of the two in
 //     turn, their medians), each role's busy processors, and the processor time each submission
 //     took in the clients, the services and the database.
 #include <algorithm>
@@ -593,6 +594,10 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
         best = std::max(best, rate);
       }
     }
+    // Pinned, each process stands for a machine of its own and is offered what saturated the one:
+    // the same clients each. Split between them, each would batch fewer runs a transaction and
+    // the ratio would measure the smaller batches, not the second process.
+    const int bothClients = pinned ? 2 * clients : clients;
     Busy busyOne, busyBoth;
     for (int r = 0; r < settings.repeat; ++r) {
       int offset = 1000 + r * 2 * settings.count;
@@ -603,7 +608,7 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
       add(c1, a, b);
       busyOne.add(a, b, wall);
       a = Cpu::now(bothPids, database);
-      twices.push_back(throughput(both, clients, settings.count, offset + settings.count, failed, &wall));
+      twices.push_back(throughput(both, bothClients, settings.count, offset + settings.count, failed, &wall));
       b = Cpu::now(bothPids, database);
       add(c3, a, b);
       busyBoth.add(a, b, wall);
@@ -614,9 +619,10 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
         "%-8s %9lld %8.1f %8.2f | %6.2f ms %6.2f ms | %7.2f ms %7.2f ms | %6.2f ms %6.2f ms | %12.0f %12.0f %6.2f\n",
         kind, size, seedS, startS, percentile(stores, 0.5), percentile(stores, 0.99), percentile(submits, 0.5),
         percentile(submits, 0.99), percentile(tops, 0.5), percentile(tops, 0.99), single, twice, median(ratios));
-    std::printf("%-8s %9lld   %d clients, busy cores: 1 service: %s; 2 services: %s; ratio %.2f; machine load %s\n",
-                kind, size, clients, busyOne.text().c_str(), busyBoth.text().c_str(), median(ratios),
-                machineLoad().c_str());
+    std::printf(
+        "%-8s %9lld   %d clients (%d on two), busy cores: 1 service: %s; 2 services: %s; ratio %.2f; machine load %s\n",
+        kind, size, clients, bothClients, busyOne.text().c_str(), busyBoth.text().c_str(), median(ratios),
+        machineLoad().c_str());
     if (settings.repeat > 1) {
       std::string pairs;
       for (std::size_t r = 0; r < ratios.size(); ++r) {

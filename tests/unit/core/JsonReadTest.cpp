@@ -1,5 +1,6 @@
 // Reading stored JSON as the page does, and staying sound on hostile stored texts.
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,55 @@ TEST(JsonRead, NestingBeyondTheLimitReadsAsUnparseable) {
     EXPECT_FALSE(parseJson(deep));
     EXPECT_FALSE(parseJson("[" + deep + ",1]"));
     EXPECT_FALSE(parseJson(std::string(100000, open)));  // never closed
+  }
+}
+
+TEST(JsonRead, TheKindAloneIsReadByTheSameRules) {
+  const std::size_t limit = core::js::MAX_JSON_DEPTH;
+  std::string wide = "{";
+  for (int i = 0; i < 100; ++i) wide += "\"k" + std::to_string(i % 40) + "\":[" + std::to_string(i) + "],";
+  wide += "\"end\":{}}";
+  const std::string texts[] = {R"( {"a": [1, -2, 2.5e1, "x", true, null, {}]} )",
+                               R"({"b":1,"a":2,"b":3})",
+                               R"("\u00e9\ud83d\ude00\/\n")",
+                               "\"a\xed\xa0\x80z\"",
+                               "18446744073709551615",
+                               "-0",
+                               "1e400",
+                               " null ",
+                               "false",
+                               "[]",
+                               wide,
+                               nested('[', ']', limit),
+                               nested('{', '}', limit),
+                               nested('[', ']', limit + 1),
+                               nested('{', '}', limit + 1),
+                               "01",
+                               "1.",
+                               "\"\t\"",
+                               "\"\\u12\"",
+                               "[1 2]",
+                               "{\"a\" 1}",
+                               "{\"a\":1,}",
+                               "[]]",
+                               "\"abc",
+                               "nul",
+                               ""};
+  // Past a few dozen members the repeated keys are found through an index, as they were before.
+  auto read = parseJson(wide);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->size(), 41u);
+  EXPECT_EQ(read->begin().key(), "k0");
+  EXPECT_EQ(stringify((*read)["k0"]), "[80]");
+  EXPECT_EQ(stringify((*read)["k39"]), "[79]");
+  EXPECT_EQ(std::prev(read->end()).key(), "end");
+  for (const auto& text : texts) {
+    auto value = parseJson(text);
+    auto kind = core::js::jsonKind(text);
+    ASSERT_EQ(kind.has_value(), value.has_value()) << text;
+    if (value) {
+      EXPECT_EQ(*kind, value->type()) << text;
+    }
   }
 }
 

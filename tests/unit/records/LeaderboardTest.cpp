@@ -95,6 +95,30 @@ TEST_F(LeaderboardTest, AddStoresTheFixedMemberOrderAndStampsTheGivenRecord) {
       R"([{"name":"Ada","floor":4,"kills":30,"eliteKills":2,"bossKills":1,"time":95,"dev":false,"date":1765000000000}])");
 }
 
+TEST_F(LeaderboardTest, EveryRunIsWrittenInItsStoredFormWhateverItHolds) {
+  RunEntry odd = run("q\"uo\\te\n\x01\xc3\xa9", -7, 2147483647, -2147483647 - 1, 0);
+  odd.date = 0.125;
+  odd.dev = true;
+  platform.clock.epoch = 1'765'000'000'000.5;
+  boards.add(odd);
+  RunEntry empty = run("", 0, 0);
+  boards.add(empty);
+  RunEntry daily = run("d", 3, 1);
+  daily.date = 1e21;
+  boards.addDaily("2026-01-02", daily);
+  boards.addDaily("\"day\"", run("e", 2, 0));
+  for (auto key : {records::LEADERBOARD_KEY, records::DAILY_LEADERBOARD_KEY}) {
+    const auto read = key == records::LEADERBOARD_KEY ? boards.load() : boards.dailyLoad();
+    records::Json list = records::Json::array();
+    for (const auto& e : read) list.push_back(records::toJson(e));
+    EXPECT_EQ(stored(key), core::js::stringify(list));
+  }
+  EXPECT_EQ(stored(records::DAILY_LEADERBOARD_KEY),
+            R"([{"name":"d","floor":3,"kills":1,"eliteKills":0,"bossKills":0,"time":0,"dev":false,"daily":true,)"
+            R"("day":"2026-01-02","date":1e+21},{"name":"e","floor":2,"kills":0,"eliteKills":0,"bossKills":0,"time":0,)"
+            R"("dev":false,"daily":true,"day":"\"day\"","date":1765000000000}])");
+}
+
 TEST_F(LeaderboardTest, SameMillisecondDatesAreRaisedUntilUnique) {
   RunEntry a = run("a", 1, 0), b = run("b", 1, 0), c = run("c", 5, 0);
   boards.add(a);

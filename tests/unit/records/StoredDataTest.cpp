@@ -1,5 +1,6 @@
 // Damaged and hostile stored data: what each store keeps, skips and backs up.
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,56 @@ TEST_F(StoredDataTest, ADamagedRunOnABoardCostsThatItemAlone) {
     EXPECT_EQ(board.back().name, "r49");
     EXPECT_EQ(boards.dailyLoad().size(), 51u) << damaged;
     EXPECT_EQ(boards.topDaily("2026-01-02", 100).size(), 51u) << damaged;
+  }
+}
+
+// Every member of a run, as text, to compare two readings.
+std::string describe(const RunEntry& e) {
+  return e.name + "|" + std::to_string(e.floor) + "|" + std::to_string(e.kills) + "|" + std::to_string(e.eliteKills) +
+         "|" + std::to_string(e.bossKills) + "|" + std::to_string(e.time) + "|" + (e.dev ? "dev" : "-") + "|" +
+         (e.daily ? "daily" : "-") + "|" + (e.day ? "day " + *e.day : "-") + "|" +
+         (e.date ? core::js::numberToString(*e.date) : "-");
+}
+
+TEST_F(StoredDataTest, ARunOnABoardReadsAsItsRecordReadAlone) {
+  const std::string records[] = {
+      R"({})",
+      R"({"name":"a","floor":3,"kills":4,"eliteKills":5,"bossKills":6,"time":7,"dev":true,"daily":true,"day":"d","date":8})",
+      R"({"name":"a","name":5,"floor":2,"floor":"3","day":"x","day":null,"date":1,"date":[2]})",
+      R"({"name":{"name":"inner"},"floor":[9],"kills":{"kills":1},"dev":[true],"daily":{},"day":["d"]})",
+      R"({"name":[],"name":"last","floor":{},"floor":4,"time":1e400,"kills":-1e400,"date":1e400})",
+      R"({"floor":1e12,"kills":-1e12,"eliteKills":2.9,"bossKills":-2.9,"time":-0,"date":-0.5})",
+      R"({"na\u006de":"esc\u00e9\ud800","dev":1,"daily":"true","day":7,"other":{"name":"no"}})",
+      R"({"floor":9007199254740993,"kills":18446744073709551615,"date":1765000000000.25})",
+  };
+  std::string board = "[";
+  for (const auto& r : records) board += r + ",";
+  board += R"([{"name":"in a list"}],"text",3])";
+  stored(records::LEADERBOARD_KEY) = board;
+  stored(records::DAILY_LEADERBOARD_KEY) = board;
+  const auto read = boards.load();
+  const auto daily = boards.dailyLoad();
+  ASSERT_EQ(read.size(), std::size(records));
+  ASSERT_EQ(daily.size(), std::size(records));
+  for (std::size_t i = 0; i < std::size(records); ++i) {
+    auto alone = core::js::parseJson(records[i]);
+    ASSERT_TRUE(alone) << records[i];
+    EXPECT_EQ(describe(read[i]), describe(records::runEntryFromJson(*alone))) << records[i];
+    EXPECT_EQ(describe(daily[i]), describe(records::runEntryFromJson(*alone))) << records[i];
+  }
+  EXPECT_EQ(describe(read[2]), "|0|0|0|0|0|-|-|-|-");
+  EXPECT_EQ(describe(read[4]), "last|4|0|0|0|0|-|-|-|-");
+  EXPECT_EQ(read[5].floor, 2147483647);
+  EXPECT_EQ(read[5].kills, -2147483647 - 1);
+  EXPECT_EQ(read[5].eliteKills, 2);
+  EXPECT_EQ(read[5].bossKills, -2);
+  EXPECT_EQ(read[6].name, "esc\xc3\xa9\xef\xbf\xbd");
+
+  // A board that does not read whole is the empty board, however far it reads.
+  for (const char* broken :
+       {R"([{"name":"a"},{"name":"b"})", R"([{"name":"a"}]x)", R"({"0":{"name":"a"}})", "\"[]\""}) {
+    stored(records::LEADERBOARD_KEY) = broken;
+    EXPECT_TRUE(boards.load().empty()) << broken;
   }
 }
 
