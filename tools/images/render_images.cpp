@@ -35,7 +35,7 @@ namespace {
 constexpr int ATLAS_GRID = 6;
 constexpr int CELL = 209;
 constexpr int ATLAS_SIZE = ATLAS_GRID * CELL;  // 1254
-constexpr std::size_t ATLAS_CELLS = ATLAS_GRID * ATLAS_GRID;
+constexpr std::size_t ATLAS_CELLS = std::size_t{ATLAS_GRID} * ATLAS_GRID;
 
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
