@@ -127,7 +127,7 @@ await Promise.all(Array.from({ length: jobs }, worker));
 
 // A header's finding comes once from every file that includes it: each is printed once.
 if (findings.size > 0) {
-  console.error('check-naming: the lines above break the tree\'s rules (.clang-tidy)');
+  console.error('check-naming: the lines above fail clang-tidy\'s naming, bug or performance checks (.clang-tidy)');
   process.exit(1);
 }
 if (failures.length > 0) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the checks (formatting, ESLint, layering, naming),
+# Builds everything and runs every test: the checks (formatting, ESLint, layering, clang-tidy),
 # native unit tests (also under the sanitizers), the browser tests in headless Chromium and the
 # host tests under Xvfb. The sanitizer build and its tests, then the fuzz targets for a few
 # seconds each, run beside the browser tests.
@@ -75,7 +75,7 @@ stage_begin "native build"
 scripts/build.sh native
 stage_end
 
-stage_begin "naming"
+stage_begin "clang-tidy"
 scripts/check-naming.sh
 stage_end
 

@@ -11,7 +11,7 @@
 namespace kl::host {
 namespace {
 
-constexpr std::size_t CONTEXT_STACK = 8 * 1024 * 1024;
+constexpr std::size_t CONTEXT_STACK = std::size_t{8} * 1024 * 1024;
 
 struct ContextTask {
   EmbeddedParts parts;

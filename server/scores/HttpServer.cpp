@@ -30,15 +30,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A request's headers beyond this are refused by the library anyway: it gets them as they are.
-constexpr std::size_t HEADER_BYTES = 16 * 1024;
+constexpr std::size_t HEADER_BYTES = std::size_t{16} * 1024;
 // Bodies up to this are waited for beside the headers; a larger or chunked one is read by its
 // request thread, still within the request's time.
-constexpr std::size_t WAITED_BODY_BYTES = 64 * 1024;
+constexpr std::size_t WAITED_BODY_BYTES = std::size_t{64} * 1024;
 constexpr std::size_t READ_CHUNK = 4096;
 
 int millisecondsUntil(Clock::time_point when) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
-  return static_cast<int>(std::clamp<long long>(left, 0, 60 * 1000));
+  return static_cast<int>(std::clamp<long long>(left, 0, 60LL * 1000));
 }
 
 bool waitFor(int fd, short events, int milliseconds) {

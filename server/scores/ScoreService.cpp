@@ -129,6 +129,7 @@ void ScoreWriter::store(std::unique_lock<std::mutex>& lock, Pending& leader) {
     pending_.pop_front();
   }
   std::vector<ScoreStore::Dated> runs;
+  runs.reserve(batch.size());
   for (const Pending* p : batch) runs.push_back(p->run);
   lock.unlock();
   std::vector<RankPosition> ranks;

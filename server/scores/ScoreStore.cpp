@@ -147,6 +147,7 @@ std::vector<std::string> schema(const SqlConnection& connection) {
       "CREATE INDEX IF NOT EXISTS scores_by_elite_kills ON scores (elite_kills DESC, floor DESC, id)",
       // The floors' tally before it had slots.
       "DROP TABLE IF EXISTS score_floors",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): a long statement is written over two lines
       "CREATE TABLE IF NOT EXISTS score_floor_slots (floor BIGINT NOT NULL, slot BIGINT NOT NULL, "
       "runs BIGINT NOT NULL, PRIMARY KEY (floor, slot))",
       "CREATE TABLE IF NOT EXISTS score_floor_bands (floor BIGINT NOT NULL, band BIGINT NOT NULL, "

@@ -6,6 +6,7 @@ std::vector<std::vector<SqlRow>> SqlConnection::write(const std::vector<Step>& s
   beginWrite();
   try {
     std::vector<std::vector<SqlRow>> rows;
+    rows.reserve(steps.size());
     for (const auto& [statement, values] : steps) rows.push_back(run(*statement, values));
     commit();
     return rows;

@@ -116,7 +116,7 @@ void AudioManager::subscribeCues() {
   auto& bus = core::events;
   // A cue that reads nothing of its event.
   auto cue = [this](const char* event, const char* key, double throttle, std::function<void()> voices) {
-    cues_.add(bus.on(event, [this, key, throttle, voices] { play(key, voices, throttle); }));
+    cues_.add(bus.on(event, [this, key, throttle, voices = std::move(voices)] { play(key, voices, throttle); }));
   };
   // Steady notes started one after another by page timers, the first with no delay.
   auto arpeggio = [this](std::vector<double> freqs, double step, double duration, Wave wave, double vol) {

@@ -259,6 +259,7 @@ void explodeDemolisher(Enemy& demolisher, const EnemyList& enemies, PlayerTarget
   core::DamageMeta meta;
   meta.source = core::DamageSource::Explosive;
   // Taken before any hit: deaths and appends during the blast leave the walk alone.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point
   const EnemyList targets = enemies;
   for (const auto& e : targets) {
     if (e.get() == &demolisher || e->dead || e->isAlly || e->isBoss) continue;

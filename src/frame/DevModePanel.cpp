@@ -2,6 +2,7 @@
 // objective, spawning and forcing enemies, replaying the synergy announcement).
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
@@ -62,7 +63,7 @@ void GameManager::openGodPanel() {
   ui::UIManager::GodPanelHandlers handlers;
   handlers.onObjective = [this](const std::string& cls) { forceObjective(cls); };
   handlers.onSpawnEnemy = [this](const std::string& id) { spawnGodEnemy(id); };
-  handlers.onForceEnemy = [this](std::optional<std::string> id) { forceEnemySpawn(id); };
+  handlers.onForceEnemy = [this](std::optional<std::string> id) { forceEnemySpawn(std::move(id)); };
   handlers.onTestSynergy = [this] { testSynergyPresentation(); };
   ui_->showGodPanel(config, handlers);
 }

@@ -47,7 +47,7 @@ void Canvas2D::save() {
 
 void Canvas2D::restore() {
   if (!stack_.empty()) {
-    state_ = std::move(stack_.back());
+    state_ = stack_.back();
     stack_.pop_back();
   }
   op(CanvasOp::Restore);

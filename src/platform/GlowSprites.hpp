@@ -233,6 +233,7 @@ void drawGlowing(Canvas2D& ctx, double blur, std::string_view color, Draw&& draw
 
 // Rounds a size to a step, so that sizes that differ by less than a step share a sprite.
 inline double glowStep(double size, double step) {
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): a size is never negative, where + 0.5 would round wrong
   const double q = static_cast<double>(static_cast<long long>(size / step + 0.5)) * step;
   return q > 0 ? q : step;
 }

@@ -82,6 +82,7 @@ void emberCoreOnKill(bool relicEmberCore, const enemies::Enemy& dead, const enem
   const double reach2 = EMBER_CORE.radius * EMBER_CORE.radius;
   // By index and by a held copy: a kill below re-enters this listener before the loop goes on.
   for (std::size_t i = 0; i < enemies.size(); ++i) {
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): held, as said above
     const std::shared_ptr<enemies::Enemy> e = enemies[i];
     if (!e || e->dead || e->isBoss) continue;
     const double dx = e->x - x, dy = e->y - y;

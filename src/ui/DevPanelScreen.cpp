@@ -34,7 +34,7 @@ void DevPanelScreen::show(const GodPanelConfig& config, const GodPanelHandlers& 
     dom().setInnerHtml(b, inner);
     if (objCards) dom().appendChild(objCards, b);
     cards_.elements.push_back(b);
-    cards_.listeners.push_back(dom().addEventListener(b, "click", [fn](platform::DomEvent& e) {
+    cards_.listeners.push_back(dom().addEventListener(b, "click", [fn = std::move(fn)](platform::DomEvent& e) {
       e.preventDefault = true;
       fn();
     }));
@@ -100,12 +100,13 @@ void DevPanelScreen::renderToggle(std::function<void()> rebuildMenu) {
   dom().toggleClass(toggle, "active", on);
   // One handler at a time: each render replaces the last.
   if (toggleListener_) dom().removeEventListener(toggleListener_);
-  toggleListener_ = dom().addEventListener(toggle, "click", [this, rebuildMenu](platform::DomEvent& e) {
-    e.preventDefault = true;
-    const bool nowOn = devMode_.toggle && devMode_.toggle();
-    announce(t(nowOn ? "godEnabled" : "godDisabled"), 1800);
-    if (rebuildMenu) rebuildMenu();
-  });
+  toggleListener_ =
+      dom().addEventListener(toggle, "click", [this, rebuildMenu = std::move(rebuildMenu)](platform::DomEvent& e) {
+        e.preventDefault = true;
+        const bool nowOn = devMode_.toggle && devMode_.toggle();
+        announce(t(nowOn ? "godEnabled" : "godDisabled"), 1800);
+        if (rebuildMenu) rebuildMenu();
+      });
 }
 
 }  // namespace ui

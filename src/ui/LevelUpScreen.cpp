@@ -23,8 +23,8 @@ std::span<const SelectorBinding<LevelUpElements>> LevelUpElements::selectorBindi
   return TABLE;
 }
 
-void LevelUpScreen::show(std::vector<progression::UpgradeCard> choices,
-                         std::function<int(std::string_view)> stackCountFn,
+void LevelUpScreen::show(const std::vector<progression::UpgradeCard>& choices,
+                         const std::function<int(std::string_view)>& stackCountFn,
                          std::function<void(const progression::UpgradeCard&)> onSelect) {
   using platform::SafeHtml;
   releaseCards(cards_);

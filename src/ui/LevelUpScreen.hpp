@@ -28,7 +28,8 @@ struct LevelUpElements {
 class LevelUpScreen : public LevelUpElements, private ScreenBase {
  public:
   LevelUpScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
-  void show(std::vector<progression::UpgradeCard> choices, std::function<int(std::string_view id)> stackCountFn,
+  void show(const std::vector<progression::UpgradeCard>& choices,
+            const std::function<int(std::string_view id)>& stackCountFn,
             std::function<void(const progression::UpgradeCard&)> onSelect);
   void hide() { nav().hide(Layer::LevelUp); }
   // The pad's list of the cards, the first focused.

@@ -102,7 +102,7 @@ void ScreenShell::onActivate(BuiltElements& cards, Element card, bool keyboard, 
   if (!keyboard) return;
   dom.setAttribute(card, "role", "button");
   dom.setAttribute(card, "tabindex", "0");
-  cards.listeners.push_back(dom.addEventListener(card, "keydown", [fn](platform::DomEvent& e) {
+  cards.listeners.push_back(dom.addEventListener(card, "keydown", [fn = std::move(fn)](platform::DomEvent& e) {
     if (e.key != "Enter" && e.key != " ") return;
     e.preventDefault = true;
     fn();

@@ -162,9 +162,10 @@ class UIManager {
     choice.showRiskChoice(choices, std::move(onPick));
   }
   void hidePowerSelect() { choice.hide(); }
-  void showLevelUp(std::vector<progression::UpgradeCard> choices, std::function<int(std::string_view id)> stackCountFn,
+  void showLevelUp(const std::vector<progression::UpgradeCard>& choices,
+                   const std::function<int(std::string_view id)>& stackCountFn,
                    std::function<void(const progression::UpgradeCard&)> onSelect) {
-    levelUp.show(std::move(choices), std::move(stackCountFn), std::move(onSelect));
+    levelUp.show(choices, stackCountFn, std::move(onSelect));
   }
   void hideLevelUp() { levelUp.hide(); }
   // pause, floor transition, game over, developer panel

@@ -53,7 +53,7 @@ void MeleeWeapon::update(double dt, const TargetList& targets, ProjectileList&, 
   const core::DamageMeta meta{core::DamageSource::Melee};
 
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const std::shared_ptr<core::CombatTarget> t = targets[i];
+    const auto& t = targets[i];
     if (!t || t->dead) continue;
     const double dx = t->x - px, dy = t->y - py;
     const double reach = range + t->radius;

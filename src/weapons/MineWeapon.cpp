@@ -54,7 +54,7 @@ void MineWeapon::explode(Mine& mine, const TargetList& targets, audio::RhythmClo
   const double r2 = blastRadius * blastRadius;
   const double mx = mine.x, my = mine.y;
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const std::shared_ptr<core::CombatTarget> t = targets[i];
+    const auto& t = targets[i];
     if (!t || t->dead || t->isAlly) continue;
     const double dx = t->x - mx, dy = t->y - my;
     if (dx * dx + dy * dy < r2) t->takeDamage(blast, &meta);

@@ -68,7 +68,7 @@ void MolotovWeapon::burn(FirePool& pool, const TargetList& targets, audio::Rhyth
   const core::DamageMeta meta{core::DamageSource::Fire};
   const double px = pool.x, py = pool.y;
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const std::shared_ptr<core::CombatTarget> t = targets[i];
+    const auto& t = targets[i];
     if (!t || t->dead) continue;
     const double dx = t->x - px, dy = t->y - py;
     const double reach = poolRadius + t->radius;

@@ -28,7 +28,7 @@ void OrbitalWeapon::update(double dt, const TargetList& targets, ProjectileList&
   for (int i = 0; i < blades; ++i) {
     const core::Vec2 c = bladeCentre(i);
     for (std::size_t j = 0; j < targets.size(); ++j) {
-      const std::shared_ptr<core::CombatTarget> t = targets[j];
+      const auto& t = targets[j];
       if (!t || t->dead || hitTimers.count(t)) continue;
       const double dx = t->x - c.x, dy = t->y - c.y;
       const double reach = t->radius + bladeRadius;

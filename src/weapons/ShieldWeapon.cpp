@@ -26,7 +26,7 @@ void ShieldWeapon::update(double dt, const TargetList& targets, ProjectileList&,
   const core::DamageMeta meta{core::DamageSource::Shield};
 
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const std::shared_ptr<core::CombatTarget> t = targets[i];
+    const auto& t = targets[i];
     if (!t || t->dead || t->isAlly) continue;
     const double dx = t->x - px, dy = t->y - py;
     const double along = dx * dirX + dy * dirY;

@@ -138,7 +138,7 @@ int ignoreXErrors(Display*, XErrorEvent*) { return 0; }  // windows come and go 
 
 class Host {
  public:
-  Host(fs::path program, fs::path runDir, bool withDisplay, int runNumber)
+  Host(const fs::path& program, const fs::path& runDir, bool withDisplay, int runNumber)
       : stderrPath_(runDir / ("stderr-" + std::to_string(runNumber) + ".txt")) {
     // Every folder the webview may write to points into the run folder: the player's
     // own data is never touched.

@@ -220,7 +220,8 @@ TEST(ImageAssets, EveryAtlasPictureIsItsOwn) {
       if (layout.empty.count(i)) continue;
       std::string pixels;
       const int ox = (i % GRID) * CELL, oy = (i / GRID) * CELL;
-      for (int y = 0; y < CELL; ++y) pixels.append(reinterpret_cast<const char*>(atlas->pixel(ox, oy + y)), CELL * 4);
+      for (int y = 0; y < CELL; ++y)
+        pixels.append(reinterpret_cast<const char*>(atlas->pixel(ox, oy + y)), std::size_t{CELL} * 4);
       const std::string where = std::string(layout.file) + " cell " + std::to_string(i);
       const auto [it, fresh] = seen.emplace(std::move(pixels), where);
       EXPECT_TRUE(fresh) << where << " repeats " << it->second;

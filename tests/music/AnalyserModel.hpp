@@ -38,7 +38,7 @@ class Analyser {
       int half = size / 2, step = FFT / size;
       for (int start = 0; start < FFT; start += size)
         for (int k = 0; k < half; ++k) {
-          std::complex<double> t = twiddle_[k * step] * x[start + k + half];
+          std::complex<double> t = twiddle_[static_cast<std::size_t>(k) * step] * x[start + k + half];
           x[start + k + half] = x[start + k] - t;
           x[start + k] += t;
         }

@@ -44,7 +44,7 @@ class Spectrum {
       int half = size / 2, step = n_ / size;
       for (int s = 0; s < n_; s += size)
         for (int k = 0; k < half; ++k) {
-          std::complex<double> t = twiddle_[k * step] * x_[s + k + half];
+          std::complex<double> t = twiddle_[static_cast<std::size_t>(k) * step] * x_[s + k + half];
           x_[s + k + half] = x_[s + k] - t;
           x_[s + k] += t;
         }

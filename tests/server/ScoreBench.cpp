@@ -26,6 +26,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -57,6 +58,7 @@ double msSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): p is a fraction, never negative
   std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
   return v[std::min(i, v.size() - 1)];
 }
@@ -234,6 +236,7 @@ int burst(servertest::TestStore& store, const char* kind, int clients, int round
     std::vector<std::vector<double>> perClient(static_cast<std::size_t>(clients));
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(clients));
     for (int c = 0; c < clients; ++c) {
       threads.emplace_back([&, c] {
         httplib::Client client("127.0.0.1", services.ports[0]);
@@ -318,6 +321,7 @@ int slowClients(servertest::TestStore& store, const char* kind, int holders, int
   // One thread keeps every unfinished connection open, opening each again when it is closed.
   std::thread holder([&] {
     std::vector<pollfd> held;
+    held.reserve(static_cast<std::size_t>(holders));
     for (int i = 0; i < holders; ++i) held.push_back({holdUnfinished(port), POLLIN, 0});
     while (!done) {
       ::poll(held.data(), held.size(), 50);
@@ -401,6 +405,7 @@ double throughput(const std::vector<int>& ports, int clients, int count, int off
   std::atomic<int> next{0}, failures{0};
   auto t0 = Clock::now();
   std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(threadCount));
   for (int t = 0; t < threadCount; ++t) {
     threads.emplace_back([&, t] {
       std::vector<LeanConnection> mine;
@@ -642,9 +647,7 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
   return failed == 0 ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   std::string kind, sizesText;
   int clients = 0, rounds = 3, slow = 0;
   GrowthSettings growthSettings;
@@ -683,4 +686,16 @@ int main(int argc, char** argv) {
     return status;
   if (slow > 0) return slowClients(*store, kind.c_str(), slow, growthSettings.samples);
   return clients > 0 ? burst(*store, kind.c_str(), clients, rounds) : growth(*store, kind.c_str(), growthSettings);
+}
+
+}  // namespace
+
+// A failure the benchmark did not expect ends it with its message rather than an abort.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "score_bench: %s\n", e.what());
+    return 1;
+  }
 }

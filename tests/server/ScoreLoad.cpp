@@ -33,6 +33,7 @@ struct PhaseResult {
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): p is a fraction, never negative
   std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
   return v[std::min(i, v.size() - 1)];
 }
@@ -54,6 +55,7 @@ PhaseResult runPhase(int count, int clients, const std::vector<int>& ports, Requ
   std::atomic<int> next{0}, failures{0};
   auto start = Clock::now();
   std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(clients));
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
       httplib::Client client("127.0.0.1", ports[static_cast<std::size_t>(c) % ports.size()]);

@@ -106,16 +106,19 @@ class ScoreServiceTest : public ::testing::TestWithParam<std::string> {
     return c;
   }
 
-  Answer post(const std::string& body, const std::string& type = "application/json", httplib::Headers headers = {}) {
+  Answer post(const std::string& body, const std::string& type = "application/json",
+              const httplib::Headers& headers = {}) {
     return postTo(scoreService, body, type, headers);
   }
   Answer postTo(const ServiceProcess& p, const std::string& body, const std::string& type = "application/json",
-                httplib::Headers headers = {}) {
+                const httplib::Headers& headers = {}) {
     auto c = client(p);
     return toAnswer(c.Post("/api/scores", headers, body, type.c_str()));
   }
-  Answer get(const std::string& query, httplib::Headers headers = {}) { return getFrom(scoreService, query, headers); }
-  Answer getFrom(const ServiceProcess& p, const std::string& query, httplib::Headers headers = {}) {
+  Answer get(const std::string& query, const httplib::Headers& headers = {}) {
+    return getFrom(scoreService, query, headers);
+  }
+  Answer getFrom(const ServiceProcess& p, const std::string& query, const httplib::Headers& headers = {}) {
     auto c = client(p);
     return toAnswer(c.Get(("/api/scores" + query).c_str(), headers));
   }
@@ -513,7 +516,7 @@ TEST_P(ScoreServiceTest, BodiesPastTheLimitAreRefusedAsTooLarge) {
   const std::vector<Case> cases{
       {"at the limit", withLength(padded(limit)), 201},
       {"one byte past it", withLength(padded(limit + 1)), 413},
-      {"past what is read beside the headers", withLength(padded(100 * 1024)), 413},
+      {"past what is read beside the headers", withLength(padded(std::size_t{100} * 1024)), 413},
       {"a length past it, the body not sent", head + "Content-Length: 1000000\r\n\r\n", 413},
       {"in chunks, within it", chunked(padded(2000)), 201},
       {"in chunks, past it", chunked(padded(limit + 1000)), 413},
@@ -567,6 +570,7 @@ TEST_P(ScoreServiceTest, TwoServiceProcessesRankOneBoardConsistently) {
   std::vector<Sent> sent;
   std::mutex sentLock;
   std::vector<std::thread> clients;
+  clients.reserve(8);
   for (int t = 0; t < 8; ++t) {
     clients.emplace_back([&, t] {
       for (int i = 0; i < 20; ++i) {
@@ -639,6 +643,7 @@ TEST_P(ScoreServiceTest, RanksHoldAcrossWideKillCountsOneByOneAndAtOnce) {
   std::vector<Sent> sent;
   std::mutex sentLock;
   std::vector<std::thread> clients;
+  clients.reserve(12);
   for (int t = 0; t < 12; ++t) {
     clients.emplace_back([&, t] {
       for (int i = 0; i < 15; ++i) {
@@ -672,6 +677,7 @@ TEST_P(ScoreServiceTest, WritersBesideEachOtherKeepEveryRunOnceAndEveryRankOverA
   std::vector<std::vector<Stored>> stored(WRITERS);
   std::vector<std::string> failures(WRITERS);
   std::vector<std::thread> writers;
+  writers.reserve(WRITERS);
   for (int w = 0; w < WRITERS; ++w) {
     writers.emplace_back([&, w] {
       try {

@@ -80,7 +80,7 @@ std::vector<platform::MediaId> FakeMedia::playing() const {
 
 platform::AudioNodeId FakeAudioGraph::add(Node node) {
   int id = next_++;
-  nodes[id] = node;
+  nodes[id] = std::move(node);
   return id;
 }
 

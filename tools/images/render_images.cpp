@@ -35,6 +35,7 @@ namespace {
 constexpr int ATLAS_GRID = 6;
 constexpr int CELL = 209;
 constexpr int ATLAS_SIZE = ATLAS_GRID * CELL;  // 1254
+constexpr std::size_t ATLAS_CELLS = std::size_t{ATLAS_GRID} * ATLAS_GRID;
 
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -256,10 +257,10 @@ ImageList readList(const fs::path& file) {
     if (indented) {
       if (!open) fail(where + ": cell ids outside an atlas");
       for (auto& id : w) open->ids.push_back(id);
-      if (open->ids.size() > ATLAS_GRID * ATLAS_GRID) fail(where + ": more than 36 cells");
+      if (open->ids.size() > ATLAS_CELLS) fail(where + ": more than 36 cells");
       continue;
     }
-    if (open && open->ids.size() != ATLAS_GRID * ATLAS_GRID)
+    if (open && open->ids.size() != ATLAS_CELLS)
       fail(where + ": atlas " + open->name + " has " + std::to_string(open->ids.size()) + " cells, not 36");
     open = nullptr;
     if (w[0] == "atlas" && w.size() == 4) {
@@ -272,10 +273,11 @@ ImageList readList(const fs::path& file) {
     } else if (w[0] == "ico" && w.size() >= 3) {
       list.icons.push_back({w[1], std::vector<std::string>(w.begin() + 2, w.end())});
     } else {
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): built once, as the run fails
       fail(where + ": cannot read '" + line + "'");
     }
   }
-  if (open && open->ids.size() != ATLAS_GRID * ATLAS_GRID)
+  if (open && open->ids.size() != ATLAS_CELLS)
     fail("atlas " + open->name + " has " + std::to_string(open->ids.size()) + " cells, not 36");
   return list;
 }
@@ -384,12 +386,14 @@ Surface lockedLook(cairo_surface_t* src) {
   const int stride = cairo_image_surface_get_stride(src);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const uint32_t p = reinterpret_cast<const uint32_t*>(in + y * stride)[x];
+      const uint32_t p = reinterpret_cast<const uint32_t*>(in + static_cast<std::ptrdiff_t>(y) * stride)[x];
       const double a = (p >> 24) & 0xff;
       const double lum = 0.2126 * ((p >> 16) & 0xff) + 0.7152 * ((p >> 8) & 0xff) + 0.0722 * (p & 0xff);
       const double k = 0.48 * 0.28;
+      // NOLINTNEXTLINE(bugprone-incorrect-roundings): both are never negative
       const auto c = static_cast<uint32_t>(lum * k + 0.5), na = static_cast<uint32_t>(a * k + 0.5);
-      reinterpret_cast<uint32_t*>(dst + y * stride)[x] = (na << 24) | (c << 16) | (c << 8) | c;
+      reinterpret_cast<uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * stride)[x] =
+          (na << 24) | (c << 16) | (c << 8) | c;
     }
   }
   cairo_surface_mark_dirty(out.get());
@@ -427,15 +431,17 @@ Surface contactSheet(const ImageList& list, const std::vector<Surface>& atlases,
 
   for (size_t a = 0; a < list.atlases.size(); ++a) {
     const double ox = MARGIN + (a % 2) * (ATLAS_GRID * SLOT_W + 40);
-    const double oy = MARGIN + (a / 2) * ATLAS_BLOCK_H;
+    const double oy = MARGIN + (a / 2) * ATLAS_BLOCK_H;  // NOLINT(bugprone-integer-division): the atlas's row
     text(cr, ox, oy + 24, 22, HEADING, "atlas " + list.atlases[a].name);
     for (int i = 0; i < ATLAS_GRID * ATLAS_GRID; ++i) {
+      // NOLINTNEXTLINE(bugprone-integer-division): the cell's row
       const double x = ox + (i % ATLAS_GRID) * SLOT_W, y = oy + 44 + (i / ATLAS_GRID) * SLOT_H;
       const std::string& id = list.atlases[a].ids[static_cast<size_t>(i)];
       cairo_set_source_rgba(cr, 1, 1, 1, 0.06);
       cairo_rectangle(cr, x + 0.5, y + 0.5, 112, 112);
       cairo_set_line_width(cr, 1);
       cairo_stroke(cr);
+      // NOLINTNEXTLINE(bugprone-integer-division): the cell's row
       const double sx = (i % ATLAS_GRID) * CELL, sy = (i / ATLAS_GRID) * CELL;
       drawScaled(cr, atlases[a].get(), sx, sy, CELL, CELL, x, y, 112, 112);
       drawScaled(cr, atlases[a].get(), sx, sy, CELL, CELL, x + 124, y + 8, 32, 32);

@@ -389,6 +389,7 @@ void renderPad(const Song& song, const Timeline& tl, Buses& buses, const PadPart
     const auto& sec = tl.sectionAt(bar);
     auto notes = voicing(th, tl.chordOfBar[bar], part.voices, part.center);
     std::vector<float> offsets;
+    offsets.reserve(notes.size());
     for (int v : notes) offsets.push_back(static_cast<float>(v - notes[0]));
     Note n;
     n.time = tl.stepTime(step);

@@ -185,7 +185,7 @@ class GtkWebviewApp final : public WebviewApp {
   std::string failure_;
 };
 
-std::string failureText(std::exception_ptr error) {
+std::string failureText(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {

@@ -51,6 +51,7 @@ TEST_F(RhythmClockTest, OnBeatStrikesBuildTheComboAndAnOffBeatOneResetsIt) {
   EXPECT_DOUBLE_EQ(rhythm.comboMultiplier(), 1.2);
   at(beat * 8);
   std::vector<double> values;
+  values.reserve(16);
   for (int i = 0; i < 16; ++i) values.push_back(rhythm.damageMultiplier());
   EXPECT_DOUBLE_EQ(values[0], 1.22);
   EXPECT_DOUBLE_EQ(values[4], 1.30);

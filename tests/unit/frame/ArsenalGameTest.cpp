@@ -191,6 +191,7 @@ TEST_F(ArsenalGameTest, AllyEliteConvertsTheFirstThreeElitesOrIsCancelled) {
   auto boss = enemyAt(0, 0, true);
   boss->isBoss = true;
   std::vector<std::shared_ptr<enemies::Enemy>> elites;
+  elites.reserve(4);
   for (int i = 0; i < 4; ++i) elites.push_back(enemyAt(9000, i * 50, true));
   powers(0.01, false, true);
   for (int i = 0; i < 3; ++i) {

@@ -1,5 +1,6 @@
 // Camping pressure: the stillness gauge and its tiers, their announcements, the stamps on the
 // enemies and the spawner, and the hordes thrown at a player who stands still.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,7 @@ class CampingPressureTest : public ::testing::Test {
   // Steps of 0.25 s, the player standing or moving at `speed` pixels per second; counts the
   // pressure's hordes (each adds enemies to the list).
   void run(double seconds, double speed = 0) {
-    for (int i = 0; i < int(seconds / 0.25 + 0.5); ++i) {
+    for (long i = 0; i < std::lround(seconds / 0.25); ++i) {
       probe::player(*game).x += speed * 0.25;
       const auto before = probe::enemies(*game).size();
       probe::floor(*game).updateCampingPressure(probe::currentRun(*game), 0.25);

@@ -87,7 +87,7 @@ TEST_F(DrawOrderTest, AFloorBuildDrawsArenaObjectsThenTheObjectiveThenTheRuleRol
     // the rule's roll, last before the track: one draw, two when it gives a rule; none on a
     // boss floor
     const bool bossFloor = floor % 3 == 0;
-    const std::string roll = r[r.size() - 2];
+    const std::string& roll = r[r.size() - 2];
     if (bossFloor) {
       EXPECT_EQ(std::count(draws.begin(), draws.end(), std::string("rollFloorModifier")), 0) << joined(r);
     } else {

@@ -93,6 +93,7 @@ TEST_F(WiringUpdateTest, FiveSmallMobsOnOneSpotFuseIntoOne) {
   probe::toughen(g());
   probe::disarm(g());
   std::vector<std::shared_ptr<enemies::Enemy>> crowd;
+  crowd.reserve(5);
   for (int i = 0; i < 5; ++i) crowd.push_back(still(391, 391));
   // small enough to fuse
   for (const auto& e : crowd) e->radius = 10;

@@ -32,7 +32,7 @@ class InputTest : public ::testing::Test {
     e.changedTouches = {{id, x, y}};
     return platform.dom.fire(on ? on : canvas, e);
   }
-  void pad(std::vector<double> axes, std::vector<int> pressedButtons, bool connected = true) {
+  void pad(std::vector<double> axes, const std::vector<int>& pressedButtons, bool connected = true) {
     platform::GamepadState s;
     s.connected = connected;
     s.mapping = "standard";

@@ -55,6 +55,7 @@ TEST(StyleIds, EachTextHasOneIdHoweverItIsHeld) {
       std::string(300, 'x') + "y",
   };
   std::vector<int> ids;
+  ids.reserve(texts.size());
   for (const auto& t : texts) ids.push_back(buf.str(t));
   for (std::size_t i = 0; i < texts.size(); ++i) {
     EXPECT_EQ(buf.strings().at(static_cast<std::size_t>(ids[i])), texts[i]) << i;
@@ -62,7 +63,7 @@ TEST(StyleIds, EachTextHasOneIdHoweverItIsHeld) {
   }
   // The same texts asked again, from other storage and in the other order, keep their ids.
   for (std::size_t i = texts.size(); i-- > 0;) {
-    const std::string copy = texts[i];
+    const std::string copy = texts[i];  // NOLINT(performance-unnecessary-copy-initialization): other storage
     EXPECT_EQ(buf.str(copy), ids[i]) << texts[i];
   }
   // One buffer whose text changes between the calls gets the id of what it holds each time.

@@ -365,6 +365,7 @@ TEST_F(PlayerTest, PassivesFollowTheEnemiesAroundAndShowTheirLines) {
 
 TEST_F(PlayerTest, ChargeThroughThreeEnemiesEarnsOneBulwark) {
   std::vector<std::shared_ptr<core::CombatTarget>> foes;
+  foes.reserve(4);
   for (int i = 0; i < 4; ++i) foes.push_back(std::make_shared<Target>(0, 0));
   p.setClass("tank");
   EXPECT_FALSE(p.registerShieldChargeHit(foes[0]));  // no charge runs

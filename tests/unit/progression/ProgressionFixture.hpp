@@ -30,7 +30,7 @@ struct ScriptedRandom {
 };
 
 struct TestRun {
-  explicit TestRun(std::string classId = "bare", bool withPistol = false) {
+  explicit TestRun(const std::string& classId = "bare", bool withPistol = false) {
     player.setClass(classId);
     if (withPistol) weapons.push_back(std::make_shared<weapons::WeaponController>(player));
     system = std::make_unique<progression::UpgradeSystem>(

@@ -14,6 +14,7 @@ using progression_test::ScriptedRandom;
 
 std::vector<std::string> ids(const std::vector<progression::RelicDef>& relics) {
   std::vector<std::string> out;
+  out.reserve(relics.size());
   for (const auto& r : relics) out.push_back(r.id);
   return out;
 }

@@ -16,6 +16,7 @@ using progression_test::TestRun;
 
 std::vector<std::string> ids(const std::vector<progression::UpgradeCard>& cards) {
   std::vector<std::string> out;
+  out.reserve(cards.size());
   for (const auto& c : cards) out.push_back(c.id);
   return out;
 }

@@ -52,7 +52,7 @@ TEST_F(GlobalLeaderboardTest, AddressIsThePathInABrowserAndFollowsTheBaseInsideT
 
 TEST_F(GlobalLeaderboardTest, TopAsksForTheSortAndLimitWithTheTimeOut) {
   Rows got;
-  scores.top([&](Rows a) { got = a; });
+  scores.top([&](const Rows& a) { got = a; });
   ASSERT_EQ(platform.http.sent.size(), 1u);
   const auto& req = platform.http.sent[0];
   EXPECT_EQ(req.method, "GET");
@@ -71,7 +71,7 @@ TEST_F(GlobalLeaderboardTest, TopAsksForTheSortAndLimitWithTheTimeOut) {
   EXPECT_EQ((*got)[1].floor, 0);
 
   platform.window.desktopHost = true;
-  scores.top("eliteKills", 3, [](Rows) {});
+  scores.top("eliteKills", 3, [](const Rows&) {});
   EXPECT_EQ(platform.http.sent[1].url,
             std::string(GlobalLeaderboard::serviceBase()) + "/api/scores?sort=eliteKills&limit=3");
 }
@@ -97,7 +97,7 @@ TEST_F(GlobalLeaderboardTest, EveryFailureOfTheTopListIsNoResult) {
   for (const auto& c : cases) {
     bool called = false;
     Rows got;
-    scores.top([&](Rows a) {
+    scores.top([&](const Rows& a) {
       called = true;
       got = a;
     });

@@ -21,6 +21,7 @@ RunEntry run(const std::string& name, int floor, int kills, int elites = 0, int 
 
 std::vector<std::string> names(const std::vector<RunEntry>& list) {
   std::vector<std::string> out;
+  out.reserve(list.size());
   for (const auto& e : list) out.push_back(e.name);
   return out;
 }

@@ -158,6 +158,7 @@ TEST_F(ChoiceScreensTest, RelicChoice) {
   ASSERT_EQ(c.size(), 3u);
   EXPECT_TRUE(has(c[0], "relic-ember-core"));
   std::vector<std::string> indexes;
+  indexes.reserve(c.size());
   for (Element card : c) indexes.push_back(el(dom().querySelectorAll(card, ".relic-index")[0]).text);
   EXPECT_EQ(indexes, (std::vector<std::string>{"01", "02", "03"}));
   EXPECT_EQ(el(dom().querySelectorAll(c[1], ".relic-kicker")[0]).text, "ARTEFACT DE BOSS");

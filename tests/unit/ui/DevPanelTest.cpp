@@ -56,7 +56,9 @@ TEST_F(DevPanelTest, ThePanelsSectionsAndHostileNames) {
   UIManager::GodPanelHandlers handlers;
   handlers.onObjective = [&](const std::string& cls) { calls.push_back("objective " + cls); };
   handlers.onSpawnEnemy = [&](const std::string& id) { calls.push_back("spawn " + id); };
-  handlers.onForceEnemy = [&](std::optional<std::string> id) { calls.push_back("force " + id.value_or("auto")); };
+  handlers.onForceEnemy = [&](const std::optional<std::string>& id) {
+    calls.push_back("force " + id.value_or("auto"));
+  };
   ui.hideMenu();  // the panel opens over a run
   ui.showGodPanel(config, handlers);
   Element cards = ui.devPanel.objCards;

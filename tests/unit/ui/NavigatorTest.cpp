@@ -84,7 +84,7 @@ struct NavStateCase {
 TEST_F(NavigatorTest, EachStateShowsItsRootsControlsAndFocusList) {
   auto click = [](const char* id) { return [id](NavigatorTest& f) { f.dom().click(f.byId(id)); }; };
   auto then = [](std::function<void(NavigatorTest&)> a, std::function<void(NavigatorTest&)> b) {
-    return [a, b](NavigatorTest& f) { a(f), b(f); };
+    return [a = std::move(a), b = std::move(b)](NavigatorTest& f) { a(f), b(f); };
   };
   auto menu = [](NavigatorTest& f) { f.showMenu(); };
   auto run = [](NavigatorTest& f) { f.startRun(); };

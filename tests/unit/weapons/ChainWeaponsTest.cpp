@@ -94,6 +94,7 @@ TEST_F(ChainWeaponsTest, ConductorPullDragsAtMostFourPlainTargetsTowardEachLink)
   auto ally = at(150, 0);
   ally->isAlly = true;
   std::vector<std::shared_ptr<Dummy>> plain;
+  plain.reserve(5);
   for (int i = 0; i < 5; ++i) plain.push_back(at(100 + 56 * std::cos(i), 56 * std::sin(i)));
   weapons::TargetList targets{link, boss, cache, ally};
   for (const auto& p : plain) targets.push_back(p);
