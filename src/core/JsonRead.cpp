@@ -18,7 +18,7 @@ namespace {
 
 // Builds the value. The open containers' values (and records' keys) are the tails of two
 // stacks shared by all, so that no container allocates until it is closed.
-class Builder {
+class Builder {  // NOLINT(bugprone-exception-escape): the library's values free without throwing
  public:
   void open(bool object) { frames_.push_back({object, values_.size(), keys_.size()}); }
   // The key is kept at once; add() takes it back when it repeats one of the record's.
