@@ -138,9 +138,9 @@ Timeline makeTimeline(const Song& song) {
 
 // The kick with its click silent: added to a full kick at some weight, it changes the body alone.
 std::vector<float> kickBody(const Song& song) {
-  KickSpec spec = song.kick;
-  spec.click = 0.0f;
-  return recordShot(toSample(2.0), [&](Sink& rec) { renderKick(spec, rec, 0, 1.0f, mix(song.seed, 1000)); });
+  KickSpec body = song.kick;
+  body.click = 0.0f;
+  return recordShot(toSample(2.0), [&](Sink& rec) { renderKick(body, rec, 0, 1.0f, mix(song.seed, 1000)); });
 }
 
 void renderKicks(const Song& song, const Timeline& tl, Buses& buses, std::vector<int64_t>& kickStarts) {
@@ -240,7 +240,7 @@ void renderLowHits(const Song& song, const Timeline& tl, Buses& buses) {
     int note = th.midi(tl.chordOfBar[bar]);
     while (note < 40) note += 12;
     while (note >= 52) note -= 12;
-    const PitchedDrumSpec spec{.hz = static_cast<float>(440.0 * std::pow(2.0, (note - 69) / 12.0)),
+    const PitchedDrumSpec drum{.hz = static_cast<float>(440.0 * std::pow(2.0, (note - 69) / 12.0)),
                                .decay = 0.07f,
                                .sweep = 0.4f,
                                .sweepTau = 0.015f,
@@ -251,7 +251,7 @@ void renderLowHits(const Song& song, const Timeline& tl, Buses& buses) {
     for (int j = 0; j < 16; ++j) {
       const float vel = stepVel(pattern[static_cast<size_t>(j) % pattern.size()]);
       if (vel <= 0.0f) continue;
-      renderPitchedDrum(spec, count++ % 2 ? right : left, toSample(tl.stepTime(static_cast<int64_t>(bar) * 16 + j)),
+      renderPitchedDrum(drum, count++ % 2 ? right : left, toSample(tl.stepTime(static_cast<int64_t>(bar) * 16 + j)),
                         vel * scale);
     }
   }
