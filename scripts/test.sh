@@ -117,12 +117,28 @@ beside_pid=$!
 
 # The browser tests' own processor time, from a subshell of their own: the work beside them,
 # reaped while they run, would count in this shell's.
+# Most of a browser test's time is the page's own clock, so the files run two at a time
+# (KL_BROWSER_JOBS). Alone, first: the ones that listen to the page's sound in real time, and the
+# whole runs played against the wall clock, whose game slows when its frames get too long.
+browser_alone=(music sound-mix journey)
+browser_jobs=${KL_BROWSER_JOBS:-2}
+[ "$browser_jobs" -le "$jobs" ] || browser_jobs=$jobs
 stage_begin "browser tests"
 browser_cpu=$(mktemp)
 browser_status=0
 (
   status=0
-  node --test --test-concurrency=1 tests/browser/ || status=$?
+  alone=()
+  shared=()
+  for file in tests/browser/*.test.mjs; do
+    if printf '%s\n' "${browser_alone[@]}" | grep -qx "$(basename "$file" .test.mjs)"; then
+      alone+=("$file")
+    else
+      shared+=("$file")
+    fi
+  done
+  node --test --test-concurrency=1 "${alone[@]}" || status=$?
+  node --test --test-concurrency="$browser_jobs" "${shared[@]}" || status=$?
   times >"$browser_cpu"
   exit "$status"
 ) || browser_status=$?
