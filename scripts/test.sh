@@ -142,9 +142,9 @@ browser_status=0
   times >"$browser_cpu"
   exit "$status"
 ) || browser_status=$?
-if [ "$browser_status" -eq 0 ]; then
-  stage_end "$(cpu_of "$browser_cpu")"
-fi
+# Timed whatever the outcome: a failed file does not hide how long the others took.
+stage_end "$(cpu_of "$browser_cpu")"
+[ "$browser_status" -eq 0 ] || summary[-1]+="  failed"
 rm -f "$browser_cpu"
 
 beside_status=0
