@@ -118,9 +118,13 @@ beside_pid=$!
 # The browser tests' own processor time, from a subshell of their own: the work beside them,
 # reaped while they run, would count in this shell's.
 # Most of a browser test's time is the page's own clock, so the files run two at a time
-# (KL_BROWSER_JOBS). Alone, first: the ones that listen to the page's sound in real time, and the
-# whole runs played against the wall clock, whose game slows when its frames get too long.
+# (KL_BROWSER_JOBS), each file's report printed whole as it ends. Alone, first: the ones that
+# listen to the page's sound in real time, and the whole runs played against the wall clock,
+# whose game slows when its frames get too long.
 browser_alone=(music sound-mix journey)
+# The longest files start first, so that the two at a time end together: the stored keys
+# reload the game for every hostile value of every key.
+browser_first=(stored-keys layout)
 browser_jobs=${KL_BROWSER_JOBS:-2}
 [ "$browser_jobs" -le "$jobs" ] || browser_jobs=$jobs
 stage_begin "browser tests"
@@ -130,15 +134,22 @@ browser_status=0
   status=0
   alone=()
   shared=()
+  for name in "${browser_first[@]}"; do shared+=("tests/browser/$name.test.mjs"); done
   for file in tests/browser/*.test.mjs; do
-    if printf '%s\n' "${browser_alone[@]}" | grep -qx "$(basename "$file" .test.mjs)"; then
+    name=$(basename "$file" .test.mjs)
+    if printf '%s\n' "${browser_alone[@]}" | grep -qx "$name"; then
       alone+=("$file")
-    else
+    elif ! printf '%s\n' "${browser_first[@]}" | grep -qx "$name"; then
       shared+=("$file")
     fi
   done
   node --test --test-concurrency=1 "${alone[@]}" || status=$?
-  node --test --test-concurrency="$browser_jobs" "${shared[@]}" || status=$?
+  # node's runner sorts the files it is given, so the order is kept by one runner per file
+  reports=$(mktemp -d)
+  printf '%s\n' "${shared[@]}" | xargs -P "$browser_jobs" -I '{}' sh -c \
+    'report="$2/$(basename "$1").tap"; s=0; node --test "$1" >"$report" 2>&1 || s=$?
+     flock "$2" cat "$report"; [ "$s" -eq 0 ] || exit 1' sh '{}' "$reports" || status=1
+  rm -rf "$reports"
   times >"$browser_cpu"
   exit "$status"
 ) || browser_status=$?
