@@ -117,15 +117,17 @@ beside_pid=$!
 
 # The browser tests' own processor time, from a subshell of their own: the work beside them,
 # reaped while they run, would count in this shell's.
-# Most of a browser test's time is the page's own clock, so the files run two at a time
-# (KL_BROWSER_JOBS), each file's report printed whole as it ends. Alone, first: the ones that
+# Most of a browser test's time is the page's own clock, so the files can run two at a time
+# (KL_BROWSER_JOBS=2), each file's report printed whole as it ends. Alone, first: the ones that
 # listen to the page's sound in real time, and the whole runs played against the wall clock,
 # whose game slows when its frames get too long.
 browser_alone=(music sound-mix journey)
-# The longest files start first, so that the two at a time end together: the stored keys
+# The longest files start first, so that files run two at a time end together: the stored keys
 # reload the game for every hostile value of every key.
 browser_first=(stored-keys layout)
-browser_jobs=${KL_BROWSER_JOBS:-2}
+# One at a time unless asked: with two on two busy cores the page server resets connections
+# under the browsers (a page's files fail with ERR_CONNECTION_RESET), which fails their tests.
+browser_jobs=${KL_BROWSER_JOBS:-1}
 [ "$browser_jobs" -le "$jobs" ] || browser_jobs=$jobs
 stage_begin "browser tests"
 browser_cpu=$(mktemp)
