@@ -28,17 +28,17 @@ const enemies::EnemyDef& rowFor(int i) {
   return enemies::BESTIARY[i % standard];
 }
 
-core::Vec2 enemySpot(int i, int count) {
-  // a sunflower spread from 140 to 900 px around the player at the origin for 500 enemies,
-  // wider for more so that the crowd stays as dense
+core::Vec2 enemySpot(int i) {
+  // a sunflower spread from 140 to 900 px around the player at the origin for 500 enemies;
+  // the spot's number alone sets its ring, so more enemies go wider and the crowd stays as dense
   const double r = 140 + 760 * std::sqrt((i + 0.5) / 500.0);
   const double a = i * GOLDEN_ANGLE;
   return {std::cos(a) * r, std::sin(a) * r};
 }
 
-std::shared_ptr<enemies::Enemy> makeEnemy(int i, int count) {
+std::shared_ptr<enemies::Enemy> makeEnemy(int i) {
   const enemies::EnemyDef& d = rowFor(i);
-  const core::Vec2 at = enemySpot(i, count);
+  const core::Vec2 at = enemySpot(i);
   enemies::EnemyOptions o;
   o.x = at.x;
   o.y = at.y;
@@ -127,18 +127,18 @@ void stageHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
 void topUpHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
   probe::player(game).health.hp = probe::player(game).health.maxHp;
   for (int i = static_cast<int>(probe::enemies(game).size()); i < counts.enemies; ++i)
-    probe::enemies(game).push_back(makeEnemy(i, counts.enemies));
+    probe::enemies(game).push_back(makeEnemy(i));
   for (int i = static_cast<int>(probe::enemyProjectiles(game).size()); i < counts.shots; ++i)
     probe::enemyProjectiles(game).push_back(makeShot(i));
   if (!probe::effects(game)) return;
   effects::Effects& fx = *probe::effects(game);
   for (int b = 0; fx.particles.size() < static_cast<std::size_t>(counts.particles) && b < 64; ++b) {
-    const core::Vec2 at = enemySpot(b * 7, counts.enemies);
+    const core::Vec2 at = enemySpot(b * 7);
     const int want = counts.particles - static_cast<int>(fx.particles.size());
     fx.spawnBurst(at.x, at.y, want < 24 ? want : 24, BURST_COLORS[b % std::size(BURST_COLORS)], 240);
   }
   for (int i = static_cast<int>(fx.texts.size()); i < counts.texts; ++i) {
-    const core::Vec2 at = enemySpot(i * 5, counts.enemies);
+    const core::Vec2 at = enemySpot(i * 5);
     fx.spawnDamageText(at.x, at.y, 7 + i % 40, i % 4 == 0 ? core::DamageSource::Tesla : core::DamageSource::Pistol,
                        i % 10 == 9);
   }

@@ -3,6 +3,10 @@ find_package(nlohmann_json 3.10 REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
+# __FILE__ (in gtest's test macros) names a source from the tree's root, so a clone at another
+# path preprocesses to the same text and ccache finds its objects.
+add_compile_options(-fmacro-prefix-map=${KL_ROOT}/=)
+
 # A third configuration for the test command: the unit tests alone under AddressSanitizer and
 # UndefinedBehaviorSanitizer (any report fails the test that made it).
 option(KL_SANITIZE "build the unit tests alone, with ASan and UBSan" OFF)

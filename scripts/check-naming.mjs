@@ -15,7 +15,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const db = path.resolve(root, process.argv[2] ?? 'build/native');
 const jobs = Math.max(1, Number(process.env.KL_JOBS) || os.availableParallelism());
 const cacheDir = process.env.KL_NAMING_CACHE
-  ?? path.join(process.env.XDG_CACHE_HOME ?? path.join(os.homedir(), '.cache'), 'kestralume-naming');
+  ?? path.join(process.env.XDG_CACHE_HOME ?? path.join(os.homedir(), '.cache'), 'kestralume-clang-tidy-passes');
 // The folders of C++ code; build/ (generated sources) and node_modules/ are not among them.
 const FOLDERS = ['src', 'server', 'host', 'tools', 'bench', 'tests'];
 const headerFilter = `^${root}/(${FOLDERS.join('|')})/`;
@@ -52,12 +52,17 @@ for (const line of execFileSync('ninja', ['-C', db, '-t', 'deps'], { encoding: '
   }
 }
 
+// Paths inside the tree are hashed relative to it, so that every clone shares the cache: in the
+// keys, and in the files' texts too, since a unity batch includes its sources by absolute path.
+const inTree = (text) => text.split(root).join('<root>');
+
 const fileHashes = new Map();
 function fileHash(file) {
   if (!fileHashes.has(file)) {
     let h = 'missing';
     try {
-      h = createHash('sha256').update(fs.readFileSync(file)).digest('hex');
+      // latin1 reads every byte as one character, so the text hashed is the file's own bytes
+      h = createHash('sha256').update(inTree(fs.readFileSync(file, 'latin1')), 'latin1').digest('hex');
     } catch {
       // a removed header makes the key new; the check then runs and tells
     }
@@ -66,8 +71,6 @@ function fileHash(file) {
   return fileHashes.get(file);
 }
 
-// Paths inside the tree are hashed relative to it, so that every clone shares the cache.
-const inTree = (text) => text.split(root).join('<root>');
 const tidyVersion = execFileSync('clang-tidy', ['--version'], { encoding: 'utf8' });
 const config = fs.readFileSync(path.join(root, '.clang-tidy'), 'utf8');
 

@@ -117,18 +117,47 @@ beside_pid=$!
 
 # The browser tests' own processor time, from a subshell of their own: the work beside them,
 # reaped while they run, would count in this shell's.
+# Most of a browser test's time is the page's own clock, so the files can run two at a time
+# (KL_BROWSER_JOBS=2), each file's report printed whole as it ends. Alone, first: the ones that
+# listen to the page's sound in real time, and the whole runs played against the wall clock,
+# whose game slows when its frames get too long.
+browser_alone=(music sound-mix journey)
+# The longest files start first, so that files run two at a time end together: the stored keys
+# reload the game for every hostile value of every key.
+browser_first=(stored-keys layout)
+# One at a time unless asked: with two on two busy cores the page server resets connections
+# under the browsers (a page's files fail with ERR_CONNECTION_RESET), which fails their tests.
+browser_jobs=${KL_BROWSER_JOBS:-1}
+[ "$browser_jobs" -le "$jobs" ] || browser_jobs=$jobs
 stage_begin "browser tests"
 browser_cpu=$(mktemp)
 browser_status=0
 (
   status=0
-  node --test --test-concurrency=1 tests/browser/ || status=$?
+  alone=()
+  shared=()
+  for name in "${browser_first[@]}"; do shared+=("tests/browser/$name.test.mjs"); done
+  for file in tests/browser/*.test.mjs; do
+    name=$(basename "$file" .test.mjs)
+    if printf '%s\n' "${browser_alone[@]}" | grep -qx "$name"; then
+      alone+=("$file")
+    elif ! printf '%s\n' "${browser_first[@]}" | grep -qx "$name"; then
+      shared+=("$file")
+    fi
+  done
+  node --test --test-concurrency=1 "${alone[@]}" || status=$?
+  # node's runner sorts the files it is given, so the order is kept by one runner per file
+  reports=$(mktemp -d)
+  printf '%s\n' "${shared[@]}" | xargs -P "$browser_jobs" -I '{}' sh -c \
+    'report="$2/$(basename "$1").tap"; s=0; node --test "$1" >"$report" 2>&1 || s=$?
+     flock "$2" cat "$report"; [ "$s" -eq 0 ] || exit 1' sh '{}' "$reports" || status=1
+  rm -rf "$reports"
   times >"$browser_cpu"
   exit "$status"
 ) || browser_status=$?
-if [ "$browser_status" -eq 0 ]; then
-  stage_end "$(cpu_of "$browser_cpu")"
-fi
+# Timed whatever the outcome: a failed file does not hide how long the others took.
+stage_end "$(cpu_of "$browser_cpu")"
+[ "$browser_status" -eq 0 ] || summary[-1]+="  failed"
 rm -f "$browser_cpu"
 
 beside_status=0

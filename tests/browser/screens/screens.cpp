@@ -138,15 +138,26 @@ extern "C" void kl_screens_show(const char* which) {
   } else if (name == "gate-banner") {
     ui.showAscensionGate(20);
   } else if (name == "levelup") {
-    progression::UpgradeCard a{"damage", "", "🗡", "Dégâts", "+15 % de dégâts sur toutes les armes.", {}};
-    a.displayTags = {{"brutal", "BRUTAL", 1, 2, 3, false, false}};
-    progression::UpgradeCard b{"tesla", "rare", "⚡", "Bobine Tesla", "Un arc frappe 3 ennemis proches.", {}};
-    b.displayTags = {{"tech", "TECH", 2, 3, 3, false, true}};
-    progression::UpgradeCard c{"armor", "", "🛡", "Blindage", "+1 d'armure.", {}};
-    c.displayTags = {{"survie", "SURVIE", 3, 3, 3, true, false}};
+    // Cards as the offer shows them: texts and one tag chip; no rules behind them.
+    const auto card = [](const char* id, const char* rarity, const char* icon, const char* title, const char* desc,
+                         const progression::TagProgress& tag) {
+      progression::UpgradeCard made;
+      made.id = id;
+      made.rarity = rarity;
+      made.icon = icon;
+      made.name = title;
+      made.desc = desc;
+      made.displayTags = {tag};
+      return made;
+    };
     ui.showLevelUp(
-        {a, b, c}, [](std::string_view id) { return id == "armor" ? 2 : 0; },
-        [](const progression::UpgradeCard& card) { lastPick = card.id; });
+        {card("damage", "", "🗡", "Dégâts", "+15 % de dégâts sur toutes les armes.",
+              {"brutal", "BRUTAL", 1, 2, 3, false, false}),
+         card("tesla", "rare", "⚡", "Bobine Tesla", "Un arc frappe 3 ennemis proches.",
+              {"tech", "TECH", 2, 3, 3, false, true}),
+         card("armor", "", "🛡", "Blindage", "+1 d'armure.", {"survie", "SURVIE", 3, 3, 3, true, false})},
+        [](std::string_view id) { return id == "armor" ? 2 : 0; },
+        [](const progression::UpgradeCard& picked) { lastPick = picked.id; });
   } else if (name == "relic") {
     ui.showRelicSelect(
         {{"colossus-plating", "", "", "Plaque du Colosse", "+40 PV max et +1 armure.", "relic.colossus-plating", "⬡"},
