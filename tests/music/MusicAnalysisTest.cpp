@@ -344,7 +344,7 @@ TEST_P(MusicAnalysis, ItsGrooveIsItsContextsAndItsFillsItsOwn) {
     const double groove = musictest::cosine(mine.all, theirs.all), fills = musictest::cosine(mine.fills, theirs.fills);
     std::printf("%-20s with %-20s groove %.3f, fills %.3f\n", song().name.c_str(), them.name.c_str(), groove, fills);
     if (contextOf(song().role) != contextOf(them.role)) {
-      EXPECT_LE(groove, 0.93);
+      EXPECT_LE(groove, 0.85);
     } else {
       EXPECT_LE(fills, 0.99);
     }
