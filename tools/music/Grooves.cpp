@@ -18,15 +18,15 @@ const Groove HALF_TIME{.low = ".....x.o.....x..",
                        .beatBody = {1.0f, 0.3f, 1.0f, 0.3f},
                        .hits = "........R.......",
                        .hitLow = 57,
-                       .hit = {.partials = {1.0f, 0.7f, 0.4f, 0.25f, 0.15f, 0.08f},
+                       .hit = {.partials = {0.7f, 0.7f, 0.45f, 0.3f, 0.2f, 0.1f},
                                .decay = 0.14f,
                                .sweep = 0.025f,
-                               .snap = 1.0f,
+                               .snap = 1.5f,
                                .snapHz = 1800.0f,
-                               .gain = 0.6f}};
+                               .gain = 0.5f}};
 
 // Straight for the sector floors: the bass drum answers every beat on its off-beat, a tight
-// tuned snare on the second and fourth.
+// tuned snare on the second and fourth, the kick a little lighter on the third.
 const Groove STRAIGHT{.low = "..x...x...x...x.",
                       .level = 1.8f,
                       .backbeat = "....x.......x...",
@@ -37,14 +37,15 @@ const Groove STRAIGHT{.low = "..x...x...x...x.",
                               {"..x...xx..xx..xx", "....x...x...x...", "....R...R...R..."},
                               {"..x.x.x.xxx...x.", "....x.....x.x...", "....R....r..R..."},
                           },
+                      .beatBody = {1.0f, 1.0f, 0.6f, 1.0f},
                       .hits = "....R.......R...",
                       .hitLow = 60,
-                      .hit = {.partials = {1.0f, 0.8f, 0.5f, 0.35f, 0.25f, 0.15f},
+                      .hit = {.partials = {0.6f, 0.8f, 0.55f, 0.4f, 0.3f, 0.2f},
                               .decay = 0.07f,
                               .sweep = 0.03f,
-                              .snap = 1.0f,
+                              .snap = 1.5f,
                               .snapHz = 2500.0f,
-                              .gain = 0.45f}};
+                              .gain = 0.32f}};
 
 // Pushing for the final climb: each beat is anticipated a sixteenth early, and the kick
 // leans on the second and fourth beats rather than the third.
@@ -78,12 +79,12 @@ const Groove BROKEN{.low = ".x.......x.o....",
                     .kicks = "...o......x.....",
                     .hits = ".R.......F......",
                     .hitLow = 54,
-                    .hit = {.partials = {1.0f, 0.75f, 0.45f, 0.3f, 0.2f, 0.12f},
+                    .hit = {.partials = {0.7f, 0.75f, 0.5f, 0.35f, 0.25f, 0.15f},
                             .decay = 0.12f,
                             .sweep = 0.03f,
-                            .snap = 1.0f,
+                            .snap = 1.5f,
                             .snapHz = 1500.0f,
-                            .gain = 0.35f}};
+                            .gain = 0.25f}};
 
 }  // namespace
 
