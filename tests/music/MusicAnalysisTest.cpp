@@ -14,6 +14,7 @@
 #include "AnalyserModel.hpp"
 #include "Catalogue.hpp"
 #include "Dsp.hpp"
+#include "Grooves.hpp"
 #include "Loudness.hpp"
 #include "MixMeasures.hpp"
 #include "Render.hpp"
@@ -344,10 +345,32 @@ TEST_P(MusicAnalysis, ItsGrooveIsItsContextsAndItsFillsItsOwn) {
     const double groove = musictest::cosine(mine.all, theirs.all), fills = musictest::cosine(mine.fills, theirs.fills);
     std::printf("%-20s with %-20s groove %.3f, fills %.3f\n", song().name.c_str(), them.name.c_str(), groove, fills);
     if (contextOf(song().role) != contextOf(them.role)) {
-      EXPECT_LE(groove, 0.93);
+      EXPECT_LE(groove, 0.85);
     } else {
       EXPECT_LE(fills, 0.99);
     }
+  }
+}
+
+// The contexts' tuned drums sound their note and its fifth: whatever key they are tuned to,
+// the energy of a hit from 250 Hz to 4 kHz (where the mix is weighed for its key), snap
+// included, lies on those two pitch classes.
+TEST(GrooveDrums, EachContextsTunedHitSoundsItsNoteAndItsFifthAlone) {
+  const struct {
+    Role role;
+    float hz;
+  } cases[] = {{Role::Title, 220.0f}, {Role::Floor, 277.18f}, {Role::Floor, 392.0f}, {Role::Boss, 164.81f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.hz) + " Hz");
+    const auto shot =
+        recordShot(toSample(1.0), [&](Sink& out) { renderTunedHit(grooveOf(c.role).hit, out, 0, c.hz, 1.0f, 7); });
+    std::vector<float> padded(shot);
+    padded.resize(std::max<size_t>(padded.size(), 8192), 0.0f);
+    const auto spectrum = musictest::meanSpectrum(padded, padded);
+    std::array<bool, 12> noteAndFifth{};
+    const int note = musictest::pitchClassOf(c.hz);
+    noteAndFifth[note] = noteAndFifth[(note + 7) % 12] = true;
+    EXPECT_GE(musictest::pitchClassShare(spectrum, noteAndFifth, 250.0, 4000.0), 0.985);
   }
 }
 

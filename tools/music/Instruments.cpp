@@ -283,6 +283,44 @@ void renderPitchedDrum(const PitchedDrumSpec& d, Sink& out, int64_t start, float
   }
 }
 
+void renderTunedHit(const TunedHitSpec& h, Sink& out, int64_t start, float hz, float vel, uint64_t seed) {
+  const int64_t full = toSample(h.decay * 6.0f);
+  const int64_t len = clampLength(out, start, full);
+  if (len <= 0) return;
+  const float pc = decayCoef(h.sweepTau);
+  static constexpr std::array<float, 6> HARMONIC{1.0f, 2.0f, 3.0f, 4.0f, 6.0f, 8.0f};
+  std::array<float, 6> env{}, coef{}, phase{};
+  for (size_t k = 0; k < env.size(); ++k) {
+    env[k] = h.partials[k] * h.gain * vel;
+    // the higher partials ring shorter, as on a struck skin
+    coef[k] = decayCoef(h.decay / (0.4f + 0.6f * HARMONIC[k]));
+  }
+  const int64_t attack = toSample(0.0008), fade = toSample(0.004);
+  Rng rng(seed);
+  Svf snap;
+  snap.set(h.snapHz, 0.9f);
+  const float snapC = decayCoef(0.006f);
+  float se = h.snap * h.gain * vel;
+  float pe = 1.0f;
+  for (int64_t i = 0; i < len; ++i) {
+    const float f = hz * (1.0f + h.sweep * pe) / RATE;
+    pe *= pc;
+    float v = 0.0f;
+    for (size_t k = 0; k < env.size(); ++k) {
+      phase[k] = wrap(phase[k] + f * HARMONIC[k]);
+      v += fastSin(phase[k]) * env[k];
+      env[k] *= coef[k];
+    }
+    if (se > 1e-5f) {
+      v += snap.band(rng.bipolar()) * se;
+      se *= snapC;
+    }
+    if (i < attack) v *= static_cast<float>(i) / static_cast<float>(attack);
+    if (full - i < fade) v *= static_cast<float>(full - i) / static_cast<float>(fade);
+    out.addMono(start + i, v);
+  }
+}
+
 void renderRiser(Sink& out, int64_t start, int64_t len0, float fromHz, float toHz, float vel, uint64_t seed) {
   const int64_t len = clampLength(out, start, len0);
   if (len <= 0) return;

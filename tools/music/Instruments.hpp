@@ -1,6 +1,7 @@
 #pragma once
 // The voices: drums and one configurable subtractive/FM synth voice. Each renders one event
 // straight into the track's buses, from its start sample to the end of its own tail.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -143,6 +144,19 @@ struct PitchedDrumSpec {
   float clip = 1.5f;       // level into the soft clipper; 0 keeps the sine clean
 };
 
+// A short tuned hit whose partials are the note's octaves and their fifths alone, so that it
+// sounds the key's root or fifth and nothing off the scale: the grooves' own drum in the low mids.
+struct TunedHitSpec {
+  // harmonics 1, 2, 3, 4, 6 and 8: the note, its octaves and the fifths above them
+  std::array<float, 6> partials{1.0f, 0.6f, 0.35f, 0.2f, 0.12f, 0.06f};
+  float decay = 0.09f;  // of the fundamental; each higher partial rings shorter
+  float sweep = 0.06f;  // extra pitch at the hit, as a fraction of the note
+  float sweepTau = 0.01f;
+  float snap = 0.0f;  // a few milliseconds of band-passed noise on the hit: the stick on the skin
+  float snapHz = 2000.0f;
+  float gain = 0.3f;
+};
+
 struct SynthSpec {
   int unison = 1;
   float detune = 0.0f;  // cents between outermost unison voices
@@ -203,6 +217,7 @@ void renderHat(const HatSpec& h, Sink& out, int64_t start, float vel, uint64_t s
 void renderCrash(Sink& out, int64_t start, float vel, float decay, uint64_t seed);
 void renderRide(Sink& out, int64_t start, float vel, uint64_t seed);
 void renderPitchedDrum(const PitchedDrumSpec& d, Sink& out, int64_t start, float vel);
+void renderTunedHit(const TunedHitSpec& h, Sink& out, int64_t start, float hz, float vel, uint64_t seed);
 // Band-passed noise rising in pitch and level over [start, start + len).
 void renderRiser(Sink& out, int64_t start, int64_t len, float fromHz, float toHz, float vel, uint64_t seed);
 // Reversed-cymbal swell that ends exactly at start + len.

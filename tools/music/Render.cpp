@@ -271,6 +271,39 @@ void renderLowHits(const Song& song, const Timeline& tl, Buses& buses) {
   }
 }
 
+// The groove's tuned hits on the key's root and fifth, each fill with its own.
+void renderGrooveHits(const Song& song, const Timeline& tl, Buses& buses) {
+  const Groove& groove = grooveOf(song.role);
+  if (groove.hits.empty() || song.lowHits <= 0.0f) return;
+  int root = song.root;
+  while (root < groove.hitLow) root += 12;
+  while (root >= groove.hitLow + 12) root -= 12;
+  const float rootHz = static_cast<float>(440.0 * std::pow(2.0, (root - 69) / 12.0));
+  // a ghost note is softer and darker: its upper partials, which the game's attack band
+  // would take for an attack, stay silent
+  TunedHitSpec ghost = groove.hit;
+  for (size_t k = 2; k < ghost.partials.size(); ++k) ghost.partials[k] = 0.0f;
+  ghost.snap = 0.0f;
+  uint64_t count = 0;
+  Sink sink(buses, Route{Bus::Drums, 1.0f, 0.0f, 0.15f, 0.0f, 0.0f});
+  for (int bar = 0; bar < tl.bars; ++bar) {
+    const auto& sec = tl.sectionAt(bar);
+    const int inSec = tl.barInSection(bar);
+    const std::string& fill = fillOf(song).hits;
+    const std::string& pattern = isFillBar(inSec) && !fill.empty() ? fill : groove.hits;
+    const float scale = song.lowHits * (sec.kind == 'B' ? song.breakKick : 1.0f);
+    for (size_t j = 0; j < 16 && j < pattern.size(); ++j) {
+      const char c = pattern[j];
+      if (c == '.') continue;
+      const bool fifth = c == 'f' || c == 'F';
+      const bool full = std::isupper(static_cast<unsigned char>(c)) != 0;
+      renderTunedHit(full ? groove.hit : ghost, sink,
+                     toSample(tl.stepTime(static_cast<int64_t>(bar) * 16 + static_cast<int64_t>(j))),
+                     fifth ? rootHz * 1.5f : rootHz, (full ? 1.0f : 0.55f) * scale, mix(song.seed, 600 + count++));
+    }
+  }
+}
+
 // Joins notes that follow each other without a rest into one unbroken note that changes
 // pitch: a line sung in one breath has no new attacks.
 std::vector<Note> joinLegato(const std::vector<Note>& notes) {
@@ -829,6 +862,7 @@ Pcm renderSong(const Song& song, Pcm* pitched) {
   uint64_t id = 1;
   for (const auto& d : song.drums) renderDrumPart(song, tl, buses, d, id++);
   renderLowHits(song, tl, buses);
+  renderGrooveHits(song, tl, buses);
   for (const auto& r : song.riffs) renderRiff(song, tl, buses, r, 100 + id++);
   for (const auto& p : song.pads) renderPad(song, tl, buses, p, 200 + id++);
   for (const auto& a : song.arps) renderArp(song, tl, buses, a, 300 + id++);

@@ -109,7 +109,7 @@ struct Song {
   float rumble = 0.0f;
   float breakKick = 0.8f;     // kick level in the breakdown
   float weakBeatKick = 0.8f;  // kick level on the bar's other three beats: the first one leads
-  float lowHits = 1.0f;       // the groove's low hits between the beats, against their context's level
+  float lowHits = 1.0f;       // the groove's own drums (low and tuned hits), against their context's level
   int fill = 0;               // which of its context's fills the track plays
   std::vector<DrumPart> drums;
   std::vector<RiffPart> riffs;

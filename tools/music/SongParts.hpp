@@ -2,8 +2,9 @@
 // The building blocks the song files share, and each file's songs.
 //
 // Arrangement notes that hold for every song: the kick is the only hard attack inside the
-// attack band the game listens to (up to 10.5 kHz), so hats and cymbals live above it, and
-// lines between the beats are sung legato (one unbroken note changing pitch) or enter softly.
+// attack band the game listens to (up to 10.5 kHz) away from the beats (the grooves' tuned
+// drums strike on a beat or just after one), so hats and cymbals live above it, and lines
+// between the beats are sung legato (one unbroken note changing pitch) or enter softly.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -82,7 +82,7 @@ Song lastSignal() {
   s.duckBass = 0.5f;
   s.duckMusic = 0.3f;
   s.duckRelease = 0.6f;
-  s.loudness = -18.5f;
+  s.loudness = -19.0f;
   s.musicGain = 1.1f;
   s.lowShelf = 15.0f;
   s.presence = 4.5f;
@@ -128,7 +128,7 @@ Song loadout() {
   s.reverbWet = 0.4f;
   s.delayWet = 0.35f;
   s.duckMusic = 0.5f;
-  s.loudness = -18.5f;
+  s.loudness = -19.0f;
   return s;
 }
 
@@ -191,7 +191,7 @@ Song archives() {
   s.duckBass = 0.45f;
   s.duckMusic = 0.25f;
   s.duckRelease = 0.7f;
-  s.loudness = -19.0f;
+  s.loudness = -19.5f;
   s.musicGain = 1.1f;
   s.lowShelf = 17.0f;
   s.presence = 6.5f;
