@@ -102,3 +102,5 @@ await Promise.all([
 ]);
 performance.mark('kl-whole');
 window.kestralume.whole = true;
+// what waited for it (the desktop host's audio graphs) starts now
+window.dispatchEvent(new Event('title:whole'));
