@@ -22,6 +22,34 @@ async function openMenu(viewport, lang = 'fr', initScript = null) {
   return { page, context, errors };
 }
 
+// The desktop host shows the page once it says its title menu is whole: by then every menu
+// picture is decoded and a frame has been drawn with them, and the window is told so.
+test('the title menu is said whole once a frame was drawn with its pictures decoded', async () => {
+  const watch = () => {
+    window.__frames = [];
+    const tick = () => {
+      window.__frames.push(performance.now());
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+    window.addEventListener('title:whole', () => {
+      const pictures = [...document.querySelectorAll('#menu-screen img')].filter((i) => i.getAttribute('src'));
+      window.__whole = { at: performance.now(), said: window.kestralume.whole, undecoded: pictures.filter((i) => !i.complete).length };
+    });
+  };
+  const { page, context, errors } = await openMenu({ width: 1280, height: 720 }, 'fr', watch);
+  await page.waitForFunction(() => window.__whole, null, { timeout: 15000 });
+  const seen = await page.evaluate(() => ({
+    ...window.__whole, decoded: performance.getEntriesByName('kl-pictures')[0].startTime, frames: window.__frames,
+  }));
+  assert.equal(seen.said, true);
+  assert.equal(seen.undecoded, 0);
+  assert.ok(seen.frames.some((f) => f > seen.decoded && f < seen.at),
+    `a frame between the pictures decoded at ${seen.decoded} and the menu said whole at ${seen.at}`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 // What the layout checks read, by computed style and boxes.
 function readLayout() {
   const box = (sel) => {
