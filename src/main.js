@@ -109,5 +109,3 @@ await new Promise((painted) => {
 });
 performance.mark('kl-whole');
 window.kestralume.whole = true;
-// what waited for it (the desktop host's audio graphs) starts now
-window.dispatchEvent(new Event('title:whole'));

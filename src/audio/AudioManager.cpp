@@ -41,13 +41,13 @@ AudioManager::AudioManager(platform::Platform& platform) : platform_(platform) {
   }));
   subscribeCues();
   // The desktop webview plays without a gesture, and its audio output takes seconds to start
-  // on a busy machine: started once the title menu is whole and shown, it no longer holds up
-  // the page between the press and the click of the player's first gesture, nor the menu's
-  // own start (the first graph starts the media framework, on a first launch its scan of
-  // plug-ins).
+  // on a busy machine: started once the host shows the whole title menu, it no longer holds
+  // up the page between the press and the click of the player's first gesture, nor the menu's
+  // own start (the first graph starts the media framework: on a first launch its scan of
+  // plug-ins, for which the page's thread waits).
   if (p.window.insideDesktopHost())
     windowListeners_.push_back(
-        p.window.addEventListener(platform::TITLE_WHOLE_EVENT, [this](platform::DomEvent&) { ensureContext(); }));
+        p.window.addEventListener(platform::HOST_SHOWN_EVENT, [this](platform::DomEvent&) { ensureContext(); }));
 }
 
 AudioManager::~AudioManager() {

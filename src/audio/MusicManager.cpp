@@ -67,10 +67,11 @@ MusicManager::MusicManager(platform::Platform& platform) : platform_(platform) {
     applyTargets();
   }));
   // As the effects' graph (AudioManager): inside the desktop host the graph is built once the
-  // title menu is whole, so the first gesture finds it ready. Nothing plays before that gesture.
+  // host shows the title menu, so the first gesture finds it ready. Nothing plays before that
+  // gesture.
   if (p.window.insideDesktopHost())
     windowListeners_.push_back(
-        p.window.addEventListener(platform::TITLE_WHOLE_EVENT, [this](platform::DomEvent&) { setupAnalysis(); }));
+        p.window.addEventListener(platform::HOST_SHOWN_EVENT, [this](platform::DomEvent&) { setupAnalysis(); }));
 }
 
 MusicManager::~MusicManager() {

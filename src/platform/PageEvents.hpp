@@ -1,11 +1,11 @@
 #pragma once
-// Events the page's module sends on the window, by their names.
+// Events sent on the window from outside the game's own code, by their names.
 #include <string_view>
 
 namespace platform {
 
-// The title menu is whole (its pictures decoded, its fonts in, a frame drawn with them): what
-// the desktop host waits for before it shows the page.
-inline constexpr std::string_view TITLE_WHOLE_EVENT = "title:whole";
+// The desktop host has shown the page: its title menu is whole (pictures decoded, fonts in, a
+// frame drawn with them) and the cover over it is gone. Sent by the host alone.
+inline constexpr std::string_view HOST_SHOWN_EVENT = "host:shown";
 
 }  // namespace platform

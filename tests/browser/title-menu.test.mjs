@@ -23,7 +23,7 @@ async function openMenu(viewport, lang = 'fr', initScript = null) {
 }
 
 // The desktop host shows the page once it says its title menu is whole: by then every menu
-// picture is decoded and a frame has been drawn with them, and the window is told so.
+// picture is decoded and a frame has been drawn with them.
 test('the title menu is said whole once a frame was drawn with its pictures decoded', async () => {
   const watch = () => {
     window.__frames = [];
@@ -32,9 +32,27 @@ test('the title menu is said whole once a frame was drawn with its pictures deco
       requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
-    window.addEventListener('title:whole', () => {
+    // the moment the page's note turns whole
+    const said = () => {
       const pictures = [...document.querySelectorAll('#menu-screen img')].filter((i) => i.getAttribute('src'));
-      window.__whole = { at: performance.now(), said: window.kestralume.whole, undecoded: pictures.filter((i) => !i.complete).length };
+      window.__whole = { at: performance.now(), undecoded: pictures.filter((i) => !i.complete).length };
+    };
+    let note;
+    Object.defineProperty(window, 'kestralume', {
+      configurable: true,
+      get: () => note,
+      set(value) {
+        let whole = value.whole;
+        Object.defineProperty(value, 'whole', {
+          enumerable: true,
+          get: () => whole,
+          set(w) {
+            whole = w;
+            if (w) said();
+          },
+        });
+        note = value;
+      },
     });
   };
   const { page, context, errors } = await openMenu({ width: 1280, height: 720 }, 'fr', watch);
@@ -42,7 +60,6 @@ test('the title menu is said whole once a frame was drawn with its pictures deco
   const seen = await page.evaluate(() => ({
     ...window.__whole, decoded: performance.getEntriesByName('kl-pictures')[0].startTime, frames: window.__frames,
   }));
-  assert.equal(seen.said, true);
   assert.equal(seen.undecoded, 0);
   assert.ok(seen.frames.some((f) => f > seen.decoded && f < seen.at),
     `a frame between the pictures decoded at ${seen.decoded} and the menu said whole at ${seen.at}`);
