@@ -239,8 +239,15 @@ export async function measureInWebview(baseUrl, args, {
         baseUrl + page, file, JSON.stringify(args), ready],
         // a cache and data folder of its own: a web view's stored copies of an earlier build's page
         // made its measuring fail; and, as in the host's tests, sound played into a sink that keeps
-        // time without a sound card, instead of every audio output tried in turn for each track
-        { maxBuffer: 1 << 24, env: { ...process.env, XDG_CACHE_HOME: dir, XDG_DATA_HOME: dir, GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX' } },
+        // time without a sound card, instead of every audio output tried in turn for each track;
+        // with no session bus, an address GLib gives up on at once rather than starting dbus-launch
+        {
+          maxBuffer: 1 << 24,
+          env: {
+            DBUS_SESSION_BUS_ADDRESS: 'disabled:', ...process.env,
+            XDG_CACHE_HOME: dir, XDG_DATA_HOME: dir, GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
+          },
+        },
         (err, stdout, stderr) => (err ? reject(new Error(stderr || String(err))) : resolve(stdout)));
     });
     return JSON.parse(out.trim().split('\n').pop());

@@ -100,5 +100,12 @@ await Promise.all([
   document.fonts.ready.then(() => performance.mark('kl-fonts')),
   Promise.all(decoding.values()).then(() => performance.mark('kl-pictures')),
 ]);
+// Whole once a frame has been drawn with them: the desktop host shows the page as soon as it is
+// told, and a picture decoded but not painted yet was missing from its first sight on a busy
+// machine. (A page out of sight draws no frames: it is whole a moment later all the same.)
+await new Promise((painted) => {
+  requestAnimationFrame(() => requestAnimationFrame(painted));
+  setTimeout(painted, 500);
+});
 performance.mark('kl-whole');
 window.kestralume.whole = true;

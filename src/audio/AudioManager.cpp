@@ -6,6 +6,7 @@
 #include "audio/Mix.hpp"
 #include "core/Events.hpp"
 #include "core/Settings.hpp"
+#include "platform/PageEvents.hpp"
 #include "platform/Platform.hpp"
 
 namespace audio {
@@ -40,18 +41,17 @@ AudioManager::AudioManager(platform::Platform& platform) : platform_(platform) {
   }));
   subscribeCues();
   // The desktop webview plays without a gesture, and its audio output takes seconds to start
-  // on a busy machine: started while the title menu settles, it no longer holds up the page
-  // between the press and the click of the player's first gesture.
+  // on a busy machine: started once the host shows the whole title menu, it no longer holds
+  // up the page between the press and the click of the player's first gesture, nor the menu's
+  // own start (the first graph starts the media framework: on a first launch its scan of
+  // plug-ins, for which the page's thread waits).
   if (p.window.insideDesktopHost())
-    earlyStart_ = p.timers.setTimeout(0, [this] {
-      earlyStart_ = 0;
-      ensureContext();
-    });
+    windowListeners_.push_back(
+        p.window.addEventListener(platform::HOST_SHOWN_EVENT, [this](platform::DomEvent&) { ensureContext(); }));
 }
 
 AudioManager::~AudioManager() {
   auto& p = platform_;
-  if (earlyStart_) p.timers.clearTimeout(earlyStart_);
   for (auto id : windowListeners_) p.window.removeEventListener(id);
 }
 

@@ -54,7 +54,6 @@ class AudioManager {
 
   std::vector<platform::ListenerId> windowListeners_;
   core::Subscriptions cues_;
-  platform::TimerId earlyStart_ = 0;
 };
 
 }  // namespace audio

@@ -31,16 +31,24 @@ void MusicManager::setupAnalysis() {
   audioCtx = graph.createContext();
   if (!audioCtx) return;  // no synthesis graph here: the music plays on without analysis
   // The analysers read the tracks as they are; only what is heard passes the mix gain.
-  platform::AudioNodeId out = graph.createGain(audioCtx, MUSIC_MIX_GAIN);
-  graph.connect(out, graph.destination(audioCtx));
-  for (auto& t : tracks) {
-    platform::AudioNodeId source = graph.createMediaSource(audioCtx, t.audio);
-    platform::AudioNodeId analyser = source ? graph.createAnalyser(audioCtx, FFT_SIZE, SMOOTHING) : 0;
-    if (!analyser) continue;
-    graph.connect(source, analyser);
-    graph.connect(analyser, out);
-    t.analyser = analyser;
-  }
+  analysisOut = graph.createGain(audioCtx, MUSIC_MIX_GAIN);
+  graph.connect(analysisOut, graph.destination(audioCtx));
+  for (auto& t : tracks)
+    if (&t == current() || t.target > 0 || t.playPending) hearThroughAnalysis(t);
+}
+
+// A track is led through its analyser the first time it plays, not all at the start: each
+// one takes the page its media element, and the first one starts the media framework.
+void MusicManager::hearThroughAnalysis(TrackEntry& t) {
+  auto& graph = platform_.audio;
+  if (!audioCtx || t.analysed) return;
+  t.analysed = true;  // tried once: a track the graph cannot take plays on without analysis
+  platform::AudioNodeId source = graph.createMediaSource(audioCtx, t.audio);
+  platform::AudioNodeId analyser = source ? graph.createAnalyser(audioCtx, FFT_SIZE, SMOOTHING) : 0;
+  if (!analyser) return;
+  graph.connect(source, analyser);
+  graph.connect(analyser, analysisOut);
+  t.analyser = analyser;
 }
 
 double MusicManager::bpm() const {

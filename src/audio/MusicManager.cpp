@@ -5,6 +5,7 @@
 
 #include "core/RunRandom.hpp"
 #include "core/Settings.hpp"
+#include "platform/PageEvents.hpp"
 #include "platform/Platform.hpp"
 
 namespace audio {
@@ -65,18 +66,16 @@ MusicManager::MusicManager(platform::Platform& platform) : platform_(platform) {
     volume = core::Settings::parse(e.detail).musicVolume;
     applyTargets();
   }));
-  // As the effects' graph (AudioManager): inside the desktop host the graph is built while the
-  // title menu settles, so the first gesture finds it ready. Nothing plays before that gesture.
+  // As the effects' graph (AudioManager): inside the desktop host the graph is built once the
+  // host shows the title menu, so the first gesture finds it ready. Nothing plays before that
+  // gesture.
   if (p.window.insideDesktopHost())
-    earlyStart = p.timers.setTimeout(0, [this] {
-      earlyStart = 0;
-      setupAnalysis();
-    });
+    windowListeners_.push_back(
+        p.window.addEventListener(platform::HOST_SHOWN_EVENT, [this](platform::DomEvent&) { setupAnalysis(); }));
 }
 
 MusicManager::~MusicManager() {
   auto& p = platform_;
-  if (earlyStart) p.timers.clearTimeout(earlyStart);
   for (auto id : windowListeners_) p.window.removeEventListener(id);
   if (fadeInterval) p.timers.clearInterval(fadeInterval);
   if (rateInterval) p.timers.clearInterval(rateInterval);
@@ -201,6 +200,7 @@ void MusicManager::applyTargets() {
   for (std::size_t i = 0; i < tracks.size(); ++i) {
     TrackEntry& t = tracks[i];
     if (t.target > 0 && t.available != false && p.media.paused(t.audio) && !t.playPending) {
+      hearThroughAnalysis(t);
       t.playPending = true;
       p.media.play(t.audio, [this, i](bool) { tracks[i].playPending = false; });
     }

@@ -59,6 +59,7 @@ class MusicManager {
 
   // Analysis and beat source. Times are seconds; the fallback is the caller's clock.
   void setupAnalysis();
+  void hearThroughAnalysis(TrackEntry& track);
   double bpm() const;
   double trackTime(double fallbackTime);
   double beatPulse(double fallbackTime);
@@ -93,11 +94,11 @@ class MusicManager {
   double lastRateTick = 0;
   platform::TimerId fadeInterval = 0;
   platform::TimerId rateInterval = 0;
-  platform::TimerId earlyStart = 0;
   bool jukeboxPaused = true;
   int jukeboxIndex = 0;
   std::vector<std::string> jukeboxNames;
   platform::AudioContextId audioCtx = 0;
+  platform::AudioNodeId analysisOut = 0;
 
   // A gesture of the player: the first one lets the music start. The page's pointer, touch
   // and key events come here by themselves; the game object adds the pad's presses.

@@ -88,6 +88,7 @@ struct TrackEntry {
 
   // analysis and beat source
   platform::AudioNodeId analyser = 0;
+  bool analysed = false;  // led through the analysis graph (or tried)
   Spectrum freqData{};
   std::optional<Spectrum> prevFreqData;
   std::deque<double> fluxHistory;

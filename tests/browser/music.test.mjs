@@ -31,6 +31,14 @@ const countNodes = () => {
   wrap('createOscillator', 'oscillator');
   wrap('createBufferSource', 'bufferSource');
   wrap('createAnalyser', 'analyser');
+  // and the audio elements
+  window.__audioElements = 0;
+  const OriginalAudio = window.Audio;
+  window.Audio = function (...args) {
+    window.__audioElements++;
+    return new OriginalAudio(...args);
+  };
+  window.Audio.prototype = OriginalAudio.prototype;
 };
 
 test('the music waits for a key, plays the title and the sector tracks, and drives the beat clock', async () => {
@@ -44,13 +52,16 @@ test('the music waits for a key, plays the title and the sector tracks, and driv
   assert.equal(m.unlocked, false);
   await page.waitForTimeout(300);
   assert.equal((await music(page)).playing, false, 'nothing sounds before a gesture');
+  // the catalogue's elements are made as their tracks are first needed, not with the page
+  assert.equal(await page.evaluate(() => window.__audioElements), 0);
 
   await page.keyboard.press('KeyA');
   await waitMusic(page, (s) => s.playing && s.position > 0.2);
   m = await music(page);
   assert.equal(m.current, 'menu:0');
   assert.equal(m.bpm, 96);
-  assert.equal(await page.evaluate(() => window.__audioNodes.analyser), 17);
+  // the title track alone is heard, through its own analyser
+  assert.deepEqual(await page.evaluate(() => [window.__audioElements, window.__audioNodes.analyser]), [1, 1]);
 
   // The analyser hears the title track.
   await waitMusic(page, (s) => s.raw && s.bands[0] + s.bands[1] + s.bands[2] > 0.05);
@@ -62,6 +73,7 @@ test('the music waits for a key, plays the title and the sector tracks, and driv
   m = await music(page);
   assert.equal(m.current, 'run:0', 'the first floor plays its sector track');
   assert.equal(m.bpm, 128);
+  assert.deepEqual(await page.evaluate(() => [window.__audioElements, window.__audioNodes.analyser]), [2, 2]);
 
   // The beat clock reads the track: its position, not the page clock, and its beat windows
   // follow that position.

@@ -22,6 +22,51 @@ async function openMenu(viewport, lang = 'fr', initScript = null) {
   return { page, context, errors };
 }
 
+// The desktop host shows the page once it says its title menu is whole: by then every menu
+// picture is decoded and a frame has been drawn with them.
+test('the title menu is said whole once a frame was drawn with its pictures decoded', async () => {
+  const watch = () => {
+    window.__frames = [];
+    const tick = () => {
+      window.__frames.push(performance.now());
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+    // the moment the page's note turns whole
+    const said = () => {
+      const pictures = [...document.querySelectorAll('#menu-screen img')].filter((i) => i.getAttribute('src'));
+      window.__whole = { at: performance.now(), undecoded: pictures.filter((i) => !i.complete).length };
+    };
+    let note;
+    Object.defineProperty(window, 'kestralume', {
+      configurable: true,
+      get: () => note,
+      set(value) {
+        let whole = value.whole;
+        Object.defineProperty(value, 'whole', {
+          enumerable: true,
+          get: () => whole,
+          set(w) {
+            whole = w;
+            if (w) said();
+          },
+        });
+        note = value;
+      },
+    });
+  };
+  const { page, context, errors } = await openMenu({ width: 1280, height: 720 }, 'fr', watch);
+  await page.waitForFunction(() => window.__whole, null, { timeout: 15000 });
+  const seen = await page.evaluate(() => ({
+    ...window.__whole, decoded: performance.getEntriesByName('kl-pictures')[0].startTime, frames: window.__frames,
+  }));
+  assert.equal(seen.undecoded, 0);
+  assert.ok(seen.frames.some((f) => f > seen.decoded && f < seen.at),
+    `a frame between the pictures decoded at ${seen.decoded} and the menu said whole at ${seen.at}`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 // What the layout checks read, by computed style and boxes.
 function readLayout() {
   const box = (sel) => {

@@ -8,7 +8,8 @@
 //   kl_host_probe music      <music check host> <run dir> <screenshot.png>
 //   kl_host_probe journey    <host> <run dir> <screenshot folder>
 //   kl_host_probe crash      <host> <run dir> <screenshot folder>
-//   kl_host_probe start      <host> <run dir> <screenshot folder>   (start-figures: no check)
+//   kl_host_probe start      <host> <run dir> <screenshot folder>   (start-figures: no check, and
+//                                                                   an earlier launch's run dir kept)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -154,6 +155,9 @@ class Host {
       // The test machine has no sound card: media and the audio graph play into a sink that
       // keeps real time without a device.
       setenv("GST_PLUGIN_FEATURE_RANK", "fakeaudiosink:MAX", 1);
+      // Without a session bus GLib tries to start one with dbus-launch on every connection,
+      // from both processes; an address it cannot use makes it give up at once.
+      setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
       if (!withDisplay) unsetenv("DISPLAY");
       std::freopen(stderrPath_.c_str(), "w", stderr);
       // Arguments are ignored by the host; passing some shows it.
@@ -870,7 +874,9 @@ int main(int argc, char** argv) {
   const std::string mode = argv[1];
   const fs::path program = argv[2];
   const fs::path runDir = argv[3];
-  fs::remove_all(runDir);
+  // The start's figures of a later launch are taken in the folders of the one before, as a
+  // player's are: the media framework's list of plug-ins and the web view's caches kept.
+  if (mode != "start-figures") fs::remove_all(runDir);
   fs::create_directories(runDir);
   if (mode == "no-display") return probeNoDisplay(program, runDir);
   if (argc < 5) fail("a screenshot path is needed");

@@ -70,6 +70,8 @@ constexpr const char* REVEAL_QUERY =
     "(() => { if (window.kestralume && window.kestralume.whole) return 'whole';"
     " return document.querySelector('meta[name=\"shown-when\"][content=\"whole\"]') ? 'building' : 'silent'; })()";
 
+constexpr const char* SHOWN_EVENT = "window.dispatchEvent(new Event('host:shown'))";
+
 gboolean paintCover(GtkWidget*, cairo_t* cr, gpointer) {
   cairo_set_source_rgb(cr, PAGE_BACKGROUND[0], PAGE_BACKGROUND[1], PAGE_BACKGROUND[2]);
   cairo_paint(cr);
@@ -104,6 +106,9 @@ class Reveal {
     gtk_widget_hide(cover_);
     // the keys go to the page from the first moment it is seen
     gtk_widget_grab_focus(GTK_WIDGET(view_));
+    // Told only now, the page starts what may hold its thread (its audio graphs start the media
+    // framework) once its whole first picture is on the screen.
+    webkit_web_view_evaluate_javascript(view_, SHOWN_EVENT, -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
   void ask() {
     poll_ = 0;

@@ -14,6 +14,7 @@
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/Settings.hpp"
+#include "platform/PageEvents.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -105,14 +106,15 @@ TEST_F(SoundTest, IsSilentUntilAKeyClickOrTouchOpensTheContext) {
   EXPECT_EQ(fp.audio.flushes, 1);  // one batch per cue
 }
 
-// Inside the desktop host the effects' graph is built while the page settles, not in the first
-// gesture: that gesture finds it ready and builds nothing.
-TEST_F(SoundTest, InsideTheDesktopHostTheGraphIsReadyBeforeTheFirstGesture) {
+// Inside the desktop host the effects' graph is built once the host shows the title menu, not
+// in the first gesture (which finds it ready and builds nothing) nor while the page builds it.
+TEST_F(SoundTest, InsideTheDesktopHostTheGraphIsReadyOnceTheMenuIsShown) {
   sound.reset();
   fp.window.desktopHost = true;
   sound = std::make_unique<audio::AudioManager>(fp.bundle);
+  fp.timers.advance(1000);
   EXPECT_EQ(fp.audio.contexts.size(), 0u);
-  fp.timers.advance(1);
+  fp.window.fire(platform::DomEvent{.type = std::string(platform::HOST_SHOWN_EVENT)});
   ASSERT_EQ(fp.audio.contexts.size(), 1u);
   EXPECT_EQ(fp.audio.nodes.at(sound->master).gain, 0.5);
   const std::size_t nodes = fp.audio.nodes.size();

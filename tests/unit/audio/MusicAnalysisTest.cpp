@@ -44,17 +44,18 @@ TEST_F(AnalysisTest, SilenceRunsOnTheCallersClockAt128Bpm) {
   EXPECT_EQ(m.getEnergyRatio(0.5, 1.0), 1);
 }
 
-TEST_F(AnalysisTest, TheFirstGestureRoutesEveryTrackThroughItsOwnAnalyser) {
+TEST_F(AnalysisTest, EachTrackIsLedThroughItsOwnAnalyserTheFirstTimeItPlays) {
   auto& m = music();
   fp.audio.unroutable.push_back(media("boss:3"));
   gesture();
-  EXPECT_EQ(fp.audio.countNodes("analyser"), 16u);
+  EXPECT_EQ(fp.audio.countNodes("analyser"), 0u);  // nothing plays yet
+  m.play("menu", false, "main");
+  EXPECT_EQ(fp.audio.countNodes("analyser"), 1u);
   auto a = m.track("menu:0")->analyser;
   ASSERT_NE(a, 0);
   EXPECT_EQ(fp.audio.nodes.at(a).fftSize, 128);
   EXPECT_EQ(fp.audio.nodes.at(a).smoothing, 0.75);
   EXPECT_EQ(fp.audio.analyserOf(media("menu:0")), a);
-  EXPECT_EQ(m.track("boss:3")->analyser, 0);  // plays on without analysis
   // what is heard leaves through the music's mix gain; the analysers read the tracks before it
   const auto destination = fp.audio.contexts.at(m.audioCtx).destination;
   platform::AudioNodeId mixOut = 0;
@@ -69,8 +70,18 @@ TEST_F(AnalysisTest, TheFirstGestureRoutesEveryTrackThroughItsOwnAnalyser) {
     if (to == destination) EXPECT_EQ(from, mixOut);
   }
   EXPECT_EQ(toDestination, 1);
+
+  // a track the graph cannot take plays on without analysis
+  m.selectJukeboxTrack(12);
+  ASSERT_EQ(m.current(), m.track("boss:3"));
+  EXPECT_FALSE(element("boss:3").paused);
+  EXPECT_EQ(m.track("boss:3")->analyser, 0);
+  // a track heard again keeps its analyser, and the graph is built once
+  m.play("menu", false, "main");
   gesture();
-  EXPECT_EQ(fp.audio.contexts.size(), 1u);  // built once
+  EXPECT_EQ(m.track("menu:0")->analyser, a);
+  EXPECT_EQ(fp.audio.countNodes("analyser"), 1u);
+  EXPECT_EQ(fp.audio.contexts.size(), 1u);
 }
 
 TEST_F(AnalysisTest, APlatformWithoutAGraphStillPlaysTheMusic) {

@@ -2,6 +2,7 @@
 
 #include "MusicTestSupport.hpp"
 #include "core/Settings.hpp"
+#include "platform/PageEvents.hpp"
 
 namespace {
 
@@ -114,13 +115,15 @@ TEST_F(MusicTest, NothingSoundsBeforeAGestureAndTheFirstOneStartsTheLastChoice) 
 }
 
 // Inside the desktop host the graph is ready before the first gesture, which then builds
-// nothing; still nothing plays until that gesture.
-TEST_F(MusicTest, InsideTheDesktopHostTheGraphIsBuiltBeforeTheFirstGestureAndWaitsForIt) {
+// nothing; it is built once the host shows the title menu, not while the page still builds it.
+// Still nothing plays until that gesture.
+TEST_F(MusicTest, InsideTheDesktopHostTheGraphIsBuiltOnceTheMenuIsShownAndWaitsForTheGesture) {
   fp.window.desktopHost = true;
   auto& m = music();
   m.play("menu", false, "main");
-  EXPECT_EQ(fp.audio.contexts.size(), 0u);  // not while the page is still being set up
-  fp.timers.advance(1);
+  fp.timers.advance(1000);
+  EXPECT_EQ(fp.audio.contexts.size(), 0u);
+  fp.window.fire(platform::DomEvent{.type = std::string(platform::HOST_SHOWN_EVENT)});
   ASSERT_EQ(fp.audio.contexts.size(), 1u);
   EXPECT_NE(fp.audio.analyserOf(media("menu:0")), 0u);
   fp.timers.advance(1000);

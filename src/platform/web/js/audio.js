@@ -78,7 +78,7 @@ mergeInto(LibraryManager.library, {
   kl_audio_create_media_source: function (ctxId, id, mediaId) {
     try {
       const m = KLMedia.elements.get(mediaId);
-      KLAudio.nodes.set(id, KLAudio.nodes.get(ctxId).createMediaElementSource(m.el));
+      KLAudio.nodes.set(id, KLAudio.nodes.get(ctxId).createMediaElementSource(KLMedia.element(m)));
       return 1;
     } catch (e) {
       return 0;
