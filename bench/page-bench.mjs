@@ -239,8 +239,17 @@ export async function measureInWebview(baseUrl, args, {
         baseUrl + page, file, JSON.stringify(args), ready],
         // a cache and data folder of its own: a web view's stored copies of an earlier build's page
         // made its measuring fail; and, as in the host's tests, sound played into a sink that keeps
-        // time without a sound card, instead of every audio output tried in turn for each track
-        { maxBuffer: 1 << 24, env: { ...process.env, XDG_CACHE_HOME: dir, XDG_DATA_HOME: dir, GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX' } },
+        // time without a sound card, instead of every audio output tried in turn for each track.
+        // GStreamer's list of plugins is kept between runs, as a player's cache keeps it: in the
+        // empty cache folder a scanner that loads every plugin made it again on each run, and under
+        // load it took a third of the web process's time seconds into the measured frames.
+        {
+          maxBuffer: 1 << 24,
+          env: {
+            ...process.env, XDG_CACHE_HOME: dir, XDG_DATA_HOME: dir, GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
+            GST_REGISTRY: path.join(path.dirname(bin), 'webview-gst-registry.bin'),
+          },
+        },
         (err, stdout, stderr) => (err ? reject(new Error(stderr || String(err))) : resolve(stdout)));
     });
     return JSON.parse(out.trim().split('\n').pop());
