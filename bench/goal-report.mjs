@@ -40,6 +40,8 @@ const calls = (key) => get(key, (g) => g.calls);
 const gpuMain = (key) => get(key, (g) => g.gpu.mainThread);
 const runFrame = (key) => get(key, (g) => g.run.frame);
 const webviewFps = (key) => get(key, (r) => r.fps);
+// processor time a frame of the web view's processes: a loaded machine stretches it far less
+const webviewCpu = (key, part) => get(key, (r) => r.cpuPerFrame[part]);
 const crowdFps = (key) => get(key, (w) => 1000 / w.full.frame);
 const startWhole = (key, launch = 'host') => get(key, (s) => s[launch].wholeMs);
 // at either launch
@@ -74,6 +76,10 @@ const rows = [
     check(recordRatio, (v) => v <= 1.45)],
   ['desktop window, ordinary run (frames a second)', f(oldFps), f(webviewFps('webview-run')),
     `>= 2.5 x old (${f(oldFps * 2.5)}) and >= 30`, check(webviewFps('webview-run'), (v) => v >= 2.5 * oldFps && v >= 30, oldFps)],
+  ['  its web process\'s main thread (processor ms a frame)', f(webviewCpu('old-webview-run', 'webProcessMain')),
+    f(webviewCpu('webview-run', 'webProcessMain')), '', ''],
+  ['  the window\'s own process (processor ms a frame)', f(webviewCpu('old-webview-run', 'window')),
+    f(webviewCpu('webview-run', 'window')), '', ''],
   ['desktop window, heavy scene of 500 (frames a second)', f(crowdFps('old-webview')), f(crowdFps('webview')), '', ''],
   ['desktop window, launch to the title menu whole (ms)', f(startWhole('old-start'), 0), f(startWhole('start'), 0),
     '<= 2000, idle machine', check(startWhole('start'), (v) => v <= 2000)],

@@ -226,6 +226,56 @@ export async function measureInPage({ frames, warmup, growthFrames, growthEnemie
 // display's rate.
 // `webkitDrawing` keeps WebKit's own default of accelerated drawing, as the host had it before it
 // chose by the machine's GPU: for the earlier build's figures.
+// The processor time of a process tree, read from /proc by thread: each process by its name, its
+// main thread apart. Linux counts it in ticks of 10 ms.
+const TICK_MS = 10;
+export function processTimes(rootPid) {
+  const times = {};
+  const visit = (pid) => {
+    let name;
+    let tasks;
+    try {
+      name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      tasks = readdirSync(`/proc/${pid}/task`);
+    } catch {
+      return;  // gone
+    }
+    for (const task of tasks) {
+      try {
+        const stat = readFileSync(`/proc/${pid}/task/${task}/stat`, 'utf8');
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        const ms = (Number(fields[11]) + Number(fields[12])) * TICK_MS;
+        times[name] = (times[name] || 0) + ms;
+        if (task === String(pid)) times[`${name}:main`] = (times[`${name}:main`] || 0) + ms;
+        for (const child of readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(' ')) if (child) visit(child);
+      } catch {
+        // a thread that ended meanwhile
+      }
+    }
+  };
+  visit(rootPid);
+  return times;
+}
+
+// The processor time of the web view's processes over the page's measured window
+// ({ from, to, frames }: the wall clock's ms since the epoch), in ms a frame, from the samples
+// taken while it ran: a count that a loaded machine stretches far less than the frame rate.
+export function timeAFrame(samples, { from, to, frames }) {
+  const before = samples.filter((x) => x.at <= from).pop();
+  const after = samples.find((x) => x.at >= to);
+  if (!before || !after || !(frames > 0)) return null;
+  // the samples lie up to one interval outside the window: their rate, over the window's length
+  const scale = (to - from) / Math.max(1, after.at - before.at) / frames;
+  const spent = (name) => ((after.times[name] || 0) - (before.times[name] || 0)) * scale;
+  const round = (v) => Math.round(v * 10) / 10;
+  return {
+    webProcessMain: round(spent('WebKitWebProces:main')),
+    webProcess: round(spent('WebKitWebProces')),
+    window: round(spent('kl_webview_benc')),
+    display: round(spent('Xvfb')),
+  };
+}
+
 export async function measureInWebview(baseUrl, args, {
   page = '__test/bench.html', fn = measureInPage, ready = 'window.benchReady === true', webkitDrawing = false,
 } = {}) {
@@ -234,23 +284,36 @@ export async function measureInWebview(baseUrl, args, {
   writeFileSync(file, fn.toString());
   const bin = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../build/native/bench/kl_webview_bench');
   try {
+    const samples = [];
     const out = await new Promise((resolve, reject) => {
-      execFile('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', bin, ...(webkitDrawing ? ['--webkit-drawing'] : []),
+      const child = execFile('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', bin, ...(webkitDrawing ? ['--webkit-drawing'] : []),
         baseUrl + page, file, JSON.stringify(args), ready],
         // a cache and data folder of its own: a web view's stored copies of an earlier build's page
         // made its measuring fail; and, as in the host's tests, sound played into a sink that keeps
         // time without a sound card, instead of every audio output tried in turn for each track;
-        // with no session bus, an address GLib gives up on at once rather than starting dbus-launch
+        // with no session bus, an address GLib gives up on at once rather than starting dbus-launch.
+        // GStreamer's list of plugins is kept between runs, as a player's cache keeps it: in the
+        // empty cache folder a scanner that loads every plugin made it again on each run, and under
+        // load it took a third of the web process's time seconds into the measured frames.
         {
           maxBuffer: 1 << 24,
           env: {
             DBUS_SESSION_BUS_ADDRESS: 'disabled:', ...process.env,
             XDG_CACHE_HOME: dir, XDG_DATA_HOME: dir, GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
+            GST_REGISTRY: path.join(path.dirname(bin), 'webview-gst-registry.bin'),
           },
         },
-        (err, stdout, stderr) => (err ? reject(new Error(stderr || String(err))) : resolve(stdout)));
+        (err, stdout, stderr) => {
+          clearInterval(sampling);
+          if (err) reject(new Error(stderr || String(err)));
+          else resolve(stdout);
+        });
+      const sampling = setInterval(() => samples.push({ at: Date.now(), times: processTimes(child.pid) }), 200);
     });
-    return JSON.parse(out.trim().split('\n').pop());
+    const result = JSON.parse(out.trim().split('\n').pop());
+    // a measure that gives its window on the wall clock is given its processor time a frame
+    if (result && result.window) result.cpuPerFrame = timeAFrame(samples, result.window);
+    return result;
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

@@ -8,7 +8,9 @@
 // keeps the host's own, for a build as recent as it; --hide: the page's
 // elements that match the CSS selectors are hidden while the frames are timed, to see what
 // painting them costs)
-// prints one JSON object: the median frame, the frames a second, the crowd at the end.
+// prints one JSON object: the median frame, the frames a second, the crowd at the end; in the web
+// view also the processor time a frame of its processes (cpuPerFrame: the web process, its main
+// thread, the window's own process, the display server), over the measured window alone.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -46,6 +48,8 @@ export async function measureRunInPage({ warmupSeconds, seconds, hide = '' }) {
         return;
       }
       resolve({
+        // on the wall clock, for the processor time the web view's processes spent meanwhile
+        window: { from: performance.timeOrigin + t0, to: performance.timeOrigin + t, frames: gaps.length },
         frame: median(gaps),
         fps: gaps.length / ((t - t0) / 1000),
         frames: gaps.length,

@@ -5,7 +5,9 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { countCalls } from '../../bench/goal-bench.mjs';
-import { BROWSER_ARGS, GROWTH_ENEMIES, measureLooks, openBenchPage } from '../../bench/page-bench.mjs';
+import {
+  BROWSER_ARGS, GROWTH_ENEMIES, measureLooks, openBenchPage, processTimes, timeAFrame,
+} from '../../bench/page-bench.mjs';
 import { measureRun } from '../../bench/run-bench.mjs';
 import { useBrowser } from './harness.mjs';
 
@@ -64,4 +66,33 @@ test('the goal benchmark counts the replay\'s canvas calls and times an ordinary
   assert.ok(run.frames > 0 && run.frame > 0 && run.fps > 0, JSON.stringify(run));
   assert.equal(run.floor, 1);
   assert.equal(run.state, 'running');
+});
+
+test('the web view\'s processor time a frame is read over the measured window alone', () => {
+  const at = (ms, web, main, view) => ({ at: ms, times: { WebKitWebProces: web, 'WebKitWebProces:main': main, kl_webview_benc: view } });
+  // samples 200 ms apart; what was spent before and after the window is not counted
+  const samples = [at(0, 0, 0, 0), at(1000, 500, 400, 50), at(1200, 600, 480, 60), at(3200, 1600, 1280, 160), at(3400, 5000, 5000, 900)];
+  const cases = [
+    // the window between two samples: their difference, over its frames
+    { span: { from: 1000, to: 3200, frames: 20 }, webProcess: 55, webProcessMain: 44, view: 5.5 },
+    // inside the samples' span: the rate between them, over the window's length alone
+    { span: { from: 1100, to: 3100, frames: 10 }, webProcess: 100, webProcessMain: 80, view: 10 },
+  ];
+  for (const c of cases) {
+    const got = timeAFrame(samples, c.span);
+    assert.equal(got.webProcess, c.webProcess, JSON.stringify(c.span));
+    assert.equal(got.webProcessMain, c.webProcessMain, JSON.stringify(c.span));
+    assert.equal(got.window, c.view, JSON.stringify(c.span));
+  }
+  // a window the samples do not enclose, or one without frames, gives no figure
+  assert.equal(timeAFrame(samples, { from: 3300, to: 3500, frames: 5 }), null);
+  assert.equal(timeAFrame(samples, { from: 1000, to: 3200, frames: 0 }), null);
+});
+
+test('a process tree\'s processor time is read by process, its main thread apart', () => {
+  let spin = 0;
+  for (const until = Date.now() + 50; Date.now() < until;) spin++;
+  const times = processTimes(process.pid);
+  assert.ok(spin > 0);
+  assert.ok(times.node >= times['node:main'] && times['node:main'] > 0, JSON.stringify(times));
 });
