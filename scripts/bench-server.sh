@@ -21,6 +21,8 @@
 #                                take none of the services' own (by default all the others)
 #   SCORE_SLOW_CLIENTS=N         connections holding unfinished headers in the slow-client
 #                                measure (256)
+#   KL_PG_SETTINGS='A=B C=D'     more settings of the throwaway PostgreSQL cluster, to look inside
+#                                it (shared_preload_libraries=pg_stat_statements) or to try one
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -387,7 +387,9 @@ class HttpServer::Gate : public httplib::TaskQueue {
           std::lock_guard lock(mutex_);
           for (auto& c : done) ready_list_.push_back(std::move(c));
         }
-        ready_.notify_all();
+        // One idle thread for each request: waking them all would have hundreds of threads race
+        // for every lone request.
+        for (std::size_t i = 0; i < done.size(); ++i) ready_.notify_one();
       }
     }
     for (auto& [c, owned] : waiting) closeNow(*owned);

@@ -14,7 +14,7 @@
 namespace scores {
 
 struct HttpSettings {
-  int threads = 64;                // request threads, each serving one whole request at a time
+  int threads = 256;               // request threads, each serving one whole request at a time
   int connections = 4096;          // open connections at once (capped by the descriptor limit)
   int requestMilliseconds = 1000;  // from a connection's opening, or its first byte after an idle
                                    // wait, until its request is in

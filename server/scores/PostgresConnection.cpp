@@ -27,6 +27,13 @@ constexpr int SCHEMA_LOCK_OBJECT = 2;
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
+const SqlStatement SCHEMA_SHARED_LOCK{"schema_shared_lock",
+                                      "SELECT pg_advisory_xact_lock_shared(CAST($1 AS INTEGER), CAST($2 AS INTEGER))",
+                                      {SqlType::Integer, SqlType::Integer}};
+const SqlStatement WRITE_QUEUE_LOCK{"write_queue_lock",
+                                    "SELECT pg_advisory_xact_lock(CAST($1 AS INTEGER), CAST($2 AS INTEGER))",
+                                    {SqlType::Integer, SqlType::Integer}};
+
 std::string errorOf(PGconn* conn) {
   std::string message = conn ? PQerrorMessage(conn) : "out of memory";
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
@@ -50,6 +57,9 @@ PostgresConnection::PostgresConnection(const std::string& conninfo) {
   exec("SET client_encoding = 'UTF8'");
   // "already exists, skipping" and the like are no news to the service.
   exec("SET client_min_messages = warning");
+  // The locks every write takes, parsed once per connection like the store's statements.
+  prepare(SCHEMA_SHARED_LOCK);
+  prepare(WRITE_QUEUE_LOCK);
 }
 
 PostgresConnection::~PostgresConnection() { PQfinish(conn_); }
@@ -192,12 +202,12 @@ std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Ste
       throw StoreError(std::string(sql) + ": " + errorOf(conn_));
   };
   queued = std::min(queued, steps.size());
-  static const std::string SCHEMA_SHARED_LOCK = lockSql("pg_advisory_xact_lock_shared", SCHEMA_LOCK_OBJECT);
-  static const std::string WRITE_QUEUE_LOCK = lockSql("pg_advisory_xact_lock", WRITE_LOCK_OBJECT);
+  static const std::vector<SqlValue> SCHEMA_LOCK_KEY{std::int64_t{WRITE_LOCK_CLASS}, std::int64_t{SCHEMA_LOCK_OBJECT}};
+  static const std::vector<SqlValue> WRITE_LOCK_KEY{std::int64_t{WRITE_LOCK_CLASS}, std::int64_t{WRITE_LOCK_OBJECT}};
   sendText("BEGIN");
-  sendText(SCHEMA_SHARED_LOCK.c_str());
+  sendPrepared(SCHEMA_SHARED_LOCK, SCHEMA_LOCK_KEY);
   for (std::size_t i = 0; i < queued; ++i) sendPrepared(*steps[i].first, steps[i].second);
-  sendText(WRITE_QUEUE_LOCK.c_str());
+  sendPrepared(WRITE_QUEUE_LOCK, WRITE_LOCK_KEY);
   for (std::size_t i = queued; i < steps.size(); ++i) sendPrepared(*steps[i].first, steps[i].second);
   sendText("COMMIT");
   if (PQpipelineSync(conn_) != 1) throw StoreError("pipeline sync: " + errorOf(conn_));

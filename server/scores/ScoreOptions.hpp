@@ -8,7 +8,7 @@
 //                                  PGSSLMODE, ...); passwords come from a password file or
 //                                  PGPASSWORD, never from here
 //   --workers N                    store connections (16)
-//   --threads N                    request threads, each serving one whole request at a time (64)
+//   --threads N                    request threads, each serving one whole request at a time (256)
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,7 +23,9 @@ struct ScoreOptions {
   std::string sqlitePath;
   std::string postgres;
   int workers = 16;
-  int threads = 64;
+  // A submission holds its thread until its batch is stored: room for the batches in the
+  // database (two of 64 runs), as many forming, and the board's readers beside them.
+  int threads = 256;
 
   // Takes the flag and its value when it is one of the service's; sets `error` on a bad value.
   bool take(const std::string& flag, const std::string& value, std::string& error);

@@ -57,35 +57,47 @@ const SqlStatement RANK_OF{"rank_of",
                                "score_floor_slots") " AS BIGINT)",
                            {Integer, Integer}};
 
-// A batch in a few statements for a database across the network (lists: one column each), most
-// of them run beside other processes' writers; the writers' queue is held for two small ones.
-// First, the runs ahead of each run are counted on the board as this transaction finds it, with
-// the number of the last batch stored there (kept for the later statements). The runs are
-// stored and tallied; every tally's rows are taken in the order of their keys, so that two
-// batches never wait on each other's row locks in a ring. Then, in the queue, the batches stored
-// since that count are read and the batch is logged under the next number: the store adds those
-// batches' runs ahead of each run, and those of its own batch before it. Batches commit in the
-// order of their numbers, so the count saw those up to its number and none after. The ids
-// follow the batch's order.
-const SqlStatement AHEAD_OF_EACH{
-    "ahead_of_each",
-    "WITH fl AS MATERIALIZED (SELECT floor, SUM(runs) AS runs FROM score_floor_slots GROUP BY floor), "
-    "seen AS MATERIALIZED (SELECT COALESCE(MAX(seq), 0) AS seq FROM score_batches) "
+// A batch in two statements for a database across the network (lists: one column each): the
+// first runs beside other processes' writers, the second in the writers' queue, which is held
+// for it and the commit alone.
+// The first counts the runs ahead of each run on the board as this transaction finds it (one
+// snapshot for the whole statement, so its own rows are not counted), with the number of the
+// last batch stored there, kept for the queue's statement; and it stores and tallies the runs,
+// every tally's rows taken in the order of their keys, so that two batches never wait on each
+// other's row locks in a ring. The second, in the queue, reads the batches stored since that
+// count and logs this one under the next number: the store adds those batches' runs ahead of
+// each run, and those of its own batch before it. Batches commit in the order of their numbers,
+// so the count saw those up to its number and none after. The ids follow the batch's order.
+const SqlStatement STORE_BATCH{
+    "store_batch",
+    "WITH r AS MATERIALIZED (SELECT * FROM unnest($1::TEXT[], $2::BIGINT[], $3::BIGINT[], $4::BIGINT[], "
+    "$5::BIGINT[], $6::BIGINT[], $7::BIGINT[]) WITH ORDINALITY AS r(n, f, k, e, b, t, d, i)), "
+    "fl AS MATERIALIZED (SELECT floor, SUM(runs) AS runs FROM score_floor_slots GROUP BY floor), "
+    "seen AS MATERIALIZED (SELECT COALESCE(MAX(seq), 0) AS seq FROM score_batches), "
+    "stored AS (INSERT INTO scores (name, floor, kills, elite_kills, boss_kills, run_time, created_ms) "
+    "SELECT n, f, k, e, b, t, d FROM r ORDER BY i), "
+    "slots AS (INSERT INTO score_floor_slots (floor, slot, runs) SELECT f, $8, COUNT(*) FROM r GROUP BY f ORDER BY f "
+    "ON CONFLICT (floor, slot) DO UPDATE SET runs = score_floor_slots.runs + EXCLUDED.runs), "
+    "bands AS (INSERT INTO score_floor_bands (floor, band, runs) SELECT f, k / " KL_BAND
+    ", COUNT(*) FROM r GROUP BY f, k / " KL_BAND
+    " ORDER BY 1, 2 ON CONFLICT (floor, band) DO UPDATE SET runs = score_floor_bands.runs + EXCLUDED.runs), "
+    "kills AS (INSERT INTO score_floor_kills (floor, kills, runs) SELECT f, k, COUNT(*) FROM r GROUP BY f, k "
+    "ORDER BY f, k ON CONFLICT (floor, kills) DO UPDATE SET runs = score_floor_kills.runs + EXCLUDED.runs) "
     "SELECT CAST(" KL_AHEAD_OF("r.f", "r.k", "fl") " AS BIGINT), CAST(" KL_ALL_RUNS(
         "fl") " AS BIGINT), (SELECT seq FROM seen), set_config('kestralume.batches_seen', "
-              "CAST((SELECT seq FROM seen) AS TEXT), true) "
-              "FROM unnest($1::BIGINT[], $2::BIGINT[]) WITH ORDINALITY AS r(f, k, i) ORDER BY r.i",
-    {IntegerList, IntegerList}};
+              "CAST((SELECT seq FROM seen) AS TEXT), true) FROM r ORDER BY r.i",
+    {TextList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList, Integer}};
 #define KL_SEEN "CAST(current_setting('kestralume.batches_seen') AS BIGINT)"
-const SqlStatement BATCHES_SINCE{"batches_since",
-                                 "SELECT b.seq, u.f, u.k FROM score_batches b CROSS JOIN LATERAL "
-                                 "unnest(b.floors, b.kills) AS u(f, k) WHERE b.seq > " KL_SEEN " ORDER BY b.seq",
-                                 {}};
-const SqlStatement LOG_BATCH{"log_batch",
-                             "INSERT INTO score_batches (seq, floors, kills) "
-                             "SELECT COALESCE(MAX(seq), 0) + 1, $1::BIGINT[], $2::BIGINT[] FROM score_batches "
-                             "RETURNING seq",
-                             {IntegerList, IntegerList}};
+// The runs of the batches stored since the count, in the order of their numbers, then this
+// batch's own number with -1 for floor and kills: the log's read does not see the row its
+// statement adds.
+const SqlStatement LOG_BATCH{
+    "log_batch",
+    "WITH logged AS (INSERT INTO score_batches (seq, floors, kills) "
+    "SELECT COALESCE(MAX(seq), 0) + 1, $1::BIGINT[], $2::BIGINT[] FROM score_batches RETURNING seq) "
+    "SELECT b.seq, u.f, u.k FROM score_batches b CROSS JOIN LATERAL unnest(b.floors, b.kills) AS u(f, k) "
+    "WHERE b.seq > " KL_SEEN " UNION ALL SELECT seq, -1, -1 FROM logged ORDER BY 1",
+    {IntegerList, IntegerList}};
 // The log keeps far more batches than are stored while one writer's transaction runs (a writer
 // that finds its count's successors gone fails rather than rank without them); now and then a
 // writer drops the older ones.
@@ -93,30 +105,13 @@ const SqlStatement DROP_OLD_BATCHES{
     "drop_old_batches", "DELETE FROM score_batches WHERE seq <= " KL_SEEN " - 4096", {}};
 constexpr std::uint32_t DROP_OLD_BATCHES_EVERY = 64;
 #undef KL_SEEN
-const SqlStatement INSERT_EACH{
-    "insert_each",
-    "INSERT INTO scores (name, floor, kills, elite_kills, boss_kills, run_time, created_ms) "
-    "SELECT n, f, k, e, b, t, d FROM unnest($1::TEXT[], $2::BIGINT[], $3::BIGINT[], $4::BIGINT[], $5::BIGINT[], "
-    "$6::BIGINT[], $7::BIGINT[]) WITH ORDINALITY AS r(n, f, k, e, b, t, d, i) ORDER BY r.i",
-    {TextList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList}};
-const SqlStatement TALLY_EACH_FLOOR{
-    "tally_each_floor",
-    "INSERT INTO score_floor_slots (floor, slot, runs) "
-    "SELECT f, $2, COUNT(*) FROM unnest($1::BIGINT[]) AS r(f) GROUP BY f ORDER BY f "
-    "ON CONFLICT (floor, slot) DO UPDATE SET runs = score_floor_slots.runs + EXCLUDED.runs",
-    {IntegerList, Integer}};
-const SqlStatement TALLY_EACH_FLOOR_BAND{
-    "tally_each_floor_band",
-    "INSERT INTO score_floor_bands (floor, band, runs) "
-    "SELECT f, k / " KL_BAND ", COUNT(*) FROM unnest($1::BIGINT[], $2::BIGINT[]) AS r(f, k) GROUP BY f, k / " KL_BAND
-    " ORDER BY 1, 2 ON CONFLICT (floor, band) DO UPDATE SET runs = score_floor_bands.runs + EXCLUDED.runs",
-    {IntegerList, IntegerList}};
-const SqlStatement TALLY_EACH_FLOOR_KILLS{
-    "tally_each_floor_kills",
-    "INSERT INTO score_floor_kills (floor, kills, runs) "
-    "SELECT f, k, COUNT(*) FROM unnest($1::BIGINT[], $2::BIGINT[]) AS r(f, k) GROUP BY f, k ORDER BY f, k "
-    "ON CONFLICT (floor, kills) DO UPDATE SET runs = score_floor_kills.runs + EXCLUDED.runs",
-    {IntegerList, IntegerList}};
+// What a new connection reads before its first write: the rank's tallies and the log.
+const SqlStatement COUNT_AHEAD{
+    "count_ahead",
+    "WITH fl AS MATERIALIZED (SELECT floor, SUM(runs) AS runs FROM score_floor_slots "
+    "GROUP BY floor) SELECT CAST(" KL_AHEAD_OF("$1", "$2", "fl") " AS BIGINT), CAST(" KL_ALL_RUNS(
+        "fl") " AS BIGINT), (SELECT COALESCE(MAX(seq), 0) FROM score_batches)",
+    {Integer, Integer}};
 #undef KL_AHEAD_OF
 #undef KL_ALL_RUNS
 
@@ -165,7 +160,7 @@ std::vector<std::string> schema(const SqlConnection& connection) {
       "INSERT INTO score_floor_kills (floor, kills, runs) SELECT floor, kills, COUNT(*) FROM scores "
       "WHERE NOT EXISTS (SELECT 1 FROM score_floor_kills) GROUP BY floor, kills",
   };
-  // The log of batches that a database taking lists ranks by (see AHEAD_OF_EACH).
+  // The log of batches that a database taking lists ranks by (see STORE_BATCH).
   if (connection.takesLists())
     statements.push_back(
         "CREATE TABLE IF NOT EXISTS score_batches (seq BIGINT PRIMARY KEY, floors BIGINT[] NOT NULL, kills BIGINT[] "
@@ -194,9 +189,7 @@ ScoreStore::ScoreStore(std::unique_ptr<SqlConnection> connection, Schema made)
   for (const SqlStatement* s : {&TOP_BY_FLOOR, &TOP_BY_KILLS, &TOP_BY_ELITE_KILLS, &COUNT_SCORES})
     connection_->prepare(*s);
   if (connection_->takesLists()) {
-    for (const SqlStatement* s : {&AHEAD_OF_EACH, &INSERT_EACH, &TALLY_EACH_FLOOR, &TALLY_EACH_FLOOR_BAND,
-                                  &TALLY_EACH_FLOOR_KILLS, &BATCHES_SINCE, &LOG_BATCH, &DROP_OLD_BATCHES})
-      connection_->prepare(*s);
+    for (const SqlStatement* s : {&STORE_BATCH, &LOG_BATCH, &DROP_OLD_BATCHES, &COUNT_AHEAD}) connection_->prepare(*s);
   } else {
     for (const SqlStatement* s : {&INSERT_SCORE, &TALLY_FLOOR, &TALLY_FLOOR_BAND, &TALLY_FLOOR_KILLS, &RANK_OF})
       connection_->prepare(*s);
@@ -245,21 +238,19 @@ std::vector<RankPosition> ScoreStore::addAsLists(const std::vector<Dated>& runs)
   auto aheadOf = [&](std::int64_t floor, std::int64_t kill, std::size_t i) {
     return floor > floors[i] || (floor == floors[i] && kill >= kills[i]) ? 1 : 0;
   };
-  std::vector<SqlConnection::Step> steps{{&AHEAD_OF_EACH, {floors, kills}}};
+  std::vector<SqlConnection::Step> steps{{&STORE_BATCH,
+                                          {names, floors, kills, eliteKills, bossKills, times, dates,
+                                           static_cast<std::int64_t>(random_() % FLOOR_SLOTS)}}};
   if (random_() % DROP_OLD_BATCHES_EVERY == 0) steps.push_back({&DROP_OLD_BATCHES, {}});
-  steps.push_back({&INSERT_EACH, {names, floors, kills, eliteKills, bossKills, times, dates}});
-  steps.push_back({&TALLY_EACH_FLOOR, {floors, static_cast<std::int64_t>(random_() % FLOOR_SLOTS)}});
-  steps.push_back({&TALLY_EACH_FLOOR_BAND, {floors, kills}});
-  steps.push_back({&TALLY_EACH_FLOOR_KILLS, {floors, kills}});
   const std::size_t queued = steps.size();
-  steps.push_back({&BATCHES_SINCE, {}});
   steps.push_back({&LOG_BATCH, {floors, kills}});
   auto results = connection_->write(steps, queued);
-  if (results.size() != steps.size() || results[0].size() != runs.size() || results.back().size() != 1)
+  if (results.size() != steps.size() || results[0].size() != runs.size() || results.back().empty())
     throw StoreError("ranks returned too few rows");
   const auto& counted = results[0];
-  const auto& since = results[queued];
-  std::int64_t seen = integerAt(counted[0], 2), mine = integerAt(results.back()[0], 0);
+  std::vector<SqlRow> since = results.back();
+  std::int64_t seen = integerAt(counted[0], 2), mine = integerAt(since.back(), 0);
+  since.pop_back();
   // Every batch between the count and this one must be in the log, or a rank would miss its runs.
   std::int64_t batches = 0, last = seen;
   for (const SqlRow& row : since) {
@@ -292,8 +283,7 @@ std::vector<ScoreRow> ScoreStore::top(SortKey key, int limit) {
 }
 
 void ScoreStore::warm() {
-  if (connection_->takesLists())
-    connection_->run(AHEAD_OF_EACH, {std::vector<std::int64_t>{1}, std::vector<std::int64_t>{0}});
+  if (connection_->takesLists()) connection_->run(COUNT_AHEAD, {std::int64_t{1}, std::int64_t{0}});
   else connection_->run(RANK_OF, {std::int64_t{1}, std::int64_t{0}});
   for (SortKey key : {SortKey::Floor, SortKey::Kills, SortKey::EliteKills}) top(key, 1);
 }

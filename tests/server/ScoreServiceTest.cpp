@@ -1,6 +1,7 @@
 // The score service as a player's page and the desktop host meet it: the real server on a
 // loopback port over its real store, SQLite and PostgreSQL alike.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -442,6 +443,34 @@ TEST_P(ScoreServiceTest, SlowClientsNeverHoldUpOrdinaryRequests) {
   EXPECT_EQ(std::string(answer, std::max<ssize_t>(0, ::recv(late, answer, sizeof answer - 1, 0))).substr(0, 12),
             "HTTP/1.1 408");
   ::close(late);
+}
+
+// Submissions waiting for their batch hold a request thread each, as long as another writer
+// holds the database: a crowd of them leaves threads to answer the board meanwhile, and every
+// one of them is stored once the writer is done.
+TEST_P(ScoreServiceTest, ACrowdWaitingOnTheDatabasesWritersLeavesTheBoardAnswered) {
+  ASSERT_EQ(post(entryBody("Before", 3, 1)).status, 201);
+  auto writer = testStore->holdWriters();
+  constexpr int CROWD = 160;
+  std::atomic<int> stored{0};
+  std::vector<std::thread> crowd;
+  crowd.reserve(CROWD);
+  for (int i = 0; i < CROWD; ++i)
+    crowd.emplace_back([&, i] {
+      if (post(entryBody("Crowd", 1 + i % 5, i % 7)).status == 201) ++stored;
+    });
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // Within SQLite's own wait for a busy file (5 s), after which the held batch would fail.
+  auto c = client(scoreService);
+  c.set_read_timeout(4);
+  Answer board = toAnswer(c.Get("/api/scores?limit=3"));
+  writer->rollback();
+  writer.reset();
+  for (auto& t : crowd) t.join();
+  EXPECT_EQ(board.status, 200) << "the board was not answered while the crowd waited";
+  EXPECT_EQ(board.body.find("Crowd"), std::string::npos);
+  EXPECT_EQ(stored, CROWD);
+  EXPECT_EQ(testStore->count(), CROWD + 1);
 }
 
 // A client that asks to be told to go on before sending its body is told so, not held until

@@ -94,10 +94,24 @@ bool PgCluster::start(const std::string& workDir, std::string& error) {
     error = "initdb failed (" + std::to_string(rc) + "): " + tail(initLog);
     return false;
   }
-  pid_ = spawnAs(user_,
-                 {bin + "/postgres", "-D", data, "-k", socketDir_, "-c", "listen_addresses=", "-c",
-                  "synchronous_commit=off", "-c", "max_connections=200"},
-                 serverLog);
+  std::vector<std::string> server{bin + "/postgres",
+                                  "-D",
+                                  data,
+                                  "-k",
+                                  socketDir_,
+                                  "-c",
+                                  "listen_addresses=",
+                                  "-c",
+                                  "synchronous_commit=off",
+                                  "-c",
+                                  "max_connections=200"};
+  // KL_PG_SETTINGS: more "name=value" settings of the server, apart by spaces, to look inside a
+  // bench's database (shared_preload_libraries=pg_stat_statements, log_lock_waits=on).
+  if (const char* more = std::getenv("KL_PG_SETTINGS")) {
+    std::istringstream words(more);
+    for (std::string word; words >> word;) server.insert(server.end(), {"-c", word});
+  }
+  pid_ = spawnAs(user_, server, serverLog);
   if (pid_ < 0) {
     error = "cannot start postgres";
     return false;

@@ -51,6 +51,12 @@ class SqliteStore : public TestStore {
         std::make_unique<scores::SqliteConnection>(path_, std::make_shared<std::mutex>()));
   }
 
+  std::unique_ptr<scores::SqlConnection> holdWriters() const override {
+    auto held = std::make_unique<scores::SqliteConnection>(path_, std::make_shared<std::mutex>());
+    held->beginWrite();
+    return held;
+  }
+
   void exec(const std::string& sql) const override {
     sqlite3* db = nullptr;
     bool ok = sqlite3_open(path_.c_str(), &db) == SQLITE_OK &&
@@ -121,6 +127,12 @@ class PostgresStore : public TestStore {
 
   std::unique_ptr<scores::ScoreStore> open() const override {
     return std::make_unique<scores::ScoreStore>(std::make_unique<scores::PostgresConnection>(cluster_.conninfo()));
+  }
+
+  std::unique_ptr<scores::SqlConnection> holdWriters() const override {
+    auto held = std::make_unique<scores::PostgresConnection>(cluster_.conninfo());
+    held->beginWrite();
+    return held;
   }
 
   void exec(const std::string& sql) const override {

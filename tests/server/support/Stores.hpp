@@ -20,6 +20,9 @@ class TestStore {
   virtual std::int64_t count() const = 0;
   // The service's own store over the current database, used beside the service.
   virtual std::unique_ptr<scores::ScoreStore> open() const = 0;
+  // A connection of the test's own inside a write transaction, which holds every other writer
+  // back until it is rolled back or closed.
+  virtual std::unique_ptr<scores::SqlConnection> holdWriters() const = 0;
   // Runs one statement of the test's own on the database.
   virtual void exec(const std::string& sql) const = 0;
   // Starts over with an empty database.
