@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  scores::HttpServer server(scoreOptions.http());
+  scores::HttpServer server(scores::pageServerSettings(scoreOptions.http()));
   if (scoreOptions.enabled()) {
     std::shared_ptr<scores::StorePool> pool;
     try {

@@ -72,6 +72,12 @@ long long contentLength(const std::string& bytes, std::size_t end) {
 
 }  // namespace
 
+HttpSettings pageServerSettings(HttpSettings settings) {
+  settings.openedMilliseconds = std::max(settings.openedMilliseconds, 15000);
+  settings.keepAliveSeconds = std::max(settings.keepAliveSeconds, 15);
+  return settings;
+}
+
 bool parsePort(const std::string& text, bool anyAllowed, int& port, std::string& error) {
   long long n = 0;
   bool digits = !text.empty() && text.size() <= 6 &&
@@ -91,7 +97,7 @@ struct HttpServer::Connection {
   std::size_t used = 0;  // of `bytes`, taken by the library
   std::size_t scanned = 0;
   int served = 0;
-  bool idle = false;  // kept alive after a request, nothing of the next one in yet
+  bool idle = false;  // new or kept alive after a request, nothing of the next one in yet
   Clock::time_point deadline;
 
   std::size_t headEnd = 0;  // just past the blank line that ends the headers; 0: not in yet
@@ -245,7 +251,9 @@ class HttpServer::Gate : public httplib::TaskQueue {
       return;
     }
     ++open_;
-    c->deadline = Clock::now() + std::chrono::milliseconds(settings_.requestMilliseconds);
+    // Nothing of a request in yet: the request's own limit starts with its first byte.
+    c->idle = true;
+    c->deadline = Clock::now() + std::chrono::milliseconds(settings_.openedMilliseconds);
     incoming_.push_back(std::move(c));
     lock.unlock();
     poke();

@@ -794,6 +794,42 @@ TEST(PageServerTest, ServesThePageAndTheScoresTogether) {
   fs::remove_all(work);
 }
 
+// A browser opens connections before it needs them and sends on them seconds later, and keeps
+// a used one for its next request: the page server must still be there on both, where the score
+// service's short limits would have closed them under the browser's request.
+TEST(PageServerTest, AConnectionSilentOrIdleForSecondsIsStillAnswered) {
+  namespace fs = std::filesystem;
+  fs::path work = fs::path(KL_SERVER_TEST_WORK) / ("page-idle-" + std::to_string(getpid()));
+  fs::create_directories(work / "page");
+  std::ofstream(work / "page/index.html") << "<!DOCTYPE html><title>KESTRALUME</title>";
+  ServiceProcess server;
+  std::string error;
+  ASSERT_TRUE(
+      server.start(KL_PAGE_SERVER_BIN, {"--root", (work / "page").string(), "--port", "0", "--store", "none"}, error))
+      << error;
+  const std::string get = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  auto answered = [&](int fd) {
+    if (::send(fd, get.data(), get.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(get.size())) return std::string();
+    std::string in;
+    char chunk[4096];
+    while (in.find("KESTRALUME") == std::string::npos && closedWithin(fd, 3000)) {
+      ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      in.append(chunk, static_cast<std::size_t>(n));
+    }
+    return in.substr(0, 12);
+  };
+  int fd = rawConnection(server.port());
+  ASSERT_GE(fd, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past both of the service's limits
+  EXPECT_EQ(answered(fd), "HTTP/1.1 200") << "a connection opened ahead of its request";
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_EQ(answered(fd), "HTTP/1.1 200") << "a kept-alive connection used again";
+  ::close(fd);
+  server.stop();
+  fs::remove_all(work);
+}
+
 // Both programs take a port of 1 to 65535 (or 0, any free one) and refuse anything else with
 // a message saying so, instead of listening somewhere else.
 TEST(ServerPortTest, PortsOutsideTheRangeAreRefused) {
