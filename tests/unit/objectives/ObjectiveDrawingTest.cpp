@@ -50,14 +50,15 @@ TEST_F(ObjectiveDrawingTest, EachKindDrawsAndLeavesTheCanvasClean) {
   }
 }
 
-// On the frame's world canvas with its glow layer, the letters' tiles, the relays and the
-// ascension gate (its rings and the guidance path to it) draw sharp there and put their shadow
+// On the frame's world canvas with its glow layer, the letters' tiles, the relays, the mirror's
+// phantom and its echoes, and the ascension gate (its rings and the guidance path to it) draw
+// sharp there and put their shadow
 // blurs into the glow layer; with glows off they keep their blur on the canvas.
 TEST_F(ObjectiveDrawingTest, OnTheLayeredFrameTheGlowsGoToTheGlowLayer) {
   struct Case {
     const char* id;  // none: the ascension gate
     int floor;
-  } cases[] = {{"word", 7}, {"relay", 4}, {nullptr, 14}};
+  } cases[] = {{"word", 7}, {"relay", 4}, {"mirror", 11}, {nullptr, 14}};
   platform::Canvas2D& ctx = platform.canvas.mainCanvas();
   auto layer = platform.canvas.createOffscreen(200, 150);
   platform::GlowSprites sprites(platform.canvas);
@@ -68,7 +69,8 @@ TEST_F(ObjectiveDrawingTest, OnTheLayeredFrameTheGlowsGoToTheGlowLayer) {
     std::unique_ptr<objectives::FloorObjective> objective =
         c.id ? objectives::findObjectiveDef(c.id)->make(floor(), c.floor)
              : std::make_unique<objectives::AscensionGate>(floor(), c.floor);
-    for (int i = 0; i < 60; ++i) objective->update(1.0 / 60);
+    // three seconds on the spot: the phantom exists
+    for (int i = 0; i < 180; ++i) objective->update(1.0 / 60);
     for (bool layered : {true, false}) {
       SCOPED_TRACE(layered);
       ctx.setGlowSprites(layered ? &sprites : nullptr);
