@@ -127,22 +127,18 @@ void AscensionGate::draw(platform::Canvas2D& ctx) {
       c.stroke();
     }
   });
-  platform::drawGlowing(ctx, 18, SECURE_COLOR, [&](platform::Canvas2D& c) {
-    c.setStrokeStyle(SECURE_COLOR);
-    c.setLineWidth(5);
-    c.beginPath();
-    c.arc(gate.x, gate.y, r + 13, -core::PI / 2, -core::PI / 2 + core::TAU * (activateProgress / activateTime));
-    c.stroke();
-  });
-  if (secured) {
-    platform::drawGlowing(ctx, 18, CACHE_COLOR, [&](platform::Canvas2D& c) {
-      c.setStrokeStyle(CACHE_COLOR);
+  // a progress ring from the top, clockwise
+  auto progressRing = [&](const char* color, double radius, double done) {
+    platform::drawGlowing(ctx, 18, color, [&](platform::Canvas2D& c) {
+      c.setStrokeStyle(color);
       c.setLineWidth(5);
       c.beginPath();
-      c.arc(gate.x, gate.y, r + 23, -core::PI / 2, -core::PI / 2 + core::TAU * (cacheProgress / cacheTime));
+      c.arc(gate.x, gate.y, radius, -core::PI / 2, -core::PI / 2 + core::TAU * done);
       c.stroke();
     });
-  }
+  };
+  progressRing(SECURE_COLOR, r + 13, activateProgress / activateTime);
+  if (secured) progressRing(CACHE_COLOR, r + 23, cacheProgress / cacheTime);
 
   ctx.setGlobalAlpha(0.16 + 0.1 * pulse);
   ctx.setFillStyle(GATE_COLOR);
