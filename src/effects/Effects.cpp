@@ -291,22 +291,25 @@ void Effects::drawDeathMarks(platform::Canvas2D& ctx) const {
     const bool boss = m.label == "BOSS";
     ctx.save();
     ctx.setGlobalAlpha(1 - k);
-    ctx.setStrokeStyle(m.color);
-    ctx.setShadowColor(m.color);
-    ctx.setShadowBlur(22);
-    ctx.setLineWidth(boss ? 5 : 3);
     ctx.translate(m.x, m.y);
     const double turn = 0.65 * core::PI * k;
     ctx.rotate(turn);
     const double rad = m.radius * (0.35 + 0.65 * k);
-    ctx.beginPath();
-    ctx.regularPolygon(0, 0, rad, m.sides);
-    ctx.stroke();
+    // on the layered frame both glows go to the glow layer, drawn there at its scale
+    platform::drawGlowing(ctx, 22, m.color, [&](platform::Canvas2D& c) {
+      c.setStrokeStyle(m.color);
+      c.setLineWidth(boss ? 5 : 3);
+      c.beginPath();
+      c.regularPolygon(0, 0, rad, m.sides);
+      c.stroke();
+    });
     ctx.rotate(-turn);
-    ctx.setFillStyle(m.color);
-    ctx.setFont(boss ? "800 15px system-ui" : "800 10px system-ui");
-    ctx.setTextAlign("center");
-    ctx.fillText(m.label, 0, -m.radius * (0.45 + 0.75 * k));
+    platform::drawGlowing(ctx, 22, m.color, [&](platform::Canvas2D& c) {
+      c.setFillStyle(m.color);
+      c.setFont(boss ? "800 15px system-ui" : "800 10px system-ui");
+      c.setTextAlign("center");
+      c.fillText(m.label, 0, -m.radius * (0.45 + 0.75 * k));
+    });
     ctx.restore();
   }
 }
@@ -315,15 +318,15 @@ void Effects::drawWaves(platform::Canvas2D& ctx) const {
   for (const RelicWave& w : relicWaves) {
     const double p = 1 - w.life / w.maxLife;
     ctx.save();
-    ctx.setLineDash({12, 7});
-    ctx.setStrokeStyle(w.color);
-    ctx.setShadowColor(w.color);
-    ctx.setShadowBlur(18);
     ctx.setGlobalAlpha(0.9 * (1 - p));
-    ctx.setLineWidth(5 - 3 * p);
-    ctx.beginPath();
-    ctx.arc(w.x, w.y, w.radius * (0.25 + 0.75 * p), 0, core::TAU);
-    ctx.stroke();
+    platform::drawGlowing(ctx, 18, w.color, [&](platform::Canvas2D& c) {
+      c.setLineDash({12, 7});
+      c.setStrokeStyle(w.color);
+      c.setLineWidth(5 - 3 * p);
+      c.beginPath();
+      c.arc(w.x, w.y, w.radius * (0.25 + 0.75 * p), 0, core::TAU);
+      c.stroke();
+    });
     ctx.restore();
   }
 }

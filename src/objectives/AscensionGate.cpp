@@ -7,6 +7,7 @@
 #include "i18n/I18n.hpp"
 #include "objectives/ObjectiveHelpers.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/GlowSprites.hpp"
 
 namespace objectives {
 namespace {
@@ -115,34 +116,30 @@ void AscensionGate::draw(platform::Canvas2D& ctx) {
   drawGuidancePath(ctx, time);
 
   ctx.save();
-  ctx.setShadowColor(GATE_COLOR);
-  ctx.setShadowBlur(22 + 14 * pulse);
-  ctx.setStrokeStyle("rgba(114, 220, 255, 0.7)");
-  ctx.setLineWidth(4);
-  for (int i = 0; i < 3; ++i) {
-    const double s = time * (1.6 + 0.3 * i) + 2 * i;
-    ctx.beginPath();
-    ctx.arc(gate.x, gate.y, r - 13 * i, s, s + 1.35 * core::PI);
-    ctx.stroke();
-  }
+  // the glows go to the glow layer on the layered frame
+  platform::drawGlowing(ctx, 22 + 14 * pulse, GATE_COLOR, [&](platform::Canvas2D& c) {
+    c.setStrokeStyle("rgba(114, 220, 255, 0.7)");
+    c.setLineWidth(4);
+    for (int i = 0; i < 3; ++i) {
+      const double s = time * (1.6 + 0.3 * i) + 2 * i;
+      c.beginPath();
+      c.arc(gate.x, gate.y, r - 13 * i, s, s + 1.35 * core::PI);
+      c.stroke();
+    }
+  });
+  // a progress ring from the top, clockwise
+  auto progressRing = [&](const char* color, double radius, double done) {
+    platform::drawGlowing(ctx, 18, color, [&](platform::Canvas2D& c) {
+      c.setStrokeStyle(color);
+      c.setLineWidth(5);
+      c.beginPath();
+      c.arc(gate.x, gate.y, radius, -core::PI / 2, -core::PI / 2 + core::TAU * done);
+      c.stroke();
+    });
+  };
+  progressRing(SECURE_COLOR, r + 13, activateProgress / activateTime);
+  if (secured) progressRing(CACHE_COLOR, r + 23, cacheProgress / cacheTime);
 
-  ctx.setShadowColor(SECURE_COLOR);
-  ctx.setStrokeStyle(SECURE_COLOR);
-  ctx.setShadowBlur(18);
-  ctx.setLineWidth(5);
-  ctx.beginPath();
-  ctx.arc(gate.x, gate.y, r + 13, -core::PI / 2, -core::PI / 2 + core::TAU * (activateProgress / activateTime));
-  ctx.stroke();
-
-  if (secured) {
-    ctx.setShadowColor(CACHE_COLOR);
-    ctx.setStrokeStyle(CACHE_COLOR);
-    ctx.beginPath();
-    ctx.arc(gate.x, gate.y, r + 23, -core::PI / 2, -core::PI / 2 + core::TAU * (cacheProgress / cacheTime));
-    ctx.stroke();
-  }
-
-  ctx.setShadowBlur(0);
   ctx.setGlobalAlpha(0.16 + 0.1 * pulse);
   ctx.setFillStyle(GATE_COLOR);
   ctx.beginPath();
@@ -167,29 +164,33 @@ void AscensionGate::drawGuidancePath(platform::Canvas2D& ctx, double time) const
   const char* color = secured ? CACHE_COLOR : GATE_COLOR;
 
   ctx.save();
-  ctx.setStrokeStyle(color);
-  ctx.setShadowColor(color);
-  ctx.setShadowBlur(13);
   ctx.setGlobalAlpha(0.62);
-  ctx.setLineWidth(4);
-  // The dashes march towards the gate.
-  ctx.setLineDash({18, 15});
-  ctx.setLineDashOffset(-82 * time);
-  ctx.beginPath();
-  ctx.moveTo(px + ux * start, py + uy * start);
-  ctx.lineTo(px + ux * end, py + uy * end);
-  ctx.stroke();
-  ctx.setLineDash({});
+  // The dashes march towards the gate; the glows go to the glow layer on the layered frame.
+  platform::drawGlowing(ctx, 13, color, [&](platform::Canvas2D& c) {
+    c.setStrokeStyle(color);
+    c.setLineWidth(4);
+    c.setLineDash({18, 15});
+    c.setLineDashOffset(-82 * time);
+    c.beginPath();
+    c.moveTo(px + ux * start, py + uy * start);
+    c.lineTo(px + ux * end, py + uy * end);
+    c.stroke();
+    c.setLineDash({});
+  });
   const double angle = std::atan2(uy, ux);
   for (double offset = 105; offset < end; offset += 125) {
     ctx.save();
     ctx.translate(px + ux * offset, py + uy * offset);
     ctx.rotate(angle);
-    ctx.beginPath();
-    ctx.moveTo(-9, -8);
-    ctx.lineTo(4, 0);
-    ctx.lineTo(-9, 8);
-    ctx.stroke();
+    platform::drawGlowing(ctx, 13, color, [&](platform::Canvas2D& c) {
+      c.setStrokeStyle(color);
+      c.setLineWidth(4);
+      c.beginPath();
+      c.moveTo(-9, -8);
+      c.lineTo(4, 0);
+      c.lineTo(-9, 8);
+      c.stroke();
+    });
     ctx.restore();
   }
   ctx.restore();

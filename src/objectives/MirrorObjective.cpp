@@ -6,6 +6,7 @@
 #include "i18n/I18n.hpp"
 #include "objectives/KindTools.hpp"
 #include "objectives/TimedObjective.hpp"
+#include "platform/GlowSprites.hpp"
 
 namespace objectives {
 namespace {
@@ -139,57 +140,59 @@ void MirrorObjective::drawPhantomFigure(platform::Canvas2D& ctx, const Phantom& 
   ctx.stroke();
   ctx.setLineDash({});
 
+  // the glows go to the glow layer on the layered frame
   ctx.setGlobalAlpha(alpha * 0.48);
-  ctx.setLineWidth(2);
-  ctx.setShadowColor(DANGER);
-  ctx.setShadowBlur(9);
-  for (int s = -1; s <= 1; ++s) {
-    const double ox = 7 * s * -dy;
-    const double oy = 7 * s * dx;
-    const double control = 20 + 3 * s;
-    const double end = 28 + 4 * std::abs(s);
-    ctx.beginPath();
-    ctx.moveTo(-10 * dx + ox, -10 * dy + oy);
-    ctx.quadraticCurveTo(-control * dx + ox, -control * dy + oy, -end * dx + 0.45 * ox, -end * dy + 0.45 * oy);
-    ctx.stroke();
-  }
+  platform::drawGlowing(ctx, 9, DANGER, [&](platform::Canvas2D& c) {
+    c.setStrokeStyle(DANGER);
+    c.setLineWidth(2);
+    for (int s = -1; s <= 1; ++s) {
+      const double ox = 7 * s * -dy;
+      const double oy = 7 * s * dx;
+      const double control = 20 + 3 * s;
+      const double end = 28 + 4 * std::abs(s);
+      c.beginPath();
+      c.moveTo(-10 * dx + ox, -10 * dy + oy);
+      c.quadraticCurveTo(-control * dx + ox, -control * dy + oy, -end * dx + 0.45 * ox, -end * dy + 0.45 * oy);
+      c.stroke();
+    }
+  });
 
   ctx.setGlobalAlpha(alpha);
-  ctx.setStrokeStyle(DANGER);
-  ctx.setShadowBlur(18);
-  ctx.setFillStyle("rgba(31, 4, 19, 0.88)");
-  ctx.setLineWidth(2.4);
-  ctx.beginPath();
-  ctx.roundRect(-14 + 0.15 * glitch, -14, 28, 28, 6);
-  ctx.fill();
-  ctx.stroke();
+  platform::drawGlowing(ctx, 18, DANGER, [&](platform::Canvas2D& c) {
+    c.setStrokeStyle(DANGER);
+    c.setFillStyle("rgba(31, 4, 19, 0.88)");
+    c.setLineWidth(2.4);
+    c.beginPath();
+    c.roundRect(-14 + 0.15 * glitch, -14, 28, 28, 6);
+    c.fill();
+    c.stroke();
+  });
 
   ctx.setGlobalAlpha(alpha * 0.34);
-  ctx.setStrokeStyle(ECHO);
-  ctx.setShadowColor(ECHO);
-  ctx.setShadowBlur(8);
-  ctx.setLineWidth(1.5);
-  ctx.beginPath();
-  ctx.roundRect(-12 - glitch, -14, 28, 28, 6);
-  ctx.stroke();
+  platform::drawGlowing(ctx, 8, ECHO, [&](platform::Canvas2D& c) {
+    c.setStrokeStyle(ECHO);
+    c.setLineWidth(1.5);
+    c.beginPath();
+    c.roundRect(-12 - glitch, -14, 28, 28, 6);
+    c.stroke();
+  });
 
   ctx.setGlobalAlpha(alpha);
-  ctx.setShadowColor(DANGER);
-  ctx.setShadowBlur(5);
-  ctx.setFillStyle("#ffd9e3");
-  ctx.setStrokeStyle("#ffd9e3");
-  ctx.setLineWidth(1.5);
-  for (double ex : {-5.0, 5.0}) {
-    ctx.beginPath();
-    ctx.arc(ex + lookX, -3 + lookY, 2.3, 0, core::TAU);
-    ctx.fill();
-  }
-  ctx.beginPath();
-  ctx.moveTo(-4 + lookX, 6 + lookY);
-  ctx.quadraticCurveTo(lookX, 3 + lookY, 4 + lookX, 6 + lookY);
-  ctx.stroke();
+  platform::drawGlowing(ctx, 5, DANGER, [&](platform::Canvas2D& c) {
+    c.setFillStyle("#ffd9e3");
+    c.setStrokeStyle("#ffd9e3");
+    c.setLineWidth(1.5);
+    for (double ex : {-5.0, 5.0}) {
+      c.beginPath();
+      c.arc(ex + lookX, -3 + lookY, 2.3, 0, core::TAU);
+      c.fill();
+    }
+    c.beginPath();
+    c.moveTo(-4 + lookX, 6 + lookY);
+    c.quadraticCurveTo(lookX, 3 + lookY, 4 + lookX, 6 + lookY);
+    c.stroke();
+  });
 
-  ctx.setShadowBlur(0);
   for (int i = -1; i <= 1; ++i) {
     ctx.setGlobalAlpha(alpha * (0.18 + 0.06 * (i + 1)));
     ctx.setFillStyle(i == 0 ? ECHO : DANGER);

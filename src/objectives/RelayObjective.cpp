@@ -7,6 +7,7 @@
 #include "core/RunRandom.hpp"
 #include "i18n/I18n.hpp"
 #include "objectives/KindTools.hpp"
+#include "platform/GlowSprites.hpp"
 
 namespace objectives {
 
@@ -73,13 +74,17 @@ void RelayObjective::draw(platform::Canvas2D& ctx) {
     ctx.translate(relay.x, relay.y);
     ctx.rotate(relay.spin);
     ctx.setGlobalAlpha(relay.synced ? 0.28 : current ? 1.0 : 0.5);
-    ctx.setStrokeStyle(color);
-    ctx.setShadowColor(color);
-    ctx.setShadowBlur(current ? 20 : 8);
-    ctx.setLineWidth(current ? 4 : 2);
-    ctx.strokeRect(-18, -18, 36, 36);
+    platform::drawGlowing(ctx, current ? 20 : 8, color, [&](platform::Canvas2D& c) {
+      c.setStrokeStyle(color);
+      c.setLineWidth(current ? 4 : 2);
+      c.strokeRect(-18, -18, 36, 36);
+    });
     ctx.rotate(core::PI / 4);
-    ctx.strokeRect(-10, -10, 20, 20);
+    platform::drawGlowing(ctx, current ? 20 : 8, color, [&](platform::Canvas2D& c) {
+      c.setStrokeStyle(color);
+      c.setLineWidth(current ? 4 : 2);
+      c.strokeRect(-10, -10, 20, 20);
+    });
     ctx.restore();
     if (!current) continue;
     ctx.save();

@@ -8,6 +8,7 @@
 #include "core/RunRandom.hpp"
 #include "i18n/I18n.hpp"
 #include "objectives/KindTools.hpp"
+#include "platform/GlowSprites.hpp"
 
 namespace objectives {
 
@@ -51,13 +52,13 @@ void WordObjective::draw(platform::Canvas2D& ctx) {
   for (const WordLetter& letter : letters) {
     if (letter.collected) continue;
     ctx.setGlobalAlpha(0.76 + 0.22 * pulse);
-    ctx.setFillStyle("#7ee0ff");
-    ctx.setShadowColor("#7ee0ff");
-    ctx.setShadowBlur(14 + 10 * pulse);
-    ctx.beginPath();
-    ctx.roundRect(letter.x - 22, letter.y - 22, 44, 44, 6);
-    ctx.fill();
-    ctx.setShadowBlur(0);
+    // the tile's glow goes to the glow layer on the layered frame
+    platform::drawGlowing(ctx, 14 + 10 * pulse, "#7ee0ff", [&](platform::Canvas2D& c) {
+      c.setFillStyle("#7ee0ff");
+      c.beginPath();
+      c.roundRect(letter.x - 22, letter.y - 22, 44, 44, 6);
+      c.fill();
+    });
     ctx.setStrokeStyle("rgba(255, 255, 255, 0.52)");
     ctx.setLineWidth(2);
     ctx.stroke();

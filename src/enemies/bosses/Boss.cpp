@@ -10,6 +10,7 @@
 #include "core/RunRandom.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "i18n/I18n.hpp"
+#include "platform/GlowSprites.hpp"
 #include "platform/Platform.hpp"
 
 namespace enemies {
@@ -268,26 +269,27 @@ void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
   // Relay buff ring.
   if (relayBuffed) {
     ctx.save();
-    ctx.setLineDash({7, 6});
-    ctx.setStrokeStyle("rgba(190, 123, 255, 0.88)");
-    ctx.setLineWidth(3);
-    ctx.setShadowColor("#be7bff");
-    ctx.setShadowBlur(18);
-    ctx.beginPath();
-    ctx.arc(x, y, r + 20, 0, core::TAU);
-    ctx.stroke();
+    platform::drawGlowing(ctx, 18, "#be7bff", [&](platform::Canvas2D& c) {
+      c.setLineDash({7, 6});
+      c.setStrokeStyle("rgba(190, 123, 255, 0.88)");
+      c.setLineWidth(3);
+      c.beginPath();
+      c.arc(x, y, r + 20, 0, core::TAU);
+      c.stroke();
+    });
     ctx.restore();
   }
 
-  // Body, filled with its glow, then outlined without.
+  // Body, filled with its glow, then outlined without; the glows go to the glow layer on the
+  // layered frame.
   const int corners = behavior == BossBehavior::Charge ? 4 : behavior == BossBehavior::Spit ? sides + 2 : sides;
   ctx.save();
-  ctx.setFillStyle(hitFlash > 0 ? std::string("#ffffff") : color);
-  ctx.setShadowColor(color);
-  ctx.setShadowBlur(enraged ? 46 : 34);
-  ctx.beginPath();
-  ctx.regularPolygon(x, y, 1.08 * r, corners, 0.7 * s);
-  ctx.fill();
+  platform::drawGlowing(ctx, enraged ? 46 : 34, color, [&](platform::Canvas2D& c) {
+    c.setFillStyle(hitFlash > 0 ? std::string("#ffffff") : color);
+    c.beginPath();
+    c.regularPolygon(x, y, 1.08 * r, corners, 0.7 * s);
+    c.fill();
+  });
   ctx.restore();
   ctx.save();
   ctx.setStrokeStyle("rgba(10, 10, 14, 0.8)");
@@ -323,16 +325,17 @@ void Boss::drawEntrance(platform::Canvas2D& ctx, double progress) const {
   ctx.translate(x, y);
   ctx.rotate(1.5 * core::PI * progress);
   ctx.setGlobalAlpha(0.2 + 0.75 * progress);
-  ctx.setStrokeStyle(color);
-  ctx.setShadowColor(color);
-  ctx.setShadowBlur(28);
-  for (int i = 0; i < 3; ++i) {
-    ctx.setLineWidth(6 - 1.5 * i);
-    ctx.setLineDash({28.0 - 5 * i, 14.0 + 4 * i});
-    ctx.beginPath();
-    ctx.arc(0, 0, (150 - 92 * progress) + 24 * i, 0.6 * i, 1.55 * core::PI + 0.6 * i);
-    ctx.stroke();
-  }
+  platform::drawGlowing(ctx, 28, color, [&](platform::Canvas2D& c) {
+    c.setStrokeStyle(color);
+    for (int i = 0; i < 3; ++i) {
+      c.setLineWidth(6 - 1.5 * i);
+      c.setLineDash({28.0 - 5 * i, 14.0 + 4 * i});
+      c.beginPath();
+      c.arc(0, 0, (150 - 92 * progress) + 24 * i, 0.6 * i, 1.55 * core::PI + 0.6 * i);
+      c.stroke();
+    }
+    c.setLineDash({});
+  });
   ctx.restore();
 }
 
@@ -350,16 +353,16 @@ void Boss::drawAttackTelegraph(platform::Canvas2D& ctx) const {
   ctx.lineTo(x - sx, y - sy);
   ctx.closePath();
   ctx.fill();
-  ctx.setStrokeStyle(even ? "rgba(255, 120, 90, 0.9)" : "rgba(255, 120, 90, 0.5)");
-  ctx.setLineWidth(3);
-  ctx.setShadowColor("#ff5a4c");
-  ctx.setShadowBlur(12);
-  ctx.beginPath();
-  ctx.moveTo(x + sx, y + sy);
-  ctx.lineTo(ex + sx, ey + sy);
-  ctx.moveTo(x - sx, y - sy);
-  ctx.lineTo(ex - sx, ey - sy);
-  ctx.stroke();
+  platform::drawGlowing(ctx, 12, "#ff5a4c", [&](platform::Canvas2D& c) {
+    c.setStrokeStyle(even ? "rgba(255, 120, 90, 0.9)" : "rgba(255, 120, 90, 0.5)");
+    c.setLineWidth(3);
+    c.beginPath();
+    c.moveTo(x + sx, y + sy);
+    c.lineTo(ex + sx, ey + sy);
+    c.moveTo(x - sx, y - sy);
+    c.lineTo(ex - sx, ey - sy);
+    c.stroke();
+  });
   ctx.restore();
 }
 

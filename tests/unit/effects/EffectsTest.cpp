@@ -359,4 +359,49 @@ TEST_F(EffectsTest, WithSpritesAnImpactIsOneCopyGrowingOnFewSteps) {
   ctx.setGlowSprites(nullptr);
 }
 
+// On the frame's world canvas with its glow layer, the death marks (ring and label) and the relic
+// waves draw sharp there and put their shadow blurs into the glow layer, at the layer's scale;
+// with glows off they keep their blur on the canvas.
+TEST_F(EffectsTest, OnTheLayeredFrameMarksAndWavesGlowInTheGlowLayer) {
+  auto& ctx = platform.canvas.mainCanvas();
+  auto layer = platform.canvas.createOffscreen(200, 150);
+  platform::GlowSprites sprites(platform.canvas);
+  struct Case {
+    const char* what;
+    double blur;
+  } cases[] = {{"mark", 22}, {"wave", 18}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fx->deathMarks.clear();
+    fx->relicWaves.clear();
+    if (std::string(c.what) == "mark") fx->spawnDeathBurst(DeathSubject{100, 80, 10, "#f00", true, false});
+    else fx->spawnRelicWave(100, 80, 150, "#ff8b38");
+    ASSERT_EQ(fx->deathMarks.size() + fx->relicWaves.size(), 1u);
+    for (bool layered : {true, false}) {
+      SCOPED_TRACE(layered);
+      ctx.setGlowSprites(layered ? &sprites : nullptr);
+      sprites.setGlowLayer(layered ? layer.get() : nullptr, &ctx, 0.25);
+      const auto calls = drawn();
+      bool blurOnFrame = false, blurInLayer = false, drawnOnFrame = false, drawnInLayer = false;
+      for (const auto& k : calls) {
+        const bool shape = k.name == "stroke" || k.name == "fillText";
+        if (k.canvas == 0) {
+          blurOnFrame = blurOnFrame || (k.name == "shadowBlur" && k.numbers[0] > 0);
+          drawnOnFrame = drawnOnFrame || shape;
+        } else if (k.canvas == layer->id()) {
+          blurInLayer = blurInLayer || (k.name == "shadowBlur" && std::abs(k.numbers[0] - c.blur * 0.25) < 1e-9);
+          drawnInLayer = drawnInLayer || shape;
+        }
+      }
+      EXPECT_TRUE(drawnOnFrame);
+      EXPECT_EQ(blurOnFrame, !layered);
+      EXPECT_EQ(blurInLayer, layered);
+      EXPECT_EQ(drawnInLayer, layered);
+      sprites.paintGlowLayer();
+    }
+  }
+  ctx.setGlowSprites(nullptr);
+  sprites.setGlowLayer(nullptr, nullptr, 1);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "enemies/bosses/BossRotation.hpp"
 #include "enemies/bosses/SplitterBoss.hpp"
 #include "enemies/bosses/SummonerBoss.hpp"
+#include "platform/GlowSprites.hpp"
 #include "unit/enemies/BossTestSupport.hpp"
 
 namespace {
@@ -335,6 +336,39 @@ TEST_F(BossDrawTest, EntranceRingsAndTelegraphBandShowOnlyInTheirSteps) {
   EXPECT_TRUE(has(band, "fillStyle", "rgba(255, 72, 62, 0.16)"));  // clock at 0: the even blink
   b->behavior = BossBehavior::Chase;
   EXPECT_FALSE(has(drawn(*b), "shadowColor", "#ff5a4c"));
+}
+
+// On the frame's world canvas with its glow layer, the body, the relay's buff ring and the
+// charge's band draw sharp there and put their shadow blurs into the glow layer; with glows off
+// they keep their blur on the canvas.
+TEST_F(BossDrawTest, OnTheLayeredFrameTheGlowsGoToTheGlowLayer) {
+  auto b = colossus();
+  b->entranceTimer = 0;
+  b->behavior = BossBehavior::Telegraph;
+  b->relayBuffed = true;
+  auto layer = platform.canvas.createOffscreen(200, 150);
+  platform::GlowSprites sprites(platform.canvas);
+  for (bool layered : {true, false}) {
+    SCOPED_TRACE(layered);
+    ctx.setGlowSprites(layered ? &sprites : nullptr);
+    sprites.setGlowLayer(layered ? layer.get() : nullptr, &ctx, 0.25);
+    std::vector<double> onFrame, inLayer;
+    for (const auto& c : drawn(*b)) {
+      if (c.name != "shadowBlur" || c.numbers[0] <= 0) continue;
+      (c.canvas == 0 ? onFrame : inLayer).push_back(c.numbers[0]);
+    }
+    // the body's 34, the buff ring's 18 and the band's 12, at the layer's scale there
+    const std::vector<double> blurs =
+        layered ? std::vector<double>{34 * 0.25, 18 * 0.25, 12 * 0.25} : std::vector<double>{34, 18, 12};
+    for (double blur : blurs)
+      EXPECT_NE(std::find(layered ? inLayer.begin() : onFrame.begin(), layered ? inLayer.end() : onFrame.end(), blur),
+                layered ? inLayer.end() : onFrame.end())
+          << blur;
+    EXPECT_EQ(onFrame.empty(), layered);
+    sprites.paintGlowLayer();
+  }
+  ctx.setGlowSprites(nullptr);
+  sprites.setGlowLayer(nullptr, nullptr, 1);
 }
 
 TEST_F(BossDrawTest, TheBodyFlashesWhiteWhenHit) {

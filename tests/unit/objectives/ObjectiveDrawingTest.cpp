@@ -3,7 +3,9 @@
 #include <string>
 
 #include "FakeFloorFixture.hpp"
+#include "objectives/AscensionGate.hpp"
 #include "objectives/ObjectiveDefs.hpp"
+#include "platform/GlowSprites.hpp"
 
 namespace {
 
@@ -46,6 +48,47 @@ TEST_F(ObjectiveDrawingTest, EachKindDrawsAndLeavesTheCanvasClean) {
     if (c.arrowLabel) EXPECT_GE(countText(hud, c.arrowLabel), 1) << c.id;
     else EXPECT_TRUE(hud.empty()) << c.id;
   }
+}
+
+// On the frame's world canvas with its glow layer, the letters' tiles, the relays, the mirror's
+// phantom and its echoes, and the ascension gate (its rings and the guidance path to it) draw
+// sharp there and put their shadow
+// blurs into the glow layer; with glows off they keep their blur on the canvas.
+TEST_F(ObjectiveDrawingTest, OnTheLayeredFrameTheGlowsGoToTheGlowLayer) {
+  struct Case {
+    const char* id;  // none: the ascension gate
+    int floor;
+  } cases[] = {{"word", 7}, {"relay", 4}, {"mirror", 11}, {nullptr, 14}};
+  platform::Canvas2D& ctx = platform.canvas.mainCanvas();
+  auto layer = platform.canvas.createOffscreen(200, 150);
+  platform::GlowSprites sprites(platform.canvas);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id ? c.id : "gate");
+    onFloor(c.floor);
+    seedDraws(99);
+    std::unique_ptr<objectives::FloorObjective> objective =
+        c.id ? objectives::findObjectiveDef(c.id)->make(floor(), c.floor)
+             : std::make_unique<objectives::AscensionGate>(floor(), c.floor);
+    // three seconds on the spot: the phantom exists
+    for (int i = 0; i < 180; ++i) objective->update(1.0 / 60);
+    for (bool layered : {true, false}) {
+      SCOPED_TRACE(layered);
+      ctx.setGlowSprites(layered ? &sprites : nullptr);
+      sprites.setGlowLayer(layered ? layer.get() : nullptr, &ctx, 0.25);
+      const auto calls = drawnBy([&](platform::Canvas2D& cv) { objective->draw(cv); });
+      bool blurOnFrame = false, blurInLayer = false;
+      for (const auto& k : calls) {
+        const bool blur = k.name == "shadowBlur" && k.numbers[0] > 0;
+        if (k.canvas == 0) blurOnFrame = blurOnFrame || blur;
+        else if (k.canvas == layer->id()) blurInLayer = blurInLayer || blur;
+      }
+      EXPECT_EQ(blurOnFrame, !layered);
+      EXPECT_EQ(blurInLayer, layered);
+      sprites.paintGlowLayer();
+    }
+  }
+  ctx.setGlowSprites(nullptr);
+  sprites.setGlowLayer(nullptr, nullptr, 1);
 }
 
 }  // namespace
