@@ -259,7 +259,8 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   }
 
   // 5. Body colour; an arming bomber blinks and shows its true blast reach.
-  std::string body = color;
+  // views of the enemy's colour or of constants: no text is copied per frame
+  std::string_view body = color;
   if (bomber.arming) {
     body = static_cast<long long>(std::floor(t / 80)) % 2 == 0 ? "#ffffff" : "#ff9f2a";
     ctx.save();
@@ -271,7 +272,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   }
 
   // 6. Body.
-  const std::string fill = hitFlash > 0 ? std::string("#ffffff") : body;
+  const std::string_view fill = hitFlash > 0 ? std::string_view("#ffffff") : body;
   const double blur = hitFlash > 0 ? 26 : isElite ? 22 : 13;
   bool faceDrawn = false;
   if (glow) {
