@@ -2,9 +2,12 @@
 // on the in-memory platform (bench/HeavyGame; the page times the same fixture built to
 // WebAssembly). Each reports the median of its iterations as well.
 // `frame_bench --smoke` runs each for a few iterations only, so the test command keeps them
-// working without spending its time on them.
+// working without spending its time on them; `frame_bench --hash-frames N` prints a hash of each
+// of N frames' drawing calls instead, to show that a change records the same frames.
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,6 +71,18 @@ void updateGrowth(benchmark::State& state) {
   updateWith(state, counts);
 }
 
+// Prints a hash of each of `frames` frames' command buffers, the scene updated between them:
+// what a change to the drawing code records differently shows as the first frame that differs.
+int hashFrames(int frames) {
+  bench::HeavyGame g(markup());
+  for (int i = 0; i < frames; ++i) {
+    g.update();
+    g.topUp();
+    std::printf("%d %016llx\n", i, static_cast<unsigned long long>(g.recordHashed()));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +90,7 @@ int main(int argc, char** argv) {
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
+    else if (std::strcmp(argv[i], "--hash-frames") == 0 && i + 1 < argc) return hashFrames(std::atoi(argv[++i]));
     else args.push_back(argv[i]);
   }
   auto* record = benchmark::RegisterBenchmark("record_heavy_frame", recordHeavyFrame);

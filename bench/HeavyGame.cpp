@@ -1,5 +1,7 @@
 #include "bench/HeavyGame.hpp"
 
+#include <cstring>
+
 #include "tests/support/GameProbe.hpp"
 
 namespace bench {
@@ -22,6 +24,24 @@ void HeavyGame::update() { probe::update(*game, 1.0 / 60); }
 void HeavyGame::topUp() {
   if (++frame % SCENE_CYCLE == 0) stageHeavyScene(*game, counts);
   else topUpHeavyScene(*game, counts);
+}
+
+std::uint64_t HeavyGame::recordHashed() {
+  probe::render(*game, time);
+  const platform::CommandBuffer& buffer = platform.canvas.buffer();
+  // FNV-1a over the numbers' bytes and the new strings, each ended by a zero
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  auto add = [&](const void* bytes, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ULL;
+  };
+  const auto numbers = buffer.data();
+  add(numbers.data(), numbers.size_bytes());
+  const auto& strings = buffer.strings();
+  for (std::size_t i = buffer.shipped(); i < strings.size(); ++i) add(strings[i].c_str(), strings[i].size() + 1);
+  probe::ctx(*game).flush();
+  time += 1.0 / 60;
+  return h;
 }
 
 void HeavyGame::record() {

@@ -4,6 +4,7 @@
 // The native benchmark and the page's WebAssembly build of the same fixture time exactly these
 // calls, so that their figures compare the compiled code alone: on the page's own platform the
 // update also writes the HUD into the real document and the recording makes real canvases.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ struct HeavyGame {
   // The timed work: the frame recorded, then the buffer emptied as the in-memory canvas's
   // flush does (it keeps no frame); the animation clock moves a 60th of a second.
   void record();
+  // The same, answering a hash of the frame's command buffer (its numbers and the strings sent
+  // with it): two builds that record a frame alike answer alike.
+  std::uint64_t recordHashed();
 
   SceneCounts counts;
   fakes::FakePlatform platform;

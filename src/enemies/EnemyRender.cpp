@@ -259,7 +259,8 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   }
 
   // 5. Body colour; an arming bomber blinks and shows its true blast reach.
-  std::string body = color;
+  // views of the enemy's colour or of constants: no text is copied per frame
+  std::string_view body = color;
   if (bomber.arming) {
     body = static_cast<long long>(std::floor(t / 80)) % 2 == 0 ? "#ffffff" : "#ff9f2a";
     ctx.save();
@@ -271,7 +272,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   }
 
   // 6. Body.
-  const std::string fill = hitFlash > 0 ? std::string("#ffffff") : body;
+  const std::string_view fill = hitFlash > 0 ? std::string_view("#ffffff") : body;
   const double blur = hitFlash > 0 ? 26 : isElite ? 22 : 13;
   bool faceDrawn = false;
   if (glow) {
@@ -311,13 +312,18 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     if (jointFigure) reach = std::max(reach, 1.7 * rq + 2);
     const std::uint32_t flags =
         OUTLINED | (face ? FACED : 0) | (turnedIn ? TURNED_IN : 0) | (jointFigure ? WITH_UNDERLAY | WITH_STRIPE : 0);
-    const platform::GlowKey figureKey{BODY_SPRITE | flags | outline,
-                                      rq,
-                                      blur,
-                                      fill,
-                                      body,
-                                      jointFigure ? std::string_view(color) : std::string_view()};
+    platform::GlowKey figureKey{BODY_SPRITE | flags | outline,
+                                rq,
+                                blur,
+                                fill,
+                                body,
+                                jointFigure ? std::string_view(color) : std::string_view()};
     if (glow->layered(ctx)) {
+      // the colours by number once for the figure's keys
+      const platform::GlowColours all = glow->colours(fill, body, color);
+      platform::GlowColours two = all;
+      two.c = -1;
+      figureKey.colours = jointFigure ? &all : &two;
       if (row.underlay) {
         // one glow for the body and its role shapes: painted at the shapes' angle 0, with the
         // body at its angle from them, on a step of its turn of symmetry
@@ -333,7 +339,8 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
             blur,
             fill,
             body,
-            color};
+            color,
+            &all};
         glow->glowOnly(ctx, key, 1.7 * rg + 2, 1.7 * rg + 2, cx, cy, under, r / rg, [&](platform::Canvas2D& c) {
           paintUnderlay(c, *this, row.underlay, 0, rg, color);
           c.setFillStyle(fill);
@@ -344,7 +351,7 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
         });
       } else {
         const double rg = platform::glowStep(r, GLOW_SIZE_STEP);
-        glow->glowOnly(ctx, {BODY_SPRITE | outline | (turnedIn ? TURNED_IN : 0), rg, blur, fill, body, {}},
+        glow->glowOnly(ctx, {BODY_SPRITE | outline | (turnedIn ? TURNED_IN : 0), rg, blur, fill, body, {}, &two},
                        reach * rg / rq, reach * rg / rq, cx, cy, stampTurn, r / rg, [&](platform::Canvas2D& c) {
                          c.setFillStyle(fill);
                          c.setShadowColor(body);

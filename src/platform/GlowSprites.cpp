@@ -66,6 +66,7 @@ void GlowSprites::setGlowLayer(Canvas2D* layer, const Canvas2D* frame, double ra
 void GlowSprites::clear() {
   std::fill(index_.begin(), index_.end(), Slot{});
   colours_.clear();
+  if (++colourGeneration_ == 0) colourGeneration_ = 1;
   if (!queued_.empty()) {
     for (auto& s : sprites_) retired_.push_back(std::move(s));
   }
@@ -83,16 +84,19 @@ std::uint64_t GlowSprites::hashOf(const Id& id) {
   return spread(h);
 }
 
-GlowSprites::Id GlowSprites::idOf(const GlowKey& key, Part part) {
+GlowColours GlowSprites::colours(std::string_view a, std::string_view b, std::string_view c) {
   auto colour = [&](std::string_view s) { return s.empty() ? -1 : colours_.id(s); };
-  return {key.shape,
-          part,
-          key.size,
-          key.blur,
-          part == Part::Glow ? scale_ * ratio_ : scale_,
-          colour(key.colorA),
-          colour(key.colorB),
-          colour(key.colorC)};
+  return {colour(a), colour(b), colour(c), colourGeneration_};
+}
+
+GlowColours GlowSprites::coloursOf(const GlowKey& key) {
+  if (key.colours && key.colours->generation == colourGeneration_) return *key.colours;
+  return colours(key.colorA, key.colorB, key.colorC);
+}
+
+GlowSprites::Id GlowSprites::idOf(const GlowKey& key, Part part) {
+  const GlowColours c = coloursOf(key);
+  return {key.shape, part, key.size, key.blur, part == Part::Glow ? scale_ * ratio_ : scale_, c.a, c.b, c.c};
 }
 
 GlowSprites::Sprite* GlowSprites::find(const Id& id) const {

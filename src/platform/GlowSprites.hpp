@@ -24,6 +24,14 @@ namespace platform {
 // What tells one sprite from another. `shape` is the caller's own number for the figure;
 // `size` its size in world pixels at which the painter draws it.
 // A key may leave out the colours its figure does not use: they stay empty.
+// The colours of a key by their numbers in one cache's table (GlowSprites::colours), for a
+// figure stamped from several keys of the same colours: looked up once, not once per key and
+// part. Numbers from before a fresh start of the cache are not used.
+struct GlowColours {
+  int a = -1, b = -1, c = -1;
+  std::uint32_t generation = 0;
+};
+
 struct GlowKey {
   std::uint32_t shape = 0;
   double size = 0;
@@ -31,6 +39,8 @@ struct GlowKey {
   std::string_view colorA = {};
   std::string_view colorB = {};
   std::string_view colorC = {};
+  // the same colours by number, when the caller has them
+  const GlowColours* colours = nullptr;
 };
 
 class GlowSprites {
@@ -72,8 +82,12 @@ class GlowSprites {
       draw(ctx, sprite(Part::Whole, key, reachX, reachY, paint), x, y, rotation, factor);
       return;
     }
-    draw(ctx, sprite(Part::Figure, key, reachX, reachY, paint), x, y, rotation, factor);
-    queue(ctx, sprite(Part::Glow, key, reachX, reachY, paint), x, y, rotation, factor);
+    // both parts from the colours looked up once
+    GlowKey both = key;
+    const GlowColours numbers = coloursOf(key);
+    both.colours = &numbers;
+    draw(ctx, sprite(Part::Figure, both, reachX, reachY, paint), x, y, rotation, factor);
+    queue(ctx, sprite(Part::Glow, both, reachX, reachY, paint), x, y, rotation, factor);
   }
   // The glow alone, for a caller that draws the figure itself on a layered canvas (see
   // `layered`): into the glow layer, at the context's alpha.
@@ -111,6 +125,9 @@ class GlowSprites {
     draw(g);
     endPathGlow();
   }
+
+  // The numbers of a key's colours, for keys of the same colours to carry (GlowKey::colours).
+  GlowColours colours(std::string_view a, std::string_view b = {}, std::string_view c = {});
 
   std::size_t size() const { return sprites_.size(); }
   void clear();
@@ -161,6 +178,8 @@ class GlowSprites {
   // Saves the sprite's canvas and sets the transform that its painter draws in.
   static void begin(Sprite& s);
   Id idOf(const GlowKey& key, Part part);
+  // The key's colours by number: those it carries, or looked up.
+  GlowColours coloursOf(const GlowKey& key);
   static std::uint64_t hashOf(const Id& id);
   Sprite* find(const Id& id) const;
   // A fresh start of the cache renumbers the colours: `id` is taken again then.
@@ -181,6 +200,8 @@ class GlowSprites {
   std::vector<std::unique_ptr<Sprite>> sprites_;
   // The colours of the keys by number, for as long as the sprites made with them.
   StringTable colours_;
+  // Counts the fresh starts of colours_: numbers of another count mean nothing.
+  std::uint32_t colourGeneration_ = 1;
   // The sprites by their ids, open addressing: twice as many slots as sprites at most.
   static constexpr std::size_t INDEX_SLOTS = 2 * MAX_SPRITES;
   struct Slot {

@@ -55,6 +55,29 @@ TEST(GlowSprites, PaintsEachKeyOnceAndStampsItTurnedAndScaled) {
   EXPECT_NEAR(turned->numbers[1], std::sin(0.5) * 1.2, 1e-12);
 }
 
+// A key may carry its colours by number: it finds the sprite its texts find. Numbers taken
+// before the cache started afresh are not used: the colours are numbered anew then.
+TEST(GlowSprites, AKeysColourNumbersFindTheSpriteItsColoursFind) {
+  fakes::FakeCanvasBackend backend;
+  auto& ctx = backend.mainCanvas();
+  platform::GlowSprites sprites(backend);
+  const platform::GlowColours red = sprites.colours("#ff2e6e");
+  const platform::GlowColours green = sprites.colours("#54ff8c");
+  sprites.stamp(ctx, {1, 6, 12, "#ff2e6e", {}, {}}, 6, 0, 0, 0, 1, paintDisc);
+  sprites.stamp(ctx, {1, 6, 12, "#ff2e6e", {}, {}, &red}, 6, 0, 0, 0, 1, paintDisc);
+  EXPECT_EQ(sprites.size(), 1u);
+  sprites.stamp(ctx, {1, 6, 12, "#54ff8c", {}, {}, &green}, 6, 0, 0, 0, 1, paintDisc);
+  EXPECT_EQ(sprites.size(), 2u);
+
+  sprites.clear();
+  // "#54ff8c" now takes the number "#ff2e6e" had; the old numbers would find its sprite
+  const platform::GlowColours renumbered = sprites.colours("#54ff8c");
+  EXPECT_EQ(renumbered.a, red.a);
+  sprites.stamp(ctx, {1, 6, 12, "#54ff8c", {}, {}, &renumbered}, 6, 0, 0, 0, 1, paintDisc);
+  sprites.stamp(ctx, {1, 6, 12, "#ff2e6e", {}, {}, &red}, 6, 0, 0, 0, 1, paintDisc);
+  EXPECT_EQ(sprites.size(), 2u);
+}
+
 TEST(GlowSprites, AnotherDeviceScalePaintsThemAgainAtThatScale) {
   fakes::FakeCanvasBackend backend;
   auto& ctx = backend.mainCanvas();
