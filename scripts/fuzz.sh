@@ -9,9 +9,9 @@
 # The long run takes KL_FUZZ_JOBS targets at once (1), each in KL_FUZZ_WORKERS processes (by
 # default the build's jobs, KL_JOBS) that share its corpus and its executions: each worker stops
 # at its share of KL_FUZZ_RUNS, and the target's count is the sum of its workers' own.
-# Each prints its executions and findings. A crash, a leak, a sanitizer report, a slow input or
-# one taking more than 2 GB is a finding: it fails the run, and the input is kept in
-# build/fuzz/findings/<target>/ to be replayed (`build/fuzz/fuzz/<target> FILE`). Slow is over
+# Each prints its executions, time, processor time and findings. A crash, a leak, a sanitizer
+# report, a slow input or one taking more than 2 GB is a finding: it fails the run, and the input
+# is kept in build/fuzz/findings/<target>/ to be replayed (`build/fuzz/fuzz/<target> FILE`). Slow is over
 # 2 s in the long run, on a quiet machine, and over 20 s in the test command's stage, which runs
 # at idle priority beside other work and may wait seconds for a processor (KL_FUZZ_TIMEOUT sets
 # either, for a long run on a busy machine).
@@ -91,6 +91,13 @@ fuzz_one() {
   done
   local run=0 pid
   for pid in "${pids[@]}"; do wait "$pid" || run=$?; done
+  # The workers' processor time (this subshell's children so far): on a busy machine the
+  # executions follow the processor share, not the time taken.
+  # (A builtin in a pipe or a substitution runs in a fork of its own, whose children's are nil.)
+  local cpu
+  times >"build/fuzz/$target.times"
+  cpu=$(awk 'END { t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t }' \
+    "build/fuzz/$target.times")
   local executions=0 seconds=0 log n s
   for ((w = 1; w <= workers; w++)); do
     log=build/fuzz/$target.$w.log
@@ -103,8 +110,8 @@ fuzz_one() {
   local found
   # Only this run's: a finding of an earlier run stays to be replayed but is not counted again.
   found=$(find "$findings" -type f -newer "$stamp" | wc -l)
-  printf '%-18s %10s executions in %4ss (%s workers), %s findings\n' "$target" "$executions" "$seconds" \
-    "$workers" "$found" >"$report"
+  printf '%-18s %10s executions in %4ss, %5ss of processor (%s workers), %s findings\n' "$target" "$executions" \
+    "$seconds" "$cpu" "$workers" "$found" >"$report"
   if [ "$run" -ne 0 ] || [ "$found" -ne 0 ]; then
     cat "build/fuzz/$target".*.log | grep -E 'ERROR|SUMMARY|runtime error|Test unit written' | head -20 >>"$report" || true
     echo "FAILED" >>"$report"
