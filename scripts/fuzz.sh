@@ -6,16 +6,17 @@
 #   scripts/fuzz.sh --long   each for up to KL_FUZZ_LONG_SECONDS (900) seconds or KL_FUZZ_RUNS
 #                            (10000000) executions (scripts/bench.sh)
 #   ... TARGET...            only those targets (score_request, record_board, ...)
-# The long run takes KL_FUZZ_JOBS targets at once (by default the build's jobs, KL_JOBS).
-# Each prints its executions and findings. A crash, a leak, a sanitizer report, a slow input or
-# one taking more than 2 GB is a finding: it fails the run, and the input is kept in
-# build/fuzz/findings/<target>/ to be replayed (`build/fuzz/fuzz/<target> FILE`). Slow is over
+# The long run takes KL_FUZZ_JOBS targets at once (1), each in KL_FUZZ_WORKERS processes (by
+# default the build's jobs, KL_JOBS) that share its corpus and its executions: each worker stops
+# at its share of KL_FUZZ_RUNS, and the target's count is the sum of its workers' own.
+# Each prints its executions, time, processor time and findings. A crash, a leak, a sanitizer
+# report, a slow input or one taking more than 2 GB is a finding: it fails the run, and the input
+# is kept in build/fuzz/findings/<target>/ to be replayed (`build/fuzz/fuzz/<target> FILE`). Slow is over
 # 2 s in the long run, on a quiet machine, and over 20 s in the test command's stage, which runs
 # at idle priority beside other work and may wait seconds for a processor (KL_FUZZ_TIMEOUT sets
 # either, for a long run on a busy machine).
-# Inputs are at most a little over the longest text that the reader's own side writes (a record
-# as the game stores it, a request the service takes), and each target has the words of its
-# format (tests/fuzz/*.dict).
+# Inputs are bounded a little over the longest hostile seed (a stored record, a request the
+# service takes), and each target has the words of its format (tests/fuzz/*.dict).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -40,16 +41,13 @@ built=(fuzz_targets)
 [ ${#chosen[@]} -eq 0 ] || built=("${chosen[@]/#/fuzz_}")
 cmake --build build/fuzz -j "$jobs" --target "${built[@]}"
 
-# The longest input of each target, in bytes: a little over what its reader's own side writes.
-# The boards hold at most 100 and 500 runs of about 200 bytes; a request's body is refused past
-# 4 KB before it is read; the bundle index is checked whole, its streams are only looked at.
+# The longest input of each target, in bytes. The records' seeds reach 6.8 KB (a thousand nested
+# objects, a board of a thousand tiny runs): a longer record only repeats what those cases reach,
+# at a cost that grows with its length. A request's body is refused past 4 KB before it is read;
+# the bundle index is checked whole, its streams are only looked at.
 max_len() {
   case "$1" in
-    record_board) echo 32768 ;;
-    record_daily) echo 131072 ;;
-    record_floors) echo 16384 ;;
-    record_archives | record_meta | record_settings | record_name) echo 4096 ;;
-    score_request) echo 8192 ;;
+    record_* | score_request) echo 8192 ;;
     *) echo 65536 ;;
   esac
 }
@@ -60,15 +58,17 @@ trap 'rm -f "$stamp"' EXIT
 # Runs one target; its line, and on a finding what the log says of it, go to build/fuzz/<target>.report.
 fuzz_one() {
   local bin=$1 target=$2
-  local corpus=build/fuzz/corpus/$target findings=build/fuzz/findings/$target log=build/fuzz/$target.log
+  local corpus=build/fuzz/corpus/$target findings=build/fuzz/findings/$target
   local report=build/fuzz/$target.report
   mkdir -p "$corpus" "$findings"
   local limits=(-rss_limit_mb=2048 -max_len="$(max_len "$target")" -print_final_stats=1
     -artifact_prefix="$findings/" -dict="tests/fuzz/${target%%_*}.dict")
-  local slow
+  local slow workers=1
   if $long; then
     slow=${KL_FUZZ_TIMEOUT:-2}
-    limits+=(-max_total_time="${KL_FUZZ_LONG_SECONDS:-900}" -runs="${KL_FUZZ_RUNS:-10000000}")
+    workers=${KL_FUZZ_WORKERS:-$jobs}
+    local runs=${KL_FUZZ_RUNS:-10000000}
+    limits+=(-max_total_time="${KL_FUZZ_LONG_SECONDS:-900}" -runs="$(((runs + workers - 1) / workers))")
   else
     slow=${KL_FUZZ_TIMEOUT:-20}
     limits+=(-max_total_time="${KL_FUZZ_SECONDS:-3}")
@@ -76,29 +76,51 @@ fuzz_one() {
   # An input is slow at the time-out alone: the fuzzer's own "slow unit" note would otherwise
   # keep inputs under it as findings.
   limits+=(-timeout="$slow" -report_slow_units="$slow")
-  local run=0
-  # A small quarantine and no fill of fresh blocks: most of an input's time went to the
-  # allocator's own work on the readers' many small blocks. A block used after its release is
-  # still found within the input that released it.
-  ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=16:max_malloc_fill_size=0:allocator_release_to_os_interval_ms=-1 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$bin" "${limits[@]}" "$corpus" "tests/fuzz/seeds/$target" >"$log" 2>&1 || run=$?
-  local executions seconds found
-  executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+  # A small quarantine, no fill of fresh blocks and two frames of each block's allocation stack:
+  # most of an input's time went to the allocator's own work on the readers' many small blocks.
+  # A block used after its release is still found within the input that released it; a finding
+  # replayed alone (`build/fuzz/fuzz/<target> FILE`) shows the whole stacks.
+  local asan=detect_leaks=1:quarantine_size_mb=16:max_malloc_fill_size=0:allocator_release_to_os_interval_ms=-1
+  asan+=:malloc_context_size=2
+  rm -f "build/fuzz/$target".*log
+  local w pids=()
+  for ((w = 1; w <= workers; w++)); do
+    ASAN_OPTIONS=$asan UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$bin" "${limits[@]}" "$corpus" "tests/fuzz/seeds/$target" >"build/fuzz/$target.$w.log" 2>&1 &
+    pids+=($!)
+  done
+  local run=0 pid
+  for pid in "${pids[@]}"; do wait "$pid" || run=$?; done
+  # The workers' processor time (this subshell's children so far): on a busy machine the
+  # executions follow the processor share, not the time taken.
+  # (A builtin in a pipe or a substitution runs in a fork of its own, whose children's are nil.)
+  local cpu
+  times >"build/fuzz/$target.times"
+  cpu=$(awk 'END { t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t }' \
+    "build/fuzz/$target.times")
+  local executions=0 seconds=0 log n s
+  for ((w = 1; w <= workers; w++)); do
+    log=build/fuzz/$target.$w.log
+    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    s=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
+    # A worker stopped by a finding prints no final count: the target's count is then unknown.
+    if [ -z "$n" ] || [ "$executions" = "?" ]; then executions="?"; else executions=$((executions + n)); fi
+    [ -z "$s" ] || [ "$s" -le "$seconds" ] || seconds=$s
+  done
+  local found
   # Only this run's: a finding of an earlier run stays to be replayed but is not counted again.
   found=$(find "$findings" -type f -newer "$stamp" | wc -l)
-  printf '%-18s %10s executions in %4ss, %s findings\n' "$target" "${executions:-?}" "${seconds:-?}" "$found" >"$report"
+  printf '%-18s %10s executions in %4ss, %5ss of processor (%s workers), %s findings\n' "$target" "$executions" \
+    "$seconds" "$cpu" "$workers" "$found" >"$report"
   if [ "$run" -ne 0 ] || [ "$found" -ne 0 ]; then
-    grep -E 'ERROR|SUMMARY|runtime error|Test unit written' "$log" | head -20 >>"$report" || true
+    cat "build/fuzz/$target".*.log | grep -E 'ERROR|SUMMARY|runtime error|Test unit written' | head -20 >>"$report" || true
     echo "FAILED" >>"$report"
   fi
 }
 
-# The long run takes KL_FUZZ_JOBS targets at once (the build's jobs); the test command's stage
-# one after another.
+# The long run takes KL_FUZZ_JOBS targets at once; the test command's stage one after another.
 parallel=1
-! $long || parallel=${KL_FUZZ_JOBS:-$jobs}
+! $long || parallel=${KL_FUZZ_JOBS:-1}
 targets=()
 for bin in build/fuzz/fuzz/fuzz_*; do
   [ -x "$bin" ] || continue

@@ -24,25 +24,33 @@ bool isNameChar(char c) {
 }  // namespace
 
 std::string fillPlaceholders(std::string_view tmpl, TextVars vars) {
+  // With no values every placeholder stays as written.
+  if (vars.size() == 0) return std::string(tmpl);
   std::string out;
   out.reserve(tmpl.size());
   std::size_t i = 0;
   while (i < tmpl.size()) {
-    if (tmpl[i] == '{') {
-      std::size_t j = i + 1;
-      while (j < tmpl.size() && isNameChar(tmpl[j])) ++j;
-      if (j > i + 1 && j < tmpl.size() && tmpl[j] == '}') {
-        std::string_view name = tmpl.substr(i + 1, j - i - 1);
-        const TextValue* value = nullptr;
-        for (const auto& v : vars)
-          if (v.name == name) value = &v.value;
-        if (value && !value->isNull) out += value->text;
-        else out += tmpl.substr(i, j - i + 1);
-        i = j + 1;
-        continue;
-      }
+    const std::size_t open = tmpl.find('{', i);
+    if (open == std::string_view::npos) {
+      out.append(tmpl.substr(i));
+      break;
     }
-    out += tmpl[i++];
+    out.append(tmpl.substr(i, open - i));
+    std::size_t j = open + 1;
+    while (j < tmpl.size() && isNameChar(tmpl[j])) ++j;
+    if (j > open + 1 && j < tmpl.size() && tmpl[j] == '}') {
+      std::string_view name = tmpl.substr(open + 1, j - open - 1);
+      const TextValue* value = nullptr;
+      for (const auto& v : vars)
+        if (v.name == name) value = &v.value;
+      if (value && !value->isNull) out += value->text;
+      else out.append(tmpl.substr(open, j - open + 1));
+      i = j + 1;
+    } else {
+      // a brace that opens no placeholder is text, and may be followed by one
+      out += '{';
+      i = open + 1;
+    }
   }
   return out;
 }
@@ -50,9 +58,8 @@ std::string fillPlaceholders(std::string_view tmpl, TextVars vars) {
 std::string t(std::string_view key, TextVars vars, std::optional<std::string_view> fallback) {
   const auto& d = i18n::dict();
   const i18n::TextTable& current = currentLanguage() == "en" ? d.en : d.fr;
-  std::string k(key);
-  if (auto it = current.find(k); it != current.end()) return fillPlaceholders(it->second, vars);
-  if (auto it = d.fr.find(k); it != d.fr.end()) return fillPlaceholders(it->second, vars);
+  if (auto it = current.find(key); it != current.end()) return fillPlaceholders(it->second, vars);
+  if (auto it = d.fr.find(key); it != d.fr.end()) return fillPlaceholders(it->second, vars);
   return fillPlaceholders(fallback ? *fallback : key, vars);
 }
 

@@ -32,12 +32,16 @@ std::vector<ArchiveEntry> ArchiveJournal::entries() const {
   const auto ids = unlocked();
   std::vector<ArchiveEntry> out;
   out.reserve(ARCHIVES.size());
+  // one key buffer for every lookup: "archive.<id>.title", then ".text"
+  std::string key;
   for (const auto& row : ARCHIVES) {
-    const std::string base = "archive." + std::string(row.id);
+    key.assign("archive.").append(row.id);
+    const std::size_t stem = key.size();
     ArchiveEntry e;
     e.id = row.id;
-    e.title = i18n::t(base + ".title", {}, row.title);
-    e.text = i18n::t(base + ".text", {}, row.text);
+    e.title = i18n::t(key.append(".title"), {}, row.title);
+    key.resize(stem);
+    e.text = i18n::t(key.append(".text"), {}, row.text);
     e.sectorId = row.sectorId;
     e.bossType = row.bossType;
     e.contractId = row.contractId;

@@ -49,6 +49,14 @@ TEST_F(I18nTest, FillsPlaceholdersLeftToRight) {
       {"{{n}}", {{"n", "v"}}, "{v}"},
       {"{n", {{"n", "v"}}, "{n"},
       {"{n}", {{"n", "{n}"}}, "{n}"},  // a value is not filled again
+      {"Étage {floor} sur {total}.", {{"floor", 3}}, "Étage 3 sur {total}."},
+      {"}{n}{", {{"n", "v"}}, "}v{"},
+      {"{{{n}", {{"n", "v"}}, "{{v"},
+      {"{n}{m}x", {{"n", nullptr}, {"m", "M"}}, "{n}Mx"},
+      {"{n}", {{"n", "first"}, {"n", "last"}}, "last"},
+      {"{n-1} {n}", {{"n", "v"}}, "{n-1} v"},
+      {"", {{"n", "v"}}, ""},
+      {"a{", {}, "a{"},
   };
   for (const auto& c : cases) EXPECT_EQ(i18n::fillPlaceholders(c.tmpl, c.vars), c.expected) << c.tmpl;
 }
