@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -765,19 +766,35 @@ TEST_P(ScoreServiceTest, ABoardKeptBeforeTheKillBandsRanksRightAfterTheUpgrade) 
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreServiceTest, ::testing::Values("sqlite", "postgres"),
                          [](const auto& info) { return info.param; });
 
+// The page server over a page of one file, in a work folder of the test's own.
+class PageServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work = std::filesystem::path(KL_SERVER_TEST_WORK) /
+           ("page-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(work / "page");
+    std::ofstream(work / "page/index.html") << "<!DOCTYPE html><title>KESTRALUME</title>";
+  }
+  void TearDown() override {
+    server.stop();
+    std::filesystem::remove_all(work);
+  }
+  bool start(const std::vector<std::string>& more, std::string& error) {
+    std::vector<std::string> args{"--root", (work / "page").string(), "--port", "0"};
+    args.insert(args.end(), more.begin(), more.end());
+    return server.start(KL_PAGE_SERVER_BIN, args, error);
+  }
+
+  std::filesystem::path work;
+  ServiceProcess server;
+};
+
 // The page server carries the service beside the page, so a browser player reaches it on the
 // page's own origin.
-TEST(PageServerTest, ServesThePageAndTheScoresTogether) {
+TEST_F(PageServerTest, ServesThePageAndTheScoresTogether) {
   namespace fs = std::filesystem;
-  fs::path work = fs::path(KL_SERVER_TEST_WORK) / ("page-" + std::to_string(getpid()));
-  fs::create_directories(work / "page");
-  std::ofstream(work / "page/index.html") << "<!DOCTYPE html><title>KESTRALUME</title>";
-  ServiceProcess server;
   std::string error;
-  ASSERT_TRUE(server.start(
-      KL_PAGE_SERVER_BIN,
-      {"--root", (work / "page").string(), "--port", "0", "--scores-db", (work / "db/scores.sqlite").string()}, error))
-      << error;
+  ASSERT_TRUE(start({"--scores-db", (work / "db/scores.sqlite").string()}, error)) << error;
   httplib::Client c("127.0.0.1", server.port());
   auto page = c.Get("/");
   ASSERT_TRUE(page);
@@ -790,23 +807,14 @@ TEST(PageServerTest, ServesThePageAndTheScoresTogether) {
   ASSERT_TRUE(top);
   EXPECT_EQ(Json::parse(top->body)["scores"][0]["name"], "Page");
   EXPECT_TRUE(fs::exists(work / "db/scores.sqlite"));
-  server.stop();
-  fs::remove_all(work);
 }
 
 // A browser opens connections before it needs them and sends on them seconds later, and keeps
 // a used one for its next request: the page server must still be there on both, where the score
 // service's short limits would have closed them under the browser's request.
-TEST(PageServerTest, AConnectionSilentOrIdleForSecondsIsStillAnswered) {
-  namespace fs = std::filesystem;
-  fs::path work = fs::path(KL_SERVER_TEST_WORK) / ("page-idle-" + std::to_string(getpid()));
-  fs::create_directories(work / "page");
-  std::ofstream(work / "page/index.html") << "<!DOCTYPE html><title>KESTRALUME</title>";
-  ServiceProcess server;
+TEST_F(PageServerTest, AConnectionSilentOrIdleForSecondsIsStillAnswered) {
   std::string error;
-  ASSERT_TRUE(
-      server.start(KL_PAGE_SERVER_BIN, {"--root", (work / "page").string(), "--port", "0", "--store", "none"}, error))
-      << error;
+  ASSERT_TRUE(start({"--store", "none"}, error)) << error;
   const std::string get = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   auto answered = [&](int fd) {
     if (::send(fd, get.data(), get.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(get.size())) return std::string();
@@ -826,8 +834,6 @@ TEST(PageServerTest, AConnectionSilentOrIdleForSecondsIsStillAnswered) {
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   EXPECT_EQ(answered(fd), "HTTP/1.1 200") << "a kept-alive connection used again";
   ::close(fd);
-  server.stop();
-  fs::remove_all(work);
 }
 
 // Both programs take a port of 1 to 65535 (or 0, any free one) and refuse anything else with
