@@ -125,8 +125,8 @@ browser_alone=(music sound-mix journey)
 # The longest files start first, so that files run two at a time end together: the stored keys
 # reload the game for every hostile value of every key.
 browser_first=(stored-keys layout)
-# One at a time unless asked: with two on two busy cores the page server resets connections
-# under the browsers (a page's files fail with ERR_CONNECTION_RESET), which fails their tests.
+# One at a time unless asked: with two on two cores the stored-keys file's page reloads take
+# longer than their 30 s.
 browser_jobs=${KL_BROWSER_JOBS:-1}
 [ "$browser_jobs" -le "$jobs" ] || browser_jobs=$jobs
 stage_begin "browser tests"
