@@ -218,35 +218,32 @@ export async function measureInPage({ frames, warmup, growthFrames, growthEnemie
   };
 }
 
-// A measuring function run in the desktop host's web view (WebKitGTK) under a virtual X display,
-// by build/native/bench/kl_webview_bench, with the host's own settings: by default the measures
-// above on the benchmark page. `page` is the document's path on the server, `ready` the
-// condition the page must meet first, `fn` the self-contained function given `args`. The page
-// is not cross-origin isolated there, so its clock is coarser, and its frames keep to the
-// display's rate.
-// `webkitDrawing` keeps WebKit's own default of accelerated drawing, as the host had it before it
-// chose by the machine's GPU: for the earlier build's figures.
-// The processor time of a process tree, read from /proc by thread: each process by its name, its
-// main thread apart. Linux counts it in ticks of 10 ms.
+// The processor time of a process tree, read from /proc: for each process (by its id) its name,
+// its whole time (the process's own count, which keeps what its ended threads spent) and its
+// main thread's. Linux counts it in ticks of 10 ms.
 const TICK_MS = 10;
+const ticksMs = (stat) => {
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return (Number(fields[11]) + Number(fields[12])) * TICK_MS;
+};
 export function processTimes(rootPid) {
   const times = {};
   const visit = (pid) => {
-    let name;
+    let entry;
     let tasks;
     try {
-      name = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      entry = {
+        name: readFileSync(`/proc/${pid}/comm`, 'utf8').trim(),
+        all: ticksMs(readFileSync(`/proc/${pid}/stat`, 'utf8')),
+        main: ticksMs(readFileSync(`/proc/${pid}/task/${pid}/stat`, 'utf8')),
+      };
       tasks = readdirSync(`/proc/${pid}/task`);
     } catch {
       return;  // gone
     }
+    times[pid] = entry;
     for (const task of tasks) {
       try {
-        const stat = readFileSync(`/proc/${pid}/task/${task}/stat`, 'utf8');
-        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-        const ms = (Number(fields[11]) + Number(fields[12])) * TICK_MS;
-        times[name] = (times[name] || 0) + ms;
-        if (task === String(pid)) times[`${name}:main`] = (times[`${name}:main`] || 0) + ms;
         for (const child of readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(' ')) if (child) visit(child);
       } catch {
         // a thread that ended meanwhile
@@ -260,22 +257,41 @@ export function processTimes(rootPid) {
 // The processor time of the web view's processes over the page's measured window
 // ({ from, to, frames }: the wall clock's ms since the epoch), in ms a frame, from the samples
 // taken while it ran: a count that a loaded machine stretches far less than the frame rate.
+// Each process is counted by its own id, so that one that starts meanwhile counts from nothing;
+// one that ended within the samples' span (a web view shutting down as the last one is taken)
+// leaves its name without a figure (null) rather than counting it as time given back.
 export function timeAFrame(samples, { from, to, frames }) {
   const before = samples.filter((x) => x.at <= from).pop();
   const after = samples.find((x) => x.at >= to);
   if (!before || !after || !(frames > 0)) return null;
   // the samples lie up to one interval outside the window: their rate, over the window's length
   const scale = (to - from) / Math.max(1, after.at - before.at) / frames;
-  const spent = (name) => ((after.times[name] || 0) - (before.times[name] || 0)) * scale;
-  const round = (v) => Math.round(v * 10) / 10;
+  const spent = (name, part) => {
+    let sum = 0;
+    for (const [pid, was] of Object.entries(before.times)) {
+      if (was.name === name && !after.times[pid]) return null;
+    }
+    for (const [pid, now] of Object.entries(after.times)) {
+      if (now.name === name) sum += now[part] - (before.times[pid] ? before.times[pid][part] : 0);
+    }
+    return Math.round(sum * scale * 10) / 10;
+  };
   return {
-    webProcessMain: round(spent('WebKitWebProces:main')),
-    webProcess: round(spent('WebKitWebProces')),
-    window: round(spent('kl_webview_benc')),
-    display: round(spent('Xvfb')),
+    webProcessMain: spent('WebKitWebProces', 'main'),
+    webProcess: spent('WebKitWebProces', 'all'),
+    window: spent('kl_webview_benc', 'all'),
+    display: spent('Xvfb', 'all'),
   };
 }
 
+// A measuring function run in the desktop host's web view (WebKitGTK) under a virtual X display,
+// by build/native/bench/kl_webview_bench, with the host's own settings: by default the measures
+// above on the benchmark page. `page` is the document's path on the server, `ready` the
+// condition the page must meet first, `fn` the self-contained function given `args`. The page
+// is not cross-origin isolated there, so its clock is coarser, and its frames keep to the
+// display's rate.
+// `webkitDrawing` keeps WebKit's own default of accelerated drawing, as the host had it before it
+// chose by the machine's GPU: for the earlier build's figures.
 export async function measureInWebview(baseUrl, args, {
   page = '__test/bench.html', fn = measureInPage, ready = 'window.benchReady === true', webkitDrawing = false,
 } = {}) {

@@ -32,6 +32,8 @@ struct Run {
   bool started = false;
 };
 
+constexpr guint KEEP_AFTER_MS = 450;
+
 void finish(Run& run, const std::string& failure) {
   if (!failure.empty() && run.failure.empty()) run.failure = failure;
   g_main_loop_quit(run.loop);
@@ -55,7 +57,15 @@ void onMeasured(GObject* source, GAsyncResult* res, gpointer data) {
   run.result = text ? text : "";
   g_free(text);
   g_object_unref(value);
-  finish(run, "");
+  // The processes are read from outside every 200 ms: they stay up for a reading after the
+  // measured window before the web view is taken down.
+  g_timeout_add(
+      KEEP_AFTER_MS,
+      [](gpointer data) {
+        finish(*static_cast<Run*>(data), "");
+        return G_SOURCE_REMOVE;
+      },
+      data);
 }
 
 void onReady(GObject* source, GAsyncResult* res, gpointer data);

@@ -69,30 +69,63 @@ test('the goal benchmark counts the replay\'s canvas calls and times an ordinary
 });
 
 test('the web view\'s processor time a frame is read over the measured window alone', () => {
-  const at = (ms, web, main, view) => ({ at: ms, times: { WebKitWebProces: web, 'WebKitWebProces:main': main, kl_webview_benc: view } });
+  // each sample: its moment and, by process id, the name, whole time and main thread's time
+  const at = (ms, processes) => ({ at: ms, times: Object.fromEntries(processes.map(([pid, name, all, main = all]) => [pid, { name, all, main }])) });
+  const web = (all, main) => [11, 'WebKitWebProces', all, main];
+  const view = (all) => [10, 'kl_webview_benc', all];
   // samples 200 ms apart; what was spent before and after the window is not counted
-  const samples = [at(0, 0, 0, 0), at(1000, 500, 400, 50), at(1200, 600, 480, 60), at(3200, 1600, 1280, 160), at(3400, 5000, 5000, 900)];
+  const steady = [
+    at(0, [web(0, 0), view(0)]), at(1000, [web(500, 400), view(50)]), at(1200, [web(600, 480), view(60)]),
+    at(3200, [web(1600, 1280), view(160)]), at(3400, [web(5000, 5000), view(900)]),
+  ];
   const cases = [
-    // the window between two samples: their difference, over its frames
-    { span: { from: 1000, to: 3200, frames: 20 }, webProcess: 55, webProcessMain: 44, view: 5.5 },
-    // inside the samples' span: the rate between them, over the window's length alone
-    { span: { from: 1100, to: 3100, frames: 10 }, webProcess: 100, webProcessMain: 80, view: 10 },
+    { what: 'the window between two samples: their difference, over its frames', samples: steady,
+      span: { from: 1000, to: 3200, frames: 20 }, webProcess: 55, webProcessMain: 44, view: 5.5 },
+    { what: 'inside the samples\' span: the rate between them, over the window\'s length alone', samples: steady,
+      span: { from: 1100, to: 3100, frames: 10 }, webProcess: 100, webProcessMain: 80, view: 10 },
+    { what: 'a second web process started meanwhile counts from nothing, beside the first',
+      samples: [at(1000, [web(500, 400), view(50)]), at(3200, [web(1600, 1280), [12, 'WebKitWebProces', 220, 200], view(160)])],
+      span: { from: 1000, to: 3200, frames: 20 }, webProcess: 66, webProcessMain: 54, view: 5.5 },
+    { what: 'a web process gone by the last sample (the web view shutting down) has no figure, never a negative one',
+      samples: [at(1000, [web(500, 400), view(50)]), at(3200, [view(160)])],
+      span: { from: 1000, to: 3200, frames: 20 }, webProcess: null, webProcessMain: null, view: 5.5 },
+    { what: 'a web process in place of another, under the same name: the one that ended leaves no figure',
+      samples: [at(1000, [web(500, 400), view(50)]), at(3200, [[12, 'WebKitWebProces', 100, 90], view(160)])],
+      span: { from: 1000, to: 3200, frames: 20 }, webProcess: null, webProcessMain: null, view: 5.5 },
   ];
   for (const c of cases) {
-    const got = timeAFrame(samples, c.span);
-    assert.equal(got.webProcess, c.webProcess, JSON.stringify(c.span));
-    assert.equal(got.webProcessMain, c.webProcessMain, JSON.stringify(c.span));
-    assert.equal(got.window, c.view, JSON.stringify(c.span));
+    const got = timeAFrame(c.samples, c.span);
+    assert.equal(got.webProcess, c.webProcess, c.what);
+    assert.equal(got.webProcessMain, c.webProcessMain, c.what);
+    assert.equal(got.window, c.view, c.what);
   }
   // a window the samples do not enclose, or one without frames, gives no figure
-  assert.equal(timeAFrame(samples, { from: 3300, to: 3500, frames: 5 }), null);
-  assert.equal(timeAFrame(samples, { from: 1000, to: 3200, frames: 0 }), null);
+  assert.equal(timeAFrame(steady, { from: 3300, to: 3500, frames: 5 }), null);
+  assert.equal(timeAFrame(steady, { from: 1000, to: 3200, frames: 0 }), null);
 });
 
-test('a process tree\'s processor time is read by process, its main thread apart', () => {
-  let spin = 0;
-  for (const until = Date.now() + 50; Date.now() < until;) spin++;
-  const times = processTimes(process.pid);
-  assert.ok(spin > 0);
-  assert.ok(times.node >= times['node:main'] && times['node:main'] > 0, JSON.stringify(times));
+test('a process tree\'s processor time is read by process, its main thread apart, and keeps its ended threads\' time', async () => {
+  const spin = (ms) => {
+    let n = 0;
+    for (const until = Date.now() + ms; Date.now() < until;) n++;
+    return n;
+  };
+  assert.ok(spin(50) > 0);
+  const { Worker } = await import('node:worker_threads');
+  const before = processTimes(process.pid)[process.pid];
+  // a thread that works for a while and ends: its time stays in the process's
+  await new Promise((resolve, reject) => {
+    // it spins until its own processor time, not the clock, says 150 ms: a busy machine only slows it
+    const worker = new Worker(`
+      const { readFileSync } = require('node:fs');
+      const ms = () => { const s = readFileSync('/proc/thread-self/stat', 'utf8'); const f = s.slice(s.lastIndexOf(')') + 2).split(' '); return (Number(f[11]) + Number(f[12])) * 10; };
+      for (const start = ms(); ms() - start < 150;);`, { eval: true });
+    worker.on('exit', resolve);
+    worker.on('error', reject);
+  });
+  const after = processTimes(process.pid)[process.pid];
+  assert.equal(after.name, 'node');
+  assert.ok(after.all >= after.main && after.main > 0, JSON.stringify(after));
+  assert.ok(after.all - before.all >= 150, `${JSON.stringify(before)} -> ${JSON.stringify(after)}`);
+  assert.ok(after.main - before.main < 100, `${JSON.stringify(before)} -> ${JSON.stringify(after)}`);
 });
