@@ -3,11 +3,14 @@
 // own loop are timed for a while. In headless Chromium (frames not held to the display's
 // rate, so a frame's time is its cost) or in the desktop host's web view (--webview).
 //   node bench/run-bench.mjs [--seconds 8] [--module-dir dir] [--webview [--host-drawing]] [--hide selectors]
+//                            [--style css]
 // (--module-dir: game.js and game.wasm of an earlier build in place of the ones just built; in
 // the web view with main.js too, and the drawing settings of that build unless --host-drawing
 // keeps the host's own, for a build as recent as it; --hide: the page's
 // elements that match the CSS selectors are hidden while the frames are timed, to see what
-// painting them costs)
+// painting them costs; --style: a style sheet added to the page for the timed frames, to see what
+// a way of drawing costs, e.g. '* { text-shadow: none !important; }'; its rules that the page
+// took are counted in `styleRules`)
 // prints one JSON object: the median frame, the frames a second, the crowd at the end; in the web
 // view also the processor time a frame of its processes (cpuPerFrame: the web process, its main
 // thread, the window's own process, the display server), over the measured window alone.
@@ -19,7 +22,7 @@ import { BROWSER_ARGS, VIEW, measureInWebview, option, serveWithModules } from '
 import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
 
 // Self-contained: the web view is given its text. Answers once the measured time is over.
-export async function measureRunInPage({ warmupSeconds, seconds, hide = '' }) {
+export async function measureRunInPage({ warmupSeconds, seconds, hide = '', style = '' }) {
   const g = window.game;
   const median = (values) => {
     const v = [...values].sort((x, y) => x - y);
@@ -34,6 +37,13 @@ export async function measureRunInPage({ warmupSeconds, seconds, hide = '' }) {
   await new Promise((resolve) => setTimeout(resolve, warmupSeconds * 1000));
   const hidden = hide ? [...document.querySelectorAll(hide)] : [];
   for (const el of hidden) el.style.visibility = 'hidden';
+  let styleRules = 0;
+  if (style) {
+    const sheet = document.createElement('style');
+    sheet.textContent = style;
+    document.head.appendChild(sheet);
+    styleRules = sheet.sheet ? sheet.sheet.cssRules.length : 0;
+  }
   const crowdAtStart = crowd();
   return new Promise((resolve) => {
     const gaps = [];
@@ -57,6 +67,7 @@ export async function measureRunInPage({ warmupSeconds, seconds, hide = '' }) {
         floor: g.floor,
         crowd: [crowdAtStart, crowd()],
         hidden: hidden.length,
+        styleRules,
       });
     };
     requestAnimationFrame(tick);
@@ -65,7 +76,7 @@ export async function measureRunInPage({ warmupSeconds, seconds, hide = '' }) {
 
 const READY = 'window.kestralume && window.kestralume.ready === true && !!window.game';
 
-export async function measureRun(browser, baseUrl, { moduleDir = '', warmupSeconds = 3, seconds = 8, hide = '' } = {}) {
+export async function measureRun(browser, baseUrl, { moduleDir = '', warmupSeconds = 3, seconds = 8, hide = '', style = '' } = {}) {
   const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1 });
   try {
     const page = await context.newPage();
@@ -78,7 +89,7 @@ export async function measureRun(browser, baseUrl, { moduleDir = '', warmupSecon
     page.on('pageerror', (err) => errors.push(String(err)));
     await page.goto(baseUrl);
     await page.waitForFunction(READY, null, { timeout: 30000 });
-    const result = await page.evaluate(measureRunInPage, { warmupSeconds, seconds, hide });
+    const result = await page.evaluate(measureRunInPage, { warmupSeconds, seconds, hide, style });
     if (errors.length) throw new Error('page errors: ' + errors.join('; '));
     return result;
   } finally {
@@ -91,6 +102,7 @@ async function main() {
   const opt = option;
   const seconds = Number(opt('--seconds', '8'));
   const hide = opt('--hide', '');
+  const style = opt('--style', '');
   const server = await startServer();
   try {
     if (args.includes('--webview')) {
@@ -98,7 +110,7 @@ async function main() {
       const moduleDir = opt('--module-dir', '');
       const served = moduleDir ? await serveWithModules(moduleDir) : server;
       try {
-        console.log(JSON.stringify(await measureInWebview(served.url, { warmupSeconds: 3, seconds, hide }, {
+        console.log(JSON.stringify(await measureInWebview(served.url, { warmupSeconds: 3, seconds, hide, style }, {
           page: '', fn: measureRunInPage, ready: READY, webkitDrawing: !!moduleDir && !args.includes('--host-drawing'),
         })));
       } finally {
@@ -108,7 +120,7 @@ async function main() {
     }
     const chrome = await launchBrowser(BROWSER_ARGS);
     try {
-      console.log(JSON.stringify(await measureRun(chrome.browser, server.url, { moduleDir: opt('--module-dir', ''), seconds, hide })));
+      console.log(JSON.stringify(await measureRun(chrome.browser, server.url, { moduleDir: opt('--module-dir', ''), seconds, hide, style })));
     } finally {
       await chrome.close();
     }

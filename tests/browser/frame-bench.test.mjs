@@ -62,8 +62,12 @@ test('the goal benchmark counts the replay\'s canvas calls and times an ordinary
   const calls = await countCalls(suite.chrome.browser, suite.server.url, '', 3);
   // the heavy scene draws hundreds of figures: each one at least one call
   assert.ok(Number.isInteger(calls) && calls > 500, `calls a frame: ${calls}`);
-  const run = await measureRun(suite.chrome.browser, suite.server.url, { warmupSeconds: 0.5, seconds: 1 });
+  // a style sheet for the timed frames reaches the page: its one rule is taken, the one with no valid selector is not
+  const run = await measureRun(suite.chrome.browser, suite.server.url, {
+    warmupSeconds: 0.5, seconds: 1, style: '#hud { text-shadow: none !important; } %% { color: red; }',
+  });
   assert.ok(run.frames > 0 && run.frame > 0 && run.fps > 0, JSON.stringify(run));
+  assert.equal(run.styleRules, 1, JSON.stringify(run));
   assert.equal(run.floor, 1);
   assert.equal(run.state, 'running');
 });
