@@ -119,15 +119,16 @@ beside_pid=$!
 # reaped while they run, would count in this shell's.
 # Most of a browser test's time is the page's own clock, so the files can run two at a time
 # (KL_BROWSER_JOBS=2), each file's report printed whole as it ends. Alone, first: the ones that
-# listen to the page's sound in real time, and the whole runs played against the wall clock,
-# whose game slows when its frames get too long.
-browser_alone=(music sound-mix journey)
-# The longest files start first, so that files run two at a time end together: the stored keys
-# reload the game for every hostile value of every key.
-browser_first=(stored-keys layout)
-# One at a time unless asked: with two on two cores the stored-keys file's page reloads take
-# longer than their 30 s.
-browser_jobs=${KL_BROWSER_JOBS:-1}
+# listen to the page's sound in real time. The whole runs of the journey count the game's own
+# time, which slows with long frames, so they may share the processors.
+browser_alone=(music sound-mix)
+# The longest files start first, so that files run two at a time end together: the journey's
+# whole runs, the layout's screens at every size, the stored keys' hostile values.
+browser_first=(journey layout stored-keys)
+# Two at a time unless asked (KL_BROWSER_JOBS=1 for one): on two cores the stage took 691 s so,
+# against about 1,000 s one at a time, since each file spends much of its time waiting on the
+# page's frames and timers.
+browser_jobs=${KL_BROWSER_JOBS:-2}
 [ "$browser_jobs" -le "$jobs" ] || browser_jobs=$jobs
 stage_begin "browser tests"
 browser_cpu=$(mktemp)

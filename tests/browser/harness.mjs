@@ -1,6 +1,7 @@
 // Shared set-up of the browser tests: the loopback server on the built page, and headless
 // Chromium (Debian's) driven by playwright-core, with every console error collected.
 import { spawn } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
@@ -64,6 +65,16 @@ export async function openPage(browser, options = {}) {
     if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`);
   });
   return { page, context, errors };
+}
+
+// A picture of the window as it stands, written to `file`: the browser's own capture, without
+// the font wait and the caret style that Playwright's screenshot puts around it, which take
+// twice the capture's time. For pictures kept to look at; the caller lets the page settle.
+const captures = new WeakMap();
+export async function savePicture(page, file) {
+  if (!captures.has(page)) captures.set(page, await page.context().newCDPSession(page));
+  const { data } = await captures.get(page).send('Page.captureScreenshot', { format: 'png' });
+  await fs.promises.writeFile(file, Buffer.from(data, 'base64'));
 }
 
 // One server and one browser for a test file: started before its tests, stopped after them.

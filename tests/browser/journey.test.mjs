@@ -33,7 +33,13 @@ function seedStore([lang, fragments]) {
 
 // Two animation frames: the game has polled the pad at least once since.
 const frames = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-const scene = (page) => page.evaluate(() => window.game.scene);
+// The scene, and the run's own time as its HUD shows it (whole seconds): the game slows when
+// its frames run long, so a run's budgets count the game's time, not the wall's.
+const scene = (page) =>
+  page.evaluate(() => {
+    const [minutes, seconds] = document.getElementById('timer').textContent.split(':').map(Number);
+    return { ...window.game.scene, clock: minutes * 60 + seconds };
+  });
 const visible = (page, id) =>
   page.evaluate((i) => {
     const e = document.getElementById(i);
@@ -327,11 +333,15 @@ function favouriteCard(cards) {
   return best;
 }
 
+// A run whose clock stands still this long (wall time) is stuck, however slow its frames.
+const STALLED_MS = 60000;
+
 // Plays until `until(scene)` answers true: moves, dashes out of trouble, uses the powers, and
 // takes what the screens between fights offer (a level-up card, the route after a floor, a
-// boss's relic).
+// boss's relic). `within` is in seconds of the run's own time.
 async function play(page, hands, { what, until, onFrame, onLevelUp, within, leaveZone = false }) {
-  const end = Date.now() + within;
+  let begun = null;
+  let ticked = { clock: null, at: Date.now() };
   let lastDash = 0;
   let lastPower = 0;
   let lastAdrenaline = 0;
@@ -339,8 +349,13 @@ async function play(page, hands, { what, until, onFrame, onLevelUp, within, leav
   for (;;) {
     const s = await scene(page);
     if (until(s)) return s;
-    if (Date.now() > end) {
+    begun ??= s.clock;
+    if (s.clock - begun > within) {
       throw new Error(`${what}: not done in time (state ${s.state}, floor ${s.floor}, ${JSON.stringify(s.objective)})`);
+    }
+    if (s.clock !== ticked.clock) ticked = { clock: s.clock, at: Date.now() };
+    else if (Date.now() - ticked.at > STALLED_MS) {
+      throw new Error(`${what}: the run's clock stood still (state ${s.state}, floor ${s.floor})`);
     }
     if (s.state === 'gameover' && !leaveZone) {
       const seen = last && { at: last.player, level: last.level, enemies: last.enemies.length, campTier: last.campTier,
@@ -473,7 +488,7 @@ for (const j of journeys) {
       play(page, hands, {
         ...on,
         what: 'the first gate',
-        within: 60000,
+        within: 60,
         until: (sc) => sc.floor === 2 && sc.state === 'running',
       });
     const pauseAndCheck = async () => {
@@ -490,7 +505,7 @@ for (const j of journeys) {
     await play(page, hands, {
       ...on,
       what: 'the escort',
-      within: 240000,
+      within: 240,
       until: (sc) => sc.objective?.kind === 'ascension',
     });
     assert.ok(fought, 'the first fight was met');
@@ -508,7 +523,7 @@ for (const j of journeys) {
         await play(page, hands, {
           ...on,
           what: 'the safe zone',
-          within: 300000,
+          within: 300,
           until: (sc) => sc.floor === 3 && sc.state === 'running',
         });
         assert.equal((await scene(page)).objective.kind, 'boss');
@@ -516,14 +531,14 @@ for (const j of journeys) {
         const met = await play(page, hands, {
           ...on,
           what: 'the boss',
-          within: 300000,
+          within: 300,
           until: (sc) => {
             const boss = sc.enemies.find((e) => e.boss);
             if (!boss || !sc.objective.bossHere) return false;
-            arrived ??= Date.now();
+            arrived ??= sc.clock;
             // Fought for a while, in sight.
             const inSight = Math.abs(boss.x - sc.player.x) < j.w / 2 && Math.abs(boss.y - sc.player.y) < j.h / 2;
-            return inSight && Date.now() - arrived > 6000;
+            return inSight && sc.clock - arrived > 6;
           },
         });
         await hands.release();
@@ -559,7 +574,7 @@ for (const j of journeys) {
         await play(page, hands, {
           ...on,
           what: 'the safe zone, until a level-up',
-          within: 200000,
+          within: 200,
           until: () => levelled,
         });
         assert.equal((await scene(page)).objective.kind, 'zone');
@@ -571,7 +586,7 @@ for (const j of journeys) {
         await play(page, hands, {
           ...on,
           what: 'the way out of the zone',
-          within: 60000,
+          within: 60,
           leaveZone: true,
           until: (sc) => sc.state === 'gameover',
         });

@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 
-import { buildDir, openPage, tapPad, useBrowser } from './harness.mjs';
+import { buildDir, openPage, savePicture, tapPad, useBrowser } from './harness.mjs';
 
 const suite = useBrowser();
 const shots = path.join(buildDir, 'screenshots');
@@ -326,6 +326,7 @@ async function openScreens(size, lang = 'fr') {
     hasTouch: !!size.touch,
   });
   await opened.page.addInitScript(seedLanguage, lang);
+  await opened.page.addInitScript(installSettle);
   await opened.page.goto(`${suite.server.url}__test/screens.html`);
   await opened.page.waitForFunction(() => window.screensReady, null, { timeout: 15000 });
   return opened;
@@ -347,25 +348,32 @@ function boardOf(count) {
   );
 }
 
-async function putScreen(page, which, board = 0) {
-  await page.evaluate(
-    (stored) => (stored ? localStorage.setItem('zelmor_leaderboard_v1', stored) : localStorage.removeItem('zelmor_leaderboard_v1')),
-    board ? boardOf(board) : null,
-  );
-  await page.evaluate((w) => window.screens.ccall('kl_screens_show', null, ['string'], [w]), which);
-  await settle(page);
+// `settled: false` for a caller that puts more up before it lets the page settle. One call
+// into the page for all of it: on a busy machine each call waits its turn on both sides.
+async function putScreen(page, which, board = 0, { settled = true } = {}) {
+  await page.evaluate(([w, stored, andSettle]) => {
+    if (stored) localStorage.setItem('zelmor_leaderboard_v1', stored);
+    else localStorage.removeItem('zelmor_leaderboard_v1');
+    window.screens.ccall('kl_screens_show', null, ['string'], [w]);
+    return andSettle ? window.settleAnimations() : null;
+  }, [which, board ? boardOf(board) : null, settled]);
 }
 
-// Animations run to their resting frame (banners stopped where they stand in full view).
-async function settle(page) {
-  await page.evaluate(() => {
+// Runs in the page before it loads: window.settleAnimations() runs the animations to their
+// resting frame (banners stopped where they stand in full view), then waits two frames.
+function installSettle() {
+  window.settleAnimations = () => {
     for (const a of document.getAnimations()) {
       a.pause();
       const d = a.effect?.getTiming().duration;
       a.currentTime = typeof d === 'number' ? (a.animationName?.includes('unlock') || a.animationName?.includes('gate') ? 700 : d) : 0;
     }
-  });
-  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    return new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  };
+}
+
+async function settle(page) {
+  await page.evaluate(() => window.settleAnimations());
 }
 
 async function openMenu(size, lang = 'fr') {
@@ -374,6 +382,7 @@ async function openMenu(size, lang = 'fr') {
     hasTouch: !!size.touch,
   });
   await opened.page.addInitScript(seedLanguage, lang);
+  await opened.page.addInitScript(installSettle);
   await opened.page.goto(suite.server.url);
   await opened.page.waitForFunction(() => window.kestralume && window.kestralume.ready, null, { timeout: 15000 });
   // The daily popover open, the first track of the jukebox chosen.
@@ -412,7 +421,7 @@ test('every screen at every size in both languages: pairs apart, whole words, te
         const apart = rules.apart?.filter(([a, b]) => !laidOver(a, b));
         const plain = { ...rules, apart, fits: rules.fits ? rules.fits(size) : [], cutByDesign, ellipsisByDesign };
         const problems = await page.evaluate(inspect, plain);
-        await page.screenshot({ path: path.join(shots, `layout-${size.width}x${size.height}-${lang}-${rules.name}.png`) });
+        await savePicture(page, path.join(shots, `layout-${size.width}x${size.height}-${lang}-${rules.name}.png`));
         for (const p of problems) failures.push(`${at} ${rules.name}: ${p}`);
         if (menu) {
           for (const e of menu.errors) failures.push(`${at} menu: ${e}`);
@@ -535,9 +544,11 @@ test('the toast, the banner and the HUD against every screen\'s title, cards and
       const { page, context } = await openScreens(size, lang);
       for (const screen of screensToCheck) {
         for (const over of ['over-toast', 'over-banner']) {
-          await putScreen(page, screen, screen === 'gameover' ? 8 : 0);
-          await page.evaluate((w) => window.screens.ccall('kl_screens_show', null, ['string'], [w]), over);
-          await settle(page);
+          await putScreen(page, screen, screen === 'gameover' ? 8 : 0, { settled: false });
+          await page.evaluate((w) => {
+            window.screens.ccall('kl_screens_show', null, ['string'], [w]);
+            return window.settleAnimations();
+          }, over);
           const read = screen.startsWith('run') ? READ_IN_RUN : READ_ON_SCREEN;
           for (const found of await page.evaluate(overlaps, { over: OVER, read })) {
             const made = madeByLayout(size, screen, found);
@@ -545,7 +556,7 @@ test('the toast, the banner and the HUD against every screen\'s title, cards and
             if (!made) failures.push(`${at} ${screen}: ${found}`);
           }
           if (over === 'over-toast') {
-            await page.screenshot({ path: path.join(shots, `overlap-${size.width}x${size.height}-${lang}-${screen}.png`) });
+            await savePicture(page, path.join(shots, `overlap-${size.width}x${size.height}-${lang}-${screen}.png`));
           }
         }
       }
@@ -571,7 +582,7 @@ test('no message of what has ended over the game over after a death at the gate,
         return ['#toast', '#synergy-unlock'].filter((sel) => seen(document.querySelector(sel)));
       });
       for (const sel of await gone()) failures.push(`${at} game over: ${sel} still shown`);
-      await page.screenshot({ path: path.join(shots, `ended-${size.width}x${size.height}-${lang}-gameover.png`) });
+      await savePicture(page, path.join(shots, `ended-${size.width}x${size.height}-${lang}-gameover.png`));
 
       await putScreen(page, 'clear-after-exit');
       await page.waitForFunction(() => {
@@ -580,7 +591,7 @@ test('no message of what has ended over the game over after a death at the gate,
       }, null, { timeout: 6000 });
       await settle(page);
       for (const sel of await gone()) failures.push(`${at} passage choice: ${sel} still shown`);
-      await page.screenshot({ path: path.join(shots, `ended-${size.width}x${size.height}-${lang}-passage.png`) });
+      await savePicture(page, path.join(shots, `ended-${size.width}x${size.height}-${lang}-passage.png`));
       for (const e of errors) failures.push(`${at}: ${e}`);
       await context.close();
     }

@@ -122,10 +122,16 @@ function readable(key, text) {
   }
 }
 
+// The page's start reads the stored keys when it shows the title menu, and a run's end goes
+// back to that same menu through its restart: so a case puts its values in place at the last
+// case's game over and restarts, without a reload. The settings' volumes are read once, as the
+// page starts: that key's cases each load the page.
+const READ_AT_START = new Set(['zelmor_settings_v1']);
+
 // One test per key, each over the whole table of values, so that a failure names its key.
 for (const hostileKey of KEYS) test(`${hostileKey} holding hostile values: the game starts, and no valid record is lost`, async () => {
   const { page, context, errors } = await openPage(suite.chrome.browser);
-  // Each case's values are put in place before the page's own scripts run.
+  // A loaded case's values are put in place before the page's own scripts run.
   await context.addInitScript(() => {
     const seed = sessionStorage.getItem('kl-seed');
     if (seed === null) return;
@@ -135,14 +141,27 @@ for (const hostileKey of KEYS) test(`${hostileKey} holding hostile values: the g
   });
   await page.goto(suite.server.url);
   const key = hostileKey;
+  let loaded = false;
   for (const [label, value] of hostileValues(key)) {
     const what = `${key} = ${label}`;
     const seed = { ...VALID, [key]: value };
     const errorsBefore = errors.length;
-    await page.evaluate((items) => sessionStorage.setItem('kl-seed', JSON.stringify(items)), seed);
-    // The case waits for the game itself, not for the load event of every picture besides.
-    await page.reload({ waitUntil: 'commit' });
-    await page.waitForFunction(() => window.kestralume?.ready && window.game, null, { timeout: 30000 });
+    if (!loaded || READ_AT_START.has(key)) {
+      await page.evaluate((items) => sessionStorage.setItem('kl-seed', JSON.stringify(items)), seed);
+      // The case waits for the game itself, not for the load event of every picture besides.
+      await page.reload({ waitUntil: 'commit' });
+      await page.waitForFunction(() => window.kestralume?.ready && window.game, null, { timeout: 30000 });
+      loaded = true;
+    } else {
+      await page.evaluate((items) => {
+        localStorage.clear();
+        for (const [k, v] of Object.entries(items)) localStorage.setItem(k, v);
+        document.getElementById('restart-btn').click();
+      }, seed);
+      await page.waitForFunction(() => window.game.state === 'menu', null, { timeout: 10000 });
+      // The menu's writes reach the page with the next frame.
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    }
     const menu = await page.evaluate(() => ({
       shown: !document.getElementById('menu-screen').classList.contains('hidden'),
       pwned: window.__pwned ?? null,
