@@ -11,10 +11,8 @@
 
 namespace records {
 
-std::optional<Json> readStored(platform::Storage& storage, std::string_view key) {
-  auto raw = storage.getItem(key);
-  if (!raw) return std::nullopt;
-  return core::js::parseJson(*raw);
+std::optional<std::string> readStoredText(platform::Storage& storage, std::string_view key) {
+  return storage.getItem(key);
 }
 
 std::string backupKey(std::string_view key) { return std::string(key) + "_unreadable"; }
@@ -73,11 +71,9 @@ class TextListReader {
 
 }  // namespace
 
-std::vector<std::string> readStoredTexts(platform::Storage& storage, std::string_view key) {
-  auto raw = storage.getItem(key);
-  if (!raw) return {};
+std::vector<std::string> readTexts(std::string_view text) {
   TextListReader reader;
-  if (!core::js::JsonReader(*raw, reader).read()) return {};
+  if (!core::js::JsonReader(text, reader).read()) return {};
   return std::move(reader.texts);
 }
 

@@ -17,8 +17,34 @@ namespace records {
 
 using Json = core::js::Json;
 
-// The parsed value under the key; none when it is missing or is not JSON.
-std::optional<Json> readStored(platform::Storage& storage, std::string_view key);
+// The text under the key as the storage gives it; none when it is missing.
+std::optional<std::string> readStoredText(platform::Storage& storage, std::string_view key);
+
+// What a reader made of the text it read last under a key. Each get() takes the stored text
+// afresh; while it is the text read last, the value made of it then is given again rather
+// than read anew (a reader's value is a function of the text alone). The boards are read
+// every second of a run, and one change reads its record more than once.
+template <typename Value>
+class LastRead {
+ public:
+  // make(text) reads the text, none when the key holds none.
+  template <typename Make>
+  const Value& get(platform::Storage& storage, std::string_view key, Make&& make) {
+    std::optional<std::string> text = readStoredText(storage, key);
+    if (!text_ || *text_ != text) {
+      // Forgotten first: a reader that throws leaves nothing half made behind.
+      text_.reset();
+      value_ = make(text);
+      text_.emplace(std::move(text));
+    }
+    return value_;
+  }
+
+ private:
+  std::optional<std::optional<std::string>> text_;
+  Value value_{};
+};
+
 // Writes the value; false when the storage refused it (full or blocked). Never throws.
 // A stored text that cannot be read as a value of the same kind (not JSON, or a record where
 // a list belongs) is first copied under backupKey(key); when that copy is refused nothing is
@@ -27,8 +53,8 @@ bool writeStored(platform::Storage& storage, std::string_view key, const Json& v
 // The same for a list already written as compact JSON text.
 bool writeStoredList(platform::Storage& storage, std::string_view key, std::string_view listText);
 // A stored list of texts (ids), read without building the value: its items that are texts, in
-// order; empty when the value is missing, unreadable or no list.
-std::vector<std::string> readStoredTexts(platform::Storage& storage, std::string_view key);
+// order; empty when the text is unreadable or no list.
+std::vector<std::string> readTexts(std::string_view text);
 // Writes the texts as a list, as writeStored does.
 bool writeStoredTexts(platform::Storage& storage, std::string_view key, const std::vector<std::string>& texts);
 // Where writeStored keeps an unreadable text before writing over it.
