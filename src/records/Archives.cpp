@@ -19,8 +19,8 @@ std::vector<std::string> archiveIdsFor(const ArchiveQuery& q) {
 
 // an item that is no id is skipped, so one damaged item costs that item alone
 const std::vector<std::string>& ArchiveJournal::stored() const {
-  return read_.get(storage_, ARCHIVES_KEY, [](const std::optional<std::string>& text) {
-    return text ? readTexts(*text) : std::vector<std::string>();
+  return read_.get(storage_, ARCHIVES_KEY, [](const std::optional<std::string>& text, Shape& shape) {
+    return text ? readTexts(*text, shape) : std::vector<std::string>();
   });
 }
 
@@ -30,7 +30,7 @@ bool ArchiveJournal::unlock(std::string_view archiveId) {
   auto ids = unlocked();
   if (std::find(ids.begin(), ids.end(), archiveId) != ids.end()) return false;
   ids.emplace_back(archiveId);
-  return writeStoredTexts(storage_, ARCHIVES_KEY, ids);
+  return writeStoredTexts(storage_, ARCHIVES_KEY, ids, &read_);
 }
 
 std::vector<ArchiveEntry> ArchiveJournal::entries() const {

@@ -58,7 +58,7 @@ class BoardReader {
  public:
   void open(bool object) {
     ++depth_;
-    if (depth_ == 1) list_ = !object;
+    if (depth_ == 1) list_ = !object, shape = object ? Shape::Record : Shape::List;
     else if (depth_ == 2 && list_ && object) inRun_ = true, run_ = emptyRun();
     else if (depth_ == 3 && inRun_) other();  // a member that holds a list or a record
   }
@@ -96,6 +96,7 @@ class BoardReader {
   }
 
   std::vector<RunEntry> runs;
+  Shape shape = Shape::Other;
 
  private:
   enum class Member { None, Name, Floor, Kills, EliteKills, BossKills, Time, Dev, Daily, Day, Date };
@@ -149,18 +150,20 @@ class BoardReader {
 
 // A board is a list of records; anything else (or nothing) reads as the empty board. An item
 // that is no record is skipped, so one damaged item costs that item alone.
-std::vector<RunEntry> readBoard(const std::optional<std::string>& text) {
+std::vector<RunEntry> readBoard(const std::optional<std::string>& text, Shape& shape) {
   if (!text) return {};
   BoardReader reader;
   if (!core::js::JsonReader(*text, reader).read()) return {};
+  shape = reader.shape;
   return std::move(reader.runs);
 }
 
 // The floor records of a record of records; a member without a finite time is no record.
-FloorRecords readFloors(const std::optional<std::string>& text) {
+FloorRecords readFloors(const std::optional<std::string>& text, Shape& shape) {
   FloorRecords out;
   if (!text) return out;
   auto stored = core::js::parseJson(*text);
+  shape = shapeOf(stored);
   if (!stored || !stored->is_object()) return out;
   for (const auto& [key, value] : stored->items()) {
     double time = numberOr(value, "time", NAN);
@@ -196,15 +199,15 @@ void writeRun(std::string& out, const RunEntry& e) {
   out += '}';
 }
 
-bool writeBoard(platform::Storage& storage, std::string_view key, const std::vector<RunEntry>& entries,
-                std::size_t cap) {
+bool writeBoard(platform::Storage& storage, std::string_view key, const std::vector<RunEntry>& entries, std::size_t cap,
+                const ReadText& read) {
   std::string list = "[";
   for (std::size_t i = 0; i < entries.size() && i < cap; ++i) {
     if (i > 0) list += ',';
     writeRun(list, entries[i]);
   }
   list += ']';
-  return writeStoredList(storage, key, list);
+  return writeStoredList(storage, key, list, &read);
 }
 
 // Local board order: floor, then kills, both descending.
@@ -287,7 +290,7 @@ const FloorRecords& Leaderboard::storedFloors() const { return floors_.get(stora
 std::vector<RunEntry> Leaderboard::load() const { return storedBoard(); }
 
 bool Leaderboard::save(const std::vector<RunEntry>& entries) {
-  return writeBoard(storage_, LEADERBOARD_KEY, entries, LEADERBOARD_CAP);
+  return writeBoard(storage_, LEADERBOARD_KEY, entries, LEADERBOARD_CAP, board_);
 }
 
 BoardPlace Leaderboard::add(RunEntry& entry) {
@@ -346,7 +349,7 @@ bool Leaderboard::submitFloorTime(int floor, std::string_view name, double time)
   FloorTimeRecord fresh{std::string(name), core::js::round(time * 10) / 10};
   if (current != records.end()) current->second = std::move(fresh);
   else records.emplace_back(key, std::move(fresh));
-  return writeStored(storage_, FLOOR_RECORDS_KEY, floorRecordsJson(std::move(records)));
+  return writeStored(storage_, FLOOR_RECORDS_KEY, floorRecordsJson(std::move(records)), &floors_);
 }
 
 Bests Leaderboard::bests() const {
@@ -372,7 +375,7 @@ int Leaderboard::addDaily(std::string_view day, const RunEntry& entry) {
     if (e.day == copy.day && !dailyAhead(copy, e)) ++rank;
   board.push_back(copy);
   std::stable_sort(board.begin(), board.end(), dailyAhead);
-  writeBoard(storage_, DAILY_LEADERBOARD_KEY, board, DAILY_LEADERBOARD_CAP);
+  writeBoard(storage_, DAILY_LEADERBOARD_KEY, board, DAILY_LEADERBOARD_CAP, daily_);
   return rank;
 }
 

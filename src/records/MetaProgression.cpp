@@ -14,9 +14,10 @@ const UnlockCost* costRow(std::string_view id) {
   return nullptr;
 }
 
-MetaState readState(std::string_view text) {
+MetaState readState(std::string_view text, Shape& shape) {
   MetaState s;
   auto stored = core::js::parseJson(text);
+  shape = shapeOf(stored);
   if (!stored || !stored->is_object()) return s;
   s.fragments = countOr0(*stored, "fragments");
   s.lifetime = countOr0(*stored, "lifetime");
@@ -35,12 +36,13 @@ bool MetaProgression::write(const MetaState& s) {
   j["fragments"] = s.fragments;
   j["lifetime"] = s.lifetime;
   j["unlocked"] = s.unlocked;
-  return writeStored(storage_, META_KEY, j);
+  return writeStored(storage_, META_KEY, j, &read_);
 }
 
 const MetaState& MetaProgression::stored() const {
-  return read_.get(storage_, META_KEY,
-                   [](const std::optional<std::string>& text) { return text ? readState(*text) : MetaState(); });
+  return read_.get(storage_, META_KEY, [](const std::optional<std::string>& text, Shape& shape) {
+    return text ? readState(*text, shape) : MetaState();
+  });
 }
 
 MetaState MetaProgression::state() const { return stored(); }
