@@ -20,7 +20,12 @@ endif()
 # A fourth, with clang alone: the fuzz targets (tests/fuzz, run by scripts/fuzz.sh).
 option(KL_FUZZ "build the fuzz targets alone, with clang's libFuzzer, ASan and UBSan" OFF)
 if(KL_FUZZ)
-  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer -g1)
+  # The list's digest on the command line: an edit of it rebuilds (and misses ccache) as a flag would.
+  set(KL_FUZZ_IGNORED ${KL_ROOT}/tests/fuzz/uninstrumented.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KL_FUZZ_IGNORED})
+  file(MD5 ${KL_FUZZ_IGNORED} KL_FUZZ_IGNORED_MD5)
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer -g1
+                      -fsanitize-coverage-ignorelist=${KL_FUZZ_IGNORED} -DKL_FUZZ_IGNORED=${KL_FUZZ_IGNORED_MD5})
   add_link_options(-fsanitize=address,undefined)
 endif()
 

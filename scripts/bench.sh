@@ -73,4 +73,7 @@ node bench/goal-report.mjs "${goals[@]}"
 scripts/bench-server.sh
 
 # Every reader of outside input, fuzzed long: each target's executions and findings.
+echo ""
+echo "== every reader of outside input fuzzed, up to ${KL_FUZZ_RUNS:-10000000} executions a target"
+echo "-- the machine's load: $(uptime)"
 scripts/fuzz.sh --long

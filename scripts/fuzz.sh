@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The fuzz targets of tests/fuzz, built with clang (libFuzzer, ASan, UBSan) in build/fuzz, each
 # run from its seeds (tests/fuzz/seeds/<target>) and what its earlier runs kept
-# (build/fuzz/corpus/<target>).
+# (KL_FUZZ_CORPUS/<target>, by default build/fuzz/corpus/<target>; a folder outside the tree
+# keeps it across fresh builds).
 #   scripts/fuzz.sh          each target for KL_FUZZ_SECONDS (3) seconds: the test command's stage
 #   scripts/fuzz.sh --long   each for up to KL_FUZZ_LONG_SECONDS (900) seconds or KL_FUZZ_RUNS
 #                            (10000000) executions (scripts/bench.sh)
@@ -58,7 +59,7 @@ trap 'rm -f "$stamp"' EXIT
 # Runs one target; its line, and on a finding what the log says of it, go to build/fuzz/<target>.report.
 fuzz_one() {
   local bin=$1 target=$2
-  local corpus=build/fuzz/corpus/$target findings=build/fuzz/findings/$target
+  local corpus=${KL_FUZZ_CORPUS:-build/fuzz/corpus}/$target findings=build/fuzz/findings/$target
   local report=build/fuzz/$target.report
   mkdir -p "$corpus" "$findings"
   local limits=(-rss_limit_mb=2048 -max_len="$(max_len "$target")" -print_final_stats=1

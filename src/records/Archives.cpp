@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "i18n/I18n.hpp"
-#include "records/StoredJson.hpp"
 
 namespace records {
 
@@ -19,17 +18,23 @@ std::vector<std::string> archiveIdsFor(const ArchiveQuery& q) {
 }
 
 // an item that is no id is skipped, so one damaged item costs that item alone
-std::vector<std::string> ArchiveJournal::unlocked() const { return readStoredTexts(storage_, ARCHIVES_KEY); }
+const std::vector<std::string>& ArchiveJournal::stored() const {
+  return read_.get(storage_, ARCHIVES_KEY, [](const std::optional<std::string>& text, Shape& shape) {
+    return text ? readTexts(*text, shape) : std::vector<std::string>();
+  });
+}
+
+std::vector<std::string> ArchiveJournal::unlocked() const { return stored(); }
 
 bool ArchiveJournal::unlock(std::string_view archiveId) {
   auto ids = unlocked();
   if (std::find(ids.begin(), ids.end(), archiveId) != ids.end()) return false;
   ids.emplace_back(archiveId);
-  return writeStoredTexts(storage_, ARCHIVES_KEY, ids);
+  return writeStoredTexts(storage_, ARCHIVES_KEY, ids, &read_);
 }
 
 std::vector<ArchiveEntry> ArchiveJournal::entries() const {
-  const auto ids = unlocked();
+  const auto& ids = stored();
   std::vector<ArchiveEntry> out;
   out.reserve(ARCHIVES.size());
   // one key buffer for every lookup: "archive.<id>.title", then ".text"

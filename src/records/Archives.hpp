@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/BossType.hpp"
+#include "records/StoredJson.hpp"
 
 namespace platform {
 class Storage;
@@ -82,7 +83,10 @@ class ArchiveJournal {
   std::vector<ArchiveEntry> entries() const;
 
  private:
+  const std::vector<std::string>& stored() const;
+
   platform::Storage& storage_;
+  mutable LastRead<std::vector<std::string>> read_;
 };
 
 }  // namespace records

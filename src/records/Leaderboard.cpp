@@ -58,7 +58,7 @@ class BoardReader {
  public:
   void open(bool object) {
     ++depth_;
-    if (depth_ == 1) list_ = !object;
+    if (depth_ == 1) list_ = !object, shape = object ? Shape::Record : Shape::List;
     else if (depth_ == 2 && list_ && object) inRun_ = true, run_ = emptyRun();
     else if (depth_ == 3 && inRun_) other();  // a member that holds a list or a record
   }
@@ -96,6 +96,7 @@ class BoardReader {
   }
 
   std::vector<RunEntry> runs;
+  Shape shape = Shape::Other;
 
  private:
   enum class Member { None, Name, Floor, Kills, EliteKills, BossKills, Time, Dev, Daily, Day, Date };
@@ -147,14 +148,29 @@ class BoardReader {
   RunEntry run_;
 };
 
-// A board is a list of records; anything else reads as the empty board. An item that is no
-// record is skipped, so one damaged item costs that item alone.
-std::vector<RunEntry> readBoard(platform::Storage& storage, std::string_view key) {
-  auto raw = storage.getItem(key);
-  if (!raw) return {};
+// A board is a list of records; anything else (or nothing) reads as the empty board. An item
+// that is no record is skipped, so one damaged item costs that item alone.
+std::vector<RunEntry> readBoard(const std::optional<std::string>& text, Shape& shape) {
+  if (!text) return {};
   BoardReader reader;
-  if (!core::js::JsonReader(*raw, reader).read()) return {};
+  if (!core::js::JsonReader(*text, reader).read()) return {};
+  shape = reader.shape;
   return std::move(reader.runs);
+}
+
+// The floor records of a record of records; a member without a finite time is no record.
+FloorRecords readFloors(const std::optional<std::string>& text, Shape& shape) {
+  FloorRecords out;
+  if (!text) return out;
+  auto stored = core::js::parseJson(*text);
+  shape = shapeOf(stored);
+  if (!stored || !stored->is_object()) return out;
+  for (const auto& [key, value] : stored->items()) {
+    double time = numberOr(value, "time", NAN);
+    if (!value.is_object() || !std::isfinite(time)) continue;
+    out.emplace_back(key, FloorTimeRecord{textOr(value, "name"), time});
+  }
+  return out;
 }
 
 // Appends stringify(toJson(e)), written without building the value.
@@ -183,15 +199,15 @@ void writeRun(std::string& out, const RunEntry& e) {
   out += '}';
 }
 
-bool writeBoard(platform::Storage& storage, std::string_view key, const std::vector<RunEntry>& entries,
-                std::size_t cap) {
+bool writeBoard(platform::Storage& storage, std::string_view key, const std::vector<RunEntry>& entries, std::size_t cap,
+                const ReadText& read) {
   std::string list = "[";
   for (std::size_t i = 0; i < entries.size() && i < cap; ++i) {
     if (i > 0) list += ',';
     writeRun(list, entries[i]);
   }
   list += ']';
-  return writeStoredList(storage, key, list);
+  return writeStoredList(storage, key, list, &read);
 }
 
 // Local board order: floor, then kills, both descending.
@@ -216,9 +232,12 @@ int sortValue(const RunEntry& e, std::string_view key) {
   return 0;
 }
 
-RankPosition rankAmong(const std::vector<RunEntry>& entries, int floor, int kills) {
+// Among the entries that `counted` keeps.
+template <typename Counted>
+RankPosition rankAmong(const std::vector<RunEntry>& entries, int floor, int kills, Counted counted) {
   RankPosition pos{1, 1};
   for (const auto& e : entries) {
+    if (!counted(e)) continue;
     ++pos.total;
     if (e.floor > floor || (e.floor == floor && e.kills > kills)) ++pos.rank;
   }
@@ -258,10 +277,20 @@ Json floorRecordsJson(FloorRecords records) {
 
 double Leaderboard::nowMs() const { return std::floor(clock_.epochMs()); }
 
-std::vector<RunEntry> Leaderboard::load() const { return readBoard(storage_, LEADERBOARD_KEY); }
+const std::vector<RunEntry>& Leaderboard::storedBoard() const {
+  return board_.get(storage_, LEADERBOARD_KEY, readBoard);
+}
+
+const std::vector<RunEntry>& Leaderboard::storedDaily() const {
+  return daily_.get(storage_, DAILY_LEADERBOARD_KEY, readBoard);
+}
+
+const FloorRecords& Leaderboard::storedFloors() const { return floors_.get(storage_, FLOOR_RECORDS_KEY, readFloors); }
+
+std::vector<RunEntry> Leaderboard::load() const { return storedBoard(); }
 
 bool Leaderboard::save(const std::vector<RunEntry>& entries) {
-  return writeBoard(storage_, LEADERBOARD_KEY, entries, LEADERBOARD_CAP);
+  return writeBoard(storage_, LEADERBOARD_KEY, entries, LEADERBOARD_CAP, board_);
 }
 
 BoardPlace Leaderboard::add(RunEntry& entry) {
@@ -298,24 +327,15 @@ std::vector<RunEntry> Leaderboard::top(int n, std::string_view sortKey) const {
   return board;
 }
 
-RankPosition Leaderboard::liveRank(int floor, int kills) const { return rankAmong(load(), floor, kills); }
-
-FloorRecords Leaderboard::floorRecords() const {
-  FloorRecords out;
-  auto stored = readStored(storage_, FLOOR_RECORDS_KEY);
-  if (!stored || !stored->is_object()) return out;
-  for (const auto& [key, value] : stored->items()) {
-    // a record without a time is no record
-    double time = numberOr(value, "time", NAN);
-    if (!value.is_object() || !std::isfinite(time)) continue;
-    out.emplace_back(key, FloorTimeRecord{textOr(value, "name"), time});
-  }
-  return out;
+RankPosition Leaderboard::liveRank(int floor, int kills) const {
+  return rankAmong(storedBoard(), floor, kills, [](const RunEntry&) { return true; });
 }
+
+FloorRecords Leaderboard::floorRecords() const { return storedFloors(); }
 
 std::optional<FloorTimeRecord> Leaderboard::bestFloorTime(int floor) const {
   const std::string key = std::to_string(floor);
-  for (auto& [k, rec] : floorRecords())
+  for (const auto& [k, rec] : storedFloors())
     if (k == key) return rec;
   return std::nullopt;
 }
@@ -329,12 +349,12 @@ bool Leaderboard::submitFloorTime(int floor, std::string_view name, double time)
   FloorTimeRecord fresh{std::string(name), core::js::round(time * 10) / 10};
   if (current != records.end()) current->second = std::move(fresh);
   else records.emplace_back(key, std::move(fresh));
-  return writeStored(storage_, FLOOR_RECORDS_KEY, floorRecordsJson(std::move(records)));
+  return writeStored(storage_, FLOOR_RECORDS_KEY, floorRecordsJson(std::move(records)), &floors_);
 }
 
 Bests Leaderboard::bests() const {
   Bests b;
-  for (const auto& e : load()) {
+  for (const auto& e : storedBoard()) {
     b.floor = std::max(b.floor, e.floor);
     b.kills = std::max(b.kills, e.kills);
     b.eliteKills = std::max(b.eliteKills, e.eliteKills);
@@ -342,7 +362,7 @@ Bests Leaderboard::bests() const {
   return b;
 }
 
-std::vector<RunEntry> Leaderboard::dailyLoad() const { return readBoard(storage_, DAILY_LEADERBOARD_KEY); }
+std::vector<RunEntry> Leaderboard::dailyLoad() const { return storedDaily(); }
 
 int Leaderboard::addDaily(std::string_view day, const RunEntry& entry) {
   auto board = dailyLoad();
@@ -355,19 +375,18 @@ int Leaderboard::addDaily(std::string_view day, const RunEntry& entry) {
     if (e.day == copy.day && !dailyAhead(copy, e)) ++rank;
   board.push_back(copy);
   std::stable_sort(board.begin(), board.end(), dailyAhead);
-  writeBoard(storage_, DAILY_LEADERBOARD_KEY, board, DAILY_LEADERBOARD_CAP);
+  writeBoard(storage_, DAILY_LEADERBOARD_KEY, board, DAILY_LEADERBOARD_CAP, daily_);
   return rank;
 }
 
 RankPosition Leaderboard::dailyLiveRank(std::string_view day, int floor, int kills) const {
-  auto board = dailyLoad();
-  std::erase_if(board, [day](const RunEntry& e) { return e.day != day; });
-  return rankAmong(board, floor, kills);
+  return rankAmong(storedDaily(), floor, kills, [day](const RunEntry& e) { return e.day == day; });
 }
 
 std::vector<RunEntry> Leaderboard::topDaily(std::string_view day, int n) const {
-  auto board = dailyLoad();
-  std::erase_if(board, [day](const RunEntry& e) { return e.day != day; });
+  std::vector<RunEntry> board;
+  for (const auto& e : storedDaily())
+    if (e.day == day) board.push_back(e);
   std::stable_sort(board.begin(), board.end(), dailyAhead);
   if (n < 0) n = 0;
   if (board.size() > static_cast<std::size_t>(n)) board.resize(static_cast<std::size_t>(n));

@@ -103,9 +103,15 @@ class Leaderboard {
  private:
   // Now on the wall clock, in whole milliseconds.
   double nowMs() const;
+  // The records as last read, each kept while its stored text stays the same.
+  const std::vector<RunEntry>& storedBoard() const;
+  const std::vector<RunEntry>& storedDaily() const;
+  const FloorRecords& storedFloors() const;
 
   platform::Storage& storage_;
   platform::Clock& clock_;
+  mutable LastRead<std::vector<RunEntry>> board_, daily_;
+  mutable LastRead<FloorRecords> floors_;
 };
 
 }  // namespace records

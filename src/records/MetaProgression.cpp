@@ -14,19 +14,10 @@ const UnlockCost* costRow(std::string_view id) {
   return nullptr;
 }
 
-}  // namespace
-
-bool MetaProgression::write(const MetaState& s) {
-  Json j = Json::object();
-  j["fragments"] = s.fragments;
-  j["lifetime"] = s.lifetime;
-  j["unlocked"] = s.unlocked;
-  return writeStored(storage_, META_KEY, j);
-}
-
-MetaState MetaProgression::state() const {
+MetaState readState(std::string_view text, Shape& shape) {
   MetaState s;
-  auto stored = readStored(storage_, META_KEY);
+  auto stored = core::js::parseJson(text);
+  shape = shapeOf(stored);
   if (!stored || !stored->is_object()) return s;
   s.fragments = countOr0(*stored, "fragments");
   s.lifetime = countOr0(*stored, "lifetime");
@@ -38,7 +29,25 @@ MetaState MetaProgression::state() const {
   return s;
 }
 
-std::int64_t MetaProgression::fragments() const { return state().fragments; }
+}  // namespace
+
+bool MetaProgression::write(const MetaState& s) {
+  Json j = Json::object();
+  j["fragments"] = s.fragments;
+  j["lifetime"] = s.lifetime;
+  j["unlocked"] = s.unlocked;
+  return writeStored(storage_, META_KEY, j, &read_);
+}
+
+const MetaState& MetaProgression::stored() const {
+  return read_.get(storage_, META_KEY, [](const std::optional<std::string>& text, Shape& shape) {
+    return text ? readState(*text, shape) : MetaState();
+  });
+}
+
+MetaState MetaProgression::state() const { return stored(); }
+
+std::int64_t MetaProgression::fragments() const { return stored().fragments; }
 
 int MetaProgression::earnFromRun(const RunEntry& entry) { return awardFragments(entry.bossKills * FRAGMENTS_PER_BOSS); }
 
@@ -53,7 +62,7 @@ int MetaProgression::awardFragments(int amount) {
 bool MetaProgression::isUnlocked(std::string_view id) const {
   if (id.starts_with("class:") && devModeEnabled && devModeEnabled()) return true;
   if (!costRow(id)) return true;
-  auto unlocked = state().unlocked;
+  const auto& unlocked = stored().unlocked;
   return std::find(unlocked.begin(), unlocked.end(), id) != unlocked.end();
 }
 

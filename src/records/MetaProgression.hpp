@@ -56,9 +56,11 @@ class MetaProgression {
   bool tryUnlock(std::string_view unlockId);
 
  private:
+  const MetaState& stored() const;
   bool write(const MetaState& state);
 
   platform::Storage& storage_;
+  mutable LastRead<MetaState> read_;
 };
 
 }  // namespace records

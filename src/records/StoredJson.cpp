@@ -11,10 +11,8 @@
 
 namespace records {
 
-std::optional<Json> readStored(platform::Storage& storage, std::string_view key) {
-  auto raw = storage.getItem(key);
-  if (!raw) return std::nullopt;
-  return core::js::parseJson(*raw);
+std::optional<std::string> readStoredText(platform::Storage& storage, std::string_view key) {
+  return storage.getItem(key);
 }
 
 std::string backupKey(std::string_view key) { return std::string(key) + "_unreadable"; }
@@ -30,23 +28,40 @@ bool sameKind(Json::value_t stored, Json::value_t written) {
   return written != Kind::object && written != Kind::array && written != Kind::discarded;
 }
 
-bool writeText(platform::Storage& storage, std::string_view key, Json::value_t kind, std::string_view text) {
+// Whether the stored text may be written over by a value of `kind` without a copy. A reader
+// that read this very text last knows whether it is the list or the record written over it.
+bool keepsKind(const std::string& raw, Json::value_t kind, const ReadText* read) {
+  const bool list = kind == Json::value_t::array, record = kind == Json::value_t::object;
+  if (read && (list || record))
+    if (auto shape = read->shapeOf(raw)) return *shape == (list ? Shape::List : Shape::Record);
+  auto stored = core::js::jsonKind(raw);
+  return stored && sameKind(*stored, kind);
+}
+
+bool writeText(platform::Storage& storage, std::string_view key, Json::value_t kind, std::string_view text,
+               const ReadText* read) {
   if (auto raw = storage.getItem(key)) {
-    auto stored = core::js::jsonKind(*raw);
     // The copy is made by the storage itself: `raw` is the text read as UTF-8, not as stored.
-    if ((!stored || !sameKind(*stored, kind)) && !storage.copyItem(key, backupKey(key))) return false;
+    if (!keepsKind(*raw, kind, read) && !storage.copyItem(key, backupKey(key))) return false;
   }
   return storage.setItem(key, text);
 }
 
 }  // namespace
 
-bool writeStored(platform::Storage& storage, std::string_view key, const Json& value) {
-  return writeText(storage, key, value.type(), core::js::stringify(value));
+Shape shapeOf(const std::optional<Json>& value) {
+  if (!value) return Shape::Other;
+  if (value->is_array()) return Shape::List;
+  return value->is_object() ? Shape::Record : Shape::Other;
 }
 
-bool writeStoredList(platform::Storage& storage, std::string_view key, std::string_view listText) {
-  return writeText(storage, key, Json::value_t::array, listText);
+bool writeStored(platform::Storage& storage, std::string_view key, const Json& value, const ReadText* read) {
+  return writeText(storage, key, value.type(), core::js::stringify(value), read);
+}
+
+bool writeStoredList(platform::Storage& storage, std::string_view key, std::string_view listText,
+                     const ReadText* read) {
+  return writeText(storage, key, Json::value_t::array, listText, read);
 }
 
 namespace {
@@ -55,7 +70,7 @@ namespace {
 class TextListReader {
  public:
   void open(bool object) {
-    if (depth_++ == 0) list_ = !object;
+    if (depth_++ == 0) list_ = !object, shape = object ? Shape::Record : Shape::List;
   }
   void key(std::string&) {}
   void text(std::string& text) {
@@ -65,6 +80,7 @@ class TextListReader {
   void close() { --depth_; }
 
   std::vector<std::string> texts;
+  Shape shape = Shape::Other;
 
  private:
   int depth_ = 0;
@@ -73,22 +89,22 @@ class TextListReader {
 
 }  // namespace
 
-std::vector<std::string> readStoredTexts(platform::Storage& storage, std::string_view key) {
-  auto raw = storage.getItem(key);
-  if (!raw) return {};
+std::vector<std::string> readTexts(std::string_view text, Shape& shape) {
   TextListReader reader;
-  if (!core::js::JsonReader(*raw, reader).read()) return {};
+  if (!core::js::JsonReader(text, reader).read()) return {};
+  shape = reader.shape;
   return std::move(reader.texts);
 }
 
-bool writeStoredTexts(platform::Storage& storage, std::string_view key, const std::vector<std::string>& texts) {
+bool writeStoredTexts(platform::Storage& storage, std::string_view key, const std::vector<std::string>& texts,
+                      const ReadText* read) {
   std::string list = "[";
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i > 0) list += ',';
     core::js::writeString(list, texts[i]);
   }
   list += ']';
-  return writeStoredList(storage, key, list);
+  return writeStoredList(storage, key, list, read);
 }
 
 namespace {

@@ -44,14 +44,24 @@ std::string_view key() {
   return PLAYER_NAME_KEY;
 }
 
-void readAndWrite(fakes::FakePlatform& platform) {
+// The game's records over the input, as the game holds them: each reads the stored text at
+// every call, and reads it anew only when it changed.
+struct Records {
+  explicit Records(fakes::FakePlatform& platform)
+      : board(platform.storage, platform.clock), meta(platform.storage), archives(platform.storage) {}
+
+  records::Leaderboard board;
+  records::MetaProgression meta;
+  records::ArchiveJournal archives;
+};
+
+void readAndWrite(fakes::FakePlatform& platform, Records& held) {
   using namespace records;
   const std::string_view record = KL_FUZZ_RECORD;
-  // Each operation reads the record anew; the readers that others call are not called again
-  // on their own.
-  Leaderboard board(platform.storage, platform.clock);
-  MetaProgression meta(platform.storage);
-  ArchiveJournal archives(platform.storage);
+  // The readers that others call are not called again on their own.
+  Leaderboard& board = held.board;
+  MetaProgression& meta = held.meta;
+  ArchiveJournal& archives = held.archives;
   if (record == "board") {
     (void)board.top(5, "kills");
     RankPosition at = board.liveRank(3, 12);
@@ -93,7 +103,7 @@ bool sameRun(const records::RunEntry& a, const records::RunEntry& b) {
 
 // The readers that take a list as it passes, without building it, read what the whole value
 // holds; the kind alone is the whole value's.
-void readAsWhole(fakes::FakePlatform& platform, const std::string& text) {
+void readAsWhole(Records& held, const std::string& text) {
   using namespace records;
   const std::string_view record = KL_FUZZ_RECORD;
   if (record != "board" && record != "daily" && record != "archives") return;
@@ -105,8 +115,7 @@ void readAsWhole(fakes::FakePlatform& platform, const std::string& text) {
     if (whole && whole->is_array())
       for (const auto& item : *whole)
         if (item.is_object()) expected.push_back(runEntryFromJson(item));
-    Leaderboard board(platform.storage, platform.clock);
-    const auto runs = record == "board" ? board.load() : board.dailyLoad();
+    const auto runs = record == "board" ? held.board.load() : held.board.dailyLoad();
     require(runs.size() == expected.size());
     for (std::size_t i = 0; i < runs.size(); ++i) require(sameRun(runs[i], expected[i]));
   } else if (record == "archives") {
@@ -114,7 +123,7 @@ void readAsWhole(fakes::FakePlatform& platform, const std::string& text) {
     if (whole && whole->is_array())
       for (const auto& item : *whole)
         if (item.is_string()) expected.push_back(item.get<std::string>());
-    require(ArchiveJournal(platform.storage).unlocked() == expected);
+    require(held.archives.unlocked() == expected);
   }
 }
 
@@ -126,8 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   items.clear();
   const std::string text(reinterpret_cast<const char*>(data), size);
   items[std::string(key())] = text;
-  readAsWhole(*platform, text);
-  readAndWrite(*platform);
+  {
+    Records held(*platform);
+    readAsWhole(held, text);
+    readAndWrite(*platform, held);
+  }
   // A text written over is kept as it was, or still stands where it was.
   auto backup = items.find(records::backupKey(key()));
   if (backup != items.end()) require(backup->second == text);

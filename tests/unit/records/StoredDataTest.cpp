@@ -187,6 +187,16 @@ TEST_F(StoredDataTest, AValueOfTheOtherKindIsBackedUpToo) {
   EXPECT_EQ(stored(records::backupKey(records::META_KEY)), R"(["fragments",99])");
 }
 
+TEST_F(StoredDataTest, ATextChangedSinceTheBoardWasReadIsStillBackedUpBeforeItIsWrittenOver) {
+  // another tab writes between the reading and the writing
+  stored(records::LEADERBOARD_KEY) = boardText(3, "{}");
+  const auto board = boards.load();
+  stored(records::LEADERBOARD_KEY) = "[{\"broken";
+  EXPECT_TRUE(boards.save(board));
+  EXPECT_EQ(stored(records::backupKey(records::LEADERBOARD_KEY)), "[{\"broken");
+  EXPECT_EQ(boards.load().size(), 4u);
+}
+
 TEST_F(StoredDataTest, AReadableValueLeavesNoBackup) {
   for (const auto& w : writers(boards, meta, archives)) w.write();
   for (const auto& w : writers(boards, meta, archives)) w.write();
