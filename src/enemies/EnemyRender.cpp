@@ -284,9 +284,10 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     // The body, its outline and, where nothing lies over it, its face, from one sprite of the
     // kind's outline at the size step (a fixed angle painted in); on the frame's canvas the
     // glow of the body and its role shapes goes into the glow layer as one, from one sprite.
-    // A turning body on a step of its turn (see BODY_TURNS) only at its rest size, which keeps
-    // the sprites few: the music's swell changes every body's size at once.
-    const bool stepped = !square && shape.facing != Facing::Fixed && bump == 1 && !jointFigure;
+    // A turning body on a step of its turn (see BODY_TURNS) only while its size holds from
+    // frame to frame, which keeps the sprites few: the music's swell changes every body's size
+    // at once, and would make a sprite for each step at each size.
+    const bool stepped = !square && shape.facing != Facing::Fixed && (bump == 1 || audio.steady) && !jointFigure;
     int turnStep = 0;
     double steppedTurn = 0;
     if (stepped) {

@@ -257,6 +257,13 @@ TEST_F(RendererTest, EachHookGetsTheFrameItDrawsWith) {
   EXPECT_EQ(got.audioViz.impact, 0.9);
   EXPECT_EQ(got.theme, &theme);
   EXPECT_EQ(got.camera, &camera);
+  // the swell holds when the impact is the frame before's
+  EXPECT_FALSE(got.audioViz.steady);
+  frame();
+  EXPECT_TRUE(got.audioViz.steady);
+  in.impact = 0.8;
+  frame();
+  EXPECT_FALSE(got.audioViz.steady);
 }
 
 TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {

@@ -392,7 +392,12 @@ TEST_F(EnemyRenderTest, ATurningBodyAtRestIsOneUnturnedCopyWithItsFace) {
     for (const auto& k : platform.canvas.pending())
       if (k.name == "setTransform") EXPECT_EQ(k.numbers[1], 0);  // none turned
   }
-  // the music's swell: turned, the face apart
+  // swollen by the music, and held so from the frame before: as at rest
+  const auto held = drawn(*sprinter, {0, 0.5, 0, true});
+  EXPECT_EQ(std::count_if(held.begin(), held.end(), [](const CanvasCall& k) { return k.canvas == 0; }), 1);
+  platform.canvas.flush();
+  sprites.paintGlowLayer();
+  // the music's swell as it changes: turned, the face apart
   const auto swollen = drawn(*sprinter, {0, 0.5});
   EXPECT_EQ(std::count_if(swollen.begin(), swollen.end(),
                           [](const CanvasCall& k) { return k.canvas == 0 && k.name == "transform"; }),
