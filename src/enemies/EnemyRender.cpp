@@ -47,6 +47,9 @@ constexpr std::uint32_t WITH_STRIPE = 0x00100000;
 // unturned copy on whole pixels is the browser's fastest, and the face can go in with it.
 constexpr int BODY_TURNS = 32;
 constexpr int BODY_TURN_SHIFT = 15;
+// The nearest mark that may lie clear of the face, the summoner's dots, starts 0.63 r out; the
+// eyes reach 0.49 r + 1.
+constexpr double FACE_CLEAR_RADIUS = 8;
 constexpr std::uint32_t UNDERLAY_SPRITE = 0x20000000;
 constexpr double SIZE_STEP = 0.5;
 
@@ -305,7 +308,8 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     const std::uint32_t outline = square ? 0xff
                                          : static_cast<std::uint32_t>(shape.sides) |
                                                (static_cast<std::uint32_t>(std::lround(shape.scale * 100)) << 8);
-    const bool face = stampTurn == 0 && !row.marksUnderShield && !row.marksOverShield && !guardianShielded;
+    const bool marks = row.marksUnderShield || row.marksOverShield;
+    const bool face = stampTurn == 0 && (!marks || (row.marksClearOfFace && r > FACE_CLEAR_RADIUS));
     const bool stripe = jointFigure;
     auto bodyPath = [&](platform::Canvas2D& c, double size, double angle) {
       c.beginPath();

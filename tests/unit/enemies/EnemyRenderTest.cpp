@@ -197,10 +197,19 @@ TEST_F(EnemyRenderTest, ABodyIsOneCopyOfItsSpriteWithOutlineAndFace) {
   EXPECT_EQ(countOn(calls, 0, "drawImage"), 1);
   EXPECT_EQ(calls.size(), 1u);
 
-  // a relay's marks lie under its face: the face is drawn over them, the last fill, of two arcs
+  // a relay's marks lie clear of its face: the face goes in the body's sprite
   auto relay = make(EnemyKind::Relay, 15);
   calls = drawn(*relay);
-  EXPECT_EQ(countOn(calls, 0, "arc"), 3);  // its wide ring and the eyes
+  EXPECT_EQ(countOn(calls, 0, "arc"), 1);  // its wide ring
+  // a summoner so small that its dots could reach its eyes keeps its face apart
+  auto tiny = make(EnemyKind::Summoner, 6);
+  calls = drawn(*tiny);
+  EXPECT_EQ(countOn(calls, 0, "arc"), 3 + 2);
+  // an aiming sniper's line crosses its face: the face is drawn over it, the last fill, of two arcs
+  auto sniper = make(EnemyKind::Sniper, 14);
+  sniper->sniper.aimTimer = 0.5;
+  calls = drawn(*sniper);
+  EXPECT_EQ(countOn(calls, 0, "arc"), 2);
   std::size_t lastFill = 0, lastCopy = 0, lastArc = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (calls[i].canvas != 0) continue;
