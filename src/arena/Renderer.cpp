@@ -47,7 +47,9 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   if (!in.camera || !in.theme) return;
   const Camera& cam = *in.camera;
   const FloorTheme& theme = *in.theme;
-  const RenderFrame frame = frameOf(in);
+  RenderFrame frame = frameOf(in);
+  frame.audioViz.steady = in.impact == lastImpact_;
+  lastImpact_ = in.impact;
 
   ctx.setGlowsEnabled(look.glows);
   // The world's transform is the device scale and a whole-pixel shift: sprites are painted at

@@ -27,6 +27,8 @@ struct AudioViz {
   double pulse = 0;
   double treble = 0;
   double impact = 0;
+  // the impact is the last frame's, so that what it swells keeps its size
+  bool steady = false;
 };
 
 // What each layer hook is given besides the context.
@@ -170,6 +172,7 @@ class Renderer {
   Ground ground_;
   platform::GlowSprites sprites_;
   bool glowsLaid_ = false;           // whether the glow layer holds this frame's glows
+  double lastImpact_ = -1;           // the impact of the frame before
   platform::Matrix worldTransform_;  // the frame's transform for the world, shake included
 };
 

@@ -16,6 +16,10 @@ namespace {
 constexpr std::uint32_t PARTICLE_SPRITE = 0x40000000;
 constexpr std::uint32_t TEXT_SPRITE = 0x41000000;
 constexpr std::uint32_t IMPACT_SPRITE = 0x42000000;
+// the hurt frame, by the view's height in device pixels (its width is the key's size)
+constexpr std::uint32_t HURT_SPRITE = 0x43000000;
+constexpr const char* HURT_STROKE = "rgba(255, 65, 105, 0.2)";
+constexpr const char* HURT_GLOW = "#ff4169";
 constexpr double MERGE_WINDOW = 0.12;  // seconds
 constexpr double MERGE_DISTANCE = 34;  // px
 const char* const NUMBER_FONT_BEAT = "800 20px 'Segoe UI', system-ui, sans-serif";
@@ -459,10 +463,33 @@ void Effects::drawTexts(platform::Canvas2D& ctx) const {
 void Effects::drawScreen(platform::Canvas2D& ctx, double width, double height) const {
   if (damageVignette <= 0) return;
   const double alpha = std::min(damageVignette / DAMAGE_VIGNETTE_TIME, 1.0) * 0.2;
+  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    // The frame with its glow, a blur the size of the view, from one picture per view size at
+    // the full strength, copied at the fading alpha. The picture's reach is half the backing
+    // store, so that it lands on whole pixels and the frame where it would be drawn.
+    const double scale = glow->scale();
+    const int w = static_cast<int>(std::lround(width * scale)), h = static_cast<int>(std::lround(height * scale));
+    const platform::GlowKey key{HURT_SPRITE | static_cast<std::uint32_t>(std::clamp(h, 0, 0xffffff)),
+                                static_cast<double>(w),
+                                28,
+                                HURT_STROKE,
+                                HURT_GLOW,
+                                {}};
+    ctx.setGlobalAlpha(alpha / 0.2);
+    glow->stamp(ctx, key, w / (2 * scale), h / (2 * scale), width / 2, height / 2, 0, 1, [&](platform::Canvas2D& c) {
+      c.setLineWidth(9);
+      c.setStrokeStyle(HURT_STROKE);
+      c.setShadowColor(HURT_GLOW);
+      c.setShadowBlur(28);
+      c.strokeRect(4 - width / 2, 4 - height / 2, width - 8, height - 8);
+    });
+    ctx.setGlobalAlpha(1);
+    return;
+  }
   ctx.save();
   ctx.setLineWidth(9);
   ctx.setStrokeStyle("rgba(255, 65, 105, " + core::js::numberToString(alpha) + ")");
-  ctx.setShadowColor("#ff4169");
+  ctx.setShadowColor(HURT_GLOW);
   ctx.setShadowBlur(28);
   ctx.strokeRect(4, 4, width - 8, height - 8);
   ctx.restore();

@@ -73,6 +73,8 @@ struct DrawAudio {
   double treble = 0;
   double impact = 0;
   double time = 0;  // the frame's time in seconds, as the renderer has it
+  // the swell is the last frame's: drawn sizes hold from frame to frame
+  bool steady = false;
 };
 
 class Enemy : public core::CombatTarget, public std::enable_shared_from_this<Enemy> {

@@ -68,6 +68,9 @@ struct EnemyKindRow {
   UnderlayFn underlay = nullptr;       // the role shape under the body, in the silhouette's style
   MarksFn marksUnderShield = nullptr;  // drawn before a guardian's shield ring
   MarksFn marksOverShield = nullptr;   // drawn after it
+  // The marks lie clear of the face above a small size, as a guardian's shield ring always
+  // does: the face may be drawn before them, with the body.
+  bool marksClearOfFace = false;
   KindRoles roles = {};
 };
 
@@ -125,6 +128,7 @@ inline constexpr EnemyKindRow ENEMY_KINDS[] = {
      .traceBody = kinds::tracePolygonBody,
      .body = {6, 1.12, Facing::Spin, 0.35},
      .marksUnderShield = kinds::relayMarks,
+     .marksClearOfFace = true,
      .roles = {.relayAura = true}},
     {.kind = EnemyKind::Guardian,
      .id = "guardian",
@@ -132,6 +136,7 @@ inline constexpr EnemyKindRow ENEMY_KINDS[] = {
      .traceBody = kinds::tracePolygonBody,
      .body = {6, 1.12, Facing::Spin, 0.35},
      .marksUnderShield = kinds::guardianMarks,
+     .marksClearOfFace = true,
      .roles = {.guardianAura = true}},
     {.kind = EnemyKind::Summoner,
      .id = "summoner",
@@ -139,6 +144,7 @@ inline constexpr EnemyKindRow ENEMY_KINDS[] = {
      .traceBody = kinds::tracePolygonBody,
      .body = {5, 1.15, Facing::Spin, 0.45},
      .marksUnderShield = kinds::summonerMarks,
+     .marksClearOfFace = true,
      .roles = {.summons = true}},
     {.kind = EnemyKind::Seeder,
      .id = "seeder",
@@ -160,7 +166,8 @@ inline constexpr EnemyKindRow ENEMY_KINDS[] = {
      .step = kinds::stepChaser,
      .traceBody = kinds::tracePolygonBody,
      .body = {8, 1.18, Facing::Spin, 0.22},
-     .marksOverShield = kinds::demolisherMarks},
+     .marksOverShield = kinds::demolisherMarks,
+     .marksClearOfFace = true},
     {.kind = EnemyKind::Anchor,
      .id = "anchor",
      .step = kinds::stepStill,

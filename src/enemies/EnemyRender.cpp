@@ -26,11 +26,6 @@ void polygonPath(platform::Canvas2D& ctx, double x, double y, double r, int side
   ctx.regularPolygon(x, y, r, sides, rotation);
 }
 
-void dot(platform::Canvas2D& ctx, double x, double y, double r) {
-  circlePath(ctx, x, y, r);
-  ctx.fill();
-}
-
 double bodyRotation(const Enemy& e, const BodyShape& shape) {
   return shape.facing == Facing::Spin      ? e.spin * shape.turn
          : shape.facing == Facing::Heading ? e.moveAngle
@@ -47,6 +42,14 @@ constexpr std::uint32_t FACED = 0x02000000;
 constexpr std::uint32_t TURNED_IN = 0x00400000;
 constexpr std::uint32_t WITH_UNDERLAY = 0x00200000;
 constexpr std::uint32_t WITH_STRIPE = 0x00100000;
+// A turning body at rest size is painted at its angle taken on one of this many steps of its
+// turn of symmetry, the step in the sprite's number from this bit, and copied unturned: an
+// unturned copy on whole pixels is the browser's fastest, and the face can go in with it.
+constexpr int BODY_TURNS = 32;
+constexpr int BODY_TURN_SHIFT = 15;
+// The nearest mark that may lie clear of the face, the summoner's dots, starts 0.63 r out; the
+// eyes reach 0.49 r + 1.
+constexpr double FACE_CLEAR_RADIUS = 8;
 constexpr std::uint32_t UNDERLAY_SPRITE = 0x20000000;
 constexpr double SIZE_STEP = 0.5;
 
@@ -159,10 +162,15 @@ void dotRing(platform::Canvas2D& ctx, double cx, double cy, double r, double tur
              const char* color) {
   // the fill colour is all it sets, and every drawing sets its own
   ctx.setFillStyle(color);
+  // one fill for all: the dots lie apart, so that it covers each pixel as their own fills would
+  ctx.beginPath();
   for (int i = 0; i < count; ++i) {
     const double a = turn + i * core::TAU / count;
-    dot(ctx, cx + std::cos(a) * r * at, cy + std::sin(a) * r * at, r * size);
+    const double x = cx + std::cos(a) * r * at, y = cy + std::sin(a) * r * at;
+    ctx.moveTo(x + r * size, y);
+    ctx.arc(x, y, r * size, 0, core::TAU);
   }
+  ctx.fill();
 }
 }  // namespace
 
@@ -279,14 +287,29 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     // The body, its outline and, where nothing lies over it, its face, from one sprite of the
     // kind's outline at the size step (a fixed angle painted in); on the frame's canvas the
     // glow of the body and its role shapes goes into the glow layer as one, from one sprite.
-    const bool turnedIn = !square && shape.facing == Facing::Fixed;
+    // A turning body on a step of its turn (see BODY_TURNS) only while its size holds from
+    // frame to frame, which keeps the sprites few: the music's swell changes every body's size
+    // at once, and would make a sprite for each step at each size.
+    const bool stepped = !square && shape.facing != Facing::Fixed && (bump == 1 || audio.steady) && !jointFigure;
+    int turnStep = 0;
+    double steppedTurn = 0;
+    if (stepped) {
+      const double period = core::TAU / shape.sides;
+      double rel = std::fmod(turn, period);
+      if (rel < 0) rel += period;
+      turnStep = static_cast<int>(std::lround(rel / period * BODY_TURNS)) % BODY_TURNS;
+      steppedTurn = turnStep * period / BODY_TURNS;
+    }
+    const bool turnedIn = !square && (shape.facing == Facing::Fixed || stepped);
     const double stampTurn = turnedIn ? 0 : turn;
-    const double paintTurn = turnedIn ? turn : 0;
+    const double paintTurn = stepped ? steppedTurn : turnedIn ? turn : 0;
+    const std::uint32_t stepBits = static_cast<std::uint32_t>(turnStep) << BODY_TURN_SHIFT;
     const double rq = platform::glowStep(r, SIZE_STEP);
     const std::uint32_t outline = square ? 0xff
                                          : static_cast<std::uint32_t>(shape.sides) |
                                                (static_cast<std::uint32_t>(std::lround(shape.scale * 100)) << 8);
-    const bool face = stampTurn == 0 && !row.marksUnderShield && !row.marksOverShield && !guardianShielded;
+    const bool marks = row.marksUnderShield || row.marksOverShield;
+    const bool face = stampTurn == 0 && (!marks || (row.marksClearOfFace && r > FACE_CLEAR_RADIUS));
     const bool stripe = jointFigure;
     auto bodyPath = [&](platform::Canvas2D& c, double size, double angle) {
       c.beginPath();
@@ -310,8 +333,8 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     const double edge = std::max(2.0, rq * 0.14);
     double reach = (square ? rq * 0.92 * 1.4143 : rq * shape.scale) + edge / 2;
     if (jointFigure) reach = std::max(reach, 1.7 * rq + 2);
-    const std::uint32_t flags =
-        OUTLINED | (face ? FACED : 0) | (turnedIn ? TURNED_IN : 0) | (jointFigure ? WITH_UNDERLAY | WITH_STRIPE : 0);
+    const std::uint32_t flags = OUTLINED | (face ? FACED : 0) | (turnedIn ? TURNED_IN | stepBits : 0) |
+                                (jointFigure ? WITH_UNDERLAY | WITH_STRIPE : 0);
     platform::GlowKey figureKey{BODY_SPRITE | flags | outline,
                                 rq,
                                 blur,
@@ -351,7 +374,8 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
         });
       } else {
         const double rg = platform::glowStep(r, GLOW_SIZE_STEP);
-        glow->glowOnly(ctx, {BODY_SPRITE | outline | (turnedIn ? TURNED_IN : 0), rg, blur, fill, body, {}, &two},
+        glow->glowOnly(ctx,
+                       {BODY_SPRITE | outline | (turnedIn ? TURNED_IN | stepBits : 0), rg, blur, fill, body, {}, &two},
                        reach * rg / rq, reach * rg / rq, cx, cy, stampTurn, r / rg, [&](platform::Canvas2D& c) {
                          c.setFillStyle(fill);
                          c.setShadowColor(body);
@@ -507,11 +531,13 @@ void relayMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, d
   ctx.stroke();
   ctx.setLineDash({});
   ctx.setFillStyle(INK);
+  // the three squares lie apart: one fill for them
+  ctx.beginPath();
   for (int i = 0; i < 3; ++i) {
     const double a = e.spin + i / 3.0 * core::TAU;
-    polygonPath(ctx, cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9, r * 0.22, 4, a);
-    ctx.fill();
+    ctx.regularPolygon(cx + std::cos(a) * r * 0.9, cy + std::sin(a) * r * 0.9, r * 0.22, 4, a);
   }
+  ctx.fill();
   ctx.restore();
 }
 

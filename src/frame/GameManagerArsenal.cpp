@@ -9,6 +9,7 @@
 #include "core/JsSemantics.hpp"
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
+#include "platform/GlowSprites.hpp"
 #include "player/Pickups.hpp"
 #include "player/PowerContext.hpp"
 #include "player/Powers.hpp"
@@ -205,16 +206,15 @@ void GameManager::drawBastionZones(platform::Canvas2D& c) const {
     c.arc(z.x, z.y, z.radius + pulseRadius, 0, core::TAU);
     c.fill();
     c.setGlobalAlpha(0.45 + 0.35 * life);
-    c.setStrokeStyle("#d8f7ff");
-    c.setShadowColor("#75d9ff");
-    c.setShadowBlur(14);
-    c.setLineWidth(2);
-    c.setLineDash({9, 7});
-    c.beginPath();
-    c.arc(z.x, z.y, z.radius, 0, core::TAU);
-    c.stroke();
-    c.setLineDash({});
-    c.setShadowBlur(0);
+    platform::drawGlowing(c, 14, "#75d9ff", [&](platform::Canvas2D& g) {
+      g.setStrokeStyle("#d8f7ff");
+      g.setLineWidth(2);
+      g.setLineDash({9, 7});
+      g.beginPath();
+      g.arc(z.x, z.y, z.radius, 0, core::TAU);
+      g.stroke();
+      g.setLineDash({});
+    });
   }
   c.restore();
 }

@@ -183,7 +183,7 @@ arena::WorldLayers GameManager::makeWorldLayers() {
     for (const auto& e : floor_->enemies()) {
       // Bosses and beacons draw themselves their own way: only plain enemies out of sight are left.
       if (!e->isBoss && !e->isAnchor && !f.camera->sees(e->x, e->y, e->drawReach())) continue;
-      e->draw(c, {f.audioViz.treble, f.audioViz.impact, f.time});
+      e->draw(c, {f.audioViz.treble, f.audioViz.impact, f.time, f.audioViz.steady});
     }
   };
   layers.projectiles = [this](platform::Canvas2D& c, const arena::RenderFrame&) {

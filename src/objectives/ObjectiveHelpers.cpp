@@ -5,9 +5,14 @@
 #include <cstdio>
 
 #include "core/RunRandom.hpp"
+#include "platform/GlowSprites.hpp"
 
 namespace objectives {
 namespace {
+
+constexpr std::uint32_t ARROW_SPRITE = 0x80000000;
+constexpr std::uint32_t ARROW_LABEL_SPRITE = 0x81000000;  // its label is the key's second colour
+constexpr const char* LABEL_FONT = "bold 12px 'Segoe UI', system-ui, sans-serif";
 
 core::Vec2 playerPoint(const FloorContext& context) {
   if (!context.player()) return {};
@@ -64,6 +69,37 @@ void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const ar
   const double ax = cx + dx * k;
   const double ay = cy + dy * k;
 
+  if (platform::GlowSprites* glow = ctx.glowSprites()) {
+    // The arrow and its label with their glows from sprites: a blur on the page's canvas costs
+    // far more than a copy. Each is painted at the arrow's alpha, so that the copy lays the same
+    // picture; the arrow unturned, copied turned.
+    const platform::GlowKey arrow{ARROW_SPRITE, 10, 10, color, {}, {}};
+    glow->stamp(ctx, arrow, 10, 7, ax, ay, angle, 1, [&](platform::Canvas2D& c) {
+      c.setGlobalAlpha(0.9);
+      c.setShadowColor(color);
+      c.setShadowBlur(10);
+      c.setFillStyle(color);
+      c.beginPath();
+      c.moveTo(10, 0);
+      c.lineTo(-6, -6.5);
+      c.lineTo(-6, 6.5);
+      c.closePath();
+      c.fill();
+    });
+    const platform::GlowKey tag{ARROW_LABEL_SPRITE, 0, 10, color, label, {}};
+    glow->stamp(ctx, tag, 8 + 8 * static_cast<double>(label.size()), 10, ax - std::cos(angle) * 20,
+                ay - std::sin(angle) * 20, 0, 1, [&](platform::Canvas2D& c) {
+                  c.setGlobalAlpha(0.9);
+                  c.setShadowColor(color);
+                  c.setShadowBlur(10);
+                  c.setFillStyle(color);
+                  c.setFont(LABEL_FONT);
+                  c.setTextAlign("center");
+                  c.setTextBaseline("middle");
+                  c.fillText(label, 0, 0);
+                });
+    return;
+  }
   ctx.save();
   ctx.setShadowColor(color);
   ctx.setShadowBlur(10);
@@ -78,7 +114,7 @@ void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const ar
   ctx.closePath();
   ctx.fill();
   ctx.rotate(-angle);
-  ctx.setFont("bold 12px 'Segoe UI', system-ui, sans-serif");
+  ctx.setFont(LABEL_FONT);
   ctx.setTextAlign("center");
   ctx.setTextBaseline("middle");
   ctx.fillText(label, -std::cos(angle) * 20, -std::sin(angle) * 20);

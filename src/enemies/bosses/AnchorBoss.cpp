@@ -10,6 +10,7 @@
 #include "enemies/ArenaView.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "i18n/I18n.hpp"
+#include "platform/GlowSprites.hpp"
 
 namespace enemies {
 
@@ -102,15 +103,15 @@ void AnchorNode::draw(platform::Canvas2D& ctx, const DrawAudio&) {
 
   ctx.save();
   ctx.setGlobalAlpha(1);
-  ctx.setFillStyle(hitFlash > 0 ? "#ffffff" : "#c66cff");
-  ctx.setShadowColor("#c66cff");
-  ctx.setShadowBlur(18);
-  ctx.beginPath();
-  ctx.regularPolygon(x, y, radius, 4, spin + core::PI / 4);
-  ctx.fill();
-  ctx.setStrokeStyle("#170d22");
-  ctx.setLineWidth(3);
-  ctx.stroke();
+  platform::drawGlowing(ctx, 18, "#c66cff", [&](platform::Canvas2D& c) {
+    c.setFillStyle(hitFlash > 0 ? "#ffffff" : "#c66cff");
+    c.beginPath();
+    c.regularPolygon(x, y, radius, 4, spin + core::PI / 4);
+    c.fill();
+    c.setStrokeStyle("#170d22");
+    c.setLineWidth(3);
+    c.stroke();
+  });
   ctx.restore();
 
   if (hp < maxHp) {
@@ -226,19 +227,20 @@ void AnchorBoss::deployAnchors(const PlayerTarget& player) {
 
 void AnchorBoss::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   ctx.save();
-  ctx.setLineDash({7, 8});
-  ctx.setStrokeStyle("rgba(216, 144, 255, 0.35)");
-  ctx.setLineWidth(2);
-  ctx.setShadowColor("#c66cff");
-  ctx.setShadowBlur(12);
-  for (const auto& w : anchors) {
-    auto a = w.lock();
-    if (!a || a->dead) continue;
-    ctx.beginPath();
-    ctx.moveTo(x, y);
-    ctx.lineTo(a->x, a->y);
-    ctx.stroke();
-  }
+  platform::drawGlowing(ctx, 12, "#c66cff", [&](platform::Canvas2D& c) {
+    c.setLineDash({7, 8});
+    c.setStrokeStyle("rgba(216, 144, 255, 0.35)");
+    c.setLineWidth(2);
+    for (const auto& w : anchors) {
+      auto a = w.lock();
+      if (!a || a->dead) continue;
+      c.beginPath();
+      c.moveTo(x, y);
+      c.lineTo(a->x, a->y);
+      c.stroke();
+    }
+  });
+  ctx.setLineDash({});
   ctx.restore();
   drawBoss(ctx, audio);
 }

@@ -8,6 +8,7 @@
 #include "core/Events.hpp"
 #include "core/RunRandom.hpp"
 #include "i18n/I18n.hpp"
+#include "platform/GlowSprites.hpp"
 #include "platform/Platform.hpp"
 
 namespace enemies {
@@ -89,14 +90,15 @@ void CitadelBoss::drawOpeningTelegraph(platform::Canvas2D& ctx) const {
   const double now = beat.nowMs();
   const bool even = static_cast<long long>(std::floor(now / 95)) % 2 == 0;
   ctx.save();
-  ctx.setLineDash({12, 9});
-  ctx.setLineWidth(4);
-  ctx.setShadowColor("#ffd866");
-  ctx.setShadowBlur(18);
-  ctx.setStrokeStyle(even ? "rgba(255, 224, 122, 0.95)" : "rgba(255, 181, 46, 0.45)");
-  ctx.beginPath();
-  ctx.arc(x, y, radius * 2.05, 0, core::TAU);
-  ctx.stroke();
+  platform::drawGlowing(ctx, 18, "#ffd866", [&](platform::Canvas2D& c) {
+    c.setLineDash({12, 9});
+    c.setLineWidth(4);
+    c.setStrokeStyle(even ? "rgba(255, 224, 122, 0.95)" : "rgba(255, 181, 46, 0.45)");
+    c.beginPath();
+    c.arc(x, y, radius * 2.05, 0, core::TAU);
+    c.stroke();
+  });
+  ctx.setLineDash({});
   ctx.restore();
 }
 
@@ -105,18 +107,18 @@ void CitadelBoss::drawPlates(platform::Canvas2D& ctx) const {
   const double dist = radius * (platesClosed ? 1.18 : 2.05);
   ctx.save();
   ctx.setGlobalAlpha(platesClosed ? 0.95 : 0.34);
-  ctx.setFillStyle(shieldFlash > 0 ? "#ffffff" : "#2c2830");
-  ctx.setStrokeStyle(color);
-  ctx.setLineWidth(3);
-  ctx.setShadowColor(color);
-  ctx.setShadowBlur(platesClosed ? 18 : 8);
-  for (int i = 0; i < 4; ++i) {
-    const double a = s * (enraged ? 2.5 : 1.65) + i / 4.0 * core::TAU;
-    ctx.beginPath();
-    ctx.regularPolygon(x + std::cos(a) * dist, y + std::sin(a) * dist, radius * 0.5, 4, a + core::PI / 4);
-    ctx.fill();
-    ctx.stroke();
-  }
+  platform::drawGlowing(ctx, platesClosed ? 18 : 8, color, [&](platform::Canvas2D& c) {
+    c.setFillStyle(shieldFlash > 0 ? "#ffffff" : "#2c2830");
+    c.setStrokeStyle(color);
+    c.setLineWidth(3);
+    for (int i = 0; i < 4; ++i) {
+      const double a = s * (enraged ? 2.5 : 1.65) + i / 4.0 * core::TAU;
+      c.beginPath();
+      c.regularPolygon(x + std::cos(a) * dist, y + std::sin(a) * dist, radius * 0.5, 4, a + core::PI / 4);
+      c.fill();
+      c.stroke();
+    }
+  });
   ctx.restore();
 }
 

@@ -9,6 +9,7 @@
 #include "core/RunRandom.hpp"
 #include "enemies/ArenaView.hpp"
 #include "i18n/I18n.hpp"
+#include "platform/GlowSprites.hpp"
 #include "platform/Platform.hpp"
 
 namespace enemies {
@@ -53,12 +54,12 @@ void PrismProjectile::draw(platform::Canvas2D& ctx) {
     ctx.restore();
   }
   ctx.save();
-  ctx.setFillStyle(color);
-  ctx.setShadowColor(color);
-  ctx.setShadowBlur(20);
-  ctx.beginPath();
-  ctx.regularPolygon(x, y, radius, 4, 0.55 * pulse + core::PI / 4);
-  ctx.fill();
+  platform::drawGlowing(ctx, 20, color, [&](platform::Canvas2D& c) {
+    c.setFillStyle(color);
+    c.beginPath();
+    c.regularPolygon(x, y, radius, 4, 0.55 * pulse + core::PI / 4);
+    c.fill();
+  });
   ctx.restore();
 }
 
@@ -137,35 +138,35 @@ void PrismBoss::drawPrismTelegraph(platform::Canvas2D& ctx) const {
   const double now = beat.nowMs();
   const bool even = static_cast<long long>(std::floor(now / 90)) % 2 == 0;
   ctx.save();
-  ctx.setLineWidth(3);
-  ctx.setShadowColor("#62eaff");
-  ctx.setShadowBlur(16);
-  ctx.setStrokeStyle(even ? "rgba(150, 255, 246, 0.95)" : "rgba(98, 234, 255, 0.5)");
-  for (double a : beamDirs) {
-    ctx.beginPath();
-    ctx.moveTo(x, y);
-    ctx.lineTo(x + std::cos(a) * 900, y + std::sin(a) * 900);
-    ctx.stroke();
-  }
+  platform::drawGlowing(ctx, 16, "#62eaff", [&](platform::Canvas2D& c) {
+    c.setLineWidth(3);
+    c.setStrokeStyle(even ? "rgba(150, 255, 246, 0.95)" : "rgba(98, 234, 255, 0.5)");
+    for (double a : beamDirs) {
+      c.beginPath();
+      c.moveTo(x, y);
+      c.lineTo(x + std::cos(a) * 900, y + std::sin(a) * 900);
+      c.stroke();
+    }
+  });
   ctx.restore();
 }
 
 void PrismBoss::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   const double s = beat.nowMs() / 1000;
   ctx.save();
-  ctx.setFillStyle("rgba(98, 234, 255, 0.2)");
-  ctx.setStrokeStyle(color);
-  ctx.setLineWidth(2);
-  ctx.setShadowColor(color);
-  ctx.setShadowBlur(14);
-  for (int i = 0; i < 3; ++i) {
-    const double a = s * 1.7 * (enraged ? 1.3 : 1) + i / 3.0 * core::TAU;
-    const double dx = x + std::cos(a) * (radius + 25), dy = y + std::sin(a) * (radius + 25);
-    ctx.beginPath();
-    ctx.regularPolygon(dx, dy, 10, 4, a + core::PI / 4);
-    ctx.fill();
-    ctx.stroke();
-  }
+  platform::drawGlowing(ctx, 14, color, [&](platform::Canvas2D& c) {
+    c.setFillStyle("rgba(98, 234, 255, 0.2)");
+    c.setStrokeStyle(color);
+    c.setLineWidth(2);
+    for (int i = 0; i < 3; ++i) {
+      const double a = s * 1.7 * (enraged ? 1.3 : 1) + i / 3.0 * core::TAU;
+      const double dx = x + std::cos(a) * (radius + 25), dy = y + std::sin(a) * (radius + 25);
+      c.beginPath();
+      c.regularPolygon(dx, dy, 10, 4, a + core::PI / 4);
+      c.fill();
+      c.stroke();
+    }
+  });
   ctx.restore();
   if (behavior == BossBehavior::PrismTelegraph) drawPrismTelegraph(ctx);
   drawBoss(ctx, audio);

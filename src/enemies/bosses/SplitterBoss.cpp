@@ -8,6 +8,7 @@
 #include "core/JsSemantics.hpp"
 #include "enemies/PlayerTarget.hpp"
 #include "i18n/I18n.hpp"
+#include "platform/GlowSprites.hpp"
 #include "platform/Platform.hpp"
 
 namespace enemies {
@@ -114,15 +115,16 @@ bool SplitterBoss::fullyDead() const { return dead && !liveClone(); }
 void SplitterBoss::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
   if (auto c = liveClone()) {
     ctx.save();
-    ctx.setLineDash({9, 8});
-    ctx.setStrokeStyle("rgba(122, 255, 158, 0.52)");
-    ctx.setLineWidth(3);
-    ctx.setShadowColor("#8aff5f");
-    ctx.setShadowBlur(15);
-    ctx.beginPath();
-    ctx.moveTo(x, y);
-    ctx.lineTo(c->x, c->y);
-    ctx.stroke();
+    platform::drawGlowing(ctx, 15, "#8aff5f", [&](platform::Canvas2D& g) {
+      g.setLineDash({9, 8});
+      g.setStrokeStyle("rgba(122, 255, 158, 0.52)");
+      g.setLineWidth(3);
+      g.beginPath();
+      g.moveTo(x, y);
+      g.lineTo(c->x, c->y);
+      g.stroke();
+    });
+    ctx.setLineDash({});
     ctx.restore();
   }
   drawBoss(ctx, audio);

@@ -115,6 +115,12 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
 
   std::vector<std::string> seen;
   const int bloomA = renderer.bloomA().id(), bloomB = renderer.bloomB().id();
+  // The hurt frame is copied to the page's canvas from its picture, painted just before.
+  int hurtPicture = -1;
+  auto isHurtFrame = [&](const CanvasCall& c) {
+    if (c.name == "strokeRect" && c.numbers == std::vector<double>{4 - 400, 4 - 300, 792, 592}) hurtPicture = c.canvas;
+    return c.canvas == 0 && c.name == "drawImage" && c.numbers[0] == hurtPicture;
+  };
   for (std::size_t i = 0; i < calls.size(); ++i) {
     const CanvasCall& c = calls[i];
     // the bloom's buffers take the screen layers again, drawn for the bloom alone
@@ -125,7 +131,7 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
     else if (c.name == "setLineDash" && c.numbers == std::vector<double>{7, 11}) seen.push_back("auras");
     else if (c.name == "lineCap" && c.text == "round") seen.push_back("armourRing");
     else if (c.name == "setLineDash" && c.numbers == std::vector<double>{12, 7}) seen.push_back("effects");
-    else if (c.name == "strokeRect" && c.numbers == std::vector<double>{4, 4, 792, 592}) seen.push_back("vignette");
+    else if (isHurtFrame(c)) seen.push_back("vignette");
     else if (c.name == "drawImage" && c.canvas == 0 && c.numbers[0] == bloomA) seen.push_back("bloom");
     else if (c.name == "addColorStop" && c.text == "rgba(5, 6, 10, 0.94)") seen.push_back("fog");
     else if (c.name == "addColorStop" && c.text == theme.accentGlow) seen.push_back("pulse");
@@ -153,8 +159,9 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
     }
   }
   std::size_t vignette = 0;
+  hurtPicture = -1;
   for (std::size_t i = 0; i < calls.size(); ++i)
-    if (calls[i].name == "strokeRect" && calls[i].numbers == std::vector<double>{4, 4, 792, 592}) vignette = i;
+    if (isHurtFrame(calls[i])) vignette = i;
   EXPECT_LT(worldEnd, vignette);
   // The glows, then the entities over them, are laid on the ground once the world is closed.
   EXPECT_LT(worldEnd, glows);
@@ -250,6 +257,13 @@ TEST_F(RendererTest, EachHookGetsTheFrameItDrawsWith) {
   EXPECT_EQ(got.audioViz.impact, 0.9);
   EXPECT_EQ(got.theme, &theme);
   EXPECT_EQ(got.camera, &camera);
+  // the swell holds when the impact is the frame before's
+  EXPECT_FALSE(got.audioViz.steady);
+  frame();
+  EXPECT_TRUE(got.audioViz.steady);
+  in.impact = 0.8;
+  frame();
+  EXPECT_FALSE(got.audioViz.steady);
 }
 
 TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {

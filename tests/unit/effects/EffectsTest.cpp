@@ -253,6 +253,53 @@ TEST_F(EffectsTest, HurtFrameFadesOverItsTime) {
   EXPECT_EQ(calls.back().name, "restore");
 }
 
+// With glow sprites the page's canvas takes no blur for the hurt frame: it copies one picture
+// of the frame at full strength, on whole pixels where the frame lies, at the fading alpha.
+TEST_F(EffectsTest, WithGlowSpritesTheHurtFrameIsCopiedFromOnePicture) {
+  auto& ctx = platform.canvas.mainCanvas();
+  platform::GlowSprites sprites(platform.canvas);
+  ctx.setGlowSprites(&sprites);
+  int source = -1;
+  for (double left : {0.24, 0.12}) {
+    SCOPED_TRACE(left);
+    platform.canvas.flush();
+    fx->damageVignette = left;
+    fx->drawScreen(ctx, 800, 600);
+    const auto calls = platform.canvas.pending();
+    double alpha = 1, copiedAt = -1;
+    std::vector<double> copy, painted;
+    bool blurOnFrame = false, blurInPicture = false;
+    for (const auto& c : calls) {
+      if (c.canvas == ctx.id()) {
+        if (c.name == "globalAlpha") alpha = c.numbers[0];
+        if (c.name == "shadowBlur" && c.numbers[0] > 0) blurOnFrame = true;
+        if (c.name == "strokeRect") painted = c.numbers;
+        if (c.name == "drawImage") {
+          copy = c.numbers;
+          copiedAt = alpha;
+        }
+      } else {
+        if (c.name == "shadowBlur" && c.numbers[0] == 28) blurInPicture = true;
+        if (c.name == "strokeRect") painted = c.numbers;
+      }
+    }
+    EXPECT_FALSE(blurOnFrame);
+    ASSERT_EQ(copy.size(), 9u);
+    EXPECT_DOUBLE_EQ(copiedAt, left / 0.24);
+    // the picture's frame lies 44 px in from its edge: copied at -44, it lands at (4, 4)
+    EXPECT_EQ((std::vector<double>{copy[5], copy[6], copy[7], copy[8]}), (std::vector<double>{-44, -44, 888, 688}));
+    if (source < 0) {
+      EXPECT_TRUE(blurInPicture);
+      EXPECT_EQ(painted, (std::vector<double>{4 - 400, 4 - 300, 792, 592}));
+      source = static_cast<int>(copy[0]);
+    } else {
+      EXPECT_TRUE(painted.empty());  // painted once
+      EXPECT_EQ(copy[0], source);
+    }
+  }
+  ctx.setGlowSprites(nullptr);
+}
+
 TEST_F(EffectsTest, WorldDrawingGoesImpactsMarksWavesParticlesNumbers) {
   fx->spawnImpact(0, 0, core::DamageSource::Shield, false, false);
   fx->spawnDeathBurst(DeathSubject{0, 0, 10, "#f00", true, false});

@@ -371,6 +371,50 @@ TEST_F(BossDrawTest, OnTheLayeredFrameTheGlowsGoToTheGlowLayer) {
   sprites.setGlowLayer(nullptr, nullptr, 1);
 }
 
+// The Prism's shards, body and beams, the Citadel's plates and its opening ring, the Anchor's
+// tethers and its beacon, and the Splitter: on the layered frame every glow goes to the glow layer
+// and the frame's canvas takes no blur; with glows off they blur there.
+TEST_F(BossDrawTest, OnTheLayeredFrameNoBossBlursTheFrame) {
+  struct Case {
+    int floor;
+    BossBehavior behavior;
+  } cases[] = {{14, BossBehavior::PrismTelegraph},
+               {17, BossBehavior::OpenTelegraph},
+               {20, BossBehavior::Chase},
+               {33, BossBehavior::Chase}};
+  auto layer = platform.canvas.createOffscreen(200, 150);
+  platform::GlowSprites sprites(platform.canvas);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.floor);
+    auto b = add(enemies::makeBoss(c.floor, {}, beat));
+    b->entranceTimer = 0;
+    b->behavior = c.behavior;
+    std::shared_ptr<enemies::AnchorNode> beacon;
+    if (auto anchor = std::dynamic_pointer_cast<enemies::AnchorBoss>(b))
+      beacon = std::make_shared<enemies::AnchorNode>(anchor, beat, 120, 0, 0);
+    for (bool layered : {true, false}) {
+      SCOPED_TRACE(layered);
+      ctx.setGlowSprites(layered ? &sprites : nullptr);
+      sprites.setGlowLayer(layered ? layer.get() : nullptr, &ctx, 0.25);
+      auto calls = drawn(*b);
+      if (beacon) {
+        beacon->draw(ctx);
+        calls = platform.canvas.pending();
+      }
+      bool onFrame = false, inLayer = false;
+      for (const auto& k : calls) {
+        if (k.name != "shadowBlur" || k.numbers[0] <= 0) continue;
+        (k.canvas == 0 ? onFrame : inLayer) = true;
+      }
+      EXPECT_EQ(onFrame, !layered);
+      EXPECT_EQ(inLayer, layered);
+      sprites.paintGlowLayer();
+    }
+  }
+  ctx.setGlowSprites(nullptr);
+  sprites.setGlowLayer(nullptr, nullptr, 1);
+}
+
 TEST_F(BossDrawTest, TheBodyFlashesWhiteWhenHit) {
   auto b = colossus();
   b->entranceTimer = 0;

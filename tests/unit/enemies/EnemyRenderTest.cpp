@@ -197,10 +197,19 @@ TEST_F(EnemyRenderTest, ABodyIsOneCopyOfItsSpriteWithOutlineAndFace) {
   EXPECT_EQ(countOn(calls, 0, "drawImage"), 1);
   EXPECT_EQ(calls.size(), 1u);
 
-  // a relay's marks lie under its face: the face is drawn over them, the last fill, of two arcs
+  // a relay's marks lie clear of its face: the face goes in the body's sprite
   auto relay = make(EnemyKind::Relay, 15);
   calls = drawn(*relay);
-  EXPECT_EQ(countOn(calls, 0, "arc"), 3);  // its wide ring and the eyes
+  EXPECT_EQ(countOn(calls, 0, "arc"), 1);  // its wide ring
+  // a summoner so small that its dots could reach its eyes keeps its face apart
+  auto tiny = make(EnemyKind::Summoner, 6);
+  calls = drawn(*tiny);
+  EXPECT_EQ(countOn(calls, 0, "arc"), 3 + 2);
+  // an aiming sniper's line crosses its face: the face is drawn over it, the last fill, of two arcs
+  auto sniper = make(EnemyKind::Sniper, 14);
+  sniper->sniper.aimTimer = 0.5;
+  calls = drawn(*sniper);
+  EXPECT_EQ(countOn(calls, 0, "arc"), 2);
   std::size_t lastFill = 0, lastCopy = 0, lastArc = 0;
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (calls[i].canvas != 0) continue;
@@ -254,14 +263,14 @@ TEST_F(EnemyRenderTest, WithSpritesEveryKindIsCopiesAndOneGlow) {
     double radius;
     bool elite;
     int arcs;   // wide rings and dots
-    int fills;  // dots and squares
+    int fills;  // the dots or squares, in one fill
     bool face;  // drawn apart: the body turns, or marks lie over it
   };
   const Case cases[] = {{EnemyKind::Chaser, 13, false, 0, 0, false},    {EnemyKind::Chaser, 10, false, 0, 0, true},
                         {EnemyKind::Spitter, 12, false, 0, 0, true},    {EnemyKind::Spitter, 16, true, 0, 0, true},
-                        {EnemyKind::Bomber, 11, false, 0, 0, false},    {EnemyKind::Relay, 15, false, 1, 3, true},
-                        {EnemyKind::Seeder, 13, false, 4, 4, true},     {EnemyKind::Sniper, 14, false, 0, 0, true},
-                        {EnemyKind::Demolisher, 22, false, 1, 0, true}, {EnemyKind::Summoner, 21, true, 3, 3, true},
+                        {EnemyKind::Bomber, 11, false, 0, 0, false},    {EnemyKind::Relay, 15, false, 1, 1, true},
+                        {EnemyKind::Seeder, 13, false, 4, 1, true},     {EnemyKind::Sniper, 14, false, 0, 0, true},
+                        {EnemyKind::Demolisher, 22, false, 1, 0, true}, {EnemyKind::Summoner, 21, true, 3, 1, true},
                         {EnemyKind::Guardian, 23, true, 1, 0, true},    {EnemyKind::Chaser, 26, true, 0, 0, false}};
   const std::set<std::string> paths{"rect", "clip"};
   for (const auto& c : cases) {
@@ -357,6 +366,66 @@ TEST_F(EnemyRenderTest, TheJointGlowTurnsItsBodyWithTheBody) {
     sprites.setGlowLayer(nullptr, nullptr, 1);
     ctx.setGlowSprites(nullptr);
   }
+}
+
+// A turning body at its rest size is painted at its angle on a step of a 32nd of its turn of
+// symmetry, face and all, and copied unturned, its glow too; swollen by the music it is copied
+// turned, its face drawn apart. A whole turn makes no more than a sprite a step.
+TEST_F(EnemyRenderTest, ATurningBodyAtRestIsOneUnturnedCopyWithItsFace) {
+  platform::GlowSprites sprites(platform.canvas);
+  ctx.setGlowSprites(&sprites);
+  auto layer = platform.canvas.createOffscreen(200, 150);
+  sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+  auto sprinter = make(EnemyKind::Chaser, 10);
+  const double period = core::TAU / 3;
+  for (double heading : {0.0, 0.3, 2.1, -1.7}) {
+    SCOPED_TRACE(heading);
+    sprinter->moveAngle = heading;
+    const auto calls = drawn(*sprinter);
+    std::vector<std::string> onFrame;
+    for (const auto& k : calls)
+      if (k.canvas == 0) onFrame.push_back(k.name);
+    ASSERT_EQ(onFrame, std::vector<std::string>{"drawImage"});
+    const int sprite = static_cast<int>(
+        std::find_if(calls.begin(), calls.end(), [](const CanvasCall& k) { return k.canvas == 0; })->numbers[0]);
+    // painted now or on an earlier heading of the same step: its first vertex gives its angle
+    const auto first = std::find_if(calls.begin(), calls.end(),
+                                    [&](const CanvasCall& k) { return k.canvas == sprite && k.name == "moveTo"; });
+    if (first != calls.end()) {
+      double d = std::fmod(std::atan2(first->numbers[1], first->numbers[0]) - heading, period);
+      d = std::min(std::abs(d), period - std::abs(d));
+      EXPECT_LE(d, period / 64 + 1e-9);
+    }
+    platform.canvas.flush();
+    ASSERT_TRUE(sprites.paintGlowLayer());
+    for (const auto& k : platform.canvas.pending())
+      if (k.name == "setTransform") EXPECT_EQ(k.numbers[1], 0);  // none turned
+  }
+  // swollen by the music, and held so from the frame before: as at rest
+  const auto held = drawn(*sprinter, {0, 0.5, 0, true});
+  EXPECT_EQ(std::count_if(held.begin(), held.end(), [](const CanvasCall& k) { return k.canvas == 0; }), 1);
+  platform.canvas.flush();
+  sprites.paintGlowLayer();
+  // the music's swell as it changes: turned, the face apart
+  const auto swollen = drawn(*sprinter, {0, 0.5});
+  EXPECT_EQ(std::count_if(swollen.begin(), swollen.end(),
+                          [](const CanvasCall& k) { return k.canvas == 0 && k.name == "transform"; }),
+            1);
+  EXPECT_EQ(std::count_if(swollen.begin(), swollen.end(),
+                          [](const CanvasCall& k) { return k.canvas == 0 && k.name == "arc"; }),
+            2);
+  platform.canvas.flush();
+  sprites.paintGlowLayer();
+  sprites.clear();
+  for (int i = 0; i < 400; ++i) {
+    sprinter->moveAngle = i * 0.037;
+    drawn(*sprinter);
+    platform.canvas.flush();
+    sprites.paintGlowLayer();
+  }
+  EXPECT_LE(sprites.size(), 2u * 32);  // the figure and its glow, a step each
+  sprites.setGlowLayer(nullptr, nullptr, 1);
+  ctx.setGlowSprites(nullptr);
 }
 
 // An enemy shot is one copy of a sprite that holds its glowing disc and its highlight.

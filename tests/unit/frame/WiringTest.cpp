@@ -69,6 +69,9 @@ TEST_F(WiringTest, ABastionZoneShieldsThePlayerInsideIsDrawnAndRunsOut) {
   frames(1);
   EXPECT_GT(probe::player(*game).health.invincibleTimer, 0);
   EXPECT_TRUE(drewColour("#75d9ff"));
+  // the ring's glow is blurred in the glow layer, at its quarter scale, not on the frame
+  EXPECT_EQ(drewCall("shadowBlur", {14}), 0);
+  EXPECT_GT(drewCall("shadowBlur", {14 * 0.25}), 0);
   frames(70);
   EXPECT_TRUE(probe::bastionZones(*game).empty());
   EXPECT_FALSE(drewColour("#75d9ff"));

@@ -5,6 +5,7 @@
 #include "FakeFloorFixture.hpp"
 #include "objectives/AscensionGate.hpp"
 #include "objectives/ObjectiveDefs.hpp"
+#include "objectives/ObjectiveHelpers.hpp"
 #include "platform/GlowSprites.hpp"
 
 namespace {
@@ -89,6 +90,44 @@ TEST_F(ObjectiveDrawingTest, OnTheLayeredFrameTheGlowsGoToTheGlowLayer) {
   }
   ctx.setGlowSprites(nullptr);
   sprites.setGlowLayer(nullptr, nullptr, 1);
+}
+
+// The screen-edge arrow on the page's canvas: with glow sprites its glow and its label's come
+// from sprites, copied there, and the canvas takes no blur; without them it blurs as drawn.
+TEST_F(ObjectiveDrawingTest, WithGlowSpritesTheEdgeArrowIsCopiedUnblurred) {
+  platform::Canvas2D& ctx = platform.canvas.mainCanvas();
+  platform::GlowSprites sprites(platform.canvas);
+  onFloor(1);
+  arena::Camera& camera = floor().view;
+  camera.width = 800;
+  camera.height = 600;
+  for (bool withSprites : {true, false}) {
+    SCOPED_TRACE(withSprites);
+    ctx.setGlowSprites(withSprites ? &sprites : nullptr);
+    const auto calls = drawnBy([&](platform::Canvas2D& cv) {
+      objectives::drawOffscreenIndicator(cv, {1200, 300}, camera, 0, "#7ee0ff", "?");
+    });
+    int copies = 0;
+    bool blurOnFrame = false, blurInSprite = false, labelOnFrame = false, labelInSprite = false;
+    for (const auto& k : calls) {
+      const bool blur = k.name == "shadowBlur" && k.numbers[0] == 10;
+      const bool label = k.name == "fillText" && k.text == "?";
+      if (k.canvas == ctx.id()) {
+        blurOnFrame = blurOnFrame || blur;
+        labelOnFrame = labelOnFrame || label;
+        copies += k.name == "drawImage";
+      } else {
+        blurInSprite = blurInSprite || blur;
+        labelInSprite = labelInSprite || label;
+      }
+    }
+    EXPECT_EQ(blurOnFrame, !withSprites);
+    EXPECT_EQ(labelOnFrame, !withSprites);
+    EXPECT_EQ(blurInSprite, withSprites);
+    EXPECT_EQ(labelInSprite, withSprites);
+    EXPECT_EQ(copies, withSprites ? 2 : 0);  // the arrow and its label
+  }
+  ctx.setGlowSprites(nullptr);
 }
 
 }  // namespace
