@@ -10,12 +10,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <cmath>
+#include <map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "bench/HeavyGame.hpp"
+#include "support/FakeCanvas.hpp"
 #include "support/PageLoader.hpp"
+#include "tests/support/GameProbe.hpp"
 
 namespace {
 
@@ -83,6 +87,84 @@ int hashFrames(int frames) {
   return 0;
 }
 
+// Prints the calls of `frames` frames a frame, by name and canvas, and how many of the state
+// settings set again what the canvas already holds there (through its saves and restores).
+int opCounts(int frames) {
+  bench::SceneCounts counts;
+  if (const char* e = std::getenv("KL_SCENE")) std::sscanf(e, "%d,%d,%d,%d", &counts.enemies, &counts.shots, &counts.particles, &counts.texts);
+  bench::HeavyGame g(markup(), counts);
+  g.platform.canvas.keepFrames = 1;
+  struct Row {
+    double calls = 0, again = 0;
+  };
+  std::map<std::string, Row> rows;
+  for (int i = 0; i < frames; ++i) {
+    g.update();
+    g.topUp();
+    probe::render(*g.game, g.time);
+    const auto calls = fakes::decode(g.platform.canvas.buffer());
+    probe::ctx(*g.game).flush();
+    g.time += 1.0 / 60;
+    // the state each canvas holds, name -> value, with its saved copies
+    std::map<int, std::vector<std::map<std::string, std::string>>> state;
+    std::map<int, std::vector<platform::Matrix>> mats;
+    for (const auto& c : calls) {
+      auto& ms = mats[c.canvas];
+      if (ms.empty()) ms.emplace_back();
+      if (c.name == "save") ms.push_back(ms.back());
+      else if (c.name == "restore") { if (ms.size() > 1) ms.pop_back(); }
+      else if (c.name == "setTransform") ms.back() = {c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], c.numbers[5]};
+      else if (c.name == "transform") ms.back() = ms.back().then({c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], c.numbers[5]});
+      else if (c.name == "translate") ms.back() = ms.back().then({1, 0, 0, 1, c.numbers[0], c.numbers[1]});
+      else if (c.name == "scale") ms.back() = ms.back().then({c.numbers[0], 0, 0, c.numbers[1], 0, 0});
+      else if (c.name == "rotate") ms.back() = ms.back().then({std::cos(c.numbers[0]), std::sin(c.numbers[0]), -std::sin(c.numbers[0]), std::cos(c.numbers[0]), 0, 0});
+      else if (c.name == "drawImage" && (c.canvas == 3 || c.canvas == 4)) {
+        const platform::Matrix& m = ms.back();
+        const double W = c.canvas == 4 ? 1280 : 320, H = c.canvas == 4 ? 720 : 180;
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (double u : {c.numbers[5], c.numbers[5] + c.numbers[7]})
+          for (double v : {c.numbers[6], c.numbers[6] + c.numbers[8]}) {
+            const double px = m.a * u + m.c * v + m.e, py = m.b * u + m.d * v + m.f;
+            x0 = std::min(x0, px); x1 = std::max(x1, px); y0 = std::min(y0, py); y1 = std::max(y1, py);
+          }
+        if (x1 <= 0 || y1 <= 0 || x0 >= W || y0 >= H) rows["offscreen drawImage @layer" + std::to_string(c.canvas)].calls += 1;
+      }
+      auto& stack = state[c.canvas];
+      if (stack.empty()) stack.emplace_back();
+      const std::string where = c.canvas == 0 ? "main" : c.canvas <= 6 ? "layer" + std::to_string(c.canvas) : "sprite";
+      Row& r = rows[c.name + " @" + where];
+      r.calls += 1;
+      if (c.name == "save") stack.push_back(stack.back());
+      else if (c.name == "restore") {
+        if (stack.size() > 1) stack.pop_back();
+      } else if (c.name == "resize") stack.assign(1, {});
+      static const char* STATES[] = {"fillStyle", "strokeStyle", "lineWidth", "lineCap", "lineJoin", "setLineDash",
+                                     "lineDashOffset", "miterLimit", "globalAlpha", "globalCompositeOperation",
+                                     "shadowBlur", "shadowColor", "shadowOffset", "font", "textAlign", "textBaseline",
+                                     "imageSmoothingEnabled", "imageSmoothingQuality"};
+      for (const char* s : STATES) {
+        if (c.name != s) continue;
+        std::string v = c.text;
+        for (double n : c.numbers) v += "," + std::to_string(n);
+        auto& cur = stack.back()[c.name];
+        if (cur == v) r.again += 1;
+        cur = v;
+      }
+      if (c.name == "fillGradient") stack.back()["fillStyle"] = "";
+      if (c.name == "strokeGradient") stack.back()["strokeStyle"] = "";
+    }
+  }
+  double total = 0;
+  std::vector<std::pair<std::string, Row>> sorted(rows.begin(), rows.end());
+  std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.second.calls > b.second.calls; });
+  for (auto& [name, r] : sorted) {
+    total += r.calls;
+    std::printf("%9.1f %8.1f  %s\n", r.calls / frames, r.again / frames, name.c_str());
+  }
+  std::printf("%9.1f calls a frame\n", total / frames);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +173,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--smoke") == 0) smoke = true;
     else if (std::strcmp(argv[i], "--hash-frames") == 0 && i + 1 < argc) return hashFrames(std::atoi(argv[++i]));
+    else if (std::strcmp(argv[i], "--op-counts") == 0 && i + 1 < argc) return opCounts(std::atoi(argv[++i]));
     else args.push_back(argv[i]);
   }
   auto* record = benchmark::RegisterBenchmark("record_heavy_frame", recordHeavyFrame);

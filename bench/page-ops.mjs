@@ -1,9 +1,11 @@
 // Where the replay's time goes: each canvas call that draws, timed by the page's clock and
 // summed by call and by the canvas it draws on (the page's canvas, the frame-sized world layer,
 // the quarter-size layers, the sprites), over the heavy scene's frames of one look.
-//   node bench/page-ops.mjs [--bare] [--frames 60] [--module-dir dir]
-import { BROWSER_ARGS, openBenchPage } from './page-bench.mjs';
-import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
+//   node bench/page-ops.mjs [--bare] [--frames 60] [--gpu] [--module-dir dir]
+// (--gpu: on Chromium's GPU path, emulated in software, as the frame goals measure it)
+import { openBenchPage } from './page-bench.mjs';
+import { launchFor } from './page-profile.mjs';
+import { startServer } from '../tests/browser/harness.mjs';
 
 const args = process.argv.slice(2);
 const opt = (name, fallback) => {
@@ -13,7 +15,7 @@ const opt = (name, fallback) => {
 const bare = args.includes('--bare');
 const frames = Number(opt('--frames', '60'));
 const server = await startServer();
-const chrome = await launchBrowser(BROWSER_ARGS);
+const chrome = await launchFor(args.includes('--gpu'));
 try {
   const { page, context } = await openBenchPage(chrome.browser, server.url, opt('--module-dir', ''));
   const rows = await page.evaluate(async ({ bare, frames }) => {

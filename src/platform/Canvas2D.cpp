@@ -1,6 +1,8 @@
 #include "platform/Canvas2D.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +42,53 @@ void Canvas2D::regularPolygon(double cx, double cy, double radius, int sides, do
   closePath();
 }
 
+void Canvas2D::beginPath() {
+  select();
+  // the last path goes if nothing painted with it was sent, and nothing else after it
+  const Path& last = path_;
+  if (last.start != NO_PATH && !last.painted && last.frame == buf_.frame() && last.end == buf_.size())
+    buf_.truncate(last.start, last.startCalls);
+  path_ = Path{};
+  if (culling_) {
+    path_.known = true;
+    path_.start = buf_.size();
+    path_.startCalls = buf_.calls();
+    path_.frame = buf_.frame();
+  }
+  buf_.op(CanvasOp::BeginPath);
+  path_.end = buf_.size();
+}
+
+Canvas2D::Box Canvas2D::boxOf(double x, double y, double w, double h) const {
+  const Matrix& m = state_.m;
+  Box b;
+  for (const double u : {x, x + w}) {
+    for (const double v : {y, y + h}) {
+      const double px = m.a * u + m.c * v + m.e, py = m.b * u + m.d * v + m.f;
+      b.x0 = std::min(b.x0, px);
+      b.y0 = std::min(b.y0, py);
+      b.x1 = std::max(b.x1, px);
+      b.y1 = std::max(b.y1, py);
+    }
+  }
+  return b;
+}
+
+void Canvas2D::setGlobalCompositeOperation(std::string_view mode) {
+  // The modes that clear or keep the canvas by what is not drawn; every other mode the canvas
+  // knows touches only the pixels drawn on. A mode it does not know it ignores.
+  static constexpr std::string_view BEYOND[] = {"copy", "source-in", "source-out", "destination-in",
+                                                "destination-atop"};
+  static constexpr std::string_view WITHIN[] = {
+      "source-over", "source-atop", "destination-over", "destination-out", "lighter",    "xor",
+      "multiply",    "screen",      "overlay",          "darken",          "lighten",    "color-dodge",
+      "color-burn",  "hard-light",  "soft-light",       "difference",      "exclusion",  "hue",
+      "saturation",  "color",       "luminosity"};
+  if (std::find(std::begin(BEYOND), std::end(BEYOND), mode) != std::end(BEYOND)) state_.localComposite = false;
+  else if (std::find(std::begin(WITHIN), std::end(WITHIN), mode) != std::end(WITHIN)) state_.localComposite = true;
+  opStyle(CanvasOp::CompositeOp, mode, state_.keys.composite);
+}
+
 void Canvas2D::save() {
   stack_.push_back(state_);
   op(CanvasOp::Save);
@@ -64,6 +113,7 @@ void Canvas2D::setSize(int width, int height) {
   height_ = height;
   state_ = State{};
   stack_.clear();
+  path_ = Path{};
   op(CanvasOp::Resize, {double(id_), double(width), double(height)});
 }
 
@@ -158,6 +208,7 @@ void Canvas2D::drawImage(const Canvas2D& src, double sx, double sy, double sw, d
     sw = src.width();
     sh = src.height();
   }
+  if (culling_ && unseen(boxOf(dx, dy, dw, dh), 1)) return;
   op(CanvasOp::DrawCanvas, {double(src.id()), sx, sy, sw, sh, dx, dy, dw, dh});
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The 2D drawing context the game draws with. Every call is recorded into the backend's
 // command buffer; the backend replays it on the real canvases at the end of the frame.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -90,7 +91,10 @@ class Canvas2D {
   void setLineJoin(std::string_view join) { opStyle(CanvasOp::LineJoin, join, state_.keys.lineJoin); }
   void setLineDash(std::initializer_list<double> segments);
   void setLineDashOffset(double offset) { op(CanvasOp::LineDashOffset, {offset}); }
-  void setMiterLimit(double limit) { op(CanvasOp::MiterLimit, {limit}); }
+  void setMiterLimit(double limit) {
+    if (limit > 0 && std::isfinite(limit)) state_.miterLimit = limit;
+    op(CanvasOp::MiterLimit, {limit});
+  }
   void setGlobalAlpha(double a) {
     // the canvas ignores an alpha outside 0 to 1 and keeps the one it has
     if (a >= 0 && a <= 1) {
@@ -100,9 +104,7 @@ class Canvas2D {
     op(CanvasOp::GlobalAlpha, {a});
   }
   // "source-over", "lighter", "copy", ...
-  void setGlobalCompositeOperation(std::string_view mode) {
-    opStyle(CanvasOp::CompositeOp, mode, state_.keys.composite);
-  }
+  void setGlobalCompositeOperation(std::string_view mode);
   void setShadowBlur(double blur) {
     const double b = glows_ ? blur * shadowScale_ : 0.0;
     if (b == state_.shadowBlur) return;
@@ -110,7 +112,10 @@ class Canvas2D {
     op(CanvasOp::ShadowBlur, {b});
   }
   void setShadowColor(std::string_view css) { opStyle(CanvasOp::ShadowColor, css, state_.keys.shadowColor); }
-  void setShadowOffset(double x, double y) { op(CanvasOp::ShadowOffset, {x, y}); }
+  void setShadowOffset(double x, double y) {
+    if (std::isfinite(x) && std::isfinite(y)) state_.shadowOffset = x != 0 || y != 0;
+    op(CanvasOp::ShadowOffset, {x, y});
+  }
   // CSS font shorthand: weight, size and family, e.g. "700 14px sans-serif".
   void setFont(std::string_view font);
   void setTextAlign(std::string_view align) { opStyle(CanvasOp::TextAlign, align, state_.keys.textAlign); }
@@ -121,35 +126,70 @@ class Canvas2D {
   // "low", "medium" or "high".
   void setImageSmoothingQuality(std::string_view q) { opStr(CanvasOp::ImageSmoothingQuality, q); }
 
-  void beginPath() { op(CanvasOp::BeginPath); }
-  void closePath() { op(CanvasOp::ClosePath); }
-  void moveTo(double x, double y) { op(CanvasOp::MoveTo, {x, y}); }
-  void lineTo(double x, double y) { op(CanvasOp::LineTo, {x, y}); }
+  void beginPath();
+  void closePath() { pathOp(CanvasOp::ClosePath, {}); }
+  void moveTo(double x, double y) {
+    reach(x, y, 0);
+    pathOp(CanvasOp::MoveTo, {x, y});
+  }
+  void lineTo(double x, double y) {
+    reach(x, y, 0);
+    pathOp(CanvasOp::LineTo, {x, y});
+  }
   void arc(double x, double y, double r, double a0, double a1, bool ccw = false) {
-    op(CanvasOp::Arc, {x, y, r, a0, a1, ccw ? 1.0 : 0.0});
+    reach(x, y, r);
+    pathOp(CanvasOp::Arc, {x, y, r, a0, a1, ccw ? 1.0 : 0.0});
   }
   void ellipse(double x, double y, double rx, double ry, double rot, double a0, double a1, bool ccw = false) {
-    op(CanvasOp::Ellipse, {x, y, rx, ry, rot, a0, a1, ccw ? 1.0 : 0.0});
+    reach(x, y, std::max(std::abs(rx), std::abs(ry)));
+    pathOp(CanvasOp::Ellipse, {x, y, rx, ry, rot, a0, a1, ccw ? 1.0 : 0.0});
   }
-  void quadraticCurveTo(double cx, double cy, double x, double y) { op(CanvasOp::QuadraticCurveTo, {cx, cy, x, y}); }
+  // a curve lies within its control points
+  void quadraticCurveTo(double cx, double cy, double x, double y) {
+    reach(cx, cy, 0);
+    reach(x, y, 0);
+    pathOp(CanvasOp::QuadraticCurveTo, {cx, cy, x, y});
+  }
   void bezierCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
-    op(CanvasOp::BezierCurveTo, {c1x, c1y, c2x, c2y, x, y});
+    reach(c1x, c1y, 0);
+    reach(c2x, c2y, 0);
+    reach(x, y, 0);
+    pathOp(CanvasOp::BezierCurveTo, {c1x, c1y, c2x, c2y, x, y});
   }
-  void rect(double x, double y, double w, double h) { op(CanvasOp::Rect, {x, y, w, h}); }
+  void rect(double x, double y, double w, double h) {
+    reachRect(x, y, w, h);
+    pathOp(CanvasOp::Rect, {x, y, w, h});
+  }
   void roundRect(double x, double y, double w, double h, double radius) {
-    op(CanvasOp::RoundRect, {x, y, w, h, radius});
+    reachRect(x, y, w, h);
+    pathOp(CanvasOp::RoundRect, {x, y, w, h, radius});
   }
   // Adds a closed regular polygon around (cx, cy) to the current path: vertex i at angle
   // rotation + i * TAU / sides, from a moveTo on the first vertex. Begins no new path.
   void regularPolygon(double cx, double cy, double radius, int sides, double rotation = 0);
-  void fill(FillRule rule = FillRule::NonZero) { op(CanvasOp::Fill, {double(rule)}); }
-  void stroke() { op(CanvasOp::Stroke); }
+  void fill(FillRule rule = FillRule::NonZero) {
+    if (path_.known && unseen(path_.box, 1)) return;
+    path_.painted = true;
+    op(CanvasOp::Fill, {double(rule)});
+  }
+  void stroke() {
+    if (path_.known && unseen(path_.box, strokeReach())) return;
+    path_.painted = true;
+    op(CanvasOp::Stroke);
+  }
   void clip(FillRule rule = FillRule::NonZero) {
     state_.clipped = true;
+    path_.painted = true;
     op(CanvasOp::Clip, {double(rule)});
   }
-  void fillRect(double x, double y, double w, double h) { op(CanvasOp::FillRect, {x, y, w, h}); }
-  void strokeRect(double x, double y, double w, double h) { op(CanvasOp::StrokeRect, {x, y, w, h}); }
+  void fillRect(double x, double y, double w, double h) {
+    if (culling_ && unseen(boxOf(x, y, w, h), 1)) return;
+    op(CanvasOp::FillRect, {x, y, w, h});
+  }
+  void strokeRect(double x, double y, double w, double h) {
+    if (culling_ && unseen(boxOf(x, y, w, h), strokeReach())) return;
+    op(CanvasOp::StrokeRect, {x, y, w, h});
+  }
   void clearRect(double x, double y, double w, double h) { op(CanvasOp::ClearRect, {x, y, w, h}); }
   // maxWidth <= 0 means no limit.
   void fillText(std::string_view text, double x, double y, double maxWidth = 0);
@@ -180,6 +220,17 @@ class Canvas2D {
   // A canvas's shadow does not follow its transform: a picture painted at a smaller scale than
   // the frame's scales its shadow blurs by this.
   void setShadowScale(double scale) { shadowScale_ = scale; }
+  // With culling on, a fill, stroke or copy that would land wholly outside the canvas, or paint
+  // nothing at all, is not sent, nor is a path that only such calls painted. The render pipeline
+  // turns it on for the world canvas of its frame, where a crowd spreads far past the view.
+  void setCulling(bool on) {
+    if (on != culling_) path_ = Path{};
+    culling_ = on;
+  }
+  bool culling() const { return culling_; }
+  // Whether a box of the context's coordinates may show on the canvas: false when it lies wholly
+  // outside (with culling off, always true).
+  bool mayShow(double x, double y, double w, double h) const { return !culling_ || !unseen(boxOf(x, y, w, h), 1); }
 
   // The state as the page holds it at this point of the recording, through save and restore.
   const Matrix& currentTransform() const { return state_.m; }
@@ -196,6 +247,56 @@ class Canvas2D {
   void op(CanvasOp o) {
     select();
     buf_.op(o);
+  }
+  // A box in device pixels.
+  struct Box {
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  };
+  // The box of a point of the context's coordinates and a radius around it, through the transform.
+  void reach(double x, double y, double r) {
+    if (!culling_) return;
+    const Matrix& m = state_.m;
+    const double px = m.a * x + m.c * y + m.e, py = m.b * x + m.d * y + m.f;
+    const double ex = (std::abs(m.a) + std::abs(m.c)) * std::abs(r), ey = (std::abs(m.b) + std::abs(m.d)) * std::abs(r);
+    Box& b = path_.box;
+    b.x0 = std::min(b.x0, px - ex);
+    b.y0 = std::min(b.y0, py - ey);
+    b.x1 = std::max(b.x1, px + ex);
+    b.y1 = std::max(b.y1, py + ey);
+  }
+  void reachRect(double x, double y, double w, double h) {
+    if (!culling_) return;
+    const Box r = boxOf(x, y, w, h);
+    Box& b = path_.box;
+    b.x0 = std::min(b.x0, r.x0);
+    b.y0 = std::min(b.y0, r.y0);
+    b.x1 = std::max(b.x1, r.x1);
+    b.y1 = std::max(b.y1, r.y1);
+  }
+  Box boxOf(double x, double y, double w, double h) const;
+  // Whether what is drawn within `box`, grown by `margin` device pixels, leaves the canvas as it
+  // is: wholly outside it, or drawn at no alpha, in a mode that touches only what it covers, with
+  // no shadow. Never with culling off, or with a box that is not a number.
+  bool unseen(const Box& box, double margin) const {
+    if (!culling_ || !state_.localComposite) return false;
+    if (state_.alpha == 0) return true;
+    if (state_.shadowBlur > 0 || state_.shadowOffset) return false;
+    return box.x1 + margin <= 0 || box.y1 + margin <= 0 || box.x0 - margin >= width_ || box.y0 - margin >= height_;
+  }
+  // How far a stroke reaches past its path, in device pixels: half the line, as far as a miter
+  // can take it, through the transform's largest stretch.
+  double strokeReach() const {
+    const Matrix& m = state_.m;
+    const double stretch = std::max(std::abs(m.a) + std::abs(m.c), std::abs(m.b) + std::abs(m.d));
+    return state_.lineWidth / 2 * std::max(state_.miterLimit, 1.5) * stretch + 1;
+  }
+  // A call that builds the path. The path's calls since its beginPath are dropped from the buffer
+  // when nothing painted with it was sent and nothing else was sent between them.
+  void pathOp(CanvasOp o, std::initializer_list<double> args) {
+    select();
+    if (buf_.size() != path_.end || buf_.frame() != path_.frame) path_.start = NO_PATH;
+    buf_.op(o, args.begin(), args.size());
+    path_.end = buf_.size();
   }
   void op(CanvasOp o, std::initializer_list<double> args) {
     select();
@@ -238,6 +339,10 @@ class Canvas2D {
     double alpha = 1;
     double lineWidth = 1;
     double shadowBlur = 0;
+    double miterLimit = 10;
+    bool shadowOffset = false;
+    // the composite mode touches only the pixels that are drawn on
+    bool localComposite = true;
     bool clipped = false;
     int font = 0;  // in fonts_
     StyleKeys keys;
@@ -252,6 +357,18 @@ class Canvas2D {
   std::vector<std::string> fonts_{"10px sans-serif"};
   bool glows_ = true;
   double shadowScale_ = 1;
+  bool culling_ = false;
+  // The current path: its box in device pixels (known from its beginPath on, with culling on),
+  // and where its calls lie in the buffer's frame, for dropping them.
+  static constexpr std::size_t NO_PATH = static_cast<std::size_t>(-1);
+  struct Path {
+    Box box;
+    bool known = false;
+    bool painted = false;
+    std::size_t start = NO_PATH, startCalls = 0, end = NO_PATH;
+    std::uint64_t frame = 0;
+  };
+  Path path_;
   GlowSprites* sprites_ = nullptr;
 };
 

@@ -99,6 +99,7 @@ void StringTable::clear() {
 }
 
 void CommandBuffer::clear() {
+  ++frame_;
   lastFrameCalls_ = calls_;
   calls_ = 0;
   size_ = 0;

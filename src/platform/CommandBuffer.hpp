@@ -226,6 +226,16 @@ class CommandBuffer {
   // Counts the fresh starts of the string table: an id kept from before one means nothing.
   std::uint32_t generation() const { return generation_; }
   bool empty() const { return size_ == 0; }
+  // Numbers recorded so far in this frame.
+  std::size_t size() const { return size_; }
+  // Counts the frames flushed or discarded: a position in the buffer belongs to one.
+  std::uint64_t frame() const { return frame_; }
+  // Drops what was recorded from `size` on, `calls` being the count of calls before it.
+  void truncate(std::size_t size, std::size_t calls) {
+    if (size > size_) return;
+    size_ = size;
+    calls_ = calls;
+  }
   // Canvas calls recorded since the last flush or discard (a change of target is none).
   std::size_t calls() const { return calls_; }
   // Those of the last frame flushed or discarded.
@@ -236,6 +246,7 @@ class CommandBuffer {
   // Drops the frame's calls without handing them to the page (a benchmark that times the
   // recording alone); the strings the page has not been sent yet go with the next frame.
   void discard() {
+    ++frame_;
     lastFrameCalls_ = calls_;
     calls_ = 0;
     size_ = 0;
@@ -265,6 +276,7 @@ class CommandBuffer {
   std::size_t calls_ = 0;
   std::size_t lastFrameCalls_ = 0;
   std::uint32_t generation_ = 0;
+  std::uint64_t frame_ = 0;
   bool restarted_ = false;
 };
 

@@ -53,9 +53,15 @@ void GlowSprites::setScale(double scale) {
   scale_ = scale;
 }
 
-void GlowSprites::setGlowLayer(Canvas2D* layer, const Canvas2D* frame, double ratio) {
+void GlowSprites::setGlowLayer(Canvas2D* layer, Canvas2D* frame, double ratio) {
+  for (Canvas2D* c : {frame_, layer_})
+    if (c) c->setCulling(false);
   layer_ = layer;
   frame_ = frame;
+  if (layer_ && frame_) {
+    frame_->setCulling(true);
+    layer_->setCulling(true);
+  }
   ratio_ = ratio > 0 ? ratio : 1;
   if (!layer_) {
     queued_.clear();
@@ -147,6 +153,12 @@ void GlowSprites::begin(Sprite& s) {
 }
 
 void GlowSprites::draw(Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor) const {
+  // a copy that lands wholly off the canvas is not made, nor are the turns around it
+  if (ctx.culling()) {
+    const double rx = rotation == 0 ? s.halfW * factor : std::hypot(s.halfW, s.halfH) * factor;
+    const double ry = rotation == 0 ? s.halfH * factor : rx;
+    if (!ctx.mayShow(x - std::abs(rx), y - std::abs(ry), 2 * std::abs(rx), 2 * std::abs(ry))) return;
+  }
   if (rotation == 0 && factor == 1) {
     // On whole pixels and at its own size the copy needs no filtering, the browser's fastest.
     ctx.drawImage(*s.canvas, std::round((x - s.halfW) * scale_) / scale_, std::round((y - s.halfH) * scale_) / scale_,

@@ -57,7 +57,9 @@ class GlowSprites {
 
   // The glow layer of the world drawn on `frame`; `ratio` is the layer's pixels per pixel of
   // the frame. None (the default) stamps every glow where it is drawn.
-  void setGlowLayer(Canvas2D* layer, const Canvas2D* frame, double ratio);
+  // The frame's canvas and the layer cull what lands outside them while both are set
+  // (Canvas2D::setCulling).
+  void setGlowLayer(Canvas2D* layer, Canvas2D* frame, double ratio);
   // Whether a glow stamped on `ctx` now goes into the glow layer: on the world's canvas,
   // outside any clip (the layer has none).
   bool layered(const Canvas2D& ctx) const { return layer_ && &ctx == frame_ && !ctx.clipped(); }
@@ -210,7 +212,7 @@ class GlowSprites {
   };
   std::vector<Slot> index_ = std::vector<Slot>(INDEX_SLOTS);
   Canvas2D* layer_ = nullptr;
-  const Canvas2D* frame_ = nullptr;
+  Canvas2D* frame_ = nullptr;
   double ratio_ = 1;
   std::vector<Queued> queued_;
   // The order the queued glows are laid in.

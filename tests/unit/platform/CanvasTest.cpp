@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -212,6 +213,145 @@ TEST(Canvas, RegularPolygonAddsAClosedOutlineFromItsRotation) {
   EXPECT_DOUBLE_EQ(calls[0].numbers[1], 1);
   EXPECT_NEAR(calls[1].numbers[0], 0, 1e-12);
   EXPECT_DOUBLE_EQ(calls[1].numbers[1], 2);
+}
+
+// With culling on (a 100 x 80 canvas), what lands wholly outside the canvas or paints nothing is
+// left out, path and all, and nothing else: every state call stays, so that what follows is drawn
+// as before.
+TEST(Canvas, CullingLeavesOutOnlyWhatWouldNotShow) {
+  using Names = std::vector<std::string>;
+  const struct {
+    const char* name;
+    std::function<void(platform::Canvas2D&, platform::Canvas2D&)> draw;
+    Names want;
+  } cases[] = {
+      {"a disc off the canvas, path and all",
+       [](auto& c, auto&) {
+         c.beginPath();
+         c.arc(-20, 40, 10, 0, core::TAU);
+         c.fill();
+         c.beginPath();
+         c.arc(50, 40, 10, 0, core::TAU);
+         c.fill();
+       },
+       {"beginPath", "arc", "fill"}},
+      {"one reaching in by its radius stays",
+       [](auto& c, auto&) {
+         c.beginPath();
+         c.arc(-9, 40, 10, 0, core::TAU);
+         c.fill();
+       },
+       {"beginPath", "arc", "fill"}},
+      {"a wide stroke reaching in stays",
+       [](auto& c, auto&) {
+         c.setLineWidth(12);
+         c.beginPath();
+         c.moveTo(104, 0);
+         c.lineTo(104, 80);
+         c.stroke();
+       },
+       {"lineWidth", "beginPath", "moveTo", "lineTo", "stroke"}},
+      {"through the transform",
+       [](auto& c, auto&) {
+         c.translate(-200, 0);
+         c.fillRect(150, 10, 5, 5);  // at -50
+         c.fillRect(210, 10, 5, 5);  // at 10
+       },
+       {"translate", "fillRect"}},
+      {"a shadow can reach in",
+       [](auto& c, auto&) {
+         c.setShadowColor("#fff");
+         c.setShadowBlur(8);
+         c.fillRect(-30, 10, 5, 5);
+       },
+       {"shadowColor", "shadowBlur", "fillRect"}},
+      {"a copy clears what it does not cover, until the mode is restored",
+       [](auto& c, auto&) {
+         c.save();
+         c.setGlobalCompositeOperation("copy");
+         c.fillRect(-30, 10, 5, 5);
+         c.restore();
+         c.fillRect(-30, 10, 5, 5);
+       },
+       {"save", "globalCompositeOperation", "fillRect", "restore"}},
+      {"no alpha paints nothing, until the alpha is restored",
+       [](auto& c, auto&) {
+         c.save();
+         c.setGlobalAlpha(0);
+         c.fillRect(10, 10, 5, 5);
+         c.restore();
+         c.fillRect(10, 10, 5, 5);
+       },
+       {"save", "globalAlpha", "restore", "fillRect"}},
+      {"a style set between stays, and so does the path it lies in",
+       [](auto& c, auto&) {
+         c.beginPath();
+         c.setFillStyle("#f00");
+         c.rect(-40, 0, 10, 10);
+         c.fill();
+         c.beginPath();
+         c.rect(10, 10, 10, 10);
+         c.fill();
+       },
+       {"beginPath", "fillStyle", "rect", "beginPath", "rect", "fill"}},
+      {"a path that clips stays",
+       [](auto& c, auto&) {
+         c.beginPath();
+         c.rect(-40, 0, 10, 10);
+         c.fill();
+         c.clip();
+         c.beginPath();
+       },
+       {"beginPath", "rect", "clip", "beginPath"}},
+      {"calls on another canvas between keep the path, not its fill",
+       [](auto& c, auto& other) {
+         c.beginPath();
+         c.rect(-40, 0, 10, 10);
+         other.fillRect(-40, 0, 10, 10);
+         c.rect(-60, 0, 10, 10);
+         c.fill();
+         c.beginPath();
+       },
+       {"beginPath", "rect", "fillRect", "rect", "beginPath"}},
+      {"a copy of a canvas off the canvas",
+       [](auto& c, auto& other) {
+         c.drawImage(other, 102, 0, 10, 10);
+         c.drawImage(other, 95, 0, 10, 10);
+       },
+       {"drawImage"}},
+  };
+  for (const auto& row : cases) {
+    FakeCanvasBackend backend(100, 80);
+    auto& c = backend.mainCanvas();
+    auto other = backend.createOffscreen(10, 10);
+    c.setCulling(true);
+    row.draw(c, *other);
+    EXPECT_EQ(fakes::names(backend.pending()), row.want) << row.name;
+    EXPECT_EQ(backend.buffer().calls(), row.want.size()) << row.name;
+  }
+}
+
+TEST(Canvas, CullingDropsOnlyThePathsOfItsOwnFrame) {
+  FakeCanvasBackend backend(100, 80);
+  auto& c = backend.mainCanvas();
+  // off: everything is sent
+  c.fillRect(-30, 0, 5, 5);
+  c.beginPath();
+  c.arc(-20, 40, 10, 0, core::TAU);
+  c.fill();
+  EXPECT_EQ(fakes::names(backend.pending()), (std::vector<std::string>{"fillRect", "beginPath", "arc", "fill"}));
+  c.flush();
+  c.setCulling(true);
+  c.beginPath();
+  c.arc(-20, 40, 10, 0, core::TAU);
+  c.fill();
+  c.flush();
+  // the path left in the last frame is the page's now: the next path begins after nothing
+  c.beginPath();
+  c.arc(50, 40, 10, 0, core::TAU);
+  c.fill();
+  EXPECT_EQ(fakes::names(backend.frames.back()), (std::vector<std::string>{"beginPath", "arc"}));
+  EXPECT_EQ(fakes::names(backend.pending()), (std::vector<std::string>{"beginPath", "arc", "fill"}));
 }
 
 }  // namespace

@@ -138,9 +138,10 @@ TEST(GlowSprites, WithAGlowLayerTheFigureStaysAndItsGlowGoesToTheLayerOnce) {
   EXPECT_EQ(sprites.size(), 2u);
   auto calls = backend.pending();
   EXPECT_EQ(count(calls, "shadowBlur", 0), 0);
-  // on the frame: the figure's own small copy, its disc and a pixel each way of smoothed edge
+  // on the frame: the figure's own small copy, its disc and a pixel each way of smoothed edge;
+  // the two wholly off the frame are not copied
   const auto onFrame = numbersOf(calls, "drawImage", 0);
-  ASSERT_EQ(onFrame.size(), 4u);
+  ASSERT_EQ(onFrame.size(), 2u);
   EXPECT_DOUBLE_EQ(onFrame[0][3], 16);
   EXPECT_DOUBLE_EQ(onFrame[0][5], 100 - 8);
   // nothing reaches the layer before it is painted
@@ -362,6 +363,33 @@ TEST(GlowSprites, AGreatCrowdKeepsEveryGlowLaidThisFrame) {
   backend.flush();
   ASSERT_TRUE(sprites.paintGlowLayer());
   EXPECT_EQ(count(backend.pending(), "drawImage", layer->id()), COLUMNS * ROWS);
+}
+
+// On the frame of a glow layer a turned copy that lands wholly off the frame is not made, nor
+// the transforms around it; its glow still goes to the layer, which reaches further.
+TEST(GlowSprites, OnTheLayeredFrameATurnedCopyOffTheFrameIsLeftOut) {
+  fakes::FakeCanvasBackend backend;
+  auto& ctx = backend.mainCanvas();  // 800 x 600
+  auto layer = backend.createOffscreen(200, 150);
+  platform::GlowSprites sprites(backend);
+  sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+  const platform::GlowKey disc{1, 6, 12, "#ff2e6e", {}, {}};
+  // the figure's sprite reaches 8 each way, 11.4 turned, and a pixel of smoothing; its glow 34
+  sprites.stamp(ctx, disc, 6, -13, 300, 0.5, 1, paintDisc);
+  EXPECT_EQ(count(backend.pending(), "drawImage", 0), 0);
+  EXPECT_EQ(count(backend.pending(), "transform", 0), 0);
+  EXPECT_EQ(count(backend.pending(), "setTransform", 0), 0);
+  sprites.stamp(ctx, disc, 6, -11, 340, 0.5, 1, paintDisc);
+  EXPECT_EQ(count(backend.pending(), "drawImage", 0), 1);
+  EXPECT_EQ(count(backend.pending(), "transform", 0), 1);
+  backend.flush();
+  EXPECT_TRUE(sprites.paintGlowLayer());
+  EXPECT_EQ(count(backend.pending(), "drawImage", layer->id()), 2);
+  // without its layer the frame culls nothing
+  sprites.setGlowLayer(nullptr, nullptr, 1);
+  backend.flush();
+  sprites.stamp(ctx, disc, 6, -100, 300, 0.5, 1, paintDisc);
+  EXPECT_EQ(count(backend.pending(), "drawImage", 0), 1);
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ TEST_F(WeaponGlowsTest, EachFigureIsSharpOnTheFrameAndBlurredInTheGlowLayer) {
   mines.mines.push_back({60, 10, 0, std::nullopt, 1});    // armed
   mines.mines.push_back({90, 10, 0, 0.1, 1});             // blowing
   weapons::VortexMineWeapon vortex(player);
-  vortex.mines.push_back({30, 30, 0.3, 2, 0.1, 0});  // arming
-  vortex.mines.push_back({80, 30, 0, 2, 1.2, 0.4});  // pulling
+  // wholly on the frame, which leaves out what lands outside it
+  vortex.mines.push_back({330, 330, 0.3, 2, 0.1, 0});  // arming
+  vortex.mines.push_back({380, 330, 0, 2, 1.2, 0.4});  // pulling
   weapons::ShieldWeapon shield(player);
   shield.swingTimer = 0.06;
   shield.swingAngle = 0.5;

@@ -26,6 +26,8 @@ mergeInto(LibraryManager.library, {
         else bitmap.close();
       }, () => {});
     },
+    // the dash lists by length, reused
+    dashes: [],
     measureCtx: null,
     decoder: null,
     // Canvases given back, with their contexts, for the next ones asked for: making a canvas and
@@ -90,20 +92,25 @@ mergeInto(LibraryManager.library, {
       for (let k = 0; k < fresh.length; k++) s.push(fresh[k]);
     }
     const g = KLCanvas.gradients;
-    const canvases = KLCanvas.canvases, stills = KLCanvas.stills, changedAt = KLCanvas.changedAt;
+    const canvases = KLCanvas.canvases, ctxs = KLCanvas.ctxs, stills = KLCanvas.stills;
+    const changes = KLCanvas.changes, changedAt = KLCanvas.changedAt, dashes = KLCanvas.dashes;
     const frame = KLCanvas.frame;
-    let ctx = KLCanvas.ctxs[0];
+    let ctx = ctxs[0];
     let i = 0;
     while (i < count) {
       // as a small integer the opcode jumps through a table instead of being compared in turn
       switch (d[i++] | 0) {
         case 1 /* Target */: {
-          const t = d[i++];
-          ctx = KLCanvas.ctxs[t];
-          KLCanvas.changes[t] = (KLCanvas.changes[t] || 0) + 1;
-          KLCanvas.changedAt[t] = KLCanvas.frame;
-          if (KLCanvas.stills[t]) KLCanvas.stills[t].close();
-          KLCanvas.stills[t] = undefined;
+          const t = d[i++] | 0;
+          ctx = ctxs[t];
+          changes[t] = (changes[t] || 0) + 1;
+          changedAt[t] = frame;
+          // a still image, or one asked for, is out of date
+          const still = stills[t];
+          if (still !== undefined) {
+            if (still) still.close();
+            stills[t] = undefined;
+          }
           break;
         }
         case 2 /* Save */: ctx.save(); break;
@@ -121,8 +128,11 @@ mergeInto(LibraryManager.library, {
         case 14 /* LineCap */: ctx.lineCap = s[d[i++]]; break;
         case 15 /* LineJoin */: ctx.lineJoin = s[d[i++]]; break;
         case 16 /* LineDash */: {
-          const n = d[i++];
-          ctx.setLineDash(Array.from(d.subarray(i, i + n)));
+          // one list a length, filled anew: the canvas copies it
+          const n = d[i++] | 0;
+          const dash = dashes[n] || (dashes[n] = new Array(n));
+          for (let k = 0; k < n; k++) dash[k] = d[i + k];
+          ctx.setLineDash(dash);
           i += n;
           break;
         }
@@ -155,9 +165,10 @@ mergeInto(LibraryManager.library, {
           else ctx.rect(d[i], d[i + 1], d[i + 2], d[i + 3]);
           i += 5;
           break;
-        case 39 /* Fill */: ctx.fill(d[i++] ? 'evenodd' : 'nonzero'); break;
+        // the rule named only when it is not the default: no text for the canvas to read
+        case 39 /* Fill */: if (d[i++]) ctx.fill('evenodd'); else ctx.fill(); break;
         case 40 /* Stroke */: ctx.stroke(); break;
-        case 41 /* Clip */: ctx.clip(d[i++] ? 'evenodd' : 'nonzero'); break;
+        case 41 /* Clip */: if (d[i++]) ctx.clip('evenodd'); else ctx.clip(); break;
         case 42 /* FillRect */: ctx.fillRect(d[i], d[i + 1], d[i + 2], d[i + 3]); i += 4; break;
         case 43 /* StrokeRect */: ctx.strokeRect(d[i], d[i + 1], d[i + 2], d[i + 3]); i += 4; break;
         case 44 /* ClearRect */: ctx.clearRect(d[i], d[i + 1], d[i + 2], d[i + 3]); i += 4; break;
@@ -185,9 +196,12 @@ mergeInto(LibraryManager.library, {
         case 50 /* DrawCanvas */: {
           const id = d[i] | 0;
           const src = canvases[id];
-          if (src && d[i + 3] > 0 && d[i + 4] > 0 && src.width > 0 && src.height > 0) {
+          const sw = d[i + 3], sh = d[i + 4];
+          if (src && sw > 0 && sh > 0 && src.width > 0 && src.height > 0) {
             const still = stills[id];
-            ctx.drawImage(still || src, d[i + 1], d[i + 2], d[i + 3], d[i + 4], d[i + 5], d[i + 6], d[i + 7], d[i + 8]);
+            // the whole source (a sprite's stamp) without its rectangle, for the canvas to skip
+            if (d[i + 1] === 0 && d[i + 2] === 0 && sw === src.width && sh === src.height) ctx.drawImage(still || src, d[i + 5], d[i + 6], d[i + 7], d[i + 8]);
+            else ctx.drawImage(still || src, d[i + 1], d[i + 2], sw, sh, d[i + 5], d[i + 6], d[i + 7], d[i + 8]);
             if (still === undefined && id > 0 && changedAt[id] < frame) KLCanvas.settle(id, src);
           }
           i += 9;
