@@ -3,15 +3,15 @@
 // WebAssembly). Each reports the median of its iterations as well.
 // `frame_bench --smoke` runs each for a few iterations only, so the test command keeps them
 // working without spending its time on them; `frame_bench --hash-frames N` prints a hash of each
-// of N frames' drawing calls instead, to show that a change records the same frames.
+// of N frames' drawing calls instead, to show that a change records the same frames, and
+// `frame_bench --op-counts N` the calls a frame by name and canvas.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <cmath>
 #include <map>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -90,9 +90,7 @@ int hashFrames(int frames) {
 // Prints the calls of `frames` frames a frame, by name and canvas, and how many of the state
 // settings set again what the canvas already holds there (through its saves and restores).
 int opCounts(int frames) {
-  bench::SceneCounts counts;
-  if (const char* e = std::getenv("KL_SCENE")) std::sscanf(e, "%d,%d,%d,%d", &counts.enemies, &counts.shots, &counts.particles, &counts.texts);
-  bench::HeavyGame g(markup(), counts);
+  bench::HeavyGame g(markup());
   g.platform.canvas.keepFrames = 1;
   struct Row {
     double calls = 0, again = 0;
@@ -107,30 +105,10 @@ int opCounts(int frames) {
     g.time += 1.0 / 60;
     // the state each canvas holds, name -> value, with its saved copies
     std::map<int, std::vector<std::map<std::string, std::string>>> state;
-    std::map<int, std::vector<platform::Matrix>> mats;
     for (const auto& c : calls) {
-      auto& ms = mats[c.canvas];
-      if (ms.empty()) ms.emplace_back();
-      if (c.name == "save") ms.push_back(ms.back());
-      else if (c.name == "restore") { if (ms.size() > 1) ms.pop_back(); }
-      else if (c.name == "setTransform") ms.back() = {c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], c.numbers[5]};
-      else if (c.name == "transform") ms.back() = ms.back().then({c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3], c.numbers[4], c.numbers[5]});
-      else if (c.name == "translate") ms.back() = ms.back().then({1, 0, 0, 1, c.numbers[0], c.numbers[1]});
-      else if (c.name == "scale") ms.back() = ms.back().then({c.numbers[0], 0, 0, c.numbers[1], 0, 0});
-      else if (c.name == "rotate") ms.back() = ms.back().then({std::cos(c.numbers[0]), std::sin(c.numbers[0]), -std::sin(c.numbers[0]), std::cos(c.numbers[0]), 0, 0});
-      else if (c.name == "drawImage" && (c.canvas == 3 || c.canvas == 4)) {
-        const platform::Matrix& m = ms.back();
-        const double W = c.canvas == 4 ? 1280 : 320, H = c.canvas == 4 ? 720 : 180;
-        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-        for (double u : {c.numbers[5], c.numbers[5] + c.numbers[7]})
-          for (double v : {c.numbers[6], c.numbers[6] + c.numbers[8]}) {
-            const double px = m.a * u + m.c * v + m.e, py = m.b * u + m.d * v + m.f;
-            x0 = std::min(x0, px); x1 = std::max(x1, px); y0 = std::min(y0, py); y1 = std::max(y1, py);
-          }
-        if (x1 <= 0 || y1 <= 0 || x0 >= W || y0 >= H) rows["offscreen drawImage @layer" + std::to_string(c.canvas)].calls += 1;
-      }
       auto& stack = state[c.canvas];
       if (stack.empty()) stack.emplace_back();
+      // the page's canvas, the render pipeline's six layers by number, and the sprites
       const std::string where = c.canvas == 0 ? "main" : c.canvas <= 6 ? "layer" + std::to_string(c.canvas) : "sprite";
       Row& r = rows[c.name + " @" + where];
       r.calls += 1;
@@ -138,10 +116,24 @@ int opCounts(int frames) {
       else if (c.name == "restore") {
         if (stack.size() > 1) stack.pop_back();
       } else if (c.name == "resize") stack.assign(1, {});
-      static const char* STATES[] = {"fillStyle", "strokeStyle", "lineWidth", "lineCap", "lineJoin", "setLineDash",
-                                     "lineDashOffset", "miterLimit", "globalAlpha", "globalCompositeOperation",
-                                     "shadowBlur", "shadowColor", "shadowOffset", "font", "textAlign", "textBaseline",
-                                     "imageSmoothingEnabled", "imageSmoothingQuality"};
+      static const char* STATES[] = {"fillStyle",
+                                     "strokeStyle",
+                                     "lineWidth",
+                                     "lineCap",
+                                     "lineJoin",
+                                     "setLineDash",
+                                     "lineDashOffset",
+                                     "miterLimit",
+                                     "globalAlpha",
+                                     "globalCompositeOperation",
+                                     "shadowBlur",
+                                     "shadowColor",
+                                     "shadowOffset",
+                                     "font",
+                                     "textAlign",
+                                     "textBaseline",
+                                     "imageSmoothingEnabled",
+                                     "imageSmoothingQuality"};
       for (const char* s : STATES) {
         if (c.name != s) continue;
         std::string v = c.text;

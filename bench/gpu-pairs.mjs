@@ -1,30 +1,73 @@
-// The page's main thread on Chromium's GPU path, this build against one kept in a folder, in
-// alternating pairs so that a busy machine weighs on both alike.
-//   node bench/gpu-pairs.mjs --against DIR [--pairs 4] [--frames 30]
-// prints one line a run, and the medians.
-import { median, option } from './page-bench.mjs';
-import { gpuMainThread } from './goal-bench.mjs';
-import { startServer } from '../tests/browser/harness.mjs';
+// The page's main thread on Chromium's GPU path at the heavy scene, this build against one kept in
+// a folder, both open in one browser and traced in turn, a few frames at a time, so that a busy
+// machine weighs on both alike. Prints the processor time and the busy time a frame of each.
+//   node bench/gpu-pairs.mjs --against DIR [--rounds 8] [--frames 10]
 import { loadavg } from 'node:os';
 
+import { median, openBenchPage, option } from './page-bench.mjs';
+import { launchFor, selfTimes } from './page-profile.mjs';
+import { startServer } from '../tests/browser/harness.mjs';
+
+// The heavy scene's frames in animation frames, between two marks.
+function frames(n) {
+  const b = window.bench;
+  return new Promise((resolve) => {
+    let k = 0;
+    performance.mark('kl-frames-start');
+    const tick = () => {
+      if (k >= n) {
+        performance.mark('kl-frames-end');
+        return resolve();
+      }
+      b._bench_top_up(k + 1);
+      b._bench_update(1 / 60);
+      b._bench_record(10 + k / 60);
+      b._bench_replay();
+      k++;
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+}
+
 const against = option('--against', '');
-const pairs = Number(option('--pairs', '4'));
-const frames = Number(option('--frames', '30'));
+const rounds = Number(option('--rounds', '8'));
+const n = Number(option('--frames', '10'));
 const server = await startServer();
-const runs = { new: [], old: [] };
+const { browser, close } = await launchFor(true);
 try {
-  for (let k = 0; k < pairs; k++) {
-    const order = k % 2 ? ['old', 'new'] : ['new', 'old'];
-    for (const which of order) {
-      const r = await gpuMainThread(server.url, which === 'old' ? against : '', frames);
-      runs[which].push(r);
-      console.log(`${which} busy ${r.mainThread.toFixed(2)} cpu ${r.mainThreadCpu.toFixed(2)} frame ${r.frame.toFixed(2)} ms (load ${loadavg()[0].toFixed(1)})`);
+  const pages = {};
+  for (const [which, dir] of [['new', ''], ['old', against]]) {
+    const { page } = await openBenchPage(browser, server.url, dir);
+    await page.evaluate(() => {
+      window.bench._bench_look(1, 1);
+      window.bench._bench_stage(500, 300, 240, 60);
+    });
+    await page.evaluate(frames, 30);  // sprites made, shaders compiled
+    pages[which] = page;
+  }
+  const runs = { new: [], old: [] };
+  for (let r = 0; r < rounds; r++) {
+    for (const which of r % 2 ? ['old', 'new'] : ['new', 'old']) {
+      const page = pages[which];
+      await page.bringToFront();
+      await browser.startTracing(page, { categories: ['toplevel', 'blink.user_timing'] });
+      await page.evaluate(frames, n);
+      const trace = JSON.parse((await browser.stopTracing()).toString());
+      const ev = trace.traceEvents || trace;
+      const at = (name) => ev.filter((e) => e.name === name).at(-1).ts;
+      let cpu = 0, busy = 0;
+      for (const [thread, t] of selfTimes(trace, [at('kl-frames-start'), at('kl-frames-end')]))
+        if (thread.startsWith('CrRendererMain ') && t.busy > busy) [busy, cpu] = [t.busy, t.cpu];
+      runs[which].push({ cpu: cpu / n / 1000, busy: busy / n / 1000 });
     }
+    console.log(`round ${r}: new cpu ${runs.new.at(-1).cpu.toFixed(2)} busy ${runs.new.at(-1).busy.toFixed(2)}, old cpu ${runs.old.at(-1).cpu.toFixed(2)} busy ${runs.old.at(-1).busy.toFixed(2)} ms (load ${loadavg()[0].toFixed(1)})`);
+  }
+  for (const which of ['new', 'old']) {
+    const m = (f) => median(runs[which].map(f)).toFixed(2);
+    console.log(`${which}: median cpu ${m((x) => x.cpu)} busy ${m((x) => x.busy)} ms a frame`);
   }
 } finally {
+  await close();
   server.stop();
-}
-for (const which of ['new', 'old']) {
-  const m = (f) => median(runs[which].map(f)).toFixed(2);
-  console.log(`${which}: median busy ${m((r) => r.mainThread)} cpu ${m((r) => r.mainThreadCpu)} frame ${m((r) => r.frame)} ms`);
 }

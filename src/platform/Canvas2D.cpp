@@ -44,34 +44,83 @@ void Canvas2D::regularPolygon(double cx, double cy, double radius, int sides, do
 
 void Canvas2D::beginPath() {
   select();
-  // the last path goes if nothing painted with it was sent, and nothing else after it
-  const Path& last = path_;
-  if (last.start != NO_PATH && !last.painted && last.frame == buf_.frame() && last.end == buf_.size())
-    buf_.truncate(last.start, last.startCalls);
+  // the last path goes if only calls left out painted with it, and nothing else came after it
+  if (path_.culled && !path_.painted) {
+    Box box;
+    if (pathBox(box)) buf_.truncate(path_.start, path_.startCalls);
+  }
   path_ = Path{};
   if (culling_) {
-    path_.known = true;
     path_.start = buf_.size();
     path_.startCalls = buf_.calls();
     path_.frame = buf_.frame();
   }
   buf_.op(CanvasOp::BeginPath);
-  path_.end = buf_.size();
+}
+
+bool Canvas2D::pathBox(Box& box) const {
+  if (path_.start == NO_PATH || path_.frame != buf_.frame() || path_.start >= buf_.size()) return false;
+  const double* d = buf_.data().data();
+  const std::size_t end = buf_.size();
+  // in the context's coordinates: the transform is the same for every call of a path with
+  // nothing between its calls
+  double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  auto add = [&](double x, double y, double r) {
+    x0 = std::min(x0, x - r);
+    y0 = std::min(y0, y - r);
+    x1 = std::max(x1, x + r);
+    y1 = std::max(y1, y + r);
+  };
+  for (std::size_t i = path_.start; i < end;) {
+    switch (static_cast<CanvasOp>(static_cast<int>(d[i]))) {
+      case CanvasOp::BeginPath:
+      case CanvasOp::ClosePath: i += 1; break;
+      case CanvasOp::MoveTo:
+      case CanvasOp::LineTo:
+        add(d[i + 1], d[i + 2], 0);
+        i += 3;
+        break;
+      case CanvasOp::Arc:
+        add(d[i + 1], d[i + 2], std::abs(d[i + 3]));
+        i += 7;
+        break;
+      case CanvasOp::Ellipse:
+        add(d[i + 1], d[i + 2], std::max(std::abs(d[i + 3]), std::abs(d[i + 4])));
+        i += 9;
+        break;
+      // a curve lies within its control points
+      case CanvasOp::QuadraticCurveTo:
+        add(d[i + 1], d[i + 2], 0);
+        add(d[i + 3], d[i + 4], 0);
+        i += 5;
+        break;
+      case CanvasOp::BezierCurveTo:
+        add(d[i + 1], d[i + 2], 0);
+        add(d[i + 3], d[i + 4], 0);
+        add(d[i + 5], d[i + 6], 0);
+        i += 7;
+        break;
+      case CanvasOp::Rect:
+      case CanvasOp::RoundRect:
+        add(d[i + 1], d[i + 2], 0);
+        add(d[i + 1] + d[i + 3], d[i + 2] + d[i + 4], 0);
+        i += static_cast<CanvasOp>(static_cast<int>(d[i])) == CanvasOp::Rect ? 5 : 6;
+        break;
+      default: return false;
+    }
+  }
+  if (!(x0 <= x1 && y0 <= y1)) return false;  // no point, or one not a number
+  box = boxOf(x0, y0, x1 - x0, y1 - y0);
+  return true;
 }
 
 Canvas2D::Box Canvas2D::boxOf(double x, double y, double w, double h) const {
+  // the rectangle's centre through the transform, and how far its corners spread from it
   const Matrix& m = state_.m;
-  Box b;
-  for (const double u : {x, x + w}) {
-    for (const double v : {y, y + h}) {
-      const double px = m.a * u + m.c * v + m.e, py = m.b * u + m.d * v + m.f;
-      b.x0 = std::min(b.x0, px);
-      b.y0 = std::min(b.y0, py);
-      b.x1 = std::max(b.x1, px);
-      b.y1 = std::max(b.y1, py);
-    }
-  }
-  return b;
+  const double mx = x + w / 2, my = y + h / 2;
+  const double cx = m.a * mx + m.c * my + m.e, cy = m.b * mx + m.d * my + m.f;
+  const double ex = (std::abs(m.a * w) + std::abs(m.c * h)) / 2, ey = (std::abs(m.b * w) + std::abs(m.d * h)) / 2;
+  return {cx - ex, cy - ey, cx + ex, cy + ey};
 }
 
 void Canvas2D::setGlobalCompositeOperation(std::string_view mode) {
@@ -80,9 +129,9 @@ void Canvas2D::setGlobalCompositeOperation(std::string_view mode) {
   static constexpr std::string_view BEYOND[] = {"copy", "source-in", "source-out", "destination-in",
                                                 "destination-atop"};
   static constexpr std::string_view WITHIN[] = {
-      "source-over", "source-atop", "destination-over", "destination-out", "lighter",    "xor",
-      "multiply",    "screen",      "overlay",          "darken",          "lighten",    "color-dodge",
-      "color-burn",  "hard-light",  "soft-light",       "difference",      "exclusion",  "hue",
+      "source-over", "source-atop", "destination-over", "destination-out", "lighter",   "xor",
+      "multiply",    "screen",      "overlay",          "darken",          "lighten",   "color-dodge",
+      "color-burn",  "hard-light",  "soft-light",       "difference",      "exclusion", "hue",
       "saturation",  "color",       "luminosity"};
   if (std::find(std::begin(BEYOND), std::end(BEYOND), mode) != std::end(BEYOND)) state_.localComposite = false;
   else if (std::find(std::begin(WITHIN), std::end(WITHIN), mode) != std::end(WITHIN)) state_.localComposite = true;

@@ -127,53 +127,33 @@ class Canvas2D {
   void setImageSmoothingQuality(std::string_view q) { opStr(CanvasOp::ImageSmoothingQuality, q); }
 
   void beginPath();
-  void closePath() { pathOp(CanvasOp::ClosePath, {}); }
-  void moveTo(double x, double y) {
-    reach(x, y, 0);
-    pathOp(CanvasOp::MoveTo, {x, y});
-  }
-  void lineTo(double x, double y) {
-    reach(x, y, 0);
-    pathOp(CanvasOp::LineTo, {x, y});
-  }
+  void closePath() { op(CanvasOp::ClosePath); }
+  void moveTo(double x, double y) { op(CanvasOp::MoveTo, {x, y}); }
+  void lineTo(double x, double y) { op(CanvasOp::LineTo, {x, y}); }
   void arc(double x, double y, double r, double a0, double a1, bool ccw = false) {
-    reach(x, y, r);
-    pathOp(CanvasOp::Arc, {x, y, r, a0, a1, ccw ? 1.0 : 0.0});
+    op(CanvasOp::Arc, {x, y, r, a0, a1, ccw ? 1.0 : 0.0});
   }
   void ellipse(double x, double y, double rx, double ry, double rot, double a0, double a1, bool ccw = false) {
-    reach(x, y, std::max(std::abs(rx), std::abs(ry)));
-    pathOp(CanvasOp::Ellipse, {x, y, rx, ry, rot, a0, a1, ccw ? 1.0 : 0.0});
+    op(CanvasOp::Ellipse, {x, y, rx, ry, rot, a0, a1, ccw ? 1.0 : 0.0});
   }
-  // a curve lies within its control points
-  void quadraticCurveTo(double cx, double cy, double x, double y) {
-    reach(cx, cy, 0);
-    reach(x, y, 0);
-    pathOp(CanvasOp::QuadraticCurveTo, {cx, cy, x, y});
-  }
+  void quadraticCurveTo(double cx, double cy, double x, double y) { op(CanvasOp::QuadraticCurveTo, {cx, cy, x, y}); }
   void bezierCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
-    reach(c1x, c1y, 0);
-    reach(c2x, c2y, 0);
-    reach(x, y, 0);
-    pathOp(CanvasOp::BezierCurveTo, {c1x, c1y, c2x, c2y, x, y});
+    op(CanvasOp::BezierCurveTo, {c1x, c1y, c2x, c2y, x, y});
   }
-  void rect(double x, double y, double w, double h) {
-    reachRect(x, y, w, h);
-    pathOp(CanvasOp::Rect, {x, y, w, h});
-  }
+  void rect(double x, double y, double w, double h) { op(CanvasOp::Rect, {x, y, w, h}); }
   void roundRect(double x, double y, double w, double h, double radius) {
-    reachRect(x, y, w, h);
-    pathOp(CanvasOp::RoundRect, {x, y, w, h, radius});
+    op(CanvasOp::RoundRect, {x, y, w, h, radius});
   }
   // Adds a closed regular polygon around (cx, cy) to the current path: vertex i at angle
   // rotation + i * TAU / sides, from a moveTo on the first vertex. Begins no new path.
   void regularPolygon(double cx, double cy, double radius, int sides, double rotation = 0);
   void fill(FillRule rule = FillRule::NonZero) {
-    if (path_.known && unseen(path_.box, 1)) return;
+    if (culling_ && pathUnseen(1)) return;
     path_.painted = true;
     op(CanvasOp::Fill, {double(rule)});
   }
   void stroke() {
-    if (path_.known && unseen(path_.box, strokeReach())) return;
+    if (culling_ && pathUnseen(strokeReach())) return;
     path_.painted = true;
     op(CanvasOp::Stroke);
   }
@@ -252,27 +232,6 @@ class Canvas2D {
   struct Box {
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
   };
-  // The box of a point of the context's coordinates and a radius around it, through the transform.
-  void reach(double x, double y, double r) {
-    if (!culling_) return;
-    const Matrix& m = state_.m;
-    const double px = m.a * x + m.c * y + m.e, py = m.b * x + m.d * y + m.f;
-    const double ex = (std::abs(m.a) + std::abs(m.c)) * std::abs(r), ey = (std::abs(m.b) + std::abs(m.d)) * std::abs(r);
-    Box& b = path_.box;
-    b.x0 = std::min(b.x0, px - ex);
-    b.y0 = std::min(b.y0, py - ey);
-    b.x1 = std::max(b.x1, px + ex);
-    b.y1 = std::max(b.y1, py + ey);
-  }
-  void reachRect(double x, double y, double w, double h) {
-    if (!culling_) return;
-    const Box r = boxOf(x, y, w, h);
-    Box& b = path_.box;
-    b.x0 = std::min(b.x0, r.x0);
-    b.y0 = std::min(b.y0, r.y0);
-    b.x1 = std::max(b.x1, r.x1);
-    b.y1 = std::max(b.y1, r.y1);
-  }
   Box boxOf(double x, double y, double w, double h) const;
   // Whether what is drawn within `box`, grown by `margin` device pixels, leaves the canvas as it
   // is: wholly outside it, or drawn at no alpha, in a mode that touches only what it covers, with
@@ -290,14 +249,17 @@ class Canvas2D {
     const double stretch = std::max(std::abs(m.a) + std::abs(m.c), std::abs(m.b) + std::abs(m.d));
     return state_.lineWidth / 2 * std::max(state_.miterLimit, 1.5) * stretch + 1;
   }
-  // A call that builds the path. The path's calls since its beginPath are dropped from the buffer
-  // when nothing painted with it was sent and nothing else was sent between them.
-  void pathOp(CanvasOp o, std::initializer_list<double> args) {
-    select();
-    if (buf_.size() != path_.end || buf_.frame() != path_.frame) path_.start = NO_PATH;
-    buf_.op(o, args.begin(), args.size());
-    path_.end = buf_.size();
+  // Whether the current path, grown by `margin`, would leave the canvas as it is (see
+  // `unseen`): known only while its calls since its beginPath lie in this frame's buffer with
+  // nothing else between them.
+  bool pathUnseen(double margin) {
+    Box box;
+    if (!pathBox(box) || !unseen(box, margin)) return false;
+    path_.culled = true;
+    return true;
   }
+  // The box of the current path, read back from its calls; false when they are not all there.
+  bool pathBox(Box& box) const;
   void op(CanvasOp o, std::initializer_list<double> args) {
     select();
     buf_.op(o, args.begin(), args.size());
@@ -358,15 +320,13 @@ class Canvas2D {
   bool glows_ = true;
   double shadowScale_ = 1;
   bool culling_ = false;
-  // The current path: its box in device pixels (known from its beginPath on, with culling on),
-  // and where its calls lie in the buffer's frame, for dropping them.
+  // The current path: where its calls begin in the buffer's frame (with culling on), and whether
+  // a call painted with it was sent, or left out.
   static constexpr std::size_t NO_PATH = static_cast<std::size_t>(-1);
   struct Path {
-    Box box;
-    bool known = false;
-    bool painted = false;
-    std::size_t start = NO_PATH, startCalls = 0, end = NO_PATH;
+    std::size_t start = NO_PATH, startCalls = 0;
     std::uint64_t frame = 0;
+    bool painted = false, culled = false;
   };
   Path path_;
   GlowSprites* sprites_ = nullptr;

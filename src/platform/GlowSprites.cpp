@@ -153,11 +153,11 @@ void GlowSprites::begin(Sprite& s) {
 }
 
 void GlowSprites::draw(Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor) const {
-  // a copy that lands wholly off the canvas is not made, nor are the turns around it
-  if (ctx.culling()) {
-    const double rx = rotation == 0 ? s.halfW * factor : std::hypot(s.halfW, s.halfH) * factor;
-    const double ry = rotation == 0 ? s.halfH * factor : rx;
-    if (!ctx.mayShow(x - std::abs(rx), y - std::abs(ry), 2 * std::abs(rx), 2 * std::abs(ry))) return;
+  // a turned copy that lands wholly off the canvas is not made, nor are the turns around it (the
+  // canvas leaves out an unturned one itself)
+  if (rotation != 0 && ctx.culling()) {
+    const double r = std::sqrt(s.halfW * s.halfW + s.halfH * s.halfH) * std::abs(factor);
+    if (!ctx.mayShow(x - r, y - r, 2 * r, 2 * r)) return;
   }
   if (rotation == 0 && factor == 1) {
     // On whole pixels and at its own size the copy needs no filtering, the browser's fastest.

@@ -283,7 +283,7 @@ TEST(Canvas, CullingLeavesOutOnlyWhatWouldNotShow) {
          c.fillRect(10, 10, 5, 5);
        },
        {"save", "globalAlpha", "restore", "fillRect"}},
-      {"a style set between stays, and so does the path it lies in",
+      {"a path with a style set among its calls is sent whole",
        [](auto& c, auto&) {
          c.beginPath();
          c.setFillStyle("#f00");
@@ -293,7 +293,7 @@ TEST(Canvas, CullingLeavesOutOnlyWhatWouldNotShow) {
          c.rect(10, 10, 10, 10);
          c.fill();
        },
-       {"beginPath", "fillStyle", "rect", "beginPath", "rect", "fill"}},
+       {"beginPath", "fillStyle", "rect", "fill", "beginPath", "rect", "fill"}},
       {"a path that clips stays",
        [](auto& c, auto&) {
          c.beginPath();
@@ -303,7 +303,7 @@ TEST(Canvas, CullingLeavesOutOnlyWhatWouldNotShow) {
          c.beginPath();
        },
        {"beginPath", "rect", "clip", "beginPath"}},
-      {"calls on another canvas between keep the path, not its fill",
+      {"a path with calls on another canvas among its own is sent whole",
        [](auto& c, auto& other) {
          c.beginPath();
          c.rect(-40, 0, 10, 10);
@@ -312,7 +312,7 @@ TEST(Canvas, CullingLeavesOutOnlyWhatWouldNotShow) {
          c.fill();
          c.beginPath();
        },
-       {"beginPath", "rect", "fillRect", "rect", "beginPath"}},
+       {"beginPath", "rect", "fillRect", "rect", "fill", "beginPath"}},
       {"a copy of a canvas off the canvas",
        [](auto& c, auto& other) {
          c.drawImage(other, 102, 0, 10, 10);
