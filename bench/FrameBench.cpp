@@ -116,24 +116,24 @@ int opCounts(int frames) {
       else if (c.name == "restore") {
         if (stack.size() > 1) stack.pop_back();
       } else if (c.name == "resize") stack.assign(1, {});
-      static const char* STATES[] = {"fillStyle",
-                                     "strokeStyle",
-                                     "lineWidth",
-                                     "lineCap",
-                                     "lineJoin",
-                                     "setLineDash",
-                                     "lineDashOffset",
-                                     "miterLimit",
-                                     "globalAlpha",
-                                     "globalCompositeOperation",
-                                     "shadowBlur",
-                                     "shadowColor",
-                                     "shadowOffset",
-                                     "font",
-                                     "textAlign",
-                                     "textBaseline",
-                                     "imageSmoothingEnabled",
-                                     "imageSmoothingQuality"};
+      static constexpr const char* STATES[] = {"fillStyle",
+                                               "strokeStyle",
+                                               "lineWidth",
+                                               "lineCap",
+                                               "lineJoin",
+                                               "setLineDash",
+                                               "lineDashOffset",
+                                               "miterLimit",
+                                               "globalAlpha",
+                                               "globalCompositeOperation",
+                                               "shadowBlur",
+                                               "shadowColor",
+                                               "shadowOffset",
+                                               "font",
+                                               "textAlign",
+                                               "textBaseline",
+                                               "imageSmoothingEnabled",
+                                               "imageSmoothingQuality"};
       for (const char* s : STATES) {
         if (c.name != s) continue;
         std::string v = c.text;

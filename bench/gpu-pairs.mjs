@@ -1,7 +1,8 @@
 // The page's main thread on Chromium's GPU path at the heavy scene, this build against one kept in
 // a folder, both open in one browser and traced in turn, a few frames at a time, so that a busy
 // machine weighs on both alike. Prints the processor time and the busy time a frame of each.
-//   node bench/gpu-pairs.mjs --against DIR [--rounds 8] [--frames 10]
+//   node bench/gpu-pairs.mjs --against DIR [--rounds 8] [--frames 4]
+// (a trace of both pages outgrows a JS string past a few frames a round)
 import { loadavg } from 'node:os';
 
 import { median, openBenchPage, option } from './page-bench.mjs';
@@ -32,7 +33,7 @@ function frames(n) {
 
 const against = option('--against', '');
 const rounds = Number(option('--rounds', '8'));
-const n = Number(option('--frames', '10'));
+const n = Number(option('--frames', '4'));
 const server = await startServer();
 const { browser, close } = await launchFor(true);
 try {
