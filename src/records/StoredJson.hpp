@@ -25,6 +25,9 @@ std::optional<std::string> readStoredText(platform::Storage& storage, std::strin
 enum class Shape { Other, List, Record };
 Shape shapeOf(const std::optional<Json>& value);
 
+template <typename Value>
+class LastRead;
+
 // The text a reader read last under a key, and its shape.
 class ReadText {
  public:
@@ -34,7 +37,9 @@ class ReadText {
     return shape_;
   }
 
- protected:
+ private:
+  template <typename Value>
+  friend class LastRead;
   std::optional<std::optional<std::string>> text_;
   Shape shape_ = Shape::Other;
 };
