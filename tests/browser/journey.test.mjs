@@ -173,8 +173,16 @@ class PadHands {
     await this.steer(0, 0);
   }
   // The pad player takes the card the focus starts on.
+  // The pick is taken once the screen is gone and the game has left the level-up, or has put
+  // up the next card of a second level-up reached at once.
   async pickCard() {
-    await this.pressUntil(0, '#levelup-screen.hidden', 'running');
+    await this.page.evaluate(() => { window.__pad.buttons[0] = { pressed: true, value: 1 }; });
+    await this.page.waitForSelector('#levelup-screen.hidden', { timeout: 30000, state: 'attached' });
+    await this.page.waitForFunction(
+      () => window.game.state !== 'levelup' || !document.querySelector('#levelup-screen.hidden'), null,
+      { timeout: 30000 });
+    await this.page.evaluate(() => { window.__pad.buttons[0] = { pressed: false, value: 0 }; });
+    await frames(this.page);
   }
   async pickPower() {
     await this.pressUntil(0, '#power-select-screen.hidden', 'running');
