@@ -125,10 +125,10 @@ browser_alone=(music sound-mix)
 # The longest files start first, so that files run two at a time end together: the journey's
 # whole runs, the layout's screens at every size, the stored keys' hostile values.
 browser_first=(journey layout stored-keys)
-# Two at a time unless asked (KL_BROWSER_JOBS=1 for one): run side by side on two cores each of
-# a busy machine, the stage took 691 s so and about 1,000 s one at a time, since each file spends
-# much of its time waiting on the page's frames and timers.
-browser_jobs=${KL_BROWSER_JOBS:-2}
+# One at a time unless asked (KL_BROWSER_JOBS=2 for two): run side by side on two cores each of
+# a busy machine, the stage took 691 s two at a time and about 1,000 s one at a time, but two at a
+# time on two cores left the page's own waits of 8 to 10 s too short now and then.
+browser_jobs=${KL_BROWSER_JOBS:-1}
 [ "$browser_jobs" -le "$jobs" ] || browser_jobs=$jobs
 stage_begin "browser tests"
 browser_cpu=$(mktemp)
