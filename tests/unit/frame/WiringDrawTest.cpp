@@ -77,6 +77,39 @@ TEST_F(WiringDrawTest, WhatIsInTheArenaIsOnTheCanvas) {
   }
 }
 
+// While the music's swell holds from one frame to the next, a turning body at rest is copied
+// unturned from a sprite painted at its angle; only a swell that changes turns the copy.
+TEST_F(WiringDrawTest, ABodySwollenByAHeldBeatIsCopiedUnturned) {
+  // the turned copies of the last frame: transforms with a turn in them, on any canvas
+  auto turned = [&] {
+    const auto& calls = lastFrame();
+    return std::count_if(calls.begin(), calls.end(), [](const fakes::CanvasCall& c) {
+      return (c.name == "transform" || c.name == "setTransform") && c.numbers.size() == 6 &&
+             std::abs(c.numbers[1]) > 1e-9;
+    });
+  };
+  auto renderAt = [&](double impact, double t) {
+    probe::impact(g()) = impact;
+    probe::render(g(), t);
+    probe::ctx(g()).flush();
+  };
+  start();
+  probe::toughen(g());
+  probe::disarm(g());
+  renderAt(0.5, 1);
+  renderAt(0.5, 1.02);
+  const long without = turned();
+  enemies::EnemyOptions o;
+  o.x = 150;
+  o.speed = 0;
+  o.kind = enemies::EnemyKind::Summoner;
+  probe::addEnemy(g(), o)->spin = 0.7;
+  renderAt(0.4, 1.04);
+  EXPECT_GT(turned(), without);  // the swell changed: a turned copy
+  renderAt(0.4, 1.06);
+  EXPECT_EQ(turned(), without);
+}
+
 TEST_F(WiringDrawTest, ThePlayerAndHisSwingingShieldAreDrawn) {
   start("tank");
   probe::toughen(g());
