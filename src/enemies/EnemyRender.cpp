@@ -290,7 +290,8 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
     // A turning body on a step of its turn (see BODY_TURNS) only while its size holds from
     // frame to frame, which keeps the sprites few: the music's swell changes every body's size
     // at once, and would make a sprite for each step at each size.
-    const bool stepped = !square && shape.facing != Facing::Fixed && (bump == 1 || audio.steady) && !jointFigure;
+    const bool holds = bump == 1 || audio.steady;
+    const bool stepped = !square && shape.facing != Facing::Fixed && holds && !jointFigure;
     int turnStep = 0;
     double steppedTurn = 0;
     if (stepped) {
@@ -330,6 +331,9 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
       if (stripe) paintStripe(c, rq);
       if (face) eyes(c, 0, 0, rq);
     };
+    // While its size holds an unturned body is copied at its sprite's own size, a quarter pixel
+    // at most from its drawn radius: a copy on whole pixels at its size needs no filtering.
+    const double figureFactor = holds && stampTurn == 0 ? 1 : r / rq;
     const double edge = std::max(2.0, rq * 0.14);
     double reach = (square ? rq * 0.92 * 1.4143 : rq * shape.scale) + edge / 2;
     if (jointFigure) reach = std::max(reach, 1.7 * rq + 2);
@@ -384,9 +388,9 @@ void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
                          c.fill();
                        });
       }
-      glow->figureOnly(ctx, figureKey, reach, reach, cx, cy, stampTurn, r / rq, paintFigure);
+      glow->figureOnly(ctx, figureKey, reach, reach, cx, cy, stampTurn, figureFactor, paintFigure);
     } else {
-      glow->stamp(ctx, figureKey, reach, cx, cy, stampTurn, r / rq, paintFigure);
+      glow->stamp(ctx, figureKey, reach, cx, cy, stampTurn, figureFactor, paintFigure);
     }
     faceDrawn = face;
   } else {

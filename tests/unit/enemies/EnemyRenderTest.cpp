@@ -428,6 +428,47 @@ TEST_F(EnemyRenderTest, ATurningBodyAtRestIsOneUnturnedCopyWithItsFace) {
   ctx.setGlowSprites(nullptr);
 }
 
+// While the music's swell holds from the frame before, an unturned body is copied at its
+// sprite's own size onto whole pixels, a quarter pixel at most from its drawn radius; a swell
+// that changes scales the copy to the drawn radius.
+TEST_F(EnemyRenderTest, ABodyWhoseSizeHoldsIsCopiedAtItsSpritesSizeOnWholePixels) {
+  platform::GlowSprites sprites(platform.canvas);
+  ctx.setGlowSprites(&sprites);
+  struct Case {
+    const char* what;
+    EnemyKind kind;
+    double radius, impact;
+    bool steady, hit;
+    double drawn;  // the drawn radius
+  };
+  const Case cases[] = {
+      {"a walker on a held swell", EnemyKind::Chaser, 13, 0.5, true, false, 15.6},
+      {"a walker just hit, in silence", EnemyKind::Chaser, 13, 0, false, true, 14.56},
+      {"a summoner on a held swell", EnemyKind::Summoner, 12, 0.35, true, false, 13.68},
+      {"a walker on a changing swell", EnemyKind::Chaser, 13, 0.5, false, false, 15.6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto e = make(c.kind, c.radius, 100.3, 50.6);
+    if (c.hit) e->hitFlash = 0.05;
+    const auto calls = drawn(*e, {0, c.impact, 0, c.steady});
+    std::vector<CanvasCall> copies;
+    for (const auto& k : calls)
+      if (k.canvas == 0 && k.name == "drawImage") copies.push_back(k);
+    ASSERT_EQ(copies.size(), 1u);
+    const auto& n = copies[0].numbers;  // canvas, source box, then where it lands
+    const double rq = std::round(c.drawn * 2) / 2;
+    if (c.steady || c.impact == 0) {
+      EXPECT_DOUBLE_EQ(n[7], n[3]);
+      EXPECT_DOUBLE_EQ(n[5], std::round(n[5]));
+      EXPECT_DOUBLE_EQ(n[6], std::round(n[6]));
+    } else {
+      EXPECT_NEAR(n[7], n[3] * c.drawn / rq, 1e-9);
+    }
+  }
+  ctx.setGlowSprites(nullptr);
+}
+
 // An enemy shot is one copy of a sprite that holds its glowing disc and its highlight.
 TEST_F(EnemyRenderTest, AnEnemyShotIsOneCopyWithItsHighlight) {
   platform::GlowSprites sprites(platform.canvas);
