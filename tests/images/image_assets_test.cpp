@@ -231,6 +231,36 @@ TEST(ImageAssets, EveryAtlasPictureIsItsOwn) {
 }
 
 // ------------------------------------------------------------------------------------------
+// The HUD boxes' shadow: a nine-part border image round a box of 86 x 48 at (42, 34), whose
+// middle row and column the stylesheet stretches to the box's size.
+
+TEST(ImageAssets, HudShadowLiesOnlyOutsideTheBoxAndFadesOut) {
+  const auto p = readPng(PAGE / "assets/ui/hud-box-shadow.png");
+  ASSERT_TRUE(p);
+  ASSERT_EQ(p->width, 170);
+  ASSERT_EQ(p->height, 132);
+  int under = 0, darkest = 0, rim = 0;
+  for (int y = 0; y < p->height; ++y) {
+    for (int x = 0; x < p->width; ++x) {
+      const int a = p->alpha(x, y);
+      EXPECT_LE(p->pixel(x, y)[0] + p->pixel(x, y)[1] + p->pixel(x, y)[2], a == 0 ? 765 : 0) << x << "," << y;
+      if (x >= 42 && x < 128 && y >= 34 && y < 82) under = std::max(under, a);
+      darkest = std::max(darkest, a);
+      if (x == 0 || y == 0 || x == p->width - 1 || y == p->height - 1) rim = std::max(rim, a);
+    }
+  }
+  EXPECT_EQ(under, 0) << "the box itself is never darkened";
+  // rgba(0, 0, 0, 0.28) at most, reached just below the box where the lowered shadow is whole
+  EXPECT_LE(darkest, 72);
+  EXPECT_GE(p->alpha(85, 83), 45);
+  EXPECT_GT(p->alpha(85, 83), p->alpha(85, 33)) << "the shadow lies lower than the box";
+  EXPECT_LE(rim, 2) << "faded out before the picture's edge";
+  // the stretched middle column and row change nothing along their length
+  for (int y = 0; y < p->height; ++y) EXPECT_NEAR(p->alpha(84, y), p->alpha(85, y), 1) << y;
+  for (int x = 0; x < p->width; ++x) EXPECT_NEAR(p->alpha(x, 57), p->alpha(x, 58), 1) << x;
+}
+
+// ------------------------------------------------------------------------------------------
 // Menu pictures
 
 TEST(ImageAssets, PortraitsAreBadgesOnTransparency) {
