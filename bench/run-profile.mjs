@@ -9,7 +9,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { BROWSER_ARGS, VIEW, option } from './page-bench.mjs';
-import { profileSelfTimes, selfTimes } from './page-profile.mjs';
+import { printThreads, profileSelfTimes } from './page-profile.mjs';
 import { launchBrowser, startServer } from '../tests/browser/harness.mjs';
 
 const READY = 'window.kestralume && window.kestralume.ready === true && !!window.game';
@@ -67,12 +67,7 @@ async function main() {
     const frames = await page.evaluate(countFrames, seconds);
     const trace = JSON.parse((await chrome.browser.stopTracing()).toString());
     console.log(`== ${frames} frames in ${seconds} s: ${((seconds * 1000) / frames).toFixed(2)} ms a frame`);
-    for (const [thread, { total, busy, cpu, self }] of selfTimes(trace)) {
-      if (total < frames * 200) continue;  // threads with under 0.2 ms a frame
-      console.log(`== ${thread}: ${(total / frames / 1000).toFixed(2)} ms a frame, busy ${(busy / frames / 1000).toFixed(2)} (processor ${(cpu / frames / 1000).toFixed(2)} ms)`);
-      for (const [name, us] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 16))
-        console.log(`  ${(us / frames / 1000).toFixed(3).padStart(8)} ms  ${name}`);
-    }
+    printThreads(trace, frames, 16);
     await context.close();
   } finally {
     await chrome.close();

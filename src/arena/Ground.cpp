@@ -162,53 +162,48 @@ void Ground::drawGridLayer(platform::Canvas2D& ctx, const GroundInput& in, doubl
   const double top = v.top - cell, bottom = v.top + v.height + cell;
   const double left = v.left - cell, right = v.left + v.width + cell;
 
-  // Beyond the light's radius the gradient is its last colour, flat: there a plain stroke draws
-  // the same pixels at a fraction of a gradient's cost, so only the part of each line within
-  // reach of the light (widened by the line's width, for the pixels beside the line's middle)
-  // is stroked with the gradient. The pieces meet on whole device pixels, where a butt end
-  // covers nothing of the next pixel, so a line looks as if stroked whole.
+  // Beyond the light's radius the gradient is its last colour, flat: there a plain stroke of
+  // that colour draws the line at a tenth of a gradient's cost in software raster (its 8-bit
+  // blending leaves these all but black lines at most a few 255ths darker), so only the part of
+  // each line within reach of the light (widened by the line's width, for the pixels beside the
+  // line's middle) is stroked with the gradient. The pieces meet on whole device pixels, where a
+  // butt end covers nothing of the next pixel.
   const double reach = GRID_LIGHT_RADIUS + width;
   const platform::Matrix& m = ctx.currentTransform();
   const bool square = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
-  auto onPixelX = [&](double x, bool up) {
-    if (!square) return x;
-    const double d = m.a * x + m.e;
-    return ((up ? std::ceil(d) : std::floor(d)) - m.e) / m.a;
-  };
-  auto onPixelY = [&](double y, bool up) {
-    if (!square) return y;
-    const double d = m.d * y + m.f;
-    return ((up ? std::ceil(d) : std::floor(d)) - m.f) / m.d;
-  };
   struct Lit {
     double x0, y0, x1, y1;
   };
   std::vector<Lit> lit;
   ctx.beginPath();
   bool dim = false;
-  auto piece = [&](double x0, double y0, double x1, double y1) {
-    if (x1 <= x0 && y1 <= y0) return;
-    line(ctx, x0, y0, x1, y1);
-    dim = true;
+  // The line across the other axis at `at`, from `from` to `to` along it; `light` is the
+  // player's position across and along, `scale` and `shift` the transform along.
+  auto cut = [&](bool vertical, double at, double from, double to, double lightAcross, double lightAlong, double scale,
+                 double shift) {
+    auto onPixel = [&](double v, bool up) {
+      if (!square) return v;
+      const double d = scale * v + shift;
+      return ((up ? std::ceil(d) : std::floor(d)) - shift) / scale;
+    };
+    const double off = at - lightAcross;
+    const double half = std::abs(off) < reach ? std::sqrt(reach * reach - off * off) : -1;
+    const double a = half < 0 ? to : std::clamp(onPixel(lightAlong - half, false), from, to);
+    const double b = half < 0 ? to : std::clamp(onPixel(lightAlong + half, true), from, to);
+    auto piece = [&](double p0, double p1) {
+      if (p1 <= p0) return;
+      if (vertical) line(ctx, at, p0, at, p1);
+      else line(ctx, p0, at, p1, at);
+      dim = true;
+    };
+    piece(from, a);
+    if (b > a) lit.push_back(vertical ? Lit{at, a, at, b} : Lit{a, at, b, at});
+    piece(b, to);
   };
-  for (double x = std::floor((v.left - ox) / cell) * cell + ox; x <= v.left + v.width + cell; x += cell) {
-    const double dx = x - in.playerX;
-    const double half = std::abs(dx) < reach ? std::sqrt(reach * reach - dx * dx) : -1;
-    const double y0 = half < 0 ? bottom : std::clamp(onPixelY(in.playerY - half, false), top, bottom);
-    const double y1 = half < 0 ? bottom : std::clamp(onPixelY(in.playerY + half, true), top, bottom);
-    piece(x, top, x, y0);
-    if (y1 > y0) lit.push_back({x, y0, x, y1});
-    piece(x, y1, x, bottom);
-  }
-  for (double y = std::floor((v.top - oy) / cell) * cell + oy; y <= v.top + v.height + cell; y += cell) {
-    const double dy = y - in.playerY;
-    const double half = std::abs(dy) < reach ? std::sqrt(reach * reach - dy * dy) : -1;
-    const double x0 = half < 0 ? right : std::clamp(onPixelX(in.playerX - half, false), left, right);
-    const double x1 = half < 0 ? right : std::clamp(onPixelX(in.playerX + half, true), left, right);
-    piece(left, y, x0, y);
-    if (x1 > x0) lit.push_back({x0, y, x1, y});
-    piece(x1, y, right, y);
-  }
+  for (double x = std::floor((v.left - ox) / cell) * cell + ox; x <= v.left + v.width + cell; x += cell)
+    cut(true, x, top, bottom, in.playerX, in.playerY, m.d, m.f);
+  for (double y = std::floor((v.top - oy) / cell) * cell + oy; y <= v.top + v.height + cell; y += cell)
+    cut(false, y, left, right, in.playerY, in.playerX, m.a, m.e);
   ctx.setLineWidth(width);
   if (dim) {
     ctx.setStrokeStyle((t.*color)(0.006));
