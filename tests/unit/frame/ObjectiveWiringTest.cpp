@@ -253,7 +253,9 @@ TEST_F(ObjectiveWiringTest, AnExplosiveBlastBurstsInTheEffectsAndHurtsThePlayerU
 TEST_F(ObjectiveWiringTest, EachRunningFrameGivesTheArrowsTheHudsDepthReadAfterTheFrameBefore) {
   platform.dom.rects[id("hud")] = {0, 0, 800, 132};
   platform.dom.rects[id("live-rank")] = {670, 96, 118, 80};
+  // the frame itself reads no layout: the first one has no depth yet
   probe::loop(*game, platform.clock.nowMs + 16);
+  EXPECT_DOUBLE_EQ(probe::floor(*game).hudTopInset(), 0);
   platform.timers.advance(0);
   probe::loop(*game, platform.clock.nowMs + 16);
   EXPECT_DOUBLE_EQ(probe::floor(*game).hudTopInset(), 176);
