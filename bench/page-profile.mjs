@@ -90,6 +90,18 @@ export function selfTimes(trace, window = [-Infinity, Infinity]) {
   return out;
 }
 
+// Prints each thread's time a frame (threads under 0.2 ms a frame left out) and its largest
+// events by self time.
+export function printThreads(trace, frames, top = 12) {
+  for (const [thread, { total, busy, cpu, self }] of selfTimes(trace)) {
+    if (total < frames * 200) continue;
+    const ms = (us) => (us / frames / 1000).toFixed(2);
+    console.log(`== ${thread}: ${ms(total)} ms a frame, busy ${ms(busy)} (processor ${ms(cpu)} ms)`);
+    for (const [name, us] of [...self].sort((a, b) => b[1] - a[1]).slice(0, top))
+      console.log(`  ${(us / frames / 1000).toFixed(3).padStart(8)} ms  ${name}`);
+  }
+}
+
 async function main() {
   const args = process.argv.slice(2);
   const bare = args.includes('--bare');
@@ -140,12 +152,7 @@ async function main() {
     });
     await run(frames);
     const trace = JSON.parse((await chrome.browser.stopTracing()).toString());
-    for (const [thread, { total, cpu, self }] of selfTimes(trace)) {
-      if (total < frames * 200) continue;  // threads with under 0.2 ms a frame
-      console.log(`== ${thread}: ${(total / frames / 1000).toFixed(2)} ms a frame (processor ${(cpu / frames / 1000).toFixed(2)} ms)`);
-      for (const [name, us] of [...self].sort((a, b) => b[1] - a[1]).slice(0, 12))
-        console.log(`  ${(us / frames / 1000).toFixed(3).padStart(8)} ms  ${name}`);
-    }
+    printThreads(trace, frames);
     await context.close();
   } finally {
     await chrome.close();

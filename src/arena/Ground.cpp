@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/Math.hpp"
 #include "platform/GlowSprites.hpp"
@@ -26,6 +27,29 @@ View viewOf(const Camera& c) { return {c.x - c.width / 2, c.y - c.height / 2, c.
 void line(platform::Canvas2D& ctx, double x0, double y0, double x1, double y1) {
   ctx.moveTo(x0, y0);
   ctx.lineTo(x1, y1);
+}
+
+// Whether anything within `reach` of the segment from a to b (and `pixels` more device pixels,
+// for a shadow, which the transform does not scale) can land on the canvas: the segment, in
+// device pixels, clipped to the canvas widened by that much.
+bool segmentMayShow(const platform::Canvas2D& ctx, const core::Vec2& a, const core::Vec2& b, double reach,
+                    double pixels = 0) {
+  const platform::Matrix& m = ctx.currentTransform();
+  const double scale = std::max(std::hypot(m.a, m.b), std::hypot(m.c, m.d));
+  const double r = reach * scale + pixels;
+  const double x0 = m.a * a.x + m.c * a.y + m.e, y0 = m.b * a.x + m.d * a.y + m.f;
+  const double dx = m.a * (b.x - a.x) + m.c * (b.y - a.y), dy = m.b * (b.x - a.x) + m.d * (b.y - a.y);
+  double t0 = 0, t1 = 1;
+  // Liang and Barsky: the part of the segment on the inner side of each edge in turn
+  auto within = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double t = q / p;
+    if (p < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    return t0 <= t1;
+  };
+  return within(-dx, x0 + r) && within(dx, ctx.width() + r - x0) && within(-dy, y0 + r) &&
+         within(dy, ctx.height() + r - y0);
 }
 
 // Sprite numbers of the ground's glowing parts.
@@ -134,22 +158,66 @@ void Ground::drawGridLayer(platform::Canvas2D& ctx, const GroundInput& in, doubl
   const double oy = (1 - parallax) * in.camera.y;
   const double alpha = baseAlpha + maxAlpha * intensity;
   const FloorTheme& t = in.theme;
+  const double width = 1 + 1.4 * intensity;
+  const double top = v.top - cell, bottom = v.top + v.height + cell;
+  const double left = v.left - cell, right = v.left + v.width + cell;
 
+  // Beyond the light's radius the gradient is its last colour, flat: there a plain stroke of
+  // that colour draws the line at a tenth of a gradient's cost in software raster (its 8-bit
+  // blending leaves these all but black lines at most a few 255ths darker), so only the part of
+  // each line within reach of the light (widened by the line's width, for the pixels beside the
+  // line's middle) is stroked with the gradient. The pieces meet on whole device pixels, where a
+  // butt end covers nothing of the next pixel.
+  const double reach = GRID_LIGHT_RADIUS + width;
+  const platform::Matrix& m = ctx.currentTransform();
+  const bool square = m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0;
+  struct Lit {
+    double x0, y0, x1, y1;
+  };
+  std::vector<Lit> lit;
+  ctx.beginPath();
+  bool dim = false;
+  // The line across the other axis at `at`, from `from` to `to` along it; `light` is the
+  // player's position across and along, `scale` and `shift` the transform along.
+  auto cut = [&](bool vertical, double at, double from, double to, double lightAcross, double lightAlong, double scale,
+                 double shift) {
+    auto onPixel = [&](double v, bool up) {
+      if (!square) return v;
+      const double d = scale * v + shift;
+      return ((up ? std::ceil(d) : std::floor(d)) - shift) / scale;
+    };
+    const double off = at - lightAcross;
+    const double half = std::abs(off) < reach ? std::sqrt(reach * reach - off * off) : -1;
+    const double a = half < 0 ? to : std::clamp(onPixel(lightAlong - half, false), from, to);
+    const double b = half < 0 ? to : std::clamp(onPixel(lightAlong + half, true), from, to);
+    auto piece = [&](double p0, double p1) {
+      if (p1 <= p0) return;
+      if (vertical) line(ctx, at, p0, at, p1);
+      else line(ctx, p0, at, p1, at);
+      dim = true;
+    };
+    piece(from, a);
+    if (b > a) lit.push_back(vertical ? Lit{at, a, at, b} : Lit{a, at, b, at});
+    piece(b, to);
+  };
+  for (double x = std::floor((v.left - ox) / cell) * cell + ox; x <= v.left + v.width + cell; x += cell)
+    cut(true, x, top, bottom, in.playerX, in.playerY, m.d, m.f);
+  for (double y = std::floor((v.top - oy) / cell) * cell + oy; y <= v.top + v.height + cell; y += cell)
+    cut(false, y, left, right, in.playerY, in.playerX, m.a, m.e);
+  ctx.setLineWidth(width);
+  if (dim) {
+    ctx.setStrokeStyle((t.*color)(0.006));
+    ctx.stroke();
+  }
+  if (lit.empty()) return;
   auto g = ctx.createRadialGradient(in.playerX, in.playerY, 0, in.playerX, in.playerY, GRID_LIGHT_RADIUS);
   ctx.addColorStop(g, 0, (t.*color)(alpha));
   ctx.addColorStop(g, 0.5, (t.*color)(0.35 * alpha));
   ctx.addColorStop(g, 1, (t.*color)(0.006));
   ctx.setStrokeStyle(g);
-  ctx.setLineWidth(1 + 1.4 * intensity);
-
-  for (double x = std::floor((v.left - ox) / cell) * cell + ox; x <= v.left + v.width + cell; x += cell) {
+  for (const Lit& l : lit) {
     ctx.beginPath();
-    line(ctx, x, v.top - cell, x, v.top + v.height + cell);
-    ctx.stroke();
-  }
-  for (double y = std::floor((v.top - oy) / cell) * cell + oy; y <= v.top + v.height + cell; y += cell) {
-    ctx.beginPath();
-    line(ctx, v.left - cell, y, v.left + v.width + cell, y);
+    line(ctx, l.x0, l.y0, l.x1, l.y1);
     ctx.stroke();
   }
 }
@@ -343,6 +411,14 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
   const Polygon points = arenaPoints(in.floor, arenaR);
   const std::size_t n = points.size();
 
+  // Whether any side comes within `reach` of the view: the lines along the whole polygon are
+  // left out while none does, as the camera stays away from the walls most of a floor.
+  auto anySideMayShow = [&](double reach, double pixels = 0) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (segmentMayShow(ctx, points[i], points[(i + 1) % n], reach, pixels)) return true;
+    return false;
+  };
+
   ctx.save();
   // Main border.
   platform::GlowSprites* glow = ctx.glowSprites();
@@ -360,7 +436,7 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
       const core::Vec2& b = points[(i + 1) % n];
       // a side out of sight, its glow with it, is left out
       const double glowReach = 3.5 + 1.5 * blur + 2;
-      if (!platform::GlowSprites::mayShow(ctx, (a.x + b.x) / 2, (a.y + b.y) / 2, side / 2 + glowReach)) continue;
+      if (!segmentMayShow(ctx, a, b, glowReach)) continue;
       ctx.save();
       ctx.beginPath();
       ctx.moveTo(0, 0);
@@ -381,7 +457,7 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
                   });
       ctx.restore();
     }
-  } else {
+  } else if (anySideMayShow(3.5 + 2, 1.5 * (18 + 18 * intensity) * ctx.shadowScale() + 2)) {
     ctx.setShadowColor(t.accent);
     ctx.setStrokeStyle(t.accent);
     ctx.setShadowBlur(18 + 18 * intensity);
@@ -391,28 +467,34 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
     ctx.stroke();
   }
 
-  // Inner line.
+  // Inner line and rail, 34 and 64 inside the border: within 70 of a side (their widths and
+  // mitred corners included).
   ctx.setShadowBlur(0);
-  ctx.setGlobalAlpha(0.5);
-  ctx.setLineWidth(2);
-  ctx.setStrokeStyle("rgba(255, 255, 255, 0.35)");
-  Polygon inner = points;
-  const double k = (arenaR - 34) / arenaR;
-  for (core::Vec2& p : inner) {
-    p.x *= k;
-    p.y *= k;
-  }
-  traceArenaPath(ctx, inner);
-  ctx.stroke();
+  const bool linesShow = anySideMayShow(70);
+  if (linesShow) {
+    ctx.setGlobalAlpha(0.5);
+    ctx.setLineWidth(2);
+    ctx.setStrokeStyle("rgba(255, 255, 255, 0.35)");
+    Polygon inner = points;
+    const double k = (arenaR - 34) / arenaR;
+    for (core::Vec2& p : inner) {
+      p.x *= k;
+      p.y *= k;
+    }
+    traceArenaPath(ctx, inner);
+    ctx.stroke();
 
-  // Rail.
+    // Rail.
+    ctx.setGlobalAlpha(0.6 + 0.2 * intensity);
+    ctx.setStrokeStyle(t.structureLine);
+    ctx.setLineWidth(3);
+    ctx.setLineDash({42, 18});
+    traceArenaPath(ctx, arenaPoints(in.floor, arenaR - 64));
+    ctx.stroke();
+    ctx.setLineDash({});
+  }
+  // the marks below are drawn at the rail's alpha
   ctx.setGlobalAlpha(0.6 + 0.2 * intensity);
-  ctx.setStrokeStyle(t.structureLine);
-  ctx.setLineWidth(3);
-  ctx.setLineDash({42, 18});
-  traceArenaPath(ctx, arenaPoints(in.floor, arenaR - 64));
-  ctx.stroke();
-  ctx.setLineDash({});
 
   const bool gate = t.structure == "gate";
   const double markerEnd = t.structure == "reactor" ? 92 : 58;

@@ -212,6 +212,10 @@ class GameManager {
   bool dailyMode_ = false;
   std::optional<std::string> dailyDay_;
   double lastFrame_ = 0;
+  // How far down the HUD's top panels reach, read after a frame has been laid out, and whether
+  // that read is waiting to run.
+  double hudInset_ = 0;
+  bool hudInsetPending_ = false;
   double dashXpCost_ = 2;
   // this frame's read of the music
   double pulse_ = 0;
@@ -244,6 +248,7 @@ class GameManager {
   // F10 and G, on the developer's own machine only.
   void handleDevKeys(platform::DomEvent& e);
   void frameRequest();
+  void readHudInsetAfterFrame();
   effects::EffectsHooks effectsHooks();
   arena::WorldLayers makeWorldLayers();
   arena::RenderInput renderInput_;

@@ -26,8 +26,7 @@ void GameManager::loop(double now) {
     music_->onGesture();
     sound_->ensureContext();
   }
-  // Read before this frame writes to the page, so the read finds the layout already done.
-  if (state_ == GameState::Running) floor_->setHudTopInset(ui::hudTopInset(*ui_, camera_.height));
+  if (state_ == GameState::Running) floor_->setHudTopInset(hudInset_);
   handleGamepadInput();
 
   auto& w = services_.window;
@@ -44,7 +43,20 @@ void GameManager::loop(double now) {
   camera_.update(dt);
   if (state_ != GameState::Menu) render(t);
   ctx_.flush();
+  if (state_ == GameState::Running) readHudInsetAfterFrame();
   frameRequest();
+}
+
+// Read in a task of its own after the frame: the browser has laid the page out by then, while
+// at a frame's start the HUD's running transitions have made its layout stale again, and a
+// read there made the browser lay the page out twice a frame.
+void GameManager::readHudInsetAfterFrame() {
+  if (hudInsetPending_) return;
+  hudInsetPending_ = true;
+  services_.timers.setTimeout(0, [this] {
+    hudInsetPending_ = false;
+    hudInset_ = ui::hudTopInset(*ui_, camera_.height);
+  });
 }
 
 void GameManager::update(double dt) {

@@ -200,6 +200,7 @@ class Canvas2D {
   // A canvas's shadow does not follow its transform: a picture painted at a smaller scale than
   // the frame's scales its shadow blurs by this.
   void setShadowScale(double scale) { shadowScale_ = scale; }
+  double shadowScale() const { return shadowScale_; }
   // With culling on, a fill, stroke or copy that would land wholly outside the canvas, or paint
   // nothing at all, is not sent, nor is a path that only such calls painted. The render pipeline
   // turns it on for the world canvas of its frame, where a crowd spreads far past the view.

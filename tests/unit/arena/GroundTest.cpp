@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -212,20 +213,25 @@ TEST_F(GroundTest, TheBorderLeavesOutWhatIsOutOfSight) {
     ctx.setTransform(1, 0, 0, 1, 400 - x, 300 - y);
     ground.drawArenaBounds(ctx, input(theme, 1));
     ctx.resetTransform();
-    int beacons = 0, struts = 0, markers = 0;
+    int beacons = 0, struts = 0, markers = 0, rings = 0;  // rings: the border, inner line and rail
+    bool closed = false;
     const auto calls = platform.canvas.pending();
-    for (const auto& c : calls)
+    for (const auto& c : calls) {
       if (c.name == "strokeRect") ++beacons;
+      if (c.name == "beginPath") closed = false;
+      if (c.name == "closePath") closed = true;
+      if (c.name == "stroke" && closed) ++rings;
+    }
     for (const Segment& seg : strokedLines(calls)) {
       if (seg.color == theme.accent) ++markers;
       if (seg.color == theme.structureLine && std::abs(seg.length() - 60) < 1e-9) ++struts;
     }
-    return std::vector<int>{beacons, struts, markers};
+    return std::vector<int>{beacons, struts, markers, rings};
   };
-  EXPECT_EQ(drawnAt(points[0].x, points[0].y), (std::vector<int>{1, 1, 0}));
+  EXPECT_EQ(drawnAt(points[0].x, points[0].y), (std::vector<int>{1, 1, 0, 3}));
   const double mx = (points[0].x + points[1].x) / 2, my = (points[0].y + points[1].y) / 2;
-  EXPECT_EQ(drawnAt(mx, my), (std::vector<int>{0, 0, 1}));
-  EXPECT_EQ(drawnAt(0, 0), (std::vector<int>{0, 0, 0}));
+  EXPECT_EQ(drawnAt(mx, my), (std::vector<int>{0, 0, 1, 3}));
+  EXPECT_EQ(drawnAt(0, 0), (std::vector<int>{0, 0, 0, 0}));
 }
 
 TEST_F(GroundTest, GroundDrawsItsLayersInOrderAndLightsTheGridAroundThePlayer) {
@@ -258,6 +264,71 @@ TEST_F(GroundTest, GroundDrawsItsLayersInOrderAndLightsTheGridAroundThePlayer) {
   }
   EXPECT_GT(lastFill, lastClip);
   EXPECT_EQ(calls[lastFill].numbers[0], double(platform::FillRule::EvenOdd));
+}
+
+// The grid's lines, each cut where the light around the player ends: the lit parts are stroked
+// with the gradient, the rest with its last colour; together they still run the whole line.
+TEST_F(GroundTest, TheGridIsLitOnlyWithinTheLightsReachAndWholeBeyondIt) {
+  const arena::FloorTheme theme = arena::themeForFloor(1);
+  struct Case {
+    double playerX, playerY;
+    bool lit;
+  };
+  for (const Case& k : {Case{30.25, -12.5, true}, Case{2000, 2000, false}}) {
+    SCOPED_TRACE(k.playerX);
+    platform.canvas.flush();
+    arena::GroundInput in{camera, theme, 1, k.playerX, k.playerY, 0};
+    ground.drawGridLayer(ctx, in, 120, 1, &arena::FloorTheme::gridNear, 0.003, 0.15, 0);
+    struct Piece {
+      double x0, y0, x1, y1;
+      bool gradient;
+    };
+    std::vector<Piece> pieces, path;
+    std::string stroke;
+    std::vector<double> at;
+    for (const auto& c : platform.canvas.pending()) {
+      if (c.name == "strokeStyle") stroke = c.text;
+      else if (c.name == "strokeGradient") stroke = "gradient";
+      else if (c.name == "beginPath") path.clear();
+      else if (c.name == "moveTo") at = c.numbers;
+      else if (c.name == "lineTo") path.push_back({at[0], at[1], c.numbers[0], c.numbers[1], false});
+      else if (c.name == "stroke") {
+        for (Piece p : path) {
+          p.gradient = stroke == "gradient";
+          if (!p.gradient) EXPECT_EQ(stroke, theme.gridNear(0.006));
+          pieces.push_back(p);
+        }
+      }
+    }
+    const double reach = 450 + 1;  // the light's radius and the line's width
+    const double top = -300 - 120, bottom = 300 + 120;
+    int lit = 0;
+    for (double x = -480; x <= 480; x += 120) {
+      // the vertical line at x: its pieces join end to end from the top to the bottom
+      std::vector<std::pair<double, double>> spans;
+      for (const Piece& p : pieces) {
+        if (p.x0 != x || p.x1 != x) continue;
+        spans.emplace_back(p.y0, p.y1);
+        const double nearest = std::max(std::abs(x - k.playerX), 0.0);
+        if (p.gradient) {
+          ++lit;
+          EXPECT_EQ(p.y0, std::floor(p.y0));  // on whole pixels, where the pieces meet
+          EXPECT_EQ(p.y1, std::ceil(p.y1));
+        } else {
+          // a plain piece stays out of the light's reach
+          const double dy = std::min(std::abs(p.y0 - k.playerY), std::abs(p.y1 - k.playerY));
+          const bool crosses = (p.y0 - k.playerY) * (p.y1 - k.playerY) < 0;
+          EXPECT_GE(std::hypot(nearest, crosses ? 0 : dy), reach - 1e-9) << x;
+        }
+      }
+      std::sort(spans.begin(), spans.end());
+      ASSERT_FALSE(spans.empty()) << x;
+      EXPECT_EQ(spans.front().first, top);
+      EXPECT_EQ(spans.back().second, bottom);
+      for (std::size_t i = 1; i < spans.size(); ++i) EXPECT_EQ(spans[i].first, spans[i - 1].second) << x;
+    }
+    EXPECT_EQ(lit > 0, k.lit);
+  }
 }
 
 }  // namespace

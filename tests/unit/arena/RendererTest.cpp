@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "arena/Arena.hpp"
 #include "arena/Renderer.hpp"
 #include "audio/RhythmClock.hpp"
 #include "effects/Effects.hpp"
@@ -287,6 +288,10 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
     held[{canvas, "globalCompositeOperation"}] = "source-over";
     held[{canvas, "imageSmoothingQuality"}] = "low";
   }
+  // by a wall, so that the edge is in sight
+  const arena::Polygon wall = arena::arenaPoints(1);
+  camera.x = 0.9 * wall[0].x;
+  camera.y = 0.9 * wall[0].y;
   for (const Case& c : {Case{false, 0.0}, Case{false, 1.0}, Case{true, 0.0}, Case{true, 1.0}}) {
     renderer.look.glows = c.glows;
     in.impact = c.impact;

@@ -250,11 +250,20 @@ TEST_F(ObjectiveWiringTest, AnExplosiveBlastBurstsInTheEffectsAndHurtsThePlayerU
 
 // ---- the arrows ----
 
-TEST_F(ObjectiveWiringTest, EachRunningFrameGivesTheArrowsTheHudsDepth) {
+TEST_F(ObjectiveWiringTest, EachRunningFrameGivesTheArrowsTheHudsDepthReadAfterTheFrameBefore) {
   platform.dom.rects[id("hud")] = {0, 0, 800, 132};
   platform.dom.rects[id("live-rank")] = {670, 96, 118, 80};
+  // the frame itself reads no layout: the first one has no depth yet
+  probe::loop(*game, platform.clock.nowMs + 16);
+  EXPECT_DOUBLE_EQ(probe::floor(*game).hudTopInset(), 0);
+  platform.timers.advance(0);
   probe::loop(*game, platform.clock.nowMs + 16);
   EXPECT_DOUBLE_EQ(probe::floor(*game).hudTopInset(), 176);
+  // the panel grows: the next frame after the read has it
+  platform.dom.rects[id("live-rank")] = {670, 96, 118, 120};
+  platform.timers.advance(0);
+  probe::loop(*game, platform.clock.nowMs + 16);
+  EXPECT_DOUBLE_EQ(probe::floor(*game).hudTopInset(), 216);
 }
 
 }  // namespace
