@@ -42,7 +42,9 @@ mergeInto(LibraryManager.library, {
     if (!canvas) return -1;
     const id = KLCanvas.canvases.length;
     KLCanvas.canvases.push(canvas);
-    KLCanvas.ctxs.push(canvas.getContext('2d'));
+    // every frame covers the whole page canvas, so it can be opaque: the browser then lays it
+    // on the page without blending it
+    KLCanvas.ctxs.push(canvas.getContext('2d', { alpha: false }));
     HEAP32[sizePtr >> 2] = canvas.width;
     HEAP32[(sizePtr >> 2) + 1] = canvas.height;
     return id;
