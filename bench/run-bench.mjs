@@ -3,14 +3,16 @@
 // own loop are timed for a while. In headless Chromium (frames not held to the display's
 // rate, so a frame's time is its cost) or in the desktop host's web view (--webview).
 //   node bench/run-bench.mjs [--seconds 8] [--module-dir dir] [--webview [--host-drawing]] [--hide selectors]
-//                            [--style css]
+//                            [--style css] [--drawn]
 // (--module-dir: game.js and game.wasm of an earlier build in place of the ones just built; in
 // the web view with main.js too, and the drawing settings of that build unless --host-drawing
 // keeps the host's own, for a build as recent as it; --hide: the page's
 // elements that match the CSS selectors are hidden while the frames are timed, to see what
 // painting them costs; --style: a style sheet added to the page for the timed frames, to see what
 // a way of drawing costs, e.g. '* { text-shadow: none !important; }'; its rules that the page
-// took are counted in `styleRules`)
+// took are counted in `styleRules`; --drawn: in Chromium, also the frames that its display
+// compositor drew meanwhile and the median time of a draw, from a trace, in `drawn`: the page's
+// frames are not all shown when the compositor cannot keep up)
 // prints one JSON object: the median frame, the frames a second, the crowd at the end; in the web
 // view also the processor time a frame of its processes (cpuPerFrame: the web process, its main
 // thread, the window's own process, the display server), over the measured window alone.
@@ -49,6 +51,7 @@ export async function measureRunInPage({ warmupSeconds, seconds, hide = '', styl
     const gaps = [];
     let last = null;
     const t0 = performance.now();
+    performance.mark('run-bench-from');
     const tick = () => {
       const t = performance.now();
       if (last !== null) gaps.push(t - last);
@@ -57,6 +60,7 @@ export async function measureRunInPage({ warmupSeconds, seconds, hide = '', styl
         requestAnimationFrame(tick);
         return;
       }
+      performance.mark('run-bench-to');
       resolve({
         // on the wall clock, for the processor time the web view's processes spent meanwhile
         window: { from: performance.timeOrigin + t0, to: performance.timeOrigin + t, frames: gaps.length },
@@ -76,7 +80,27 @@ export async function measureRunInPage({ warmupSeconds, seconds, hide = '', styl
 
 const READY = 'window.kestralume && window.kestralume.ready === true && !!window.game';
 
-export async function measureRun(browser, baseUrl, { moduleDir = '', warmupSeconds = 3, seconds = 8, hide = '', style = '' } = {}) {
+// The frames that the browser's display compositor drew in the measured window, from a trace:
+// what the screen showed, which the page's own frames overstate when the compositor lags.
+function framesDrawn(trace) {
+  const events = trace.traceEvents || trace;
+  const mark = (name) => events.find((e) => e.name === name && e.cat.includes('blink.user_timing'));
+  const from = mark('run-bench-from'), to = mark('run-bench-to');
+  if (!from || !to) return null;
+  const draws = events.filter((e) => e.name === 'Display::DrawAndSwap' && e.ph === 'X' && e.ts >= from.ts && e.ts <= to.ts);
+  const ms = draws.map((e) => e.dur / 1000).sort((x, y) => x - y);
+  return {
+    frames: draws.length,
+    fps: draws.length / ((to.ts - from.ts) / 1e6),
+    drawMs: ms.length ? ms[ms.length >> 1] : 0,
+  };
+}
+
+export async function measureRun(
+  browser,
+  baseUrl,
+  { moduleDir = '', warmupSeconds = 3, seconds = 8, hide = '', style = '', drawn = false } = {},
+) {
   const context = await browser.newContext({ viewport: VIEW, deviceScaleFactor: 1 });
   try {
     const page = await context.newPage();
@@ -89,7 +113,9 @@ export async function measureRun(browser, baseUrl, { moduleDir = '', warmupSecon
     page.on('pageerror', (err) => errors.push(String(err)));
     await page.goto(baseUrl);
     await page.waitForFunction(READY, null, { timeout: 30000 });
+    if (drawn) await browser.startTracing(page, { categories: ['viz', 'blink.user_timing'] });
     const result = await page.evaluate(measureRunInPage, { warmupSeconds, seconds, hide, style });
+    if (drawn) result.drawn = framesDrawn(JSON.parse((await browser.stopTracing()).toString()));
     if (errors.length) throw new Error('page errors: ' + errors.join('; '));
     return result;
   } finally {
@@ -120,7 +146,8 @@ async function main() {
     }
     const chrome = await launchBrowser(BROWSER_ARGS);
     try {
-      console.log(JSON.stringify(await measureRun(chrome.browser, server.url, { moduleDir: opt('--module-dir', ''), seconds, hide, style })));
+      const drawn = args.includes('--drawn');
+      console.log(JSON.stringify(await measureRun(chrome.browser, server.url, { moduleDir: opt('--module-dir', ''), seconds, hide, style, drawn })));
     } finally {
       await chrome.close();
     }
