@@ -70,6 +70,12 @@ test('the goal benchmark counts the replay\'s canvas calls and times an ordinary
   assert.equal(run.styleRules, 1, JSON.stringify(run));
   assert.equal(run.floor, 1);
   assert.equal(run.state, 'running');
+  // the frames the display compositor drew in the window, from a trace: as many as the screen
+  // showed, never more than a frame each millisecond
+  const drawn = await measureRun(suite.chrome.browser, suite.server.url, { warmupSeconds: 0.5, seconds: 1, drawn: true });
+  assert.ok(drawn.drawn && drawn.drawn.frames > 0 && drawn.drawn.fps > 0 && drawn.drawn.fps < 1000, JSON.stringify(drawn));
+  assert.ok(drawn.drawn.drawMs > 0, JSON.stringify(drawn));
+  assert.equal(run.drawn, undefined);
 });
 
 test('the web view\'s processor time a frame is read over the measured window alone', () => {
