@@ -130,8 +130,11 @@ class Renderer {
   // With `fromLayers` (the glow and world layers hold this frame) the first copy is made from
   // them, not from the frame.
   void applyBloom(platform::Canvas2D& ctx, const RenderInput& in, bool fromLayers = false);
-  void drawFog(platform::Canvas2D& ctx, const RenderInput& in) const;
-  void drawScreenPulse(platform::Canvas2D& ctx, const RenderInput& in) const;
+  // The fog and the pulse are copied from pictures of their gradients, painted again only when
+  // the view's size or the pulse's colour changes: a full-view gradient costs the browser
+  // several times what a copy does.
+  void drawFog(platform::Canvas2D& ctx, const RenderInput& in);
+  void drawScreenPulse(platform::Canvas2D& ctx, const RenderInput& in);
   void drawJoystick(platform::Canvas2D& ctx, const RenderInput& in) const;
 
   RenderLook look;
@@ -148,6 +151,8 @@ class Renderer {
   // leaves it.
   platform::Canvas2D& groundLayer() { return *groundLayer_; }
   platform::Canvas2D& groundQuarter() { return *groundQuarter_; }
+  platform::Canvas2D& fogPicture() { return *fogPicture_; }
+  platform::Canvas2D& pulsePicture() { return *pulsePicture_; }
   // How far the ground layer reaches past each side of the view, CSS pixels.
   static constexpr double GROUND_MARGIN = 256;
 
@@ -158,6 +163,18 @@ class Renderer {
   std::unique_ptr<platform::Canvas2D> worldLayer_;
   std::unique_ptr<platform::Canvas2D> groundLayer_;
   std::unique_ptr<platform::Canvas2D> groundQuarter_;
+  std::unique_ptr<platform::Canvas2D> fogPicture_;
+  std::unique_ptr<platform::Canvas2D> pulsePicture_;
+  // What a screen picture holds: the view it was painted for and its colour.
+  struct ScreenPicture {
+    double width = 0, height = 0;
+    std::string color;
+  };
+  ScreenPicture fogHolds_, pulseHolds_;
+  // Makes `pic` the size of the frame's backing and paints `paint` into it in CSS pixels, unless
+  // it already holds the picture for this view and colour; false when the view is empty.
+  bool screenPicture(platform::Canvas2D& ctx, platform::Canvas2D& pic, ScreenPicture& holds, double w, double h,
+                     const std::string& color, const std::function<void(platform::Canvas2D&)>& paint);
   // What the ground layer holds: its floor and look, and the world rectangle it covers.
   struct GroundLayout {
     int floor = 0;

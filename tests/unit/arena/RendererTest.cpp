@@ -402,10 +402,10 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
   renderer.look.glows = true;
 
   // A 1 x 1 canvas keeps 1 x 1 buffers, and odd sizes round down.
-  // the two bloom buffers, the glow layer, the world layer and the ground's two, besides one
-  // canvas per glow sprite
+  // the two bloom buffers, the glow layer, the world layer, the ground's two and the fog's and the
+  // pulse's pictures, besides one canvas per glow sprite
   const int buffers = platform.canvas.offscreenCount;
-  EXPECT_EQ(buffers, 6 + static_cast<int>(renderer.glowSprites().size()));
+  EXPECT_EQ(buffers, 8 + static_cast<int>(renderer.glowSprites().size()));
   renderer.resize(1, 1);
   EXPECT_EQ(renderer.bloomA().width(), 1);
   EXPECT_EQ(renderer.bloomB().height(), 1);
@@ -549,17 +549,63 @@ TEST_F(RendererTest, ScreenPulseFollowsTheMusicalAttack) {
     SCOPED_TRACE(c.impact);
     in.impact = c.impact;
     const auto calls = frame();
-    const std::size_t stop = indexOf(calls, "addColorStop", theme.accentGlow);
+    const std::size_t copy = laidOnFrame(calls, renderer.pulsePicture());
     if (c.alpha < 0) {
-      EXPECT_EQ(stop, calls.size());
+      EXPECT_EQ(copy, calls.size());
       continue;
     }
-    ASSERT_LT(stop, calls.size());
+    ASSERT_LT(copy, calls.size());
+    // the whole view, in CSS pixels
+    EXPECT_EQ(std::vector<double>(calls[copy].numbers.end() - 4, calls[copy].numbers.end()),
+              (std::vector<double>{0, 0, 800, 600}));
     double alpha = -1;
-    for (std::size_t i = stop; i < calls.size() && calls[i].name != "fillRect"; ++i)
-      if (calls[i].name == "globalAlpha") alpha = calls[i].numbers[0];
+    for (std::size_t i = 0; i < copy; ++i)
+      if (calls[i].canvas == 0 && calls[i].name == "globalAlpha") alpha = calls[i].numbers[0];
     EXPECT_NEAR(alpha, c.alpha, 1e-12);
   }
+}
+
+TEST_F(RendererTest, TheFogAndThePulseArePaintedOnceForAViewAndColour) {
+  auto painted = [](const std::vector<CanvasCall>& calls, const platform::Canvas2D& pic) {
+    std::size_t n = 0;
+    for (const CanvasCall& c : calls)
+      if (c.canvas == pic.id() && c.name == "createRadialGradient") ++n;
+    return n;
+  };
+  in.fogActive = true;
+  in.impact = 1;
+  auto calls = frame();
+  EXPECT_EQ(painted(calls, renderer.fogPicture()), 1u);
+  EXPECT_EQ(painted(calls, renderer.pulsePicture()), 1u);
+  // the pulse's picture at full strength, in the theme's glow colour, over the whole view
+  EXPECT_LT(indexOf(calls, "addColorStop", theme.accentGlow, renderer.pulsePicture().id()), calls.size());
+  EXPECT_EQ(renderer.pulsePicture().width(), 800);
+  EXPECT_LT(laidOnFrame(calls, renderer.fogPicture()), laidOnFrame(calls, renderer.pulsePicture()));
+
+  calls = frame();
+  EXPECT_EQ(painted(calls, renderer.fogPicture()), 0u);
+  EXPECT_EQ(painted(calls, renderer.pulsePicture()), 0u);
+  EXPECT_LT(laidOnFrame(calls, renderer.fogPicture()), calls.size());
+  EXPECT_LT(laidOnFrame(calls, renderer.pulsePicture()), calls.size());
+
+  // another floor's colour repaints the pulse alone
+  arena::FloorTheme other = arena::themeForFloor(4);
+  ASSERT_NE(other.accentGlow, theme.accentGlow);
+  in.theme = &other;
+  calls = frame();
+  EXPECT_EQ(painted(calls, renderer.fogPicture()), 0u);
+  EXPECT_EQ(painted(calls, renderer.pulsePicture()), 1u);
+  EXPECT_LT(indexOf(calls, "addColorStop", other.accentGlow, renderer.pulsePicture().id()), calls.size());
+
+  // a new view size repaints both, at the new size
+  camera.resize(640, 360);
+  platform.canvas.mainCanvas().setSize(640, 360);
+  renderer.resize(640, 360);
+  calls = frame();
+  EXPECT_EQ(painted(calls, renderer.fogPicture()), 1u);
+  EXPECT_EQ(painted(calls, renderer.pulsePicture()), 1u);
+  EXPECT_EQ(renderer.fogPicture().width(), 640);
+  EXPECT_EQ(renderer.fogPicture().height(), 360);
 }
 
 TEST_F(RendererTest, FogAndJoystickOnlyWhenThere) {
