@@ -18,7 +18,8 @@ el.volume = 0.2;
 el.src = URL.createObjectURL(await (await fetch(TITLE)).blob());
 
 // Nothing plays before a gesture in the webview either: the probe keeps clicking, and every
-// click until the title sounds asks again (a start can fail while the pipeline is built).
+// click until the title sounds asks again (a start can fail while the pipeline is built, and
+// right after a long test run a first start has not come within 20 s).
 let ctx = null;
 let started = false;
 window.addEventListener('pointerdown', () => {
@@ -26,7 +27,7 @@ window.addEventListener('pointerdown', () => {
   ctx.resume().catch(() => {});
   if (!started) el.play().then(() => { started = true; }, () => {});
 });
-for (let i = 0; i < 100 && !started; i++) await sleep(200);
+for (let i = 0; i < 300 && !started; i++) await sleep(200);
 
 let plays = false;
 if (started) {
