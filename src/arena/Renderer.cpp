@@ -334,10 +334,9 @@ void Renderer::applyBloom(platform::Canvas2D& ctx, const RenderInput& in, bool f
   ctx.restore();
 }
 
-bool Renderer::screenPicture(platform::Canvas2D& ctx, platform::Canvas2D& pic, ScreenPicture& holds, double w, double h,
-                             const std::string& color, const std::function<void(platform::Canvas2D&)>& paint) {
+bool Renderer::screenPictureHolds(platform::Canvas2D& ctx, platform::Canvas2D& pic, ScreenPicture& holds, double w,
+                                  double h, const std::string& color) {
   const int bw = ctx.width(), bh = ctx.height();
-  if (!(w > 0) || !(h > 0) || bw < 1 || bh < 1) return false;
   if (pic.width() == bw && pic.height() == bh && holds.width == w && holds.height == h && holds.color == color)
     return true;
   // resizing clears it; at an unchanged size it is cleared by hand
@@ -345,27 +344,26 @@ bool Renderer::screenPicture(platform::Canvas2D& ctx, platform::Canvas2D& pic, S
   else pic.clearRect(0, 0, bw, bh);
   pic.save();
   pic.setTransform(bw / w, 0, 0, bh / h, 0, 0);
-  paint(pic);
-  pic.restore();
   holds = ScreenPicture{w, h, color};
-  return true;
+  return false;
 }
 
 void Renderer::drawFog(platform::Canvas2D& ctx, const RenderInput& in) {
   const double w = in.camera->width;
   const double h = in.camera->height;
-  const double r = 0.55 * std::max(w, h);
+  if (!(w > 0) || !(h > 0) || ctx.width() < 1 || ctx.height() < 1) return;
   platform::Canvas2D& pic = *fogPicture_;
-  const bool ready = screenPicture(ctx, pic, fogHolds_, w, h, "", [&](platform::Canvas2D& c) {
-    auto g = c.createRadialGradient(w / 2, h / 2, 0, w / 2, h / 2, r);
-    c.addColorStop(g, 0, "rgba(5, 6, 10, 0)");
-    c.addColorStop(g, 0.32, "rgba(5, 6, 10, 0)");
-    c.addColorStop(g, 0.6, "rgba(5, 6, 10, 0.72)");
-    c.addColorStop(g, 1, "rgba(5, 6, 10, 0.94)");
-    c.setFillStyle(g);
-    c.fillRect(0, 0, w, h);
-  });
-  if (!ready) return;
+  if (!screenPictureHolds(ctx, pic, fogHolds_, w, h, "")) {
+    const double r = 0.55 * std::max(w, h);
+    auto g = pic.createRadialGradient(w / 2, h / 2, 0, w / 2, h / 2, r);
+    pic.addColorStop(g, 0, "rgba(5, 6, 10, 0)");
+    pic.addColorStop(g, 0.32, "rgba(5, 6, 10, 0)");
+    pic.addColorStop(g, 0.6, "rgba(5, 6, 10, 0.72)");
+    pic.addColorStop(g, 1, "rgba(5, 6, 10, 0.94)");
+    pic.setFillStyle(g);
+    pic.fillRect(0, 0, w, h);
+    pic.restore();
+  }
   ctx.save();
   ctx.setImageSmoothingEnabled(false);
   ctx.drawImage(pic, 0, 0, pic.width(), pic.height(), 0, 0, w, h);
@@ -376,18 +374,19 @@ void Renderer::drawScreenPulse(platform::Canvas2D& ctx, const RenderInput& in) {
   if (in.impact < 0.15) return;
   const double w = in.camera->width;
   const double h = in.camera->height;
-  const double r = 0.75 * std::max(w, h);
+  if (!(w > 0) || !(h > 0) || ctx.width() < 1 || ctx.height() < 1) return;
   const std::string& glow = in.theme->accentGlow;
   platform::Canvas2D& pic = *pulsePicture_;
   // painted at full strength, copied at the pulse's
-  const bool ready = screenPicture(ctx, pic, pulseHolds_, w, h, glow, [&](platform::Canvas2D& c) {
-    auto g = c.createRadialGradient(w / 2, h / 2, 0, w / 2, h / 2, r);
-    c.addColorStop(g, 0, "transparent");
-    c.addColorStop(g, 1, glow);
-    c.setFillStyle(g);
-    c.fillRect(0, 0, w, h);
-  });
-  if (!ready) return;
+  if (!screenPictureHolds(ctx, pic, pulseHolds_, w, h, glow)) {
+    const double r = 0.75 * std::max(w, h);
+    auto g = pic.createRadialGradient(w / 2, h / 2, 0, w / 2, h / 2, r);
+    pic.addColorStop(g, 0, "transparent");
+    pic.addColorStop(g, 1, glow);
+    pic.setFillStyle(g);
+    pic.fillRect(0, 0, w, h);
+    pic.restore();
+  }
   ctx.save();
   ctx.setGlobalAlpha(std::min(0.45 * in.impact, 0.32));
   ctx.setImageSmoothingEnabled(false);

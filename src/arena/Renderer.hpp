@@ -171,10 +171,11 @@ class Renderer {
     std::string color;
   };
   ScreenPicture fogHolds_, pulseHolds_;
-  // Makes `pic` the size of the frame's backing and paints `paint` into it in CSS pixels, unless
-  // it already holds the picture for this view and colour; false when the view is empty.
-  bool screenPicture(platform::Canvas2D& ctx, platform::Canvas2D& pic, ScreenPicture& holds, double w, double h,
-                     const std::string& color, const std::function<void(platform::Canvas2D&)>& paint);
+  // Whether `pic` already holds the picture for this view and colour; else makes it the size of
+  // the frame's backing, clear, in CSS pixels (saved: the caller paints it, then restores) and
+  // notes what it will hold.
+  static bool screenPictureHolds(platform::Canvas2D& ctx, platform::Canvas2D& pic, ScreenPicture& holds, double w,
+                                 double h, const std::string& color);
   // What the ground layer holds: its floor and look, and the world rectangle it covers.
   struct GroundLayout {
     int floor = 0;

@@ -14,6 +14,15 @@ constexpr std::uint32_t ARROW_SPRITE = 0x80000000;
 constexpr std::uint32_t ARROW_LABEL_SPRITE = 0x81000000;  // its label is the key's second colour
 constexpr const char* LABEL_FONT = "bold 12px 'Segoe UI', system-ui, sans-serif";
 
+// The arrow's triangle, pointing along +x from the origin.
+void arrowPath(platform::Canvas2D& c) {
+  c.beginPath();
+  c.moveTo(10, 0);
+  c.lineTo(-6, -6.5);
+  c.lineTo(-6, 6.5);
+  c.closePath();
+}
+
 core::Vec2 playerPoint(const FloorContext& context) {
   if (!context.player()) return {};
   return {context.player()->x(), context.player()->y()};
@@ -79,11 +88,7 @@ void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const ar
       c.setShadowColor(color);
       c.setShadowBlur(10);
       c.setFillStyle(color);
-      c.beginPath();
-      c.moveTo(10, 0);
-      c.lineTo(-6, -6.5);
-      c.lineTo(-6, 6.5);
-      c.closePath();
+      arrowPath(c);
       c.fill();
     });
     const platform::GlowKey tag{ARROW_LABEL_SPRITE, 0, 10, color, label, {}};
@@ -107,11 +112,7 @@ void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const ar
   ctx.rotate(angle);
   ctx.setFillStyle(color);
   ctx.setGlobalAlpha(0.9);
-  ctx.beginPath();
-  ctx.moveTo(10, 0);
-  ctx.lineTo(-6, -6.5);
-  ctx.lineTo(-6, 6.5);
-  ctx.closePath();
+  arrowPath(ctx);
   ctx.fill();
   ctx.rotate(-angle);
   ctx.setFont(LABEL_FONT);
