@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Benchmarks. Builds first; figures go to standard output.
+# `scripts/bench.sh frame` runs the frame's benchmarks and its goal table alone (no stored
+# records, score service or long fuzzing).
 set -euo pipefail
+only=${1:-all}
+case "$only" in all | frame) ;; *) echo "bench.sh: unknown part '$only' (all or frame)" >&2; exit 2 ;; esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/setup.sh
@@ -9,8 +13,10 @@ scripts/build.sh
 # (em++'s optimiser finds its node modules through NODE_PATH, as in the build script)
 NODE_PATH=/usr/share/nodejs cmake --build build/web --target bench_work -j "${KL_JOBS:-$(nproc)}"
 
-echo "== stored records of 3,000 to 30,000 members (Google Benchmark; the fitted growth last)"
-build/native/bench/records_bench
+if [ "$only" = all ]; then
+  echo "== stored records of 3,000 to 30,000 members (Google Benchmark; the fitted growth last)"
+  build/native/bench/records_bench
+fi
 
 echo "== the heavy frame: every weapon at its largest upgrade count, 500 enemies, 300 enemy shots, 240 particles,"
 echo "   60 damage numbers, bloom; the update also for 100 to 2000 enemies"
@@ -68,6 +74,7 @@ if [ -n "$old" ]; then
   fi
 fi
 node bench/goal-report.mjs "${goals[@]}"
+[ "$only" = all ] || exit 0
 
 # The score service: the load check, a burst of connections and the board's growth, both stores.
 scripts/bench-server.sh
