@@ -193,6 +193,8 @@ void Canvas2D::clearDamaged() {
   } else {
     for (const DamageGrid::Rect& r : damage_->rects()) clearRect(r.x, r.y, r.w, r.h);
     damage_->clear();
+    // a path begun while all of it counted as painted was not followed
+    pathBounds_ = Box{-INFINITY, -INFINITY, INFINITY, INFINITY};
   }
   if (moved) restore();
 }
@@ -269,7 +271,7 @@ void Canvas2D::setFont(std::string_view font) {
 }
 
 void Canvas2D::fillText(std::string_view text, double x, double y, double maxWidth) {
-  if (damage_) painted(textBox(text, x, y, maxWidth), 1);
+  if (tracking()) painted(textBox(text, x, y, maxWidth), 1);
   select();
   buf_.op(CanvasOp::FillText);
   buf_.num(buf_.str(text));
@@ -279,7 +281,7 @@ void Canvas2D::fillText(std::string_view text, double x, double y, double maxWid
 }
 
 void Canvas2D::strokeText(std::string_view text, double x, double y, double maxWidth) {
-  if (damage_) painted(textBox(text, x, y, maxWidth), strokeReach());
+  if (tracking()) painted(textBox(text, x, y, maxWidth), strokeReach());
   select();
   buf_.op(CanvasOp::StrokeText);
   buf_.num(buf_.str(text));
@@ -325,7 +327,7 @@ void Canvas2D::drawImage(const Canvas2D& src, double sx, double sy, double sw, d
     sh = src.height();
   }
   if (culling_ && unseen(boxOf(dx, dy, dw, dh), 1)) return;
-  if (damage_) painted(boxOf(dx, dy, dw, dh), 1);
+  if (tracking()) painted(boxOf(dx, dy, dw, dh), 1);
   op(CanvasOp::DrawCanvas, {double(src.id()), sx, sy, sw, sh, dx, dy, dw, dh});
 }
 

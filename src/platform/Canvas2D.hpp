@@ -134,19 +134,19 @@ class Canvas2D {
   void beginPath();
   void closePath() { op(CanvasOp::ClosePath); }
   void moveTo(double x, double y) {
-    if (damage_) pathCovers(x, y, 0, 0);
+    if (tracking()) pathCovers(x, y, 0, 0);
     op(CanvasOp::MoveTo, {x, y});
   }
   void lineTo(double x, double y) {
-    if (damage_) pathCovers(x, y, 0, 0);
+    if (tracking()) pathCovers(x, y, 0, 0);
     op(CanvasOp::LineTo, {x, y});
   }
   void arc(double x, double y, double r, double a0, double a1, bool ccw = false) {
-    if (damage_) pathCovers(x - std::abs(r), y - std::abs(r), 2 * std::abs(r), 2 * std::abs(r));
+    if (tracking()) pathCovers(x - std::abs(r), y - std::abs(r), 2 * std::abs(r), 2 * std::abs(r));
     op(CanvasOp::Arc, {x, y, r, a0, a1, ccw ? 1.0 : 0.0});
   }
   void ellipse(double x, double y, double rx, double ry, double rot, double a0, double a1, bool ccw = false) {
-    if (damage_) {
+    if (tracking()) {
       const double r = std::max(std::abs(rx), std::abs(ry));
       pathCovers(x - r, y - r, 2 * r, 2 * r);
     }
@@ -154,14 +154,14 @@ class Canvas2D {
   }
   // a curve lies within its control points
   void quadraticCurveTo(double cx, double cy, double x, double y) {
-    if (damage_) {
+    if (tracking()) {
       pathCovers(cx, cy, 0, 0);
       pathCovers(x, y, 0, 0);
     }
     op(CanvasOp::QuadraticCurveTo, {cx, cy, x, y});
   }
   void bezierCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
-    if (damage_) {
+    if (tracking()) {
       pathCovers(c1x, c1y, 0, 0);
       pathCovers(c2x, c2y, 0, 0);
       pathCovers(x, y, 0, 0);
@@ -169,11 +169,11 @@ class Canvas2D {
     op(CanvasOp::BezierCurveTo, {c1x, c1y, c2x, c2y, x, y});
   }
   void rect(double x, double y, double w, double h) {
-    if (damage_) pathCovers(x, y, w, h);
+    if (tracking()) pathCovers(x, y, w, h);
     op(CanvasOp::Rect, {x, y, w, h});
   }
   void roundRect(double x, double y, double w, double h, double radius) {
-    if (damage_) pathCovers(x, y, w, h);
+    if (tracking()) pathCovers(x, y, w, h);
     op(CanvasOp::RoundRect, {x, y, w, h, radius});
   }
   // Adds a closed regular polygon around (cx, cy) to the current path: vertex i at angle
@@ -182,13 +182,13 @@ class Canvas2D {
   void fill(FillRule rule = FillRule::NonZero) {
     if (culling_ && pathUnseen(1)) return;
     path_.painted = true;
-    if (damage_) painted(pathBounds_, 1);
+    if (tracking()) painted(pathBounds_, 1);
     op(CanvasOp::Fill, {double(rule)});
   }
   void stroke() {
     if (culling_ && pathUnseen(strokeReach())) return;
     path_.painted = true;
-    if (damage_) painted(pathBounds_, strokeReach());
+    if (tracking()) painted(pathBounds_, strokeReach());
     op(CanvasOp::Stroke);
   }
   void clip(FillRule rule = FillRule::NonZero) {
@@ -198,12 +198,12 @@ class Canvas2D {
   }
   void fillRect(double x, double y, double w, double h) {
     if (culling_ && unseen(boxOf(x, y, w, h), 1)) return;
-    if (damage_) painted(boxOf(x, y, w, h), 1);
+    if (tracking()) painted(boxOf(x, y, w, h), 1);
     op(CanvasOp::FillRect, {x, y, w, h});
   }
   void strokeRect(double x, double y, double w, double h) {
     if (culling_ && unseen(boxOf(x, y, w, h), strokeReach())) return;
-    if (damage_) painted(boxOf(x, y, w, h), strokeReach());
+    if (tracking()) painted(boxOf(x, y, w, h), strokeReach());
     op(CanvasOp::StrokeRect, {x, y, w, h});
   }
   void clearRect(double x, double y, double w, double h) { op(CanvasOp::ClearRect, {x, y, w, h}); }
@@ -251,6 +251,8 @@ class Canvas2D {
   // `grow` as in DamageGrid::reset. Off (the default) it notes nothing.
   void trackDamage(int tile, double grow);
   DamageGrid* damage() const { return damage_.get(); }
+  // Whether a painting call is to be noted: tracking is on and not all of the canvas is painted.
+  bool tracking() const { return damage_ && !damage_->full(); }
   // Clears what the grid holds as painted, and empties it (everything, without tracking).
   void clearDamaged();
   // Whether a box of the context's coordinates may show on the canvas: false when it lies wholly

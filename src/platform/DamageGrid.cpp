@@ -53,6 +53,8 @@ void DamageGrid::add(double x0, double y0, double x1, double y1) {
       row[c] = 1;
     }
   }
+  // most of it: the whole canvas from now on, and the rest of the frame's boxes cost nothing
+  if (static_cast<double>(count_) >= MOSTLY * static_cast<double>(tiles_.size())) all_ = true;
   dirty_ = true;
 }
 

@@ -27,6 +27,8 @@ class DamageGrid {
   void addAll();
 
   bool empty() const { return !all_ && count_ == 0; }
+  // Whether all of it counts as painted already: what is added changes nothing.
+  bool full() const { return all_; }
   int tile() const { return tile_; }
   double grow() const { return grow_; }
   // The painted tiles as rectangles that do not overlap, cut to the canvas: the runs along each
