@@ -36,7 +36,30 @@ Renderer::Renderer(platform::CanvasBackend& backend)
       groundQuarter_(backend.createOffscreen(1, 1)),
       fogPicture_(backend.createOffscreen(1, 1)),
       pulsePicture_(backend.createOffscreen(1, 1)),
-      sprites_(backend) {}
+      sprites_(backend) {
+  // Each layer is cleared and laid only where it was painted. The glow layer's tiles reach two
+  // of its pixels past every glow, so that its smoothed stretch over the view reads only clear
+  // pixels at their edges, as the stretch of the whole layer does there.
+  worldLayer_->trackDamage(WORLD_TILE, 0);
+  glowLayer_->trackDamage(GLOW_TILE, 2);
+}
+
+void Renderer::copyPainted(platform::Canvas2D& to, const platform::Canvas2D& from, double sw, double sh, double dw,
+                           double dh) {
+  platform::DamageGrid* damage = from.damage();
+  if (!damage || damage->whole()) {
+    to.drawImage(from, 0, 0, sw, sh, 0, 0, dw, dh);
+    return;
+  }
+  // the same scale as the whole copy's, part by part
+  const double kx = dw / sw, ky = dh / sh;
+  for (const platform::DamageGrid::Rect& r : damage->rects()) {
+    const double x0 = std::min<double>(r.x, sw), y0 = std::min<double>(r.y, sh);
+    const double x1 = std::min<double>(r.x + r.w, sw), y1 = std::min<double>(r.y + r.h, sh);
+    if (x1 <= x0 || y1 <= y0) continue;
+    to.drawImage(from, x0, y0, x1 - x0, y1 - y0, x0 * kx, y0 * ky, (x1 - x0) * kx, (y1 - y0) * ky);
+  }
+}
 
 void Renderer::resize(int backingWidth, int backingHeight) {
   bloomA_->setSize(bloomASize(backingWidth), bloomASize(backingHeight));
@@ -88,7 +111,7 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
     world.setGlowSprites(&sprites_);
     world.save();
     world.resetTransform();
-    world.clearRect(0, 0, world.width(), world.height());
+    world.clearDamaged();
     const platform::Matrix& m = ctx.currentTransform();
     world.setTransform(m.a, m.b, m.c, m.d, m.e, m.f);
   } else {
@@ -201,12 +224,12 @@ void Renderer::layGlows(platform::Canvas2D& ctx, const RenderInput& in) {
     const double ratio = static_cast<double>(glowLayer_->width()) / ctx.width();
     ctx.setGlobalCompositeOperation("lighter");
     ctx.setImageSmoothingEnabled(true);
-    ctx.drawImage(*glowLayer_, 0, 0, ctx.width() * ratio, ctx.height() * ratio, 0, 0, w, h);
+    copyPainted(ctx, *glowLayer_, ctx.width() * ratio, ctx.height() * ratio, w, h);
     ctx.setGlobalCompositeOperation("source-over");
   }
   // pixel for pixel
   ctx.setImageSmoothingEnabled(false);
-  ctx.drawImage(*worldLayer_, 0, 0, worldLayer_->width(), worldLayer_->height(), 0, 0, w, h);
+  copyPainted(ctx, *worldLayer_, worldLayer_->width(), worldLayer_->height(), w, h);
   ctx.restore();
 }
 
@@ -295,10 +318,15 @@ void Renderer::applyBloom(platform::Canvas2D& ctx, const RenderInput& in, bool f
     a.restore();
     if (glowsLaid_) {
       a.setGlobalCompositeOperation("lighter");
-      a.drawImage(*glowLayer_, 0, 0, a.width(), a.height(), 0, 0, a.width(), a.height());
+      copyPainted(a, *glowLayer_, a.width(), a.height(), a.width(), a.height());
     }
     a.setGlobalCompositeOperation("source-over");
-    a.drawImage(*worldLayer_, 0, 0, worldLayer_->width(), worldLayer_->height(), 0, 0, a.width(), a.height());
+    // Part by part only where the world layer is four times A along both sides: each pixel of A
+    // then averages pixels of one of its tiles alone, as in the whole copy.
+    const platform::Canvas2D& world = *worldLayer_;
+    if (world.width() == 4 * a.width() && world.height() == 4 * a.height())
+      copyPainted(a, world, world.width(), world.height(), a.width(), a.height());
+    else a.drawImage(world, 0, 0, world.width(), world.height(), 0, 0, a.width(), a.height());
     if (in.effects || in.objectiveHud) {
       const platform::Matrix& sm = ctx.currentTransform();
       a.save();

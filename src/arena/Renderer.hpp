@@ -155,6 +155,10 @@ class Renderer {
   platform::Canvas2D& pulsePicture() { return *pulsePicture_; }
   // How far the ground layer reaches past each side of the view, CSS pixels.
   static constexpr double GROUND_MARGIN = 256;
+  // The tiles by which the layers note where they were painted: the world layer's in the frame's
+  // device pixels (a multiple of four, the bloom's scale), the glow layer's in its own.
+  static constexpr int WORLD_TILE = 32;
+  static constexpr int GLOW_TILE = 8;
 
  private:
   std::unique_ptr<platform::Canvas2D> bloomA_;
@@ -187,6 +191,10 @@ class Renderer {
   GroundLayout groundLayout_;
   // Lays the still ground between the grids and the edge, drawing it first when it must be.
   void layStillGround(platform::Canvas2D& ctx, const GroundInput& in);
+  // Copies `from`, its sw x sh pixels onto dw x dh of `to`, as one copy would, but only where it
+  // was painted (all of it when it keeps no record).
+  static void copyPainted(platform::Canvas2D& to, const platform::Canvas2D& from, double sw, double sh, double dw,
+                          double dh);
   Ground ground_;
   platform::GlowSprites sprites_;
   bool glowsLaid_ = false;           // whether the glow layer holds this frame's glows

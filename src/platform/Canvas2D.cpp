@@ -1,7 +1,9 @@
 #include "platform/Canvas2D.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -50,6 +52,7 @@ void Canvas2D::beginPath() {
     if (pathBox(box)) buf_.truncate(path_.start, path_.startCalls);
   }
   path_ = Path{};
+  pathBounds_ = Box{};
   if (culling_) {
     path_.start = buf_.size();
     path_.startCalls = buf_.calls();
@@ -163,7 +166,71 @@ void Canvas2D::setSize(int width, int height) {
   state_ = State{};
   stack_.clear();
   path_ = Path{};
+  pathBounds_ = Box{};
+  if (damage_) damage_->reset(width, height, damage_->tile(), damage_->grow());
   op(CanvasOp::Resize, {double(id_), double(width), double(height)});
+}
+
+void Canvas2D::trackDamage(int tile, double grow) {
+  if (!damage_) damage_ = std::make_unique<DamageGrid>();
+  damage_->reset(width_, height_, tile, grow);
+  // a path begun before may reach anywhere
+  pathBounds_ = Box{-INFINITY, -INFINITY, INFINITY, INFINITY};
+  // what was drawn before is not known
+  damage_->addAll();
+}
+
+void Canvas2D::clearDamaged() {
+  const Matrix m = state_.m;
+  const bool moved = !(m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 && m.f == 0);
+  if (damage_ && damage_->empty()) return;
+  if (moved) {
+    save();
+    resetTransform();
+  }
+  if (!damage_) {
+    clearRect(0, 0, width_, height_);
+  } else {
+    for (const DamageGrid::Rect& r : damage_->rects()) clearRect(r.x, r.y, r.w, r.h);
+    damage_->clear();
+    // a path begun while all of it counted as painted was not followed
+    pathBounds_ = Box{-INFINITY, -INFINITY, INFINITY, INFINITY};
+  }
+  if (moved) restore();
+}
+
+void Canvas2D::painted(const Box& b, double margin) {
+  if (!state_.localComposite) {
+    damage_->addAll();
+    return;
+  }
+  double x0 = b.x0 - margin, y0 = b.y0 - margin, x1 = b.x1 + margin, y1 = b.y1 + margin;
+  if (state_.shadowBlur > 0 || state_.shadowOffset) {
+    // the shadow where its offset takes it, as far as its blur spreads
+    const double reach = 2 * state_.shadowBlur + 1;
+    x0 = std::min(x0, x0 + state_.shadowX - reach);
+    y0 = std::min(y0, y0 + state_.shadowY - reach);
+    x1 = std::max(x1, x1 + state_.shadowX + reach);
+    y1 = std::max(y1, y1 + state_.shadowY + reach);
+  }
+  damage_->add(x0, y0, x1, y1);
+}
+
+Canvas2D::Box Canvas2D::textBox(std::string_view text, double x, double y, double maxWidth) const {
+  // The size is the number before "px"; no glyph is wider than 1.2 of it, and a character
+  // takes a byte at least. Either side of (x, y), as the alignment and baseline may put it.
+  const std::string& font = fonts_[static_cast<std::size_t>(state_.font)];
+  const std::size_t px = font.find("px");
+  std::size_t start = px;
+  while (start != std::string::npos && start > 0 &&
+         (std::isdigit(static_cast<unsigned char>(font[start - 1])) || font[start - 1] == '.'))
+    --start;
+  double size = 0;
+  if (px != std::string::npos && start < px) size = std::atof(font.substr(start, px - start).c_str());
+  if (!(size > 0)) return Box{-INFINITY, -INFINITY, INFINITY, INFINITY};
+  double w = 1.2 * size * static_cast<double>(text.size());
+  if (maxWidth > 0) w = std::min(w, maxWidth);
+  return boxOf(x - w, y - 1.5 * size, 2 * w, 3 * size);
 }
 
 void Canvas2D::setLineDash(std::initializer_list<double> segments) {
@@ -204,6 +271,7 @@ void Canvas2D::setFont(std::string_view font) {
 }
 
 void Canvas2D::fillText(std::string_view text, double x, double y, double maxWidth) {
+  if (tracking()) painted(textBox(text, x, y, maxWidth), 1);
   select();
   buf_.op(CanvasOp::FillText);
   buf_.num(buf_.str(text));
@@ -213,6 +281,7 @@ void Canvas2D::fillText(std::string_view text, double x, double y, double maxWid
 }
 
 void Canvas2D::strokeText(std::string_view text, double x, double y, double maxWidth) {
+  if (tracking()) painted(textBox(text, x, y, maxWidth), strokeReach());
   select();
   buf_.op(CanvasOp::StrokeText);
   buf_.num(buf_.str(text));
@@ -258,6 +327,7 @@ void Canvas2D::drawImage(const Canvas2D& src, double sx, double sy, double sw, d
     sh = src.height();
   }
   if (culling_ && unseen(boxOf(dx, dy, dw, dh), 1)) return;
+  if (tracking()) painted(boxOf(dx, dy, dw, dh), 1);
   op(CanvasOp::DrawCanvas, {double(src.id()), sx, sy, sw, sh, dx, dy, dw, dh});
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/CommandBuffer.hpp"
+#include "platform/DamageGrid.hpp"
 
 namespace platform {
 
@@ -113,7 +114,11 @@ class Canvas2D {
   }
   void setShadowColor(std::string_view css) { opStyle(CanvasOp::ShadowColor, css, state_.keys.shadowColor); }
   void setShadowOffset(double x, double y) {
-    if (std::isfinite(x) && std::isfinite(y)) state_.shadowOffset = x != 0 || y != 0;
+    if (std::isfinite(x) && std::isfinite(y)) {
+      state_.shadowOffset = x != 0 || y != 0;
+      state_.shadowX = x;
+      state_.shadowY = y;
+    }
     op(CanvasOp::ShadowOffset, {x, y});
   }
   // CSS font shorthand: weight, size and family, e.g. "700 14px sans-serif".
@@ -128,20 +133,47 @@ class Canvas2D {
 
   void beginPath();
   void closePath() { op(CanvasOp::ClosePath); }
-  void moveTo(double x, double y) { op(CanvasOp::MoveTo, {x, y}); }
-  void lineTo(double x, double y) { op(CanvasOp::LineTo, {x, y}); }
+  void moveTo(double x, double y) {
+    if (tracking()) pathCovers(x, y, 0, 0);
+    op(CanvasOp::MoveTo, {x, y});
+  }
+  void lineTo(double x, double y) {
+    if (tracking()) pathCovers(x, y, 0, 0);
+    op(CanvasOp::LineTo, {x, y});
+  }
   void arc(double x, double y, double r, double a0, double a1, bool ccw = false) {
+    if (tracking()) pathCovers(x - std::abs(r), y - std::abs(r), 2 * std::abs(r), 2 * std::abs(r));
     op(CanvasOp::Arc, {x, y, r, a0, a1, ccw ? 1.0 : 0.0});
   }
   void ellipse(double x, double y, double rx, double ry, double rot, double a0, double a1, bool ccw = false) {
+    if (tracking()) {
+      const double r = std::max(std::abs(rx), std::abs(ry));
+      pathCovers(x - r, y - r, 2 * r, 2 * r);
+    }
     op(CanvasOp::Ellipse, {x, y, rx, ry, rot, a0, a1, ccw ? 1.0 : 0.0});
   }
-  void quadraticCurveTo(double cx, double cy, double x, double y) { op(CanvasOp::QuadraticCurveTo, {cx, cy, x, y}); }
+  // a curve lies within its control points
+  void quadraticCurveTo(double cx, double cy, double x, double y) {
+    if (tracking()) {
+      pathCovers(cx, cy, 0, 0);
+      pathCovers(x, y, 0, 0);
+    }
+    op(CanvasOp::QuadraticCurveTo, {cx, cy, x, y});
+  }
   void bezierCurveTo(double c1x, double c1y, double c2x, double c2y, double x, double y) {
+    if (tracking()) {
+      pathCovers(c1x, c1y, 0, 0);
+      pathCovers(c2x, c2y, 0, 0);
+      pathCovers(x, y, 0, 0);
+    }
     op(CanvasOp::BezierCurveTo, {c1x, c1y, c2x, c2y, x, y});
   }
-  void rect(double x, double y, double w, double h) { op(CanvasOp::Rect, {x, y, w, h}); }
+  void rect(double x, double y, double w, double h) {
+    if (tracking()) pathCovers(x, y, w, h);
+    op(CanvasOp::Rect, {x, y, w, h});
+  }
   void roundRect(double x, double y, double w, double h, double radius) {
+    if (tracking()) pathCovers(x, y, w, h);
     op(CanvasOp::RoundRect, {x, y, w, h, radius});
   }
   // Adds a closed regular polygon around (cx, cy) to the current path: vertex i at angle
@@ -150,11 +182,13 @@ class Canvas2D {
   void fill(FillRule rule = FillRule::NonZero) {
     if (culling_ && pathUnseen(1)) return;
     path_.painted = true;
+    if (tracking()) painted(pathBounds_, 1);
     op(CanvasOp::Fill, {double(rule)});
   }
   void stroke() {
     if (culling_ && pathUnseen(strokeReach())) return;
     path_.painted = true;
+    if (tracking()) painted(pathBounds_, strokeReach());
     op(CanvasOp::Stroke);
   }
   void clip(FillRule rule = FillRule::NonZero) {
@@ -164,10 +198,12 @@ class Canvas2D {
   }
   void fillRect(double x, double y, double w, double h) {
     if (culling_ && unseen(boxOf(x, y, w, h), 1)) return;
+    if (tracking()) painted(boxOf(x, y, w, h), 1);
     op(CanvasOp::FillRect, {x, y, w, h});
   }
   void strokeRect(double x, double y, double w, double h) {
     if (culling_ && unseen(boxOf(x, y, w, h), strokeReach())) return;
+    if (tracking()) painted(boxOf(x, y, w, h), strokeReach());
     op(CanvasOp::StrokeRect, {x, y, w, h});
   }
   void clearRect(double x, double y, double w, double h) { op(CanvasOp::ClearRect, {x, y, w, h}); }
@@ -209,6 +245,16 @@ class Canvas2D {
     culling_ = on;
   }
   bool culling() const { return culling_; }
+  // With damage tracking on, every call that may paint notes the tiles of the canvas it may
+  // touch (its box through the transform, with its line, shadow and smoothed edge) in the
+  // canvas's own grid, until clearDamaged() clears them; resizing clears it and them. `tile` and
+  // `grow` as in DamageGrid::reset. Off (the default) it notes nothing.
+  void trackDamage(int tile, double grow);
+  DamageGrid* damage() const { return damage_.get(); }
+  // Whether a painting call is to be noted: tracking is on and not all of the canvas is painted.
+  bool tracking() const { return damage_ && !damage_->full(); }
+  // Clears what the grid holds as painted, and empties it (everything, without tracking).
+  void clearDamaged();
   // Whether a box of the context's coordinates may show on the canvas: false when it lies wholly
   // outside (with culling off, always true).
   bool mayShow(double x, double y, double w, double h) const { return !culling_ || !unseen(boxOf(x, y, w, h), 1); }
@@ -261,6 +307,19 @@ class Canvas2D {
   }
   // The box of the current path, read back from its calls; false when they are not all there.
   bool pathBox(Box& box) const;
+  // Grows the damage box of the current path by a box of the context's coordinates.
+  void pathCovers(double x, double y, double w, double h) {
+    const Box b = boxOf(x, y, w, h);
+    pathBounds_.x0 = std::min(pathBounds_.x0, b.x0);
+    pathBounds_.y0 = std::min(pathBounds_.y0, b.y0);
+    pathBounds_.x1 = std::max(pathBounds_.x1, b.x1);
+    pathBounds_.y1 = std::max(pathBounds_.y1, b.y1);
+  }
+  // Notes a box of device pixels, grown by `margin`, as painted, with the shadow's reach; a mode
+  // that touches pixels beyond what is drawn makes the whole canvas painted.
+  void painted(const Box& box, double margin);
+  // The box a text may cover, drawn at (x, y), from its font's size.
+  Box textBox(std::string_view text, double x, double y, double maxWidth) const;
   void op(CanvasOp o, std::initializer_list<double> args) {
     select();
     buf_.op(o, args.begin(), args.size());
@@ -304,6 +363,7 @@ class Canvas2D {
     double shadowBlur = 0;
     double miterLimit = 10;
     bool shadowOffset = false;
+    double shadowX = 0, shadowY = 0;
     // the composite mode touches only the pixels that are drawn on
     bool localComposite = true;
     bool clipped = false;
@@ -331,6 +391,9 @@ class Canvas2D {
   };
   Path path_;
   GlowSprites* sprites_ = nullptr;
+  std::unique_ptr<DamageGrid> damage_;
+  // The device pixels the current path's calls reach, while damage is tracked.
+  Box pathBounds_;
 };
 
 // What a canvas needs of the page: the real canvases, text metrics and the replay.

@@ -190,7 +190,7 @@ Canvas2D& GlowSprites::beginPathGlow(const Canvas2D& ctx) {
   if (!drawnOn_) {
     g.save();
     g.resetTransform();
-    g.clearRect(0, 0, g.width(), g.height());
+    g.clearDamaged();
     g.restore();
     drawnOn_ = true;
   }
@@ -216,7 +216,7 @@ bool GlowSprites::paintGlowLayer() {
     g.save();
     g.resetTransform();
     // the figures drawn on the layer this frame stay: the glows add up with them
-    if (!drawnOn_) g.clearRect(0, 0, g.width(), g.height());
+    if (!drawnOn_) g.clearDamaged();
     g.setGlobalCompositeOperation("lighter");
     double alpha = 1;
     bool plain = true;  // the layer's transform is the identity

@@ -47,11 +47,11 @@ class RendererTest : public ::testing::Test {
 
   // A layer hook that marks the recording and stamps one glowing disc, as the entities do.
   // A layer that writes its name and stamps a glowing square at (x, 40).
-  arena::Layer glowing(const std::string& name, double x = 30) {
-    return [name, x](platform::Canvas2D& c, const arena::RenderFrame&) {
+  arena::Layer glowing(const std::string& name, double x = 30, double y = 40) {
+    return [name, x, y](platform::Canvas2D& c, const arena::RenderFrame&) {
       c.fillText("layer:" + name, 0, 0);
       if (platform::GlowSprites* glow = c.glowSprites())
-        glow->stamp(c, {7, 6, 12, "#ff2e6e", {}, {}}, 6, x, 40, 0, 1, [](platform::Canvas2D& s) {
+        glow->stamp(c, {7, 6, 12, "#ff2e6e", {}, {}}, 6, x, y, 0, 1, [](platform::Canvas2D& s) {
           s.setFillStyle("#ff2e6e");
           s.setShadowColor("#ff2e6e");
           s.setShadowBlur(12);
@@ -180,13 +180,33 @@ TEST_F(RendererTest, GlowsGatherInTheQuarterLayerUnderTheWorldsEntities) {
   auto calls = frame();
   const int glowLayer = renderer.glowLayer().id();
   const int world = renderer.worldLayer().id();
-  // the entities draw on the world layer, cleared first, in the frame's transform
+  // The world layer, freshly sized, is clear: nothing is cleared on the first frame.
+  EXPECT_EQ(indexOf(calls, "clearRect", "", world), calls.size());
+  // Each layer is laid part by part where it was painted, at the scale of the whole layer's
+  // copy: the glow layer stretched four times, the world layer pixel for pixel.
+  auto partsOf = [&](const std::vector<CanvasCall>& in, int layer) {
+    std::vector<std::vector<double>> parts;
+    for (const auto& c : in)
+      if (c.name == "drawImage" && c.canvas == 0 && c.numbers[0] == layer)
+        parts.emplace_back(c.numbers.begin() + 1, c.numbers.end());
+    return parts;
+  };
+  const auto worldParts = partsOf(calls, world);
+  ASSERT_FALSE(worldParts.empty());
+  // The next frame clears on the world layer what the last one laid of it, before the entities
+  // draw there in the frame's transform.
+  calls = frame();
+  std::vector<std::vector<double>> clears;
+  for (const auto& c : calls)
+    if (c.name == "clearRect" && c.canvas == world) clears.push_back(c.numbers);
   const std::size_t cleared = indexOf(calls, "clearRect", "", world);
   const std::size_t enemies = indexOf(calls, "fillText", "layer:enemies");
   ASSERT_LT(enemies, calls.size());
   EXPECT_EQ(calls[enemies].canvas, world);
   EXPECT_LT(cleared, enemies);
-  EXPECT_EQ(calls[cleared].numbers, (std::vector<double>{0, 0, 800, 600}));
+  ASSERT_EQ(clears.size(), worldParts.size());
+  for (std::size_t i = 0; i < clears.size(); ++i)
+    EXPECT_EQ(clears[i], std::vector<double>(worldParts[i].begin(), worldParts[i].begin() + 4));
   // both stamps' glows went to the glow layer; their figures alone to the world layer
   int onGlowLayer = 0, onWorld = 0;
   for (const auto& c : calls) {
@@ -203,8 +223,18 @@ TEST_F(RendererTest, GlowsGatherInTheQuarterLayerUnderTheWorldsEntities) {
   ASSERT_LT(glows, calls.size());
   ASSERT_LT(entities, calls.size());
   EXPECT_LT(glows, entities);
-  EXPECT_EQ(calls[glows].numbers, (std::vector<double>{double(glowLayer), 0, 0, 200, 150, 0, 0, 800, 600}));
-  EXPECT_EQ(calls[entities].numbers, (std::vector<double>{double(world), 0, 0, 800, 600, 0, 0, 800, 600}));
+  for (const auto& p : partsOf(calls, glowLayer))
+    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(p[4 + i], 4 * p[i]);
+  for (const auto& p : partsOf(calls, world))
+    for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(p[4 + i], p[i]);
+  // the world's parts come after all of the glows'
+  std::size_t lastGlow = 0, lastEntity = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].name != "drawImage" || calls[i].canvas != 0) continue;
+    if (calls[i].numbers[0] == glowLayer) lastGlow = i;
+    if (calls[i].numbers[0] == world) lastEntity = i;
+  }
+  EXPECT_LT(lastGlow, entities);
   auto stateBefore = [&](std::size_t at, const std::string& name) -> const CanvasCall* {
     for (std::size_t i = at; i-- > 0;)
       if (calls[i].canvas == 0 && calls[i].name == name) return &calls[i];
@@ -215,19 +245,18 @@ TEST_F(RendererTest, GlowsGatherInTheQuarterLayerUnderTheWorldsEntities) {
   EXPECT_EQ(stateBefore(glows, "imageSmoothingEnabled")->numbers[0], 1);
   EXPECT_EQ(stateBefore(entities, "globalCompositeOperation")->text, "source-over");
   EXPECT_EQ(stateBefore(entities, "imageSmoothingEnabled")->numbers[0], 0);
-  EXPECT_EQ(calls[entities + 1].name, "restore");
-  // laid once on the frame, and read once more for the bloom's first copy
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                          [&](const CanvasCall& c) {
-                            return c.name == "drawImage" && c.numbers[0] == glowLayer && c.canvas == 0;
-                          }),
-            1);
+  EXPECT_EQ(calls[lastEntity + 1].name, "restore");
+  // laid once on the frame, and read once more for the bloom's first copy, by the same parts
+  const auto onFrame = std::count_if(calls.begin(), calls.end(), [&](const CanvasCall& c) {
+    return c.name == "drawImage" && c.numbers[0] == glowLayer && c.canvas == 0;
+  });
+  EXPECT_GE(onFrame, 1);
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                           [&](const CanvasCall& c) {
                             return c.name == "drawImage" && c.numbers[0] == glowLayer &&
                                    c.canvas == renderer.bloomA().id();
                           }),
-            1);
+            onFrame);
 
   // With nothing glowing the world layer alone is laid; without glows the entities draw on the
   // frame itself and neither layer is laid.
@@ -242,6 +271,76 @@ TEST_F(RendererTest, GlowsGatherInTheQuarterLayerUnderTheWorldsEntities) {
   EXPECT_EQ(glowsLaid(calls), calls.size());
   EXPECT_EQ(worldLaid(calls), calls.size());
   EXPECT_EQ(calls[indexOf(calls, "fillText", "layer:enemies")].canvas, 0);
+}
+
+// The layers are cleared and laid only where the frame drew on them: every figure and every
+// glow is laid, at the view's edge and under a shake too, and an empty view lays nothing.
+TEST_F(RendererTest, LayersAreClearedAndLaidWhereTheFrameDrewAndNowhereElse) {
+  const int world = renderer.worldLayer().id();
+  const int glowLayer = renderer.glowLayer().id();
+  using Rects = std::vector<std::vector<double>>;  // x, y, w, h on the frame
+  auto laid = [&](const std::vector<CanvasCall>& calls, int layer) {
+    Rects out;
+    for (const auto& c : calls)
+      if (c.name == "drawImage" && c.canvas == 0 && c.numbers[0] == layer)
+        out.push_back({c.numbers[5], c.numbers[6], c.numbers[7], c.numbers[8]});
+    return out;
+  };
+  auto covers = [](const Rects& rects, double x, double y) {
+    return std::any_of(rects.begin(), rects.end(), [&](const std::vector<double>& r) {
+      return x >= r[0] && y >= r[1] && x < r[0] + r[2] && y < r[1] + r[3];
+    });
+  };
+  // Every pixel of the view within `reach` of a figure's centre.
+  auto coveredAround = [&](const Rects& rects, double cx, double cy, double reach) {
+    for (double y = std::floor(cy - reach); y <= cy + reach; ++y)
+      for (double x = std::floor(cx - reach); x <= cx + reach; ++x)
+        if (x >= 0 && y >= 0 && x < 800 && y < 600 && !covers(rects, x + 0.5, y + 0.5)) return false;
+    return true;
+  };
+  struct Case {
+    std::string name;
+    double x, y;  // the figure, in the world; the view is centred on (0, 0)
+    double trauma;
+  };
+  for (const Case& k : {Case{"in the middle", 120, -80, 0}, Case{"at the view's right edge", 398, 0, 0},
+                        Case{"at the top left corner", -402, -301, 0}, Case{"under a shake", -200, 150, 1}}) {
+    SCOPED_TRACE(k.name);
+    camera.trauma = k.trauma;
+    double cx = 0, cy = 0;  // where it landed on the frame
+    in.layers.enemies = [&, k](platform::Canvas2D& c, const arena::RenderFrame& f) {
+      const platform::Matrix& m = c.currentTransform();
+      cx = m.a * k.x + m.e;
+      cy = m.d * k.y + m.f;
+      glowing("enemies", k.x, k.y)(c, f);
+    };
+    auto calls = frame();
+    const Rects figures = laid(calls, world), glows = laid(calls, glowLayer);
+    // the square reaches 6 from its centre, its glow of 12 about one and a half blurs past that
+    EXPECT_TRUE(coveredAround(figures, cx, cy, 8));
+    EXPECT_TRUE(coveredAround(glows, cx, cy, 6 + 1.5 * 12));
+    // and little else: the hook's label at the world's origin is on the layer too
+    double area = 0;
+    for (const auto& r : figures) area += r[2] * r[3];
+    EXPECT_LT(area, 0.25 * 800 * 600);
+    area = 0;
+    for (const auto& r : glows) area += r[2] * r[3];
+    EXPECT_LT(area, 0.1 * 800 * 600);
+
+    // An empty view: what was laid is cleared on the world layer, and nothing is laid.
+    in.layers.enemies = nullptr;
+    calls = frame();
+    Rects cleared;
+    for (const auto& c : calls)
+      if (c.name == "clearRect" && c.canvas == world) cleared.push_back(c.numbers);
+    EXPECT_EQ(cleared, figures);
+    EXPECT_TRUE(laid(calls, world).empty());
+    EXPECT_TRUE(laid(calls, glowLayer).empty());
+    calls = frame();
+    EXPECT_EQ(indexOf(calls, "clearRect", "", world), calls.size());
+    EXPECT_TRUE(laid(calls, world).empty());
+  }
+  camera.trauma = 0;
 }
 
 TEST_F(RendererTest, EachHookGetsTheFrameItDrawsWith) {
@@ -292,6 +391,8 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
   const arena::Polygon wall = arena::arenaPoints(1);
   camera.x = 0.9 * wall[0].x;
   camera.y = 0.9 * wall[0].y;
+  // in sight: a layer holding nothing is not laid
+  in.layers.enemies = glowing("enemies", camera.x, camera.y);
   for (const Case& c : {Case{false, 0.0}, Case{false, 1.0}, Case{true, 0.0}, Case{true, 1.0}}) {
     renderer.look.glows = c.glows;
     in.impact = c.impact;
@@ -299,10 +400,19 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
     std::vector<const CanvasCall*> draws;
     // The bloom's copies into its own buffers and back onto the frame (glow sprites are stamped
     // with copies too).
-    for (const auto& call : calls)
-      if (call.name == "drawImage" &&
-          (call.canvas == a || call.canvas == b || (call.canvas == 0 && call.numbers[0] == a)))
-        draws.push_back(&call);
+    // The glow and world layers go into A only where they were painted: the first of their
+    // copies stands for them, and every one keeps the scale of the whole layer's.
+    std::map<int, double> scaleOnA{{g, 1}, {w, 0.25}};
+    std::map<int, int> partsOnA;
+    for (const auto& call : calls) {
+      if (call.name != "drawImage") continue;
+      if (call.canvas == a && scaleOnA.count(int(call.numbers[0]))) {
+        const double k = scaleOnA[int(call.numbers[0])];
+        for (int i = 1; i <= 4; ++i) EXPECT_DOUBLE_EQ(call.numbers[4 + i], k * call.numbers[i]);
+        if (partsOnA[int(call.numbers[0])]++ > 0) continue;
+      }
+      if (call.canvas == a || call.canvas == b || (call.canvas == 0 && call.numbers[0] == a)) draws.push_back(&call);
+    }
     auto at = [&](const CanvasCall* call) { return static_cast<std::size_t>(call - calls.data()); };
     if (!c.glows) {
       // Visible canvas (its whole backing store) into A.
@@ -320,9 +430,9 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
       EXPECT_EQ(std::vector<double>(draws[0]->numbers.begin() + 5, draws[0]->numbers.end()),
                 (std::vector<double>{0, 0, 200, 150}));
       EXPECT_EQ(draws[1]->canvas, a);
-      EXPECT_EQ(draws[1]->numbers, (std::vector<double>{double(g), 0, 0, 200, 150, 0, 0, 200, 150}));
+      EXPECT_EQ(draws[1]->numbers[0], g);
       EXPECT_EQ(draws[2]->canvas, a);
-      EXPECT_EQ(draws[2]->numbers, (std::vector<double>{double(w), 0, 0, 800, 600, 0, 0, 200, 150}));
+      EXPECT_EQ(draws[2]->numbers[0], w);
       for (const auto& call : calls) EXPECT_FALSE(call.name == "drawImage" && call.numbers[0] == 0);
       const std::size_t bg = indexOf(calls, "fillRect", "", a);
       ASSERT_LT(bg, calls.size());
@@ -475,7 +585,11 @@ TEST_F(RendererTest, HurtFrameAndObjectiveArrowsAreBloomed) {
       EXPECT_DOUBLE_EQ(scale, 0.25);
       EXPECT_DOUBLE_EQ(blur, 28 * 0.25);
       // after the world's figures, which they lie over
-      EXPECT_LT(onA("drawImage", "", {double(renderer.worldLayer().id()), 0, 0, 800, 600, 0, 0, 200, 150}), rect);
+      std::size_t world = calls.size();
+      for (std::size_t i = 0; i < intoB && world == calls.size(); ++i)
+        if (calls[i].canvas == a && calls[i].name == "drawImage" && calls[i].numbers[0] == renderer.worldLayer().id())
+          world = i;
+      EXPECT_LT(world, rect);
       EXPECT_EQ(frameRead, calls.size());
     } else {
       // the frame itself is read, after both were drawn on it
