@@ -206,12 +206,13 @@ void Renderer::layStillGround(platform::Canvas2D& ctx, const GroundInput& in) {
     q.setImageSmoothingQuality("medium");
     q.drawImage(g, 0, 0, gw, gh, 0, 0, gw * ratio, gh * ratio);
   }
-  // the view's part of the layer, pixel for pixel
+  // the whole layer where it lies, pixel for pixel: the view's part of it is what lands on the
+  // frame. Named by its rectangle, that part would be copied out of the layer before it is drawn
+  // (WebKit does), which took twice the copy itself.
   const GroundLayout& at = groundLayout_;
   ctx.save();
   ctx.setImageSmoothingEnabled(false);
-  ctx.drawImage(g, (left - at.left) * s, (top - at.top) * s, cam.width * s, cam.height * s, left, top, cam.width,
-                cam.height);
+  ctx.drawImage(g, at.left, at.top, g.width() / s, g.height() / s);
   ctx.restore();
 }
 

@@ -619,8 +619,8 @@ TEST_F(RendererTest, StillGroundIsDrawnOnceAndLaidWithTheCamerasOffset) {
   // the layer reaches the margin past the view on each side, at the device scale
   EXPECT_EQ(renderer.groundLayer().width(), 800 + 2 * 256);
   EXPECT_EQ(renderer.groundLayer().height(), 600 + 2 * 256);
-  // the view's part of it, pixel for pixel, onto the view's rectangle of the world
-  EXPECT_EQ(laid(calls), (std::vector<double>{double(layer), 256, 256, 800, 600, -400, -300, 800, 600}));
+  // the whole layer where it lies in the world, pixel for pixel: the view's part lands on the view
+  EXPECT_EQ(laid(calls), (std::vector<double>{double(layer), 0, 0, 1312, 1112, -656, -556, 1312, 1112}));
   // laid over the grids and under the edge: after the first grid stroke, before the border
   const std::size_t at = laidOnFrame(calls, renderer.groundLayer());
   std::size_t firstStroke = calls.size(), beacon = calls.size();
@@ -635,12 +635,12 @@ TEST_F(RendererTest, StillGroundIsDrawnOnceAndLaidWithTheCamerasOffset) {
   camera.snapTo(100, -50);
   calls = frame();
   EXPECT_FALSE(drawnOnLayer(calls));
-  EXPECT_EQ(laid(calls), (std::vector<double>{double(layer), 356, 206, 800, 600, -300, -350, 800, 600}));
+  EXPECT_EQ(laid(calls), (std::vector<double>{double(layer), 0, 0, 1312, 1112, -656, -556, 1312, 1112}));
 
   camera.snapTo(400, 0);  // out of the layer: drawn anew around the view
   calls = frame();
   EXPECT_TRUE(drawnOnLayer(calls));
-  EXPECT_EQ(laid(calls), (std::vector<double>{double(layer), 256, 256, 800, 600, 0, -300, 800, 600}));
+  EXPECT_EQ(laid(calls), (std::vector<double>{double(layer), 0, 0, 1312, 1112, -256, -556, 1312, 1112}));
   calls = frame();
   EXPECT_FALSE(drawnOnLayer(calls));
 
