@@ -53,11 +53,23 @@ void Renderer::copyPainted(platform::Canvas2D& to, const platform::Canvas2D& fro
   }
   // the same scale as the whole copy's, part by part
   const double kx = dw / sw, ky = dh / sh;
+  // A stretched part is the whole stretch clipped to it: WebKit smooths a copy of a part only up
+  // to the part's own edge, so parts stretched alone would show their seams.
+  const bool stretched = kx > 1 || ky > 1;
   for (const platform::DamageGrid::Rect& r : damage->rects()) {
     const double x0 = std::min<double>(r.x, sw), y0 = std::min<double>(r.y, sh);
     const double x1 = std::min<double>(r.x + r.w, sw), y1 = std::min<double>(r.y + r.h, sh);
     if (x1 <= x0 || y1 <= y0) continue;
-    to.drawImage(from, x0, y0, x1 - x0, y1 - y0, x0 * kx, y0 * ky, (x1 - x0) * kx, (y1 - y0) * ky);
+    if (stretched) {
+      to.save();
+      to.beginPath();
+      to.rect(x0 * kx, y0 * ky, (x1 - x0) * kx, (y1 - y0) * ky);
+      to.clip();
+      to.drawImage(from, 0, 0, sw, sh, 0, 0, dw, dh);
+      to.restore();
+    } else {
+      to.drawImage(from, x0, y0, x1 - x0, y1 - y0, x0 * kx, y0 * ky, (x1 - x0) * kx, (y1 - y0) * ky);
+    }
   }
 }
 

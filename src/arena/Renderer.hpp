@@ -192,7 +192,7 @@ class Renderer {
   // Lays the still ground between the grids and the edge, drawing it first when it must be.
   void layStillGround(platform::Canvas2D& ctx, const GroundInput& in);
   // Copies `from`, its sw x sh pixels onto dw x dh of `to`, as one copy would, but only where it
-  // was painted (all of it when it keeps no record).
+  // was painted (all of it when it keeps no record); a stretch through a clip a part.
   static void copyPainted(platform::Canvas2D& to, const platform::Canvas2D& from, double sw, double sh, double dw,
                           double dh);
   Ground ground_;

@@ -279,11 +279,30 @@ TEST_F(RendererTest, LayersAreClearedAndLaidWhereTheFrameDrewAndNowhereElse) {
   const int world = renderer.worldLayer().id();
   const int glowLayer = renderer.glowLayer().id();
   using Rects = std::vector<std::vector<double>>;  // x, y, w, h on the frame
+  // Where each copy of `layer` lands, within the clip rectangle it is drawn through; a stretch
+  // always reads the whole layer, so that its smoothing crosses every part's edge.
   auto laid = [&](const std::vector<CanvasCall>& calls, int layer) {
     Rects out;
-    for (const auto& c : calls)
-      if (c.name == "drawImage" && c.canvas == 0 && c.numbers[0] == layer)
-        out.push_back({c.numbers[5], c.numbers[6], c.numbers[7], c.numbers[8]});
+    std::vector<double> rect, clip;
+    for (const auto& c : calls) {
+      if (c.canvas != 0) continue;
+      if (c.name == "rect") rect = c.numbers;
+      if (c.name == "clip") clip = rect;
+      if (c.name == "restore") clip.clear();
+      if (c.name != "drawImage" || c.numbers[0] != layer) continue;
+      std::vector<double> to{c.numbers[5], c.numbers[6], c.numbers[7], c.numbers[8]};
+      if (layer == glowLayer) {
+        EXPECT_EQ(c.numbers[1], 0);
+        EXPECT_EQ(c.numbers[2], 0);
+        EXPECT_EQ(to, (std::vector<double>{0, 0, 800, 600}));
+      }
+      if (!clip.empty()) {
+        const double x0 = std::max(to[0], clip[0]), y0 = std::max(to[1], clip[1]);
+        const double x1 = std::min(to[0] + to[2], clip[0] + clip[2]), y1 = std::min(to[1] + to[3], clip[1] + clip[3]);
+        to = {x0, y0, std::max(0.0, x1 - x0), std::max(0.0, y1 - y0)};
+      }
+      out.push_back(to);
+    }
     return out;
   };
   auto covers = [](const Rects& rects, double x, double y) {
