@@ -82,8 +82,10 @@ TEST(DamageGrid, MostOfTheCanvasOrTooManyPiecesIsTheWholeCanvas) {
   // scattered specks, each its own piece
   g.clear();
   EXPECT_TRUE(g.empty());
-  for (int i = 0; i < 100; ++i)
-    g.add(20.0 * (i % 20) + 5, 40.0 * (i / 20) + 5, 20.0 * (i % 20) + 6, 40.0 * (i / 20) + 6);
+  for (int i = 0; i < 100; ++i) {
+    const int col = i % 20, row = i / 20;
+    g.add(20.0 * col + 5, 40.0 * row + 5, 20.0 * col + 6, 40.0 * row + 6);
+  }
   EXPECT_EQ(g.rects(), (std::vector<Rect>{{0, 0, 400, 400}}));
   // a box that is not a number may be anywhere
   g.clear();
