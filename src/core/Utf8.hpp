@@ -1,7 +1,8 @@
 #pragma once
-// The tree's one UTF-8 reader and writer. Broken input reads as the page's TextDecoder reads
-// it: each maximal invalid subpart (a lone lead, a sequence cut short, an overlong or
-// surrogate form stopped at its first out-of-range byte) is one U+FFFD.
+// The game's UTF-8 reader and writer (the score service decodes its requests on its own).
+// Broken input reads as the page's TextDecoder reads it: each maximal invalid subpart (a lone
+// lead, a sequence cut short, an overlong or surrogate form stopped at its first out-of-range
+// byte) is one U+FFFD.
 #include <cstddef>
 #include <string>
 #include <string_view>

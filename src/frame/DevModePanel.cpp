@@ -1,12 +1,12 @@
 // The developer mode on the game object: its keys, the panel's services (forcing an
 // objective, spawning and forcing enemies, replaying the synergy announcement).
 #include <cmath>
-#include <numbers>
 #include <utility>
 
 #include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/Math.hpp"
 #include "core/RunRandom.hpp"
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
@@ -87,9 +87,9 @@ void GameManager::spawnGodEnemy(const std::string& id) {
   if (!def || !spawner || !run_->player) return;
   const double minutes = spawner->effectiveTime(floor_->state().runTime) / 60;
   const int count = id == "walker" || id == "sprinter" ? 5 : 1;
-  const double base = core::random() * 2 * std::numbers::pi;
+  const double base = core::random() * 2 * core::PI;
   for (int i = 0; i < count; ++i) {
-    const double angle = base + (static_cast<double>(i) / count) * 2 * std::numbers::pi;
+    const double angle = base + (static_cast<double>(i) / count) * 2 * core::PI;
     const double distance = 300 + (i % 2) * 55;
     floor_->addEnemy(spawner->makeFromDef(*def, run_->player->x + distance * std::cos(angle),
                                           run_->player->y + distance * std::sin(angle), minutes));

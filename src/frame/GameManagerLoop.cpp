@@ -80,7 +80,6 @@ void GameManager::update(double dt) {
   trace("camping");
   Run& run = *run_;
   floor_->updateCampingPressure(run, dt);
-  trace("worldDt");
   const StepTime step{dt, dt * timeScale_};
   trace("player");
   if (run.player) {
