@@ -80,8 +80,6 @@ function(kl_test_page output module global)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${KL_ROOT}/index.html)
 endfunction()
 
-# The entry (main) goes into the shipped module alone; test modules bring their own.
-list(FILTER KL_WEB_SOURCES EXCLUDE REGEX "/platform/web/entry/")
 add_library(kestralume_web_lib STATIC ${KL_GAME_SOURCES} ${KL_WEB_SOURCES})
 target_include_directories(kestralume_web_lib PUBLIC ${KL_ROOT}/src)
 target_include_directories(kestralume_web_lib SYSTEM PUBLIC ${KL_THIRDPARTY})
@@ -91,7 +89,7 @@ kl_unity_build(kestralume_web_lib ALONE ${KL_WEB_SOURCES})
 
 # The shipped game module, beside the entry script, with what the page's console reads.
 kl_web_module(game
-  SOURCES ${KL_ROOT}/src/platform/web/entry/main.cpp
+  SOURCES ${KL_ENTRY_SOURCES}
   OUTPUT_DIR ${KL_PAGE_DIR}/src
   EXPORTS kl_game_music kl_dev_available kl_game_state kl_game_floor kl_game_start_run kl_game_kills
           kl_game_player_x kl_game_gain_xp kl_game_scene)

@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // Fails when a folder of src/ includes a folder that the table below does not let it include,
 // when the table's edges close a loop, and when a folder of src/ is missing from the table.
-// A folder always includes itself. The web binding (platform/web/) and the module entry
-// (platform/web/entry/) are folders of their own here; every other folder is a top folder of src/.
+// A folder always includes itself. The web binding (platform/web/) is a folder of its own here;
+// every other folder is a top folder of src/, the module entry (entry/) at the top of them all.
 // `--strict` also fails on the lines listed in KNOWN and on edges that no include uses.
 import { readdirSync, readFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
@@ -22,12 +22,16 @@ const EDGES = {
     web: 'the entry installs the browser binding',
     frame: 'the entry builds the game object',
   },
-  i18n: { core: 'the language setting and the number rules' },
+  i18n: { core: 'the number rules' },
   input: {
     core: 'the movement vector',
     platform: 'keyboard, touch and gamepads come through the platform interfaces',
   },
-  audio: { core: 'the bus, settings and the run random source', platform: 'the audio graph and media interfaces' },
+  audio: {
+    core: 'the bus, the boss types and the run random source',
+    platform: 'the audio graph and media interfaces',
+    records: 'the players follow the stored volume settings',
+  },
   effects: {
     core: 'the bus and math',
     platform: 'effects draw on the canvas',
@@ -76,18 +80,18 @@ const EDGES = {
   },
   records: {
     core: 'JSON rules and the buff records',
-    platform: 'storage and HTTP',
+    platform: 'storage (the boards, the settings), HTTP and the window a settings change is announced on',
     i18n: 'the archives\' texts',
   },
   ui: {
-    core: 'the bus and settings',
+    core: 'the bus, the buff records and the number and text rules',
     platform: 'the screens reach the document through the platform interfaces',
     i18n: 'every text on screen',
     audio: 'the jukebox and the music player',
     objectives: 'the HUD shows the objective\'s status',
     player: 'the class cards and the power buttons show the class rows and the powers',
     progression: 'the level-up and relic screens show their rows',
-    records: 'the boards and the archives',
+    records: 'the boards, the archives and the settings',
   },
   frame: Object.fromEntries(
     ['core', 'platform', 'i18n', 'input', 'audio', 'effects', 'arena', 'enemies', 'objectives', 'player',
@@ -95,16 +99,12 @@ const EDGES = {
   ),
 };
 
-// Lines outside the table, printed on every run: core reaches the platform bundle for its two
-// services.
-const KNOWN = new Map([
-  ['src/core/Settings.cpp platform/Storage.hpp', 'settings are read and written in the storage they are given'],
-  ['src/core/Settings.cpp platform/Window.hpp', 'a settings change is announced on the window they are given'],
-]);
+// Lines outside the table, each with its reason, printed on every run ('src/<file> <include>'
+// to why). None today.
+const KNOWN = new Map();
 
 // The folder of a path below src/ ('core/Math.hpp', 'platform/web/WebDom.cpp').
 function folder(path) {
-  if (path.startsWith('platform/web/entry/')) return 'entry';
   if (path.startsWith('platform/web/')) return 'web';
   return path.split('/')[0];
 }

@@ -5,9 +5,9 @@
 
 #include "audio/Mix.hpp"
 #include "core/Events.hpp"
-#include "core/Settings.hpp"
 #include "platform/PageEvents.hpp"
 #include "platform/Platform.hpp"
+#include "records/Settings.hpp"
 
 namespace audio {
 
@@ -23,7 +23,7 @@ constexpr Wave TRI = Wave::TRIANGLE;
 
 AudioManager::AudioManager(platform::Platform& platform) : platform_(platform) {
   auto& p = platform_;
-  volume = core::Settings(p.storage, p.window).load().sfxVolume;
+  volume = records::Settings(p.storage, p.window).load().sfxVolume;
   p.audio.setAudioSessionType("playback");
   for (const char* type : {"pointerdown", "keydown", "touchstart"})
     windowListeners_.push_back(p.window.addEventListener(type, [this](platform::DomEvent&) { ensureContext(); }));
@@ -36,8 +36,8 @@ AudioManager::AudioManager(platform::Platform& platform) : platform_(platform) {
     // A name typed into a text field may hold an "m": that is no mute.
     if (e.code == "KeyM" && !e.textEntry) muted = !muted;
   }));
-  windowListeners_.push_back(p.window.addEventListener(core::Settings::CHANGED_EVENT, [this](platform::DomEvent& e) {
-    setVolume(core::Settings::parse(e.detail).sfxVolume);
+  windowListeners_.push_back(p.window.addEventListener(records::Settings::CHANGED_EVENT, [this](platform::DomEvent& e) {
+    setVolume(records::Settings::parse(e.detail).sfxVolume);
   }));
   subscribeCues();
   // The desktop webview plays without a gesture, and its audio output takes seconds to start

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/RunRandom.hpp"
-#include "core/Settings.hpp"
 #include "platform/PageEvents.hpp"
 #include "platform/Platform.hpp"
+#include "records/Settings.hpp"
 
 namespace audio {
 
@@ -25,7 +25,7 @@ TrackContext viewOf(const HeldContext& context) {
 
 MusicManager::MusicManager(platform::Platform& platform) : platform_(platform) {
   auto& p = platform_;
-  volume = core::Settings(p.storage, p.window).load().musicVolume;
+  volume = records::Settings(p.storage, p.window).load().musicVolume;
   exclusivePlayback = p.dom.matchMedia("(pointer: coarse)");
   dynamicRateEnabled = !exclusivePlayback;
 
@@ -62,8 +62,8 @@ MusicManager::MusicManager(platform::Platform& platform) : platform_(platform) {
     onGesture();
     onKeyDown(e);
   }));
-  windowListeners_.push_back(p.window.addEventListener(core::Settings::CHANGED_EVENT, [this](platform::DomEvent& e) {
-    volume = core::Settings::parse(e.detail).musicVolume;
+  windowListeners_.push_back(p.window.addEventListener(records::Settings::CHANGED_EVENT, [this](platform::DomEvent& e) {
+    volume = records::Settings::parse(e.detail).musicVolume;
     applyTargets();
   }));
   // As the effects' graph (AudioManager): inside the desktop host the graph is built once the

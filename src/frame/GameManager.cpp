@@ -10,13 +10,13 @@
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
 #include "core/RunRandom.hpp"
-#include "core/Settings.hpp"
 #include "enemies/bosses/Boss.hpp"
 #include "i18n/I18n.hpp"
 #include "input/Input.hpp"
 #include "player/Pickups.hpp"
 #include "records/DailySeed.hpp"
 #include "records/MetaProgression.hpp"
+#include "records/Settings.hpp"
 #include "ui/UIManager.hpp"
 
 namespace frame {
@@ -52,7 +52,7 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
       renderer_(services.canvas) {
   auto& p = services_;
   core::setPlatformRandom([&random = p.random] { return random.next(); });
-  i18n::setLanguageSource([settings = core::Settings(p.storage, p.window)] { return settings.load().language; });
+  i18n::setLanguageSource([settings = records::Settings(p.storage, p.window)] { return settings.load().language; });
   input_ = std::make_unique<input::Input>(p, canvas_);
   ui_ = std::make_unique<ui::UIManager>(p);
   floor_ = std::make_unique<Floor>(camera_, *ui_, rhythm_, services_.random);

@@ -6,8 +6,8 @@
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
-#include "core/Settings.hpp"
 #include "platform/Clock.hpp"
+#include "records/Settings.hpp"
 
 namespace ui {
 
@@ -56,7 +56,7 @@ void OptionsScreen::focusControls() {
 }
 
 void OptionsScreen::render() {
-  const core::SettingsRecord settings = shell().settings.load();
+  const records::SettingsRecord settings = shell().settings.load();
   auto volume = [this](Element slider, Element value, double v) {
     const std::string percent = core::js::numberToString(core::js::round(v * 100));
     if (slider) dom().setValue(slider, percent);

@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Settings.hpp"
 #include "i18n/I18n.hpp"
 #include "platform/Dom.hpp"
 #include "platform/SafeHtml.hpp"
 #include "records/Archives.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/MetaProgression.hpp"
+#include "records/Settings.hpp"
 #include "ui/GamepadFocus.hpp"
 #include "ui/Navigator.hpp"
 #include "ui/PageWrites.hpp"
@@ -54,7 +54,7 @@ class ScreenShell {
   platform::Storage& storage;
   platform::Http& http;
   // The player's settings and the records, in the page's storage.
-  core::Settings settings;
+  records::Settings settings;
   records::Leaderboard board;
   records::MetaProgression meta;
   records::ArchiveJournal archives;

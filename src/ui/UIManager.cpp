@@ -143,23 +143,23 @@ void UIManager::wireControls() {
   listen(pause.optionsBtn, "click", [this](DomEvent&) { options.show(); });
   listen(options.backBtn, "click", [this](DomEvent&) { options.hide(); });
   listen(options.musicVolume, "input", [this](DomEvent&) {
-    core::SettingsPatch patch;
+    records::SettingsPatch patch;
     patch.musicVolume = core::js::toNumber(dom_.value(options.musicVolume)) / 100;
     updateSettings(patch);
   });
   listen(options.sfxVolume, "input", [this](DomEvent&) {
-    core::SettingsPatch patch;
+    records::SettingsPatch patch;
     patch.sfxVolume = core::js::toNumber(dom_.value(options.sfxVolume)) / 100;
     updateSettings(patch);
   });
   listen(options.fullscreenBtn, "click", [this](DomEvent&) { options.toggleFullscreen(); });
   listen(options.langFrBtn, "click", [this](DomEvent&) {
-    core::SettingsPatch patch;
+    records::SettingsPatch patch;
     patch.language = "fr";
     updateSettings(patch);
   });
   listen(options.langEnBtn, "click", [this](DomEvent&) {
-    core::SettingsPatch patch;
+    records::SettingsPatch patch;
     patch.language = "en";
     updateSettings(patch);
   });
@@ -179,7 +179,7 @@ void UIManager::wireControls() {
   shell_.window.addEventListener("fullscreenerror", [this](DomEvent&) { options.reportFullscreenRefused(); });
 }
 
-void UIManager::updateSettings(const core::SettingsPatch& patch) {
+void UIManager::updateSettings(const records::SettingsPatch& patch) {
   shell_.settings.update(patch);
   applyLanguage();
 }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "audio/Jukebox.hpp"
-#include "core/Settings.hpp"
 #include "i18n/I18n.hpp"
 #include "platform/Dom.hpp"
 #include "platform/Platform.hpp"
@@ -29,6 +28,7 @@
 #include "records/Archives.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/League.hpp"
+#include "records/Settings.hpp"
 #include "ui/ChoiceScreen.hpp"
 #include "ui/DevPanelScreen.hpp"
 #include "ui/DrawerScreen.hpp"
@@ -68,7 +68,7 @@ class UIManager {
   // Re-texts every fixed label in the current language and re-renders the text panels.
   void applyLanguage();
   // Stores the patch (which raises settings:changed) and then re-texts the page.
-  void updateSettings(const core::SettingsPatch& patch);
+  void updateSettings(const records::SettingsPatch& patch);
 
   // ---- what the game object sets ----------------------------------------------------------
   // Asked for power unlocks and purchases; the game object wires it to the meta-progression.

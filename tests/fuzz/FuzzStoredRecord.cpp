@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/Json.hpp"
-#include "core/Settings.hpp"
 #include "records/Archives.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/MetaProgression.hpp"
+#include "records/Settings.hpp"
 #include "records/StoredJson.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -40,7 +40,7 @@ std::string_view key() {
   if (record == "floors") return FLOOR_RECORDS_KEY;
   if (record == "meta") return META_KEY;
   if (record == "archives") return ARCHIVES_KEY;
-  if (record == "settings") return core::Settings::KEY;
+  if (record == "settings") return records::Settings::KEY;
   return PLAYER_NAME_KEY;
 }
 
@@ -85,8 +85,8 @@ void readAndWrite(fakes::FakePlatform& platform, Records& held) {
     (void)archives.entries();
     (void)archives.unlock("boss-eye");
   } else if (record == "settings") {
-    core::Settings settings(platform.storage, platform.window);
-    core::SettingsRecord s = settings.load();
+    records::Settings settings(platform.storage, platform.window);
+    records::SettingsRecord s = settings.load();
     require(s.musicVolume >= 0 && s.musicVolume <= 1 && s.sfxVolume >= 0 && s.sfxVolume <= 1);
     (void)settings.update({0.5, std::nullopt, std::string("en")});
   } else {
@@ -147,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // possible leak, and each such input costs a full leak scan. The settings keep their last
   // text read; a short one of our own takes its place.
   items.clear();
-  items[std::string(core::Settings::KEY)] = "{}";
-  (void)core::Settings(platform->storage, platform->window).load();
+  items[std::string(records::Settings::KEY)] = "{}";
+  (void)records::Settings(platform->storage, platform->window).load();
   items.clear();
   platform->window.customEvents.clear();
   return 0;

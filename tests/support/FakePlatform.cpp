@@ -2,9 +2,9 @@
 
 #include "core/EventBus.hpp"
 #include "core/RunRandom.hpp"
-#include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
 #include "i18n/I18n.hpp"
+#include "records/Settings.hpp"
 
 namespace fakes {
 
@@ -147,7 +147,7 @@ FakePlatform::FakePlatform()
   core::setPlatformRandom([this] { return random.next(); });
   core::setRunRandom(nullptr);
   i18n::setDict(nullptr);
-  i18n::setLanguageSource([this] { return core::Settings(storage, window).load().language; });
+  i18n::setLanguageSource([this] { return records::Settings(storage, window).load().language; });
   platform::install(&bundle);
 }
 

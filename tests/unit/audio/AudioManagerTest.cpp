@@ -13,8 +13,8 @@
 #include "audio/Mix.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "core/Settings.hpp"
 #include "platform/PageEvents.hpp"
+#include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -248,7 +248,7 @@ TEST_F(SoundTest, SetVolumeClampsAndTakesWhatIsNotANumberAsZero) {
     EXPECT_EQ(sound->volume, c.out) << c.in;
     EXPECT_EQ(fp.audio.nodes.at(sound->master).gain, c.out) << c.in;
   }
-  core::Settings(fp.storage, fp.window).update({.sfxVolume = 0.8});
+  records::Settings(fp.storage, fp.window).update({.sfxVolume = 0.8});
   EXPECT_EQ(sound->volume, 0.8);
 }
 
@@ -309,7 +309,7 @@ TEST_F(SoundTest, EveryVoiceReachesTheOutputThroughTheVolumeThenTheEffectsMixGai
   ASSERT_EQ(graph.tones.size(), 1u);
   EXPECT_EQ(graph.tones[0].output, sound->master);
   // a new volume moves the master alone
-  core::Settings(fp.storage, fp.window).update({.sfxVolume = 0.2});
+  records::Settings(fp.storage, fp.window).update({.sfxVolume = 0.2});
   EXPECT_EQ(graph.nodes.at(sound->master).gain, 0.2);
   EXPECT_EQ(graph.nodes.at(sound->mix).gain, audio::EFFECTS_MIX_GAIN);
 }

@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "MusicTestSupport.hpp"
-#include "core/Settings.hpp"
 #include "platform/PageEvents.hpp"
+#include "records/Settings.hpp"
 
 namespace {
 
@@ -243,11 +243,11 @@ TEST_F(MusicTest, FollowsTheMusicVolumeSetting) {
   auto& m = music();
   gesture();
   m.play("menu", false, "main");
-  core::Settings(fp.storage, fp.window).update({.musicVolume = 0.2});
+  records::Settings(fp.storage, fp.window).update({.musicVolume = 0.2});
   EXPECT_EQ(m.volume, 0.2);
   settle();
   EXPECT_EQ(element("menu:0").volume, 0.2);
-  core::Settings(fp.storage, fp.window).update({.musicVolume = 0});
+  records::Settings(fp.storage, fp.window).update({.musicVolume = 0});
   settle();
   EXPECT_TRUE(element("menu:0").paused);
 }

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Json.hpp"
-#include "core/Settings.hpp"
+#include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -150,9 +150,9 @@ TEST(JsonRead, TextOfADeepArrayIsBuiltWithoutRecursion) {
 class HostileSettingsTest : public ::testing::Test {
  protected:
   fakes::FakePlatform platform;
-  core::SettingsRecord load(const std::string& text) {
-    platform.storage.items[std::string(core::Settings::KEY)] = text;
-    return core::Settings(platform.storage, platform.window).load();
+  records::SettingsRecord load(const std::string& text) {
+    platform.storage.items[std::string(records::Settings::KEY)] = text;
+    return records::Settings(platform.storage, platform.window).load();
   }
 };
 
@@ -160,9 +160,9 @@ TEST_F(HostileSettingsTest, DeepTextsReadAsTheDefaults) {
   for (char open : {'[', '{'}) {
     char close = open == '[' ? ']' : '}';
     std::string deep = nested(open, close, 100000);
-    EXPECT_EQ(load(deep), core::SettingsRecord{});
-    EXPECT_EQ(load(R"({"x":)" + deep + R"(,"language":"en"})"), core::SettingsRecord{});
-    EXPECT_EQ(load(R"({"language":"en","musicVolume":)" + deep + "}"), core::SettingsRecord{});
+    EXPECT_EQ(load(deep), records::SettingsRecord{});
+    EXPECT_EQ(load(R"({"x":)" + deep + R"(,"language":"en"})"), records::SettingsRecord{});
+    EXPECT_EQ(load(R"({"language":"en","musicVolume":)" + deep + "}"), records::SettingsRecord{});
   }
 }
 
@@ -170,11 +170,12 @@ TEST_F(HostileSettingsTest, SoundFieldsSurviveAWideRecordABadNumberAndALoneSurro
   std::string wide = "{";
   for (int i = 0; i < 100000; ++i) wide += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
   wide += R"("sfxVolume":0.2,"language":"en"})";
-  EXPECT_EQ(load(wide), (core::SettingsRecord{0.55, 0.2, "en"}));
+  EXPECT_EQ(load(wide), (records::SettingsRecord{0.55, 0.2, "en"}));
 
-  EXPECT_EQ(load(R"({"musicVolume":1e400,"sfxVolume":0.3,"language":"en"})"), (core::SettingsRecord{0.55, 0.3, "en"}));
-  EXPECT_EQ(load(R"({"name":"\ud800","musicVolume":0.1,"language":"en"})"), (core::SettingsRecord{0.1, 0.5, "en"}));
-  EXPECT_EQ(load("{\"name\":\"\xed\xb0\x80\",\"musicVolume\":0.1}"), (core::SettingsRecord{0.1, 0.5, "fr"}));
+  EXPECT_EQ(load(R"({"musicVolume":1e400,"sfxVolume":0.3,"language":"en"})"),
+            (records::SettingsRecord{0.55, 0.3, "en"}));
+  EXPECT_EQ(load(R"({"name":"\ud800","musicVolume":0.1,"language":"en"})"), (records::SettingsRecord{0.1, 0.5, "en"}));
+  EXPECT_EQ(load("{\"name\":\"\xed\xb0\x80\",\"musicVolume\":0.1}"), (records::SettingsRecord{0.1, 0.5, "fr"}));
 }
 
 TEST_F(HostileSettingsTest, AChangedTextIsReadAgain) {
@@ -182,7 +183,7 @@ TEST_F(HostileSettingsTest, AChangedTextIsReadAgain) {
   EXPECT_EQ(load(R"({"language":"en"})").language, "en");
   EXPECT_EQ(load(R"({"language":"fr"})").language, "fr");
   platform.storage.items.clear();
-  EXPECT_EQ(core::Settings(platform.storage, platform.window).load(), core::SettingsRecord{});
+  EXPECT_EQ(records::Settings(platform.storage, platform.window).load(), records::SettingsRecord{});
 }
 
 }  // namespace

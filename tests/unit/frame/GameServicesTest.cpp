@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "core/RunRandom.hpp"
-#include "core/Settings.hpp"
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
 #include "records/Leaderboard.hpp"
+#include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
@@ -56,7 +56,7 @@ TEST_F(GameServicesTest, TheObjectivesAnimateOnTheGamesClock) {
 TEST_F(GameServicesTest, TheTextsFollowTheLanguageInTheGamesStorage) {
   auto game = makeGame();
   EXPECT_EQ(i18n::currentLanguage(), "fr");
-  core::Settings(givenStorage, platform.window).update({.language = "en"});
+  records::Settings(givenStorage, platform.window).update({.language = "en"});
   EXPECT_EQ(i18n::currentLanguage(), "en");
   EXPECT_TRUE(platform.storage.items.empty());
 }

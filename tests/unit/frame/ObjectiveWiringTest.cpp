@@ -13,12 +13,12 @@
 #include "WiringFixture.hpp"
 #include "audio/RhythmClock.hpp"
 #include "core/RunRandom.hpp"
-#include "core/Settings.hpp"
 #include "enemies/Bestiary.hpp"
 #include "enemies/bosses/SplitterBoss.hpp"
 #include "objectives/AscensionGate.hpp"
 #include "objectives/BossObjective.hpp"
 #include "objectives/FloorModifiers.hpp"
+#include "records/Settings.hpp"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST_F(ObjectiveWiringTest, TheChargedCacheGrantsTheRunARareCache) {
 
 TEST_F(ObjectiveWiringTest, TheBossArrivesWithOneDrawItsBarBannerToastShakeAndEvent) {
   toFloor(3);
-  core::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = "en"});
   std::vector<core::ev::BossSpawned> spawned;
   core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
   BossObjective objective(probe::floor(*game), 3);

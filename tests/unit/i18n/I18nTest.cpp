@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
 #include "i18n/I18n.hpp"
+#include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -22,7 +22,7 @@ class I18nTest : public ::testing::Test {
 TEST_F(I18nTest, LooksUpTheCurrentLanguageThenFrenchThenTheFallback) {
   EXPECT_EQ(i18n::currentLanguage(), "fr");
   EXPECT_EQ(t("ui.floorLabel", {{"floor", 3}}), "Étage 3");
-  core::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = "en"});
   EXPECT_EQ(i18n::currentLanguage(), "en");
   EXPECT_EQ(t("ui.floorLabel", {{"floor", 3}}), "Floor 3");
   EXPECT_EQ(t("ui.onlyFr"), "Seulement");

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "core/Json.hpp"
-#include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
 #include "i18n/I18n.hpp"
 #include "i18n/TextTables.hpp"
+#include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/SourceDir.hpp"
 
@@ -80,7 +80,7 @@ TEST(TextTables, LookupsReadTheGameTables) {
   EXPECT_EQ(t("sector.tower-core"), "Cœur de la Tour");
   EXPECT_EQ(t("archive.sector-tower-heart.title"), "Cœur de la Tour");
 
-  core::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = "en"});
   EXPECT_EQ(t("ui.floorLabel", {{"floor", 7}}), "FLOOR 7");
   EXPECT_EQ(t("upgrade.fireRate.desc"), "Fire rate +15% (cap ×2.5)");
   EXPECT_EQ(t("classUpgrade.tank.armorRare", {}, ""), "Steel Wall");

@@ -11,9 +11,9 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "core/Settings.hpp"
 #include "enemies/Bestiary.hpp"
 #include "objectives/FloorModifiers.hpp"
+#include "records/Settings.hpp"
 #include "support/FakeFloorContext.hpp"
 #include "support/FakePlatform.hpp"
 
@@ -182,7 +182,7 @@ TEST(FloorRuleStatus, TheRuleAsTheHudShowsItInTheCurrentLanguage) {
   EXPECT_EQ(fr.icon, "💰");
   EXPECT_EQ(fr.name, "Ruée d'or");
   EXPECT_EQ(fr.desc, "XP ×1,6 mais spawns +25 %");
-  core::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = "en"});
   const auto en = objectives::floorRuleStatus(*objectives::findFloorModifier("goldrush"));
   EXPECT_EQ(en.name, "Gold Rush");
   EXPECT_EQ(en.desc, "XP ×1.6 but spawns +25%");

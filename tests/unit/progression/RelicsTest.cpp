@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/RunRandom.hpp"
-#include "core/Settings.hpp"
 #include "progression/Relics.hpp"
+#include "records/Settings.hpp"
 #include "unit/progression/ProgressionFixture.hpp"
 
 namespace {
@@ -53,7 +53,7 @@ TEST(Relics, TheDisplayedCopyIsInTheCurrentLanguageAndKeepsTheEffect) {
   const auto fr = progression::displayRelic(progression::RELICS[2]);
   EXPECT_EQ(fr.name, "Cœur incandescent");
   EXPECT_EQ(fr.iconId, "relic.ember-core");
-  core::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = "en"});
   const auto en = progression::displayRelic(progression::RELICS[2]);
   EXPECT_EQ(en.name, "Ember Core");
   EXPECT_EQ(en.desc, "18% chance for an elimination to trigger a fire wave.");

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Settings.hpp"
+#include "records/Settings.hpp"
 #include "unit/progression/ProgressionFixture.hpp"
 
 namespace {
@@ -196,7 +196,7 @@ TEST(UpgradeOffer, TheCardShowsTheClassFlavourOrTheUpgradeNameInTheCurrentLangua
     const auto card = run.system->displayUpgrade(*progression::findUpgrade(c.id));
     EXPECT_EQ(card.name, c.fr);
     if (c.en) {
-      core::Settings(run.platform.storage, run.platform.window).update({.language = "en"});
+      records::Settings(run.platform.storage, run.platform.window).update({.language = "en"});
       EXPECT_EQ(run.system->displayUpgrade(*progression::findUpgrade(c.id)).name, c.en);
       EXPECT_EQ(card.name, c.fr);  // a card keeps the texts it was made with
     }

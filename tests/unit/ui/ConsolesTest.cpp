@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.hpp"
-#include "core/Settings.hpp"
+#include "records/Settings.hpp"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST_F(ConsolesTest, VolumesAreStoredAtEachInputAndTheGamepadStepsByFive) {
   dom().click(byId("options-btn"));
   dom().setValue(byId("music-volume"), "0");
   dom().dispatchInput(byId("music-volume"));
-  EXPECT_EQ(core::Settings(fp().storage, fp().window).load().musicVolume, 0);
+  EXPECT_EQ(records::Settings(fp().storage, fp().window).load().musicVolume, 0);
   EXPECT_EQ(text("music-volume-value"), "0%");
 
   const struct {
@@ -95,7 +95,7 @@ TEST_F(ConsolesTest, ResetNeedsASecondPressInsideTheWindow) {
   EXPECT_EQ(restarts, 1);
   EXPECT_EQ(fp().storage.items.count("zelmor_meta"), 0u);
   EXPECT_EQ(fp().storage.items.count("zelmor_player_name"), 0u);
-  EXPECT_EQ(core::Settings(fp().storage, fp().window).load().language, "en");
+  EXPECT_EQ(records::Settings(fp().storage, fp().window).load().language, "en");
   EXPECT_EQ(text("toast"), "Save reset");
 }
 

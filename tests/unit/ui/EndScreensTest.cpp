@@ -4,8 +4,8 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "core/Settings.hpp"
 #include "records/Leaderboard.hpp"
+#include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -195,9 +195,9 @@ namespace {
 
 // The screens' texts follow the language at their next showing.
 TEST_F(EndScreensTest, TextsFollowTheLanguage) {
-  core::SettingsPatch english;
+  records::SettingsPatch english;
   english.language = "en";
-  core::Settings(platform.storage, platform.window).update(english);
+  records::Settings(platform.storage, platform.window).update(english);
   ui.setFloor(4);
   ui.setCombo(3, 1.26);
   ui.showFloorClear(4);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Settings.hpp"
+#include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -95,21 +95,21 @@ TEST_F(GamepadFocusTest, LeftAndRightStepTheFocusedSliderByFiveSteps) {
   dom().setValue(ui.options.musicVolume, "98");
   ui.moveGamepadFocus("right");
   EXPECT_EQ(dom().value(ui.options.musicVolume), "100");
-  EXPECT_DOUBLE_EQ(core::Settings(platform.storage, platform.window).load().musicVolume,
+  EXPECT_DOUBLE_EQ(records::Settings(platform.storage, platform.window).load().musicVolume,
                    1.0);           // its input listener stored it
   EXPECT_EQ(ui.focus().index, 0);  // the focus stays on the slider
 
   dom().setValue(ui.options.musicVolume, "3");
   ui.moveGamepadFocus("left");
   EXPECT_EQ(dom().value(ui.options.musicVolume), "0");
-  EXPECT_DOUBLE_EQ(core::Settings(platform.storage, platform.window).load().musicVolume, 0.0);
+  EXPECT_DOUBLE_EQ(records::Settings(platform.storage, platform.window).load().musicVolume, 0.0);
 
   ui.moveGamepadFocus("down");  // up and down leave the slider
   EXPECT_EQ(ui.focus().index, 1);
   dom().setValue(ui.options.sfxVolume, "50");
   ui.moveGamepadFocus("left");
   EXPECT_EQ(dom().value(ui.options.sfxVolume), "45");
-  EXPECT_DOUBLE_EQ(core::Settings(platform.storage, platform.window).load().sfxVolume, 0.45);
+  EXPECT_DOUBLE_EQ(records::Settings(platform.storage, platform.window).load().sfxVolume, 0.45);
   ui.moveGamepadFocus("up");
   EXPECT_EQ(ui.focus().index, 0);
 }

@@ -4,9 +4,9 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
-#include "core/Settings.hpp"
 #include "player/Powers.hpp"
 #include "records/Contracts.hpp"
+#include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/HudInset.hpp"

@@ -9,8 +9,8 @@
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "core/Json.hpp"
-#include "core/Settings.hpp"
 #include "i18n/Dict.hpp"
+#include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
 #include "support/ScreenProbe.hpp"
@@ -230,7 +230,7 @@ TEST_F(UIShellTest, ApplyLanguageRewritesTheLabelsInBothLanguages) {
 
   check(false);
   dom().click(ui.options.langEnBtn);
-  EXPECT_EQ(core::Settings(platform.storage, platform.window).load().language, "en");
+  EXPECT_EQ(records::Settings(platform.storage, platform.window).load().language, "en");
   ASSERT_FALSE(platform.window.customEvents.empty());
   EXPECT_EQ(platform.window.customEvents.back().type, "settings:changed");
   check(true);
@@ -259,7 +259,7 @@ TEST_F(UIShellTest, NoLabelShowsAKeyInEitherLanguage) {
     }
   };
   scan("fr");
-  core::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = "en"});
   ui.applyLanguage();
   scan("en");
 }
@@ -271,7 +271,7 @@ TEST_F(UIShellTest, TheInterfaceLookupHasNoFallback) {
   EXPECT_EQ(ui.t("playClass", {{"name", "Rempart"}}), "JOUER");
   EXPECT_EQ(ui.t("combo", {{"combo", 5}, {"bonus", 30}}), "♪ COMBO ×5 · dégâts +30 %");
   EXPECT_EQ(ui.t("noSuchLabel"), "ui.noSuchLabel");
-  core::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = "en"});
   EXPECT_EQ(ui.t("floorLabel", {{"floor", 7}}), "FLOOR 7");
 
   // A label missing from the tables shows its whole key on the page.
@@ -289,7 +289,7 @@ TEST_F(UIShellTest, ArmedResetAndCollapsedJukeboxKeepTheirStateThroughASettingsC
   dom().addClass(ui.jukebox.panel, "collapsed");
   dom().setValue(ui.options.musicVolume, "40");
   dom().dispatchInput(ui.options.musicVolume);
-  EXPECT_DOUBLE_EQ(core::Settings(platform.storage, platform.window).load().musicVolume, 0.4);
+  EXPECT_DOUBLE_EQ(records::Settings(platform.storage, platform.window).load().musicVolume, 0.4);
   EXPECT_EQ(text(ui.options.resetSaveBtn), "CONFIRMER");
   EXPECT_EQ(attr(ui.jukebox.collapseBtn, "aria-label"), "Déployer le jukebox");
 
@@ -300,7 +300,7 @@ TEST_F(UIShellTest, ArmedResetAndCollapsedJukeboxKeepTheirStateThroughASettingsC
   platform.clock.nowMs = 4000;  // the confirmation window has closed
   dom().setValue(ui.options.sfxVolume, "25");
   dom().dispatchInput(ui.options.sfxVolume);
-  EXPECT_DOUBLE_EQ(core::Settings(platform.storage, platform.window).load().sfxVolume, 0.25);
+  EXPECT_DOUBLE_EQ(records::Settings(platform.storage, platform.window).load().sfxVolume, 0.25);
   EXPECT_EQ(text(ui.options.resetSaveBtn), "RESET");
 
   // The choice screen's hint comes back to the second-power text on every settings change.

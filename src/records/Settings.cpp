@@ -1,4 +1,4 @@
-#include "core/Settings.hpp"
+#include "records/Settings.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "platform/Storage.hpp"
 #include "platform/Window.hpp"
 
-namespace core {
+namespace records {
 
 namespace {
 
@@ -22,26 +22,26 @@ double volume(double v, double fallback) {
 
 SettingsRecord Settings::parse(std::string_view text) {
   SettingsRecord rec;
-  auto parsed = js::parseJson(text);
+  auto parsed = core::js::parseJson(text);
   if (!parsed || !parsed->is_object()) return rec;
-  const js::Json& obj = *parsed;
-  auto field = [&](const char* name) -> const js::Json* {
+  const core::js::Json& obj = *parsed;
+  auto field = [&](const char* name) -> const core::js::Json* {
     auto it = obj.find(name);
     return it == obj.end() ? nullptr : &*it;
   };
-  rec.musicVolume = volume(js::toNumber(field("musicVolume")), rec.musicVolume);
-  rec.sfxVolume = volume(js::toNumber(field("sfxVolume")), rec.sfxVolume);
-  const js::Json* lang = field("language");
+  rec.musicVolume = volume(core::js::toNumber(field("musicVolume")), rec.musicVolume);
+  rec.sfxVolume = volume(core::js::toNumber(field("sfxVolume")), rec.sfxVolume);
+  const core::js::Json* lang = field("language");
   rec.language = (lang && lang->is_string() && lang->get_ref<const std::string&>() == "en") ? "en" : "fr";
   return rec;
 }
 
 std::string Settings::toJson(const SettingsRecord& r) {
-  js::Json j = js::Json::object();
+  core::js::Json j = core::js::Json::object();
   j["musicVolume"] = r.musicVolume;
   j["sfxVolume"] = r.sfxVolume;
   j["language"] = r.language;
-  return js::stringify(j);
+  return core::js::stringify(j);
 }
 
 SettingsRecord Settings::load() const {
@@ -77,4 +77,4 @@ bool Settings::resetSave() {
   return storage_.removePrefixed(PREFIX, KEY) == 0;
 }
 
-}  // namespace core
+}  // namespace records

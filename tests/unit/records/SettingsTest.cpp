@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "core/JsSemantics.hpp"
-#include "core/Settings.hpp"
+#include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
 
-using core::Settings;
-using core::SettingsRecord;
+using records::Settings;
+using records::SettingsRecord;
 
 class SettingsTest : public ::testing::Test {
  protected:

@@ -10,7 +10,7 @@ class Storage;
 class Window;
 }  // namespace platform
 
-namespace core {
+namespace records {
 
 struct SettingsRecord {
   double musicVolume = 0.55;
@@ -51,4 +51,4 @@ class Settings {
   platform::Window& window_;
 };
 
-}  // namespace core
+}  // namespace records
