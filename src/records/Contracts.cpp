@@ -13,10 +13,12 @@ DisplayedContract displayContract(const ContractDef& c) {
 
 int contractProgress(const ContractDef& c, const ContractStats& s) {
   int value = 0;
-  if (c.metric == "kills") value = s.kills;
-  else if (c.metric == "eliteKills") value = s.eliteKills;
-  else if (c.metric == "floor") value = s.floor;
-  else if (c.metric == "bossKills") value = s.bossKills;
+  switch (c.metric) {
+    case ContractMetric::Kills: value = s.kills; break;
+    case ContractMetric::EliteKills: value = s.eliteKills; break;
+    case ContractMetric::Floor: value = s.floor; break;
+    case ContractMetric::BossKills: value = s.bossKills; break;
+  }
   return std::min(value, c.target);
 }
 

@@ -64,10 +64,10 @@ std::string GlobalLeaderboard::apiUrl(std::string_view path) const {
   return std::string(path);
 }
 
-void GlobalLeaderboard::top(std::string_view sort, int limit, TopAnswer done) const {
+void GlobalLeaderboard::top(BoardSort sort, int limit, TopAnswer done) const {
   platform::HttpRequest req;
   req.method = "GET";
-  req.url = apiUrl(SCORES_PATH) + "?sort=" + encodeQueryValue(sort) + "&limit=" + std::to_string(limit);
+  req.url = apiUrl(SCORES_PATH) + "?sort=" + encodeQueryValue(boardSortName(sort)) + "&limit=" + std::to_string(limit);
   req.timeoutMs = SCORE_REQUEST_TIMEOUT_MS;
   http_.request(std::move(req), [done = std::move(done)](const platform::HttpResponse& r) {
     if (!done) return;

@@ -43,8 +43,8 @@ class GlobalLeaderboard {
   // The path alone in a browser (the page's own origin); inside the host, after the base.
   std::string apiUrl(std::string_view path) const;
   // Answers once the service replies: its `scores` list, each item read as a stored entry is.
-  void top(std::string_view sort, int limit, TopAnswer done) const;
-  void top(TopAnswer done) const { top("floor", 8, std::move(done)); }
+  void top(BoardSort sort, int limit, TopAnswer done) const;
+  void top(TopAnswer done) const { top(BoardSort::Floor, 8, std::move(done)); }
   // Answers once the service replies: the rank it gave the run. The body is taken now.
   void submit(const RunEntry& entry, RankAnswer done) const;
 

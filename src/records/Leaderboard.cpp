@@ -223,12 +223,14 @@ bool dailyAhead(const RunEntry& a, const RunEntry& b) {
   return a.time < b.time;
 }
 
-int sortValue(const RunEntry& e, std::string_view key) {
-  if (key == "floor") return e.floor;
-  if (key == "kills") return e.kills;
-  if (key == "eliteKills") return e.eliteKills;
-  if (key == "bossKills") return e.bossKills;
-  if (key == "time") return e.time;
+int sortValue(const RunEntry& e, BoardSort sort) {
+  switch (sort) {
+    case BoardSort::Floor: return e.floor;
+    case BoardSort::Kills: return e.kills;
+    case BoardSort::EliteKills: return e.eliteKills;
+    case BoardSort::BossKills: return e.bossKills;
+    case BoardSort::Time: return e.time;
+  }
   return 0;
 }
 
@@ -315,10 +317,10 @@ BoardPlace Leaderboard::add(RunEntry& entry) {
   return {rank, written && static_cast<std::size_t>(rank) <= LEADERBOARD_CAP};
 }
 
-std::vector<RunEntry> Leaderboard::top(int n, std::string_view sortKey) const {
+std::vector<RunEntry> Leaderboard::top(int n, BoardSort sort) const {
   auto board = load();
-  std::stable_sort(board.begin(), board.end(), [sortKey](const RunEntry& a, const RunEntry& b) {
-    int va = sortValue(a, sortKey), vb = sortValue(b, sortKey);
+  std::stable_sort(board.begin(), board.end(), [sort](const RunEntry& a, const RunEntry& b) {
+    int va = sortValue(a, sort), vb = sortValue(b, sort);
     if (va != vb) return va > vb;
     return a.floor > b.floor;
   });

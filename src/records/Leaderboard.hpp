@@ -1,6 +1,7 @@
 #pragma once
 // The local boards, the floor records and the player name. Every call reads the page's
 // storage afresh and every change writes the whole value back.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,28 @@ Json toServiceJson(const RunEntry& entry);
 // A stored record read back; members of another type take their defaults.
 RunEntry runEntryFromJson(const Json& value);
 
+// What the board is ranked by: one member of the entries, the higher first.
+enum class BoardSort : std::uint8_t { Floor, Kills, EliteKills, BossKills, Time };
+
+// The written key: the score service's sort parameter and the leaderboard console's tabs.
+constexpr std::string_view boardSortName(BoardSort sort) {
+  switch (sort) {
+    case BoardSort::Floor: return "floor";
+    case BoardSort::Kills: return "kills";
+    case BoardSort::EliteKills: return "eliteKills";
+    case BoardSort::BossKills: return "bossKills";
+    case BoardSort::Time: return "time";
+  }
+  return "";
+}
+// The sort of that written key, or none.
+constexpr std::optional<BoardSort> boardSortNamed(std::string_view name) {
+  for (BoardSort sort :
+       {BoardSort::Floor, BoardSort::Kills, BoardSort::EliteKills, BoardSort::BossKills, BoardSort::Time})
+    if (boardSortName(sort) == name) return sort;
+  return std::nullopt;
+}
+
 struct Bests {
   int floor = 0;
   int kills = 0;
@@ -82,7 +105,8 @@ class Leaderboard {
   bool save(const std::vector<RunEntry>& entries);
   // Stores a copy, stamping entry.date (unique on the board).
   BoardPlace add(RunEntry& entry);
-  std::vector<RunEntry> top(int n = 5, std::string_view sortKey = "floor") const;
+  // The first n entries by that member, ties by floor, then in stored order.
+  std::vector<RunEntry> top(int n = 5, BoardSort sort = BoardSort::Floor) const;
   RankPosition liveRank(int floor, int kills) const;
 
   FloorRecords floorRecords() const;

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/JsSemantics.hpp"
-#include "core/Json.hpp"
 #include "records/Archives.hpp"
 #include "records/GlobalLeaderboard.hpp"
 #include "records/Leaderboard.hpp"
@@ -162,7 +161,7 @@ void DrawerScreen::renderLeaderboard(Element container, std::optional<double> hi
     renderGlobalLeaderboard(container, highlightDate);
     return;
   }
-  const auto rows = shell().board.top(8, sortKey);
+  const auto rows = shell().board.top(8, records::boardSortNamed(sortKey).value_or(records::BoardSort::Floor));
   const SafeHtml content =
       rows.empty() ? leaderboardStateHtml(t("noRuns"), false) : leaderboardTableHtml(rows, sortKey, highlightDate);
   leaderboardShellHtml(container, sortKey, content);
@@ -175,7 +174,7 @@ void DrawerScreen::renderGlobalLeaderboard(Element container, std::optional<doub
   // Only the latest request of this container counts, and only while its global tab is shown.
   const int request = ++views_[container].globalRequest;
   records::GlobalLeaderboard(shell().http, shell().window)
-      .top("floor", 8, [this, container, highlightDate, request](std::optional<std::vector<records::RunEntry>> rows) {
+      .top([this, container, highlightDate, request](std::optional<std::vector<records::RunEntry>> rows) {
         auto it = views_.find(container);
         if (it == views_.end()) return;
         LeaderboardView& view = it->second;

@@ -63,7 +63,7 @@ void readAndWrite(fakes::FakePlatform& platform, Records& held) {
   MetaProgression& meta = held.meta;
   ArchiveJournal& archives = held.archives;
   if (record == "board") {
-    (void)board.top(5, "kills");
+    (void)board.top(5, records::BoardSort::Kills);
     RankPosition at = board.liveRank(3, 12);
     require(at.rank >= 1 && at.rank <= at.total);
     RunEntry e = run();

@@ -71,7 +71,7 @@ TEST_F(GlobalLeaderboardTest, TopAsksForTheSortAndLimitWithTheTimeOut) {
   EXPECT_EQ((*got)[1].floor, 0);
 
   platform.window.desktopHost = true;
-  scores.top("eliteKills", 3, [](const Rows&) {});
+  scores.top(records::BoardSort::EliteKills, 3, [](const Rows&) {});
   EXPECT_EQ(platform.http.sent[1].url,
             std::string(GlobalLeaderboard::serviceBase()) + "/api/scores?sort=eliteKills&limit=3");
 }

@@ -145,10 +145,35 @@ TEST_F(LeaderboardTest, ATieRanksBehindTheStoredRunWhileTheLiveRankCountedItAhea
 TEST_F(LeaderboardTest, TopSortsByTheKeyThenFloorThenStoredOrder) {
   std::vector<RunEntry> board = {run("a", 2, 50, 1), run("b", 5, 50, 0), run("c", 5, 10, 4), run("d", 2, 50, 4)};
   ASSERT_TRUE(boards.save(board));
-  EXPECT_EQ(names(boards.top(8, "kills")), (std::vector<std::string>{"b", "a", "d", "c"}));
-  EXPECT_EQ(names(boards.top(8, "eliteKills")), (std::vector<std::string>{"c", "d", "a", "b"}));
+  EXPECT_EQ(names(boards.top(8, records::BoardSort::Kills)), (std::vector<std::string>{"b", "a", "d", "c"}));
+  EXPECT_EQ(names(boards.top(8, records::BoardSort::EliteKills)), (std::vector<std::string>{"c", "d", "a", "b"}));
   EXPECT_EQ(names(boards.top(2)), (std::vector<std::string>{"b", "c"}));
   EXPECT_EQ(boards.top().size(), 4u);
+}
+
+TEST(BoardSortTest, EachSortReadsBackFromItsWrittenKey) {
+  using records::BoardSort;
+  const std::pair<BoardSort, std::string_view> cases[] = {{BoardSort::Floor, "floor"},
+                                                          {BoardSort::Kills, "kills"},
+                                                          {BoardSort::EliteKills, "eliteKills"},
+                                                          {BoardSort::BossKills, "bossKills"},
+                                                          {BoardSort::Time, "time"}};
+  for (const auto& [sort, name] : cases) {
+    EXPECT_EQ(records::boardSortName(sort), name);
+    EXPECT_EQ(records::boardSortNamed(name), sort) << name;
+  }
+  EXPECT_EQ(records::boardSortNamed("global"), std::nullopt);  // the console's score-service tab
+  EXPECT_EQ(records::boardSortNamed("Floor"), std::nullopt);
+}
+
+TEST_F(LeaderboardTest, TopByBossKillsAndByTime) {
+  std::vector<RunEntry> board = {run("a", 2, 50, 1), run("b", 5, 50, 0), run("c", 5, 10, 4)};
+  board[0].bossKills = 2;
+  board[2].bossKills = 2;
+  board[1].time = 300;
+  ASSERT_TRUE(boards.save(board));
+  EXPECT_EQ(names(boards.top(8, records::BoardSort::BossKills)), (std::vector<std::string>{"c", "a", "b"}));
+  EXPECT_EQ(names(boards.top(8, records::BoardSort::Time)), (std::vector<std::string>{"b", "c", "a"}));
 }
 
 TEST_F(LeaderboardTest, AFullBoardKeepsItsHundredAndReturnsTheRankBeyond) {
