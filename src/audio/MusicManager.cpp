@@ -14,11 +14,13 @@ namespace {
 bool isKeyM(const platform::DomEvent& e) { return e.code == "KeyM"; }
 
 HeldContext held(const TrackContext& context) {
-  if (const auto* text = std::get_if<std::string_view>(&context)) return std::string(*text);
+  if (const auto* sector = std::get_if<SectorId>(&context)) return HeldSector{std::string(sector->id)};
+  if (const auto* section = std::get_if<MenuSection>(&context)) return *section;
   return *std::get_if<core::BossType>(&context);
 }
 TrackContext viewOf(const HeldContext& context) {
-  if (const auto* text = std::get_if<std::string>(&context)) return std::string_view(*text);
+  if (const auto* sector = std::get_if<HeldSector>(&context)) return SectorId(sector->id);
+  if (const auto* section = std::get_if<MenuSection>(&context)) return *section;
   return *std::get_if<core::BossType>(&context);
 }
 }  // namespace
@@ -34,7 +36,7 @@ MusicManager::MusicManager(platform::Platform& platform) : platform_(platform) {
       const TrackRow& row = list.rows[r];
       const std::size_t i = tracks.size();
       TrackEntry e;
-      e.key = std::string(list.state) + ":" + std::to_string(r);
+      e.key = std::string(musicStateName(list.state)) + ":" + std::to_string(r);
       e.state = list.state;
       e.bpm = row.bpm;
       e.title = row.title;
@@ -116,8 +118,7 @@ void MusicManager::onError(std::size_t index) {
   e.available = false;
   if (currentName && *currentName == e.key) {
     std::optional<HeldContext> ctx = currentContext;
-    std::string state = e.state;
-    play(state, true, ctx ? std::optional<TrackContext>(viewOf(*ctx)) : std::nullopt);
+    play(e.state, true, ctx ? std::optional<TrackContext>(viewOf(*ctx)) : std::nullopt);
   }
 }
 
@@ -125,14 +126,14 @@ void MusicManager::onEnded(std::size_t index) {
   if (jukeboxActive_ && currentName && *currentName == tracks[index].key) jukeboxNext();
 }
 
-void MusicManager::play(std::string_view state, bool rotate, std::optional<TrackContext> context) {
+void MusicManager::play(MusicState state, bool rotate, std::optional<TrackContext> context) {
   auto& media = platform_.media;
   jukeboxActive_ = false;
   jukeboxPaused = true;
   for (auto& t : tracks) media.setLoop(t.audio, true);
 
-  const auto* text = context ? std::get_if<std::string_view>(&*context) : nullptr;
-  if (text && text->empty()) context.reset();
+  const auto* sector = context ? std::get_if<SectorId>(&*context) : nullptr;
+  if (sector && sector->id.empty()) context.reset();
   TrackEntry* cur = current();
   if (currentState && *currentState == state && !rotate &&
       (!context || (cur && cur->context && *cur->context == *context)))
@@ -154,7 +155,7 @@ void MusicManager::play(std::string_view state, bool rotate, std::optional<Track
 
   std::optional<HeldContext> ctxCopy = context ? std::optional<HeldContext>(held(*context)) : std::nullopt;
   if (candidates.empty()) {
-    currentState = std::string(state);
+    currentState = state;
     currentContext = ctxCopy;
     currentName.reset();
     applyTargets();
@@ -171,7 +172,7 @@ void MusicManager::play(std::string_view state, bool rotate, std::optional<Track
   std::size_t at = std::min(pool.size() - 1, static_cast<std::size_t>(std::floor(draw * pool.size())));
   TrackEntry* chosen = pool[at];
 
-  currentState = std::string(state);
+  currentState = state;
   currentContext = ctxCopy;
   if (chosen == cur) {
     applyTargets();

@@ -29,8 +29,12 @@ struct MusicBands {
   std::vector<unsigned char> raw;
 };
 
-// A context kept past the request that gave it.
-using HeldContext = std::variant<std::string, core::BossType>;
+// A context kept past the request that gave it: a sector's id is copied.
+struct HeldSector {
+  std::string id;
+  bool operator==(const HeldSector&) const = default;
+};
+using HeldContext = std::variant<MenuSection, HeldSector, core::BossType>;
 
 class MusicManager {
  public:
@@ -46,8 +50,8 @@ class MusicManager {
   MusicManager(const MusicManager&) = delete;
   MusicManager& operator=(const MusicManager&) = delete;
 
-  // state "menu", "run" or "boss"; context a menu section, a sector id or a boss type.
-  void play(std::string_view state, bool rotate = false, std::optional<TrackContext> context = std::nullopt);
+  // A track of one of the catalogue's lists (Menu, Run or Boss); the context narrows the choice.
+  void play(MusicState state, bool rotate = false, std::optional<TrackContext> context = std::nullopt);
   void setPaused(bool paused);
   void setPlaybackRate(double rate);
   void rampPlaybackRate(double target, double durationMs = 900);
@@ -81,7 +85,7 @@ class MusicManager {
   // State, readable for the game object, the jukebox panel and the tests.
   std::vector<TrackEntry> tracks;  // catalogue order
   std::optional<std::string> currentName;
-  std::optional<std::string> currentState;
+  std::optional<MusicState> currentState;
   std::optional<HeldContext> currentContext;
   bool unlocked = false;
   bool muted = false;

@@ -64,7 +64,7 @@ std::string GameManager::musicJson() const {
   platform::Platform& p = services_;
   core::js::Json j = core::js::Json::object();
   j["current"] = m.currentName.value_or("");
-  j["state"] = m.currentState.value_or("");
+  j["state"] = m.currentState ? std::string(audio::musicStateName(*m.currentState)) : std::string();
   j["unlocked"] = m.unlocked;
   j["muted"] = m.muted;
   j["rate"] = m.rate;

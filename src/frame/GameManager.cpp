@@ -161,12 +161,12 @@ void GameManager::subscribePermanentListeners() {
   });
   core::events.on<core::ev::BossSpawned>([this](const core::ev::BossSpawned& e) {
     // A track of this boss's own, another variant than the one playing where there is one.
-    if (e.boss) music_->play("boss", true, e.boss->bossType);
-    else music_->play("boss", true);
+    if (e.boss) music_->play(audio::MusicState::Boss, true, e.boss->bossType);
+    else music_->play(audio::MusicState::Boss, true);
   });
   core::events.on<core::ev::MenuSection>([this](const core::ev::MenuSection& e) {
     if (state_ != GameState::Menu || music_->jukeboxActive()) return;
-    music_->play("menu", false, e.section);
+    music_->play(audio::MusicState::Menu, false, audio::menuSectionNamed(e.section));
   });
   core::events.on<core::ev::PauseToggle>([this](const core::ev::PauseToggle&) { togglePause(); });
   core::events.on<core::ev::RunAbandon>([this](const core::ev::RunAbandon&) {

@@ -121,8 +121,8 @@ class GameManager {
   void offerRiskChoice();
   void offerRelicChoice();
   void enterLevelUp();
-  // The pick of the risk choice: "climb", "rest" or "scavenge".
-  void pickRisk(std::string_view id);
+  // The pick of the risk choice.
+  void pickRisk(ui::RiskRoute route);
 
   // ---- level-up and relics (GameManagerProgression.cpp) ----
   // A card of that offer; only while it is the open offer and the state is "levelup".

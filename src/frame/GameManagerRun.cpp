@@ -29,14 +29,14 @@ void GameManager::showMenu() {
   ui_->dailyModeDay = dailyMode_ ? dailyDay_ : std::nullopt;
   ui_->showMenu(player::CLASS_DEFS, [this](std::string_view classId, std::string_view name) {
     // The class is chosen; the second power's pick starts the run.
-    music_->play("menu", false, "loadout");
+    music_->play(audio::MusicState::Menu, false, audio::MenuSection::Loadout);
     ui_->showPowerSelect({player::POWER_POOL.begin(), player::POWER_POOL.end()},
                          [this, classId = std::string(classId), name = std::string(name)](std::string_view powerId) {
                            startRun(classId, name, powerId);
                          });
   });
   ui_->setLeague(records::League::summary(board_.load()));
-  music_->play("menu", false, "main");
+  music_->play(audio::MusicState::Menu, false, audio::MenuSection::Main);
 }
 
 void GameManager::startRun(std::string_view classIdIn, std::string_view name, std::string_view powerIdIn) {
@@ -78,7 +78,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
 
   ui_->hideMenu();
   ui_->hidePowerSelect();
-  ui_->setDashMode(run_->player->usesShieldCharge() ? "charge" : "dash");
+  ui_->setDashMode(run_->player->usesShieldCharge() ? ui::DashMode::Charge : ui::DashMode::Dash);
   ui_->setXP(0, run_->xp->requiredXP(), 1, hasFullHealthXpBonus());
   ui_->renderBuffs({});
   ui_->setEquippedPower(run_->power);
@@ -122,7 +122,7 @@ void GameManager::nextFloor() {
   reached.sectorId = std::string(sector.id);
   for (const auto& id : records::archiveIdsFor(reached)) archives_.unlock(id);
   ui_->setAccent(plan.theme.accent);
-  music_->play("run", true, sector.id);
+  music_->play(audio::MusicState::Run, true, audio::SectorId(sector.id));
   music_->rampPlaybackRate(1, 500);
 
   ui_->setFloor(floor, sectorName);
@@ -192,19 +192,19 @@ void GameManager::completeFloor() {
 void GameManager::offerRiskChoice() {
   floor_->state().riskChoiceOpen = true;
   ui_->showRiskChoice(ui::riskChoices(), [this, number = run_->record.number](const ui::RiskChoice& c) {
-    if (run_->record.number == number) pickRisk(c.id);
+    if (run_->record.number == number) pickRisk(ui::riskRouteOf(c.id));
   });
 }
 
-void GameManager::pickRisk(std::string_view id) {
+void GameManager::pickRisk(ui::RiskRoute route) {
   // A pick counts once (the next floor, begun below, closes the choice), and only while the
   // choice is on screen.
   if (state_ != GameState::FloorClear || !floor_->state().riskChoiceOpen) return;
   std::optional<std::string> forced;
-  if (id == "rest") {
+  if (route == ui::RiskRoute::Rest) {
     if (run_->player) run_->player->health.heal(25);
     forced = "frenzy";
-  } else if (id == "scavenge") {
+  } else if (route == ui::RiskRoute::Scavenge) {
     forced = "armored";
     if (run_->xp) run_->xp->gainXP(24);
   }

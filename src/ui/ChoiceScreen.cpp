@@ -48,10 +48,11 @@ std::span<const SelectorBinding<ChoiceElements>> ChoiceElements::selectorBinding
       "stroke-width=\"1.8\" stroke-linejoin=\"bevel\" aria-hidden=\"true\">" paths "</svg>")
 
 RiskIcons riskChoiceIcons(std::string_view id) {
-  if (id == "rest")
+  const RiskRoute route = riskRouteOf(id);
+  if (route == RiskRoute::Rest)
     return {KL_SVG96("<path d=\"M34 14H62L82 34V62L62 82H34L14 62V34Z\"/><path d=\"M48 30V66M30 48H66\"/>"),
             KL_SVG32("<path d=\"M16 3L28 10V22L16 29L4 22V10Z\"/><path d=\"M11 11L18 15L12 18L20 22\"/>")};
-  if (id == "scavenge")
+  if (route == RiskRoute::Scavenge)
     return {KL_SVG96("<path d=\"M18 42H78V80H18Z\"/><path d=\"M22 42L28 22H68L74 42\"/><path d=\"M18 56H78\"/>"
                      "<path d=\"M44 52H52V62H44Z\"/><path d=\"M32 22V28M64 22V28\"/>"),
             KL_SVG32("<path d=\"M6 5H26L23 22L16 28L9 22Z\"/><path d=\"M11 9H21L19 19L16 22L13 19Z\"/>"

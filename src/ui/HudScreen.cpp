@@ -218,8 +218,8 @@ void HudScreen::setPowerCharges(const PowerChargeInfo& info) {
   writes().cls(powerEBtn, "ready", info.eReady);
 }
 
-void HudScreen::setDashMode(std::string_view mode) {
-  if (mode == "charge") {
+void HudScreen::setDashMode(DashMode mode) {
+  if (mode == DashMode::Charge) {
     writes().text(dashBtn, t("charge"));
     writes().cls(dashBtn, "charge", true);
   } else {

@@ -55,7 +55,7 @@ class HudScreen : public HudElements, private ScreenBase {
   void setObjectiveText(std::string_view text);
   void setCombo(int combo, double mult);
   void setPowerCharges(const PowerChargeInfo& info);
-  void setDashMode(std::string_view mode = "dash");
+  void setDashMode(DashMode mode = DashMode::Dash);
   void setDashCooldown(bool onCooldown);
   void setEquippedPower(const player::PowerDef* power);
   void renderBuffs(const std::vector<BuffEntry>& list);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/BuffEntry.hpp"
@@ -46,7 +47,29 @@ struct BossArrivalInfo {
   std::string sector;
 };
 
-// One route of the passage choice between floors: "climb", "rest" or "scavenge".
+// The dash button's two faces: the dash, or the shield charge of a class that charges.
+enum class DashMode : std::uint8_t { Dash, Charge };
+
+// The routes of the passage choice between floors.
+enum class RiskRoute : std::uint8_t { Climb, Rest, Scavenge };
+
+// The route's written id: a choice row's id, the cards' text keys and classes.
+constexpr std::string_view riskRouteName(RiskRoute route) {
+  switch (route) {
+    case RiskRoute::Climb: return "climb";
+    case RiskRoute::Rest: return "rest";
+    case RiskRoute::Scavenge: return "scavenge";
+  }
+  return "";
+}
+// The route of a row's id; an id of no route goes as the climb does (no detour).
+constexpr RiskRoute riskRouteOf(std::string_view id) {
+  if (id == riskRouteName(RiskRoute::Rest)) return RiskRoute::Rest;
+  if (id == riskRouteName(RiskRoute::Scavenge)) return RiskRoute::Scavenge;
+  return RiskRoute::Climb;
+}
+
+// One route of the passage choice, by its id ("climb", "rest" or "scavenge").
 struct RiskChoice {
   std::string id;
   std::string icon;

@@ -132,7 +132,7 @@ class UIManager {
   }
   void setCombo(int combo, double mult) { hud.setCombo(combo, mult); }
   void setDashCooldown(bool onCooldown) { hud.setDashCooldown(onCooldown); }
-  void setDashMode(std::string_view mode = "dash") { hud.setDashMode(mode); }
+  void setDashMode(DashMode mode = DashMode::Dash) { hud.setDashMode(mode); }
   void setPowerCharges(const PowerChargeInfo& info) { hud.setPowerCharges(info); }
   void setEquippedPower(const player::PowerDef* power) { hud.setEquippedPower(power); }
   void renderBuffs(const std::vector<BuffEntry>& list) { hud.renderBuffs(list); }

@@ -200,7 +200,7 @@ struct Access {
   static void completeFloor(GameManager& g) { g.completeFloor(); }
   static void offerRelicChoice(GameManager& g) { g.offerRelicChoice(); }
   static void enterLevelUp(GameManager& g) { g.enterLevelUp(); }
-  static void pickRisk(GameManager& g, std::string_view id) { g.pickRisk(id); }
+  static void pickRisk(GameManager& g, ui::RiskRoute route) { g.pickRisk(route); }
   static void pickUpgrade(GameManager& g, int offer, const progression::UpgradeCard& card) {
     g.pickUpgrade(offer, card);
   }
@@ -244,7 +244,7 @@ inline void beginAscension(GameManager& g) { Access::beginAscension(g); }
 inline void completeFloor(GameManager& g) { Access::completeFloor(g); }
 inline void offerRelicChoice(GameManager& g) { Access::offerRelicChoice(g); }
 inline void enterLevelUp(GameManager& g) { Access::enterLevelUp(g); }
-inline void pickRisk(GameManager& g, std::string_view id) { Access::pickRisk(g, id); }
+inline void pickRisk(GameManager& g, ui::RiskRoute route) { Access::pickRisk(g, route); }
 inline void pickUpgrade(GameManager& g, int offer, const progression::UpgradeCard& card) {
   Access::pickUpgrade(g, offer, card);
 }
@@ -408,9 +408,14 @@ inline std::string musicState(const GameManager& g) {
   std::string text;
   if (const auto& context = Access::music(g)->currentContext) {
     if (const auto* boss = std::get_if<core::BossType>(&*context)) text = core::bossTypeName(*boss);
-    else text = *std::get_if<std::string>(&*context);
+    else if (const auto* sector = std::get_if<audio::HeldSector>(&*context)) text = sector->id;
+    else if (const auto* section = std::get_if<audio::MenuSection>(&*context))
+      text = *section == audio::MenuSection::Main      ? "main"
+             : *section == audio::MenuSection::Loadout ? "loadout"
+                                                       : "archive";
   }
-  return Access::music(g)->currentState.value_or("") + ":" + text;
+  const auto& state = Access::music(g)->currentState;
+  return (state ? std::string(audio::musicStateName(*state)) : std::string()) + ":" + text;
 }
 inline double musicRate(const GameManager& g) { return Access::music(g)->playbackRate(); }
 // Whether the music's current track is heard (its media element playing).

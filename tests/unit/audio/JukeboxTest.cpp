@@ -12,7 +12,7 @@ class JukeboxTest : public MusicTest {
     MusicTest::SetUp();
     music();
     gesture();
-    music().play("menu", false, "main");
+    music().play(audio::MusicState::Menu, false, audio::MenuSection::Main);
     settle();
   }
   fakes::FakeMedia::Element& at(int index) { return element(music().jukeboxNames[index]); }
@@ -24,6 +24,11 @@ TEST_F(JukeboxTest, ListsEveryTrackInCatalogueOrder) {
   EXPECT_EQ(list[0].title, "THE LAST SIGNAL");
   EXPECT_EQ(list[8].title, "ASCENSION II");
   EXPECT_EQ(list[8].tag, "ÉTAGE");
+  EXPECT_EQ(list[0].tag, "MENU");
+  EXPECT_EQ(list[9].tag, "BOSS");
+  // every floor track is filed under one spelling, the one the panel's floor label shows
+  for (int i = 3; i <= 8; ++i)
+    EXPECT_EQ(list[static_cast<std::size_t>(i)].tag, "ÉTAGE") << list[static_cast<std::size_t>(i)].title;
   EXPECT_EQ(list[16].title, "TITAN FORGE");
   EXPECT_EQ(list[16].index, 16);
   EXPECT_EQ(list[16].bpm, 140);
@@ -67,7 +72,7 @@ TEST_F(JukeboxTest, NavigationWrapsAndPreviousRewindsAfterThreeSeconds) {
     EXPECT_EQ(at(m.jukeboxIndex).currentTime, s.after) << op;
     EXPECT_TRUE(m.jukeboxActive());
     EXPECT_FALSE(m.jukeboxPaused);
-    EXPECT_EQ(*m.currentState, "jukebox");
+    EXPECT_EQ(*m.currentState, audio::MusicState::Jukebox);
   }
   m.selectJukeboxTrack(-1);
   EXPECT_EQ(m.jukeboxIndex, 16);
@@ -147,7 +152,7 @@ TEST_F(JukeboxTest, AFailedTrackStaysSilentAndAFailureWhileItPlaysEndsTheJukebox
   settle();
   fp.media.fireError(media("run:3"));
   EXPECT_FALSE(m.jukeboxActive());
-  EXPECT_EQ(*m.currentState, "run");
+  EXPECT_EQ(*m.currentState, audio::MusicState::Run);
   EXPECT_EQ(m.jukeboxIndex, 6);  // the panel goes on showing it
   EXPECT_TRUE(at(0).loop);       // looping again for every track
 }
@@ -160,7 +165,7 @@ TEST_F(JukeboxTest, AnyTrackRequestEndsItAndTheRateComesBackToOne) {
   EXPECT_EQ(m.rate, 1);
   EXPECT_EQ(at(3).rate, 1);
   m.toggleJukebox();  // paused on "NEON RECOVERY"
-  m.play("menu", false, "loadout");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Loadout);
   EXPECT_FALSE(m.jukeboxActive());
   EXPECT_TRUE(m.jukeboxPaused);
   EXPECT_EQ(*m.currentName, "menu:1");

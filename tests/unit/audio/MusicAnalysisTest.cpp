@@ -13,7 +13,7 @@ class AnalysisTest : public MusicTest {
   audio::TrackEntry& playing(double position) {
     auto& m = music();
     gesture();
-    m.play("menu", false, "main");
+    m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
     element("menu:0").currentTime = position;
     return *m.track("menu:0");
   }
@@ -49,7 +49,7 @@ TEST_F(AnalysisTest, EachTrackIsLedThroughItsOwnAnalyserTheFirstTimeItPlays) {
   fp.audio.unroutable.push_back(media("boss:3"));
   gesture();
   EXPECT_EQ(fp.audio.countNodes("analyser"), 0u);  // nothing plays yet
-  m.play("menu", false, "main");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
   EXPECT_EQ(fp.audio.countNodes("analyser"), 1u);
   auto a = m.track("menu:0")->analyser;
   ASSERT_NE(a, 0);
@@ -77,7 +77,7 @@ TEST_F(AnalysisTest, EachTrackIsLedThroughItsOwnAnalyserTheFirstTimeItPlays) {
   EXPECT_FALSE(element("boss:3").paused);
   EXPECT_EQ(m.track("boss:3")->analyser, 0);
   // a track heard again keeps its analyser, and the graph is built once
-  m.play("menu", false, "main");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
   gesture();
   EXPECT_EQ(m.track("menu:0")->analyser, a);
   EXPECT_EQ(fp.audio.countNodes("analyser"), 1u);

@@ -1,4 +1,7 @@
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "MusicTestSupport.hpp"
 #include "platform/PageEvents.hpp"
@@ -26,8 +29,11 @@ TEST_F(MusicTest, BuildsEveryCatalogueRowAsALoopingSilentElement) {
 }
 
 TEST_F(MusicTest, ChoosesByStateAndContextWithOneDrawPerChange) {
+  using audio::MenuSection;
+  using audio::MusicState;
+  using audio::SectorId;
   struct Step {
-    const char* state;
+    MusicState state;
     bool rotate;
     std::optional<audio::TrackContext> context;
     double draw;
@@ -35,35 +41,54 @@ TEST_F(MusicTest, ChoosesByStateAndContextWithOneDrawPerChange) {
     int draws;  // draws made by this request
   };
   const Step steps[] = {
-      {"menu", false, "main", 0.9, "menu:0", 1},
-      {"menu", false, "main", 0.9, "menu:0", 0},  // nothing changes, nothing drawn
-      {"menu", false, std::nullopt, 0.9, "menu:0", 0},
-      {"menu", false, "loadout", 0.0, "menu:1", 1},
-      {"run", true, "recovery-basement", 0.7, "run:0", 1},
-      {"run", true, "recovery-basement", 0.7, "run:0", 1},  // one candidate, drawn again, goes on
-      {"boss", true, core::BossType::Eye, 0.2, "boss:1", 1},
-      {"boss", true, "SniperBoss", 0.2, "boss:7", 1},  // a text names no boss: the forge
-      {"run", true, "recovery-basement", 0.2, "run:0", 1},
-      {"run", true, "tower-core", 0.0, "run:4", 1},
-      {"run", true, "tower-core", 0.0, "run:5", 1},  // rotate leaves the current one out
-      {"run", true, "tower-core", 0.0, "run:4", 1},
-      {"run", true, "command-center", 0.99, "run:3", 1},
+      {MusicState::Menu, false, MenuSection::Main, 0.9, "menu:0", 1},
+      {MusicState::Menu, false, MenuSection::Main, 0.9, "menu:0", 0},  // nothing changes, nothing drawn
+      {MusicState::Menu, false, std::nullopt, 0.9, "menu:0", 0},
+      {MusicState::Menu, false, MenuSection::Loadout, 0.0, "menu:1", 1},
+      {MusicState::Run, true, SectorId("recovery-basement"), 0.7, "run:0", 1},
+      {MusicState::Run, true, SectorId("recovery-basement"), 0.7, "run:0", 1},  // one candidate, drawn again, goes on
+      {MusicState::Boss, true, core::BossType::Eye, 0.2, "boss:1", 1},
+      {MusicState::Boss, true, SectorId("command-center"), 0.2, "boss:7", 1},  // a sector names no boss: the forge
+      {MusicState::Run, true, SectorId("recovery-basement"), 0.2, "run:0", 1},
+      {MusicState::Run, true, SectorId("tower-core"), 0.0, "run:4", 1},
+      {MusicState::Run, true, SectorId("tower-core"), 0.0, "run:5", 1},  // rotate leaves the current one out
+      {MusicState::Run, true, SectorId("tower-core"), 0.0, "run:4", 1},
+      {MusicState::Run, true, SectorId("command-center"), 0.99, "run:3", 1},
   };
   auto& m = music();
   for (const auto& s : steps) {
     nextDraw = s.draw;
     std::size_t before = draws.size();
     m.play(s.state, s.rotate, s.context);
-    EXPECT_EQ(m.currentName.value_or(""), s.expected) << s.state << " " << s.expected;
-    EXPECT_EQ(static_cast<int>(draws.size() - before), s.draws) << s.state << " " << s.expected;
-    EXPECT_EQ(m.currentState.value_or(""), s.state);
+    const std::string_view state = audio::musicStateName(s.state);
+    EXPECT_EQ(m.currentName.value_or(""), s.expected) << state << " " << s.expected;
+    EXPECT_EQ(static_cast<int>(draws.size() - before), s.draws) << state << " " << s.expected;
+    EXPECT_EQ(m.currentState, s.state) << state << " " << s.expected;
   }
+}
+
+// A text is no context: a boss's name cannot stand for a sector, nor a sector for a section.
+static_assert(!std::is_constructible_v<audio::TrackContext, const char*>);
+static_assert(!std::is_constructible_v<audio::TrackContext, std::string_view>);
+static_assert(!std::is_convertible_v<std::string_view, audio::SectorId>);
+static_assert(std::is_constructible_v<audio::TrackContext, audio::SectorId>);
+
+TEST_F(MusicTest, TheContextsOfTheCatalogueAreTheirOwnKinds) {
+  auto& m = music();
+  EXPECT_EQ(m.track("menu:2")->context, audio::TrackContext(audio::MenuSection::Archive));
+  EXPECT_EQ(m.track("run:2")->context, audio::TrackContext(audio::SectorId("contaminated-greenhouse")));
+  EXPECT_EQ(m.track("boss:6")->context, audio::TrackContext(core::BossType::Anchor));
+  // the sector's track is kept as its sector, whatever the request's text lived in
+  std::string sector = "command-center";
+  m.play(audio::MusicState::Run, true, audio::SectorId(sector));
+  sector = "tower-core";
+  EXPECT_EQ(m.currentContext, audio::HeldContext(audio::HeldSector{"command-center"}));
 }
 
 TEST_F(MusicTest, TheBossTrackFallsBackToTheForgeThenToAnyRemainingBossTrack) {
   auto& m = music();
   fp.media.fireError(media("boss:2"));
-  m.play("boss", true, core::BossType::Hive);
+  m.play(audio::MusicState::Boss, true, core::BossType::Hive);
   EXPECT_EQ(*m.currentName, "boss:7");
   // The forge fails while it plays: another boss track is chosen at once, by a draw.
   nextDraw = 0.0;
@@ -73,7 +98,7 @@ TEST_F(MusicTest, TheBossTrackFallsBackToTheForgeThenToAnyRemainingBossTrack) {
   EXPECT_EQ(*m.currentName, "boss:0");
   EXPECT_EQ(m.track("boss:7")->available, false);
   // A failed track is never a candidate again.
-  m.play("boss", true, core::BossType::Hive);
+  m.play(audio::MusicState::Boss, true, core::BossType::Hive);
   EXPECT_NE(*m.currentName, "boss:2");
   EXPECT_NE(*m.currentName, "boss:7");
 }
@@ -81,22 +106,22 @@ TEST_F(MusicTest, TheBossTrackFallsBackToTheForgeThenToAnyRemainingBossTrack) {
 TEST_F(MusicTest, AStateWhoseTracksAllFailedGivesSilenceAnd128Bpm) {
   auto& m = music();
   gesture();
-  m.play("menu", false, "main");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
   for (const char* k : {"menu:0", "menu:1", "menu:2"}) fp.media.fireError(media(k));
   EXPECT_FALSE(m.currentName.has_value());
-  EXPECT_EQ(*m.currentState, "menu");
+  EXPECT_EQ(*m.currentState, audio::MusicState::Menu);
   EXPECT_EQ(m.bpm(), 128);
   EXPECT_EQ(m.trackTime(12.5), 12.5);
   std::size_t before = draws.size();
-  m.play("menu", true, "archive");
+  m.play(audio::MusicState::Menu, true, audio::MenuSection::Archive);
   EXPECT_FALSE(m.currentName.has_value());
   EXPECT_EQ(draws.size(), before);  // no candidate, no draw
 }
 
 TEST_F(MusicTest, NothingSoundsBeforeAGestureAndTheFirstOneStartsTheLastChoice) {
   auto& m = music();
-  m.play("menu", false, "main");
-  m.play("menu", false, "loadout");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Loadout);
   EXPECT_EQ(m.bpm(), 112);  // the choice is recorded
   fp.timers.advance(1000);
   for (const auto& [id, e] : fp.media.elements) EXPECT_EQ(e.playRequests, 0);
@@ -120,7 +145,7 @@ TEST_F(MusicTest, NothingSoundsBeforeAGestureAndTheFirstOneStartsTheLastChoice) 
 TEST_F(MusicTest, InsideTheDesktopHostTheGraphIsBuiltOnceTheMenuIsShownAndWaitsForTheGesture) {
   fp.window.desktopHost = true;
   auto& m = music();
-  m.play("menu", false, "main");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
   fp.timers.advance(1000);
   EXPECT_EQ(fp.audio.contexts.size(), 0u);
   fp.window.fire(platform::DomEvent{.type = std::string(platform::HOST_SHOWN_EVENT)});
@@ -141,7 +166,7 @@ TEST_F(MusicTest, InsideTheDesktopHostTheGraphIsBuiltOnceTheMenuIsShownAndWaitsF
 TEST_F(MusicTest, FadesInAtThreeHundredthsPerTickAndCrossfadesTheOutgoingTrack) {
   auto& m = music();
   gesture();
-  m.play("menu", false, "main");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
   fp.timers.advance(50);
   EXPECT_NEAR(element("menu:0").volume, 0.03, 1e-9);
   fp.timers.advance(50 * 17);
@@ -151,7 +176,7 @@ TEST_F(MusicTest, FadesInAtThreeHundredthsPerTickAndCrossfadesTheOutgoingTrack) 
   fp.timers.advance(50);
   EXPECT_EQ(fp.timers.pendingTimers(), 0u);  // a settled fader stops
 
-  m.play("menu", false, "archive");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Archive);
   fp.timers.advance(500);
   EXPECT_NEAR(element("menu:0").volume, 0.25, 1e-9);
   EXPECT_NEAR(element("menu:2").volume, 0.30, 1e-9);
@@ -160,7 +185,7 @@ TEST_F(MusicTest, FadesInAtThreeHundredthsPerTickAndCrossfadesTheOutgoingTrack) 
   EXPECT_EQ(element("menu:2").volume, 0.55);
   // Called back, it resumes from where it paused.
   element("menu:0").currentTime = 42;
-  m.play("menu", false, "main");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
   settle();
   EXPECT_FALSE(element("menu:0").paused);
   EXPECT_EQ(element("menu:0").currentTime, 42);
@@ -171,9 +196,9 @@ TEST_F(MusicTest, ACoarsePointerCutsTheOutgoingTrackAndKeepsTheRateAtOne) {
   auto& m = music();
   EXPECT_TRUE(m.exclusivePlayback);
   gesture();
-  m.play("menu", false, "main");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
   settle();
-  m.play("menu", false, "archive");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Archive);
   EXPECT_TRUE(element("menu:0").paused);
   EXPECT_EQ(element("menu:0").volume, 0);
   m.rampPlaybackRate(0.55, 900);
@@ -184,7 +209,7 @@ TEST_F(MusicTest, ACoarsePointerCutsTheOutgoingTrackAndKeepsTheRateAtOne) {
 TEST_F(MusicTest, TheRateRampGoesNinetyFivePercentOfTheWayInItsDurationAndStops) {
   auto& m = music();
   gesture();
-  m.play("run", true, "recovery-basement");
+  m.play(audio::MusicState::Run, true, audio::SectorId("recovery-basement"));
   m.rampPlaybackRate(0.6, 600);
   fp.timers.advance(600);
   EXPECT_NEAR(m.rate, 1 - 0.4 * 0.95, 0.01);
@@ -196,7 +221,7 @@ TEST_F(MusicTest, TheRateRampGoesNinetyFivePercentOfTheWayInItsDurationAndStops)
   m.rampPlaybackRate(1.25, 300);
   fp.timers.advance(120);
   double mid = m.rate;
-  m.play("boss", true, core::BossType::Colossus);
+  m.play(audio::MusicState::Boss, true, core::BossType::Colossus);
   EXPECT_EQ(element("boss:0").rate, mid);
   fp.timers.advance(2000);
   EXPECT_EQ(element("boss:0").rate, 1.25);
@@ -208,7 +233,7 @@ TEST_F(MusicTest, TheRateRampGoesNinetyFivePercentOfTheWayInItsDurationAndStops)
 
 TEST_F(MusicTest, PauseStopsAtOnceAndResumesOnlyWhenUnlockedAndUnmuted) {
   auto& m = music();
-  m.play("run", true, "recovery-basement");
+  m.play(audio::MusicState::Run, true, audio::SectorId("recovery-basement"));
   m.setPaused(false);
   EXPECT_EQ(element("run:0").playRequests, 0);  // still locked
   gesture();
@@ -223,7 +248,7 @@ TEST_F(MusicTest, PauseStopsAtOnceAndResumesOnlyWhenUnlockedAndUnmuted) {
 TEST_F(MusicTest, TheMKeyMutesExceptWhileTypingInATextField) {
   auto& m = music();
   gesture();
-  m.play("menu", false, "main");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
   settle();
   platform::DomEvent typing{.type = "keydown", .code = "KeyM", .key = "m", .textEntry = true};
   fp.window.fire(typing);
@@ -242,7 +267,7 @@ TEST_F(MusicTest, TheMKeyMutesExceptWhileTypingInATextField) {
 TEST_F(MusicTest, FollowsTheMusicVolumeSetting) {
   auto& m = music();
   gesture();
-  m.play("menu", false, "main");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
   records::Settings(fp.storage, fp.window).update({.musicVolume = 0.2});
   EXPECT_EQ(m.volume, 0.2);
   settle();
@@ -256,7 +281,7 @@ TEST_F(MusicTest, ARefusedStartIsRetriedAtTheNextApplicationAndNeverDoubled) {
   auto& m = music();
   fp.media.deferPlays = true;
   gesture();
-  m.play("menu", false, "main");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
   m.applyTargets();
   EXPECT_EQ(element("menu:0").playRequests, 1);  // one outstanding request
   fp.media.settle(false);
@@ -271,7 +296,7 @@ TEST_F(MusicTest, AGestureResumesASuspendedContextThenAppliesTheTargets) {
   fp.audio.initialState = "suspended";
   fp.audio.resumeSucceeds = false;
   auto& m = music();
-  m.play("menu", false, "main");
+  m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
   gesture();
   EXPECT_TRUE(m.unlocked);
   EXPECT_GE(fp.audio.resumeRequests, 1);

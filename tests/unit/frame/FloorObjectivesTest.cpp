@@ -72,7 +72,7 @@ class FloorObjectivesTest : public ::testing::Test {
     return ref;
   }
   // Completes the floor and takes a route of the passage choice.
-  void pass(std::string_view route) {
+  void pass(ui::RiskRoute route) {
     probe::completeFloor(*game);
     platform.timers.advance(2600);
     probe::pickRisk(*game, route);
@@ -102,7 +102,7 @@ TEST_F(FloorObjectivesTest, TheFloorToastNamesTheObjectiveThenTheRule) {
   EXPECT_FALSE(toastVisible());
 
   // "rest" forces the frenzy onto floor 2: the rule's text, its picture, 3.8 s
-  pass("rest");
+  pass(ui::RiskRoute::Rest);
   ASSERT_EQ(probe::run(*game).floor, 2);
   EXPECT_EQ(probe::objective(*game)->kindId(), "zone");
   ASSERT_TRUE(probe::floorRuleStatus(*game));
@@ -120,7 +120,7 @@ TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
   while (probe::run(*game).floor < 2) probe::nextFloor(*game);
   std::vector<std::string> sites;
   core::setDrawObserver([&](const char* site) { sites.emplace_back(site); });
-  pass("scavenge");
+  pass(ui::RiskRoute::Scavenge);
   ASSERT_EQ(probe::run(*game).floor, 3);
   EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("rollFloorModifier")), 0);
   EXPECT_EQ(probe::floorState(*game).floorModifier, "armored");

@@ -40,7 +40,7 @@ class LevelUpHandOver : public ::testing::Test {
   void climb() {
     probe::completeFloor(*game);
     platform.timers.advance(2600);
-    probe::pickRisk(*game, "climb");
+    probe::pickRisk(*game, ui::RiskRoute::Climb);
   }
 
   fakes::FakePlatform platform;

@@ -145,19 +145,19 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
          core::events.emit(e);
        },
        [](GameManager& g) {
-         EXPECT_EQ(probe::music(g)->currentState, "boss");
+         EXPECT_EQ(probe::music(g)->currentState, audio::MusicState::Boss);
          EXPECT_EQ(probe::music(g)->currentContext, audio::HeldContext(core::BossType::Eye));
        }},
       {"menu:section (running)", nullptr, [] { core::events.emit(ev::MenuSection{"archive"}); },
        [](GameManager& g) {
-         EXPECT_EQ(probe::music(g)->currentState, "run");
-         EXPECT_EQ(probe::music(g)->currentContext, audio::HeldContext("recovery-basement"));
+         EXPECT_EQ(probe::music(g)->currentState, audio::MusicState::Run);
+         EXPECT_EQ(probe::music(g)->currentContext, audio::HeldContext(audio::HeldSector{"recovery-basement"}));
        }},
       {"menu:section (menu)", [](GameManager& g) { probe::showMenu(g); },
        [] { core::events.emit(ev::MenuSection{"archive"}); },
        [](GameManager& g) {
-         EXPECT_EQ(probe::music(g)->currentState, "menu");
-         EXPECT_EQ(probe::music(g)->currentContext, audio::HeldContext("archive"));
+         EXPECT_EQ(probe::music(g)->currentState, audio::MusicState::Menu);
+         EXPECT_EQ(probe::music(g)->currentContext, audio::HeldContext(audio::MenuSection::Archive));
        }},
       {"pause:toggle", nullptr, [] { core::events.emit<ev::PauseToggle>(); },
        [this](GameManager& g) {

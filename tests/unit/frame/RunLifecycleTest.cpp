@@ -50,7 +50,7 @@ TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedU
   EXPECT_EQ(probe::state(*game), GameState::FloorClear);
   platform.timers.advance(2600);
   platform.random.values = {0.99};  // the climb forces nothing, and this roll draws no rule
-  probe::pickRisk(*game, "climb");
+  probe::pickRisk(*game, ui::RiskRoute::Climb);
   EXPECT_EQ(probe::run(*game).floor, 2);
   EXPECT_EQ(h.hp, 63);
   EXPECT_FALSE(probe::floorState(*game).floorModifier);
@@ -58,7 +58,7 @@ TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedU
   h.hp = 90;
   probe::completeFloor(*game);
   platform.timers.advance(2600);
-  probe::pickRisk(*game, "rest");  // 90 + 25 capped at 100, and the next floor heals nothing more
+  probe::pickRisk(*game, ui::RiskRoute::Rest);  // 90 + 25 capped at 100, and the next floor heals nothing more
   EXPECT_EQ(probe::run(*game).floor, 3);
   EXPECT_EQ(h.hp, 100);
   EXPECT_EQ(probe::floorState(*game).floorModifier, "frenzy");
@@ -72,7 +72,7 @@ TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer)
       [&](const core::ev::FloorCleared& e) { cleared.push_back(e.floor * 10 + e.boss); });
   probe::completeFloor(*game);
   platform.timers.advance(2599);
-  probe::pickRisk(*game, "climb");  // a pick outside the choice does nothing
+  probe::pickRisk(*game, ui::RiskRoute::Climb);  // a pick outside the choice does nothing
   EXPECT_EQ(probe::run(*game).floor, 1);
   probe::state(*game) = GameState::GameOver;
   platform.timers.advance(10);
@@ -103,7 +103,7 @@ TEST_F(RunLifecycleTest, TheFloorClearTimerOfAnAbandonedRunNeverActsOnTheNext) {
   EXPECT_EQ(probe::state(*game), GameState::FloorClear);
   platform.timers.advance(900);
   EXPECT_TRUE(probe::floorState(*game).riskChoiceOpen);
-  probe::pickRisk(*game, "climb");
+  probe::pickRisk(*game, ui::RiskRoute::Climb);
   EXPECT_EQ(probe::run(*game).floor, 2);
 }
 

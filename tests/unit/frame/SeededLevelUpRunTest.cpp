@@ -70,7 +70,7 @@ Played playDailyRun(int floors, int secondsPerFloor) {
       EXPECT_FALSE(relics.empty()) << "no relic offered after the boss floor " << probe::run(game).floor;
       if (!relics.empty()) platform.dom.click(relics.front());
     } else {
-      probe::pickRisk(game, "climb");
+      probe::pickRisk(game, ui::RiskRoute::Climb);
     }
     out.floors = probe::run(game).floor;
   }

@@ -84,7 +84,7 @@ std::string playFloorsOneToSix() {
       const auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(game).get());
       log << "  cleared " << probe::run(game).floor << " at " << f << " caches "
           << probe::upgrades(game).extractionRareCaches << " secured " << (gate && gate->secured) << '\n';
-      probe::pickRisk(game, "climb");
+      probe::pickRisk(game, ui::RiskRoute::Climb);
     }
     if (probe::state(game) == frame::GameState::FloorClear && probe::floorState(game).relicChoiceOpen) {
       log << "  cleared " << probe::run(game).floor << " at " << f << " caches "

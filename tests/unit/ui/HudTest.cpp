@@ -116,10 +116,10 @@ TEST_F(HudTest, FloorLabelContractAndDash) {
   for (Element e : dom().descendants(ui.hud.contractLabel))
     if (el(e).tag != "#text") EXPECT_EQ(el(e).tag, "span");
 
-  ui.setDashMode("charge");
+  ui.setDashMode(ui::DashMode::Charge);
   EXPECT_EQ(el(ui.hud.dashBtn).text, "CHARGE");
   EXPECT_TRUE(has(ui.hud.dashBtn, "charge"));
-  ui.setDashMode("dash");
+  ui.setDashMode(ui::DashMode::Dash);
   EXPECT_EQ(dom().allText(ui.hud.dashBtn), "DASH-2 XP");
   EXPECT_FALSE(has(ui.hud.dashBtn, "charge"));
   ui.setDashCooldown(true);
