@@ -16,7 +16,7 @@ namespace platform {
 Canvas2D::Canvas2D(CanvasBackend& backend, int id, int width, int height)
     : backend_(backend), buf_(backend.buffer()), id_(id), width_(width), height_(height) {}
 
-Canvas2D::~Canvas2D() { backend_.release(id_); }
+Canvas2D::~Canvas2D() { backend_.drop(id_); }
 
 void Canvas2D::retarget() {
   buf_.target = id_;
@@ -332,5 +332,18 @@ void Canvas2D::drawImage(const Canvas2D& src, double sx, double sy, double sw, d
 }
 
 void Canvas2D::flush() { backend_.flush(); }
+
+void CanvasBackend::flush() {
+  replay();
+  // the ids stay taken until here: a canvas made during the frame got one of its own
+  const std::vector<int> dropped = std::move(dropped_);
+  dropped_.clear();
+  for (const int id : dropped) release(id);
+}
+
+void CanvasBackend::drop(int canvasId) {
+  if (buffer_.empty()) release(canvasId);
+  else dropped_.push_back(canvasId);
+}
 
 }  // namespace platform

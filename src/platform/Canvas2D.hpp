@@ -406,14 +406,25 @@ class CanvasBackend {
   virtual std::unique_ptr<Canvas2D> createOffscreen(int width, int height) = 0;
   CommandBuffer& buffer() { return buffer_; }
   const CommandBuffer& buffer() const { return buffer_; }
-  // Replays the buffer on the real canvases and empties it.
-  virtual void flush() = 0;
+  // Replays the buffer on the real canvases and empties it; then the page drops the canvases
+  // that went away meanwhile.
+  void flush();
   virtual double measureText(int canvasId, std::string_view font, std::string_view text) = 0;
-  // Called when a canvas object goes away so the page can drop it.
+  // Called when a canvas object goes away. The frame recorded so far may still paint it or copy
+  // it, and the page replays it only at the flush: the page drops the canvas after that, so that
+  // the replay never names a canvas the page has let go, nor meets its id already given to a
+  // canvas made since. With nothing recorded it is dropped at once.
+  void drop(int canvasId);
+
+ protected:
+  virtual void replay() = 0;
+  // The page drops the canvas; no call recorded from now on names it.
   virtual void release(int canvasId) = 0;
 
  private:
   CommandBuffer buffer_;
+  // Canvases gone while the frame held calls: dropped after its replay.
+  std::vector<int> dropped_;
 };
 
 }  // namespace platform

@@ -53,6 +53,25 @@ test('drawing calls replay from the command buffer onto the real canvas', async 
   await context.close();
 });
 
+test('a canvas let go during a frame is painted and copied by that frame, and its id goes to no canvas before it', async () => {
+  const { page, context, errors } = await openPage(suite.chrome.browser);
+  await page.goto(suite.server.url + '__test/probe.html');
+  await page.waitForFunction(() => window.probeReady, null, { timeout: 15000 });
+  const result = await page.evaluate(() => {
+    window.probe._probe_release_mid_frame();
+    const ctx = document.getElementById('game').getContext('2d');
+    const at = (x, y) => Array.from(ctx.getImageData(x, y, 1, 1).data);
+    return { red: at(25, 50), green: at(75, 50), blue: at(125, 25), unpainted: at(125, 75) };
+  });
+  assert.deepEqual(result.red, [255, 0, 0, 255]);
+  assert.deepEqual(result.green, [0, 255, 0, 255]);
+  assert.deepEqual(result.blue, [0, 0, 255, 255]);
+  // the half of the new canvas that it never painted copies as clear
+  assert.deepEqual(result.unpainted, [0, 0, 0, 255]);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('storage and HTTP reach the page through the platform layer', async () => {
   const { page, context } = await openPage(suite.chrome.browser);
   await page.goto(suite.server.url + '__test/probe.html');

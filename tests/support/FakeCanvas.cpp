@@ -1,6 +1,7 @@
 #include "support/FakeCanvas.hpp"
 
 #include <cstdlib>
+#include <string>
 
 namespace fakes {
 
@@ -58,14 +59,47 @@ std::vector<CanvasCall> decode(const platform::CommandBuffer& buffer) {
 }
 
 FakeCanvasBackend::FakeCanvasBackend(int width, int height)
-    : main_(std::make_unique<platform::Canvas2D>(*this, 0, width, height)) {}
+    : slots_(1, Slot{true, 0, 0}), main_(std::make_unique<platform::Canvas2D>(*this, 0, width, height)) {}
 
 std::unique_ptr<platform::Canvas2D> FakeCanvasBackend::createOffscreen(int width, int height) {
   ++offscreenCount;
-  return std::make_unique<platform::Canvas2D>(*this, nextId_++, width, height);
+  std::size_t id = 1;
+  while (id < slots_.size() && slots_[id].live) ++id;
+  if (id == slots_.size()) slots_.emplace_back();
+  slots_[id] = Slot{true, buffer().frame(), buffer().size()};
+  return std::make_unique<platform::Canvas2D>(*this, static_cast<int>(id), width, height);
 }
 
-void FakeCanvasBackend::flush() {
+void FakeCanvasBackend::release(int canvasId) {
+  released.push_back(canvasId);
+  if (canvasId >= 0 && static_cast<std::size_t>(canvasId) < slots_.size())
+    slots_[static_cast<std::size_t>(canvasId)].live = false;
+}
+
+void FakeCanvasBackend::checkNamedCanvases() {
+  const auto& d = buffer().data();
+  auto check = [&](std::size_t at, CanvasOp op, double number) {
+    const auto id = static_cast<std::size_t>(number);
+    const bool live = id < slots_.size() && slots_[id].live;
+    const bool before = live && slots_[id].frame == buffer().frame() && at < slots_[id].at;
+    if (!live || before)
+      replayFaults.push_back(std::string(platform::canvasOpName(op)) + " on " + std::to_string(id) +
+                             (live ? ": made after" : ": released"));
+  };
+  std::size_t i = 0;
+  while (i < d.size()) {
+    const std::size_t at = i;
+    const auto op = static_cast<CanvasOp>(static_cast<int>(d[i++]));
+    int arity = platform::canvasOpArity(op);
+    if (arity < 0) arity = static_cast<int>(d[i]) + 1;
+    // the canvas drawn on, the one copied from, the one resized
+    if (op == CanvasOp::Target || op == CanvasOp::DrawCanvas || op == CanvasOp::Resize) check(at, op, d[i]);
+    i += static_cast<std::size_t>(arity);
+  }
+}
+
+void FakeCanvasBackend::replay() {
+  checkNamedCanvases();
   if (keepFrames == 0) {
     buffer().clear();
     return;

@@ -16,7 +16,7 @@ std::unique_ptr<platform::Canvas2D> WebCanvasBackend::createOffscreen(int width,
   return std::make_unique<platform::Canvas2D>(*this, id, width, height);
 }
 
-void WebCanvasBackend::flush() {
+void WebCanvasBackend::replay() {
   if (buffer().empty()) return;
   strings_.clear();
   const auto& list = buffer().strings();

@@ -14,8 +14,10 @@ class WebCanvasBackend : public platform::CanvasBackend {
   explicit WebCanvasBackend(const char* canvasElementId);
   platform::Canvas2D& mainCanvas() override { return *main_; }
   std::unique_ptr<platform::Canvas2D> createOffscreen(int width, int height) override;
-  void flush() override;
   double measureText(int canvasId, std::string_view font, std::string_view text) override;
+
+ protected:
+  void replay() override;
   void release(int canvasId) override;
 
  private:

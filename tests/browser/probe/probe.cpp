@@ -60,6 +60,35 @@ extern "C" void probe_draw() {
   c.flush();
 }
 
+// Two canvases painted and copied on a frame and let go before its flush, then a new one made,
+// half painted and copied: the replay paints and copies each on its own canvas.
+extern "C" void probe_release_mid_frame() {
+  auto& p = webplatform::webPlatform();
+  auto& c = p.canvas.mainCanvas();
+  c.setSize(200, 100);
+  c.setFillStyle("#000000");
+  c.fillRect(0, 0, 200, 100);
+  auto red = p.canvas.createOffscreen(50, 100);
+  red->save();
+  red->setFillStyle("#ff0000");
+  red->fillRect(0, 0, 50, 100);
+  red->restore();
+  c.drawImage(*red, 0, 0, 50, 100);
+  auto green = p.canvas.createOffscreen(50, 100);
+  green->save();
+  green->setFillStyle("#00ff00");
+  green->fillRect(0, 0, 50, 100);
+  green->restore();
+  c.drawImage(*green, 50, 0, 50, 100);
+  red.reset();
+  green.reset();
+  auto blue = p.canvas.createOffscreen(50, 100);
+  blue->setFillStyle("#0000ff");
+  blue->fillRect(0, 0, 50, 50);
+  c.drawImage(*blue, 100, 0, 50, 100);
+  c.flush();
+}
+
 extern "C" double probe_measure() {
   auto& c = webplatform::webPlatform().canvas.mainCanvas();
   c.setFont("20px sans-serif");

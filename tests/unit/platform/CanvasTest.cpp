@@ -71,6 +71,47 @@ TEST(Canvas, CallsOnSeveralCanvasesKeepTheirTargetAndFlushEmptiesTheFrame) {
   EXPECT_EQ(backend.released, std::vector<int>{id});
 }
 
+// The page replays a frame only at its flush: a canvas that goes away before then, after the
+// frame painted it or copied it, is dropped by the page only once that frame is replayed, and its
+// id is not given to a canvas made meanwhile, whose calls the old ones would land on.
+TEST(Canvas, ACanvasGoneDuringAFrameIsDroppedOnlyOnceThatFrameIsReplayed) {
+  FakeCanvasBackend backend;
+  auto& main = backend.mainCanvas();
+  auto gone = backend.createOffscreen(16, 16);
+  const int id = gone->id();
+  gone->save();
+  gone->fillRect(0, 0, 16, 16);
+  gone->restore();
+  main.drawImage(*gone, 0, 0, 16, 16);
+  gone.reset();
+  EXPECT_TRUE(backend.released.empty());
+  auto made = backend.createOffscreen(8, 8);
+  EXPECT_NE(made->id(), id);
+  made->fillRect(0, 0, 8, 8);
+  main.drawImage(*made, 20, 0, 8, 8);
+  main.flush();
+  std::string faults;
+  for (const std::string& f : backend.replayFaults) faults += f + "; ";
+  EXPECT_TRUE(backend.replayFaults.empty()) << faults;
+  // the frame as recorded: the first canvas painted and copied, then the second one
+  ASSERT_EQ(backend.frames.size(), 1u);
+  std::vector<std::pair<std::string, int>> order;
+  for (const CanvasCall& c : backend.frames[0]) order.emplace_back(c.name, c.canvas);
+  EXPECT_EQ(order, (std::vector<std::pair<std::string, int>>{{"save", id},
+                                                             {"fillRect", id},
+                                                             {"restore", id},
+                                                             {"drawImage", 0},
+                                                             {"fillRect", made->id()},
+                                                             {"drawImage", 0}}));
+  EXPECT_EQ(backend.frames[0][3].numbers[0], id);
+  EXPECT_EQ(backend.released, std::vector<int>{id});
+  // replayed, its id is free for the next canvas; one gone with nothing recorded is dropped at once
+  auto next = backend.createOffscreen(4, 4);
+  EXPECT_EQ(next->id(), id);
+  next.reset();
+  EXPECT_EQ(backend.released, (std::vector<int>{id, id}));
+}
+
 TEST(Canvas, GradientsAndStringsAreNumberedPerFrame) {
   FakeCanvasBackend backend;
   auto& c = backend.mainCanvas();

@@ -3,6 +3,7 @@
 // part: the glows are gathered in the layer.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -363,6 +364,44 @@ TEST(GlowSprites, AGreatCrowdKeepsEveryGlowLaidThisFrame) {
   backend.flush();
   ASSERT_TRUE(sprites.paintGlowLayer());
   EXPECT_EQ(count(backend.pending(), "drawImage", layer->id()), COLUMNS * ROWS);
+}
+
+// When the cache is full it starts afresh in the middle of a frame, where the sprites it drops
+// have been painted and stamped on this frame, and their glows wait for the layer: the page
+// replays all of that at the flush, on the sprites' own canvases, and drops them only then.
+TEST(GlowSprites, SpritesDroppedByAFreshStartMidFrameStayForThatFramesReplay) {
+  fakes::FakeCanvasBackend backend;
+  auto& ctx = backend.mainCanvas();  // 800 x 600
+  auto layer = backend.createOffscreen(200, 150);
+  platform::GlowSprites sprites(backend);
+  // a long run's cache, two sprites short of full
+  const auto full = static_cast<std::uint32_t>(platform::GlowSprites::MAX_SPRITES);
+  for (std::uint32_t shape = 100; shape < 100 + full - 2; ++shape)
+    sprites.stamp(ctx, {shape, 6, 12, "#ff2e6e", {}, {}}, 6, 50, 50, 0, 1, paintDisc);
+  backend.flush();
+  ASSERT_EQ(sprites.size(), full - 2);
+
+  // the frame: a new figure fills the cache (its figure and its glow); the next one starts it
+  // afresh while the first one's glow waits for the layer; the layer is laid; then a glow is
+  // stamped where there is no layer
+  sprites.setGlowLayer(layer.get(), &ctx, 0.25);
+  sprites.stamp(ctx, {1, 6, 12, "#54ff8c", {}, {}}, 6, 100, 100, 0, 1, paintDisc);
+  ASSERT_EQ(sprites.size(), full);
+  sprites.stamp(ctx, {2, 6, 12, "#54ff8c", {}, {}}, 6, 140, 100, 0, 1, paintDisc);
+  ASSERT_EQ(sprites.size(), 2u);
+  ASSERT_TRUE(sprites.paintGlowLayer());
+  sprites.setGlowLayer(nullptr, nullptr, 1);
+  sprites.stamp(ctx, {3, 6, 12, "#54ff8c", {}, {}}, 6, 180, 100, 0, 1, paintDisc);
+  EXPECT_TRUE(backend.released.empty());
+  backend.flush();
+  std::string faults;
+  for (const std::string& f : backend.replayFaults) faults += f + "; ";
+  EXPECT_TRUE(backend.replayFaults.empty()) << faults;
+  // both glows reached the layer, from two canvases of their own
+  const auto glows = numbersOf(backend.frames.back(), "drawImage", layer->id());
+  ASSERT_EQ(glows.size(), 2u);
+  EXPECT_NE(glows[0][0], glows[1][0]);
+  EXPECT_EQ(backend.released.size(), full);
 }
 
 // On the frame of a glow layer a turned copy that lands wholly off the frame is not made, nor

@@ -88,8 +88,12 @@ TEST_F(HudTest, ExperienceBar) {
 }
 
 TEST_F(HudTest, Durations) {
-  const std::pair<double, const char*> cases[] = {{0, "0:00"},     {7, "0:07"},  {59.9, "0:59"}, {125, "2:05"},
-                                                  {3600, "60:00"}, {-4, "0:00"}, {NAN, "0:00"},  {3725, "62:05"}};
+  // the seconds' leading zero on either side of ten seconds, in the first minute and past it; the
+  // minute's turn; minutes never padded
+  const std::pair<double, const char*> cases[] = {
+      {0, "0:00"},    {7, "0:07"},     {9, "0:09"},  {9.99, "0:09"}, {10, "0:10"},   {59.9, "0:59"},
+      {60, "1:00"},   {69, "1:09"},    {70, "1:10"}, {125, "2:05"},  {599, "9:59"},  {600, "10:00"},
+      {609, "10:09"}, {3600, "60:00"}, {-4, "0:00"}, {NAN, "0:00"},  {3725, "62:05"}};
   for (auto [s, text] : cases) EXPECT_EQ(ui::HudScreen::fmtTime(s), text) << s;
   ui.setTimer(125.4);
   EXPECT_EQ(el(ui.hud.timerLabel).text, "2:05");
