@@ -6,6 +6,7 @@
 #include "core/RunRandom.hpp"
 #include "core/Settings.hpp"
 #include "progression/Relics.hpp"
+#include "progression/RunUpgradeContext.hpp"
 #include "unit/progression/ProgressionFixture.hpp"
 
 namespace {
@@ -71,7 +72,7 @@ class RelicEffects : public ::testing::Test {
   player::PlayerController player{input};
   weapons::WeaponList weapons;
   bool emberCore = false;
-  progression::RelicContext ctx{&player, &weapons, &emberCore};
+  progression::RunUpgradeContext ctx{player, weapons, nullptr, platform.random, &emberCore};
 };
 
 TEST_F(RelicEffects, PlatingAddsHitPointsAndArmourWithinTheCaps) {
