@@ -91,7 +91,7 @@ void takeWholeArsenal(frame::GameManager& game) {
     const progression::UpgradeDef* row = progression::findUpgrade(id);
     if (!row) continue;
     const int times = row->maxStacks > 0 ? row->maxStacks : UNCAPPED_TAKES;
-    for (int k = 0; k < times && !(row->isMaxed && row->isMaxed(upgrades.ctx)); ++k)
+    for (int k = 0; k < times && !(row->isMaxed && row->isMaxed(upgrades.context())); ++k)
       upgrades.select(upgrades.displayUpgrade(*row));
   }
 }

@@ -71,8 +71,7 @@ void GameManager::offerRelicChoice() {
 void GameManager::pickRelic(const progression::RelicDef& relic) {
   if (state_ != GameState::FloorClear || !floor_->state().relicChoiceOpen) return;
   const progression::RelicDef picked = relic;
-  progression::RelicContext target{run_->player.get(), &run_->weapons, &run_->record.relicEmberCore};
-  if (picked.apply && run_->player) picked.apply(target);
+  if (picked.apply && run_->upgrades) picked.apply(run_->upgrades->context());
   run_->record.relics.push_back(picked);
   ui_->renderBuffs(progressionBuffs());
   ui_->hidePowerSelect();

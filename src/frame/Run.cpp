@@ -7,6 +7,7 @@
 #include "player/ClassKind.hpp"
 #include "player/Pickups.hpp"
 #include "player/Powers.hpp"
+#include "progression/RunUpgradeContext.hpp"
 #include "weapons/StartingWeapon.hpp"
 
 namespace frame {
@@ -41,7 +42,7 @@ Run::Run(RunState recordIn, platform::Random& cosmetic, const audio::RhythmClock
   playerLink = std::make_unique<PlayerLink>(*player);
   xp = std::make_unique<progression::XPSystem>(cosmetic, playerLink.get());
   upgrades = std::make_unique<progression::UpgradeSystem>(
-      progression::UpgradeContext{player.get(), &weapons, xp.get(), std::string(classId), std::nullopt, &cosmetic});
+      std::make_unique<progression::RunUpgradeContext>(*player, weapons, xp.get(), cosmetic, &record.relicEmberCore));
   effects = std::make_unique<effects::Effects>(cosmetic, beat, std::move(hooks));
   pickups = std::make_unique<player::Pickups>(*player);
   weapons.push_back(weapons::makeStartingWeapon(player::findClass(classId).weapon, *player));

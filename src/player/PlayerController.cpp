@@ -86,10 +86,33 @@ double PlayerController::startFloor() {
   return health.hp - before;
 }
 
-void PlayerController::bumpStat(std::string_view stat, double factor) {
-  if (stat == "damage") stats.damage = std::min(stats.damage * factor, statCaps.damage);
-  else if (stat == "fireRate") stats.fireRate = std::min(stats.fireRate * factor, statCaps.fireRate);
-  else if (stat == "moveSpeed") stats.moveSpeed = std::min(stats.moveSpeed * factor, statCaps.moveSpeed);
+void PlayerController::bumpStat(Stat stat, double factor) {
+  switch (stat) {
+    case Stat::Damage: stats.damage = std::min(stats.damage * factor, statCaps.damage); break;
+    case Stat::FireRate: stats.fireRate = std::min(stats.fireRate * factor, statCaps.fireRate); break;
+    case Stat::MoveSpeed: stats.moveSpeed = std::min(stats.moveSpeed * factor, statCaps.moveSpeed); break;
+    case Stat::Armor: break;
+  }
+}
+
+double PlayerController::stat(Stat stat) const {
+  switch (stat) {
+    case Stat::Damage: return stats.damage;
+    case Stat::FireRate: return stats.fireRate;
+    case Stat::MoveSpeed: return stats.moveSpeed;
+    case Stat::Armor: return stats.armor;
+  }
+  return 0;
+}
+
+double PlayerController::statCap(Stat stat) const {
+  switch (stat) {
+    case Stat::Damage: return statCaps.damage;
+    case Stat::FireRate: return statCaps.fireRate;
+    case Stat::MoveSpeed: return statCaps.moveSpeed;
+    case Stat::Armor: return statCaps.armor;
+  }
+  return 0;
 }
 
 void PlayerController::addArmor(double amount) { stats.armor = std::min(stats.armor + amount, statCaps.armor); }
@@ -132,12 +155,12 @@ bool PlayerController::touchedFor(double amount) {
   return landed;
 }
 
-void PlayerController::triggerClassPassive(std::string_view which) {
-  if (which == "lumberjackKill" && hasPassive(ClassPassive::Lumberjack)) {
+void PlayerController::triggerClassPassive(PassiveTrigger trigger) {
+  if (trigger == PassiveTrigger::LumberjackKill && hasPassive(ClassPassive::Lumberjack)) {
     const double d = lumberjackSurgeDuration, e = lumberjackSurgeExtension;
     double& t = passives.lumberjackTimer;
     t = t <= 0 ? d : std::min(std::max(t, d) + e, d + 2 * e);
-  } else if (which == "teslaChain" && hasPassive(ClassPassive::Tesla)) {
+  } else if (trigger == PassiveTrigger::TeslaChain && hasPassive(ClassPassive::Tesla)) {
     passives.teslaChargeTimer = TESLA_CHARGE_DURATION;
   }
 }

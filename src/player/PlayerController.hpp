@@ -15,6 +15,7 @@
 #include "input/Input.hpp"
 #include "player/ClassKind.hpp"
 #include "player/Health.hpp"
+#include "player/PlayerTunables.hpp"
 #include "player/Wielder.hpp"
 
 namespace platform {
@@ -54,7 +55,7 @@ struct ClassPassives {
   double shieldBulwarkTimer = 0;
 };
 
-class PlayerController final : public Wielder {
+class PlayerController final : public Wielder, public PlayerTunables {
  public:
   static constexpr const char* DEFAULT_ACCENT = "#7ee0ff";
 
@@ -80,9 +81,12 @@ class PlayerController final : public Wielder {
   double startFloor();
 
   // ---- stats ----
-  // "damage", "fireRate" or "moveSpeed" times factor, held at its cap; other names do nothing.
-  void bumpStat(std::string_view stat, double factor);
+  // Damage, fire rate or move speed times factor, held at its cap; armour only adds up
+  // (addArmor), so a factor on it does nothing.
+  void bumpStat(Stat stat, double factor);
   void addArmor(double amount);
+  double stat(Stat stat) const;
+  double statCap(Stat stat) const;
 
   double effectiveDamage() const override;
   double effectiveMeleeDamage() const override;
@@ -126,7 +130,7 @@ class PlayerController final : public Wielder {
     passives.focus = hasPassive(ClassPassive::Focus) && !within260;
   }
   bool hasPassive(ClassPassive p) const { return kind && kind->passive == p; }
-  void triggerClassPassive(std::string_view kind) override;
+  void triggerClassPassive(PassiveTrigger trigger) override;
   double consumeMeleeCounter() override;
   // One enemy struck by the running charge; true when it was not yet struck by it.
   bool registerShieldChargeHit(const std::shared_ptr<const void>& enemy);
@@ -183,12 +187,7 @@ class PlayerController final : public Wielder {
   // Asked last, once everything else allows a dash: true when the dash was paid for. None
   // means free. The tank's charge never asks it.
   std::function<bool()> canDash;
-  double shieldChargeDuration = 0.16;
   double shieldChargeSpeed = 680;
-  double shieldChargeDamage = 14;
-  double shieldChargeKnockback = 48;
-  double shieldChargeWidthMult = 1;
-  double shieldChargeInvulnDuration = 2;
   int shieldChargeThreshold = 3;
   // By identity: owner comparison, so an enemy freed during the charge is never mistaken
   // for a new one built at the same address.
@@ -207,21 +206,9 @@ class PlayerController final : public Wielder {
 
   // ---- class passives ----
   ClassPassives passives;
-  int brawlerSurroundedThreshold = 4;
   double brawlerSurroundedMeleeBonus = 1.1;
-  bool brawlerCounterEnabled = false;
   bool brawlerCounterReady = false;
   double brawlerCounterMult = 1.4;
-  double lumberjackSurgeDuration = 3;
-  double lumberjackSurgeExtension = 0;
-  double focusDamageMult = 1.2;
-  double engineerVortexTeslaMult = 1;
-  bool vortexConductorEnabled = false;
-  bool mobileBastionEnabled = false;
-
-  // ---- relics ----
-  double relicProjectileSpeedMult = 1;
-  double relicCritChance = 0;
 };
 
 }  // namespace player

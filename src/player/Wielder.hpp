@@ -2,11 +2,13 @@
 // What a weapon reads of the player who holds it: where the player stands, the factors its
 // hits take, and the class passives a hit sets off. The weapons know the player by this alone,
 // so the player's own fields stay its own and the player names no weapon.
-#include <string_view>
-
 #include "core/Math.hpp"
 
 namespace player {
+
+// What a weapon's hit sets off of the class passives: an axe kill (the lumberjack's surge) or a
+// chain of two links or more (the engineer's charge).
+enum class PassiveTrigger { LumberjackKill, TeslaChain };
 
 class Wielder {
  public:
@@ -24,8 +26,8 @@ class Wielder {
   virtual double teslaVortexFactor() const = 0;
   virtual bool teslaConductsVortex() const = 0;
 
-  // "lumberjackKill" (the axe) or "teslaChain" (the tesla); anything else does nothing.
-  virtual void triggerClassPassive(std::string_view kind) = 0;
+  // Sets off the passive when the class has it; otherwise nothing.
+  virtual void triggerClassPassive(PassiveTrigger trigger) = 0;
   // The fists' damage factor for one swing: the counter once, then 1.
   virtual double consumeMeleeCounter() = 0;
 

@@ -1,21 +1,10 @@
 #pragma once
-// A boss relic's row, and the parts of the game object its effect reaches.
+// A boss relic's row; its effect asks the run's upgrade context, as the upgrades do.
 #include <string>
 
-#include "weapons/Weapon.hpp"
-
-namespace player {
-class PlayerController;
-}
+#include "progression/UpgradeContext.hpp"
 
 namespace progression {
-
-// The parts of the game object a relic acts on.
-struct RelicContext {
-  player::PlayerController* player = nullptr;
-  weapons::WeaponList* weapons = nullptr;
-  bool* relicEmberCore = nullptr;
-};
 
 struct RelicDef {
   std::string id;  // also the suffix of its card's style class
@@ -23,7 +12,7 @@ struct RelicDef {
   std::string name, desc;  // French defaults, or the translations in a displayed copy
   std::string iconId;
   std::string icon;
-  void (*apply)(RelicContext&) = nullptr;
+  void (*apply)(UpgradeContext&) = nullptr;
 };
 
 }  // namespace progression

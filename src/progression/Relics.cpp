@@ -5,34 +5,26 @@
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "i18n/I18n.hpp"
-#include "player/PlayerController.hpp"
-#include "weapons/Pistol.hpp"
 
 namespace progression {
 
 const std::vector<RelicDef> RELICS = {
     {"colossus-plating", "relic.colossusPlating.name", "relic.colossusPlating.desc", "Plaques du Colosse",
      "+15 PV max et +10 % d'armure.", "relic.colossus-plating", "⬡",
-     [](RelicContext& g) {
-       auto& h = g.player->health;
-       h.maxHp += 15;
-       h.hp = std::min(h.maxHp, h.hp + 15);
-       g.player->addArmor(0.1);
+     [](UpgradeContext& c) {
+       c.addMaxHp(15);
+       c.addArmor(0.1);
      }},
     {"prism-lens", "relic.prismLens.name", "relic.prismLens.desc", "Lentille du Prisme",
      "+15 % vitesse des projectiles et 10 % de chance de coup critique.", "relic.prism-lens", "◈",
-     [](RelicContext& g) {
-       g.player->relicProjectileSpeedMult *= 1.15;
-       if (g.weapons)
-         for (auto* pistol : weapons::findWeapons<weapons::WeaponController>(*g.weapons))
-           pistol->projectileSpeed *= 1.15;
-       g.player->relicCritChance += 0.1;
+     [](UpgradeContext& c) {
+       c.playerTunables().relicProjectileSpeedMult *= 1.15;
+       c.eachHeld<weapons::WeaponKind::Pistol>([](weapons::PistolTunables& p) { p.projectileSpeed *= 1.15; });
+       c.playerTunables().relicCritChance += 0.1;
      }},
     {"ember-core", "relic.emberCore.name", "relic.emberCore.desc", "Cœur incandescent",
      "18 % de chance qu'une élimination déclenche une onde de feu.", "relic.ember-core", "✹",
-     [](RelicContext& g) {
-       if (g.relicEmberCore) *g.relicEmberCore = true;
-     }},
+     [](UpgradeContext& c) { c.takeEmberCore(); }},
 };
 
 std::vector<RelicDef> pickRelics(const core::RandomSource& random, const std::vector<RelicDef>& pool) {

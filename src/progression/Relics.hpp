@@ -11,11 +11,6 @@
 #include "core/RunRandom.hpp"
 #include "enemies/Enemy.hpp"
 #include "progression/RelicDef.hpp"
-#include "weapons/Weapon.hpp"
-
-namespace player {
-class PlayerController;
-}
 
 namespace progression {
 

@@ -1,11 +1,9 @@
-// The synergy table, the cards' tag chips and the rings of the active synergies.
+// The synergy table with its effects, the cards' tag chips and the rings of the active synergies.
 #include "progression/Synergies.hpp"
 
 #include <algorithm>
 
 #include "player/ClassKind.hpp"
-#include "weapons/TeslaWeapon.hpp"
-#include "weapons/VortexMineWeapon.hpp"
 
 namespace progression {
 
@@ -18,14 +16,55 @@ int countOf(const TagCounts& counts, std::string_view tag) {
 
 // The class synergy of the run's class is this one.
 bool classHolds(const UpgradeContext& c, std::string_view synergy) {
-  const player::ClassKind* kind = player::findClassKind(c.classId);
+  const player::ClassKind* kind = c.classKind();
   return kind && kind->classSynergy && kind->classSynergy == synergy;
 }
 
-bool holdsTeslaAndVortexMines(const UpgradeContext& c) {
-  return c.weapons && weapons::findWeapon<weapons::TeslaWeapon>(*c.weapons) &&
-         weapons::findWeapon<weapons::VortexMineWeapon>(*c.weapons);
+using weapons::WeaponKind;
+
+// An effect on the tunables of kind K, as a weapon effect's give.
+template <WeaponKind K, void (*F)(weapons::TunablesOf<K>&)>
+void onKind(weapons::Tunables& t) {
+  if (auto* k = weapons::tunablesAs<K>(t)) F(*k);
 }
+template <WeaponKind K, void (*F)(weapons::TunablesOf<K>&)>
+constexpr WeaponEffect effectOn() {
+  return {K, &onKind<K, F>};
+}
+
+void brutalMelee(weapons::MeleeTunables& m) {
+  m.range = std::min(m.range + 10, m.maxRange);
+  m.knockback *= 1.1;
+}
+void tactiquePistol(weapons::PistolTunables& p) {
+  p.range *= 1.1;
+  p.projectileSpeed *= 1.1;
+}
+void techTesla(weapons::TeslaTunables& t) { t.chainTargets += 1; }
+void techMines(weapons::MineTunables& m) { m.maxMines += 1; }
+void techSaw(weapons::RicochetTunables& r) { r.bounces += 1; }
+void techVortex(weapons::VortexMineTunables& v) { v.maxMines += 1; }
+void incendiaireMolotov(weapons::MolotovTunables& m) {
+  m.poolRadius *= 1.12;
+  m.dps *= 1.12;
+}
+
+// Brutal reaches the tank's charge, its melee.
+bool chargesWithShield(const UpgradeContext& c) {
+  const player::ClassKind* kind = c.classKind();
+  return kind && kind->shieldCharge;
+}
+void brutalCharge(UpgradeContext& c) {
+  auto& p = c.playerTunables();
+  p.shieldChargeDamage *= 1.1;
+  p.shieldChargeKnockback *= 1.1;
+}
+void survieBody(UpgradeContext& c) {
+  c.addArmor(0.05);
+  c.addMaxHp(10);
+}
+void conductVortex(UpgradeContext& c) { c.playerTunables().vortexConductorEnabled = true; }
+void leaveBastions(UpgradeContext& c) { c.playerTunables().mobileBastionEnabled = true; }
 
 struct RingRow {
   const char* id;
@@ -47,27 +86,39 @@ const std::array<RingRow, SYNERGY_COUNT>& ringTable() {
 
 }  // namespace
 
+// clang-format off
 const std::array<SynergyDef, SYNERGY_COUNT> SYNERGY_DEFS = {{
-    {"brutal3", "synergy.brutal3", "brutal", "BRUTAL", 3, "💥", "Synergie Brutal", "Mêlée : portée +10, recul +10 %"},
-    {"tactique3", "synergy.tactique3", "tactique", "TACTIQUE", 3, "🎯", "Synergie Tactique",
-     "Pistolet : portée +10 %, vitesse projectile +10 %"},
-    {"tech3", "synergy.tech3", "tech", "TECH", 3, "⚡", "Synergie Tech",
-     "Tesla/mines/scies/vortex : +1 chaîne, mine ou rebond"},
-    {"survie3", "synergy.survie3", "survie", "SURVIE", 3, "🛡️", "Synergie Survie",
-     "PV max +10, soin +10, armure +5 %"},
-    {"incendiaire2", "synergy.incendiaire2", "incendiaire", "INCENDIAIRE", 2, "🔥", "Synergie Incendiaire",
-     "Molotov : zone +12 %, dégâts +12 %"},
-    {"conductorVortex", "synergy.conductorVortex", nullptr, "CONDUCTEUR", 0, "⚡", "Conducteur vortex",
-     "Tesla : les impacts attirent les ennemis proches.",
-     [](const UpgradeContext& c, const TagCounts&) {
-       return classHolds(c, "conductorVortex") && holdsTeslaAndVortexMines(c);
-     }},
-    {"mobileBastion", "synergy.mobileBastion", nullptr, "BASTION", 0, "🛡️", "Bastion mobile",
-     "Charge réussie : laisse une zone protectrice.",
-     [](const UpgradeContext& c, const TagCounts& counts) {
+    {.id = "brutal3", .iconId = "synergy.brutal3", .tag = "brutal", .label = "BRUTAL", .threshold = 3, .icon = "💥",
+     .name = "Synergie Brutal", .desc = "Mêlée : portée +10, recul +10 %",
+     .playerEffect = brutalCharge, .playerMark = "brutal3:tank", .playerTakes = chargesWithShield,
+     .weaponEffects = {effectOn<WeaponKind::Melee, brutalMelee>()}},
+    {.id = "tactique3", .iconId = "synergy.tactique3", .tag = "tactique", .label = "TACTIQUE", .threshold = 3,
+     .icon = "🎯", .name = "Synergie Tactique", .desc = "Pistolet : portée +10 %, vitesse projectile +10 %",
+     .weaponEffects = {effectOn<WeaponKind::Pistol, tactiquePistol>()}},
+    {.id = "tech3", .iconId = "synergy.tech3", .tag = "tech", .label = "TECH", .threshold = 3, .icon = "⚡",
+     .name = "Synergie Tech", .desc = "Tesla/mines/scies/vortex : +1 chaîne, mine ou rebond",
+     .weaponEffects = {effectOn<WeaponKind::Tesla, techTesla>(), effectOn<WeaponKind::Mines, techMines>(),
+                       effectOn<WeaponKind::Ricochet, techSaw>(), effectOn<WeaponKind::VortexMines, techVortex>()}},
+    {.id = "survie3", .iconId = "synergy.survie3", .tag = "survie", .label = "SURVIE", .threshold = 3, .icon = "🛡️",
+     .name = "Synergie Survie", .desc = "PV max +10, soin +10, armure +5 %",
+     .playerEffect = survieBody, .playerMark = "survie3"},
+    {.id = "incendiaire2", .iconId = "synergy.incendiaire2", .tag = "incendiaire", .label = "INCENDIAIRE",
+     .threshold = 2, .icon = "🔥", .name = "Synergie Incendiaire", .desc = "Molotov : zone +12 %, dégâts +12 %",
+     .weaponEffects = {effectOn<WeaponKind::Molotov, incendiaireMolotov>()}},
+    {.id = "conductorVortex", .iconId = "synergy.conductorVortex", .tag = nullptr, .label = "CONDUCTEUR",
+     .threshold = 0, .icon = "⚡", .name = "Conducteur vortex", .desc = "Tesla : les impacts attirent les ennemis proches.",
+     .condition = [](const UpgradeContext& c, const TagCounts&) {
+       return classHolds(c, "conductorVortex") && c.holds(WeaponKind::Tesla) && c.holds(WeaponKind::VortexMines);
+     },
+     .playerEffect = conductVortex, .playerMark = "conductorVortex"},
+    {.id = "mobileBastion", .iconId = "synergy.mobileBastion", .tag = nullptr, .label = "BASTION", .threshold = 0,
+     .icon = "🛡️", .name = "Bastion mobile", .desc = "Charge réussie : laisse une zone protectrice.",
+     .condition = [](const UpgradeContext& c, const TagCounts& counts) {
        return classHolds(c, "mobileBastion") && countOf(counts, "survie") >= 3;
-     }},
+     },
+     .playerEffect = leaveBastions, .playerMark = "mobileBastion"},
 }};
+// clang-format on
 
 const SynergyDef* findSynergy(std::string_view id) {
   for (const auto& def : SYNERGY_DEFS)

@@ -10,10 +10,17 @@
 
 #include "progression/UpgradeCard.hpp"
 #include "progression/UpgradeContext.hpp"
+#include "weapons/Tunables.hpp"
 
 namespace progression {
 
 using TagCounts = std::map<std::string, int, std::less<>>;
+
+// A synergy's effect on one kind of weapon, given once to each held weapon of that kind.
+struct WeaponEffect {
+  weapons::WeaponKind kind{};
+  void (*give)(weapons::Tunables&) = nullptr;
+};
 
 struct SynergyDef {
   const char* id;
@@ -26,6 +33,13 @@ struct SynergyDef {
   const char* desc;  // French default
   // The class synergies' own test; none means the tag's count against the threshold.
   bool (*condition)(const UpgradeContext&, const TagCounts&) = nullptr;
+  // The one-time effect on the player, or none, given once per run under its mark; when
+  // playerTakes is given, only to a run it holds for.
+  void (*playerEffect)(UpgradeContext&) = nullptr;
+  const char* playerMark = nullptr;
+  bool (*playerTakes)(const UpgradeContext&) = nullptr;
+  // The effects on the weapon kinds that take one; the unused places have no give.
+  std::array<WeaponEffect, 4> weaponEffects{};
 };
 
 inline constexpr std::size_t SYNERGY_COUNT = 7;

@@ -22,8 +22,8 @@ struct TagProgress {
 
 // A row as a card shows it: the row's fields with its displayed texts and tag progress.
 struct UpgradeCard {
-  std::string id;      // also its picture in the upgrade atlas
-  std::string rarity;  // "rare", or empty
+  std::string id;  // also its picture in the upgrade atlas
+  Rarity rarity = Rarity::Common;
   std::string icon;
   std::string name;  // in the language of the moment the card was made
   std::string desc;

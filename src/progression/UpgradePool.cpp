@@ -1,62 +1,40 @@
-// The 35 upgrades. Each effect acts on the context's player, weapons or experience system and
-// changes public fields in place; every row that improves a held weapon requires it.
+// The 35 upgrades. Each effect asks the context: a stat, hit points, a new weapon, or a held
+// weapon's or the player's tunables changed in place; every row that improves a held weapon
+// requires it.
 #include "progression/UpgradePool.hpp"
 
 #include <algorithm>
-#include <memory>
 
-#include "player/PlayerController.hpp"
-#include "progression/XPSystem.hpp"
 #include "weapons/MeleeWeapon.hpp"
-#include "weapons/MineWeapon.hpp"
-#include "weapons/MolotovWeapon.hpp"
-#include "weapons/OrbitalWeapon.hpp"
-#include "weapons/Pistol.hpp"
-#include "weapons/RicochetWeapon.hpp"
-#include "weapons/TeslaWeapon.hpp"
-#include "weapons/VortexMineWeapon.hpp"
 
 namespace progression {
 
 namespace {
 
-player::PlayerController& pl(const UpgradeContext& c) { return *c.player; }
+using weapons::WeaponKind;
 
-// ---- weapon finders: the first weapon of the list of each kind ----
-weapons::WeaponController* pistol(const UpgradeContext& c) {
-  return c.weapons ? weapons::findWeapon<weapons::WeaponController>(*c.weapons) : nullptr;
-}
-template <class W>
-W* held(const UpgradeContext& c) {
-  return c.weapons ? weapons::findWeapon<W>(*c.weapons) : nullptr;
-}
-weapons::MeleeWeapon* melee(const UpgradeContext& c) { return held<weapons::MeleeWeapon>(c); }
-bool holdsMelee(const UpgradeContext& c) { return melee(c) != nullptr; }
+bool atCap(const UpgradeContext& c, Stat stat) { return statAtCap(c.stat(stat), c.statCap(stat)); }
+
 bool meleeAtReachCap(const UpgradeContext& c) {
-  const auto* m = melee(c);
+  const auto* m = c.held<WeaponKind::Melee>();
   return m && m->range >= m->maxRange - 0.5 && m->arc >= weapons::MELEE_MAX_ARC - 0.01;
 }
 bool holdsBladeMelee(const UpgradeContext& c) {
-  const auto* m = melee(c);
+  const auto* m = c.held<WeaponKind::Melee>();
   return m && m->variant == "blade";
 }
-bool holdsOrbital(const UpgradeContext& c) { return held<weapons::OrbitalWeapon>(c) != nullptr; }
-bool holdsMolotov(const UpgradeContext& c) { return held<weapons::MolotovWeapon>(c) != nullptr; }
-bool holdsMines(const UpgradeContext& c) { return held<weapons::MineWeapon>(c) != nullptr; }
-bool holdsSaw(const UpgradeContext& c) { return held<weapons::RicochetWeapon>(c) != nullptr; }
-bool holdsTesla(const UpgradeContext& c) { return held<weapons::TeslaWeapon>(c) != nullptr; }
-bool holdsVortexMines(const UpgradeContext& c) { return held<weapons::VortexMineWeapon>(c) != nullptr; }
+bool holdsMelee(const UpgradeContext& c) { return c.holds(WeaponKind::Melee); }
+bool holdsPistol(const UpgradeContext& c) { return c.holds(WeaponKind::Pistol); }
+bool holdsOrbital(const UpgradeContext& c) { return c.holds(WeaponKind::Orbital); }
+bool holdsMolotov(const UpgradeContext& c) { return c.holds(WeaponKind::Molotov); }
+bool holdsMines(const UpgradeContext& c) { return c.holds(WeaponKind::Mines); }
+bool holdsSaw(const UpgradeContext& c) { return c.holds(WeaponKind::Ricochet); }
+bool holdsTesla(const UpgradeContext& c) { return c.holds(WeaponKind::Tesla); }
+bool holdsVortexMines(const UpgradeContext& c) { return c.holds(WeaponKind::VortexMines); }
 
-void addWeapon(UpgradeContext& c, std::shared_ptr<weapons::Weapon> w) {
-  if (c.weapons) c.weapons->push_back(std::move(w));
-}
+bool classIs(const UpgradeContext& c, std::string_view id) { return c.classId() == id; }
 
-bool classIs(const UpgradeContext& c, std::string_view id) { return c.classId == id; }
-
-void addMaxHp(player::PlayerController& p, double amount) {
-  p.health.maxHp += amount;
-  p.health.hp = std::min(p.health.hp + amount, p.health.maxHp);
-}
+player::PlayerTunables& tunables(UpgradeContext& c) { return c.playerTunables(); }
 
 }  // namespace
 
@@ -65,100 +43,100 @@ bool statAtCap(double value, double cap) { return value >= cap - 1e-6; }
 // clang-format off
 const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
     {.id = "damage", .name = "Balles perforantes", .desc = "Dégâts +20 %", .icon = "💥", .tags = {"brutal"},
-     .apply = [](UpgradeContext& c) { pl(c).bumpStat("damage", 1.2); }},
+     .apply = [](UpgradeContext& c) { c.bumpStat(Stat::Damage, 1.2); }},
     {.id = "fireRate", .name = "Gâchette nerveuse", .desc = "Cadence de tir +15 % (plafond ×2,5)", .icon = "🔫",
      .tags = {"tactique"},
-     .requiresFn = [](const UpgradeContext& c) { return !statAtCap(pl(c).stats.fireRate, pl(c).statCaps.fireRate); },
-     .isMaxed = [](const UpgradeContext& c) { return statAtCap(pl(c).stats.fireRate, pl(c).statCaps.fireRate); },
-     .apply = [](UpgradeContext& c) { pl(c).bumpStat("fireRate", 1.15); }},
+     .requiresFn = [](const UpgradeContext& c) { return !atCap(c, Stat::FireRate); },
+     .isMaxed = [](const UpgradeContext& c) { return atCap(c, Stat::FireRate); },
+     .apply = [](UpgradeContext& c) { c.bumpStat(Stat::FireRate, 1.15); }},
     {.id = "moveSpeed", .name = "Semelles renforcées", .desc = "Vitesse de déplacement +10 % (plafond ×1,5)",
      .icon = "👟", .tags = {"survie"},
-     .requiresFn = [](const UpgradeContext& c) { return !statAtCap(pl(c).stats.moveSpeed, pl(c).statCaps.moveSpeed); },
-     .isMaxed = [](const UpgradeContext& c) { return statAtCap(pl(c).stats.moveSpeed, pl(c).statCaps.moveSpeed); },
-     .apply = [](UpgradeContext& c) { pl(c).bumpStat("moveSpeed", 1.1); }},
+     .requiresFn = [](const UpgradeContext& c) { return !atCap(c, Stat::MoveSpeed); },
+     .isMaxed = [](const UpgradeContext& c) { return atCap(c, Stat::MoveSpeed); },
+     .apply = [](UpgradeContext& c) { c.bumpStat(Stat::MoveSpeed, 1.1); }},
     {.id = "projectileCount", .name = "Canon jumelé", .desc = "+1 projectile par tir", .icon = "🔱",
      .tags = {"tactique"}, .maxStacks = 3,
-     .requiresFn = [](const UpgradeContext& c) { return pistol(c) != nullptr; },
-     .apply = [](UpgradeContext& c) { if (auto* p = pistol(c)) p->projectileCount += 1; }},
+     .requiresFn = [](const UpgradeContext& c) { return holdsPistol(c); },
+     .apply = [](UpgradeContext& c) { if (auto* p = c.held<WeaponKind::Pistol>()) p->projectileCount += 1; }},
     {.id = "range", .name = "Long canon", .desc = "Portée de tir +20 %", .icon = "🎯", .tags = {"tactique"},
      .maxStacks = 2,
-     .requiresFn = [](const UpgradeContext& c) { return pistol(c) != nullptr; },
-     .apply = [](UpgradeContext& c) { if (auto* p = pistol(c)) p->range *= 1.2; }},
+     .requiresFn = [](const UpgradeContext& c) { return holdsPistol(c); },
+     .apply = [](UpgradeContext& c) { if (auto* p = c.held<WeaponKind::Pistol>()) p->range *= 1.2; }},
     {.id = "sidearm", .name = "Arme de secours", .desc = "Ajoute un pistolet récupéré", .icon = "🔧",
      .tags = {"tactique"}, .maxStacks = 1,
-     .requiresFn = [](const UpgradeContext& c) { return pistol(c) == nullptr; },
-     .apply = [](UpgradeContext& c) { addWeapon(c, std::make_shared<weapons::WeaponController>(pl(c))); }},
+     .requiresFn = [](const UpgradeContext& c) { return !holdsPistol(c); },
+     .apply = [](UpgradeContext& c) { c.addWeapon(WeaponKind::Pistol); }},
     {.id = "maxHp", .name = "Plastron de fortune", .desc = "PV max +25, soigne 25 PV", .icon = "🩹",
      .tags = {"survie"},
-     .apply = [](UpgradeContext& c) { addMaxHp(pl(c), 25); }},
+     .apply = [](UpgradeContext& c) { c.addMaxHp(25); }},
     {.id = "magnet", .name = "Aimant à ferraille", .desc = "Rayon de collecte d'XP +30 %", .icon = "🧲",
      .tags = {"survie"}, .maxStacks = 4,
-     .apply = [](UpgradeContext& c) { if (c.xpSystem) c.xpSystem->magnetRadius *= 1.3; }},
+     .apply = [](UpgradeContext& c) { c.scaleMagnetRadius(1.3); }},
     {.id = "armor", .name = "Plaque de blindage", .desc = "Réduit les dégâts subis de 8 % (plafond 60 %)",
      .icon = "🛡️", .tags = {"survie"},
-     .requiresFn = [](const UpgradeContext& c) { return !statAtCap(pl(c).stats.armor, pl(c).statCaps.armor); },
-     .isMaxed = [](const UpgradeContext& c) { return statAtCap(pl(c).stats.armor, pl(c).statCaps.armor); },
-     .apply = [](UpgradeContext& c) { pl(c).addArmor(0.08); }},
+     .requiresFn = [](const UpgradeContext& c) { return !atCap(c, Stat::Armor); },
+     .isMaxed = [](const UpgradeContext& c) { return atCap(c, Stat::Armor); },
+     .apply = [](UpgradeContext& c) { c.addArmor(0.08); }},
     {.id = "orbital", .name = "Hache orbitale", .desc = "Une lame de ferraille tourne autour de vous (+1 lame par prise)",
      .icon = "🪓", .tags = {"brutal"}, .maxStacks = 4,
      .apply = [](UpgradeContext& c) {
-       if (auto* w = held<weapons::OrbitalWeapon>(c)) w->blades += 1;
-       else addWeapon(c, std::make_shared<weapons::OrbitalWeapon>(pl(c)));
+       if (auto* w = c.held<WeaponKind::Orbital>()) w->blades += 1;
+       else c.addWeapon(WeaponKind::Orbital);
      }},
     {.id = "molotov", .name = "Bouteille incendiaire",
      .desc = "Lance une bouteille qui laisse une flaque de feu (+ zone et cadence par prise)", .icon = "🔥",
      .tags = {"incendiaire"}, .maxStacks = 3,
      .apply = [](UpgradeContext& c) {
-       if (auto* w = held<weapons::MolotovWeapon>(c)) {
+       if (auto* w = c.held<WeaponKind::Molotov>()) {
          w->poolRadius *= 1.2;
          w->interval *= 0.85;
        } else {
-         addWeapon(c, std::make_shared<weapons::MolotovWeapon>(pl(c), *c.cosmetic));
+         c.addWeapon(WeaponKind::Molotov);
        }
      }},
     {.id = "mines", .name = "Piège de ferraille", .desc = "Pose des mines sous vos pas (+1 mine et cadence par prise)",
      .icon = "💣", .tags = {"tech"}, .maxStacks = 3,
      .apply = [](UpgradeContext& c) {
-       if (auto* w = held<weapons::MineWeapon>(c)) {
+       if (auto* w = c.held<WeaponKind::Mines>()) {
          w->maxMines += 1;
          w->interval *= 0.8;
        } else {
-         addWeapon(c, std::make_shared<weapons::MineWeapon>(pl(c)));
+         c.addWeapon(WeaponKind::Mines);
        }
      }},
     {.id = "ricochet", .name = "Scie rebondissante", .desc = "Une lame rebondit d'ennemi en ennemi (+1 rebond par prise)",
      .icon = "🪚", .tags = {"tech"}, .maxStacks = 3,
      .apply = [](UpgradeContext& c) {
-       if (auto* w = held<weapons::RicochetWeapon>(c)) {
+       if (auto* w = c.held<WeaponKind::Ricochet>()) {
          w->bounces += 1;
          w->damage *= 1.2;
        } else {
-         addWeapon(c, std::make_shared<weapons::RicochetWeapon>(pl(c)));
+         c.addWeapon(WeaponKind::Ricochet);
        }
      }},
     {.id = "tesla", .name = "Bobine Tesla", .desc = "Décharge électrique qui saute entre les ennemis proches",
      .icon = "⚡", .tags = {"tech"}, .maxStacks = 1,
      .requiresFn = [](const UpgradeContext& c) { return !holdsTesla(c); },
-     .apply = [](UpgradeContext& c) { addWeapon(c, std::make_shared<weapons::TeslaWeapon>(pl(c))); }},
+     .apply = [](UpgradeContext& c) { c.addWeapon(WeaponKind::Tesla); }},
     {.id = "damageRare", .name = "Munitions de guerre", .desc = "Dégâts +50 %", .icon = "☄️", .tags = {"brutal"},
-     .rarity = "rare",
-     .apply = [](UpgradeContext& c) { pl(c).bumpStat("damage", 1.5); }},
+     .rarity = Rarity::Rare,
+     .apply = [](UpgradeContext& c) { c.bumpStat(Stat::Damage, 1.5); }},
     {.id = "heartRare", .name = "Cœur blindé", .desc = "PV max +50, soin complet", .icon = "❤️🔥",
-     .tags = {"survie"}, .rarity = "rare",
+     .tags = {"survie"}, .rarity = Rarity::Rare,
      .apply = [](UpgradeContext& c) {
-       pl(c).health.maxHp += 50;
-       pl(c).health.hp = pl(c).health.maxHp;
+       c.addMaxHp(50);
+       c.healFully();
      }},
     {.id = "armorRare", .name = "Blindage renforcé", .desc = "Réduit les dégâts subis de 15 % (plafond 60 %)",
-     .icon = "🔰", .tags = {"survie"}, .rarity = "rare",
-     .requiresFn = [](const UpgradeContext& c) { return !statAtCap(pl(c).stats.armor, pl(c).statCaps.armor); },
-     .isMaxed = [](const UpgradeContext& c) { return statAtCap(pl(c).stats.armor, pl(c).statCaps.armor); },
-     .apply = [](UpgradeContext& c) { pl(c).addArmor(0.15); }},
+     .icon = "🔰", .tags = {"survie"}, .rarity = Rarity::Rare,
+     .requiresFn = [](const UpgradeContext& c) { return !atCap(c, Stat::Armor); },
+     .isMaxed = [](const UpgradeContext& c) { return atCap(c, Stat::Armor); },
+     .apply = [](UpgradeContext& c) { c.addArmor(0.15); }},
     {.id = "orbitalSharp", .name = "Tranchants équilibrés", .desc = "Haches orbitales : dégâts +50 %, rotation +25 %",
      .icon = "🌀", .tags = {"brutal"}, .maxStacks = 2,
      .requiresFn = holdsOrbital,
      .apply = [](UpgradeContext& c) {
-       if (auto* w = held<weapons::OrbitalWeapon>(c)) {
+       if (auto* w = c.held<WeaponKind::Orbital>()) {
          w->damage *= 1.5;
          w->rotationSpeed *= 1.25;
        }
@@ -169,7 +147,7 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
      .requiresFn = [](const UpgradeContext& c) { return holdsMelee(c) && !meleeAtReachCap(c); },
      .isMaxed = [](const UpgradeContext& c) { return holdsMelee(c) && meleeAtReachCap(c); },
      .apply = [](UpgradeContext& c) {
-       if (auto* m = melee(c)) {
+       if (auto* m = c.held<WeaponKind::Melee>()) {
          m->range = std::min(m->range * 1.2, m->maxRange);
          m->arc = std::min(m->arc * 1.15, weapons::MELEE_MAX_ARC);
          m->knockback *= 1.2;
@@ -179,7 +157,7 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
      .icon = "🧨", .tags = {"tech"}, .maxStacks = 2,
      .requiresFn = holdsMines,
      .apply = [](UpgradeContext& c) {
-       if (auto* w = held<weapons::MineWeapon>(c)) {
+       if (auto* w = c.held<WeaponKind::Mines>()) {
          w->blastRadius *= 1.35;
          w->damage *= 1.4;
        }
@@ -188,7 +166,7 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
      .tags = {"tech"}, .maxStacks = 2,
      .requiresFn = holdsSaw,
      .apply = [](UpgradeContext& c) {
-       if (auto* w = held<weapons::RicochetWeapon>(c)) {
+       if (auto* w = c.held<WeaponKind::Ricochet>()) {
          w->damage *= 1.5;
          w->speed *= 1.25;
        }
@@ -197,7 +175,7 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
      .tags = {"incendiaire"}, .maxStacks = 2,
      .requiresFn = holdsMolotov,
      .apply = [](UpgradeContext& c) {
-       if (auto* w = held<weapons::MolotovWeapon>(c)) {
+       if (auto* w = c.held<WeaponKind::Molotov>()) {
          w->poolDuration *= 1.5;
          w->dps *= 1.3;
        }
@@ -206,13 +184,13 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
      .tags = {"tech"}, .maxStacks = 3,
      .requiresFn = holdsTesla,
      .apply = [](UpgradeContext& c) {
-       if (auto* w = held<weapons::TeslaWeapon>(c)) w->chainTargets += 1;
+       if (auto* w = c.held<WeaponKind::Tesla>()) w->chainTargets += 1;
      }},
     {.id = "teslaSurge", .name = "Surtension", .desc = "Tesla : dégâts +30 %, cadence légèrement réduite",
      .icon = "⚡", .tags = {"tech"}, .maxStacks = 2,
      .requiresFn = holdsTesla,
      .apply = [](UpgradeContext& c) {
-       if (auto* w = held<weapons::TeslaWeapon>(c)) {
+       if (auto* w = c.held<WeaponKind::Tesla>()) {
          w->damage *= 1.3;
          w->interval *= 1.1;
        }
@@ -221,25 +199,25 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
      .desc = "Bagarreur : le bonus encerclé s'active à 3 ennemis proches", .icon = "👊", .tags = {"survie"},
      .maxStacks = 1,
      .requiresFn = [](const UpgradeContext& c) { return classIs(c, "bare"); },
-     .apply = [](UpgradeContext& c) { pl(c).brawlerSurroundedThreshold = 3; }},
+     .apply = [](UpgradeContext& c) { tunables(c).brawlerSurroundedThreshold = 3; }},
     {.id = "brawlerCounter", .name = "Contre-attaque",
      .desc = "Bagarreur : après un contact subi, la prochaine frappe aux poings fait +40 %", .icon = "🥊",
      .tags = {"brutal"}, .maxStacks = 1,
      .requiresFn = [](const UpgradeContext& c) { return classIs(c, "bare"); },
-     .apply = [](UpgradeContext& c) { pl(c).brawlerCounterEnabled = true; }},
+     .apply = [](UpgradeContext& c) { tunables(c).brawlerCounterEnabled = true; }},
     {.id = "lumberjackFelling", .name = "Abattage",
      .desc = "Bûcheron : les kills à la hache prolongent l'élan de coupe", .icon = "🪓", .tags = {"brutal"},
      .maxStacks = 2,
      .requiresFn = [](const UpgradeContext& c) { return classIs(c, "blade") && holdsMelee(c); },
      .apply = [](UpgradeContext& c) {
-       pl(c).lumberjackSurgeDuration += 0.6;
-       pl(c).lumberjackSurgeExtension += 0.8;
+       tunables(c).lumberjackSurgeDuration += 0.6;
+       tunables(c).lumberjackSurgeExtension += 0.8;
      }},
     {.id = "lumberjackHeavyBlade", .name = "Lame lourde", .desc = "Bûcheron : hache dégâts +25 %, cadence -8 %",
      .icon = "🪓", .tags = {"brutal"}, .maxStacks = 2,
      .requiresFn = [](const UpgradeContext& c) { return classIs(c, "blade") && holdsBladeMelee(c); },
      .apply = [](UpgradeContext& c) {
-       if (auto* m = melee(c)) {
+       if (auto* m = c.held<WeaponKind::Melee>()) {
          m->damage *= 1.25;
          m->swingRate *= 0.92;
        }
@@ -247,53 +225,53 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
     {.id = "gunnerStable", .name = "Position stable",
      .desc = "Franc-tireur : ligne dégagée +5 % dégâts, portée pistolet +10 %", .icon = "🎯", .tags = {"tactique"},
      .maxStacks = 2,
-     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "gunner") && pistol(c) != nullptr; },
+     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "gunner") && holdsPistol(c); },
      .apply = [](UpgradeContext& c) {
-       pl(c).focusDamageMult += 0.05;
-       if (auto* p = pistol(c)) p->range *= 1.1;
+       tunables(c).focusDamageMult += 0.05;
+       if (auto* p = c.held<WeaponKind::Pistol>()) p->range *= 1.1;
      }},
     {.id = "gunnerPriority", .name = "Tir prioritaire",
      .desc = "Franc-tireur : le pistolet cible d'abord élites et boss à portée", .icon = "👑", .tags = {"tactique"},
      .maxStacks = 1,
-     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "gunner") && pistol(c) != nullptr; },
-     .apply = [](UpgradeContext& c) { if (auto* p = pistol(c)) p->prioritizeThreats = true; }},
+     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "gunner") && holdsPistol(c); },
+     .apply = [](UpgradeContext& c) { if (auto* p = c.held<WeaponKind::Pistol>()) p->prioritizeThreats = true; }},
     {.id = "vortexMines", .name = "Mines vortex",
      .desc = "Ingénieur : pose des mines qui aspirent et ralentissent les ennemis sans dégâts", .icon = "🌀",
      .tags = {"tech"}, .maxStacks = 3,
      .requiresFn = [](const UpgradeContext& c) { return classIs(c, "engineer"); },
      .apply = [](UpgradeContext& c) {
-       if (auto* w = held<weapons::VortexMineWeapon>(c)) {
+       if (auto* w = c.held<WeaponKind::VortexMines>()) {
          w->radius *= 1.1;
          w->duration += 0.45;
          w->interval *= 0.95;
        } else {
-         addWeapon(c, std::make_shared<weapons::VortexMineWeapon>(pl(c)));
+         c.addWeapon(WeaponKind::VortexMines);
        }
      }},
     {.id = "engineerPolarization", .name = "Polarisation",
      .desc = "Ingénieur : Tesla fait +15 % dégâts aux ennemis pris dans un vortex", .icon = "🧲", .tags = {"tech"},
      .maxStacks = 1,
      .requiresFn = [](const UpgradeContext& c) { return classIs(c, "engineer") && holdsTesla(c) && holdsVortexMines(c); },
-     .apply = [](UpgradeContext& c) { pl(c).engineerVortexTeslaMult = 1.15; }},
+     .apply = [](UpgradeContext& c) { tunables(c).engineerVortexTeslaMult = 1.15; }},
     {.id = "shieldImpact", .name = "Impact renforcé", .desc = "Charge au bouclier : dégâts +20 %, recul +15 %",
      .icon = "🛡️", .tags = {"brutal"}, .maxStacks = 3,
      .requiresFn = [](const UpgradeContext& c) { return classIs(c, "tank"); },
      .apply = [](UpgradeContext& c) {
-       pl(c).shieldChargeDamage *= 1.2;
-       pl(c).shieldChargeKnockback *= 1.15;
+       tunables(c).shieldChargeDamage *= 1.2;
+       tunables(c).shieldChargeKnockback *= 1.15;
      }},
     {.id = "shieldMomentum", .name = "Élan contrôlé",
      .desc = "Charge au bouclier : distance +12 %, largeur de collision +10 %", .icon = "↗️", .tags = {"survie"},
      .maxStacks = 2,
      .requiresFn = [](const UpgradeContext& c) { return classIs(c, "tank"); },
      .apply = [](UpgradeContext& c) {
-       pl(c).shieldChargeDuration *= 1.12;
-       pl(c).shieldChargeWidthMult *= 1.1;
+       tunables(c).shieldChargeDuration *= 1.12;
+       tunables(c).shieldChargeWidthMult *= 1.1;
      }},
     {.id = "shieldBulwark", .name = "Mur vivant", .desc = "Charge réussie : invulnérabilité +0.5 s", .icon = "🔰",
      .tags = {"survie"}, .maxStacks = 2,
      .requiresFn = [](const UpgradeContext& c) { return classIs(c, "tank"); },
-     .apply = [](UpgradeContext& c) { pl(c).shieldChargeInvulnDuration += 0.5; }},
+     .apply = [](UpgradeContext& c) { tunables(c).shieldChargeInvulnDuration += 0.5; }},
 }};
 // clang-format on
 

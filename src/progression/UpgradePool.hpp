@@ -12,6 +12,9 @@
 
 namespace progression {
 
+// A rare row is drawn 0.22 times as often and can come from an extraction cache.
+enum class Rarity { Common, Rare };
+
 using UpgradeTest = bool (*)(const UpgradeContext&);
 using UpgradeEffect = void (*)(UpgradeContext&);
 
@@ -21,8 +24,8 @@ struct UpgradeDef {
   const char* desc;  // French default
   const char* icon;  // shown where the atlas has no picture
   std::array<const char*, 1> tags;
-  const char* rarity = nullptr;  // "rare" or none
-  int maxStacks = 0;             // 0: no limit
+  Rarity rarity = Rarity::Common;
+  int maxStacks = 0;  // 0: no limit
   // Whether the row may be offered (none: always). `requires` is a keyword here.
   UpgradeTest requiresFn = nullptr;
   // Whether the build list marks the row maxed although picks remain (none: never).

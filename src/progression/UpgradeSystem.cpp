@@ -7,68 +7,20 @@
 #include "core/Events.hpp"
 #include "core/JsSemantics.hpp"
 #include "i18n/I18n.hpp"
-#include "player/PlayerController.hpp"
-#include "weapons/MeleeWeapon.hpp"
-#include "weapons/MineWeapon.hpp"
-#include "weapons/MolotovWeapon.hpp"
-#include "weapons/Pistol.hpp"
-#include "weapons/RicochetWeapon.hpp"
-#include "weapons/TeslaWeapon.hpp"
-#include "weapons/VortexMineWeapon.hpp"
 
 namespace progression {
 
 namespace {
 
 bool classBlocked(const UpgradeContext& ctx, std::string_view id) {
-  const player::ClassKind* kind = player::findClassKind(ctx.classId);
+  const player::ClassKind* kind = ctx.classKind();
   return kind &&
          std::find(kind->blockedUpgrades.begin(), kind->blockedUpgrades.end(), id) != kind->blockedUpgrades.end();
 }
 
-bool isRare(const UpgradeDef& row) { return row.rarity && std::string_view(row.rarity) == "rare"; }
+bool isRare(const UpgradeDef& row) { return row.rarity == Rarity::Rare; }
 
 double weightOf(const UpgradeDef& row) { return isRare(row) ? UpgradeSystem::RARE_WEIGHT : 1.0; }
-
-// The weapon effect of one synergy on one weapon, once: false when the weapon's kind takes none.
-bool giveWeaponEffect(const SynergyDef& def, weapons::Weapon& w) {
-  const std::string_view id = def.id;
-  if (id == "tactique3") {
-    auto* pistol = dynamic_cast<weapons::WeaponController*>(&w);
-    if (!pistol || w.synergyTactique3) return false;
-    w.synergyTactique3 = true;
-    pistol->range *= 1.1;
-    pistol->projectileSpeed *= 1.1;
-    return true;
-  }
-  if (id == "brutal3") {
-    auto* m = dynamic_cast<weapons::MeleeWeapon*>(&w);
-    if (!m || w.synergyBrutal3) return false;
-    w.synergyBrutal3 = true;
-    m->range = std::min(m->range + 10, m->maxRange);
-    m->knockback *= 1.1;
-    return true;
-  }
-  if (id == "tech3") {
-    if (w.synergyTech3) return false;
-    if (auto* t = dynamic_cast<weapons::TeslaWeapon*>(&w)) t->chainTargets += 1;
-    else if (auto* m = dynamic_cast<weapons::MineWeapon*>(&w)) m->maxMines += 1;
-    else if (auto* r = dynamic_cast<weapons::RicochetWeapon*>(&w)) r->bounces += 1;
-    else if (auto* v = dynamic_cast<weapons::VortexMineWeapon*>(&w)) v->maxMines += 1;
-    else return false;
-    w.synergyTech3 = true;
-    return true;
-  }
-  if (id == "incendiaire2") {
-    auto* m = dynamic_cast<weapons::MolotovWeapon*>(&w);
-    if (!m || w.synergyIncendiaire2) return false;
-    w.synergyIncendiaire2 = true;
-    m->poolRadius *= 1.12;
-    m->dps *= 1.12;
-    return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -79,9 +31,9 @@ int UpgradeSystem::stackCount(std::string_view id) const {
 }
 
 bool UpgradeSystem::eligible(const UpgradeDef& row) const {
-  if (classBlocked(ctx, row.id)) return false;
+  if (classBlocked(*ctx_, row.id)) return false;
   if (row.maxStacks > 0 && stackCount(row.id) >= row.maxStacks) return false;
-  if (row.requiresFn && !row.requiresFn(ctx)) return false;
+  if (row.requiresFn && !row.requiresFn(*ctx_)) return false;
   return true;
 }
 
@@ -106,7 +58,7 @@ std::vector<UpgradeCard> UpgradeSystem::rollChoices(int count, const core::Rando
     }
   }
   // The engineer sees the vortex mines in every offer until the first pick of them.
-  const player::ClassKind* kind = player::findClassKind(ctx.classId);
+  const player::ClassKind* kind = ctx_->classKind();
   const char* untilTaken = kind ? kind->offeredUntilTaken : nullptr;
   if (untilTaken && stackCount(untilTaken) == 0 && static_cast<int>(chosen.size()) < count) {
     auto it = std::find_if(remaining.begin(), remaining.end(),
@@ -142,13 +94,14 @@ std::vector<UpgradeCard> UpgradeSystem::rollChoices(int count, const core::Rando
 UpgradeCard UpgradeSystem::displayUpgrade(const UpgradeDef& row) const {
   UpgradeCard card;
   card.id = row.id;
-  const std::string flavour(classUpgradeLabel(ctx.classId, row.id));
-  card.name = i18n::t("classUpgrade." + ctx.classId + "." + row.id, {}, flavour);
+  const std::string classId(ctx_->classId());
+  const std::string flavour(classUpgradeLabel(classId, row.id));
+  card.name = i18n::t("classUpgrade." + classId + "." + row.id, {}, flavour);
   if (card.name.empty()) card.name = i18n::t(std::string("upgrade.") + row.id + ".name", {}, row.name);
   card.desc = i18n::t(std::string("upgrade.") + row.id + ".desc", {}, row.desc);
   card.icon = row.icon;
   for (const char* tag : row.tags) card.tags.emplace_back(tag);
-  card.rarity = row.rarity ? row.rarity : "";
+  card.rarity = row.rarity;
   if (row.maxStacks > 0) card.maxStacks = row.maxStacks;
   card.requiresFn = row.requiresFn;
   card.isMaxed = row.isMaxed;
@@ -158,7 +111,7 @@ UpgradeCard UpgradeSystem::displayUpgrade(const UpgradeDef& row) const {
 }
 
 void UpgradeSystem::select(const UpgradeCard& card) {
-  if (card.apply) card.apply(ctx);
+  if (card.apply) card.apply(*ctx_);
   auto it = std::find_if(taken.begin(), taken.end(), [&](const auto& e) { return e.first == card.id; });
   if (it == taken.end()) taken.emplace_back(card.id, 1);
   else ++it->second;
@@ -204,7 +157,7 @@ void UpgradeSystem::updateSynergies() {
   const TagCounts counts = tagCounts();
   for (const auto& def : SYNERGY_DEFS) {
     bool holds = false;
-    if (def.condition) holds = def.condition(ctx, counts);
+    if (def.condition) holds = def.condition(*ctx_, counts);
     else if (def.tag) holds = counts.contains(def.tag) && counts.at(def.tag) >= def.threshold;
     tryUnlockSynergy(def, holds);
   }
@@ -212,35 +165,21 @@ void UpgradeSystem::updateSynergies() {
 }
 
 void UpgradeSystem::applyActiveSynergyEffects() {
-  if (!ctx.synergyEffects) ctx.synergyEffects.emplace();
-  auto& markers = *ctx.synergyEffects;
-  auto once = [&](std::string_view synergy, const char* marker) {
-    if (!synergyActive(synergy) || markers.contains(marker)) return false;
-    markers.insert(marker);
-    return true;
-  };
-  if (ctx.player) {
-    auto& p = *ctx.player;
-    if (once("survie3", "survie3")) {
-      p.addArmor(0.05);
-      p.health.maxHp += 10;
-      p.health.hp = std::min(p.health.hp + 10, p.health.maxHp);
-    }
-    // Brutal reaches the tank's charge, its melee.
-    const player::ClassKind* kind = player::findClassKind(ctx.classId);
-    if (kind && kind->shieldCharge && once("brutal3", "brutal3:tank")) {
-      p.shieldChargeDamage *= 1.1;
-      p.shieldChargeKnockback *= 1.1;
-    }
-    if (once("conductorVortex", "conductorVortex")) p.vortexConductorEnabled = true;
-    if (once("mobileBastion", "mobileBastion")) p.mobileBastionEnabled = true;
+  UpgradeContext& c = *ctx_;
+  for (const auto& def : SYNERGY_DEFS) {
+    if (!def.playerEffect || !synergyActive(def.id)) continue;
+    if (def.playerTakes && !def.playerTakes(c)) continue;
+    if (c.markRun(def.playerMark)) def.playerEffect(c);
   }
-  if (!ctx.weapons) return;
-  for (std::size_t i = 0; i < ctx.weapons->size(); ++i) {
-    const auto weapon = (*ctx.weapons)[i];
-    if (!weapon) continue;
-    for (const auto& def : SYNERGY_DEFS)
-      if (synergyActive(def.id)) giveWeaponEffect(def, *weapon);
+  // By index: the list is the run's own and is read afresh.
+  for (std::size_t i = 0; i < c.weaponCount(); ++i) {
+    for (const auto& def : SYNERGY_DEFS) {
+      if (!synergyActive(def.id)) continue;
+      for (const auto& effect : def.weaponEffects) {
+        if (!effect.give || effect.kind != c.weapon(i).weaponKind) continue;
+        if (c.markWeapon(i, def.id)) effect.give(c.weapon(i));
+      }
+    }
   }
 }
 
@@ -263,7 +202,7 @@ std::vector<core::BuffEntry> UpgradeSystem::buffList() const {
     e.icon = card.icon;
     e.name = card.name;
     e.count = n;
-    e.maxed = (row->maxStacks > 0 && n >= row->maxStacks) || (row->isMaxed && row->isMaxed(ctx));
+    e.maxed = (row->maxStacks > 0 && n >= row->maxStacks) || (row->isMaxed && row->isMaxed(*ctx_));
     e.isNew = lastPicked && *lastPicked == id;
     rows.push_back(std::move(e));
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The run's upgrades: the three-card offer of a level-up, the pick, the synergies it unlocks
 // and the build list the HUD shows. One per run, on the run's context.
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,11 @@ class UpgradeSystem {
  public:
   static constexpr double RARE_WEIGHT = 0.22;
 
-  explicit UpgradeSystem(UpgradeContext context) : ctx(std::move(context)) {}
+  explicit UpgradeSystem(std::unique_ptr<UpgradeContext> context) : ctx_(std::move(context)) {}
+
+  // What the rows act on; also what the relics are applied to.
+  UpgradeContext& context() { return *ctx_; }
+  const UpgradeContext& context() const { return *ctx_; }
 
   void grantExtractionRareCache() { ++extractionRareCaches; }
   // Up to `count` distinct cards, drawn with `random` (the run's source for a run's offer).
@@ -39,7 +44,6 @@ class UpgradeSystem {
   void applyActiveSynergyEffects();
   bool synergyActive(std::string_view id) const;
 
-  UpgradeContext ctx;
   // Picks per id, in the order of each id's first pick.
   std::vector<std::pair<std::string, int>> taken;
   // Unlock order.
@@ -49,6 +53,7 @@ class UpgradeSystem {
 
  private:
   bool eligible(const UpgradeDef& row) const;
+  std::unique_ptr<UpgradeContext> ctx_;
 };
 
 }  // namespace progression

@@ -32,7 +32,7 @@ void LevelUpScreen::show(const std::vector<progression::UpgradeCard>& choices,
   picked_ = false;
   auto pick = std::make_shared<std::function<void(const progression::UpgradeCard&)>>(std::move(onSelect));
   for (const auto& card : choices) {
-    const bool rare = card.rarity == "rare";
+    const bool rare = card.rarity == progression::Rarity::Rare;
     const int stacks = stackCountFn ? stackCountFn(card.id) : 0;
     bool completes = false;
     for (const auto& tag : card.displayTags) completes = completes || tag.willComplete;

@@ -68,7 +68,7 @@ void MeleeWeapon::update(double dt, const TargetList& targets, ProjectileList&, 
     }
     if (!struck) continue;
     const bool killed = t->takeDamage(swingDamage, &meta);
-    if (killed && !fists && !t->isArenaObject) player_.triggerClassPassive("lumberjackKill");
+    if (killed && !fists && !t->isArenaObject) player_.triggerClassPassive(player::PassiveTrigger::LumberjackKill);
     if (!t->isBoss && !t->immovable && !t->dead) pushAlong(*t, dx, dy, knockback);
   }
 }

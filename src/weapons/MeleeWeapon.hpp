@@ -34,7 +34,7 @@ inline constexpr double MELEE_MAX_ARC = 3.2;
 // The row of that id; an unknown id takes the axe.
 const MeleeVariant& meleeVariant(std::string_view id);
 
-class MeleeWeapon : public Weapon {
+class MeleeWeapon : public WeaponOf<MeleeTunables> {
  public:
   MeleeWeapon(player::Wielder& player, std::string_view variant = "blade");
 
@@ -45,13 +45,6 @@ class MeleeWeapon : public Weapon {
   double currentInterval() const;
   bool isFists() const { return variant == "fists"; }
 
-  std::string variant;
-  double damage;
-  double swingRate;
-  double range;
-  double maxRange;
-  double arc;
-  double knockback;
   std::string color;
   double cooldown = 0;
   double swingTimer = 0;

@@ -19,7 +19,7 @@ struct Mine {
   double blink = 0;                // s spent armed
 };
 
-class MineWeapon : public Weapon {
+class MineWeapon : public WeaponOf<MineTunables> {
  public:
   static constexpr double BLAST_SHOW = 0.3;  // s the blast ring stays
 
@@ -32,13 +32,7 @@ class MineWeapon : public Weapon {
   double currentDamage() const;
   void explode(Mine& mine, const TargetList& targets, audio::RhythmClock& beat);
 
-  double interval = 3.2;
   double timer = 1;
-  int maxMines = 2;
-  double damage = 55;
-  double blastRadius = 95;
-  double triggerRadius = 42;
-  double armTime = 0.7;
   std::vector<Mine> mines;
 
  private:

@@ -25,7 +25,7 @@ struct FirePool {
   double tick = 0;  // s until its next burn
 };
 
-class MolotovWeapon : public Weapon {
+class MolotovWeapon : public WeaponOf<MolotovTunables> {
  public:
   static constexpr double LANDING_SCATTER = 30;  // px square around the target
   static constexpr double FADE_TIME = 0.5;
@@ -45,13 +45,6 @@ class MolotovWeapon : public Weapon {
   // A live target within range, chosen uniformly with one run-random draw; none draws nothing.
   std::shared_ptr<core::CombatTarget> pickTarget(const TargetList& targets) const;
 
-  double interval = 3.5;
-  double range = 380;
-  double poolRadius = 55;
-  double poolDuration = 3;
-  double dps = 12;
-  double tickInterval = 0.4;
-  double flightDuration = 0.65;
   double cooldown = 1;
   std::vector<Bottle> bottles;
   std::vector<FirePool> pools;

@@ -12,7 +12,7 @@ class Wielder;
 
 namespace weapons {
 
-class OrbitalWeapon : public Weapon {
+class OrbitalWeapon : public WeaponOf<OrbitalTunables> {
  public:
   explicit OrbitalWeapon(player::Wielder& player) : player_(player) {}
 
@@ -23,12 +23,6 @@ class OrbitalWeapon : public Weapon {
   double currentDamage() const;
   core::Vec2 bladeCentre(int i) const;
 
-  int blades = 1;
-  double orbitRadius = 72;
-  double bladeRadius = 9;
-  double rotationSpeed = 2.6;
-  double damage = 8;
-  double hitCooldown = 0.5;
   double angle = 0;
   // Shared by every blade of the weapon; a target the game has dropped counts as dead.
   std::map<std::weak_ptr<core::CombatTarget>, double, std::owner_less<>> hitTimers;

@@ -12,8 +12,9 @@ namespace {
 constexpr double BASE_PROJECTILE_SPEED = 520;
 }
 
-Pistol::Pistol(player::Wielder& player)
-    : projectileSpeed(BASE_PROJECTILE_SPEED * player.projectileSpeedFactor()), player_(player) {}
+Pistol::Pistol(player::Wielder& player) : player_(player) {
+  projectileSpeed = BASE_PROJECTILE_SPEED * player.projectileSpeedFactor();
+}
 
 double Pistol::currentDamage() const { return damage * player_.effectiveDamage(); }
 

@@ -11,7 +11,7 @@ class Wielder;
 
 namespace weapons {
 
-class Pistol : public Weapon {
+class Pistol : public WeaponOf<PistolTunables> {
  public:
   // Keeps the player for the whole run; the player outlives its weapons.
   explicit Pistol(player::Wielder& player);
@@ -27,14 +27,6 @@ class Pistol : public Weapon {
   double currentInterval() const;
   // Seconds until the next volley may leave; below zero while it waits for a target.
   double cooldownLeft() const { return cooldown_; }
-
-  double damage = 10;
-  double fireRate = 2;  // volleys per second before the player's fire rate
-  double projectileSpeed;
-  double range = 450;
-  int projectileCount = 1;
-  double spreadAngle = 0.12;
-  bool prioritizeThreats = false;
 
  private:
   player::Wielder& player_;

@@ -20,7 +20,7 @@ struct SawBlade {
   double spin = 0;
 };
 
-class RicochetWeapon : public Weapon {
+class RicochetWeapon : public WeaponOf<RicochetTunables> {
  public:
   static constexpr double SPIN_SPEED = 18;
 
@@ -36,13 +36,7 @@ class RicochetWeapon : public Weapon {
     return nearestLiveTarget(targets, x, y, reach, exclude);
   }
 
-  double interval = 2.4;
   double timer = 0.8;
-  double damage = 26;
-  int bounces = 3;
-  double range = 420;
-  double bounceRange = 260;
-  double speed = 460;
   std::vector<SawBlade> blades;
 
  private:

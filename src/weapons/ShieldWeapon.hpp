@@ -9,7 +9,7 @@ class Wielder;
 
 namespace weapons {
 
-class ShieldWeapon : public Weapon {
+class ShieldWeapon : public WeaponOf<ShieldTunables> {
  public:
   explicit ShieldWeapon(player::Wielder& player) : player_(player) {}
 
@@ -19,10 +19,6 @@ class ShieldWeapon : public Weapon {
   double currentDamage() const;
   double currentInterval() const;
 
-  double damage = 8;
-  double swingRate = 2.0;
-  double range = 48;  // px, added to each target's radius
-  double knockback = 30;
   double cooldown = 0;
   double swingTimer = 0;
   double swingAngle = 0;

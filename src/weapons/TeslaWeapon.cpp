@@ -48,7 +48,7 @@ void TeslaWeapon::fireChain(const TargetList& targets, std::shared_ptr<core::Com
     d *= falloff;
     target = nearestEnemy(targets, ox, oy, chainRange, &struck);
   }
-  if (links >= 2) player_.triggerClassPassive("teslaChain");
+  if (links >= 2) player_.triggerClassPassive(player::PassiveTrigger::TeslaChain);
 }
 
 void TeslaWeapon::pullNearbyEnemies(const TargetList& targets, const core::CombatTarget& link,

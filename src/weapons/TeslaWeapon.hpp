@@ -18,7 +18,7 @@ struct TeslaArc {
   double jitter = 0;  // wobble phase, rad
 };
 
-class TeslaWeapon : public Weapon {
+class TeslaWeapon : public WeaponOf<TeslaTunables> {
  public:
   static constexpr double ARC_LIFE = 0.12;
   static constexpr double PULL_RADIUS = 112;
@@ -43,12 +43,6 @@ class TeslaWeapon : public Weapon {
   // The conductor's drag around one link.
   void pullNearbyEnemies(const TargetList& targets, const core::CombatTarget& link, const TargetSet& struck);
 
-  double damage = 20;
-  double interval = 1.9;
-  double range = 255;
-  double chainRange = 230;
-  int chainTargets = 3;
-  double falloff = 0.75;
   double cooldown = 0;
   std::vector<TeslaArc> arcs;
 

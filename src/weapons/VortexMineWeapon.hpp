@@ -19,7 +19,7 @@ struct VortexMine {
   double spin = 0;  // drawing rotation, rad
 };
 
-class VortexMineWeapon : public Weapon {
+class VortexMineWeapon : public WeaponOf<VortexMineTunables> {
  public:
   static constexpr double SLOW_HOLD = 0.12;  // s of slow a target keeps after each field step
   static constexpr double BOSS_PULL = 0.18;
@@ -30,14 +30,7 @@ class VortexMineWeapon : public Weapon {
   void draw(platform::Canvas2D& ctx) override;
   void clearLiveObjects() override { mines.clear(); }
 
-  double interval = 8.5;
   double timer = 2.2;
-  int maxMines = 1;
-  double armTime = 0.55;
-  double duration = 2.5;
-  double radius = 135;
-  double pullSpeed = 210;
-  double slowFactor = 0.55;
   std::vector<VortexMine> mines;
 
  private:

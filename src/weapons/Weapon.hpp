@@ -12,12 +12,13 @@
 //  - it calls the beat clock's damageMultiplier() exactly once per attack event, when the
 //    damage is dealt, since every call moves the on-beat combo.
 //
-// Upgrades, synergies and relics find a weapon by its concrete type (findWeapon below) and
-// change its public tunables in place.
+// Upgrades, synergies and relics are handed a weapon's tunables (weapons/Tunables.hpp), found
+// by the weapon's kind, and change them in place.
 #include <memory>
 #include <vector>
 
 #include "core/CombatTarget.hpp"
+#include "weapons/Tunables.hpp"
 
 namespace audio {
 class RhythmClock;
@@ -47,20 +48,27 @@ class Weapon {
   // bottles, pools) belong to the old arena and its enemies, and go.
   virtual void clearLiveObjects() {}
 
-  // One-time synergy bonuses mark the weapon they were applied to; the weapon never reads them.
-  bool synergyBrutal3 = false;
-  bool synergyTactique3 = false;
-  bool synergyTech3 = false;
-  bool synergyIncendiaire2 = false;
+  // The numbers the build changes, with the weapon's kind.
+  virtual Tunables& tunables() = 0;
+  virtual const Tunables& tunables() const = 0;
+  WeaponKind kind() const { return tunables().weaponKind; }
+};
+
+// A weapon of the kind whose tunables are T: the weapon is its tunables.
+template <class T>
+class WeaponOf : public Weapon, public T {
+ public:
+  Tunables& tunables() final { return *this; }
+  const Tunables& tunables() const final { return *this; }
 };
 
 using WeaponList = std::vector<std::shared_ptr<Weapon>>;
 
-// The first weapon of the list of type T, or none.
+// The first weapon of the list of type T (a concrete weapon), or none.
 template <class T>
 T* findWeapon(const WeaponList& list) {
   for (const auto& w : list)
-    if (auto* t = dynamic_cast<T*>(w.get())) return t;
+    if (w && w->kind() == T::KIND) return static_cast<T*>(w.get());
   return nullptr;
 }
 
@@ -69,7 +77,7 @@ template <class T>
 std::vector<T*> findWeapons(const WeaponList& list) {
   std::vector<T*> out;
   for (const auto& w : list)
-    if (auto* t = dynamic_cast<T*>(w.get())) out.push_back(t);
+    if (w && w->kind() == T::KIND) out.push_back(static_cast<T*>(w.get()));
   return out;
 }
 

@@ -139,8 +139,8 @@ extern "C" void kl_screens_show(const char* which) {
     ui.showAscensionGate(20);
   } else if (name == "levelup") {
     // Cards as the offer shows them: texts and one tag chip; no rules behind them.
-    const auto card = [](const char* id, const char* rarity, const char* icon, const char* title, const char* desc,
-                         const progression::TagProgress& tag) {
+    const auto card = [](const char* id, progression::Rarity rarity, const char* icon, const char* title,
+                         const char* desc, const progression::TagProgress& tag) {
       progression::UpgradeCard made;
       made.id = id;
       made.rarity = rarity;
@@ -151,11 +151,12 @@ extern "C" void kl_screens_show(const char* which) {
       return made;
     };
     ui.showLevelUp(
-        {card("damage", "", "🗡", "Dégâts", "+15 % de dégâts sur toutes les armes.",
+        {card("damage", progression::Rarity::Common, "🗡", "Dégâts", "+15 % de dégâts sur toutes les armes.",
               {"brutal", "BRUTAL", 1, 2, 3, false, false}),
-         card("tesla", "rare", "⚡", "Bobine Tesla", "Un arc frappe 3 ennemis proches.",
+         card("tesla", progression::Rarity::Rare, "⚡", "Bobine Tesla", "Un arc frappe 3 ennemis proches.",
               {"tech", "TECH", 2, 3, 3, false, true}),
-         card("armor", "", "🛡", "Blindage", "+1 d'armure.", {"survie", "SURVIE", 3, 3, 3, true, false})},
+         card("armor", progression::Rarity::Common, "🛡", "Blindage", "+1 d'armure.",
+              {"survie", "SURVIE", 3, 3, 3, true, false})},
         [](std::string_view id) { return id == "armor" ? 2 : 0; },
         [](const progression::UpgradeCard& picked) { lastPick = picked.id; });
   } else if (name == "relic") {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "arena/Arena.hpp"
@@ -89,6 +91,31 @@ TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer)
   EXPECT_EQ(probe::run(*game).floor, 4);
   EXPECT_EQ(probe::state(*game), GameState::Running);
   EXPECT_EQ(cleared, (std::vector<int>{10, 31}));
+}
+
+// Each relic picked after the boss acts on that run: its player, its pistols, its kill rule.
+TEST_F(RunLifecycleTest, EachRelicPickedAfterTheBossActsOnTheRun) {
+  struct Case {
+    std::size_t relic;
+    std::function<bool(frame::GameManager&)> took;
+  } cases[] = {
+      {0, [](frame::GameManager& g) { return probe::player(g).health.maxHp == 115; }},
+      {1, [](frame::GameManager& g) { return probe::player(g).relicCritChance == 0.1; }},
+      {2, [](frame::GameManager& g) { return probe::run(g).relicEmberCore; }},
+  };
+  auto game = makeGame();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(progression::RELICS[c.relic].id);
+    game->startRun("gunner", "p", "bulletTime");
+    probe::nextFloor(*game);
+    probe::nextFloor(*game);
+    probe::completeFloor(*game);
+    platform.timers.advance(2600);
+    ASSERT_EQ(probe::state(*game), GameState::FloorClear);
+    EXPECT_FALSE(c.took(*game));
+    probe::pickRelic(*game, progression::displayRelic(progression::RELICS[c.relic]));
+    EXPECT_TRUE(c.took(*game));
+  }
 }
 
 TEST_F(RunLifecycleTest, TheFloorClearTimerOfAnAbandonedRunNeverActsOnTheNext) {

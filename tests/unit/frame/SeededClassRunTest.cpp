@@ -2,6 +2,8 @@
 // out the same, draw for draw.
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -102,6 +104,9 @@ TEST(SeededClassRun, EachClassReplaysIdenticallyWithItsWeaponAndTheArsenalFiring
                         {"engineer", DamageSource::Tesla},
                         {"tank", DamageSource::Shield}};
   std::map<DamageSource, int> overall;
+  // KL_SEEDED_CLASS_RECORD=file keeps the records, to compare a refactor's runs with the ones before it
+  std::ofstream record;
+  if (const char* path = std::getenv("KL_SEEDED_CLASS_RECORD")) record.open(path);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cls);
     // three minutes: long enough that the crowd reaches a mine whatever the floor's objective draws
@@ -109,6 +114,10 @@ TEST(SeededClassRun, EachClassReplaysIdenticallyWithItsWeaponAndTheArsenalFiring
     const Played b = playSeededRun(c.cls, 180);
     EXPECT_EQ(a.log, b.log);
     EXPECT_EQ(a.hitsBySource, b.hitsBySource);
+    if (record) {
+      record << c.cls << '\n' << a.log << '\n';
+      for (const auto& [source, n] : a.hitsBySource) record << core::damageSourceName(source) << ' ' << n << '\n';
+    }
     EXPECT_GT(a.hitsBySource.count(c.classSource), 0u) << core::damageSourceName(c.classSource);
     EXPECT_TRUE(a.vortexLaid);
     EXPECT_EQ(a.log.find("kills 0 "), std::string::npos);

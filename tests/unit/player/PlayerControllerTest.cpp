@@ -200,15 +200,15 @@ TEST_F(PlayerTest, TankChargesForFreeWithoutCooldownOrWindow) {
 }
 
 TEST_F(PlayerTest, StatsStopAtTheirCapsWhileTheGettersStackOnTop) {
-  for (int i = 0; i < 5; ++i) p.bumpStat("moveSpeed", 1.1);
+  for (int i = 0; i < 5; ++i) p.bumpStat(player::Stat::MoveSpeed, 1.1);
   EXPECT_EQ(p.stats.moveSpeed, 1.5);
-  for (int i = 0; i < 20; ++i) p.bumpStat("fireRate", 1.1);
+  for (int i = 0; i < 20; ++i) p.bumpStat(player::Stat::FireRate, 1.1);
   EXPECT_EQ(p.stats.fireRate, 2.5);
-  for (int i = 0; i < 30; ++i) p.bumpStat("damage", 1.5);
+  for (int i = 0; i < 30; ++i) p.bumpStat(player::Stat::Damage, 1.5);
   EXPECT_NEAR(p.stats.damage, std::pow(1.5, 30), 1e-3);  // no cap
   for (int i = 0; i < 8; ++i) p.addArmor(0.08);
   EXPECT_EQ(p.stats.armor, 0.6);
-  p.bumpStat("armor", 10);  // armour only adds up
+  p.bumpStat(player::Stat::Armor, 10);  // armour only adds up
   EXPECT_EQ(p.stats.armor, 0.6);
 
   p.stats.damage = 2;
@@ -349,16 +349,16 @@ TEST_F(PlayerTest, PassivesFollowTheEnemiesAroundAndShowTheirLines) {
   // The axe's surge: restarted without the upgrade, extended and capped with it.
   p.setClass("blade");
   p.passives.lumberjackTimer = 1;
-  p.triggerClassPassive("lumberjackKill");
+  p.triggerClassPassive(player::PassiveTrigger::LumberjackKill);
   EXPECT_EQ(p.passives.lumberjackTimer, 3);
   p.lumberjackSurgeDuration = 3.6;
   p.lumberjackSurgeExtension = 0.8;
-  p.triggerClassPassive("lumberjackKill");
+  p.triggerClassPassive(player::PassiveTrigger::LumberjackKill);
   EXPECT_NEAR(p.passives.lumberjackTimer, 4.4, 1e-12);
-  p.triggerClassPassive("lumberjackKill");
-  p.triggerClassPassive("lumberjackKill");
+  p.triggerClassPassive(player::PassiveTrigger::LumberjackKill);
+  p.triggerClassPassive(player::PassiveTrigger::LumberjackKill);
   EXPECT_NEAR(p.passives.lumberjackTimer, 5.2, 1e-12);
-  p.triggerClassPassive("teslaChain");  // not an engineer
+  p.triggerClassPassive(player::PassiveTrigger::TeslaChain);  // not an engineer
   EXPECT_EQ(p.passives.teslaChargeTimer, 0);
   i18n::setDict(nullptr);
 }

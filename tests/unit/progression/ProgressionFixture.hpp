@@ -9,6 +9,7 @@
 #include "core/Events.hpp"
 #include "input/Input.hpp"
 #include "player/PlayerController.hpp"
+#include "progression/RunUpgradeContext.hpp"
 #include "progression/UpgradeSystem.hpp"
 #include "progression/XPSystem.hpp"
 #include "support/FakePlatform.hpp"
@@ -33,8 +34,9 @@ struct TestRun {
   explicit TestRun(const std::string& classId = "bare", bool withPistol = false) {
     player.setClass(classId);
     if (withPistol) weapons.push_back(std::make_shared<weapons::WeaponController>(player));
-    system = std::make_unique<progression::UpgradeSystem>(
-        progression::UpgradeContext{&player, &weapons, &xp, classId, std::nullopt, &platform.random});
+    auto made = std::make_unique<progression::RunUpgradeContext>(player, weapons, &xp, platform.random);
+    context = made.get();
+    system = std::make_unique<progression::UpgradeSystem>(std::move(made));
     core::events.on<core::ev::SynergyUnlocked>([this](const core::ev::SynergyUnlocked& e) { unlocked.push_back(e); });
   }
   // The row's card, picked regardless of whether an offer could show it.
@@ -62,6 +64,7 @@ struct TestRun {
   player::PlayerController player{input};
   weapons::WeaponList weapons;
   progression::XPSystem xp{platform::current().random, nullptr};
+  progression::RunUpgradeContext* context = nullptr;  // the system's own
   std::unique_ptr<progression::UpgradeSystem> system;
   std::vector<core::ev::SynergyUnlocked> unlocked;
 };

@@ -5,6 +5,7 @@
 
 #include "core/RunRandom.hpp"
 #include "progression/Relics.hpp"
+#include "progression/RunUpgradeContext.hpp"
 #include "records/Settings.hpp"
 #include "unit/progression/ProgressionFixture.hpp"
 
@@ -71,7 +72,7 @@ class RelicEffects : public ::testing::Test {
   player::PlayerController player{input};
   weapons::WeaponList weapons;
   bool emberCore = false;
-  progression::RelicContext ctx{&player, &weapons, &emberCore};
+  progression::RunUpgradeContext ctx{player, weapons, nullptr, platform.random, &emberCore};
 };
 
 TEST_F(RelicEffects, PlatingAddsHitPointsAndArmourWithinTheCaps) {

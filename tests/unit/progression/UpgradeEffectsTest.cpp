@@ -167,8 +167,8 @@ TEST(Synergies, SurvivalGivesItsPlayerEffectOnceAndATankAlsoGetsTheBastion) {
   EXPECT_EQ(h.hp, 105);
   EXPECT_NEAR(run.player.stats.armor, 0.05, 1e-12);
   EXPECT_TRUE(run.player.mobileBastionEnabled);
-  EXPECT_TRUE(run.system->ctx.synergyEffects->contains("survie3"));
-  EXPECT_TRUE(run.system->ctx.synergyEffects->contains("mobileBastion"));
+  EXPECT_TRUE(run.context->runMarks().contains("survie3"));
+  EXPECT_TRUE(run.context->runMarks().contains("mobileBastion"));
   run.pick("maxHp");  // more survival picks give nothing more
   EXPECT_EQ(h.maxHp, 135);
   EXPECT_NEAR(run.player.stats.armor, 0.05, 1e-12);
@@ -187,7 +187,7 @@ TEST(Synergies, BrutalRaisesATanksShieldChargeOnce) {
   EXPECT_NEAR(run.player.shieldChargeKnockback, 48 * std::pow(1.15, 3) * 1.1, 1e-9);
   run.pick("damage");
   EXPECT_NEAR(run.player.shieldChargeDamage, 14 * std::pow(1.2, 3) * 1.1, 1e-9);
-  EXPECT_TRUE(run.system->ctx.synergyEffects->contains("brutal3:tank"));
+  EXPECT_TRUE(run.context->runMarks().contains("brutal3:tank"));
 
   TestRun bare;
   bare.pick("damage", 3);
@@ -201,7 +201,8 @@ TEST(Synergies, TacticalGivesEachPistolItsBonusOnceIncludingOnesAddedLater) {
   EXPECT_EQ(run.unlocked.size(), 1u);
   EXPECT_NEAR(first->range, 495, 1e-9);
   EXPECT_NEAR(first->projectileSpeed, 572, 1e-9);
-  EXPECT_TRUE(first->synergyTactique3);
+  run.system->applyActiveSynergyEffects();  // given once: a second pass adds nothing
+  EXPECT_NEAR(first->range, 495, 1e-9);
   run.pick("range");  // improving it later does not repeat the bonus
   EXPECT_NEAR(first->range, 495 * 1.2, 1e-9);
   EXPECT_NEAR(first->projectileSpeed, 572, 1e-9);
@@ -409,7 +410,8 @@ TEST(Synergies, WeaponSynergiesReachEachFittingWeaponOnce) {
   auto* molotov = weaponOf<weapons::MolotovWeapon>(fire);
   EXPECT_NEAR(molotov->poolRadius, 55 * 1.2 * 1.12, 1e-9);
   EXPECT_NEAR(molotov->dps, 12 * 1.12, 1e-9);
-  EXPECT_TRUE(molotov->synergyIncendiaire2);
+  fire.system->applyActiveSynergyEffects();  // given once: a second pass adds nothing
+  EXPECT_NEAR(molotov->dps, 12 * 1.12, 1e-9);
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ TEST(UpgradeOffer, TheCardShowsTheClassFlavourOrTheUpgradeNameInTheCurrentLangua
   TestRun run;
   const auto card = run.system->displayUpgrade(*progression::findUpgrade("heartRare"));
   EXPECT_EQ(card.desc, "PV max +50, soin complet");
-  EXPECT_EQ(card.rarity, "rare");
+  EXPECT_EQ(card.rarity, progression::Rarity::Rare);
   EXPECT_EQ(card.tags, std::vector<std::string>{"survie"});
   EXPECT_EQ(progression::classUpgradeLabel("gunner", "orbital"), "");
 }
@@ -215,7 +215,7 @@ TEST(UpgradeOffer, ThePoolHoldsThirtyFiveDistinctRowsWithThreeRares) {
   for (const auto& row : progression::UPGRADE_POOL) {
     EXPECT_TRUE(seen.insert(row.id).second) << row.id;
     EXPECT_TRUE(row.apply) << row.id;
-    if (row.rarity) ++rares;
+    if (row.rarity == progression::Rarity::Rare) ++rares;
   }
   EXPECT_EQ(seen.size(), 35u);
   EXPECT_EQ(rares, 3);

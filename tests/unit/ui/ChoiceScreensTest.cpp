@@ -104,8 +104,8 @@ TEST_F(ChoiceScreensTest, BuyingALockedPowerRebuildsWithoutStartingAndARefusalCh
 }
 
 TEST_F(ChoiceScreensTest, LevelUpCardsTheirMarksAndOnePick) {
-  progression::UpgradeCard plain{"damage", "", "🗡", "Dégâts", "+15 %", {}};
-  progression::UpgradeCard ready{"tesla", "rare", "⚡", "Tesla", "Arc", {}};
+  progression::UpgradeCard plain{"damage", progression::Rarity::Common, "🗡", "Dégâts", "+15 %", {}};
+  progression::UpgradeCard ready{"tesla", progression::Rarity::Rare, "⚡", "Tesla", "Arc", {}};
   ready.displayTags = {{"tech", "TECH", 2, 3, 3, false, true}, {"brutal", "BRUTAL", 4, 3, 3, true, false}};
   std::vector<std::string> picked;
   ui.showLevelUp(
@@ -209,7 +209,8 @@ TEST_F(ChoiceScreensTest, ANewFocusListDropsThePadsEarlierPresses) {
 
 TEST_F(ChoiceScreensTest, HostileCardTextShowsAsText) {
   const std::string evil = "<img src=x onerror=alert(1)>";
-  progression::UpgradeCard card{evil, "", evil, evil, evil, {{evil, evil, 0, 1, 3, false, false}}};
+  progression::UpgradeCard card{evil, progression::Rarity::Common,          evil, evil,
+                                evil, {{evil, evil, 0, 1, 3, false, false}}};
   ui.showLevelUp({card}, nullptr, [](const progression::UpgradeCard&) {});
   ui.showRelicSelect({{evil, "", "", evil, evil, evil, evil}}, [](const progression::RelicDef&) {});
   for (Element root : {ui.levelUp.upgradeCards, ui.choice.powerCards}) {

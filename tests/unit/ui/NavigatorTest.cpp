@@ -56,7 +56,8 @@ class NavigatorTest : public MenuFixture {
     ui->hideMenu();
   }
   void levelUp() {
-    ui->showLevelUp({{"damage", "", "🗡", "Dégâts", "+15 %", {}}}, nullptr, [](const progression::UpgradeCard&) {});
+    ui->showLevelUp({{"damage", progression::Rarity::Common, "🗡", "Dégâts", "+15 %", {}}}, nullptr,
+                    [](const progression::UpgradeCard&) {});
   }
   void powerChoice() {
     ui->showPowerSelect({player::POWER_POOL.begin(), player::POWER_POOL.end()}, [](std::string_view) {});
