@@ -580,7 +580,11 @@ test('the gate\'s collapse and its rare cache are read over the game over and th
   const read = (page) => page.evaluate(() => {
     const toast = document.getElementById('toast');
     const r = toast.getBoundingClientRect();
+    // The toast takes no pointer: for the look-up of what lies on top it takes one a moment.
+    const marked = [toast, ...toast.querySelectorAll('*')];
+    for (const e of marked) e.style.pointerEvents = 'auto';
     const top = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    for (const e of marked) e.style.pointerEvents = '';
     return {
       shown: toast.checkVisibility({ opacityProperty: true, visibilityProperty: true }),
       text: toast.textContent,
@@ -594,11 +598,12 @@ test('the gate\'s collapse and its rare cache are read over the game over and th
       const at = `${size.width}x${size.height} ${lang}`;
       const opened = await openScreens(size, lang);
       const { page } = opened;
-      for (const [screen, root] of [['gate-death', '#gameover-screen'], ['clear-after-exit', '#floorclear-screen']]) {
-        await putScreen(page, screen);
-        await page.evaluate(() => new Promise((r) => setTimeout(r, 300)));  // its fade-in has run
+      // The floor clear gives way to the passage choice after 2.6 s, which a slow page may reach.
+      const ends = [['gate-death', '#gameover-screen'], ['clear-after-exit', '#floorclear-screen, #power-select-screen']];
+      for (const [screen, root] of ends) {
+        await putScreen(page, screen);  // its fade-in run to its end
         const t = await read(page);
-        const rootShown = await page.evaluate((sel) => document.querySelector(sel).checkVisibility(), root);
+        const rootShown = await page.evaluate((sel) => [...document.querySelectorAll(sel)].some((e) => e.checkVisibility()), root);
         if (!rootShown) failures.push(`${at} ${screen}: ${root} not shown`);
         if (!t.shown) failures.push(`${at} ${screen}: the toast is not shown`);
         if (!t.text.includes(WORDS[lang][screen])) failures.push(`${at} ${screen}: the toast reads "${t.text}"`);

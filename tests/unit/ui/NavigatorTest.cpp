@@ -220,7 +220,7 @@ TEST_F(NavigatorTest, EachStateShowsItsRootsControlsAndFocusList) {
     EXPECT_EQ(controls(), c.controls) << c.name;
     EXPECT_EQ(ui->navigator().layer(), c.layer) << c.name;
     EXPECT_EQ(ui->navigator().console(), c.console) << c.name;
-    EXPECT_EQ(ui->navigator().panelOpen(), c.panel) << c.name;
+    EXPECT_EQ(!hasClass("god-panel", "hidden"), c.panel) << c.name;
     if (c.focus.empty()) EXPECT_TRUE(ui->focus().items.empty()) << c.name;
     else if (c.focus.starts_with("in:")) EXPECT_TRUE(inside(focused(), c.focus.substr(3))) << c.name;
     else EXPECT_EQ(focused(), byId(c.focus)) << c.name;
