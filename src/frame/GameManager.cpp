@@ -56,10 +56,11 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
   input_ = std::make_unique<input::Input>(p, canvas_);
   ui_ = std::make_unique<ui::UIManager>(p);
   floor_ = std::make_unique<Floor>(camera_, *ui_, rhythm_, services_.random);
-  // A new screen's focus list drops the pad's confirm and back pressed before it opened.
+  // A new screen's focus list drops the pad's confirm, back and direction given before it opened.
   ui_->onFocusListSet = [this] {
     input_->menuConfirmRequested = false;
     input_->menuBackRequested = false;
+    input_->dropMenuDirection();
   };
   ui_->devMode.available = [this] { return devMode_.available(); };
   ui_->devMode.enabled = [this] { return devMode_.enabled(); };

@@ -166,10 +166,13 @@ void Input::updateGamepad(double now) {
 
   if (!dir) {
     gamepad.holdDir.reset();
+    gamepad.holdSpent = false;
   } else if (dir != gamepad.holdDir) {
     gamepad.pendingDir = gamepad.holdDir = dir;
     gamepad.holdStartedAt = gamepad.lastRepeatAt = now;
-  } else if (now - gamepad.holdStartedAt > REPEAT_DELAY_MS && now - gamepad.lastRepeatAt > REPEAT_EVERY_MS) {
+    gamepad.holdSpent = false;
+  } else if (!gamepad.holdSpent && now - gamepad.holdStartedAt > REPEAT_DELAY_MS &&
+             now - gamepad.lastRepeatAt > REPEAT_EVERY_MS) {
     gamepad.pendingDir = dir;
     gamepad.lastRepeatAt = now;
   }
@@ -209,6 +212,11 @@ std::optional<std::string> Input::consumeMenuDirection() {
   auto d = std::move(gamepad.pendingDir);
   gamepad.pendingDir.reset();
   return d;
+}
+
+void Input::dropMenuDirection() {
+  gamepad.pendingDir.reset();
+  gamepad.holdSpent = gamepad.holdDir.has_value();
 }
 
 bool Input::consumeMenuConfirm() {

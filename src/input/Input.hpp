@@ -32,6 +32,9 @@ struct GamepadTracking {
   std::optional<std::string> holdDir;
   double holdStartedAt = 0;
   double lastRepeatAt = 0;
+  // The hold began before the screen that now has the list: it repeats no more until the
+  // direction is let go or changed.
+  bool holdSpent = false;
   // A button went down since the frame last took it (reads between frames count too): the
   // pad's press is the player's gesture as well.
   bool pressedNow = false;
@@ -60,6 +63,10 @@ class Input {
   bool consumePowerA();
   bool consumePowerE();
   std::optional<std::string> consumeMenuDirection();
+  // A screen that has just opened takes no move made before it (the stick steering the player
+  // a moment earlier): the pending direction goes, and a direction still held waits to be let
+  // go or changed.
+  void dropMenuDirection();
   bool consumeMenuConfirm();
   bool consumeMenuBack();
   bool consumePause();

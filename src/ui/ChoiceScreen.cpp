@@ -72,6 +72,7 @@ std::vector<RiskChoice> riskChoices() {
 // ---- cards of a rebuilt list ---------------------------------------------------------------
 
 void ChoiceScreen::setMode(std::string_view mode) {
+  powerMode_ = mode == "power";
   if (!screen) return;
   dom().toggleClass(screen, "power-mode", mode == "power");
   dom().toggleClass(screen, "simple-select", mode != "power");
@@ -128,12 +129,12 @@ void ChoiceScreen::renderPowerCards() {
     });
   }
   nav().show(Layer::Choice);
-  // The keyboard's focus too: the hint's Enter picks the first card at once, even when the
-  // screen was opened by a click that left the focus nowhere.
-  if (!cards_.elements.empty()) dom().focus(cards_.elements.front());
 }
 
-void ChoiceScreen::focusCards() { setGamepadItems(cards_.elements, 0); }
+// The keyboard's focus too on the power choice: the hint's Enter picks the card the ring marks,
+// the first at once, even when the screen was opened by a click that left the focus nowhere.
+// In a run the relic and route cards wait for Tab: Space there is the dash.
+void ChoiceScreen::focusCards() { setGamepadItems(cards_.elements, 0, powerMode_); }
 
 // ---- relic mode ----------------------------------------------------------------------------
 

@@ -44,7 +44,8 @@ class ChoiceScreen : public ChoiceElements, private ScreenBase {
                        std::function<void(const progression::RelicDef&)> onPick);
   void showRiskChoice(const std::vector<RiskChoice>& choices, std::function<void(const RiskChoice&)> onPick);
   void hide() { nav().hide(Layer::Choice); }
-  // The pad's list of the cards, the first focused.
+  // The pad's list of the cards, the first focused; on the power choice the keyboard's focus
+  // goes with it (its hint offers Enter).
   void focusCards();
 
  private:
@@ -57,6 +58,7 @@ class ChoiceScreen : public ChoiceElements, private ScreenBase {
   std::function<void(std::string_view)> powerOnPick_;
   int showing_ = 0;
   bool picked_ = false;
+  bool powerMode_ = false;
 };
 
 }  // namespace ui

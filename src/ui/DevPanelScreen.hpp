@@ -49,10 +49,11 @@ class DevPanelScreen : public DevPanelElements, private ScreenBase {
  public:
   DevPanelScreen(ScreenShell& shell, Navigator& nav, const DevModeHooks& devMode)
       : ScreenBase(shell, nav), devMode_(devMode) {}
-  // Over the running game or the pause screen, which the pad goes back to when it closes.
+  // Over the running game or the pause screen; it stays open over whatever opens under it (a
+  // level-up, the pause, a floor clear), which the pad goes back to when it closes.
   void show(const GodPanelConfig& config, const GodPanelHandlers& handlers);
   void hide() { nav().hide(Layer::DevPanel); }
-  bool isShowing() const { return nav().layer() == Layer::DevPanel; }
+  bool isShowing() const { return nav().panelOpen(); }
   // The pad's list of its buttons, the close button last.
   void focusButtons() { setGamepadItems(buttons_, 0); }
   // The title menu's developer toggle: shown while the mode is available; a click switches it

@@ -39,8 +39,9 @@ bool isRange(platform::Dom& dom, platform::Element el) {
 }
 }  // namespace
 
-void GamepadFocus::set(const std::vector<Element>& list, int defaultIndex) {
+void GamepadFocus::set(const std::vector<Element>& list, int defaultIndex, bool keyboard) {
   clear();
+  keyboard_ = keyboard;
   // A confirm or back pressed before this screen opened must not act on it.
   if (onListSet) onListSet();
   // Only what the page lays out takes the focus: a control of a layout that this window does
@@ -60,6 +61,10 @@ void GamepadFocus::set(const std::vector<Element>& list, int defaultIndex) {
   }
   if (items.empty()) return;
   index = firstFrom >= 0 ? firstFrom : lastBefore;
+  if (keyboard_) {
+    dom_.removeClass(dom_.documentElement(), POINTER_CLASS);
+    dom_.removeClass(dom_.documentElement(), PAD_IDLE_CLASS);
+  }
   apply();
 }
 
@@ -67,6 +72,7 @@ void GamepadFocus::clear() {
   for (Element el : items) dom_.removeClass(el, FOCUS_CLASS);
   items.clear();
   index = -1;
+  keyboard_ = false;
 }
 
 void GamepadFocus::apply() {
@@ -75,6 +81,7 @@ void GamepadFocus::apply() {
   for (std::size_t i = 0; i < items.size(); ++i)
     dom_.toggleClass(items[i], FOCUS_CLASS, ring && static_cast<int>(i) == index);
   if (ring) dom_.scrollIntoView(items[index]);
+  if (keyboard_) dom_.focus(items[index]);
 }
 
 void GamepadFocus::move(std::string_view dir) {
@@ -122,6 +129,13 @@ bool GamepadFocus::activate() {
   apply();
   dom_.click(focused);
   return true;
+}
+
+void GamepadFocus::follow(Element el) {
+  const auto at = std::find(items.begin(), items.end(), el);
+  if (at == items.end() || at - items.begin() == index) return;
+  index = static_cast<int>(at - items.begin());
+  apply();
 }
 
 void GamepadFocus::pointerUsed() {

@@ -15,7 +15,9 @@ class GamepadFocus {
   explicit GamepadFocus(platform::Dom& dom) : dom_(dom) {}
 
   // Replaces the list (null and disabled entries dropped) and focuses defaultIndex, clamped.
-  void set(const std::vector<Element>& list, int defaultIndex = 0);
+  // With keyboard set, the keyboard's focus goes with the pad's (the cards that Enter picks)
+  // and the ring shows from the start, since Enter acts on the control it marks.
+  void set(const std::vector<Element>& list, int defaultIndex = 0, bool keyboard = false);
   void clear();
   // Marks the focused element and scrolls it into view.
   void apply();
@@ -23,6 +25,10 @@ class GamepadFocus {
   void move(std::string_view dir);
   // Clicks the focused element; false when the list is empty.
   bool activate();
+  // The entry that the keyboard focused (Tab, a click) takes the ring; nothing for an element
+  // outside the list.
+  void follow(Element el);
+  Element focused() const { return index >= 0 && index < static_cast<int>(items.size()) ? items[index] : 0; }
   // A pointer used on the page takes the ring off every entry (the pad keeps its place).
   void pointerUsed();
 
@@ -33,6 +39,7 @@ class GamepadFocus {
 
  private:
   platform::Dom& dom_;
+  bool keyboard_ = false;
 };
 
 }  // namespace ui

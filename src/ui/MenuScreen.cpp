@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/Utf8.hpp"
+#include "i18n/Dict.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/MetaProgression.hpp"
 #include "ui/TextCase.hpp"
@@ -32,6 +33,16 @@ std::string fitNameField(const std::string& name) {
     i += c.length;
   }
   return name.substr(0, i);
+}
+
+// The default name in either language is no name of the player's own: it follows the language.
+bool isDefaultName(std::string_view name) {
+  const std::string trimmed = trimText(name);
+  if (trimmed.empty()) return false;
+  const i18n::Dict& d = i18n::dict();
+  for (const i18n::TextTable* table : {&d.fr, &d.en})
+    if (auto it = table->find("ui.defaultPlayerName"); it != table->end() && it->second == trimmed) return true;
+  return false;
 }
 }  // namespace
 
@@ -120,7 +131,7 @@ void MenuScreen::display(std::span<const player::ClassDef> classes, OnStart onSt
     dom().setValue(nameInput, *typed);
   } else if (nameInput) {
     const std::string stored = shell().board.getPlayerName();
-    dom().setValue(nameInput, stored.empty() ? t("defaultPlayerName") : fitNameField(stored));
+    dom().setValue(nameInput, stored.empty() || isDefaultName(stored) ? t("defaultPlayerName") : fitNameField(stored));
   }
   if (onShow) onShow();
 
@@ -211,6 +222,10 @@ std::vector<platform::Element> MenuScreen::unselectedCards() const {
 }
 
 std::string MenuScreen::typedName() const { return nameInput ? dom().value(nameInput) : std::string(); }
+
+void MenuScreen::nameFollowsLanguage() {
+  if (nameInput && isDefaultName(typedName())) dom().setValue(nameInput, t("defaultPlayerName"));
+}
 
 void MenuScreen::scrollToTop() {
   if (backdrop) dom().scrollIntoView(backdrop);

@@ -52,6 +52,9 @@ class MenuScreen : public MenuElements, private ScreenBase {
   std::vector<Element> unselectedCards() const;
   // The name field's text.
   std::string typedName() const;
+  // The default name stands in the field until the player sets one: a language switch gives it
+  // in the new language.
+  void nameFollowsLanguage();
   void scrollToTop();
   void startSelectedClass();
   void renderSelectedClass();

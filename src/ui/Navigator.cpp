@@ -19,7 +19,8 @@ using Row = Navigator::Row;
 
 // Every state the page can be in. The HUD lies under the overlays, so the screens of a run
 // keep it; the consoles opened from the pause screen take its place, those of the menu lie
-// over it (the menu carries the console's class).
+// over it (the menu carries the console's class). The developer panel's row lies above any
+// other row: opening a layer under it leaves it open.
 constexpr Row TABLE[] = {
     {Layer::Menu, std::nullopt, roots(Root::Menu), Hud::Off, Hud::Off, Focus::Layer},
     {Layer::Menu, Console::Help, roots(Root::Menu, Root::Help), Hud::Off, Hud::Off, Focus::Console},
@@ -62,32 +63,31 @@ const Navigator::Row* Navigator::rowOf(Layer layer, std::optional<Console> conso
 
 void Navigator::show(Layer layer) {
   if (layer == Layer::DevPanel) {
-    if (layer_ != Layer::DevPanel) under_ = {layer_, console_};
-  } else if (layer != Layer::Choice) {
-    // The choice screen opens before a run (the second power) and during it; every other
-    // layer but the menu belongs to a run.
-    runOn_ = layer != Layer::Menu;
+    panelOpen_ = true;
+    apply(true);
+    return;
   }
+  // The choice screen opens before a run (the second power) and during it; every other
+  // layer but the menu belongs to a run.
+  if (layer != Layer::Choice) runOn_ = layer != Layer::Menu;
   console_.reset();
   layer_ = layer;
-  apply(true);
+  // Under the developer panel the layer waits for the pad's list until the panel closes.
+  apply(!panelOpen_);
 }
 
 void Navigator::hide(Layer layer) {
-  if (layer == Layer::Menu || layer == Layer::Hud) return;  // the layers under every other
-  if (layer_ == layer) {
-    if (layer == Layer::DevPanel) {
-      layer_ = under_.layer;
-      console_ = under_.console;
-    } else {
-      layer_ = base();
-      console_.reset();
-    }
+  if (layer == Layer::DevPanel) {
+    if (!panelOpen_) return;
+    panelOpen_ = false;
     apply(false);
-  } else if (layer_ == Layer::DevPanel && under_.layer == layer) {
-    under_ = {base(), std::nullopt};
-    apply(false);
+    return;
   }
+  // The menu and the running game lie under every other layer: they are left, not hidden.
+  if (layer == Layer::Menu || layer == Layer::Hud || layer_ != layer) return;
+  layer_ = base();
+  console_.reset();
+  apply(false);
 }
 
 void Navigator::open(Console console) {
@@ -105,13 +105,13 @@ void Navigator::close(Console console) {
 }
 
 bool Navigator::back() {
-  // The drawers close only by their own buttons.
-  if (console_ == Console::Help || console_ == Console::Options) {
-    close(*console_);
+  // What lies on top closes first; the drawers close only by their own buttons.
+  if (panelOpen_) {
+    hide(Layer::DevPanel);
     return true;
   }
-  if (layer_ == Layer::DevPanel) {
-    hide(Layer::DevPanel);
+  if (console_ == Console::Help || console_ == Console::Options) {
+    close(*console_);
     return true;
   }
   return false;
@@ -125,36 +125,36 @@ void Navigator::refocus() {
   else focus_.clear();
 }
 
+const Navigator::Row& Navigator::panelRow() { return *rowOf(Layer::DevPanel, std::nullopt); }
+
 void Navigator::apply(bool forceFocus) {
   const Row* row = rowOf(layer_, console_);
   if (!row) return;
-  // The developer panel shows over the state it was opened on.
-  const State shown = row->over ? under_ : State{layer_, console_};
-  const Row* beneath = row->over ? rowOf(shown.layer, shown.console) : row;
-  if (!beneath) beneath = row;
   auto on = [this](Hud h) { return h == Hud::On || (h == Hud::InRun && runOn_); };
 
-  RootMask mask = beneath->roots | (row->over ? row->roots : 0);
-  if (on(beneath->hud)) mask |= bit(Root::Hud);
+  // The developer panel lies over the state shown, which it leaves as it is.
+  RootMask mask = row->roots | (panelOpen_ ? panelRow().roots : 0);
+  if (on(row->hud)) mask |= bit(Root::Hud);
   for (std::size_t i = 0; i < roots_.size(); ++i)
     if (roots_[i]) dom_.toggleClass(roots_[i], "hidden", !(mask & bit(static_cast<Root>(i))));
-  const bool controls = on(beneath->controls);
+  const bool controls = on(row->controls);
   for (Element el : hudControls_)
     if (el) dom_.toggleClass(el, "hidden", !controls);
 
   const Element menu = roots_[static_cast<std::size_t>(Root::Menu)];
   for (std::size_t i = 0; i < std::size(CONSOLES); ++i) {
     const ConsoleLook& look = CONSOLES[i];
-    const bool open = shown.console == static_cast<Console>(i);
-    if (menu) dom_.toggleClass(menu, look.menuClass, open && shown.layer == Layer::Menu);
+    const bool open = console_ == static_cast<Console>(i);
+    if (menu) dom_.toggleClass(menu, look.menuClass, open && layer_ == Layer::Menu);
     const Element el = roots_[static_cast<std::size_t>(look.root)];
     if (!look.context || !el) continue;
-    dom_.toggleClass(el, "menu-context", open && shown.layer == Layer::Menu);
-    dom_.toggleClass(el, "pause-context", open && shown.layer == Layer::Pause);
+    dom_.toggleClass(el, "menu-context", open && layer_ == Layer::Menu);
+    dom_.toggleClass(el, "pause-context", open && layer_ == Layer::Pause);
   }
 
   int owner = -1;
-  if (row->focus == Focus::Layer) owner = static_cast<int>(index(layer_));
+  if (panelOpen_) owner = static_cast<int>(index(Layer::DevPanel));
+  else if (row->focus == Focus::Layer) owner = static_cast<int>(index(layer_));
   else if (row->focus == Focus::Console && console_) owner = CONSOLE_OWNER + static_cast<int>(index(*console_));
   if (!forceFocus && owner == focusOwner_) return;
   focusOwner_ = owner;

@@ -1,6 +1,7 @@
 #pragma once
 // What is on screen: one layer at a time (the title menu, the running game, or one of the
-// screens over it) and at most one console over the menu or the pause screen. The navigator
+// screens over it), at most one console over the menu or the pause screen, and the developer
+// panel above them all, which stays open whatever opens under it. The navigator
 // alone shows and hides the screens' roots, the HUD and its controls, puts the menu's and the
 // consoles' state classes, and hands the pad's focus list to the screen that holds it, all
 // from one table of (layer, console) rows.
@@ -57,7 +58,8 @@ class Navigator {
     Hud hud;       // the HUD panel
     Hud controls;  // its touch buttons, pause button and live rank
     Focus focus;
-    // Over the layer it was opened on, whose roots stay (the developer panel).
+    // Above every layer and console, which stay as they are under it (the developer panel): it
+    // holds the pad's list while it is open.
     bool over = false;
   };
   static std::span<const Row> table();
@@ -76,36 +78,35 @@ class Navigator {
   void setFocus(Console console, std::function<void()> fill) { consoleFocus_[index(console)] = std::move(fill); }
 
   // ---- what the screens ask --------------------------------------------------------------
-  // Shows the layer (a console open closes; the developer panel opens over the layer shown)
-  // and hands the pad its list, even when it already showed.
+  // Shows the layer (a console open closes) and hands the pad its list, even when it already
+  // showed; the developer panel opens above whatever shows and keeps the list while open.
   void show(Layer layer);
   // Leaves the layer for the one under it (the running game during a run, else the menu);
-  // nothing when it is not shown.
+  // nothing when it is not shown. The developer panel closes onto what lies under it.
   void hide(Layer layer);
   // Opens the console over the menu or the pause screen; nothing over any other layer.
   void open(Console console);
   void close(Console console);
-  // Closes what Escape and the pad's back close: the help or options console, else the
-  // developer panel; false when none is open.
+  // Closes what Escape and the pad's back close: the developer panel on top, else the help or
+  // options console; false when none is open.
   bool back();
   // The pad's list again from the screen that holds it (its controls were rebuilt).
   void refocus();
 
+  // The layer shown, whether or not the developer panel lies over it.
   Layer layer() const { return layer_; }
+  bool panelOpen() const { return panelOpen_; }
   std::optional<Console> console() const { return console_; }
   bool isOpen(Console console) const { return console_ == console; }
   bool runOn() const { return runOn_; }
 
  private:
-  struct State {
-    Layer layer;
-    std::optional<Console> console;
-  };
   static constexpr std::size_t index(Layer l) { return static_cast<std::size_t>(l); }
   static constexpr std::size_t index(Console c) { return static_cast<std::size_t>(c); }
   Layer base() const { return runOn_ ? Layer::Hud : Layer::Menu; }
-  // Writes the current row to the page; the focus list only when its owner changed or force.
+  // Writes the current rows to the page; the focus list only when its owner changed or force.
   void apply(bool forceFocus);
+  static const Row& panelRow();
   void emitMenuSection(bool opened) const;
 
   platform::Dom& dom_;
@@ -118,7 +119,7 @@ class Navigator {
   // The page opens on the title menu.
   Layer layer_ = Layer::Menu;
   std::optional<Console> console_;
-  State under_{Layer::Hud, std::nullopt};  // what the developer panel lies over
+  bool panelOpen_ = false;
   bool runOn_ = false;
   int focusOwner_ = -1;
 };

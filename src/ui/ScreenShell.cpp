@@ -1,5 +1,8 @@
 #include "ui/ScreenShell.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/Platform.hpp"
 #include "ui/Icons.hpp"
 
@@ -102,11 +105,28 @@ void ScreenShell::onActivate(BuiltElements& cards, Element card, bool keyboard, 
   if (!keyboard) return;
   dom.setAttribute(card, "role", "button");
   dom.setAttribute(card, "tabindex", "0");
-  cards.listeners.push_back(dom.addEventListener(card, "keydown", [fn = std::move(fn)](platform::DomEvent& e) {
-    if (e.key != "Enter" && e.key != " ") return;
-    e.preventDefault = true;
-    fn();
-  }));
+  cards.listeners.push_back(
+      dom.addEventListener(card, "keydown", [this, card, fn = std::move(fn)](platform::DomEvent& e) {
+        if (e.key == "Enter" || e.key == " ") {
+          e.preventDefault = true;
+          fn();
+          return;
+        }
+        static constexpr std::pair<std::string_view, std::string_view> ARROWS[] = {
+            {"ArrowUp", "up"}, {"ArrowDown", "down"}, {"ArrowLeft", "left"}, {"ArrowRight", "right"}};
+        for (auto [key, dir] : ARROWS) {
+          if (e.key != key) continue;
+          if (std::find(focus.items.begin(), focus.items.end(), card) == focus.items.end()) return;
+          e.preventDefault = true;  // the screen does not scroll under the cards
+          focus.follow(card);
+          focus.move(dir);
+          if (Element next = focus.focused()) dom.focus(next);
+          return;
+        }
+      }));
+  // Tab or a click hands the ring to the card the keyboard now holds.
+  cards.listeners.push_back(
+      dom.addEventListener(card, "focus", [this, card](platform::DomEvent&) { focus.follow(card); }));
 }
 
 void ScreenShell::releaseCards(BuiltElements& cards) {

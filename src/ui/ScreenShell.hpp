@@ -82,7 +82,8 @@ class ScreenShell {
   void clearBuilt(BuiltElements& built);
 
   // Cards of a rebuilt list: a div with the class attribute and markup given, appended to the
-  // container; activated by a click, and by Enter or Space when keyboard is set.
+  // container; activated by a click, and by Enter or Space when keyboard is set, when the arrow
+  // keys also move the focus along the pad's list that holds the card.
   Element makeCard(BuiltElements& cards, Element container, std::string_view classes, const platform::SafeHtml& inner);
   void onActivate(BuiltElements& cards, Element card, bool keyboard, std::function<void()> fn);
   void releaseCards(BuiltElements& cards);
@@ -121,8 +122,8 @@ class ScreenBase {
   void listen(platform::Element el, std::string_view type, platform::DomListener listener) const {
     shell_.listen(el, type, std::move(listener));
   }
-  void setGamepadItems(const std::vector<platform::Element>& items, int defaultIndex = 0) const {
-    shell_.focus.set(items, defaultIndex);
+  void setGamepadItems(const std::vector<platform::Element>& items, int defaultIndex = 0, bool keyboard = false) const {
+    shell_.focus.set(items, defaultIndex, keyboard);
   }
   void clearGamepadFocus() const { shell_.focus.clear(); }
   platform::Element findIn(platform::Element root, std::string_view selector) const {

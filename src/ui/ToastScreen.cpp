@@ -45,20 +45,6 @@ void ToastScreen::show(std::string_view text, double durationMs, std::optional<s
   });
 }
 
-void ToastScreen::endToast() {
-  if (toastTimer_) shell().timers.clearTimeout(*toastTimer_);
-  toastTimer_.reset();
-  if (toast) dom().removeClass(toast, "visible");
-}
-
-void ToastScreen::endBanner() {
-  if (bannerTimer_) shell().timers.clearTimeout(*bannerTimer_);
-  bannerTimer_.reset();
-  if (!synergyUnlock) return;
-  dom().removeClass(synergyUnlock, "active");
-  dom().removeClass(synergyUnlock, "ascension");
-}
-
 namespace {
 struct BannerTexts {
   SafeHtml icon;

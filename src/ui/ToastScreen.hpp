@@ -31,10 +31,6 @@ class ToastScreen : public ToastElements, private ScreenBase {
   void showSynergyUnlock(std::string_view icon, std::string_view iconId, std::string_view name, std::string_view desc);
   void showBossArrival(const BossArrivalInfo& info);
   void showAscensionGate(double timeLimit);
-  // Takes the toast line off at once (what it spoke of has ended).
-  void endToast();
-  // Takes the centre banner off at once.
-  void endBanner();
 
  private:
   std::optional<platform::TimerId> toastTimer_;

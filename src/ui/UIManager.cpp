@@ -269,6 +269,8 @@ void UIManager::applyLanguage() {
   setText(options.resetSaveBtn, t(options.isResetArmed() ? "confirmReset" : "reset"));
 
   // Panels whose markup holds texts
+  menu.nameFollowsLanguage();
+  profile.renderPlayerProfileName(menu.typedName());
   menu.renderSelectedClass();
   profile.renderDailySummary();
   profile.refreshLeague();

@@ -171,18 +171,13 @@ class UIManager {
   // pause, floor transition, game over, developer panel
   void showPause() { pause.show(); }
   void hidePause() { pause.hide(); }
-  // The floor's toast ends with it.
+  // A toast or banner raised as the screen opens (the gate's collapse, the rare cache) runs
+  // its own time over it.
   void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false) {
-    toasts.endToast();
     floorClear.show(floor, isTimeRecord, wasBossFloor);
   }
   void hideFloorClear() { floorClear.hide(); }
-  // The run's toast and banner end with it: nothing of it stays over its summary.
-  void showGameOver(const GameOverInfo& info) {
-    toasts.endToast();
-    toasts.endBanner();
-    gameOver.show(info);
-  }
+  void showGameOver(const GameOverInfo& info) { gameOver.show(info); }
   void hideGameOver() { gameOver.hide(); }
   void setGlobalRank(const records::RankPosition& position) { gameOver.setGlobalRank(position); }
   using GodObjectiveRow = ui::GodObjectiveRow;

@@ -569,31 +569,56 @@ test('the toast, the banner and the HUD against every screen\'s title, cards and
   assert.deepEqual([...new Set(failures)], []);
 });
 
-// A finished run or floor: the screen that closes it is read without the messages of what ended.
-test('no message of what has ended over the game over after a death at the gate, nor over the passage choice', async () => {
+// The toast raised in the step that opens the game over (the gate's collapse) or the floor clear
+// (the rare cache) lies above that screen, whole in the window, until its own time ends.
+test('the gate\'s collapse and its rare cache are read over the game over and the floor clear', async () => {
   const failures = [];
+  const WORDS = {
+    fr: { 'gate-death': 'PORTE PERDUE — ÉLIMINATION', 'clear-after-exit': 'CACHE RARE CHARGÉ' },
+    en: { 'gate-death': 'GATE LOST — ELIMINATION', 'clear-after-exit': 'RARE CACHE CHARGED' },
+  };
+  const read = (page) => page.evaluate(() => {
+    const toast = document.getElementById('toast');
+    const r = toast.getBoundingClientRect();
+    // The toast takes no pointer: for the look-up of what lies on top it takes one a moment.
+    const marked = [toast, ...toast.querySelectorAll('*')];
+    for (const e of marked) e.style.pointerEvents = 'auto';
+    const top = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    for (const e of marked) e.style.pointerEvents = '';
+    return {
+      shown: toast.checkVisibility({ opacityProperty: true, visibilityProperty: true }),
+      text: toast.textContent,
+      whole: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
+      onTop: !!top && toast.contains(top),
+    };
+  });
+  let timed = false;
   for (const lang of LANGUAGES) {
     for (const size of SIZES) {
       const at = `${size.width}x${size.height} ${lang}`;
-      const { page, context, errors } = await openScreens(size, lang);
-      await putScreen(page, 'gate-death');
-      const gone = () => page.evaluate(() => {
-        const seen = (e) => e.checkVisibility({ opacityProperty: true, visibilityProperty: true });
-        return ['#toast', '#synergy-unlock'].filter((sel) => seen(document.querySelector(sel)));
-      });
-      for (const sel of await gone()) failures.push(`${at} game over: ${sel} still shown`);
-      await savePicture(page, path.join(shots, `ended-${size.width}x${size.height}-${lang}-gameover.png`));
-
-      await putScreen(page, 'clear-after-exit');
-      await page.waitForFunction(() => {
-        const card = document.querySelector('#power-cards .risk-card');
-        return card && card.checkVisibility();
-      }, null, { timeout: 6000 });
-      await settle(page);
-      for (const sel of await gone()) failures.push(`${at} passage choice: ${sel} still shown`);
-      await savePicture(page, path.join(shots, `ended-${size.width}x${size.height}-${lang}-passage.png`));
-      for (const e of errors) failures.push(`${at}: ${e}`);
-      await context.close();
+      const opened = await openScreens(size, lang);
+      const { page } = opened;
+      // The floor clear gives way to the passage choice after 2.6 s, which a slow page may reach.
+      const ends = [['gate-death', '#gameover-screen'], ['clear-after-exit', '#floorclear-screen, #power-select-screen']];
+      for (const [screen, root] of ends) {
+        await putScreen(page, screen);  // its fade-in run to its end
+        const t = await read(page);
+        const rootShown = await page.evaluate((sel) => [...document.querySelectorAll(sel)].some((e) => e.checkVisibility()), root);
+        if (!rootShown) failures.push(`${at} ${screen}: ${root} not shown`);
+        if (!t.shown) failures.push(`${at} ${screen}: the toast is not shown`);
+        if (!t.text.includes(WORDS[lang][screen])) failures.push(`${at} ${screen}: the toast reads "${t.text}"`);
+        if (!t.whole) failures.push(`${at} ${screen}: the toast is not whole in the window`);
+        if (!t.onTop) failures.push(`${at} ${screen}: the toast is covered`);
+        await savePicture(page, path.join(shots, `read-${size.width}x${size.height}-${lang}-${screen}.png`));
+        if (!timed) {
+          // its 2800 ms run out, it goes
+          await page.evaluate(() => new Promise((r) => setTimeout(r, 2800)));
+          if ((await read(page)).shown) failures.push(`${at} ${screen}: the toast outlives its time`);
+        }
+      }
+      timed = true;
+      for (const e of opened.errors) failures.push(`${at}: ${e}`);
+      await opened.context.close();
     }
   }
   assert.deepEqual(failures, []);

@@ -112,15 +112,15 @@ extern "C" void kl_screens_show(const char* which) {
     ui.setObjective(status, nullptr, "objective.boss");
     ui.setFloor(4, "Sous-sol de récupération");
   } else if (name == "gate-death") {
-    // Dead just as the ascension gate opened: its toast and banner were up a moment before.
-    ui.showToast(i18n::t("toast.ascensionOpen", {}, "↑ PORTE D'ASCENSION OUVERTE — montez !"), 3200, "ui.ascension");
-    ui.showAscensionGate(20);
+    // The gate collapsed: its toast, the one line that says why the run ended, comes in the step
+    // that opens the game over.
+    ui.showToast(i18n::t("toast.ascensionFailed", {}, "☠️ PORTE PERDUE — ÉLIMINATION"), 2800, "ui.ascension");
     probe::state(game) = frame::GameState::Running;
     probe::enterGameOver(game);
   } else if (name == "clear-after-exit") {
-    // The exit secured, then the floor cleared: the passage choice follows the floor clear.
-    ui.showToast(i18n::t("toast.ascensionSecured", {}, "▲ SORTIE SÉCURISÉE — Sortez ou restez pour un butin rare."),
-                 3000, "ui.ascension");
+    // The rare cache charged, which clears the floor in the same step.
+    ui.showToast(i18n::t("toast.ascensionCache", {}, "✦ CACHE RARE CHARGÉ — une carte rare garantie."), 2800,
+                 "alert.record");
     probe::state(game) = frame::GameState::Running;
     probe::completeFloor(game);
   } else if (name == "godpanel") {

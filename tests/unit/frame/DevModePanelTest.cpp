@@ -31,8 +31,33 @@ class DevModePanelTest : public ::testing::Test {
     return platform.dom.querySelectorAll(probe::ui(*game)->devPanel.objCards, "." + cls);
   }
 
+  // A run with the panel open, walkers spawned from it three times over.
+  void openPanelAndSpawn() {
+    platform.storage.items["zelmor_local_godmode"] = "1";
+    makeGame();
+    game->startRun("bare", "p", "bulletTime");
+    press("G");
+    ASSERT_TRUE(panelShown());
+    panelList = probe::ui(*game)->focus().items;
+    const std::size_t before = probe::enemies(*game).size();
+    for (int i = 0; i < 3; ++i) platform.dom.click(buttons("god-enemy-btn")[0]);
+    EXPECT_EQ(probe::enemies(*game).size(), before + 15);
+    EXPECT_TRUE(panelShown());
+  }
+  // The panel shows over that screen and keeps the pad's list; its cards still act.
+  void expectPanelOver(const std::string& root) {
+    EXPECT_TRUE(panelShown());
+    EXPECT_FALSE(platform.dom.hasClass(platform.dom.getElementById(root), "hidden"));
+    EXPECT_EQ(probe::ui(*game)->focus().items, panelList);
+    const std::size_t before = probe::enemies(*game).size();
+    platform.dom.click(buttons("god-enemy-btn")[0]);
+    EXPECT_EQ(probe::enemies(*game).size(), before + 5);
+    EXPECT_TRUE(panelShown());
+  }
+
   fakes::FakePlatform platform;
   std::unique_ptr<GameManager> game;
+  std::vector<Element> panelList;
 };
 
 TEST(DevModePanel, AvailabilityMatrix) {
@@ -148,6 +173,45 @@ TEST_F(DevModePanelTest, ThePanelsActions) {
   press("Escape");
   EXPECT_FALSE(panelShown());
   EXPECT_EQ(probe::state(*game), GameState::Running);
+}
+
+// The panel stays open over what opens under it while the game runs on (a level-up, the pause
+// on focus loss, a floor clear): spawning from it again and again keeps it, it holds the pad's
+// list until it is closed, then the pad has the screen under it.
+TEST_F(DevModePanelTest, SpawningThenALevelUpKeepsThePanelOpen) {
+  openPanelAndSpawn();
+  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
+  ASSERT_EQ(probe::state(*game), GameState::LevelUp);
+  expectPanelOver("levelup-screen");
+  press("Escape");
+  EXPECT_FALSE(panelShown());
+  EXPECT_EQ(probe::state(*game), GameState::LevelUp);
+  const auto cards = platform.dom.querySelectorAll(platform.dom.getElementById("upgrade-cards"), ".upgrade-card");
+  ASSERT_FALSE(cards.empty());
+  EXPECT_EQ(probe::ui(*game)->focus().items, cards);
+}
+
+TEST_F(DevModePanelTest, ThePauseOnFocusLossOpensUnderThePanel) {
+  openPanelAndSpawn();
+  platform.window.fire({.type = "blur"});
+  ASSERT_EQ(probe::state(*game), GameState::Paused);
+  expectPanelOver("pause-screen");
+  press("Escape");
+  EXPECT_FALSE(panelShown());
+  EXPECT_EQ(probe::state(*game), GameState::Paused);
+  ASSERT_FALSE(probe::ui(*game)->focus().items.empty());
+  EXPECT_EQ(probe::ui(*game)->focus().items.front(), probe::ui(*game)->pause.resumeBtn);
+}
+
+TEST_F(DevModePanelTest, AFloorClearOpensUnderThePanel) {
+  openPanelAndSpawn();
+  probe::completeFloor(*game);
+  ASSERT_EQ(probe::state(*game), GameState::FloorClear);
+  expectPanelOver("floorclear-screen");
+  platform.dom.click(probe::ui(*game)->devPanel.closeBtn);
+  EXPECT_FALSE(panelShown());
+  EXPECT_FALSE(platform.dom.hasClass(platform.dom.getElementById("floorclear-screen"), "hidden"));
+  EXPECT_TRUE(probe::ui(*game)->focus().items.empty());
 }
 
 TEST_F(DevModePanelTest, AConfirmPressedBeforeAChoiceOpensPicksNothing) {

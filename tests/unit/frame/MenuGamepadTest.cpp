@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/GameManager.hpp"
+#include "progression/XPSystem.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
@@ -24,13 +25,13 @@ class MenuGamepadTest : public ::testing::Test {
     setPad(-1);
     platform.timers.runFrame(16);
   }
-  // A standard pad with the one button held (none for -1).
-  void setPad(int held) {
+  // A standard pad with the one button held (none for -1) and the left stick at (x, y).
+  void setPad(int held, double x = 0, double y = 0) {
     platform::GamepadState pad;
     pad.connected = true;
     pad.id = "test pad";
     pad.mapping = "standard";
-    pad.axes = {0, 0, 0, 0};
+    pad.axes = {x, y, 0, 0};
     pad.buttons.resize(17);
     if (held >= 0) pad.buttons[held].pressed = true;
     platform.gamepads.pads = {pad};
@@ -81,6 +82,54 @@ TEST_F(MenuGamepadTest, AConfirmPressedAndReleasedBetweenTwoFramesStartsTheRun) 
   pressBetweenFrames(0);
   EXPECT_EQ(probe::state(*game), frame::GameState::Running);
   EXPECT_TRUE(hidden("power-select-screen"));
+}
+
+// The stick steers the player, is let go, and a fraction of a second later a screen opens: it
+// opens on its first control, and a stick still held as it opens moves nothing until pushed
+// again.
+TEST_F(MenuGamepadTest, AScreenOpenedRightAfterTheStickMovedOpensOnItsFirstControl) {
+  game->startRun("bare", "p", "bulletTime");
+  probe::clearArena(*game);
+  const auto& ui = *probe::ui(*game);
+  auto steer = [&] {
+    setPad(-1, 0, 0.9);  // down, steering the player
+    for (int i = 0; i < 10; ++i) platform.timers.runFrame(16);
+    setPad(-1);
+    platform.timers.runFrame(16);
+  };
+
+  steer();
+  platform.timers.advance(150);
+  setPad(9);  // start, 150 ms after letting go
+  platform.timers.runFrame(16);
+  setPad(-1);
+  for (int i = 0; i < 5; ++i) platform.timers.runFrame(16);
+  ASSERT_EQ(probe::state(*game), frame::GameState::Paused);
+  EXPECT_EQ(focused(), ui.pause.resumeBtn);
+  pressBetweenFrames(0);  // the confirm resumes
+  ASSERT_EQ(probe::state(*game), frame::GameState::Running);
+
+  steer();
+  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
+  for (int i = 0; i < 5; ++i) platform.timers.runFrame(16);
+  ASSERT_EQ(probe::state(*game), frame::GameState::LevelUp);
+  ASSERT_FALSE(ui.focus().items.empty());
+  EXPECT_EQ(ui.focus().index, 0);
+
+  // held through the opening: nothing moves until the stick is pushed again
+  pressBetweenFrames(0);
+  ASSERT_EQ(probe::state(*game), frame::GameState::Running);
+  setPad(-1, 0, 0.9);
+  for (int i = 0; i < 10; ++i) platform.timers.runFrame(16);
+  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
+  for (int i = 0; i < 40; ++i) platform.timers.runFrame(16);
+  ASSERT_EQ(probe::state(*game), frame::GameState::LevelUp);
+  EXPECT_EQ(ui.focus().index, 0);
+  setPad(-1);
+  platform.timers.runFrame(16);
+  setPad(-1, 0, 0.9);
+  platform.timers.runFrame(16);
+  EXPECT_EQ(ui.focus().index, 1);
 }
 
 }  // namespace

@@ -43,6 +43,32 @@ class ObjectiveWiringTest : public wiring::GameTest {
     probe::player(*game).y = p.y;
   }
   core::Vec2 playerAt() { return {probe::player(*game).x, probe::player(*game).y}; }
+  // Runs frames until the gate collapses with the player away, or until its rare cache charges.
+  void endTheGate(bool collapse) {
+    probe::toughen(*game);
+    probe::beginAscension(*game);
+    auto* gate = dynamic_cast<AscensionGate*>(probe::objective(*game).get());
+    ASSERT_TRUE(gate);
+    if (collapse) {
+      movePlayer({gate->gate.x + 300, gate->gate.y});
+      probe::player(*game).health.hp = 1;
+      gate->timeRemaining = 0.001;
+    } else {
+      movePlayer({gate->gate.x, gate->gate.y});
+      gate->secured = true;
+      gate->cacheProgress = gate->cacheTime - 0.001;
+    }
+    for (int i = 0; i < 10 && probe::state(*game) == frame::GameState::Running; ++i) frames();
+  }
+  void expectToastReadFor2800Ms(const std::string& words) {
+    EXPECT_TRUE(hasClass("toast", "visible"));
+    EXPECT_TRUE(contains("toast", words)) << text("toast");
+    platform.timers.advance(2500);
+    EXPECT_TRUE(hasClass("toast", "visible"));
+    EXPECT_TRUE(contains("toast", words)) << text("toast");
+    platform.timers.advance(400);
+    EXPECT_FALSE(hasClass("toast", "visible"));
+  }
   static void script(std::vector<double> values) {
     core::setRunRandom(
         [values = std::move(values), i = std::size_t(0)]() mutable { return i < values.size() ? values[i++] : 0.5; });
@@ -80,6 +106,22 @@ TEST_F(ObjectiveWiringTest, TheCollapseKillsThroughInvulnerabilityAndArmourAndBu
   EXPECT_TRUE(player.health.isDead());
   EXPECT_EQ(probe::particlesOf(*game, "#ff5a4c") - before, 36);
   EXPECT_TRUE(contains("toast", "PORTE PERDUE"));
+}
+
+// The gate's last messages are raised in the step that opens the end screen: they are read over
+// it until their own time ends (2800 ms).
+TEST_F(ObjectiveWiringTest, TheCollapsesToastIsReadOverTheGameOverUntilItsTimeEnds) {
+  endTheGate(true);
+  ASSERT_EQ(probe::state(*game), frame::GameState::GameOver);
+  EXPECT_FALSE(hidden("gameover-screen"));
+  expectToastReadFor2800Ms("PORTE PERDUE — ÉLIMINATION");
+}
+
+TEST_F(ObjectiveWiringTest, TheRareCachesToastIsReadOverTheFloorClearUntilItsTimeEnds) {
+  endTheGate(false);
+  ASSERT_EQ(probe::state(*game), frame::GameState::FloorClear);
+  EXPECT_FALSE(hidden("floorclear-screen"));
+  expectToastReadFor2800Ms("CACHE RARE CHARGÉ");
 }
 
 TEST_F(ObjectiveWiringTest, TheChargedCacheGrantsTheRunARareCache) {

@@ -150,6 +150,35 @@ TEST_F(InputTest, HeldMenuDirectionRepeatsAfterTheDelay) {
   EXPECT_FALSE(input.consumeMenuDirection());
 }
 
+// A screen just opened takes no move made before it: the direction left pending goes, and a
+// direction still held does not repeat into it until it is let go or changed.
+TEST_F(InputTest, ADroppedMenuDirectionNeitherWaitsNorRepeats) {
+  pad({0, 0.9}, {});
+  input.updateGamepad(0);
+  pad({0, 0}, {});
+  input.updateGamepad(100);  // let go: the "down" still waits
+  input.dropMenuDirection();
+  EXPECT_FALSE(input.consumeMenuDirection());
+
+  pad({0.9, 0}, {});
+  input.updateGamepad(200);  // held right as the screen opens
+  input.dropMenuDirection();
+  for (double t = 216; t <= 1200; t += 16) {
+    input.updateGamepad(t);
+    ASSERT_FALSE(input.consumeMenuDirection()) << t;
+  }
+  pad({0, -0.9}, {});  // changed: a move of its own
+  input.updateGamepad(1216);
+  EXPECT_EQ(input.consumeMenuDirection(), "up");
+  pad({0, 0}, {});
+  input.updateGamepad(1232);
+  pad({0, -0.9}, {});  // let go and pushed again
+  input.updateGamepad(1248);
+  EXPECT_EQ(input.consumeMenuDirection(), "up");
+  input.updateGamepad(1248 + 361);  // and this hold repeats as ever
+  EXPECT_EQ(input.consumeMenuDirection(), "up");
+}
+
 TEST_F(InputTest, PairedButtonRequestsCancelEachOther) {
   pad({0, 0}, {0});
   input.updateGamepad(0);

@@ -79,6 +79,56 @@ TEST_F(ChoiceScreensTest, PowerChoiceShowsItsCardsAndPicksOnce) {
   EXPECT_EQ(picks, (std::vector<std::string>{"shockwave"}));
 }
 
+// On the power choice the keyboard holds the card the ring marks: the first, drawn from the
+// start (even after a click on PLAY); the arrows move both, wrapping; Enter picks it.
+TEST_F(ChoiceScreensTest, OnThePowerChoiceTheArrowsMoveTheFocusThatEnterPicks) {
+  const Element root = dom().documentElement();
+  dom().addClass(root, "pointer-input");  // PLAY was clicked
+  ASSERT_TRUE(has(root, "pad-idle"));
+  std::vector<std::string> picks;
+  ui.showPowerSelect(POWERS, [&](std::string_view id) { picks.emplace_back(id); });
+  auto c = cards(ui.choice.powerCards);
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_FALSE(has(root, "pad-idle"));
+  EXPECT_FALSE(has(root, "pointer-input"));
+  auto at = [&] {
+    const int ring = ui.focus().index;
+    EXPECT_TRUE(has(c[static_cast<std::size_t>(ring)], "gamepad-focus"));
+    EXPECT_EQ(dom().focused, c[static_cast<std::size_t>(ring)]);
+    return ring;
+  };
+  EXPECT_EQ(at(), 0);
+  const std::pair<const char*, int> moves[] = {{"ArrowRight", 1}, {"ArrowDown", 2}, {"ArrowLeft", 1}, {"ArrowUp", 0},
+                                               {"ArrowUp", 3},    {"ArrowDown", 0}, {"ArrowRight", 1}};
+  for (auto [k, want] : moves) {
+    key(dom().focused, k);
+    EXPECT_EQ(at(), want) << k;
+  }
+  // Tab hands the ring to the card the keyboard reached; the pad's move takes the keyboard along.
+  platform::DomEvent tabbed;
+  tabbed.type = "focus";
+  dom().fire(c[3], tabbed);
+  EXPECT_EQ(ui.focus().index, 3);
+  ui.moveGamepadFocus("right");
+  EXPECT_EQ(at(), 0);
+  ui.moveGamepadFocus("right");
+  key(dom().focused, "Enter");
+  EXPECT_EQ(picks, (std::vector<std::string>{"shockwave"}));
+
+  // In a run the relic cards keep the keyboard where it is (Space there dashes), yet their
+  // arrows move the ring once a card holds the keyboard.
+  dom().focused = 0;
+  ui.showRelicSelect({{"colossus-plating", "", "", "Plaque", "+40 PV", "relic.colossus-plating", "⬡"},
+                      {"prism-lens", "", "", "Lentille", "+1", "relic.prism-lens", "◈"}},
+                     [](const progression::RelicDef&) {});
+  auto r = cards(ui.choice.powerCards);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(dom().focused, 0u);
+  key(r[0], "ArrowRight");
+  EXPECT_EQ(ui.focus().index, 1);
+  EXPECT_EQ(dom().focused, r[1]);
+}
+
 TEST_F(ChoiceScreensTest, BuyingALockedPowerRebuildsWithoutStartingAndARefusalChangesNothing) {
   std::vector<std::string> picks;
   ui.showPowerSelect(POWERS, [&](std::string_view id) { picks.emplace_back(id); });

@@ -188,6 +188,52 @@ TEST_F(MenuScreenTest, LanguageSwitchRetextsTheSelectedClassAndKeepsIt) {
   EXPECT_EQ(ui->menu.selectedClassId, "gunner");
 }
 
+// The default name is the language's until the player sets one: the field and the profile follow
+// a language switch, from a fresh store or from a stored default; a name of the player's own stays.
+TEST_F(MenuScreenTest, TheDefaultNameFollowsTheLanguageUntilThePlayerSetsOne) {
+  const struct {
+    const char* stored;  // nullptr: none
+    const char* typed;   // nullptr: left as the menu filled it
+    const char* en;      // the field in English, then its profile line
+    const char* enProfile;
+    const char* fr;
+    const char* frProfile;
+  } cases[] = {
+      {nullptr, nullptr, "Survivor", "SURVIVOR", "Survivant", "SURVIVANT"},
+      {"Survivant", nullptr, "Survivor", "SURVIVOR", "Survivant", "SURVIVANT"},
+      {"Kaï", nullptr, "Kaï", "KAÏ", "Kaï", "KAÏ"},
+      {nullptr, "Zoé", "Zoé", "ZOÉ", "Zoé", "ZOÉ"},
+      {nullptr, "", "", "SURVIVOR", "", "SURVIVANT"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored ? c.stored : "-") + " / " + (c.typed ? c.typed : "-"));
+    fresh();
+    setLanguage("fr");
+    if (c.stored) fp().storage.items["zelmor_player_name"] = c.stored;
+    build();
+    showMenu();
+    if (c.typed) {
+      dom().setValue(byId("player-name"), c.typed);
+      dom().dispatchInput(byId("player-name"));
+    }
+    dom().click(byId("options-btn"));
+    dom().click(byId("lang-en-btn"));
+    EXPECT_EQ(dom().value(byId("player-name")), c.en);
+    EXPECT_EQ(text("player-profile-name"), c.enProfile);
+    dom().click(byId("lang-fr-btn"));
+    EXPECT_EQ(dom().value(byId("player-name")), c.fr);
+    EXPECT_EQ(text("player-profile-name"), c.frProfile);
+  }
+  // A default stored by a run in one language shows in the other's when the menu opens.
+  fresh();
+  setLanguage("en");
+  fp().storage.items["zelmor_player_name"] = "Survivant";
+  build();
+  showMenu();
+  EXPECT_EQ(dom().value(byId("player-name")), "Survivor");
+  EXPECT_EQ(text("player-profile-name"), "SURVIVOR");
+}
+
 TEST_F(MenuScreenTest, GamepadListSkipsTheSelectedCardAndStartsOnStart) {
   build();
   showMenu();

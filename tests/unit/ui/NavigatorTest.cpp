@@ -80,6 +80,7 @@ struct NavStateCase {
   std::string focus;
   Layer layer;
   std::optional<Console> console;
+  bool panel = false;  // the developer panel lies over the layer
 };
 
 TEST_F(NavigatorTest, EachStateShowsItsRootsControlsAndFocusList) {
@@ -176,15 +177,41 @@ TEST_F(NavigatorTest, EachStateShowsItsRootsControlsAndFocusList) {
        {"hud", "god-panel"},
        "on",
        "in:god-panel",
-       Layer::DevPanel,
-       std::nullopt},
+       Layer::Hud,
+       std::nullopt,
+       true},
       {"developer panel over the pause",
        then(pause, [](NavigatorTest& f) { f.godPanel(); }),
        {"hud", "pause-screen", "god-panel"},
        "on",
        "in:god-panel",
-       Layer::DevPanel,
-       std::nullopt},
+       Layer::Pause,
+       std::nullopt,
+       true},
+      {"developer panel over a level-up opened under it",
+       then(run, [](NavigatorTest& f) { f.godPanel(), f.levelUp(); }),
+       {"hud", "levelup-screen", "god-panel"},
+       "on",
+       "in:god-panel",
+       Layer::LevelUp,
+       std::nullopt,
+       true},
+      {"developer panel over a floor clear opened under it",
+       then(run, [](NavigatorTest& f) { f.godPanel(), f.ui->showFloorClear(2); }),
+       {"hud", "floorclear-screen", "god-panel"},
+       "on",
+       "in:god-panel",
+       Layer::FloorClear,
+       std::nullopt,
+       true},
+      {"developer panel over a game over opened under it",
+       then(run, [](NavigatorTest& f) { f.godPanel(), f.ui->showGameOver({}); }),
+       {"hud", "gameover-screen", "god-panel"},
+       "on",
+       "in:god-panel",
+       Layer::GameOver,
+       std::nullopt,
+       true},
   };
   for (const NavStateCase& c : cases) {
     fresh();
@@ -194,6 +221,7 @@ TEST_F(NavigatorTest, EachStateShowsItsRootsControlsAndFocusList) {
     EXPECT_EQ(controls(), c.controls) << c.name;
     EXPECT_EQ(ui->navigator().layer(), c.layer) << c.name;
     EXPECT_EQ(ui->navigator().console(), c.console) << c.name;
+    EXPECT_EQ(!hasClass("god-panel", "hidden"), c.panel) << c.name;
     if (c.focus.empty()) EXPECT_TRUE(ui->focus().items.empty()) << c.name;
     else if (c.focus.starts_with("in:")) EXPECT_TRUE(inside(focused(), c.focus.substr(3))) << c.name;
     else EXPECT_EQ(focused(), byId(c.focus)) << c.name;

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "support/FakePlatform.hpp"
@@ -124,38 +126,37 @@ TEST_F(ToastTest, TheGateBannerAndItsLook) {
   EXPECT_FALSE(bannerAscension());
 }
 
-// What has ended takes its messages with it: a death just as the gate opened leaves neither
-// "EXIT OPEN" nor the gate's banner over the run's summary, at once and for good.
-TEST_F(ToastTest, AGameOverEndsTheRunsToastAndBannerAtOnce) {
-  ui.showToast("EXIT OPEN / ASCENSION GATE", 3000, "ui.ascension");
-  ui.showAscensionGate(20);
-  ASSERT_TRUE(visible());
-  ASSERT_TRUE(bannerActive() && bannerAscension());
-  ui.showGameOver({});
-  EXPECT_FALSE(visible());
-  EXPECT_FALSE(bannerActive());
-  EXPECT_FALSE(bannerAscension());
-  platform.timers.advance(5000);
-  EXPECT_FALSE(visible());
-  EXPECT_FALSE(bannerActive());
-  // a message of the game-over screen itself still shows
-  ui.showToast("Plein écran indisponible", 1800);
-  EXPECT_TRUE(visible());
-}
-
-// The floor's toast ends with the floor; the banner and a toast of the transition keep their time.
-TEST_F(ToastTest, AFloorClearEndsTheFloorsToastAndLeavesTheBanner) {
-  ui.showToast("EXIT SECURED — Leave or stay for a rare cache.", 4000);
-  ui.showSynergyUnlock("⚡", "", "Synergie Tech", "+1 chaîne");
-  ui.showFloorClear(2);
-  EXPECT_FALSE(visible());
-  EXPECT_TRUE(bannerActive());
-  ui.showToast("🏆 NOUVEAU RECORD D'ÉTAGE !", 2800, "alert.record");
-  EXPECT_TRUE(visible());
-  platform.timers.advance(2799);
-  EXPECT_TRUE(visible());
-  platform.timers.advance(1);
-  EXPECT_FALSE(visible());
+// Raised in the very step that opens the game over or the floor clear (the gate's collapse, the
+// rare cache), the toast and the banner stay over the screen for their own time, then go.
+TEST_F(ToastTest, AToastAndABannerRaisedAsAnEndScreenOpensRunTheirOwnTimeOverIt) {
+  struct Case {
+    const char* screen;
+    std::function<void(UIManager&)> open;
+  };
+  const Case cases[] = {
+      {"game over", [](UIManager& u) { u.showGameOver({}); }},
+      {"floor clear", [](UIManager& u) { u.showFloorClear(2); }},
+      {"boss floor clear with a record", [](UIManager& u) { u.showFloorClear(3, true, true); }},
+  };
+  for (const Case& c : cases) {
+    ui.showToast("☠️ PORTE PERDUE — ÉLIMINATION", 2800, "ui.ascension");
+    ui.showAscensionGate(20);
+    platform.timers.advance(100);
+    c.open(ui);
+    EXPECT_TRUE(visible()) << c.screen;
+    EXPECT_EQ(toastText(), "PORTE PERDUE — ÉLIMINATION") << c.screen;
+    EXPECT_TRUE(bannerActive() && bannerAscension()) << c.screen;
+    platform.timers.advance(2699);
+    EXPECT_TRUE(visible()) << c.screen;
+    platform.timers.advance(1);
+    EXPECT_FALSE(visible()) << c.screen;
+    EXPECT_TRUE(bannerActive()) << c.screen;
+    platform.timers.advance(399);
+    EXPECT_TRUE(bannerActive()) << c.screen;
+    platform.timers.advance(1);
+    EXPECT_FALSE(bannerActive()) << c.screen;
+    EXPECT_FALSE(bannerAscension()) << c.screen;
+  }
 }
 
 }  // namespace
