@@ -221,7 +221,10 @@ extern "C" void kl_screens_show(const char* which) {
       summary.build.push_back({card.id, card.icon, card.name, static_cast<int>(i % 3) + 1});
     }
     summary.bestCombo = 42;
-    for (const auto& row : progression::RELICS) summary.relics.push_back({row.iconId, row.icon, row.name});
+    for (const auto& row : progression::RELICS) {
+      const auto relic = progression::displayRelic(row);
+      summary.relics.push_back({relic.iconId, relic.icon, relic.name});
+    }
     info.runSummary = summary;
     ui.showGameOver(info);
     ui.setGlobalRank({5, 80});
