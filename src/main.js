@@ -109,3 +109,27 @@ await new Promise((painted) => {
 });
 performance.mark('kl-whole');
 window.kestralume.whole = true;
+
+// Then the stylesheet's other pictures (the icon atlases of the power choice, the cards and the
+// HUD): the first power choice would show without them while they load and decode. Kept
+// referenced, they stay decoded.
+const nested = (rules) => [...rules].flatMap((rule) => [rule, ...(rule.cssRules ? nested(rule.cssRules) : [])]);
+for (const sheet of document.styleSheets) {
+  let rules;
+  try {
+    rules = nested(sheet.cssRules);
+  } catch {
+    continue;  // a sheet of another origin keeps its rules to itself
+  }
+  for (const rule of rules) {
+    if (!rule.style) continue;
+    for (const [, url] of rule.cssText.matchAll(/url\("?([^")]+)"?\)/g)) {
+      const absolute = new URL(url, sheet.href || document.baseURI).href;
+      if (decodedUrls.has(absolute) || !/\.(png|jpe?g|webp|gif|svg)$/i.test(new URL(absolute).pathname)) continue;
+      decodedUrls.add(absolute);
+      const picture = new Image();
+      picture.src = absolute;
+      decode(picture);
+    }
+  }
+}

@@ -57,6 +57,9 @@ class Dom {
 
   virtual void focus(Element el) = 0;
   virtual void scrollIntoView(Element el) = 0;
+  // Scrolls box alone, the least that shows item (its top first when it is taller than the
+  // box); the boxes around it keep their scroll.
+  virtual void scrollWithin(Element box, Element item) = 0;
   // Reads the layout so that a removed and re-added class replays its animation.
   virtual void forceLayout(Element el) = 0;
   // Puts the class on and starts its animations over if it was on already, without reading

@@ -38,6 +38,7 @@ std::span<const IdBinding<GameOverElements>> GameOverElements::idBindings() {
 std::span<const SelectorBinding<GameOverElements>> GameOverElements::selectorBindings() {
   static const SelectorBinding<GameOverElements> TABLE[] = {
       {&E::screen, "h2", &E::title},
+      {&E::screen, ".gameover-body", &E::body},
   };
   return TABLE;
 }
@@ -109,19 +110,22 @@ void GameOverScreen::show(const GameOverInfo& info) {
 
   // Whatever choice or panel was up gives way to it.
   nav().show(Layer::GameOver);
-  // A tall screen opens on the top of its block, with the title and the button in view.
-  if (runStats) dom().scrollIntoView(runStats);
-  if (title) dom().scrollIntoView(title);
+  // A tall screen opens on its title and the run's own lines, whatever the last one was left
+  // scrolled to.
+  if (screen && title) dom().scrollWithin(screen, title);
+  if (body && runStats) dom().scrollWithin(body, runStats);
   showOwnRow();
 }
 
-// The run just ended, highlighted on the board, is brought into the block's view.
+// The run just ended, highlighted on the board, is brought into view inside the board's own
+// list: the run's lines above it stay where they are.
 void GameOverScreen::showOwnRow() {
   if (!deathLeaderboard) return;
-  for (Element row : dom().querySelectorAll(deathLeaderboard, "tr.me")) {
-    dom().scrollIntoView(row);
-    dom().release(row);
-  }
+  const std::vector<Element> lists = dom().querySelectorAll(deathLeaderboard, ".lb-content");
+  const std::vector<Element> rows = dom().querySelectorAll(deathLeaderboard, "tr.me");
+  if (!lists.empty() && !rows.empty()) dom().scrollWithin(lists.front(), rows.front());
+  for (Element e : lists) dom().release(e);
+  for (Element e : rows) dom().release(e);
 }
 
 void GameOverScreen::setGlobalRank(const records::RankPosition& position) {

@@ -19,7 +19,7 @@ struct GameOverElements {
   using Element = platform::Element;
   using E = GameOverElements;
 
-  Element screen = 0, title = 0, runStats = 0, deathLeaderboard = 0, restartBtn = 0;
+  Element screen = 0, title = 0, body = 0, runStats = 0, deathLeaderboard = 0, restartBtn = 0;
 
   static std::span<const IdBinding<GameOverElements>> idBindings();
   static std::span<const SelectorBinding<GameOverElements>> selectorBindings();

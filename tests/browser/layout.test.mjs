@@ -58,6 +58,9 @@ const HUD_APART = [
   ['#pause-btn', '#buffs'],
 ];
 
+// A card's synergy ribbon lies across its top edge, above its picture and its texts.
+const RIBBON_APART = [['.upgrade-card', '.synergy-ribbon', ['.icon', '.name', '.tag-row', '.desc']]];
+
 // Each screen: how it is put up (`page`: the title menu of the real page; `screen`: the
 // test module's sample), the pairs that must stay apart, the boxes that must hold others,
 // the texts that stay on one line and the boxes that must fit in the window.
@@ -92,8 +95,18 @@ const SCREENS = [
     contain: ['icon', 'kicker', 'name', 'desc'].map((part) => ['#synergy-unlock', `.synergy-unlock-${part}`]),
     centred: ['.synergy-unlock-icon', '.synergy-unlock-kicker', '.synergy-unlock-name', '.synergy-unlock-desc'],
   },
-  { name: 'levelup', screen: 'levelup', siblings: ['#upgrade-cards .upgrade-card'] },
+  { name: 'levelup', screen: 'levelup', siblings: ['#upgrade-cards .upgrade-card'], apartWithin: RIBBON_APART },
+  // The whole pool as each class names it, every other card under the synergy ribbon, on the
+  // windows where the screen scrolls its cards in one column (wider, three cards fit the window).
+  ...['bare', 'blade', 'gunner', 'engineer', 'tank'].map((id) => ({
+    name: `levelup-pool-${id}`,
+    screen: `levelup-pool:${id}`,
+    sizes: (size) => size.width <= 620,
+    siblings: ['#upgrade-cards .upgrade-card'],
+    apartWithin: RIBBON_APART,
+  })),
   { name: 'relic', screen: 'relic', siblings: ['#power-cards .upgrade-card'] },
+  { name: 'relic-pool', screen: 'relic-pool', siblings: ['#power-cards .upgrade-card'] },
   { name: 'risk', screen: 'risk', siblings: ['#power-cards .upgrade-card'] },
   { name: 'pause', screen: 'pause', siblings: ['#pause-screen button'] },
   { name: 'floorclear', screen: 'floorclear', apart: [['#floorclear-title', '#floorclear-record']] },
@@ -108,6 +121,26 @@ const SCREENS = [
       ['.gameover-body', '#restart-btn'],
     ],
     inView: ['#gameover-screen h2', '#restart-btn'],
+    readable: ['#run-stats > :nth-child(-n + 4)'],
+  },
+  // An ordinary run, last of the eight rows the board shows: the same.
+  {
+    name: 'gameover-own-row',
+    screen: 'gameover-own-row',
+    board: 8,
+    inView: ['#gameover-screen h2', '#restart-btn'],
+    readable: ['#run-stats > :nth-child(-n + 4)'],
+    inOwnList: [['#death-leaderboard tr.me', '#death-leaderboard .lb-content']],
+  },
+  // A long run, sixth on a full board: the run's own lines open in view, and its row is brought
+  // into view inside the board's list, not by scrolling the run's lines away.
+  {
+    name: 'gameover-long',
+    screen: 'gameover-long',
+    board: 30,
+    inView: ['#gameover-screen h2', '#restart-btn'],
+    readable: ['#run-stats > :nth-child(-n + 4)'],
+    inOwnList: [['#death-leaderboard tr.me', '#death-leaderboard .lb-content']],
   },
   { name: 'godpanel', screen: 'godpanel', siblings: ['#god-obj-cards > *'], apart: [['#god-panel-title', '#god-close-btn']] },
 ];
@@ -163,8 +196,15 @@ function inspect(rules) {
       while (block.parentElement && getComputedStyle(block).display === 'inline') block = block.parentElement;
       if (!lines.has(block)) lines.set(block, new Map());
       const byTop = lines.get(block);
+      // The width a line of this block holds: a word wider than that may break anywhere,
+      // any other word wraps whole to the next line.
+      const bs = getComputedStyle(block);
+      const lineWidth = block.clientWidth - parseFloat(bs.paddingLeft) - parseFloat(bs.paddingRight);
       for (const w of wordsOf(n)) {
-        if (w.tops.length > 1) found.push(`"${w.word}" split over ${w.tops.length} lines (${label(el)})`);
+        const wide = w.rects.reduce((sum, q) => sum + q.width, 0);
+        if (w.tops.length > 1 && wide <= lineWidth + 1) {
+          found.push(`"${w.word}" split over ${w.tops.length} lines though ${Math.round(wide)} px of its ${Math.round(lineWidth)} px line hold it (${label(el)})`);
+        }
         if (!w.tops.length) continue;
         const top = [...byTop.keys()].find((t) => Math.abs(t - w.tops[0]) < w.rects[0].height / 2) ?? w.tops[0];
         if (!byTop.has(top)) byTop.set(top, []);
@@ -278,6 +318,54 @@ function inspect(rules) {
       problems.push(`${inner} spills out of ${outer}`);
     }
   }
+  for (const [within, sel, others] of rules.apartWithin ?? []) {
+    for (const box of document.querySelectorAll(within)) {
+      const a = box.querySelector(sel);
+      if (!a || !seen(a) || !seen(box)) continue;
+      const ra = a.getBoundingClientRect();
+      for (const o of others) {
+        for (const b of box.querySelectorAll(o)) {
+          if (seen(b) && overlap(ra, b.getBoundingClientRect())) {
+            problems.push(`${sel} over ${o} "${b.textContent.trim().slice(0, 30)}" (${label(box)})`);
+          }
+        }
+      }
+    }
+  }
+  // Read as the screen opens: inside the window and inside the shown part of every box that
+  // scrolls or clips it.
+  const shownPart = (e) => {
+    let r = e.getBoundingClientRect();
+    let top = Math.max(r.top, 0);
+    let bottom = Math.min(r.bottom, H);
+    for (let a = e.parentElement; a && a !== document.documentElement; a = a.parentElement) {
+      if (!/auto|scroll|hidden|clip/.test(getComputedStyle(a).overflowY)) continue;
+      const ar = a.getBoundingClientRect();
+      top = Math.max(top, ar.top + a.clientTop);
+      bottom = Math.min(bottom, ar.top + a.clientTop + a.clientHeight);
+    }
+    return { top, bottom, whole: bottom - top >= r.height - 1 };
+  };
+  for (const sel of rules.readable ?? []) {
+    const all = [...document.querySelectorAll(sel)].filter(seen);
+    if (!all.length) problems.push(`${sel} not shown`);
+    for (const e of all) {
+      if (!shownPart(e).whole) problems.push(`"${e.textContent.trim().slice(0, 40)}" (${sel}) not in view as the screen opens`);
+    }
+  }
+  for (const [sel, list] of rules.inOwnList ?? []) {
+    const e = document.querySelector(sel);
+    const l = document.querySelector(list);
+    if (!e || !l || !seen(e)) {
+      problems.push(`${sel} not shown`);
+      continue;
+    }
+    const r = e.getBoundingClientRect();
+    const lr = l.getBoundingClientRect();
+    if (r.top < lr.top + l.clientTop - 1 || r.bottom > lr.top + l.clientTop + l.clientHeight + 1) {
+      problems.push(`${sel} outside the shown part of ${list}`);
+    }
+  }
   for (const sel of rules.siblings ?? []) {
     const boxes = [...document.querySelectorAll(sel)].filter(seen).map((e) => e.getBoundingClientRect());
     for (let i = 0; i < boxes.length; i++) {
@@ -332,12 +420,13 @@ async function openScreens(size, lang = 'fr') {
   return opened;
 }
 
-// A board of earlier runs, one floor apart.
+// A board of earlier runs, one floor apart; on a full board (more than eight), two floors
+// apart, with the entry dated 1027 (the long run's own) sixth.
 function boardOf(count) {
   return JSON.stringify(
     Array.from({ length: count }, (_, i) => ({
       name: `Runner ${i + 1}`,
-      floor: 12 - i,
+      floor: count <= 8 ? 12 - i : i === 27 ? 31 : Math.max(1, 40 - 2 * i),
       kills: 300 - i * 20,
       eliteKills: 9 - i,
       bossKills: 3,
@@ -401,6 +490,7 @@ test('every screen at every size in both languages: pairs apart, whole words, te
       const at = `${size.width}x${size.height} ${lang}`;
       const screens = await openScreens(size, lang);
       for (const rules of SCREENS) {
+        if (rules.sizes && !rules.sizes(size)) continue;
         let page = screens.page;
         let menu = null;
         if (rules.page === 'menu') {
@@ -419,7 +509,7 @@ test('every screen at every size in both languages: pairs apart, whole words, te
         const laidOver = (a, b) => size.width <= 1060 && a === '#toast' && b === '#power-hud'
           || size.width <= 620 && a === '#buffs' && b === '#power-hud';
         const apart = rules.apart?.filter(([a, b]) => !laidOver(a, b));
-        const plain = { ...rules, apart, fits: rules.fits ? rules.fits(size) : [], cutByDesign, ellipsisByDesign };
+        const plain = { ...rules, sizes: undefined, apart, fits: rules.fits ? rules.fits(size) : [], cutByDesign, ellipsisByDesign };
         const problems = await page.evaluate(inspect, plain);
         await savePicture(page, path.join(shots, `layout-${size.width}x${size.height}-${lang}-${rules.name}.png`));
         for (const p of problems) failures.push(`${at} ${rules.name}: ${p}`);

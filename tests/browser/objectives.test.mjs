@@ -60,3 +60,49 @@ test('one picture of each objective kind on its floor, and of the ascension gate
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// The desktop window's own size: the panel's one line gives way in its title, so the number
+// the player follows (hit points left, the distance to the exit, the time in the zone) is read
+// whole, in both languages.
+test('the objective\'s detail number is whole at 800x600 for the boss, the escort and the zone', async () => {
+  const failures = [];
+  for (const lang of ['fr', 'en']) {
+    const { page, context, errors } = await openPage(suite.chrome.browser, { viewport: { width: 800, height: 600 } });
+    await page.addInitScript((l) => {
+      localStorage.setItem('zelmor_settings_v1', JSON.stringify({ musicVolume: 0.55, sfxVolume: 0.5, language: l }));
+    }, lang);
+    await page.goto(`${suite.server.url}__test/objectives.html`);
+    await page.waitForFunction(() => window.objectivesReady, null, { timeout: 15000 });
+    for (const { kind, floor } of KINDS.filter((k) => ['boss', 'escort', 'zone'].includes(k.kind))) {
+      await show(page, floor, false);
+      const read = await page.evaluate(() => {
+        const panel = document.getElementById('objective-label');
+        const detail = panel.querySelector('.objective-detail');
+        const box = panel.getBoundingClientRect();
+        if (!detail) return { panel: box.width, missing: true };
+        const shown = detail.getBoundingClientRect();
+        const cut = [];
+        const range = document.createRange();
+        for (const n of [...detail.childNodes].filter((c) => c.nodeType === 3)) {
+          for (const m of n.textContent.matchAll(/\d+(?:[ \u00a0.,]\d+)*/g)) {
+            range.setStart(n, m.index);
+            range.setEnd(n, m.index + m[0].length);
+            const r = range.getBoundingClientRect();
+            if (r.right > Math.min(shown.right, box.right) + 0.5 || r.left < shown.left - 0.5) cut.push(m[0]);
+          }
+        }
+        return { panel: box.width, text: detail.textContent, title: panel.querySelector('.objective-title')?.textContent, cut };
+      });
+      const at = `${lang} ${kind}`;
+      if (read.missing) failures.push(`${at}: no detail`);
+      else if (!/\d/.test(read.text)) failures.push(`${at}: no number in "${read.text}"`);
+      for (const n of read.cut ?? []) failures.push(`${at}: "${n}" of "${read.text}" cut (title "${read.title}")`);
+      // the panel's column: 280 to 520 px
+      if (read.panel < 280 - 0.5 || read.panel > 520 + 0.5) failures.push(`${at}: panel ${Math.round(read.panel)} px wide`);
+      await page.screenshot({ path: path.join(shots, `objective-800x600-${lang}-${kind}.png`) });
+    }
+    for (const e of errors) failures.push(`${lang}: ${e}`);
+    await context.close();
+  }
+  assert.deepEqual(failures, []);
+});

@@ -8,6 +8,8 @@
 //   kl_host_probe music      <music check host> <run dir> <screenshot.png>
 //   kl_host_probe journey    <host> <run dir> <screenshot folder>
 //   kl_host_probe crash      <host> <run dir> <screenshot folder>
+//   kl_host_probe veil       <host> <run dir> <screenshot folder>
+//   kl_host_probe menu-edge  <host> <run dir> <screenshot folder>
 //   kl_host_probe start      <host> <run dir> <screenshot folder>   (start-figures: no check, and
 //                                                                   an earlier launch's run dir kept)
 #include <algorithm>
@@ -352,6 +354,16 @@ class Screen {
     std::this_thread::sleep_for(60ms);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XFlush(display_);
+  }
+
+  // The pointer to a point of the window, in the window's own pixels, and resting there.
+  void moveTo(Window window, int wx, int wy) {
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), wx, wy, &x, &y, &child);
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+    std::this_thread::sleep_for(40ms);
   }
 
   // A real key event, as the keyboard sends it to the window under the pointer.
@@ -815,6 +827,99 @@ int probeJourney(const fs::path& program, const fs::path& runDir, const fs::path
   return 0;
 }
 
+// The brightest of a picture's side strips (a quarter of the width at each side, where the
+// pause screen puts nothing of its own), as the level that only a few pixels pass: each
+// pixel's brightest channel.
+int sideBrightness(const Shot& shot, double share) {
+  std::vector<int> levels;
+  for (int y = 0; y < shot.height; y += 2) {
+    for (int x = 0; x < shot.width; x += 2) {
+      if (x >= shot.width / 4 && x < shot.width * 3 / 4) continue;
+      const Rgb c = shot.at(x, y);
+      levels.push_back(std::max({c.r, c.g, c.b}));
+    }
+  }
+  if (levels.empty()) return 0;
+  std::sort(levels.begin(), levels.end());
+  return levels[static_cast<std::size_t>(static_cast<double>(levels.size() - 1) * (1 - share))];
+}
+
+// The pause screen over a run: the game behind it is veiled by the overlay's near-black at
+// 82 %, so nothing behind it reads brighter than 18 % of its own light plus the veil's colour,
+// whatever the web view makes of the blur. The game's picture before the pause shows what
+// there was to veil.
+int probeVeil(const fs::path& program, const fs::path& runDir, const fs::path& shots) {
+  const auto pauseShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) < 350; };
+  const auto playing = [](const std::vector<int>& rows) { return rows.empty(); };
+  Screen screen;
+  Host host(program, runDir, true, 1);
+  const Window window = openGame(screen, host);
+  startRun(screen, window, host);
+  std::this_thread::sleep_for(1000ms);
+  screen.clickAt(window, 433, 415);
+  std::this_thread::sleep_for(1500ms);
+  waitForLightBar(screen, window, host, "the run", playing);
+  // long enough for the first enemies to come in, and the player kept moving among them
+  for (KeySym k : {XK_d, XK_s, XK_a, XK_w, XK_d, XK_s}) {
+    screen.key(k, true);
+    std::this_thread::sleep_for(900ms);
+    screen.key(k, false);
+  }
+  const Shot game = screen.shoot(window);
+  game.save(shots / "host-veil-game.png");
+  screen.tap(XK_Escape);
+  waitForLightBar(screen, window, host, "the pause screen", pauseShown);
+  std::this_thread::sleep_for(800ms);
+  const Shot paused = screen.shoot(window);
+  paused.save(shots / "host-veil-paused.png");
+  constexpr double FEW = 0.005;  // the brightest half percent
+  const int behind = sideBrightness(game, FEW);
+  const int veiled = sideBrightness(paused, FEW);
+  // 0.18 x 255 + 0.82 x 12, and a margin for the blur and the frames drawn in between
+  constexpr int MOST = 66;
+  std::printf("veil: the game's side strips reach %d, paused %d (at most %d)\n", behind, veiled, MOST);
+  if (behind < 140) fail("the run's picture has nothing bright at its sides to veil (" + std::to_string(behind) + ")");
+  if (veiled > MOST)
+    fail("the paused window shows the game at its sides unveiled: " + std::to_string(veiled) + " where the veil lets " +
+         std::to_string(MOST) + " through");
+  expectClosesWithZero(screen, window, host);
+  return 0;
+}
+
+// The title menu at the window's size scrolls (it is taller than 600 px) without a scrollbar,
+// on a desktop that always shows scrollbars as on one that shows them under the pointer: the
+// window's right edge, the pointer resting on it, holds no bar. A bar is a column of light
+// grey (its trough and its thumb), which the menu's dark ground never shows there.
+int probeMenuEdge(const fs::path& program, const fs::path& runDir, const fs::path& shots) {
+  setenv("GTK_OVERLAY_SCROLLING", "0", 1);  // the desktop's "always show scrollbars"
+  Screen screen;
+  screen.parkPointer();
+  Host host(program, runDir, true, 1);
+  const Window window = openGame(screen, host);
+  const auto [width, height] = screen.size(window);
+  // the pointer comes to the edge and moves along it, as a hand reaching for a bar would
+  for (int y = height / 3; y <= height / 2; y += 20) screen.moveTo(window, width - 4, y);
+  std::this_thread::sleep_for(600ms);
+  const Shot shot = screen.shoot(window);
+  shot.save(shots / "host-menu-edge.png");
+  if (!menuShown(shot)) fail("the window does not show the title menu");
+  constexpr int EDGE = 18;  // wider than any bar the web view draws
+  int barColumns = 0;
+  for (int x = width - EDGE; x < width; ++x) {
+    int grey = 0;
+    for (int y = 0; y < height; ++y) {
+      const Rgb c = shot.at(x, y);
+      const int lo = std::min({c.r, c.g, c.b}), hi = std::max({c.r, c.g, c.b});
+      if (lo >= 90 && hi - lo <= 24) ++grey;
+    }
+    if (grey * 4 > height) ++barColumns;  // a quarter of the column's height: a thumb at least
+  }
+  std::printf("menu edge: %d of the right edge's %d columns hold a bar's grey\n", barColumns, EDGE);
+  if (barColumns > 0) fail("a scrollbar stands at the title menu's right edge (" + std::to_string(barColumns) + " px)");
+  expectClosesWithZero(screen, window, host);
+  return 0;
+}
+
 // The webview's own processes outlive a killed host for a moment; the probe is their
 // subreaper, so it can wait until every one of them is gone.
 void waitForOrphans(std::chrono::seconds within) {
@@ -885,6 +990,8 @@ int main(int argc, char** argv) {
   if (mode == "music") return probeMusic(program, runDir, argv[4]);
   if (mode == "journey") return probeJourney(program, runDir, argv[4]);
   if (mode == "crash") return probeCrash(program, runDir, argv[4]);
+  if (mode == "veil") return probeVeil(program, runDir, argv[4]);
+  if (mode == "menu-edge") return probeMenuEdge(program, runDir, argv[4]);
   if (mode == "start") return probeStart(program, runDir, argv[4], true);
   if (mode == "start-figures") return probeStart(program, runDir, argv[4], false);
   fail("unknown mode " + mode);

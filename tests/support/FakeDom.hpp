@@ -27,6 +27,7 @@ struct FakeElement {
   int layoutReads = 0;
   int replays = 0;  // replayClass calls: animations started over
   bool scrolledIntoView = false;
+  int scrolledWithin = 0;  // the box last scrolled to show it (scrollWithin)
   bool removed = false;
 };
 
@@ -102,6 +103,7 @@ class FakeDom : public platform::Dom {
   void dispatchInput(platform::Element el) override;
   void focus(platform::Element el) override { focused = el; }
   void scrollIntoView(platform::Element el) override { elements_.at(el).scrolledIntoView = true; }
+  void scrollWithin(platform::Element box, platform::Element item) override { elements_.at(item).scrolledWithin = box; }
   void forceLayout(platform::Element el) override { ++elements_.at(el).layoutReads; }
   void replayClass(platform::Element el, std::string_view cls) override {
     addClass(el, cls);

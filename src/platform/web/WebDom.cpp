@@ -68,6 +68,7 @@ void WebDom::click(Element el) { kl_dom_click(el); }
 void WebDom::dispatchInput(Element el) { kl_dom_input(el); }
 void WebDom::focus(Element el) { kl_dom_focus(el); }
 void WebDom::scrollIntoView(Element el) { kl_dom_scroll_into_view(el); }
+void WebDom::scrollWithin(Element box, Element item) { kl_dom_scroll_within(box, item); }
 void WebDom::forceLayout(Element el) { kl_dom_force_layout(el); }
 void WebDom::replayClass(Element el, std::string_view cls) { kl_dom_replay_class(el, z(cls).c_str()); }
 

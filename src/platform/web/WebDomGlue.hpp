@@ -32,6 +32,7 @@ void kl_dom_click(int h);
 void kl_dom_input(int h);
 void kl_dom_focus(int h);
 void kl_dom_scroll_into_view(int h);
+void kl_dom_scroll_within(int box, int item);
 void kl_dom_force_layout(int h);
 void kl_dom_replay_class(int h, const char* cls);
 // Writes left, top, width, height.

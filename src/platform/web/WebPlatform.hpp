@@ -57,6 +57,7 @@ class WebDom : public platform::Dom {
   void dispatchInput(platform::Element el) override;
   void focus(platform::Element el) override;
   void scrollIntoView(platform::Element el) override;
+  void scrollWithin(platform::Element box, platform::Element item) override;
   void forceLayout(platform::Element el) override;
   void replayClass(platform::Element el, std::string_view cls) override;
   platform::ElementRect boundingRect(platform::Element el) override;

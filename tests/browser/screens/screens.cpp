@@ -7,6 +7,9 @@
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
 #include "platform/web/WebPlatform.hpp"
+#include "player/ClassKind.hpp"
+#include "progression/Relics.hpp"
+#include "progression/UpgradePool.hpp"
 #include "records/Contracts.hpp"
 #include "records/Leaderboard.hpp"
 #include "support/GameProbe.hpp"
@@ -159,6 +162,29 @@ extern "C" void kl_screens_show(const char* which) {
               {"survie", "SURVIE", 3, 3, 3, true, false})},
         [](std::string_view id) { return id == "armor" ? 2 : 0; },
         [](const progression::UpgradeCard& picked) { lastPick = picked.id; });
+  } else if (name.starts_with("levelup-pool:")) {
+    // Every card of the pool as the class named after the colon meets it, in the page's
+    // language; every other card completes a synergy, so that the ribbon lies on real names.
+    game.startRun(name.substr(name.find(':') + 1), "Ada", "bulletTime");
+    probe::state(game) = frame::GameState::LevelUp;
+    auto& upgrades = probe::upgrades(game);
+    std::vector<progression::UpgradeCard> cards;
+    for (const auto& row : progression::UPGRADE_POOL) {
+      progression::UpgradeCard card = upgrades.displayUpgrade(row);
+      if (cards.size() % 2 == 1) {
+        if (card.displayTags.empty()) card.displayTags.push_back({"tech", "TECH", 3, 3, 3, false, true});
+        card.displayTags.front().willComplete = true;
+      }
+      cards.push_back(std::move(card));
+    }
+    ui.showLevelUp(
+        cards, [](std::string_view) { return 0; },
+        [](const progression::UpgradeCard& picked) { lastPick = picked.id; });
+  } else if (name == "relic-pool") {
+    // Every relic, in the page's language.
+    std::vector<progression::RelicDef> relics;
+    for (const auto& row : progression::RELICS) relics.push_back(progression::displayRelic(row));
+    ui.showRelicSelect(relics, [](const progression::RelicDef& r) { lastPick = r.id; });
   } else if (name == "relic") {
     ui.showRelicSelect(
         {{"colossus-plating", "", "", "Plaque du Colosse", "+40 PV max et +1 armure.", "relic.colossus-plating", "⬡"},
@@ -174,6 +200,35 @@ extern "C" void kl_screens_show(const char* which) {
   } else if (name == "floorclear") {
     probe::state(game) = frame::GameState::FloorClear;
     ui.showFloorClear(3, true, true);
+  } else if (name == "gameover-long") {
+    // A long run: many records, a long build, every relic and a promotion; its entry on the
+    // board the test stores is dated 1027.
+    probe::state(game) = frame::GameState::GameOver;
+    ui::GameOverInfo info;
+    info.entryDate = 1000 + 27;
+    info.floor = 14;
+    info.time = 3725;
+    info.level = 41;
+    info.kills = 2318;
+    info.eliteKills = 37;
+    info.rank = 6;
+    info.records = {"Étage 14", "2318 kills", "37 élites"};
+    info.fragmentsEarned = 20;
+    info.league = ui::LeagueResultInfo{"gold", "league.gold", "◆", "#ffd866", 14, true, true};
+    ui::RunSummaryInfo summary;
+    auto& upgrades = probe::upgrades(game);
+    for (std::size_t i = 0; i < progression::UPGRADE_POOL.size() && i < 18; ++i) {
+      const auto card = upgrades.displayUpgrade(progression::UPGRADE_POOL[i]);
+      summary.build.push_back({card.id, card.icon, card.name, static_cast<int>(i % 3) + 1});
+    }
+    summary.bestCombo = 42;
+    for (const auto& row : progression::RELICS) {
+      const auto relic = progression::displayRelic(row);
+      summary.relics.push_back({relic.iconId, relic.icon, relic.name});
+    }
+    info.runSummary = summary;
+    ui.showGameOver(info);
+    ui.setGlobalRank({5, 80});
   } else if (name == "gameover" || name == "gameover-own-row") {
     probe::state(game) = frame::GameState::GameOver;
     ui::GameOverInfo info;

@@ -128,6 +128,34 @@ TEST_F(EndScreensTest, OrdinaryGameOver) {
   EXPECT_EQ(events, 1);
 }
 
+// The screen opens on the run's own lines; the run's row is brought into view inside the
+// board's list, which alone scrolls for it.
+TEST_F(EndScreensTest, GameOverOpensOnTheRunsLinesAndShowsTheRunsRowInsideTheBoard) {
+  std::vector<records::RunEntry> board;
+  for (int i = 0; i < 30; ++i) {
+    records::RunEntry e;
+    e.name = "Runner";
+    e.floor = 40 - i;
+    e.date = 1000 + i;
+    board.push_back(e);
+  }
+  records::Leaderboard(platform.storage, platform.clock).save(board);
+  ui::GameOverInfo info;
+  info.floor = 12;
+  info.entryDate = 1027;
+  ui.showGameOver(info);
+
+  const auto lists = dom().querySelectorAll(ui.gameOver.deathLeaderboard, ".lb-content");
+  const auto rows = dom().querySelectorAll(ui.gameOver.deathLeaderboard, "tr.me");
+  ASSERT_EQ(lists.size(), 1u);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(el(rows[0]).scrolledWithin, lists[0]);
+  EXPECT_FALSE(el(rows[0]).scrolledIntoView);  // that would scroll the run's lines away
+  EXPECT_EQ(el(ui.gameOver.runStats).scrolledWithin, ui.gameOver.body);
+  EXPECT_FALSE(el(ui.gameOver.runStats).scrolledIntoView);
+  EXPECT_EQ(el(ui.gameOver.title).scrolledWithin, ui.gameOver.screen);
+}
+
 TEST_F(EndScreensTest, DeveloperDailyAndEmptyVariants) {
   ui::GameOverInfo dev;
   dev.time = 59.7;

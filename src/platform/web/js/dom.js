@@ -49,6 +49,13 @@ mergeInto(LibraryManager.library, {
   kl_dom_input: function (h) { const e = KL.el(h); if (e) e.dispatchEvent(new Event('input', { bubbles: true })); },
   kl_dom_focus: function (h) { const e = KL.el(h); if (e && e.focus) e.focus({ preventScroll: true }); },
   kl_dom_scroll_into_view: function (h) { const e = KL.el(h); if (e) e.scrollIntoView({ block: 'nearest', inline: 'nearest' }); },
+  kl_dom_scroll_within: function (b, h) {
+    const box = KL.el(b), e = KL.el(h);
+    if (!box || !e) return;
+    const top = box.getBoundingClientRect().top + box.clientTop, r = e.getBoundingClientRect();
+    if (r.top < top) box.scrollTop -= top - r.top;
+    else if (r.bottom > top + box.clientHeight) box.scrollTop += Math.min(r.top - top, r.bottom - top - box.clientHeight);
+  },
   kl_dom_force_layout: function (h) { const e = KL.el(h); if (e) void e.offsetWidth; },
   // A class's animations started over without a layout: the ones it brought the last time are
   // kept and rewound (Web Animations); only when they are not known (the class was off, or its
