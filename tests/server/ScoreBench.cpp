@@ -155,8 +155,8 @@ std::string runBody(int i) {
   nlohmann::ordered_json body{{"name", "bench" + std::to_string(i % 100)},
                               {"floor", 1 + (i * 7) % 30},
                               {"kills", (i * 37) % 900},
-                              {"eliteKills", i % 13},
-                              {"bossKills", i % 3},
+                              {"eliteKills", std::min(i % 13, (i * 37) % 900)},
+                              {"bossKills", std::min(i % 3, 2 * ((1 + (i * 7) % 30) / 3))},
                               {"time", 60 + i % 1800},
                               {"dev", false}};
   return body.dump();
@@ -190,7 +190,7 @@ struct Services {
   // `cores`, when given, is the processors the service may use (a taskset list).
   bool start(int count, const servertest::TestStore& store, const std::string& cores = "") {
     for (int s = 0; s < count; ++s) {
-      std::vector<std::string> args{"--port", "0"};
+      std::vector<std::string> args{"--port", "0", "--rate-per-minute", "0"};
       for (const std::string& a : store.serviceArgs()) args.push_back(a);
       // KL_SCORES_ARGS adds the service's own settings, to compare them.
       if (const char* extra = std::getenv("KL_SCORES_ARGS")) {
