@@ -85,6 +85,31 @@ int framingRefusal(const http::request_parser<http::string_body>& parser) {
   return 0;
 }
 
+// The reader takes a header line continued on the next (obs-fold), which RFC 9112 has a server
+// refuse: the lines are looked at for that alone, as they come in, before the reader parses
+// them. `from` is where the last look stopped; `resume` where the next one starts.
+enum class HeadScan { More, Parse, Refuse };
+HeadScan scanHead(std::string_view in, std::size_t from, std::size_t& resume) {
+  for (std::size_t i = from > 2 ? from - 2 : 0; i < in.size(); ++i) {
+    if (in[i] != '\n') continue;
+    // A bare LF, or the blank line: the reader decides from here.
+    if (i == 0 || in[i - 1] != '\r' || (i >= 3 && in.substr(i - 3, 4) == "\r\n\r\n")) return HeadScan::Parse;
+    if (i + 1 < in.size() && (in[i + 1] == ' ' || in[i + 1] == '\t')) return HeadScan::Refuse;
+    if (i + 1 == in.size()) {
+      resume = i;
+      return HeadScan::More;
+    }
+  }
+  resume = in.size();
+  return HeadScan::More;
+}
+
+int statusOfError(ErrorCode ec) {
+  if (ec == http::error::body_limit) return 413;
+  if (ec == http::error::header_limit) return 431;
+  return 400;
+}
+
 // The request threads: a whole request's handler runs here, never on a reading thread.
 class Workers {
  public:
@@ -304,22 +329,13 @@ class Session : public std::enable_shared_from_this<Session> {
     scanHeader();
   }
 
-  // The reader takes a header line continued on the next (obs-fold), which RFC 9112 has a
-  // server refuse: the lines are looked at for that alone, as they come in, before the reader
-  // parses them.
   void scanHeader() {
     std::string_view in(static_cast<const char*>(buffer_.data().data()), buffer_.size());
-    for (std::size_t i = scanned_ > 2 ? scanned_ - 2 : 0; i < in.size(); ++i) {
-      if (in[i] != '\n') continue;
-      // A bare LF, or the blank line: the reader decides from here.
-      if (i == 0 || in[i - 1] != '\r' || (i >= 3 && in.substr(i - 3, 4) == "\r\n\r\n")) return parseHeader();
-      if (i + 1 < in.size() && (in[i + 1] == ' ' || in[i + 1] == '\t')) return refuse(400);
-      if (i + 1 == in.size()) {
-        scanned_ = i;
-        return readMoreHeader();
-      }
+    switch (scanHead(in, scanned_, scanned_)) {
+      case HeadScan::Parse: return parseHeader();
+      case HeadScan::Refuse: return refuse(400);
+      case HeadScan::More: break;
     }
-    scanned_ = in.size();
     if (in.size() > HEADER_BYTES) return refuse(431);
     readMoreHeader();
   }
@@ -408,14 +424,13 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void readFailed(ErrorCode ec) {
-    if (ec == http::error::body_limit) return refuse(413);
-    if (ec == http::error::header_limit) return refuse(431);
     if (timedOut_) return refuse(408);
+    if (ec == http::error::body_limit || ec == http::error::header_limit) return refuse(statusOfError(ec));
     // The client went away, or ended its side in the middle of a request.
     if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::connection_reset ||
         ec == http::error::partial_message)
       return;
-    refuse(400);
+    refuse(statusOfError(ec));
   }
 
   // The server's own refusal: a JSON error, then the connection is closed.
@@ -513,6 +528,56 @@ void HttpServer::Impl::closed() {
     accepting = true;
     asio::post(io, [self = shared_from_this()] { self->accept(); });
   }
+}
+
+RequestVerdict readRequest(std::string_view bytes, std::size_t bodyBytes) {
+  RequestVerdict v;
+  std::size_t resume = 0;
+  HeadScan scan = scanHead(bytes, 0, resume);
+  if (scan == HeadScan::Refuse) {
+    v.status = 400;
+    return v;
+  }
+  if (scan == HeadScan::More) {
+    if (bytes.size() > HEADER_BYTES) v.status = 431;
+    return v;
+  }
+  http::request_parser<http::string_body> parser;
+  parser.header_limit(static_cast<std::uint32_t>(HEADER_BYTES));
+  parser.body_limit(bodyBytes);
+  parser.eager(true);
+  bool checked = false;
+  while (!parser.is_done()) {
+    ErrorCode ec;
+    std::size_t n = parser.put(asio::buffer(bytes.data() + v.used, bytes.size() - v.used), ec);
+    v.used += n;
+    if (ec == http::error::need_more) {
+      if (v.used < bytes.size() && n > 0) continue;
+      break;
+    }
+    if (ec) {
+      v.status = statusOfError(ec);
+      return v;
+    }
+    if (parser.is_header_done() && !checked) {
+      checked = true;
+      if ((v.status = framingRefusal(parser))) return v;
+      auto expect = parser.get().find(http::field::expect);
+      if (expect != parser.get().end() &&
+          (lower(trimmed(view(expect->value()))) != "100-continue" || parser.get().version() != 11)) {
+        v.status = 417;
+        return v;
+      }
+    }
+    if (n == 0) break;
+  }
+  if (parser.is_header_done() && !checked && (v.status = framingRefusal(parser))) return v;
+  v.method = std::string(view(parser.get().method_string()));
+  if (parser.is_done()) {
+    v.whole = true;
+    v.body = parser.get().body();
+  }
+  return v;
 }
 
 HttpServer::HttpServer(const HttpSettings& settings) : impl_(std::make_shared<Impl>(settings)) {}

@@ -72,6 +72,17 @@ using HttpHandler = std::function<void(const HttpRequest&, HttpResponse&)>;
 // Decodes %XX escapes (and '+' for a space when `plusIsSpace`); none when an escape is broken.
 std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace);
 
+// How the server takes the first request in `bytes` sent by a client: `status` 0 while it is
+// taken (whole, or not all in yet), else the refusal's; the body once it is whole. The same
+// checks as a connection's, read at once instead of as the bytes come (for the fuzzer).
+struct RequestVerdict {
+  int status = 0;
+  bool whole = false;
+  std::size_t used = 0;  // of `bytes`, the request's
+  std::string method, body;
+};
+RequestVerdict readRequest(std::string_view bytes, std::size_t bodyBytes);
+
 class HttpServer {
  public:
   explicit HttpServer(const HttpSettings& settings = {});

@@ -64,6 +64,7 @@ bool waitSocket(PGconn* conn, short events, Clock::time_point deadline) {
   for (;;) {
     int n = ::poll(&p, 1, millisecondsUntil(deadline));
     if (n > 0) return true;
+    if (n == 0 && Clock::now() < deadline) continue;  // a wait longer than one poll's
     if (n == 0) return false;
     if (errno != EINTR) return false;
   }
@@ -157,6 +158,7 @@ bool PostgresConnection::namesPassword(const std::string& conninfo) {
 }
 
 Clock::time_point PostgresConnection::waitUntil() const {
+  if (unbounded_) return Clock::time_point::max();
   // Beyond the server's own time-out a frozen server or a dropped link is what keeps us.
   return std::min(deadline_, Clock::now() + std::chrono::milliseconds(limits_.statementMilliseconds + 1000));
 }
@@ -378,8 +380,20 @@ void PostgresConnection::rollback() {
 }
 
 void PostgresConnection::createSchema(const std::vector<std::string>& statements) {
+  // Counting the tallies again over a large board takes as long as it takes, once, at start.
+  const auto deadline = deadline_;
+  unbounded_ = true;
+  struct Bounded {
+    PostgresConnection& c;
+    Clock::time_point deadline;
+    ~Bounded() {
+      c.unbounded_ = false;
+      c.deadline_ = deadline;
+    }
+  } bounded{*this, deadline};
   beginWrite();
   try {
+    exec("SET LOCAL statement_timeout = 0");
     for (const std::string& s : statements) exec(s.c_str());
     commit();
   } catch (...) {

@@ -49,6 +49,7 @@ class PostgresConnection : public SqlConnection {
   struct pg_result* lastResult();
 
   Limits limits_;
+  bool unbounded_ = false;  // the schema's work, once at start
   pg_conn* conn_ = nullptr;
   std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
 };

@@ -158,7 +158,10 @@ RankPosition ScoreWriter::add(const ScoreEntry& entry, std::int64_t dateMs, cons
       auto at = std::find(pending_.begin(), pending_.end(), mine);
       if (at != pending_.end()) pending_.erase(at);
       if (mine->leads) handOn();
-      throw StoreError("the store did not answer in time");
+      // A try of the same run after this one is not kept waiting on it.
+      mine->error = std::make_exception_ptr(StoreError("the store did not answer in time"));
+      settle(*mine);
+      std::rethrow_exception(mine->error);
     }
   }
   if (!mine->done) store(lock, mine);

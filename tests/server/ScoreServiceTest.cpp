@@ -22,6 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/Framing.hpp"
 #include "support/PgCluster.hpp"
 #include "support/ServiceProcess.hpp"
 #include "support/Stores.hpp"
@@ -29,6 +30,7 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+using servertest::JSON_HEAD;
 using servertest::PgCluster;
 using servertest::ServiceProcess;
 using servertest::TestStore;
@@ -803,58 +805,15 @@ std::size_t answersIn(const std::string& bytes) {
   return n;
 }
 
-const std::string JSON_HEAD = "Host: 127.0.0.1\r\nContent-Type: application/json\r\n";
-
-// A submission of its own, to hide after or inside another request.
-std::string hiddenPost() {
-  const std::string body = entryBody("Hidden", 9, 9);
-  return "POST /api/scores HTTP/1.1\r\n" + JSON_HEAD + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-         body;
-}
-
 // Requests another reader (a front server before the service) could split otherwise, each with a
 // run hidden inside or after it: refused with 400, the connection closed, the hidden run never
 // stored. A body on a method that takes none is read and dropped instead, and never run.
 TEST_P(ScoreServiceTest, AmbiguousOrInvalidFramingIsRefusedAndNothingHiddenIsRun) {
   if (GetParam() != "sqlite") GTEST_SKIP() << "the reader is the same over either store";
-  const std::string hidden = hiddenPost();
+  const std::string hidden = servertest::hiddenPost(entryBody("Hidden", 9, 9));
   const std::string size = std::to_string(hidden.size());
-  const std::string line = "POST /api/scores HTTP/1.1\r\n";
-  struct Case {
-    const char* what;
-    std::string request;
-  };
-  const std::vector<Case> refused{
-      {"a length beside chunks",
-       line + JSON_HEAD + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + hidden},
-      {"chunked, then identity",
-       line + JSON_HEAD + "Transfer-Encoding: chunked, identity\r\nContent-Length: " + size + "\r\n\r\n" + hidden},
-      {"gzip, then chunked", line + JSON_HEAD + "Transfer-Encoding: gzip, chunked\r\n\r\n" + hidden},
-      {"a space before the colon",
-       line + JSON_HEAD + "Transfer-Encoding : chunked\r\nContent-Length: " + size + "\r\n\r\n" + hidden},
-      {"an unknown coding", line + JSON_HEAD + "Transfer-Encoding: foo\r\n\r\n" + hidden},
-      {"two lengths", line + JSON_HEAD + "Content-Length: " + size + "\r\nContent-Length: 404\r\n\r\n" + hidden},
-      {"a list of lengths", line + JSON_HEAD + "Content-Length: " + size + ", 404\r\n\r\n" + hidden},
-      {"a signed length", line + JSON_HEAD + "Content-Length: +" + size + "\r\n\r\n" + hidden},
-      {"a length with a letter", line + JSON_HEAD + "Content-Length: " + size + "a\r\n\r\n" + hidden},
-      {"a negative length", line + JSON_HEAD + "Content-Length: -5\r\n\r\n" + hidden},
-      {"a chunk size past 64 bits",
-       line + JSON_HEAD + "Transfer-Encoding: chunked\r\n\r\n1ffffffffffffffffff\r\nxx\r\n" + hidden},
-      {"a bare LF",
-       "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\nContent-Type: application/json\r\n"
-       "Content-Length: " +
-           size + "\r\n\r\n" + hidden},
-      {"a bare CR",
-       "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\rX-A: b\r\nContent-Type: application/json\r\n"
-       "Content-Length: " +
-           size + "\r\n\r\n" + hidden},
-      {"a continued header line", line + JSON_HEAD + "X-A: b\r\n c\r\nContent-Length: " + size + "\r\n\r\n" + hidden},
-      {"headers ended by CRLF LF", line + JSON_HEAD + "Content-Length: " + size + "\r\n\n" + hidden},
-      {"no Host",
-       "POST /api/scores HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " + size + "\r\n\r\n" + hidden},
-      {"two Hosts", line + "Host: a\r\n" + JSON_HEAD + "Content-Length: " + size + "\r\n\r\n" + hidden},
-  };
-  for (const Case& c : refused) {
+  const std::vector<servertest::FramingCase> refused = servertest::ambiguousFraming(hidden);
+  for (const auto& c : refused) {
     bool closed = false;
     std::string answer = exchangeOnce(scoreService.port(), c.request, closed);
     EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 400") << c.what << ": " << answer;
@@ -1135,6 +1094,37 @@ TEST_P(ScoreServiceTest, AStartAgainstAFrozenDatabaseFailsWithAMessage) {
   std::ifstream in(log);
   std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(said.find("cannot connect to PostgreSQL"), std::string::npos) << said;
+}
+
+// A small disk of its own that the SQLite log alone would fill: the log is folded back and cut
+// before it takes the last room, and after a write that fails for room, so runs keep being
+// taken without anyone freeing space by hand.
+TEST_P(ScoreServiceTest, ASmallDiskKeepsTakingRunsAsTheLogIsFoldedBack) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "SQLite only";
+  namespace fs = std::filesystem;
+  const fs::path disk = fs::path(KL_SERVER_TEST_WORK) / ("small-disk-" + std::to_string(getpid()));
+  fs::create_directories(disk);
+  if (servertest::runAs("", {"mount", "-t", "tmpfs", "-o", "size=3m", "tmpfs", disk.string()},
+                        (fs::path(KL_SERVER_TEST_WORK) / "mount.log").string()) != 0)
+    GTEST_SKIP() << "cannot mount a small disk here (not root?)";
+  ServiceProcess small;
+  std::string error;
+  bool started = small.start(
+      KL_SCORES_BIN, {"--port", "0", "--rate-per-minute", "0", "--scores-db", (disk / "s.sqlite").string()}, error);
+  int taken = 0, lastFailure = -1;
+  for (int i = 0; started && i < 300; ++i) {
+    Answer a = postTo(small, entryBody("Disk" + std::to_string(i), 1 + i % 30, i % 200));
+    if (a.status == 201) ++taken;
+    else lastFailure = i;
+  }
+  std::uintmax_t log = fs::exists(disk / "s.sqlite-wal") ? fs::file_size(disk / "s.sqlite-wal") : 0;
+  small.stop();
+  servertest::runAs("", {"umount", disk.string()}, (fs::path(KL_SERVER_TEST_WORK) / "mount.log").string());
+  fs::remove_all(disk);
+  ASSERT_TRUE(started) << error;
+  EXPECT_GE(taken, 295) << "the last failure was run " << lastFailure;
+  EXPECT_LT(lastFailure, 290);
+  EXPECT_LE(log, std::uintmax_t{2} * 1024 * 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreServiceTest, ::testing::Values("sqlite", "postgres"),
