@@ -118,8 +118,8 @@ class Front {
     cert_ = (work / "cert.pem").string();
     const std::string key = (work / "key.pem").string();
     if (servertest::runAs("",
-                          {"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert_,
-                           "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"},
+                          {"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out",
+                           cert_, "-days", "2", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost"},
                           (work / "openssl.log").string()) != 0) {
       error = "openssl could not make a certificate";
       return false;

@@ -1104,7 +1104,7 @@ TEST_P(ScoreServiceTest, ASmallDiskKeepsTakingRunsAsTheLogIsFoldedBack) {
   namespace fs = std::filesystem;
   const fs::path disk = fs::path(KL_SERVER_TEST_WORK) / ("small-disk-" + std::to_string(getpid()));
   fs::create_directories(disk);
-  if (servertest::runAs("", {"mount", "-t", "tmpfs", "-o", "size=3m", "tmpfs", disk.string()},
+  if (servertest::runAs("", {"/usr/bin/mount", "-t", "tmpfs", "-o", "size=3m", "tmpfs", disk.string()},
                         (fs::path(KL_SERVER_TEST_WORK) / "mount.log").string()) != 0)
     GTEST_SKIP() << "cannot mount a small disk here (not root?)";
   ServiceProcess small;
@@ -1119,7 +1119,7 @@ TEST_P(ScoreServiceTest, ASmallDiskKeepsTakingRunsAsTheLogIsFoldedBack) {
   }
   std::uintmax_t log = fs::exists(disk / "s.sqlite-wal") ? fs::file_size(disk / "s.sqlite-wal") : 0;
   small.stop();
-  servertest::runAs("", {"umount", disk.string()}, (fs::path(KL_SERVER_TEST_WORK) / "mount.log").string());
+  servertest::runAs("", {"/usr/bin/umount", disk.string()}, (fs::path(KL_SERVER_TEST_WORK) / "mount.log").string());
   fs::remove_all(disk);
   ASSERT_TRUE(started) << error;
   EXPECT_GE(taken, 295) << "the last failure was run " << lastFailure;
