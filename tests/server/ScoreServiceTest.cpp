@@ -459,7 +459,7 @@ TEST_P(ScoreServiceTest, SlowClientsNeverHoldUpOrdinaryRequests) {
 TEST_P(ScoreServiceTest, ACrowdWaitingOnTheDatabasesWritersLeavesTheBoardAnswered) {
   // Waiting on a writer past the service's usual bound is this test's point.
   scoreService.stop();
-  ASSERT_TRUE(startService(scoreService, {"--store-wait-ms", "5000"}));
+  ASSERT_TRUE(startService(scoreService, {"--store-wait-ms", "5000", "--statement-timeout-ms", "5000"}));
   ASSERT_EQ(post(entryBody("Before", 3, 1)).status, 201);
   auto writer = testStore->holdWriters();
   constexpr int CROWD = 160;
