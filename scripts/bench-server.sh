@@ -19,8 +19,9 @@
 #                                and each of the two is offered as many
 #   SCORE_BENCH_CORES=LIST       processors of the clients and the database there, so that they
 #                                take none of the services' own (by default all the others)
-#   SCORE_SLOW_CLIENTS=N         connections holding unfinished headers in the slow-client
-#                                measure (256)
+#   SCORE_SLOW_CLIENTS=N         connections of each slow kind (unfinished headers, trickled
+#                                chunked body, trickled large length, 100-continue without a
+#                                body) in the slow-client measure (1000)
 #   KL_PG_SETTINGS='A=B C=D'     more settings of the throwaway PostgreSQL cluster, to look inside
 #                                it (shared_preload_libraries=pg_stat_statements) or to try one
 set -euo pipefail
@@ -40,9 +41,9 @@ for services in 1 2; do
   done
 done
 
-echo "== slow clients: ${SCORE_SLOW_CLIENTS:-256} connections hold unfinished headers (opened again when closed) while one client submits"
+echo "== slow clients: ${SCORE_SLOW_CLIENTS:-1000} connections of each slow kind, a byte every 500 ms (opened again when closed), beside one submission every 100 ms"
 for store in sqlite postgres; do
-  "$bin/score_bench" --store "$store" --slow "${SCORE_SLOW_CLIENTS:-256}" --samples 400
+  "$bin/score_bench" --store "$store" --slow "${SCORE_SLOW_CLIENTS:-1000}" --samples 200
 done
 
 echo "== a burst: ${SCORE_BURST_CLIENTS:-256} clients connect at once, each submits a run, then asks for the top list (3 rounds)"

@@ -2,24 +2,100 @@
 //   kestralume-server --root build/web/page [--test-root DIR] [--host 127.0.0.1] [--port 8080]
 //                     [score service settings, see scores/ScoreOptions.hpp]
 // Port 0 picks a free port. The test pages, when given, are served under /__test/.
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
-
-#include <httplib.h>
+#include <utility>
+#include <vector>
 
 #include "scores/HttpServer.hpp"
 #include "scores/ScoreOptions.hpp"
 
 namespace {
 
-scores::HttpServer* runningServer = nullptr;
+namespace fs = std::filesystem;
 
-void stop(int) {
-  if (runningServer) runningServer->stop();
+const std::map<std::string, std::string>& mediaTypes() {
+  static const std::map<std::string, std::string> types{
+      {".html", "text/html"},        {".htm", "text/html"},
+      {".js", "text/javascript"},    {".mjs", "text/javascript"},
+      {".css", "text/css"},          {".json", "application/json"},
+      {".wasm", "application/wasm"}, {".webmanifest", "application/manifest+json"},
+      {".png", "image/png"},         {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},       {".gif", "image/gif"},
+      {".svg", "image/svg+xml"},     {".ico", "image/x-icon"},
+      {".webp", "image/webp"},       {".woff", "font/woff"},
+      {".woff2", "font/woff2"},      {".ttf", "font/ttf"},
+      {".otf", "font/otf"},          {".mp3", "audio/mpeg"},
+      {".ogg", "audio/ogg"},         {".opus", "audio/ogg"},
+      {".wav", "audio/wav"},         {".txt", "text/plain"},
+      {".map", "application/json"},  {".xml", "application/xml"},
+  };
+  return types;
 }
+
+// The page's files: each folder under the path it is mounted at, the longest mount first. A
+// path leaving its folder ("..", a NUL, a broken escape) is not found.
+class Files {
+ public:
+  void mount(const std::string& prefix, const fs::path& dir) {
+    mounts_.emplace_back(prefix, dir);
+    std::sort(mounts_.begin(), mounts_.end(),
+              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+  }
+
+  void serve(const scores::HttpRequest& req, scores::HttpResponse& res) const {
+    if (req.method != "GET" && req.method != "HEAD") {
+      res.status = 405;
+      res.set("Allow", "GET, HEAD");
+      return;
+    }
+    auto path = scores::percentDecode(req.path, false);
+    if (path && path->find('\0') == std::string::npos) {
+      for (const auto& [prefix, dir] : mounts_) {
+        bool under = prefix == "/" ? path->rfind('/', 0) == 0
+                                   : path->rfind(prefix, 0) == 0 &&
+                                         (path->size() == prefix.size() || (*path)[prefix.size()] == '/');
+        if (!under) continue;
+        if (readFile(dir, path->substr(prefix == "/" ? 1 : prefix.size()), res)) return;
+      }
+    }
+    res.status = 404;
+    res.set("Content-Type", "text/plain");
+    res.body = "not found";
+  }
+
+ private:
+  static bool readFile(const fs::path& dir, std::string relative, scores::HttpResponse& res) {
+    std::vector<std::string> parts;
+    std::stringstream words(relative);
+    for (std::string part; std::getline(words, part, '/');) {
+      if (part == "..") return false;
+      if (!part.empty() && part != ".") parts.push_back(part);
+    }
+    fs::path file = dir;
+    for (const auto& part : parts) file /= part;
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) file /= "index.html";
+    if (!fs::is_regular_file(file, ec)) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream content;
+    content << in.rdbuf();
+    res.status = 200;
+    res.body = content.str();
+    auto type = mediaTypes().find(file.extension().string());
+    res.set("Content-Type", type == mediaTypes().end() ? "application/octet-stream" : type->second);
+    return true;
+  }
+
+  std::vector<std::pair<std::string, fs::path>> mounts_;
+};
 
 bool isLoopback(const std::string& host) { return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0; }
 
@@ -29,6 +105,8 @@ int main(int argc, char** argv) {
   std::string root, testRoot, host = "127.0.0.1";
   int port = 8080;
   scores::ScoreOptions scoreOptions;
+  // One player on loopback: no limit on submissions unless asked for.
+  scoreOptions.ratePerMinute = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i], value = argv[i + 1], error;
     if (scoreOptions.take(flag, value, error)) {
@@ -70,33 +148,34 @@ int main(int argc, char** argv) {
     std::shared_ptr<scores::StorePool> pool;
     try {
       pool = scoreOptions.makePool();
-      pool->with([](scores::ScoreStore& store) { return store.count(); });  // opens the store now
-      pool->fill();
+      pool->with(scores::Clock::now() + scoreOptions.startBudget(),
+                 [](scores::ScoreStore& store) { return store.count(); });  // opens the store now
+      pool->fill(scoreOptions.startBudget());
     } catch (const std::exception& e) {
       std::fprintf(stderr, "score service: %s\n", e.what());
       return 1;
     }
-    scores::ScoreService(pool, scoreOptions.batchesAtOnce()).mount(server);
+    scores::ScoreService(pool, scoreOptions.service()).mount(server);
   }
-  server.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
-  server.set_file_extension_and_mimetype_mapping("js", "text/javascript");
-  server.set_file_extension_and_mimetype_mapping("json", "application/json");
-  server.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
-  server.set_default_headers({{"Cache-Control", "no-store"}});
-  if (!server.set_mount_point("/", root)) return 1;
-  if (!testRoot.empty() && !server.set_mount_point("/__test", testRoot)) return 1;
+  auto files = std::make_shared<Files>();
+  files->mount("/", root);
+  if (!testRoot.empty()) {
+    if (!fs::is_directory(testRoot)) return 1;
+    files->mount("/__test", testRoot);
+  }
+  server.fallback([files](const scores::HttpRequest& req, scores::HttpResponse& res) { files->serve(req, res); });
+  server.finish([](const scores::HttpRequest&, scores::HttpResponse& res) {
+    if (!res.has("Cache-Control")) res.set("Cache-Control", "no-store");
+  });
 
   int bound = server.bindTo(host, port);
   if (bound < 0) {
     std::fprintf(stderr, "cannot listen on %s:%d\n", host.c_str(), port);
     return 1;
   }
-  runningServer = &server;
-  std::signal(SIGINT, stop);
-  std::signal(SIGTERM, stop);
   std::printf("KESTRALUME is served at http://%s:%d/\n", host.c_str(), bound);
   if (scoreOptions.enabled()) std::printf("scores: %s\n", scoreOptions.describe().c_str());
   std::fflush(stdout);
-  server.listen_after_bind();
+  server.run();
   return 0;
 }

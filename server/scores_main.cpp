@@ -3,25 +3,12 @@
 //   kestralume-scores [--host 127.0.0.1] [--port 8081] [score service settings, see
 //                     scores/ScoreOptions.hpp]
 // Port 0 picks a free port.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <httplib.h>
-
 #include "scores/HttpServer.hpp"
 #include "scores/ScoreOptions.hpp"
-
-namespace {
-
-scores::HttpServer* runningServer = nullptr;
-
-void stop(int) {
-  if (runningServer) runningServer->stop();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string host = "127.0.0.1";
@@ -49,7 +36,8 @@ int main(int argc, char** argv) {
   if (argc % 2 == 0) {
     std::fprintf(stderr,
                  "usage: %s [--host H] [--port N] [--store sqlite|postgres] [--scores-db PATH] "
-                 "[--postgres CONNINFO] [--workers N] [--threads N]\n",
+                 "[--postgres CONNINFO] [--workers N] [--threads N] [--rate-burst N] [--rate-per-minute N] "
+                 "[--trusted-proxy ADDR] [--store-wait-ms N] [--connect-timeout S] [--statement-timeout-ms N]\n",
                  argv[0]);
     return 2;
   }
@@ -62,27 +50,25 @@ int main(int argc, char** argv) {
   std::shared_ptr<scores::StorePool> pool;
   try {
     pool = options.makePool();
-    pool->with([](scores::ScoreStore& store) { return store.count(); });  // opens the store now
-    pool->fill();
+    // Opens the store now; a database that does not answer fails the start within its time.
+    pool->with(scores::Clock::now() + options.startBudget(), [](scores::ScoreStore& store) { return store.count(); });
+    pool->fill(options.startBudget());
   } catch (const std::exception& e) {
     std::fprintf(stderr, "score service: %s\n", e.what());
     return 1;
   }
 
   scores::HttpServer server(options.http());
-  scores::ScoreService(pool, options.batchesAtOnce()).mount(server);
+  scores::ScoreService(pool, options.service()).mount(server);
 
   int bound = server.bindTo(host, port);
   if (bound < 0) {
     std::fprintf(stderr, "cannot listen on %s:%d\n", host.c_str(), port);
     return 1;
   }
-  runningServer = &server;
-  std::signal(SIGINT, stop);
-  std::signal(SIGTERM, stop);
   std::printf("KESTRALUME scores are served at http://%s:%d%s\n", host.c_str(), bound, scores::SCORES_PATH);
   std::printf("scores: %s\n", options.describe().c_str());
   std::fflush(stdout);
-  server.listen_after_bind();
+  server.run();
   return 0;
 }

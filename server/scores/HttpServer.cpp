@@ -2,75 +2,233 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
-#include <map>
 #include <mutex>
-#include <set>
 #include <thread>
-#include <vector>
 
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/epoll.h>
-#include <sys/eventfd.h>
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace scores {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using ErrorCode = beast::error_code;
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A request's headers beyond this are refused by the library anyway: it gets them as they are.
 constexpr std::size_t HEADER_BYTES = std::size_t{16} * 1024;
-// Bodies up to this are waited for beside the headers; a larger or chunked one is read by its
-// request thread, still within the request's time.
-constexpr std::size_t WAITED_BODY_BYTES = std::size_t{64} * 1024;
-constexpr std::size_t READ_CHUNK = 4096;
+// What a refused client may still send is read and dropped for a moment before the close, so
+// that the refusal is not lost to a reset; none of it is read as a request.
+constexpr std::size_t DRAINED_BYTES = std::size_t{64} * 1024;
+constexpr auto DRAIN_TIME = std::chrono::milliseconds(1000);
 
-int millisecondsUntil(Clock::time_point when) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
-  return static_cast<int>(std::clamp<long long>(left, 0, 60LL * 1000));
+std::string_view view(beast::string_view s) { return {s.data(), s.size()}; }
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  return out;
 }
 
-bool waitFor(int fd, short events, int milliseconds) {
-  pollfd p{fd, events, 0};
-  int n;
-  do n = ::poll(&p, 1, milliseconds);
-  while (n < 0 && errno == EINTR);
-  return n > 0;
-}
-
-std::string lower(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
 
-// The Content-Length of headers[0, end): 0 when there is none; -1 when it is not a plain number,
-// the body is chunked, or the client waits for a 100 Continue before sending it.
-long long contentLength(const std::string& bytes, std::size_t end) {
-  std::string head = lower(bytes.substr(0, end));
-  if (head.find("\ntransfer-encoding:") != std::string::npos || head.find("\nexpect:") != std::string::npos) return -1;
-  std::size_t at = head.find("\ncontent-length:");
-  if (at == std::string::npos) return 0;
-  at += std::strlen("\ncontent-length:");
-  while (at < head.size() && (head[at] == ' ' || head[at] == '\t')) ++at;
-  long long n = 0;
-  std::size_t digits = 0;
-  for (; at < head.size() && head[at] >= '0' && head[at] <= '9' && digits < 12; ++at, ++digits)
-    n = n * 10 + (head[at] - '0');
-  return digits == 0 ? -1 : n;
+const char* reasonOf(int status) {
+  switch (status) {
+    case 400: return "bad request";
+    case 408: return "request timed out";
+    case 411: return "length required";
+    case 413: return "body too large";
+    case 417: return "expectation not supported";
+    case 431: return "headers too large";
+    case 505: return "HTTP version not supported";
+    default: return "request refused";
+  }
 }
 
+// The framing the reader took and that RFC 9112 still asks a server to refuse: a request that
+// another reader (a front server before us) could split otherwise. Empty when it is sound.
+int framingRefusal(const http::request_parser<http::string_body>& parser) {
+  const auto& m = parser.get();
+  if (m.version() != 10 && m.version() != 11) return 505;
+  std::size_t hosts = m.count(http::field::host);
+  if (hosts > 1 || (m.version() == 11 && hosts == 0)) return 400;
+  std::size_t lengths = m.count(http::field::content_length);
+  std::size_t codings = m.count(http::field::transfer_encoding);
+  if (lengths > 1 || codings > 1) return 400;
+  if (codings == 1) {
+    // Only a body sent in chunks is taken, by a client that speaks HTTP/1.1, with no length beside.
+    if (m.version() != 11 || lengths > 0) return 400;
+    if (lower(trimmed(view(m[http::field::transfer_encoding]))) != "chunked") return 400;
+  }
+  if (lengths == 1) {
+    std::string_view v = view(m[http::field::content_length]);
+    if (v.empty() || !std::all_of(v.begin(), v.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) return 400;
+  }
+  // Header values with control characters (a bare CR among them) are no header a client makes.
+  for (const auto& f : m) {
+    for (char ch : f.value()) {
+      auto u = static_cast<unsigned char>(ch);
+      if ((u < 0x20 && u != '\t') || u == 0x7f) return 400;
+    }
+  }
+  return 0;
+}
+
+// The reader takes a header line continued on the next (obs-fold), which RFC 9112 has a server
+// refuse: the lines are looked at for that alone, as they come in, before the reader parses
+// them. `from` is where the last look stopped; `resume` where the next one starts.
+enum class HeadScan { More, Parse, Refuse };
+HeadScan scanHead(std::string_view in, std::size_t from, std::size_t& resume) {
+  for (std::size_t i = from > 2 ? from - 2 : 0; i < in.size(); ++i) {
+    if (in[i] != '\n') continue;
+    // A bare LF, or the blank line: the reader decides from here.
+    if (i == 0 || in[i - 1] != '\r' || (i >= 3 && in.substr(i - 3, 4) == "\r\n\r\n")) return HeadScan::Parse;
+    if (i + 1 < in.size() && (in[i + 1] == ' ' || in[i + 1] == '\t')) return HeadScan::Refuse;
+    if (i + 1 == in.size()) {
+      resume = i;
+      return HeadScan::More;
+    }
+  }
+  resume = in.size();
+  return HeadScan::More;
+}
+
+int statusOfError(ErrorCode ec) {
+  if (ec == http::error::body_limit) return 413;
+  if (ec == http::error::header_limit) return 431;
+  return 400;
+}
+
+// The request threads: a whole request's handler runs here, never on a reading thread.
+class Workers {
+ public:
+  explicit Workers(int count) {
+    for (int i = 0; i < std::max(count, 1); ++i) threads_.emplace_back([this] { loop(); });
+  }
+  ~Workers() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    ready_.notify_all();
+    for (auto& t : threads_) t.join();
+  }
+  void post(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    ready_.notify_one();
+  }
+
+ private:
+  void loop() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;
+  bool stopping_ = false;
+};
+
 }  // namespace
+
+std::string HttpRequest::header(std::string_view name) const {
+  std::string key = lower(name);
+  for (const auto& [k, v] : headers)
+    if (k == key) return v;
+  return {};
+}
+
+std::size_t HttpRequest::headerCount(std::string_view name) const {
+  std::string key = lower(name);
+  return static_cast<std::size_t>(
+      std::count_if(headers.begin(), headers.end(), [&](const auto& h) { return h.first == key; }));
+}
+
+std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace) {
+  auto hex = [](char ch) {
+    return ch >= '0' && ch <= '9'   ? ch - '0'
+           : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+           : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                    : -1;
+  };
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char ch = text[i];
+    if (ch == '%') {
+      if (i + 2 >= text.size()) return std::nullopt;
+      int hi = hex(text[i + 1]), lo = hex(text[i + 2]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += plusIsSpace && ch == '+' ? ' ' : ch;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> HttpRequest::param(std::string_view key) const {
+  std::string_view rest = query;
+  while (!rest.empty()) {
+    std::size_t amp = rest.find('&');
+    std::string_view pair = rest.substr(0, amp);
+    rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
+    std::size_t eq = pair.find('=');
+    auto name = percentDecode(pair.substr(0, eq), true);
+    if (!name || *name != key) continue;
+    auto value = percentDecode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1), true);
+    return value ? *value : std::string(1, '\0');  // a broken escape is a value no check takes
+  }
+  return std::nullopt;
+}
+
+void HttpResponse::set(const std::string& name, const std::string& value) {
+  std::string key = lower(name);
+  for (auto& [k, v] : headers) {
+    if (lower(k) == key) {
+      v = value;
+      return;
+    }
+  }
+  headers.emplace_back(name, value);
+}
+
+bool HttpResponse::has(std::string_view name) const {
+  std::string key = lower(name);
+  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return lower(h.first) == key; });
+}
+
+std::string HttpResponse::get(std::string_view name) const {
+  std::string key = lower(name);
+  for (const auto& [k, v] : headers)
+    if (lower(k) == key) return v;
+  return {};
+}
 
 HttpSettings pageServerSettings(HttpSettings settings) {
   settings.openedMilliseconds = std::max(settings.openedMilliseconds, 15000);
@@ -91,377 +249,384 @@ bool parsePort(const std::string& text, bool anyAllowed, int& port, std::string&
   return true;
 }
 
-struct HttpServer::Connection {
-  int fd = -1;
-  std::string bytes;     // read and not yet taken by the library
-  std::size_t used = 0;  // of `bytes`, taken by the library
-  std::size_t scanned = 0;
-  int served = 0;
-  bool idle = false;  // new or kept alive after a request, nothing of the next one in yet
-  Clock::time_point deadline;
-
-  std::size_t headEnd = 0;  // just past the blank line that ends the headers; 0: not in yet
-
-  // Where the headers end in the unread bytes, or 0 while they have not all come in.
-  std::size_t headerEnd() {
-    if (headEnd) return headEnd;
-    const std::size_t from = std::max(used, scanned > 3 ? scanned - 3 : 0);
-    std::size_t crlf = bytes.find("\r\n\r\n", from), lf = bytes.find("\n\n", from);
-    scanned = bytes.size();
-    if (crlf != std::string::npos && (lf == std::string::npos || crlf + 2 < lf)) headEnd = crlf + 4;
-    else if (lf != std::string::npos) headEnd = lf + 2;
-    return headEnd;
+struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
+  explicit Impl(const HttpSettings& s) : settings(s), acceptor(io) {
+    rlimit files{};
+    std::size_t limit = static_cast<std::size_t>(std::max(s.connections, 1));
+    // Leave descriptors for the store's connections, the listen socket and the files served.
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+      limit = std::min<std::size_t>(limit, files.rlim_cur > 256 ? files.rlim_cur - 128 : files.rlim_cur / 2);
+    maxOpen = std::max<std::size_t>(limit, 1);
   }
 
-  // True when a whole request is in: its headers and a body given by a small Content-Length.
-  // A request past the waited sizes is handed on as it is.
-  bool requestIn() {
-    std::size_t end = headerEnd();
-    if (end == 0) return bytes.size() - used > HEADER_BYTES;
-    long long length = contentLength(bytes.substr(used), end - used);
-    if (length < 0 || static_cast<std::size_t>(length) > WAITED_BODY_BYTES) return true;
-    return bytes.size() >= end + static_cast<std::size_t>(length);
-  }
+  void accept();
+  void closed();
 
-  void compact() {
-    bytes.erase(0, used);
-    used = scanned = headEnd = 0;
-  }
+  HttpSettings settings;
+  asio::io_context io;
+  tcp::acceptor acceptor;
+  std::vector<std::pair<std::string, HttpHandler>> routes;
+  HttpHandler otherwise;
+  std::vector<HttpHandler> finishers;
+  std::unique_ptr<Workers> workers;
+  std::mutex openMutex;
+  std::size_t open = 0, maxOpen = 1;
+  bool accepting = false;  // an accept is pending
 };
 
 namespace {
 
-// The library's stream over a connection: its read bytes first, then the socket, each wait
-// bounded by the request's deadline.
-class ConnectionStream : public httplib::Stream {
+class Session : public std::enable_shared_from_this<Session> {
  public:
-  ConnectionStream(HttpServer::Connection& c, Clock::time_point readDeadline, int writeSeconds)
-      : c_(c), readDeadline_(readDeadline), writeMilliseconds_(writeSeconds * 1000) {}
-
-  bool is_readable() const override {
-    return c_.used < c_.bytes.size() || waitFor(c_.fd, POLLIN, millisecondsUntil(readDeadline_));
+  Session(std::shared_ptr<HttpServer::Impl> server, tcp::socket socket)
+      : server_(std::move(server)), socket_(std::move(socket)), timer_(socket_.get_executor()) {
+    ErrorCode ignored;
+    socket_.set_option(tcp::no_delay(true), ignored);
+    auto remote = socket_.remote_endpoint(ignored);
+    if (!ignored) peer_ = remote.address().to_string();
   }
-  bool is_writable() const override { return waitFor(c_.fd, POLLOUT, writeMilliseconds_); }
-
-  ssize_t read(char* ptr, size_t size) override {
-    if (c_.used == c_.bytes.size()) {
-      c_.bytes.clear();
-      c_.used = c_.scanned = c_.headEnd = 0;
-      if (!waitFor(c_.fd, POLLIN, millisecondsUntil(readDeadline_))) return -1;
-      char chunk[READ_CHUNK];
-      ssize_t n;
-      do n = ::recv(c_.fd, chunk, sizeof chunk, 0);
-      while (n < 0 && errno == EINTR);
-      if (n <= 0) return n;
-      c_.bytes.assign(chunk, static_cast<std::size_t>(n));
-    }
-    std::size_t n = std::min(size, c_.bytes.size() - c_.used);
-    std::memcpy(ptr, c_.bytes.data() + c_.used, n);
-    c_.used += n;
-    return static_cast<ssize_t>(n);
+  ~Session() {
+    ErrorCode ignored;
+    socket_.close(ignored);
+    server_->closed();
   }
 
-  ssize_t write(const char* ptr, size_t size) override {
-    if (!is_writable()) return -1;
-    ssize_t n;
-    do n = ::send(c_.fd, ptr, size, MSG_NOSIGNAL);
-    while (n < 0 && errno == EINTR);
-    return n;
-  }
-
-  void get_remote_ip_and_port(std::string& ip, int& port) const override { address(::getpeername, ip, port); }
-  void get_local_ip_and_port(std::string& ip, int& port) const override { address(::getsockname, ip, port); }
-  socket_t socket() const override { return c_.fd; }
+  void start() { awaitRequest(std::chrono::milliseconds(server_->settings.openedMilliseconds)); }
 
  private:
-  void address(int (*get)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const {
-    sockaddr_storage addr{};
-    socklen_t len = sizeof addr;
-    char host[NI_MAXHOST], serv[NI_MAXSERV];
-    if (get(c_.fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0 ||
-        ::getnameinfo(reinterpret_cast<sockaddr*>(&addr), len, host, sizeof host, serv, sizeof serv,
-                      NI_NUMERICHOST | NI_NUMERICSERV) != 0)
-      return;
-    ip = host;
-    port = std::atoi(serv);
+  // What is waited for past `limit` is cancelled, the connection kept to say so.
+  void expiresAfter(std::chrono::milliseconds limit) {
+    timedOut_ = false;
+    timer_.expires_after(limit);
+    timer_.async_wait([weak = weak_from_this(), limitNumber = ++limits_](ErrorCode ec) {
+      auto self = weak.lock();
+      // A limit replaced after it ran out, its wake-up already on the way, is no longer the one.
+      if (ec || !self || limitNumber != self->limits_) return;
+      self->timedOut_ = true;
+      ErrorCode ignored;
+      self->socket_.cancel(ignored);
+    });
   }
 
-  HttpServer::Connection& c_;
-  Clock::time_point readDeadline_;
-  int writeMilliseconds_;
+  // Waits for the next request's first byte; the request's own time starts with it.
+  void awaitRequest(std::chrono::milliseconds idle) {
+    if (buffer_.size() > 0) return readHeader();
+    expiresAfter(idle);
+    socket_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](ErrorCode ec, std::size_t n) {
+      if (ec) return;  // gone, or silent too long: closed without a word
+      self->buffer_.commit(n);
+      self->readHeader();
+    });
+  }
+
+  void readHeader() {
+    const HttpSettings& s = server_->settings;
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(HEADER_BYTES));
+    parser_->body_limit(s.bodyBytes);
+    scanned_ = 0;
+    expiresAfter(std::chrono::milliseconds(s.requestMilliseconds));
+    scanHeader();
+  }
+
+  void scanHeader() {
+    std::string_view in(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+    switch (scanHead(in, scanned_, scanned_)) {
+      case HeadScan::Parse: return parseHeader();
+      case HeadScan::Refuse: return refuse(400);
+      case HeadScan::More: break;
+    }
+    if (in.size() > HEADER_BYTES) return refuse(431);
+    readMoreHeader();
+  }
+
+  void readMoreHeader() {
+    socket_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](ErrorCode ec, std::size_t n) {
+      if (ec) return self->readFailed(ec);
+      self->buffer_.commit(n);
+      self->scanHeader();
+    });
+  }
+
+  void parseHeader() {
+    http::async_read_header(socket_, buffer_, *parser_,
+                            [self = shared_from_this()](ErrorCode ec, std::size_t) { self->headerRead(ec); });
+  }
+
+  void headerRead(ErrorCode ec) {
+    if (ec) return readFailed(ec);
+    if (int status = framingRefusal(*parser_)) return refuse(status);
+    const auto& m = parser_->get();
+    auto expect = m.find(http::field::expect);
+    if (expect != m.end()) {
+      if (lower(trimmed(view(expect->value()))) != "100-continue" || m.version() != 11) return refuse(417);
+      if (!parser_->is_done()) {
+        static const char CONTINUE[] = "HTTP/1.1 100 Continue\r\n\r\n";
+        asio::async_write(socket_, asio::buffer(CONTINUE, sizeof CONTINUE - 1),
+                          [self = shared_from_this()](ErrorCode e, std::size_t) {
+                            if (e) return;
+                            self->readBody();
+                          });
+        return;
+      }
+    }
+    readBody();
+  }
+
+  void readBody() {
+    if (parser_->is_done()) return bodyRead({});
+    http::async_read(socket_, buffer_, *parser_,
+                     [self = shared_from_this()](ErrorCode ec, std::size_t) { self->bodyRead(ec); });
+  }
+
+  void bodyRead(ErrorCode ec) {
+    if (ec) return readFailed(ec);
+    ++limits_;
+    timer_.cancel();
+    auto& m = parser_->get();
+    auto request = std::make_shared<HttpRequest>(requestSoFar());
+    request->body = std::move(m.body());
+    keepAlive_ = m.keep_alive() && ++served_ < server_->settings.keepAliveRequests;
+    head_ = m.method() == http::verb::head;
+    server_->workers->post([self = shared_from_this(), request] {
+      auto response = std::make_shared<HttpResponse>();
+      self->handle(*request, *response);
+      asio::post(self->socket_.get_executor(), [self, response] { self->write(*response); });
+    });
+  }
+
+  HttpRequest requestSoFar() const {
+    HttpRequest r;
+    r.peer = peer_;
+    if (!parser_) return r;
+    const auto& m = parser_->get();
+    r.method = std::string(m.method_string());
+    std::string_view target = view(m.target());
+    std::size_t q = target.find('?');
+    r.path = std::string(target.substr(0, q));
+    if (q != std::string_view::npos) r.query = std::string(target.substr(q + 1));
+    for (const auto& f : m) r.headers.emplace_back(lower(view(f.name_string())), std::string(view(f.value())));
+    return r;
+  }
+
+  void handle(const HttpRequest& request, HttpResponse& response) const {
+    const HttpHandler* handler = &server_->otherwise;
+    for (const auto& [path, h] : server_->routes)
+      if (path == request.path) handler = &h;
+    if (*handler) {
+      (*handler)(request, response);
+    } else {
+      response.status = 404;
+      response.set("Content-Type", "text/plain");
+      response.body = "not found";
+    }
+    for (const auto& f : server_->finishers) f(request, response);
+  }
+
+  void readFailed(ErrorCode ec) {
+    if (timedOut_) return refuse(408);
+    if (ec == http::error::body_limit || ec == http::error::header_limit) return refuse(statusOfError(ec));
+    // The client went away, or ended its side in the middle of a request.
+    if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::connection_reset ||
+        ec == http::error::partial_message)
+      return;
+    refuse(statusOfError(ec));
+  }
+
+  // The server's own refusal: a JSON error, then the connection is closed.
+  void refuse(int status) {
+    HttpRequest request = requestSoFar();
+    HttpResponse response;
+    response.status = status;
+    response.set("Content-Type", "application/json");
+    response.body = std::string(R"({"error":")") + reasonOf(status) + "\"}";
+    for (const auto& f : server_->finishers) f(request, response);
+    keepAlive_ = false;
+    head_ = false;
+    write(response);
+  }
+
+  void write(const HttpResponse& r) {
+    auto message = std::make_shared<http::response<http::string_body>>();
+    message->version(11);
+    message->result(static_cast<unsigned>(r.status));
+    for (const auto& [k, v] : r.headers) message->set(k, v);
+    message->keep_alive(keepAlive_);
+    if (head_) {
+      message->content_length(r.body.size());
+    } else {
+      message->body() = r.body;
+      message->prepare_payload();
+    }
+    expiresAfter(std::chrono::seconds(server_->settings.writeSeconds));
+    http::async_write(socket_, *message, [self = shared_from_this(), message](ErrorCode ec, std::size_t) {
+      if (ec) return;
+      if (self->keepAlive_) {
+        self->parser_.reset();
+        return self->awaitRequest(std::chrono::seconds(self->server_->settings.keepAliveSeconds));
+      }
+      self->closeAfterAnswer();
+    });
+  }
+
+  // Ends our side; whatever the client still sends is read and dropped for a moment.
+  void closeAfterAnswer() {
+    ErrorCode ignored;
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    buffer_.consume(buffer_.size());
+    expiresAfter(DRAIN_TIME);
+    drain();
+  }
+
+  void drain() {
+    socket_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](ErrorCode ec, std::size_t n) {
+      self->drained_ += n;
+      if (ec || self->drained_ > DRAINED_BYTES) return;
+      self->buffer_.consume(self->buffer_.size());
+      self->drain();
+    });
+  }
+
+  std::shared_ptr<HttpServer::Impl> server_;
+  tcp::socket socket_;
+  asio::steady_timer timer_;
+  bool timedOut_ = false;
+  unsigned limits_ = 0;  // limits set so far
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::string peer_;
+  int served_ = 0;
+  std::size_t drained_ = 0;
+  std::size_t scanned_ = 0;  // of the unread bytes, looked at for a continued header line
+  bool keepAlive_ = false, head_ = false;
 };
 
 }  // namespace
 
-// The library's task queue for one listen: it takes each accepted connection at once (the
-// library's accepting thread runs the job, which hands the socket here), waits on all of them
-// in one thread and gives each whole request to a request thread.
-class HttpServer::Gate : public httplib::TaskQueue {
- public:
-  Gate(HttpServer& server, const HttpSettings& s) : server_(server), settings_(s) {
-    rlimit files{};
-    std::size_t limit = static_cast<std::size_t>(s.connections);
-    // Leave descriptors for the store's connections, the listen socket and the files served.
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
-      limit = std::min<std::size_t>(limit, files.rlim_cur > 256 ? files.rlim_cur - 128 : files.rlim_cur / 2);
-    maxOpen_ = std::max<std::size_t>(limit, 1);
-    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
-    wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    epoll_event e{};
-    e.events = EPOLLIN;
-    e.data.ptr = nullptr;
-    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &e);
-    waiter_ = std::thread([this] { waitLoop(); });
-    for (int i = 0; i < s.threads; ++i) workers_.emplace_back([this] { workLoop(); });
-  }
-
-  ~Gate() override {
-    ::close(epoll_);
-    ::close(wake_);
-  }
-
-  // The library's accepting thread: the job hands its socket to `admit`.
-  void enqueue(std::function<void()> job) override { job(); }
-
-  void shutdown() override {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    poke();
-    room_.notify_all();
-    ready_.notify_all();
-    waiter_.join();
-    for (auto& t : workers_) t.join();
-    for (auto& c : incoming_) closeNow(*c);
-    for (auto& c : ready_list_) closeNow(*c);
-  }
-
-  // A new connection; holds the accepting thread while too many are open, so that further
-  // ones wait in the listen queue.
-  void admit(int fd) {
-    int yes = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    auto c = std::make_unique<Connection>();
-    c->fd = fd;
-    std::unique_lock lock(mutex_);
-    room_.wait(lock, [&] { return open_ < maxOpen_ || stopping_; });
-    if (stopping_) {
-      ::close(fd);
+void HttpServer::Impl::accept() {
+  acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](ErrorCode ec, tcp::socket socket) {
+    if (!ec) {
+      {
+        std::lock_guard lock(self->openMutex);
+        ++self->open;
+      }
+      std::make_shared<Session>(self, std::move(socket))->start();
+    } else if (ec == asio::error::operation_aborted) {
       return;
     }
-    ++open_;
-    // Nothing of a request in yet: the request's own limit starts with its first byte.
-    c->idle = true;
-    c->deadline = Clock::now() + std::chrono::milliseconds(settings_.openedMilliseconds);
-    incoming_.push_back(std::move(c));
-    lock.unlock();
-    poke();
-  }
-
- private:
-  void poke() {
-    std::uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
-  }
-
-  void closeNow(Connection& c) {
-    ::close(c.fd);
-    {
-      std::lock_guard lock(mutex_);
-      --open_;
-    }
-    room_.notify_one();
-  }
-
-  // Kept alive after its request: back to waiting, or served again at once when the next
-  // request is already in.
-  void keep(std::unique_ptr<Connection> c) {
-    c->compact();
-    c->idle = c->bytes.empty();
-    c->deadline = Clock::now() + (c->idle ? std::chrono::milliseconds(settings_.keepAliveSeconds * 1000)
-                                          : std::chrono::milliseconds(settings_.requestMilliseconds));
-    {
-      std::lock_guard lock(mutex_);
-      incoming_.push_back(std::move(c));
-    }
-    poke();
-  }
-
-  void workLoop() {
-    for (;;) {
-      std::unique_ptr<Connection> c;
-      {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return !ready_list_.empty() || stopping_; });
-        if (stopping_) return;
-        c = std::move(ready_list_.front());
-        ready_list_.pop_front();
-      }
-      if (server_.serve(*c)) keep(std::move(c));
-      else closeNow(*c);
-    }
-  }
-
-  // Reads what has come in on `c`; false when the peer has gone.
-  static bool readIn(Connection& c) {
-    char chunk[READ_CHUNK];
-    for (;;) {
-      ssize_t n = ::recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
-      if (n > 0) {
-        c.idle = false;
-        c.bytes.append(chunk, static_cast<std::size_t>(n));
-        if (c.bytes.size() - c.used > HEADER_BYTES + WAITED_BODY_BYTES) return true;
-        continue;
-      }
-      if (n == 0) return false;
-      if (errno == EINTR) continue;
-      return errno == EAGAIN || errno == EWOULDBLOCK;
-    }
-  }
-
-  void waitLoop() {
-    std::map<Connection*, std::unique_ptr<Connection>> waiting;
-    std::set<std::pair<Clock::time_point, Connection*>> deadlines;
-    auto drop = [&](Connection* c) {
-      ::epoll_ctl(epoll_, EPOLL_CTL_DEL, c->fd, nullptr);
-      deadlines.erase({c->deadline, c});
-      auto owned = std::move(waiting[c]);
-      waiting.erase(c);
-      return owned;
-    };
-    std::vector<epoll_event> events(256);
-    for (;;) {
-      int timeout = deadlines.empty() ? 1000 : std::min(1000, millisecondsUntil(deadlines.begin()->first) + 1);
-      int n = ::epoll_wait(epoll_, events.data(), static_cast<int>(events.size()), timeout);
-      std::vector<std::unique_ptr<Connection>> arrived, done;
-      {
-        std::lock_guard lock(mutex_);
-        if (stopping_) break;
-        arrived.swap(incoming_);
-      }
-      for (auto& owned : arrived) {
-        Connection* c = owned.get();
-        if (!c->idle && c->requestIn()) {
-          done.push_back(std::move(owned));
-          continue;
-        }
-        epoll_event e{};
-        e.events = EPOLLIN | EPOLLRDHUP;
-        e.data.ptr = c;
-        if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, c->fd, &e) != 0) {
-          closeNow(*c);
-          continue;
-        }
-        deadlines.insert({c->deadline, c});
-        waiting.emplace(c, std::move(owned));
-      }
-      for (int i = 0; i < n; ++i) {
-        auto* c = static_cast<Connection*>(events[static_cast<std::size_t>(i)].data.ptr);
-        if (!c) {
-          std::uint64_t count;
-          [[maybe_unused]] ssize_t r = ::read(wake_, &count, sizeof count);
-          continue;
-        }
-        if (!waiting.count(c)) continue;
-        bool wasIdle = c->idle;
-        bool open = readIn(*c);
-        if (wasIdle && !c->idle) {  // the next request has begun: it has the request's time
-          deadlines.erase({c->deadline, c});
-          c->deadline = Clock::now() + std::chrono::milliseconds(settings_.requestMilliseconds);
-          deadlines.insert({c->deadline, c});
-        }
-        if (!c->idle && c->requestIn()) {
-          done.push_back(drop(c));
-        } else if (!open) {
-          auto owned = drop(c);
-          closeNow(*owned);
-        }
-      }
-      // Too slow: a client that began a request is told so before the connection closes.
-      auto now = Clock::now();
-      while (!deadlines.empty() && deadlines.begin()->first <= now) {
-        auto owned = drop(deadlines.begin()->second);
-        if (!owned->idle && owned->bytes.size() > owned->used) {
-          static const char TIMEOUT_ANSWER[] =
-              "HTTP/1.1 408 Request Timeout\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-          [[maybe_unused]] ssize_t w =
-              ::send(owned->fd, TIMEOUT_ANSWER, sizeof TIMEOUT_ANSWER - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
-        }
-        closeNow(*owned);
-      }
-      if (!done.empty()) {
-        {
-          std::lock_guard lock(mutex_);
-          for (auto& c : done) ready_list_.push_back(std::move(c));
-        }
-        // One idle thread for each request: waking them all would have hundreds of threads race
-        // for every lone request.
-        for (std::size_t i = 0; i < done.size(); ++i) ready_.notify_one();
-      }
-    }
-    for (auto& [c, owned] : waiting) closeNow(*owned);
-  }
-
-  HttpServer& server_;
-  HttpSettings settings_;
-  std::size_t maxOpen_ = 1;
-  int epoll_ = -1, wake_ = -1;
-  std::thread waiter_;
-  std::vector<std::thread> workers_;
-  std::mutex mutex_;
-  std::condition_variable room_, ready_;
-  std::vector<std::unique_ptr<Connection>> incoming_;
-  std::deque<std::unique_ptr<Connection>> ready_list_;
-  std::size_t open_ = 0;
-  bool stopping_ = false;
-};
-
-HttpServer::HttpServer(const HttpSettings& settings) : settings_(settings) {
-  new_task_queue = [this] {
-    gate_ = new Gate(*this, settings_);
-    return gate_;
-  };
-  set_keep_alive_timeout(settings.keepAliveSeconds);
-  set_keep_alive_max_count(static_cast<std::size_t>(settings.keepAliveRequests));
-  // Small answers go out at once instead of waiting on the peer's delayed acknowledgement.
-  set_tcp_nodelay(true);
+    std::lock_guard lock(self->openMutex);
+    // Past the cap the next connections wait in the listen queue until one closes.
+    self->accepting = self->open < self->maxOpen;
+    if (self->accepting) self->accept();
+  });
 }
+
+void HttpServer::Impl::closed() {
+  std::lock_guard lock(openMutex);
+  --open;
+  if (!accepting && open < maxOpen && acceptor.is_open()) {
+    accepting = true;
+    asio::post(io, [self = shared_from_this()] { self->accept(); });
+  }
+}
+
+RequestVerdict readRequest(std::string_view bytes, std::size_t bodyBytes) {
+  RequestVerdict v;
+  std::size_t resume = 0;
+  HeadScan scan = scanHead(bytes, 0, resume);
+  if (scan == HeadScan::Refuse) {
+    v.status = 400;
+    return v;
+  }
+  if (scan == HeadScan::More) {
+    if (bytes.size() > HEADER_BYTES) v.status = 431;
+    return v;
+  }
+  http::request_parser<http::string_body> parser;
+  parser.header_limit(static_cast<std::uint32_t>(HEADER_BYTES));
+  parser.body_limit(bodyBytes);
+  parser.eager(true);
+  bool checked = false;
+  while (!parser.is_done()) {
+    ErrorCode ec;
+    std::size_t n = parser.put(asio::buffer(bytes.data() + v.used, bytes.size() - v.used), ec);
+    v.used += n;
+    if (ec == http::error::need_more) {
+      if (v.used < bytes.size() && n > 0) continue;
+      break;
+    }
+    if (ec) {
+      v.status = statusOfError(ec);
+      return v;
+    }
+    if (parser.is_header_done() && !checked) {
+      checked = true;
+      if ((v.status = framingRefusal(parser))) return v;
+      auto expect = parser.get().find(http::field::expect);
+      if (expect != parser.get().end() &&
+          (lower(trimmed(view(expect->value()))) != "100-continue" || parser.get().version() != 11)) {
+        v.status = 417;
+        return v;
+      }
+    }
+    if (n == 0) break;
+  }
+  if (parser.is_header_done() && !checked && (v.status = framingRefusal(parser))) return v;
+  v.method = std::string(view(parser.get().method_string()));
+  if (parser.is_done()) {
+    v.whole = true;
+    v.body = parser.get().body();
+  }
+  return v;
+}
+
+HttpServer::HttpServer(const HttpSettings& settings) : impl_(std::make_shared<Impl>(settings)) {}
 
 HttpServer::~HttpServer() = default;
 
-bool HttpServer::process_and_close_socket(socket_t sock) {
-  gate_->admit(sock);
-  return true;
+void HttpServer::route(const std::string& path, HttpHandler handler) {
+  impl_->routes.emplace_back(path, std::move(handler));
 }
 
-bool HttpServer::serve(Connection& c) {
-  ConnectionStream stream(c, Clock::now() + std::chrono::milliseconds(settings_.requestMilliseconds * 2),
-                          settings_.writeSeconds);
-  bool last = c.served + 1 >= settings_.keepAliveRequests;
-  bool closed = false;
-  bool ok = process_request(stream, last, closed, nullptr);
-  ++c.served;
-  return ok && !last && !closed;
-}
+void HttpServer::fallback(HttpHandler handler) { impl_->otherwise = std::move(handler); }
+
+void HttpServer::finish(HttpHandler handler) { impl_->finishers.push_back(std::move(handler)); }
 
 int HttpServer::bindTo(const std::string& host, int port) {
-  auto reuseAddress = [](int sock) {
-    int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  };
-  auto listening = std::make_shared<int>(-1);
-  set_socket_options([listening, reuseAddress](int sock) {
-    reuseAddress(sock);
-    *listening = sock;
+  ErrorCode ec;
+  auto address = asio::ip::make_address(host == "localhost" ? "127.0.0.1" : host, ec);
+  if (ec) return -1;
+  tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+  auto& a = impl_->acceptor;
+  a.open(endpoint.protocol(), ec);
+  if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) a.bind(endpoint, ec);
+  // A deep queue: a burst's connections wait there instead of being dropped and tried again a
+  // second or more later.
+  if (!ec) a.listen(SOMAXCONN, ec);
+  if (ec) return -1;
+  return a.local_endpoint().port();
+}
+
+void HttpServer::run() {
+  Impl& s = *impl_;
+  s.workers = std::make_unique<Workers>(s.settings.threads);
+  asio::signal_set signals(s.io, SIGINT, SIGTERM);
+  signals.async_wait([&s](ErrorCode, int) {
+    ErrorCode ignored;
+    s.acceptor.close(ignored);
+    s.io.stop();
   });
-  int bound = port == 0 ? bind_to_any_port(host) : (bind_to_port(host, port) ? port : -1);
-  set_socket_options(reuseAddress);
-  // The library listens with a queue of five: the rest of a burst's connections would be
-  // dropped and tried again by their clients a second or more later. Listening again on the
-  // same socket only deepens its queue.
-  if (bound >= 0 && *listening >= 0 && ::listen(*listening, SOMAXCONN) != 0) return -1;
-  return bound;
+  {
+    std::lock_guard lock(s.openMutex);
+    s.accepting = true;
+  }
+  s.accept();
+  std::vector<std::thread> readers;
+  for (int i = 1; i < std::max(s.settings.readers, 1); ++i) readers.emplace_back([&s] { s.io.run(); });
+  s.io.run();
+  for (auto& t : readers) t.join();
+  s.workers.reset();
 }
 
 }  // namespace scores

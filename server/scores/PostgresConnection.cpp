@@ -1,11 +1,14 @@
 #include "PostgresConnection.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 namespace scores {
 
@@ -46,20 +49,97 @@ void check(PGconn* conn, const Result& result, ExecStatusType expected, const st
 
 }  // namespace
 
-PostgresConnection::PostgresConnection(const std::string& conninfo) {
-  conn_ = PQconnectdb(conninfo.c_str());
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int millisecondsUntil(Clock::time_point when) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, 60LL * 1000));
+}
+
+// Waits for the connection's socket; false when the deadline passed first.
+bool waitSocket(PGconn* conn, short events, Clock::time_point deadline) {
+  pollfd p{PQsocket(conn), events, 0};
+  for (;;) {
+    int n = ::poll(&p, 1, millisecondsUntil(deadline));
+    if (n > 0) return true;
+    if (n == 0 && Clock::now() < deadline) continue;  // a wait longer than one poll's
+    if (n == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+// Whether the user's connection string or libpq's environment names the setting already.
+bool setByUser(const std::string& conninfo, const char* keyword, const char* variable, const char* within = nullptr) {
+  const char* env = variable ? std::getenv(variable) : nullptr;
+  if (env && *env && (!within || std::strstr(env, within))) return true;
+  char* error = nullptr;
+  PQconninfoOption* options = conninfo.empty() ? nullptr : PQconninfoParse(conninfo.c_str(), &error);
+  PQfreemem(error);
+  bool found = false;
+  for (PQconninfoOption* o = options; o && o->keyword; ++o) {
+    if (std::strcmp(o->keyword, keyword) == 0 && o->val && *o->val && (!within || std::strstr(o->val, within)))
+      found = true;
+  }
+  if (options) PQconninfoFree(options);
+  return found;
+}
+
+}  // namespace
+
+PostgresConnection::PostgresConnection(const std::string& conninfo, const Limits& limits,
+                                       std::chrono::milliseconds budget)
+    : limits_(limits) {
+  // Ours first, then the user's string: a setting it names wins over ours (libpq keeps the last).
+  std::vector<std::pair<std::string, std::string>> settings;
+  if (!setByUser(conninfo, "connect_timeout", "PGCONNECT_TIMEOUT"))
+    settings.emplace_back("connect_timeout", std::to_string(limits.connectSeconds));
+  settings.emplace_back("keepalives", "1");
+  settings.emplace_back("keepalives_idle", std::to_string(limits.keepAliveSeconds));
+  settings.emplace_back("keepalives_interval", "2");
+  settings.emplace_back("keepalives_count", "3");
+  settings.emplace_back("dbname", conninfo);
+  std::vector<const char*> keywords, values;
+  for (const auto& [k, v] : settings) {
+    keywords.push_back(k.c_str());
+    values.push_back(v.c_str());
+  }
+  keywords.push_back(nullptr);
+  values.push_back(nullptr);
+  // Our own bound as well: libpq's is whole seconds, at least two.
+  auto deadline = Clock::now() + std::min(budget, std::chrono::milliseconds(limits.connectSeconds * 1000));
+  conn_ = PQconnectStartParams(keywords.data(), values.data(), 1);
+  PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+  while (conn_ && PQstatus(conn_) != CONNECTION_BAD && state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+    short events = state == PGRES_POLLING_READING ? POLLIN : POLLOUT;
+    if (!waitSocket(conn_, events, deadline)) {
+      PQfinish(conn_);
+      conn_ = nullptr;
+      throw StoreError("cannot connect to PostgreSQL: no answer within " +
+                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(budget).count()) + " ms");
+    }
+    state = PQconnectPoll(conn_);
+  }
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
     std::string message = errorOf(conn_);
     PQfinish(conn_);
     conn_ = nullptr;
     throw StoreError("cannot connect to PostgreSQL: " + message);
   }
+  deadline_ = deadline;
   exec("SET client_encoding = 'UTF8'");
   // "already exists, skipping" and the like are no news to the service.
   exec("SET client_min_messages = warning");
+  // A statement held up in the server (a lock, a stuck disk) ends with an error in time.
+  if (!setByUser(conninfo, "options", "PGOPTIONS", "statement_timeout")) {
+    std::string sql = "SET statement_timeout = " + std::to_string(limits.statementMilliseconds);
+    exec(sql.c_str());
+  }
   // The locks every write takes, parsed once per connection like the store's statements.
   prepare(SCHEMA_SHARED_LOCK);
   prepare(WRITE_QUEUE_LOCK);
+  deadline_ = Clock::time_point::max();
 }
 
 PostgresConnection::~PostgresConnection() { PQfinish(conn_); }
@@ -77,8 +157,40 @@ bool PostgresConnection::namesPassword(const std::string& conninfo) {
   return found;
 }
 
+Clock::time_point PostgresConnection::waitUntil() const {
+  if (unbounded_) return Clock::time_point::max();
+  // Beyond the server's own time-out a frozen server or a dropped link is what keeps us.
+  return std::min(deadline_, Clock::now() + std::chrono::milliseconds(limits_.statementMilliseconds + 1000));
+}
+
+void PostgresConnection::awaitResult(Clock::time_point until) {
+  while (PQisBusy(conn_)) {
+    if (!waitSocket(conn_, POLLIN, until)) throw StoreError("PostgreSQL did not answer in time");
+    if (PQconsumeInput(conn_) != 1) throw StoreError("PostgreSQL: " + errorOf(conn_));
+  }
+}
+
+PGresult* PostgresConnection::lastResult() {
+  const auto until = waitUntil();
+  PGresult* kept = nullptr;
+  for (;;) {
+    awaitResult(until);
+    PGresult* r = PQgetResult(conn_);
+    if (!r) break;
+    bool failed = PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK;
+    if (kept && !failed) {
+      PQclear(r);
+      continue;
+    }
+    if (kept) PQclear(kept);
+    kept = r;
+  }
+  return kept;
+}
+
 void PostgresConnection::exec(const char* sql) {
-  Result result(PQexec(conn_, sql), &PQclear);
+  if (PQsendQuery(conn_, sql) != 1) throw StoreError(std::string(sql) + ": " + errorOf(conn_));
+  Result result(lastResult(), &PQclear);
   if (!result || (PQresultStatus(result.get()) != PGRES_COMMAND_OK && PQresultStatus(result.get()) != PGRES_TUPLES_OK))
     throw StoreError(std::string(sql) + ": " + errorOf(conn_));
 }
@@ -91,8 +203,9 @@ void PostgresConnection::prepare(const SqlStatement& statement) {
                     : t == SqlType::IntegerList ? INT8_ARRAY_OID
                                                 : TEXT_ARRAY_OID);
   }
-  Result result(PQprepare(conn_, statement.name, statement.text, static_cast<int>(types.size()), types.data()),
-                &PQclear);
+  if (PQsendPrepare(conn_, statement.name, statement.text, static_cast<int>(types.size()), types.data()) != 1)
+    throw StoreError(std::string("prepare ") + statement.name + ": " + errorOf(conn_));
+  Result result(lastResult(), &PQclear);
   check(conn_, result, PGRES_COMMAND_OK, std::string("prepare ") + statement.name);
 }
 
@@ -175,9 +288,10 @@ std::string lockSql(const char* function, int object) {
 
 std::vector<SqlRow> PostgresConnection::run(const SqlStatement& statement, const std::vector<SqlValue>& values) {
   Parameters p(values);
-  Result result(
-      PQexecPrepared(conn_, statement.name, p.count(), p.pointers.data(), p.lengths.data(), p.formats.data(), 0),
-      &PQclear);
+  if (PQsendQueryPrepared(conn_, statement.name, p.count(), p.pointers.data(), p.lengths.data(), p.formats.data(), 0) !=
+      1)
+    throw StoreError(std::string("run ") + statement.name + ": " + errorOf(conn_));
+  Result result(lastResult(), &PQclear);
   ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
     throw StoreError(std::string("run ") + statement.name + ": " + errorOf(conn_));
@@ -214,9 +328,11 @@ std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Ste
 
   // The results: BEGIN, the schema's lock, the steps with the queue's lock among them, COMMIT.
   const std::size_t queries = steps.size() + 4;
+  const auto until = waitUntil();
   std::vector<std::vector<SqlRow>> rows;
   std::string failure;
   for (std::size_t q = 0; q < queries; ++q) {
+    awaitResult(until);
     Result result(PQgetResult(conn_), &PQclear);
     if (!result) throw StoreError("pipeline: " + errorOf(conn_));
     ExecStatusType status = PQresultStatus(result.get());
@@ -226,8 +342,14 @@ std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Ste
     } else if (failure.empty()) {
       failure = status == PGRES_PIPELINE_ABORTED ? "aborted" : PQresultErrorMessage(result.get());
     }
-    while (PGresult* end = PQgetResult(conn_)) PQclear(end);  // each query's results end with none
+    for (;;) {  // each query's results end with none
+      awaitResult(until);
+      PGresult* end = PQgetResult(conn_);
+      if (!end) break;
+      PQclear(end);
+    }
   }
+  awaitResult(until);
   Result sync(PQgetResult(conn_), &PQclear);
   if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) throw StoreError("pipeline: no sync");
   if (PQexitPipelineMode(conn_) != 1) throw StoreError("pipeline: " + errorOf(conn_));
@@ -252,14 +374,26 @@ void PostgresConnection::beginWrite() {
 void PostgresConnection::commit() { exec("COMMIT"); }
 
 void PostgresConnection::rollback() {
-  if (PQtransactionStatus(conn_) != PQTRANS_IDLE) {
-    Result result(PQexec(conn_, "ROLLBACK"), &PQclear);
+  if (PQtransactionStatus(conn_) != PQTRANS_IDLE && PQsendQuery(conn_, "ROLLBACK") == 1) {
+    Result result(lastResult(), &PQclear);
   }
 }
 
 void PostgresConnection::createSchema(const std::vector<std::string>& statements) {
+  // Counting the tallies again over a large board takes as long as it takes, once, at start.
+  const auto deadline = deadline_;
+  unbounded_ = true;
+  struct Bounded {
+    PostgresConnection& c;
+    Clock::time_point deadline;
+    ~Bounded() {
+      c.unbounded_ = false;
+      c.deadline_ = deadline;
+    }
+  } bounded{*this, deadline};
   beginWrite();
   try {
+    exec("SET LOCAL statement_timeout = 0");
     for (const std::string& s : statements) exec(s.c_str());
     commit();
   } catch (...) {

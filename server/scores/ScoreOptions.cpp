@@ -1,8 +1,11 @@
 #include "ScoreOptions.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+
+#include <boost/asio/ip/address.hpp>
 
 #include "PostgresConnection.hpp"
 #include "SqliteConnection.hpp"
@@ -16,6 +19,20 @@ std::string defaultSqlitePath() {
   fs::path base = data && *data ? fs::path(data) : home && *home ? fs::path(home) / ".local/share" : fs::path(".");
   return (base / "kestralume" / "scores.sqlite").string();
 }
+
+namespace {
+
+bool number(const std::string& text, int low, int high, int& out) {
+  if (text.empty() || text.size() > 9 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  int n = std::stoi(text);
+  if (n < low || n > high) return false;
+  out = n;
+  return true;
+}
+
+}  // namespace
 
 bool ScoreOptions::take(const std::string& flag, const std::string& value, std::string& error) {
   if (flag == "--store") {
@@ -31,6 +48,34 @@ bool ScoreOptions::take(const std::string& flag, const std::string& value, std::
   } else if (flag == "--threads") {
     threads = std::atoi(value.c_str());
     if (threads < 1 || threads > 1024) error = "--threads takes 1 to 1024";
+  } else if (flag == "--rate-burst") {
+    if (!number(value, 1, 1'000'000, rateBurst)) error = "--rate-burst takes 1 to 1000000";
+  } else if (flag == "--rate-per-minute") {
+    if (!number(value, 0, 1'000'000, ratePerMinute)) error = "--rate-per-minute takes 0 (no limit) to 1000000";
+  } else if (flag == "--trusted-proxy") {
+    std::size_t at = 0;
+    while (at <= value.size()) {
+      std::size_t comma = value.find(',', at);
+      std::string address = value.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+      boost::system::error_code bad;
+      auto parsed = boost::asio::ip::make_address(address, bad);
+      if (bad) {
+        error = "--trusted-proxy takes IP addresses, not '" + address + "'";
+        break;
+      }
+      trustedProxies.push_back(parsed.to_string());
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+  } else if (flag == "--store-wait-ms") {
+    if (!number(value, 100, 60'000, storeMilliseconds)) error = "--store-wait-ms takes 100 to 60000";
+  } else if (flag == "--connect-timeout") {
+    if (!number(value, 1, 600, postgresLimits.connectSeconds)) error = "--connect-timeout takes 1 to 600 (seconds)";
+  } else if (flag == "--statement-timeout-ms") {
+    if (!number(value, 100, 600'000, postgresLimits.statementMilliseconds))
+      error = "--statement-timeout-ms takes 100 to 600000";
+  } else if (flag == "--keepalive-idle") {
+    if (!number(value, 1, 3600, postgresLimits.keepAliveSeconds)) error = "--keepalive-idle takes 1 to 3600 (seconds)";
   } else {
     return false;
   }
@@ -59,6 +104,16 @@ HttpSettings ScoreOptions::http() const {
   return settings;
 }
 
+ServiceSettings ScoreOptions::service() const {
+  ServiceSettings s;
+  s.batches = batchesAtOnce();
+  s.rateBurst = rateBurst;
+  s.ratePerMinute = ratePerMinute;
+  s.trustedProxies = trustedProxies;
+  s.storeMilliseconds = storeMilliseconds;
+  return s;
+}
+
 std::shared_ptr<StorePool> ScoreOptions::makePool() const {
   // The first store made checks the schema; the process's later connections find it done (a
   // schema check takes the table's locks and would hold up the writers of every process).
@@ -67,8 +122,9 @@ std::shared_ptr<StorePool> ScoreOptions::makePool() const {
   if (store == "postgres") {
     std::string conninfo = postgres;
     return std::make_shared<StorePool>(
-        [conninfo, schema, schemaDone] {
-          auto made = std::make_unique<ScoreStore>(std::make_unique<PostgresConnection>(conninfo), schema());
+        [conninfo, schema, schemaDone, limits = postgresLimits](std::chrono::milliseconds budget) {
+          auto made =
+              std::make_unique<ScoreStore>(std::make_unique<PostgresConnection>(conninfo, limits, budget), schema());
           *schemaDone = true;
           return made;
         },
@@ -84,7 +140,7 @@ std::shared_ptr<StorePool> ScoreOptions::makePool() const {
   auto writeLock = std::make_shared<std::mutex>();
   // Every connection to ":memory:" is a database of its own, so that one is never shared.
   return std::make_shared<StorePool>(
-      [path, writeLock, schema, schemaDone] {
+      [path, writeLock, schema, schemaDone](std::chrono::milliseconds) {
         auto made = std::make_unique<ScoreStore>(std::make_unique<SqliteConnection>(path, writeLock), schema());
         *schemaDone = true;
         return made;

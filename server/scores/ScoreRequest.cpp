@@ -133,7 +133,18 @@ Submission parseSubmission(std::string_view body) {
   const Json& dev = doc["dev"];
   if (!dev.is_boolean()) return {std::nullopt, "dev must be true or false"};
   if (dev.get<bool>()) return {std::nullopt, "developer runs are not ranked"};
+  std::string implausible = implausibility(entry);
+  if (!implausible.empty()) return {std::nullopt, implausible, 422};
   return {entry, {}};
+}
+
+std::string implausibility(const ScoreEntry& e) {
+  if (e.eliteKills > e.kills) return "eliteKills exceed kills";
+  if (e.bossKills > e.kills) return "bossKills exceed kills";
+  if (e.bossKills > BOSS_KILLS_PER_BOSS_FLOOR * (e.floor / 3)) return "bossKills exceed the boss floors reached";
+  if (e.time < LEAST_SECONDS_PER_FLOOR * (e.floor - 1)) return "time too short for the floors climbed";
+  if (e.kills > MOST_KILLS_PER_SECOND * (e.time + 1)) return "kills too many for the time played";
+  return {};
 }
 
 TopQuery parseTopQuery(const std::optional<std::string>& sort, const std::optional<std::string>& limit) {

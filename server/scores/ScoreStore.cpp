@@ -126,6 +126,21 @@ const SqlStatement TOP_BY_ELITE_KILLS{
 
 const SqlStatement COUNT_SCORES{"count_scores", "SELECT COUNT(*) FROM scores", {}};
 
+// The answers of runs sent with a key, for a day: a page sends a run again within seconds.
+const SqlStatement ANSWER_FOR_KEY{"answer_for_key", "SELECT rank, total FROM score_keys WHERE idem_key = $1", {Text}};
+const SqlStatement KEEP_KEY{"keep_key",
+                            "INSERT INTO score_keys (idem_key, rank, total, created_ms) VALUES ($1, $2, $3, $4) "
+                            "ON CONFLICT (idem_key) DO NOTHING",
+                            {Text, Integer, Integer, Integer}};
+const SqlStatement KEEP_KEYS{"keep_keys",
+                             "INSERT INTO score_keys (idem_key, rank, total, created_ms) "
+                             "SELECT * FROM unnest($1::TEXT[], $2::BIGINT[], $3::BIGINT[], $4::BIGINT[]) "
+                             "ON CONFLICT (idem_key) DO NOTHING",
+                             {TextList, IntegerList, IntegerList, IntegerList}};
+const SqlStatement DROP_OLD_KEYS{"drop_old_keys", "DELETE FROM score_keys WHERE created_ms < $1", {Integer}};
+constexpr std::int64_t KEYS_KEPT_MS = 24LL * 3600 * 1000;
+constexpr std::uint32_t DROP_OLD_KEYS_EVERY = 256;
+
 // The tallies are counted again from the runs when they disagree with them: on the first start
 // after a tally table was added, or after runs were removed by hand.
 #define KL_TALLIES_WRONG(TABLE) "(SELECT COALESCE(SUM(runs), 0) FROM " TABLE ") <> (SELECT COUNT(*) FROM scores)"
@@ -160,6 +175,10 @@ std::vector<std::string> schema(const SqlConnection& connection) {
       "INSERT INTO score_floor_kills (floor, kills, runs) SELECT floor, kills, COUNT(*) FROM scores "
       "WHERE NOT EXISTS (SELECT 1 FROM score_floor_kills) GROUP BY floor, kills",
   };
+  statements.push_back(
+      "CREATE TABLE IF NOT EXISTS score_keys (idem_key TEXT PRIMARY KEY, rank BIGINT NOT NULL, total BIGINT NOT NULL, "
+      "created_ms BIGINT NOT NULL)");
+  statements.push_back("CREATE INDEX IF NOT EXISTS score_keys_by_age ON score_keys (created_ms)");
   // The log of batches that a database taking lists ranks by (see STORE_BATCH).
   if (connection.takesLists())
     statements.push_back(
@@ -186,12 +205,15 @@ std::string textAt(const SqlRow& row, std::size_t i) {
 ScoreStore::ScoreStore(std::unique_ptr<SqlConnection> connection, Schema made)
     : connection_(std::move(connection)), random_(std::random_device{}()) {
   if (made == Schema::Create) connection_->createSchema(schema(*connection_));
-  for (const SqlStatement* s : {&TOP_BY_FLOOR, &TOP_BY_KILLS, &TOP_BY_ELITE_KILLS, &COUNT_SCORES})
+  for (const SqlStatement* s :
+       {&TOP_BY_FLOOR, &TOP_BY_KILLS, &TOP_BY_ELITE_KILLS, &COUNT_SCORES, &ANSWER_FOR_KEY, &DROP_OLD_KEYS})
     connection_->prepare(*s);
   if (connection_->takesLists()) {
-    for (const SqlStatement* s : {&STORE_BATCH, &LOG_BATCH, &DROP_OLD_BATCHES, &COUNT_AHEAD}) connection_->prepare(*s);
+    for (const SqlStatement* s : {&STORE_BATCH, &LOG_BATCH, &DROP_OLD_BATCHES, &COUNT_AHEAD, &KEEP_KEYS})
+      connection_->prepare(*s);
   } else {
-    for (const SqlStatement* s : {&INSERT_SCORE, &TALLY_FLOOR, &TALLY_FLOOR_BAND, &TALLY_FLOOR_KILLS, &RANK_OF})
+    for (const SqlStatement* s :
+         {&INSERT_SCORE, &TALLY_FLOOR, &TALLY_FLOOR_BAND, &TALLY_FLOOR_KILLS, &RANK_OF, &KEEP_KEY})
       connection_->prepare(*s);
   }
 }
@@ -268,6 +290,33 @@ std::vector<RankPosition> ScoreStore::addAsLists(const std::vector<Dated>& runs)
     ranks.push_back({ahead + 1, integerAt(counted[i], 1) + static_cast<std::int64_t>(since.size() + i) + 1});
   }
   return ranks;
+}
+
+void ScoreStore::remember(const std::vector<Keyed>& keyed) {
+  if (keyed.empty()) return;
+  std::vector<SqlConnection::Step> steps;
+  if (connection_->takesLists()) {
+    std::vector<std::string> keys;
+    std::vector<std::int64_t> ranks, totals, dates;
+    for (const Keyed& k : keyed) {
+      keys.push_back(k.key);
+      ranks.push_back(k.answer.rank);
+      totals.push_back(k.answer.total);
+      dates.push_back(k.dateMs);
+    }
+    // Beside the writers' queue, not in it: the runs are stored already.
+    connection_->run(KEEP_KEYS, {keys, ranks, totals, dates});
+  } else {
+    for (const Keyed& k : keyed) steps.push_back({&KEEP_KEY, {k.key, k.answer.rank, k.answer.total, k.dateMs}});
+  }
+  if (random_() % DROP_OLD_KEYS_EVERY == 0) steps.push_back({&DROP_OLD_KEYS, {keyed.back().dateMs - KEYS_KEPT_MS}});
+  if (!steps.empty()) connection_->write(steps, steps.size());
+}
+
+std::optional<RankPosition> ScoreStore::answerFor(const std::string& key) {
+  auto rows = connection_->run(ANSWER_FOR_KEY, {key});
+  if (rows.empty()) return std::nullopt;
+  return RankPosition{integerAt(rows[0], 0), integerAt(rows[0], 1)};
 }
 
 std::vector<ScoreRow> ScoreStore::top(SortKey key, int limit) {

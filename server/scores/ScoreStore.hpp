@@ -2,6 +2,7 @@
 // The global board over one database connection: the same SQL for every database.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,6 +49,16 @@ class ScoreStore {
     std::int64_t dateMs = 0;
   };
   std::vector<RankPosition> addAll(const std::vector<Dated>& runs);
+  // The answers given to runs sent with a key, kept so that the same run sent again gets the
+  // same answer and is not stored twice; a key already kept keeps its first answer.
+  struct Keyed {
+    std::string key;
+    RankPosition answer;
+    std::int64_t dateMs = 0;
+  };
+  void remember(const std::vector<Keyed>& keyed);
+  std::optional<RankPosition> answerFor(const std::string& key);
+  void setDeadline(std::chrono::steady_clock::time_point deadline) { connection_->setDeadline(deadline); }
   std::vector<ScoreRow> top(SortKey key, int limit);
   std::int64_t count();
   // Runs the reading statements once, so that a new connection has loaded the tables it needs

@@ -1,6 +1,7 @@
 #pragma once
 // The one seam between the score store and a database: prepared statements with typed
 // parameters, write transactions, and the few words in which the databases' schemas differ.
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -53,6 +54,9 @@ class SqlConnection {
   virtual std::string rowIdColumn() const = 0;
   // Whether list parameters are taken, so that a batch costs a few statements, not a few per run.
   virtual bool takesLists() const { return false; }
+  // A database across the network gives up on an answer not in by then (a StoreError); one in
+  // the process answers anyway.
+  virtual void setDeadline(std::chrono::steady_clock::time_point) {}
 };
 
 }  // namespace scores

@@ -16,6 +16,10 @@ SqliteConnection::SqliteConnection(const std::string& path, std::shared_ptr<std:
   sqlite3_busy_timeout(db_, 5000);
   exec("PRAGMA journal_mode=WAL");
   exec("PRAGMA synchronous=NORMAL");
+  // The log is folded back into the file every 1 MB or so and cut back to that size after,
+  // so that it never takes the disk's last room between two folds.
+  exec("PRAGMA wal_autocheckpoint=256");
+  exec("PRAGMA journal_size_limit=1048576");
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -23,7 +27,10 @@ SqliteConnection::~SqliteConnection() {
   sqlite3_close(db_);
 }
 
-void SqliteConnection::fail(const std::string& what) { throw StoreError(what + ": " + sqlite3_errmsg(db_)); }
+void SqliteConnection::fail(const std::string& what) {
+  if (sqlite3_errcode(db_) == SQLITE_FULL) full_ = true;
+  throw StoreError(what + ": " + sqlite3_errmsg(db_));
+}
 
 void SqliteConnection::exec(const std::string& sql) {
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
@@ -106,6 +113,12 @@ void SqliteConnection::commit() {
 
 void SqliteConnection::rollback() {
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // Out of room: the log's pages go back into the file and the log is cut to nothing, which
+  // frees its room for the next write (still under the writers' lock).
+  if (full_) {
+    full_ = false;
+    sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  }
   if (writing_.owns_lock()) writing_.unlock();
 }
 

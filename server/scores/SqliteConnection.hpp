@@ -35,6 +35,7 @@ class SqliteConnection : public SqlConnection {
   std::map<std::string, sqlite3_stmt*> statements_;
   std::shared_ptr<std::mutex> writeLock_;
   std::unique_lock<std::mutex> writing_;
+  bool full_ = false;  // the last failure was for lack of room
 };
 
 }  // namespace scores

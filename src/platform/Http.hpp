@@ -27,6 +27,9 @@ class Http {
  public:
   virtual ~Http() = default;
   virtual void request(HttpRequest request, std::function<void(const HttpResponse&)> done) = 0;
+  // 128 bits from the platform's strong random source as 32 hexadecimal digits, to tell one
+  // request from a repeat of it; empty where the platform has no such source.
+  virtual std::string randomKey() { return {}; }
 };
 
 }  // namespace platform

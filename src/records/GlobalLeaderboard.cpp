@@ -36,9 +36,10 @@ std::string encodeQueryValue(std::string_view v) {
 
 bool success(const platform::HttpResponse& r) { return r.ok && r.status >= 200 && r.status <= 299; }
 
-// The answer to a submission is a place only with a whole, finite rank and total of at least 1.
+// The answer to a submission is a place only as a record of exactly a whole, finite rank and
+// total of at least 1.
 std::optional<RankPosition> rankFromAnswer(const std::optional<Json>& answer) {
-  if (!answer || !answer->is_object()) return std::nullopt;
+  if (!answer || !answer->is_object() || answer->size() != 2) return std::nullopt;
   auto whole = [&answer](std::string_view name) -> std::optional<int> {
     double v = numberOr(*answer, name, NAN);
     if (!std::isfinite(v) || v < 1 || v != std::floor(v) || v > std::numeric_limits<int>::max()) return std::nullopt;
@@ -73,7 +74,8 @@ void GlobalLeaderboard::top(BoardSort sort, int limit, TopAnswer done) const {
     if (!done) return;
     if (!success(r)) return done(std::nullopt);
     auto body = core::js::parseJson(r.body);
-    if (!body || !body->is_object()) return done(std::nullopt);
+    // one record holding the list and nothing else
+    if (!body || !body->is_object() || body->size() != 1) return done(std::nullopt);
     auto it = body->find("scores");
     // a scores member that is not a list is no result
     if (it == body->end() || !it->is_array()) return done(std::nullopt);
@@ -89,6 +91,9 @@ void GlobalLeaderboard::submit(const RunEntry& entry, RankAnswer done) const {
   req.method = "POST";
   req.url = apiUrl(SCORES_PATH);
   req.headers = {{"Content-Type", "application/json"}};
+  // Made once for the run: a submission that reaches the service twice is stored once.
+  std::string key = http_.randomKey();
+  if (!key.empty()) req.headers.emplace_back("Idempotency-Key", std::move(key));
   req.body = core::js::stringify(toServiceJson(entry));
   req.timeoutMs = SCORE_REQUEST_TIMEOUT_MS;
   http_.request(std::move(req), [done = std::move(done)](const platform::HttpResponse& r) {

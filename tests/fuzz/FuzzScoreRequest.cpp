@@ -21,10 +21,12 @@ bool inRange(std::int64_t v, std::int64_t lo, std::int64_t hi) { return v >= lo 
 // A refusal is one of these, whatever the body held; a body may itself be a piece of one.
 bool isOwnRefusal(const std::string& error) {
   static const std::set<std::string> texts = [] {
-    std::set<std::string> t{"body is not JSON",          "body is not a JSON record",
-                            "duplicated member",         "unknown member",
-                            "name must be a text",       "name is empty",
-                            "dev must be true or false", "developer runs are not ranked"};
+    std::set<std::string> t{
+        "body is not JSON", "body is not a JSON record", "duplicated member", "unknown member", "name must be a text",
+        "name is empty", "dev must be true or false", "developer runs are not ranked",
+        // runs the game cannot make
+        "eliteKills exceed kills", "bossKills exceed kills", "bossKills exceed the boss floors reached",
+        "time too short for the floors climbed", "kills too many for the time played"};
     for (const char* m : {"name", "floor", "kills", "eliteKills", "bossKills", "time", "dev"}) {
       t.insert(std::string("missing member ") + m);
       t.insert(std::string(m) + " must be a whole number in range");
@@ -46,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!e.name.empty() && scores::cleanName(e.name) == e.name);
     require(inRange(e.floor, 1, scores::MAX_FLOOR) && inRange(e.time, 0, scores::MAX_TIME));
     for (std::int64_t count : {e.kills, e.eliteKills, e.bossKills}) require(inRange(count, 0, scores::MAX_COUNT));
+    require(scores::implausibility(e).empty());
   } else {
+    require(s.status == 400 || s.status == 422);
     require(isOwnRefusal(s.error));
   }
 

@@ -155,8 +155,8 @@ std::string runBody(int i) {
   nlohmann::ordered_json body{{"name", "bench" + std::to_string(i % 100)},
                               {"floor", 1 + (i * 7) % 30},
                               {"kills", (i * 37) % 900},
-                              {"eliteKills", i % 13},
-                              {"bossKills", i % 3},
+                              {"eliteKills", std::min(i % 13, (i * 37) % 900)},
+                              {"bossKills", std::min(i % 3, 2 * ((1 + (i * 7) % 30) / 3))},
                               {"time", 60 + i % 1800},
                               {"dev", false}};
   return body.dump();
@@ -190,7 +190,7 @@ struct Services {
   // `cores`, when given, is the processors the service may use (a taskset list).
   bool start(int count, const servertest::TestStore& store, const std::string& cores = "") {
     for (int s = 0; s < count; ++s) {
-      std::vector<std::string> args{"--port", "0"};
+      std::vector<std::string> args{"--port", "0", "--rate-per-minute", "0"};
       for (const std::string& a : store.serviceArgs()) args.push_back(a);
       // KL_SCORES_ARGS adds the service's own settings, to compare them.
       if (const char* extra = std::getenv("KL_SCORES_ARGS")) {
@@ -299,18 +299,42 @@ int connectTo(int port) {
   return fd;
 }
 
-// A connection that sends the start of a request and nothing more, until the service closes it.
-int holdUnfinished(int port) {
-  static const char START[] = "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+// The slow kinds: what each sends at first, then trickles a byte at a time ('a' each; none for
+// the client waiting for its 100 Continue).
+struct SlowKind {
+  const char* name;
+  const char* start;
+  bool trickles;
+};
+const SlowKind SLOW_KINDS[] = {
+    {"unfinished headers",
+     "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nX-Slow: ", true},
+    {"trickled chunked body",
+     "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nTransfer-Encoding: "
+     "chunked\r\n\r\nfff\r\n",
+     true},
+    {"trickled large length",
+     "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: "
+     "1000000\r\n\r\n",
+     true},
+    {"100-continue, no body",
+     "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nExpect: "
+     "100-continue\r\nContent-Length: 90\r\n\r\n",
+     false},
+};
+
+// A connection that sends the start of a slow request and nothing more, until the service closes it.
+int holdUnfinished(int port, const SlowKind& slowKind) {
+  const std::string start = slowKind.start;
   int fd = connectTo(port);
-  if (fd >= 0 && ::send(fd, START, sizeof START - 1, MSG_NOSIGNAL) < 0) {
+  if (fd >= 0 && ::send(fd, start.data(), start.size(), MSG_NOSIGNAL) < 0) {
     ::close(fd);
     return -1;
   }
   return fd;
 }
 
-int slowClients(servertest::TestStore& store, const char* kind, int holders, int samples) {
+int slowClients(servertest::TestStore& store, const char* kind, int holders, int samples, const SlowKind& slowKind) {
   store.reset();
   store.seed(1000);
   Services services;
@@ -322,13 +346,17 @@ int slowClients(servertest::TestStore& store, const char* kind, int holders, int
   std::thread holder([&] {
     std::vector<pollfd> held;
     held.reserve(static_cast<std::size_t>(holders));
-    for (int i = 0; i < holders; ++i) held.push_back({holdUnfinished(port), POLLIN, 0});
+    for (int i = 0; i < holders; ++i) held.push_back({holdUnfinished(port, slowKind), POLLIN, 0});
+    auto nextByte = Clock::now() + std::chrono::milliseconds(500);
     while (!done) {
       ::poll(held.data(), held.size(), 50);
+      const bool trickle = slowKind.trickles && Clock::now() >= nextByte;
+      if (trickle) nextByte += std::chrono::milliseconds(500);
       for (pollfd& p : held) {
+        if (p.fd >= 0 && trickle && !p.revents) ::send(p.fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (p.fd >= 0 && !p.revents) continue;
         if (p.fd >= 0) ::close(p.fd), ++reopened;
-        p = {holdUnfinished(port), POLLIN, 0};
+        p = {holdUnfinished(port, slowKind), POLLIN, 0};
       }
     }
     for (pollfd& p : held)
@@ -346,18 +374,21 @@ int slowClients(servertest::TestStore& store, const char* kind, int holders, int
     auto t = Clock::now();
     if (!submitted(client.Post("/api/scores", runBody(i), "application/json"))) ++failed;
     latencies.push_back(msSince(t));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   double seconds = msSince(t0) / 1000;
   done = true;
   holder.join();
   const std::int64_t stored = store.count() - 1000;
   const bool complete = stored == samples - failed;
+  const double p99 = percentile(latencies, 0.99), worst = percentile(latencies, 1.0);
+  const bool met = complete && failed == 0 && p99 <= 250 && worst <= 1000;
   std::printf(
-      "%-8s slow clients: %d unfinished headers held (%d closed by the service and opened again in %.1f s); %d "
-      "submissions: p50 %6.1f ms, p99 %6.1f ms, max %6.1f ms, failed %d, stored %lld: %s\n",
-      kind, holders, reopened.load(), seconds, samples, percentile(latencies, 0.5), percentile(latencies, 0.99),
-      percentile(latencies, 1.0), failed, static_cast<long long>(stored), complete ? "nothing lost" : "MISMATCH");
+      "%-8s slow clients: %d %s held (%d closed by the service and opened again in %.1f s); %d "
+      "submissions: p50 %6.1f ms, p99 %6.1f ms, max %6.1f ms, failed %d, stored %lld: %s; goal p99 <= 250 ms, "
+      "none past 1 s, nothing lost: %s\n",
+      kind, holders, slowKind.name, reopened.load(), seconds, samples, percentile(latencies, 0.5), p99, worst, failed,
+      static_cast<long long>(stored), complete ? "nothing lost" : "MISMATCH", met ? "met" : "NOT MET");
   return failed == 0 && complete ? 0 : 1;
 }
 
@@ -650,12 +681,14 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
 int run(int argc, char** argv) {
   std::string kind, sizesText;
   int clients = 0, rounds = 3, slow = 0;
+  std::string slowKind;  // one of SLOW_KINDS' names; all of them when empty
   GrowthSettings growthSettings;
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     if (flag == "--store") kind = argv[i + 1];
     else if (flag == "--burst") clients = std::atoi(argv[i + 1]);
     else if (flag == "--slow") slow = std::atoi(argv[i + 1]);
+    else if (flag == "--slow-kind") slowKind = argv[i + 1];
     else if (flag == "--rounds") rounds = std::atoi(argv[i + 1]);
     else if (flag == "--growth") sizesText = argv[i + 1];
     else if (flag == "--samples") growthSettings.samples = std::atoi(argv[i + 1]);
@@ -684,7 +717,13 @@ int run(int argc, char** argv) {
   std::unique_ptr<servertest::TestStore> store;
   if (const int status = servertest::openNamedStore(kind, KL_SERVER_TEST_WORK, cluster, store); status >= 0)
     return status;
-  if (slow > 0) return slowClients(*store, kind.c_str(), slow, growthSettings.samples);
+  if (slow > 0) {
+    int status = 0;
+    for (const SlowKind& k : SLOW_KINDS)
+      if (slowKind.empty() || slowKind == k.name)
+        status |= slowClients(*store, kind.c_str(), slow, growthSettings.samples, k);
+    return status;
+  }
   return clients > 0 ? burst(*store, kind.c_str(), clients, rounds) : growth(*store, kind.c_str(), growthSettings);
 }
 

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<servertest::ServiceProcess>> running;
   std::vector<int> ports;
   for (int s = 0; s < services; ++s) {
-    std::vector<std::string> args{"--port", "0", "--workers", std::to_string(clients)};
+    std::vector<std::string> args{"--port", "0", "--workers", std::to_string(clients), "--rate-per-minute", "0"};
     for (const std::string& a : store->serviceArgs()) args.push_back(a);
     auto p = std::make_unique<servertest::ServiceProcess>();
     std::string error;
@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
     nlohmann::ordered_json body{{"name", "load" + std::to_string(i % 1000)},
                                 {"floor", 1 + i % 40},
                                 {"kills", (i * 37) % 900},
-                                {"eliteKills", i % 13},
-                                {"bossKills", i % 3},
+                                {"eliteKills", std::min(i % 13, (i * 37) % 900)},
+                                {"bossKills", std::min(i % 3, 2 * ((1 + i % 40) / 3))},
                                 {"time", 60 + i % 1800},
                                 {"dev", false}};
     auto r = client.Post("/api/scores", body.dump(), "application/json");

@@ -18,9 +18,11 @@
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/Framing.hpp"
 #include "support/PgCluster.hpp"
 #include "support/ServiceProcess.hpp"
 #include "support/Stores.hpp"
@@ -28,6 +30,7 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
+using servertest::JSON_HEAD;
 using servertest::PgCluster;
 using servertest::ServiceProcess;
 using servertest::TestStore;
@@ -51,9 +54,10 @@ Answer toAnswer(const httplib::Result& r) {
   return {r->status, r->body, r->headers};
 }
 
-// One entry's JSON body, as the page's score client writes it.
+// One entry's JSON body, as the page's score client writes it; by default played long enough
+// for any floor and kill count the tests give.
 std::string entryBody(const std::string& name, int floor, int kills, int eliteKills = 0, int bossKills = 0,
-                      int time = 60) {
+                      int time = 100'000) {
   Json j{{"name", name},           {"floor", floor}, {"kills", kills}, {"eliteKills", eliteKills},
          {"bossKills", bossKills}, {"time", time},   {"dev", false}};
   return j.dump();
@@ -91,8 +95,10 @@ class ScoreServiceTest : public ::testing::TestWithParam<std::string> {
     ASSERT_TRUE(startService(scoreService));
   }
 
-  bool startService(ServiceProcess& p) {
-    std::vector<std::string> args{"--port", "0", "--workers", "8"};
+  bool startService(ServiceProcess& p, const std::vector<std::string>& more = {}) {
+    // Every test's runs come from one address: the limit per address has a test of its own.
+    std::vector<std::string> args{"--port", "0", "--workers", "8", "--rate-per-minute", "0"};
+    args.insert(args.end(), more.begin(), more.end());
     auto storeArgs = testStore->serviceArgs();
     args.insert(args.end(), storeArgs.begin(), storeArgs.end());
     std::string error;
@@ -162,8 +168,9 @@ TEST_P(ScoreServiceTest, TopListsFollowEachSort) {
           .count();
   const std::tuple<const char*, int, int, int> runs[] = {{"A", 3, 10, 1}, {"B", 5, 2, 0},  {"C", 3, 20, 4},
                                                          {"D", 3, 10, 1}, {"E", 1, 99, 0}, {"F", 5, 2, 2}};
+  // A boss killed from the first boss floor on.
   for (auto [name, floor, kills, elite] : runs)
-    ASSERT_EQ(post(entryBody(name, floor, kills, elite, 1, 75)).status, 201);
+    ASSERT_EQ(post(entryBody(name, floor, kills, elite, floor >= 3 ? 1 : 0, 75)).status, 201);
 
   using Names = std::vector<std::string>;
   EXPECT_EQ(names("?sort=floor&limit=10"), (Names{"B", "F", "C", "A", "D", "E"}));
@@ -400,7 +407,7 @@ bool closedWithin(int fd, int ms) {
 
 // Clients that open a connection and never finish their headers hold no request thread: an
 // ordinary submission beside hundreds of them answers within the page's 4 s time-out, and
-// each slow one, silent or trickling, is closed well before that.
+// each slow one, silent or trickling, is closed once that time has passed.
 TEST_P(ScoreServiceTest, SlowClientsNeverHoldUpOrdinaryRequests) {
   const std::string unfinished = "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
   std::vector<int> slow;
@@ -429,17 +436,17 @@ TEST_P(ScoreServiceTest, SlowClientsNeverHoldUpOrdinaryRequests) {
   EXPECT_EQ(testStore->count(), 8);
 
   for (std::size_t i = 0; i < slow.size(); ++i) {
-    EXPECT_TRUE(closedWithin(slow[i], 3000)) << "slow connection " << i << " is still held";
+    EXPECT_TRUE(closedWithin(slow[i], 5000)) << "slow connection " << i << " is still held";
     ::close(slow[i]);
   }
-  EXPECT_TRUE(closedWithin(trickling, 3000)) << "the trickling connection is still held";
+  EXPECT_TRUE(closedWithin(trickling, 5000)) << "the trickling connection is still held";
   trickle.join();
   ::close(trickling);
   // A client that began its request is told why it was closed.
   int late = rawConnection(scoreService.port());
   ASSERT_GE(late, 0);
   ASSERT_GT(::send(late, unfinished.data(), unfinished.size(), MSG_NOSIGNAL), 0);
-  ASSERT_TRUE(closedWithin(late, 3000));
+  ASSERT_TRUE(closedWithin(late, 5000));
   char answer[64] = {};
   EXPECT_EQ(std::string(answer, std::max<ssize_t>(0, ::recv(late, answer, sizeof answer - 1, 0))).substr(0, 12),
             "HTTP/1.1 408");
@@ -450,6 +457,9 @@ TEST_P(ScoreServiceTest, SlowClientsNeverHoldUpOrdinaryRequests) {
 // holds the database: a crowd of them leaves threads to answer the board meanwhile, and every
 // one of them is stored once the writer is done.
 TEST_P(ScoreServiceTest, ACrowdWaitingOnTheDatabasesWritersLeavesTheBoardAnswered) {
+  // Waiting on a writer past the service's usual bound is this test's point.
+  scoreService.stop();
+  ASSERT_TRUE(startService(scoreService, {"--store-wait-ms", "5000", "--statement-timeout-ms", "5000"}));
   ASSERT_EQ(post(entryBody("Before", 3, 1)).status, 201);
   auto writer = testStore->holdWriters();
   constexpr int CROWD = 160;
@@ -761,6 +771,360 @@ TEST_P(ScoreServiceTest, ABoardKeptBeforeTheKillBandsRanksRightAfterTheUpgrade) 
     EXPECT_EQ(post(entryBody("new", floor, kills)).body, Json({{"rank", rank}, {"total", total}}).dump())
         << "floor " << floor << ", kills " << kills;
   }
+}
+
+// Sends `request` on a connection of its own; the bytes answered within `ms`, and whether the
+// service closed the connection after them.
+std::string exchangeOnce(int port, const std::string& request, bool& closed, int ms = 3000) {
+  closed = false;
+  int fd = rawConnection(port);
+  if (fd < 0) return {};
+  std::string answer;
+  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    char buf[4096];
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      int left = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+      if (left <= 0 || !closedWithin(fd, left)) break;
+      ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) {
+        closed = true;
+        break;
+      }
+      answer.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return answer;
+}
+
+std::size_t answersIn(const std::string& bytes) {
+  std::size_t n = 0;
+  for (std::size_t at = bytes.find("HTTP/1."); at != std::string::npos; at = bytes.find("HTTP/1.", at + 1)) ++n;
+  return n;
+}
+
+// Requests another reader (a front server before the service) could split otherwise, each with a
+// run hidden inside or after it: refused with 400, the connection closed, the hidden run never
+// stored. A body on a method that takes none is read and dropped instead, and never run.
+TEST_P(ScoreServiceTest, AmbiguousOrInvalidFramingIsRefusedAndNothingHiddenIsRun) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "the reader is the same over either store";
+  const std::string hidden = servertest::hiddenPost(entryBody("Hidden", 9, 9));
+  const std::string size = std::to_string(hidden.size());
+  const std::vector<servertest::FramingCase> refused = servertest::ambiguousFraming(hidden);
+  for (const auto& c : refused) {
+    bool closed = false;
+    std::string answer = exchangeOnce(scoreService.port(), c.request, closed);
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 400") << c.what << ": " << answer;
+    EXPECT_TRUE(closed) << c.what << ": the connection was kept open";
+    EXPECT_EQ(answersIn(answer), 1u) << c.what << ": " << answer;
+  }
+  for (const char* method : {"GET", "HEAD", "OPTIONS", "FOO"}) {
+    bool closed = false;
+    std::string request = std::string(method) + " /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + size +
+                          "\r\nConnection: close\r\n\r\n" + hidden;
+    std::string answer = exchangeOnce(scoreService.port(), request, closed);
+    EXPECT_EQ(answersIn(answer), 1u) << method << ": " << answer;
+    EXPECT_EQ(answer.find("201"), std::string::npos) << method << ": " << answer;
+  }
+  EXPECT_EQ(testStore->count(), 0) << "a hidden run was stored";
+  EXPECT_EQ(post(entryBody("After", 1, 0)).status, 201);
+}
+
+// A raw connection with `head` sent: the slow kinds below each send so much and then trickle.
+int slowConnection(int port, const std::string& head) {
+  int fd = rawConnection(port);
+  if (fd >= 0 && ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(head.size())) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Clients slow in each way a body can be (in chunks, behind a large length, behind a 100
+// Continue never sent on) hold no request thread: ordinary submissions beside hundreds of them
+// are answered at once, and a length past the limit is refused at once.
+TEST_P(ScoreServiceTest, SlowBodiesNeverHoldUpOrdinaryRequests) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "the reader is the same over either store";
+  const std::string head = "POST /api/scores HTTP/1.1\r\n" + JSON_HEAD;
+  const std::vector<std::string> kinds{
+      head + "Transfer-Encoding: chunked\r\n\r\n10\r\n{\"name\":",
+      head + "Expect: 100-continue\r\nContent-Length: 80\r\n\r\n",
+      head + "Content-Length: 90\r\n\r\n{\"na",
+  };
+  std::vector<int> slow;
+  for (const std::string& kind : kinds) {
+    for (int i = 0; i < 120; ++i) {
+      int fd = slowConnection(scoreService.port(), kind);
+      ASSERT_GE(fd, 0);
+      slow.push_back(fd);
+    }
+  }
+  auto c = client(scoreService);
+  c.set_read_timeout(1);
+  for (int i = 0; i < 8; ++i) {
+    auto start = std::chrono::steady_clock::now();
+    Answer a = toAnswer(c.Post("/api/scores", entryBody("Ordinary", 2, i), "application/json"));
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(a.status, 201) << "submission " << i;
+    EXPECT_LT(took.count(), 1000) << "submission " << i;
+  }
+  // A length past the limit is refused before its body comes.
+  bool closed = false;
+  std::string large = exchangeOnce(scoreService.port(), head + "Content-Length: 1000000\r\n\r\n{", closed, 1000);
+  EXPECT_EQ(large.substr(0, 12), "HTTP/1.1 413") << large;
+  for (int fd : slow) ::close(fd);
+  EXPECT_EQ(testStore->count(), 8);
+}
+
+// A sound client on a poor link: its run takes over two seconds to arrive and is still taken.
+TEST_P(ScoreServiceTest, ASubmissionArrivingOverSecondsIsServed) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "the reader is the same over either store";
+  const std::string body = entryBody("Slow", 2, 1);
+  const std::string request = "POST /api/scores HTTP/1.1\r\n" + JSON_HEAD +
+                              "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  int fd = rawConnection(scoreService.port());
+  ASSERT_GE(fd, 0);
+  const std::size_t pieces = 12;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    std::string piece = request.substr(i * request.size() / pieces, request.size() / pieces + 1);
+    if (i + 1 == pieces) piece = request.substr(i * request.size() / pieces);
+    else
+      piece =
+          request.substr(i * request.size() / pieces, (i + 1) * request.size() / pieces - i * request.size() / pieces);
+    ASSERT_EQ(::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL), static_cast<ssize_t>(piece.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(220));
+  }
+  std::string answer;
+  char buf[1024];
+  ssize_t n;
+  while (closedWithin(fd, 3000) && (n = ::recv(fd, buf, sizeof buf, 0)) > 0) answer.append(buf, n);
+  ::close(fd);
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 201") << answer;
+  EXPECT_EQ(testStore->count(), 1);
+}
+
+// Runs the game can never make are refused as such; runs it makes are taken, the browser tests'
+// and the seeded board's kinds among them.
+TEST_P(ScoreServiceTest, RunsTheGameCannotMakeAreRefused) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "the checks are the same over either store";
+  struct Case {
+    const char* what;
+    int floor, kills, eliteKills, bossKills, time;
+  };
+  const Case implausible[] = {
+      {"floor 10000 in a second", 10000, 0, 0, 0, 1},
+      {"ten million kills in a second", 1, 10'000'000, 0, 0, 1},
+      {"more elite kills than kills", 5, 10, 500, 0, 600},
+      {"bosses past the boss floors", 3, 6000, 0, 5000, 3000},
+      {"a boss before the first boss floor", 2, 10, 0, 1, 300},
+      {"no time for fifty floors", 50, 0, 0, 0, 0},
+  };
+  for (const Case& c : implausible) {
+    Answer a = post(entryBody("Cheat", c.floor, c.kills, c.eliteKills, c.bossKills, c.time));
+    EXPECT_EQ(a.status, 422) << c.what << ": " << a.body;
+    EXPECT_TRUE(a.json()["error"].is_string()) << c.what;
+  }
+  EXPECT_EQ(testStore->count(), 0);
+  const Case real[] = {
+      {"ended on the first floor at once", 1, 0, 0, 0, 0},
+      {"the records test's deep run", 4, 50, 1, 1, 300},
+      {"the game-over test's", 9, 140, 6, 3, 900},
+      {"a short one", 2, 12, 0, 0, 80},
+      {"both halves of a split boss", 12, 400, 20, 8, 1500},
+      {"a quick climb", 10, 30, 2, 6, 18},
+      {"all kills elite", 3, 5, 5, 0, 4},
+  };
+  for (const Case& c : real)
+    EXPECT_EQ(post(entryBody("Real", c.floor, c.kills, c.eliteKills, c.bossKills, c.time)).status, 201) << c.what;
+  // The load check's and the seeded board's runs.
+  for (int i = 0; i < 120; ++i) {
+    int floor = 1 + i % 40, kills = (i * 37) % 900;
+    Answer a =
+        post(entryBody("Load", floor, kills, std::min(i % 13, kills), std::min(i % 3, 2 * (floor / 3)), 60 + i % 1800));
+    ASSERT_EQ(a.status, 201) << i << ": " << a.body;
+  }
+}
+
+// One address gets a burst and then a steady rate; the rest are told when to come back, and
+// none of them is stored.
+TEST_P(ScoreServiceTest, OneAddressIsLimitedToABurstThenASteadyRate) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "the limit is the same over either store";
+  ServiceProcess limited, behindFront;
+  std::string error;
+  auto storeArgs = testStore->serviceArgs();
+  std::vector<std::string> args{"--port", "0", "--rate-burst", "5", "--rate-per-minute", "6"};
+  args.insert(args.end(), storeArgs.begin(), storeArgs.end());
+  ASSERT_TRUE(limited.start(KL_SCORES_BIN, args, error)) << error;
+  args.insert(args.end(), {"--trusted-proxy", "127.0.0.1"});
+  ASSERT_TRUE(behindFront.start(KL_SCORES_BIN, args, error)) << error;
+
+  int taken = 0, refused = 0;
+  for (int i = 0; i < 40; ++i) {
+    Answer a = postTo(limited, entryBody("Flood", 2, i), "application/json",
+                      {{"X-Forwarded-For", "10.0.0." + std::to_string(i)}});
+    if (a.status == 201) ++taken;
+    if (a.status == 429) {
+      ++refused;
+      EXPECT_GE(std::atoi(a.header("Retry-After").c_str()), 1) << a.header("Retry-After");
+      EXPECT_TRUE(a.json()["error"].is_string());
+    }
+  }
+  // Without a trusted front, X-Forwarded-For is the client's own word and changes nothing.
+  EXPECT_EQ(taken, 5);
+  EXPECT_EQ(refused, 35);
+  EXPECT_EQ(testStore->count(), 5);
+
+  // Behind a trusted front, each client is the address the front names.
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(postTo(behindFront, entryBody("A", 2, i), "application/json", {{"X-Forwarded-For", "10.0.0.1"}}).status,
+              201);
+  EXPECT_EQ(postTo(behindFront, entryBody("A", 2, 9), "application/json", {{"X-Forwarded-For", "10.0.0.1"}}).status,
+            429);
+  // A client writing an address of its own before the one the front adds is still itself.
+  EXPECT_EQ(
+      postTo(behindFront, entryBody("A", 2, 9), "application/json", {{"X-Forwarded-For", "10.9.9.9, 10.0.0.1"}}).status,
+      429);
+  EXPECT_EQ(postTo(behindFront, entryBody("B", 2, 9), "application/json", {{"X-Forwarded-For", "10.0.0.2"}}).status,
+            201);
+}
+
+// A run sent again with the same key, after its answer was lost or beside the first try, gets
+// the first answer and is stored once, across a restart too.
+TEST_P(ScoreServiceTest, ARunSentAgainWithItsKeyIsStoredOnce) {
+  const std::string key = "0123456789abcdef0123456789abcdef";
+  ASSERT_EQ(post(entryBody("Before", 5, 5)).status, 201);
+  Answer first = post(entryBody("Once", 2, 3), "application/json", {{"Idempotency-Key", key}});
+  ASSERT_EQ(first.status, 201) << first.body;
+  EXPECT_EQ(first.body, R"({"rank":2,"total":2})");
+  ASSERT_EQ(post(entryBody("Between", 9, 0)).status, 201);
+  Answer again = post(entryBody("Once", 2, 3), "application/json", {{"Idempotency-Key", key}});
+  EXPECT_EQ(again.status, 201);
+  EXPECT_EQ(again.body, first.body);
+  EXPECT_EQ(testStore->count(), 3);
+
+  // Many tries at once of one run.
+  const std::string other = "fedcba9876543210fedcba9876543210";
+  std::vector<std::string> answers(8);
+  std::vector<std::thread> tries;
+  for (std::size_t i = 0; i < answers.size(); ++i)
+    tries.emplace_back([&, i] {
+      answers[i] = post(entryBody("Twice", 1, 1), "application/json", {{"Idempotency-Key", other}}).body;
+    });
+  for (auto& t : tries) t.join();
+  for (const std::string& a : answers) EXPECT_EQ(a, R"({"rank":4,"total":4})");
+  EXPECT_EQ(testStore->count(), 4);
+
+  scoreService.stop();
+  ASSERT_TRUE(startService(scoreService));
+  EXPECT_EQ(post(entryBody("Once", 2, 3), "application/json", {{"Idempotency-Key", key}}).body, first.body);
+  EXPECT_EQ(testStore->count(), 4);
+  for (const char* bad : {"short", "0123456789abcdef0123456789abcdef!", "white space in the key here"})
+    EXPECT_EQ(post(entryBody("Bad", 1, 1), "application/json", {{"Idempotency-Key", bad}}).status, 400) << bad;
+  EXPECT_EQ(testStore->count(), 4);
+}
+
+// Stops (or lets go on) every process of the test cluster, as a dropped link or a stuck server
+// looks to the service.
+void freezeCluster(const TestStore& store, bool frozen) {
+  for (int pid : store.serverProcesses()) ::kill(pid, frozen ? SIGSTOP : SIGCONT);
+}
+
+// A database that stops answering: every request is answered within 2 s (503 when the store
+// cannot serve it), no acknowledged run is lost, and runs are taken again once it is back.
+TEST_P(ScoreServiceTest, AFrozenDatabaseIsAnsweredInTime) {
+  if (GetParam() != "postgres") GTEST_SKIP() << "PostgreSQL only";
+  ASSERT_EQ(post(entryBody("Before", 2, 1)).status, 201);
+  std::atomic<bool> stop{false};
+  std::atomic<int> acknowledged{1}, late{0}, unavailable{0}, other{0};
+  std::atomic<long long> slowest{0};
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 8; ++w) {
+    writers.emplace_back([&, w] {
+      auto c = client(scoreService);
+      c.set_read_timeout(10);
+      for (int i = 0; !stop; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        auto r = c.Post("/api/scores", entryBody("w" + std::to_string(w), 1 + i % 3, i % 50), "application/json");
+        long long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        slowest = std::max(slowest.load(), ms);
+        if (ms > 2000) ++late;
+        if (r && r->status == 201) ++acknowledged;
+        else if (r && r->status == 503 && Json::parse(r->body, nullptr, false).contains("error")) ++unavailable;
+        else ++other;
+      }
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  freezeCluster(*testStore, true);
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  freezeCluster(*testStore, false);
+  auto back = std::chrono::steady_clock::now();
+  int before = acknowledged;
+  while (acknowledged == before && std::chrono::steady_clock::now() - back < std::chrono::seconds(3))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  auto again = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - back).count();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  stop = true;
+  for (auto& t : writers) t.join();
+  EXPECT_EQ(late, 0) << "slowest answer " << slowest << " ms";
+  EXPECT_GT(unavailable, 0);
+  EXPECT_EQ(other, 0);
+  EXPECT_LT(again, 1000) << "no run taken within 1 s of the database's return";
+  EXPECT_GE(testStore->count(), acknowledged.load()) << "an acknowledged run was lost";
+}
+
+// A service started against a database that does not answer says so within seconds and stops.
+TEST_P(ScoreServiceTest, AStartAgainstAFrozenDatabaseFailsWithAMessage) {
+  if (GetParam() != "postgres") GTEST_SKIP() << "PostgreSQL only";
+  scoreService.stop();
+  std::vector<std::string> argv{KL_SCORES_BIN, "--port", "0"};
+  auto storeArgs = testStore->serviceArgs();
+  argv.insert(argv.end(), storeArgs.begin(), storeArgs.end());
+  const std::string log = std::string(KL_SERVER_TEST_WORK) + "/frozen-start.log";
+  freezeCluster(*testStore, true);
+  auto start = std::chrono::steady_clock::now();
+  int status = servertest::runAs("", argv, log);
+  auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  freezeCluster(*testStore, false);
+  EXPECT_EQ(status, 1);
+  EXPECT_LT(took, 6000);
+  std::ifstream in(log);
+  std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(said.find("cannot connect to PostgreSQL"), std::string::npos) << said;
+}
+
+// A small disk of its own that the SQLite log alone would fill: the log is folded back and cut
+// before it takes the last room, and after a write that fails for room, so runs keep being
+// taken without anyone freeing space by hand.
+TEST_P(ScoreServiceTest, ASmallDiskKeepsTakingRunsAsTheLogIsFoldedBack) {
+  if (GetParam() != "sqlite") GTEST_SKIP() << "SQLite only";
+  namespace fs = std::filesystem;
+  const fs::path disk = fs::path(KL_SERVER_TEST_WORK) / ("small-disk-" + std::to_string(getpid()));
+  fs::create_directories(disk);
+  if (servertest::runAs("", {"/usr/bin/mount", "-t", "tmpfs", "-o", "size=3m", "tmpfs", disk.string()},
+                        (fs::path(KL_SERVER_TEST_WORK) / "mount.log").string()) != 0)
+    GTEST_SKIP() << "cannot mount a small disk here (not root?)";
+  ServiceProcess small;
+  std::string error;
+  bool started = small.start(
+      KL_SCORES_BIN, {"--port", "0", "--rate-per-minute", "0", "--scores-db", (disk / "s.sqlite").string()}, error);
+  int taken = 0, lastFailure = -1;
+  for (int i = 0; started && i < 300; ++i) {
+    Answer a = postTo(small, entryBody("Disk" + std::to_string(i), 1 + i % 30, i % 200));
+    if (a.status == 201) ++taken;
+    else lastFailure = i;
+  }
+  std::uintmax_t log = fs::exists(disk / "s.sqlite-wal") ? fs::file_size(disk / "s.sqlite-wal") : 0;
+  small.stop();
+  servertest::runAs("", {"/usr/bin/umount", disk.string()}, (fs::path(KL_SERVER_TEST_WORK) / "mount.log").string());
+  fs::remove_all(disk);
+  ASSERT_TRUE(started) << error;
+  EXPECT_GE(taken, 295) << "the last failure was run " << lastFailure;
+  EXPECT_LT(lastFailure, 290);
+  EXPECT_LE(log, std::uintmax_t{2} * 1024 * 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreServiceTest, ::testing::Values("sqlite", "postgres"),

@@ -134,6 +134,12 @@ void ScriptedHttp::request(platform::HttpRequest request, std::function<void(con
   waiting.push_back({std::move(request), std::move(done)});
 }
 
+std::string ScriptedHttp::randomKey() {
+  char key[33];
+  std::snprintf(key, sizeof key, "%032x", ++keysMade);
+  return key;
+}
+
 void ScriptedHttp::answer(const platform::HttpResponse& response) {
   if (waiting.empty()) return;
   auto p = std::move(waiting.front());

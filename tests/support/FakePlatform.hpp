@@ -129,6 +129,9 @@ class ScriptedHttp : public platform::Http {
   void request(platform::HttpRequest request, std::function<void(const platform::HttpResponse&)> done) override;
   // Answers the oldest waiting request.
   void answer(const platform::HttpResponse& response);
+  // A new key each time: 32 hexadecimal digits counting up from 1.
+  std::string randomKey() override;
+  int keysMade = 0;
 };
 
 // Plays back a list of values, then cycles through it; by default a fixed spread.

@@ -1,6 +1,7 @@
 #include <map>
 
 #include "core/Json.hpp"
+#include "platform/web/GlueString.hpp"
 #include "platform/web/WebHttpGlue.hpp"
 #include "platform/web/WebPlatform.hpp"
 
@@ -20,10 +21,14 @@ void WebHttp::request(platform::HttpRequest request, std::function<void(const pl
                   request.body.c_str(), request.timeoutMs);
 }
 
+std::string WebHttp::randomKey() { return webglue::takeString(kl_http_random_key()).value_or(""); }
+
 }  // namespace webplatform
 
-extern "C" void kl_http_done(int id, int status, int ok, const char* body, int timedOut) {
+extern "C" void kl_http_done(int id, int status, int ok, char* sizedBody, int timedOut) {
   using namespace webplatform;
+  // The whole body, a NUL inside it too: a reader of its C string would stop there.
+  std::string body = webglue::takeSizedString(sizedBody).value_or("");
   auto it = pending.find(id);
   if (it == pending.end()) return;
   auto done = std::move(it->second);
@@ -31,7 +36,7 @@ extern "C" void kl_http_done(int id, int status, int ok, const char* body, int t
   platform::HttpResponse r;
   r.status = status;
   r.ok = ok != 0;
-  r.body = body ? body : "";
+  r.body = std::move(body);
   r.timedOut = timedOut != 0;
   done(r);
 }

@@ -120,6 +120,7 @@ class WebGamepads : public platform::Gamepads {
 class WebHttp : public platform::Http {
  public:
   void request(platform::HttpRequest request, std::function<void(const platform::HttpResponse&)> done) override;
+  std::string randomKey() override;
 };
 
 class WebRandom : public platform::Random {

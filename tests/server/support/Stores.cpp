@@ -1,5 +1,7 @@
 #include "Stores.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,12 +29,21 @@ SeedRun seedRun(std::int64_t i) {
   std::uint64_t h = static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull;
   h ^= h >> 29;
   std::int64_t floor = 1 + static_cast<std::int64_t>((h % 40) * ((h >> 8) % 40) / 40);
+  std::int64_t kills = static_cast<std::int64_t>((h >> 16) % 900);
+  // Runs the game can make, as the service takes them.
   return {floor,
-          static_cast<std::int64_t>((h >> 16) % 900),
-          static_cast<std::int64_t>((h >> 28) % 13),
-          static_cast<std::int64_t>((h >> 36) % 3),
-          60 + static_cast<std::int64_t>((h >> 40) % 1800),
+          kills,
+          std::min(kills, static_cast<std::int64_t>((h >> 28) % 13)),
+          std::min(2 * (floor / 3), static_cast<std::int64_t>((h >> 36) % 3)),
+          std::max(2 * (floor - 1), 60 + static_cast<std::int64_t>((h >> 40) % 1800)),
           1'700'000'000'000 + i};
+}
+
+std::unique_ptr<scores::PostgresConnection> testConnection(const std::string& conninfo) {
+  scores::PostgresConnection::Limits limits;
+  limits.connectSeconds = 15;
+  limits.statementMilliseconds = 600'000;
+  return std::make_unique<scores::PostgresConnection>(conninfo, limits, std::chrono::seconds(15));
 }
 
 std::string seedName(std::int64_t i) { return "seed" + std::to_string(i % 1000); }
@@ -126,11 +137,11 @@ class PostgresStore : public TestStore {
   std::int64_t count() const override { return open()->count(); }
 
   std::unique_ptr<scores::ScoreStore> open() const override {
-    return std::make_unique<scores::ScoreStore>(std::make_unique<scores::PostgresConnection>(cluster_.conninfo()));
+    return std::make_unique<scores::ScoreStore>(testConnection(cluster_.conninfo()));
   }
 
   std::unique_ptr<scores::SqlConnection> holdWriters() const override {
-    auto held = std::make_unique<scores::PostgresConnection>(cluster_.conninfo());
+    auto held = testConnection(cluster_.conninfo());
     held->beginWrite();
     return held;
   }
@@ -144,13 +155,13 @@ class PostgresStore : public TestStore {
   void reset() override {
     std::string error;
     if (!cluster_.exec("DROP TABLE IF EXISTS scores, score_floors, score_floor_slots, score_floor_bands, "
-                       "score_floor_kills, score_batches",
+                       "score_floor_kills, score_batches, score_keys",
                        error))
       throw std::runtime_error(error);
   }
 
   void seed(std::int64_t runs) override {
-    { scores::ScoreStore store(std::make_unique<scores::PostgresConnection>(cluster_.conninfo())); }
+    { scores::ScoreStore store(testConnection(cluster_.conninfo())); }
     PGconn* conn = PQconnectdb(cluster_.conninfo().c_str());
     auto fail = [&](const std::string& what) {
       std::string message = what + ": " + PQerrorMessage(conn);
@@ -185,7 +196,7 @@ class PostgresStore : public TestStore {
     PQclear(r);
     while ((r = PQgetResult(conn))) PQclear(r);
     if (!copied) fail("COPY");
-    { scores::ScoreStore store(std::make_unique<scores::PostgresConnection>(cluster_.conninfo())); }
+    { scores::ScoreStore store(testConnection(cluster_.conninfo())); }
     // A board played for a long time has been vacuumed and analysed by now.
     r = PQexec(conn, "VACUUM ANALYZE");
     PQclear(r);

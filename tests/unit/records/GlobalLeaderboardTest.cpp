@@ -93,6 +93,10 @@ TEST_F(GlobalLeaderboardTest, EveryFailureOfTheTopListIsNoResult) {
       {reply(200, R"([1,2])"), false},
       {reply(200, R"({"scores":[]})"), true},
       {reply(204, R"({"scores":[]})"), true},
+      // only one JSON record with the list, and nothing else
+      {reply(200, R"({"scores":[],"more":1})"), false},
+      {reply(200, std::string(R"({"scores":[]})") + '\0' + "xyz"), false},
+      {reply(200, R"({"scores":[]} {"scores":[]})"), false},
   };
   for (const auto& c : cases) {
     bool called = false;
@@ -122,7 +126,9 @@ TEST_F(GlobalLeaderboardTest, SubmitSendsTheExactBodyWithoutDate) {
   const auto& req = platform.http.sent[0];
   EXPECT_EQ(req.method, "POST");
   EXPECT_EQ(req.url, "/api/scores");
-  EXPECT_EQ(req.headers, (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/json"}}));
+  // The run's own key, made for it alone.
+  EXPECT_EQ(req.headers, (std::vector<std::pair<std::string, std::string>>{
+                             {"Content-Type", "application/json"}, {"Idempotency-Key", std::string(31, '0') + "1"}}));
   EXPECT_EQ(req.body,
             R"({"name":"Zoé \"<x>\"","floor":6,"kills":81,"eliteKills":2,"bossKills":2,"time":403,"dev":false})");
   EXPECT_EQ(req.timeoutMs, 4000);
@@ -130,6 +136,19 @@ TEST_F(GlobalLeaderboardTest, SubmitSendsTheExactBodyWithoutDate) {
   ASSERT_TRUE(got);
   EXPECT_EQ(got->rank, 3);
   EXPECT_EQ(got->total, 40);
+}
+
+TEST_F(GlobalLeaderboardTest, EachSubmissionCarriesAKeyOfItsOwn) {
+  scores.submit({}, [](Place) {});
+  scores.submit({}, [](Place) {});
+  ASSERT_EQ(platform.http.sent.size(), 2u);
+  auto keyOf = [](const platform::HttpRequest& r) {
+    for (const auto& [k, v] : r.headers)
+      if (k == "Idempotency-Key") return v;
+    return std::string();
+  };
+  EXPECT_EQ(keyOf(platform.http.sent[0]).size(), 32u);
+  EXPECT_NE(keyOf(platform.http.sent[0]), keyOf(platform.http.sent[1]));
 }
 
 TEST_F(GlobalLeaderboardTest, SubmitGivesAWholeRankAndTotalOrNothing) {
@@ -147,7 +166,11 @@ TEST_F(GlobalLeaderboardTest, SubmitGivesAWholeRankAndTotalOrNothing) {
       {reply(200, R"({"rank":1e400,"total":9})"), false},
       {reply(200, R"({"rank":4,"total":3000000000})"), false},
       {reply(200, R"({"rank":4,"total":90})"), true},
-      {reply(201, R"({"rank":1,"total":1,"extra":[]})"), true},
+      // only one JSON record with the two members, and nothing else
+      {reply(201, R"({"rank":1,"total":1,"extra":[]})"), false},
+      {reply(201, std::string(R"({"rank":1,"total":1})") + '\0' + "xyz"), false},
+      {reply(201, R"({"rank":1,"total":1}x)"), false},
+      {reply(201, R"({"rank":1,"total":1})"), true},
   };
   for (const auto& [response, result] : cases) {
     bool called = false;

@@ -14,12 +14,16 @@ mergeInto(LibraryManager.library, {
     }
     const finish = (status, ok, text) => {
       if (timer) clearTimeout(timer);
-      const p = KL.out(text);
-      _kl_http_done(id, status, ok ? 1 : 0, p, timedOut ? 1 : 0);
-      _free(p);
+      // sized, so that a NUL in the body reaches C++ with the rest; C++ frees it
+      _kl_http_done(id, status, ok ? 1 : 0, KL.outSized(text), timedOut ? 1 : 0);
     };
     fetch(KL.str(urlPtr), init)
       .then((r) => r.text().then((t) => finish(r.status, r.ok, t)))
       .catch(() => finish(0, false, ''));
+  },
+  kl_http_random_key: function () {
+    const bytes = new Uint8Array(16);
+    crypto.getRandomValues(bytes);
+    return KL.out(Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join(''));
   },
 });

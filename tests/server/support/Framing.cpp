@@ -1,0 +1,45 @@
+#include "Framing.hpp"
+
+namespace servertest {
+
+std::string hiddenPost(const std::string& body) {
+  return "POST /api/scores HTTP/1.1\r\n" + JSON_HEAD + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+         body;
+}
+
+std::vector<FramingCase> ambiguousFraming(const std::string& hidden) {
+  const std::string size = std::to_string(hidden.size());
+  const std::string line = "POST /api/scores HTTP/1.1\r\n";
+  return {
+      {"a length beside chunks",
+       line + JSON_HEAD + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + hidden},
+      {"chunked, then identity",
+       line + JSON_HEAD + "Transfer-Encoding: chunked, identity\r\nContent-Length: " + size + "\r\n\r\n" + hidden},
+      {"gzip, then chunked", line + JSON_HEAD + "Transfer-Encoding: gzip, chunked\r\n\r\n" + hidden},
+      {"a space before the colon",
+       line + JSON_HEAD + "Transfer-Encoding : chunked\r\nContent-Length: " + size + "\r\n\r\n" + hidden},
+      {"an unknown coding", line + JSON_HEAD + "Transfer-Encoding: foo\r\n\r\n" + hidden},
+      {"two lengths", line + JSON_HEAD + "Content-Length: " + size + "\r\nContent-Length: 404\r\n\r\n" + hidden},
+      {"a list of lengths", line + JSON_HEAD + "Content-Length: " + size + ", 404\r\n\r\n" + hidden},
+      {"a signed length", line + JSON_HEAD + "Content-Length: +" + size + "\r\n\r\n" + hidden},
+      {"a length with a letter", line + JSON_HEAD + "Content-Length: " + size + "a\r\n\r\n" + hidden},
+      {"a negative length", line + JSON_HEAD + "Content-Length: -5\r\n\r\n" + hidden},
+      {"a chunk size past 64 bits",
+       line + JSON_HEAD + "Transfer-Encoding: chunked\r\n\r\n1ffffffffffffffffff\r\nxx\r\n" + hidden},
+      {"a bare LF",
+       "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\nContent-Type: application/json\r\n"
+       "Content-Length: " +
+           size + "\r\n\r\n" + hidden},
+      {"a bare CR",
+       "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\rX-A: b\r\nContent-Type: application/json\r\n"
+       "Content-Length: " +
+           size + "\r\n\r\n" + hidden},
+      {"a continued header line", line + JSON_HEAD + "X-A: b\r\n c\r\nContent-Length: " + size + "\r\n\r\n" + hidden},
+      {"headers ended by CRLF LF", line + JSON_HEAD + "Content-Length: " + size + "\r\n\n" + hidden},
+      {"no Host",
+       "POST /api/scores HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " + size + "\r\n\r\n" + hidden},
+      {"two Hosts", line + "Host: a\r\n" + JSON_HEAD + "Content-Length: " + size + "\r\n\r\n" + hidden},
+  };
+}
+
+}  // namespace servertest

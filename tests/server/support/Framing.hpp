@@ -1,0 +1,24 @@
+#pragma once
+// Requests whose framing another reader (a front server before the service) could take
+// otherwise, each with a submission hidden inside or after it; sent to the service alone and
+// through the HTTPS front.
+#include <string>
+#include <vector>
+
+namespace servertest {
+
+inline const std::string JSON_HEAD = "Host: 127.0.0.1\r\nContent-Type: application/json\r\n";
+
+struct FramingCase {
+  const char* what;
+  std::string request;
+};
+
+// A whole submission of `body`, to hide after or inside another request.
+std::string hiddenPost(const std::string& body);
+
+// Each class of ambiguous or invalid framing, `hidden` inside or after it: every one is to be
+// refused with 400 and its connection closed.
+std::vector<FramingCase> ambiguousFraming(const std::string& hidden);
+
+}  // namespace servertest
