@@ -7,6 +7,7 @@
 #include "core/JsSemantics.hpp"
 #include "core/Math.hpp"
 #include "effects/Effects.hpp"
+#include "platform/CopyCharge.hpp"
 
 namespace arena {
 
@@ -47,7 +48,8 @@ Renderer::Renderer(platform::CanvasBackend& backend)
 void Renderer::copyPainted(platform::Canvas2D& to, const platform::Canvas2D& from, double sw, double sh, double dw,
                            double dh) {
   platform::DamageGrid* damage = from.damage();
-  if (!damage || damage->whole()) {
+  // where the engine charges a copy by the call, the whole copy is the cheapest
+  if (!damage || damage->whole() || platform::pageCopyCharge() == platform::CopyCharge::ByCall) {
     to.drawImage(from, 0, 0, sw, sh, 0, 0, dw, dh);
     return;
   }

@@ -11,6 +11,7 @@
 #include "arena/Renderer.hpp"
 #include "audio/RhythmClock.hpp"
 #include "effects/Effects.hpp"
+#include "platform/CopyCharge.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -636,6 +637,43 @@ TEST_F(RendererTest, HurtFrameAndObjectiveArrowsAreBloomed) {
       EXPECT_LT(indexOf(calls, "fillText", "layer:arrow", 0), frameRead);
     }
   }
+}
+
+// Where the engine charges a copy by the call, each layer goes onto the frame and into the
+// bloom's first buffer in one whole copy, however little of it was painted; where it charges by
+// the pixels, only the painted parts are copied.
+TEST_F(RendererTest, WhereACopyCostsByTheCallEachLayerIsCopiedWhole) {
+  in.layers.enemies = glowing("enemies", 30, 40);  // one glow in a corner: a few parts
+  const int g = renderer.glowLayer().id(), w = renderer.worldLayer().id(), a = renderer.bloomA().id();
+  for (platform::CopyCharge charge : {platform::CopyCharge::ByPixels, platform::CopyCharge::ByCall}) {
+    SCOPED_TRACE(charge == platform::CopyCharge::ByCall ? "by the call" : "by the pixels");
+    platform::pageCopyCharge() = charge;
+    frame();
+    const auto calls = frame();
+    std::map<std::pair<int, int>, std::vector<std::vector<double>>> copies;  // (onto, from): each copy
+    int clips = 0;
+    for (const auto& call : calls) {
+      if (call.name == "clip" && call.canvas == 0) ++clips;
+      if (call.name == "drawImage" && (call.numbers[0] == g || call.numbers[0] == w))
+        copies[{call.canvas, int(call.numbers[0])}].push_back(call.numbers);
+    }
+    auto copiesOf = [&](int onto, int from) { return copies[{onto, from}]; };
+    using Copy = std::vector<double>;
+    if (charge == platform::CopyCharge::ByCall) {
+      EXPECT_EQ(copiesOf(0, g), (std::vector<Copy>{{double(g), 0, 0, 200, 150, 0, 0, 800, 600}}));
+      EXPECT_EQ(copiesOf(0, w), (std::vector<Copy>{{double(w), 0, 0, 800, 600, 0, 0, 800, 600}}));
+      EXPECT_EQ(copiesOf(a, g), (std::vector<Copy>{{double(g), 0, 0, 200, 150, 0, 0, 200, 150}}));
+      EXPECT_EQ(copiesOf(a, w), (std::vector<Copy>{{double(w), 0, 0, 800, 600, 0, 0, 200, 150}}));
+      EXPECT_EQ(clips, 0);
+    } else {
+      // the glow layer's stretch through a clip per part; the world layer's parts pixel for pixel
+      EXPECT_GE(copiesOf(0, g).size(), 1u);
+      EXPECT_EQ(clips, static_cast<int>(copiesOf(0, g).size()));
+      ASSERT_GE(copiesOf(0, w).size(), 1u);
+      EXPECT_LT(copiesOf(0, w)[0][3], 800);
+    }
+  }
+  platform::pageCopyCharge() = platform::CopyCharge::ByPixels;
 }
 
 // The still part of the ground is drawn into its layer once and laid with the camera's offset
