@@ -1,8 +1,9 @@
 // The frame's goals that the page benchmark's timings leave out, for one build: the canvas
 // calls a frame of the heavy scene (500 enemies, full look), the page's main thread a frame on
 // Chromium's GPU path (emulated in software: the raster then runs off the page's thread) at the
-// same scene, and an ordinary run (floor 1, the spawner's own crowd) in headless Chromium.
-//   node bench/goal-bench.mjs [--frames 120] [--seconds 8] [--module-dir dir]
+// same scene, and an ordinary run (floor 1, the spawner's own crowd) in headless Chromium, the
+// player standing still, then steered around the floor (its median frame and 95th percentile).
+//   node bench/goal-bench.mjs [--frames 120] [--seconds 8] [--steer-seconds 30] [--module-dir dir]
 // (--module-dir: the modules of an earlier build, bench_page.* and game.*, in place of those
 // just built) prints one JSON object.
 import path from 'node:path';
@@ -116,19 +117,21 @@ async function main() {
   const opt = option;
   const frames = Number(opt('--frames', '30'));  // the traced frames: a longer trace outgrows a JS string
   const seconds = Number(opt('--seconds', '8'));
+  const steerSeconds = Number(opt('--steer-seconds', '30'));
   const moduleDir = opt('--module-dir', '');
   const server = await startServer();
   try {
     const chrome = await launchBrowser(BROWSER_ARGS);
-    let calls, run;
+    let calls, run, steered;
     try {
       calls = await countCalls(chrome.browser, server.url, moduleDir);
       run = await measureRun(chrome.browser, server.url, { moduleDir, seconds });
+      steered = await measureRun(chrome.browser, server.url, { moduleDir, seconds: steerSeconds, steer: true });
     } finally {
       await chrome.close();
     }
     const gpu = await gpuMainThread(server.url, moduleDir, frames);
-    console.log(JSON.stringify({ calls, gpu, run }));
+    console.log(JSON.stringify({ calls, gpu, run, steered }));
   } finally {
     server.stop();
   }

@@ -5,7 +5,8 @@
 //   node bench/goal-report.mjs key=file ...
 // keys: page, old-page (bench/page-bench.mjs), goals, old-goals (bench/goal-bench.mjs),
 // native, old-native (Google Benchmark's JSON), work, old-work (bench/work-bench.mjs), webview, old-webview
-// (page-bench.mjs --webview), webview-run, old-webview-run (run-bench.mjs --webview),
+// (page-bench.mjs --webview), webview-run, old-webview-run (run-bench.mjs --webview), webview-small,
+// old-webview-small (run-bench.mjs --webview --size 800x600),
 // start, old-start (bench/start-bench.mjs)
 import { existsSync, readFileSync } from 'node:fs';
 
@@ -38,7 +39,10 @@ const heavy = (key) => get(key, (p) => p.full.frame);
 const ratio = (key) => get(key, (p) => p.full.frame / p.bare.frame);
 const calls = (key) => get(key, (g) => g.calls);
 const gpuMain = (key) => get(key, (g) => g.gpu.mainThread);
+const gpuCpu = (key) => get(key, (g) => g.gpu.mainThreadCpu);
+const gpuWaits = (key) => gpuMain(key) / gpuCpu(key);
 const runFrame = (key) => get(key, (g) => g.run.frame);
+const steered = (key, what) => get(key, (g) => g.steered[what]);
 const webviewFps = (key) => get(key, (r) => r.fps);
 // processor time a frame of the web view's processes: a loaded machine stretches it far less
 const webviewCpu = (key, part) => get(key, (r) => r.cpuPerFrame[part]);
@@ -68,18 +72,27 @@ const rows = [
   ['heavy scene, full look / bare', f(ratio('old-page'), 2), f(ratio('page'), 2), '<= 1.3', check(ratio('page'), (v) => v <= 1.3)],
   ['ordinary run, floor 1, full look (ms a frame)', f(runFrame('old-goals')), f(runFrame('goals')), '<= 16.7',
     check(runFrame('goals'), (v) => v <= 16.7)],
+  ['  the same steered around the floor: median (ms a frame)', f(steered('old-goals', 'frame')),
+    f(steered('goals', 'frame')), '<= 16.7', check(steered('goals', 'frame'), (v) => v <= 16.7)],
+  ['  the same steered: 95th percentile (ms a frame)', f(steered('old-goals', 'p95')), f(steered('goals', 'p95')),
+    '<= 20', check(steered('goals', 'p95'), (v) => v <= 20)],
   ['canvas calls a frame at 500 enemies', f(oldCalls, 0), f(calls('goals'), 0), `<= 0.5 x old (${f(oldCalls * 0.5, 0)})`,
     check(calls('goals'), (v) => v <= 0.5 * oldCalls, oldCalls)],
-  ['main thread on the GPU path, 500 enemies (ms a frame)', f(gpuMain('old-goals')), f(gpuMain('goals')), '<= 6',
+  ['main thread on the GPU path, 500 enemies: busy (ms a frame)', f(gpuMain('old-goals')), f(gpuMain('goals')), '<= 6',
     check(gpuMain('goals'), (v) => v <= 6)],
+  ['  its processor time (ms a frame)', f(gpuCpu('old-goals')), f(gpuCpu('goals')), '', ''],
+  ['  busy / processor time', f(gpuWaits('old-goals'), 2), f(gpuWaits('goals'), 2), '<= 1.2',
+    check(gpuWaits('goals'), (v) => v <= 1.2)],
   ['recording, page / native, like with like', f(oldRecordRatio, 2), f(recordRatio, 2), '<= 1.45',
     check(recordRatio, (v) => v <= 1.45)],
-  ['desktop window, ordinary run (frames a second)', f(oldFps), f(webviewFps('webview-run')),
-    `>= 2.5 x old (${f(oldFps * 2.5)}) and >= 30`, check(webviewFps('webview-run'), (v) => v >= 2.5 * oldFps && v >= 30, oldFps)],
+  ['desktop window, ordinary run, 1280 x 720 (frames a second)', f(oldFps), f(webviewFps('webview-run')), '>= 45',
+    check(webviewFps('webview-run'), (v) => v >= 45)],
   ['  its web process\'s main thread (processor ms a frame)', f(webviewCpu('old-webview-run', 'webProcessMain')),
     f(webviewCpu('webview-run', 'webProcessMain')), '', ''],
   ['  the window\'s own process (processor ms a frame)', f(webviewCpu('old-webview-run', 'window')),
     f(webviewCpu('webview-run', 'window')), '', ''],
+  ['desktop window, ordinary run, its own 800 x 600 (frames a second)', f(webviewFps('old-webview-small')),
+    f(webviewFps('webview-small')), '60 held (>= 59)', check(webviewFps('webview-small'), (v) => v >= 59)],
   ['desktop window, heavy scene of 500 (frames a second)', f(crowdFps('old-webview')), f(crowdFps('webview')), '', ''],
   ['desktop window, launch to the title menu whole (ms)', f(startWhole('old-start'), 0), f(startWhole('start'), 0),
     '<= 2000, idle machine', check(startWhole('start'), (v) => v <= 2000)],

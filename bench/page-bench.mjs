@@ -5,6 +5,7 @@
 // over the measured frames; the update alone for crowds from 100 to 2000 enemies; and the
 // WebAssembly memory at the end.
 //   node bench/page-bench.mjs [--frames 300] [--screenshot file.png [--steps n]] [--module-dir dir] [--webview]
+//                             [--stage enemies,shots,particles,numbers] [--copies whole|parts]
 // (--frames 0 takes the pictures alone, after n updates of the scene; --webview measures in the
 // desktop host's web view)
 // prints one JSON object.
@@ -118,14 +119,17 @@ export const GROWTH_ENEMIES = [100, 250, 500, 1000, 2000];
 // is the browser's own share (its raster of the canvas and the compositing). Then the update
 // alone for each crowd, and the update and the recording alone (`alone`), back to back as the
 // native benchmark runs them: inside real frames they start cold, after the browser's drawing.
-export async function measureLooks(page, frames, warmup = 30, growthFrames = frames) {
-  return page.evaluate(measureInPage, { frames, warmup, growthFrames, growthEnemies: GROWTH_ENEMIES });
+export async function measureLooks(page, frames, warmup = 30, growthFrames = frames, scene = {}) {
+  return page.evaluate(measureInPage, { frames, warmup, growthFrames, growthEnemies: GROWTH_ENEMIES, ...scene });
 }
 
 // What measureLooks runs in the page; self-contained, so that another engine's page can be
 // given its text (the desktop web view).
-export async function measureInPage({ frames, warmup, growthFrames, growthEnemies }) {
+// `stage` is the scene's enemies, enemy shots, particles and damage numbers; `copies` how the
+// layers are copied (0 by their painted parts, 1 whole, -1 as the engine is charged).
+export async function measureInPage({ frames, warmup, growthFrames, growthEnemies, stage = [500, 300, 240, 60], copies = -1 }) {
   const b = window.bench;
+  if (b._bench_copies) b._bench_copies(copies);
   const median = (values) => {
     const v = [...values].sort((x, y) => x - y);
     const n = v.length;
@@ -133,7 +137,7 @@ export async function measureInPage({ frames, warmup, growthFrames, growthEnemie
   };
   const runLook = (glows, bloom) => new Promise((resolve) => {
     b._bench_look(glows, bloom);
-    b._bench_stage(500, 300, 240, 60);
+    b._bench_stage(...stage);
     const update = [], record = [], replay = [], whole = [], share = [], driverUpdate = [], driverRecord = [];
     let frame = 0;
     let start = null, staging = 0, work = 0;
@@ -290,10 +294,11 @@ export function timeAFrame(samples, { from, to, frames }) {
 // condition the page must meet first, `fn` the self-contained function given `args`. The page
 // is not cross-origin isolated there, so its clock is coarser, and its frames keep to the
 // display's rate.
-// `webkitDrawing` keeps WebKit's own default of accelerated drawing, as the host had it before it
+// `view` is the window's size. `webkitDrawing` keeps WebKit's own default of accelerated drawing, as the host had it before it
 // chose by the machine's GPU: for the earlier build's figures.
 export async function measureInWebview(baseUrl, args, {
   page = '__test/bench.html', fn = measureInPage, ready = 'window.benchReady === true', webkitDrawing = false,
+  view = VIEW,
 } = {}) {
   const dir = mkdtempSync(path.join(tmpdir(), 'kl-webview-'));
   const file = path.join(dir, 'measure.js');
@@ -314,7 +319,7 @@ export async function measureInWebview(baseUrl, args, {
         {
           maxBuffer: 1 << 24,
           env: {
-            DBUS_SESSION_BUS_ADDRESS: 'disabled:', ...process.env,
+            DBUS_SESSION_BUS_ADDRESS: 'disabled:', ...process.env, KL_WEBVIEW_SIZE: `${view.width}x${view.height}`,
             XDG_CACHE_HOME: dir, XDG_DATA_HOME: dir, GST_PLUGIN_FEATURE_RANK: 'fakeaudiosink:MAX',
             GST_REGISTRY: path.join(path.dirname(bin), 'webview-gst-registry.bin'),
           },
@@ -368,11 +373,17 @@ async function main() {
   const frames = Number(opt('--frames', '300'));
   const shot = opt('--screenshot', '');
   const moduleDir = opt('--module-dir', '');
+  // --stage 40,10,20,5: a lighter scene than the heavy one (enemies, shots, particles, numbers);
+  // --copies whole|parts: the layers copied so, whatever the engine
+  const scene = {
+    stage: opt('--stage', '500,300,240,60').split(',').map(Number),
+    copies: { whole: 1, parts: 0 }[opt('--copies', '')] ?? -1,
+  };
   if (args.includes('--webview')) {
     // the desktop host's engine; a kept module with the drawing settings of its time
     const server = moduleDir ? await serveWithModules(moduleDir) : await startServer();
     try {
-      const measures = { frames, warmup: 30, growthFrames: frames, growthEnemies: GROWTH_ENEMIES };
+      const measures = { frames, warmup: 30, growthFrames: frames, growthEnemies: GROWTH_ENEMIES, ...scene };
       console.log(JSON.stringify(await measureInWebview(server.url, measures, { webkitDrawing: !!moduleDir })));
     } finally {
       server.stop();
@@ -399,7 +410,7 @@ async function main() {
     const isolated = await page.evaluate(() => window.crossOriginIsolated);
     if (!isolated) console.error('page-bench: the page is not cross-origin isolated; its clock is coarse');
     // no frames: the pictures alone
-    const result = frames > 0 ? await measureLooks(page, frames) : {};
+    const result = frames > 0 ? await measureLooks(page, frames, 30, frames, scene) : {};
     if (errors.length) throw new Error('page errors: ' + errors.join('; '));
     await context.close();
     console.log(JSON.stringify(result));

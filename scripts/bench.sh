@@ -55,16 +55,20 @@ run() {
 }
 run build/bench-goals.json node bench/goal-bench.mjs
 run build/bench-webview-run.json node bench/run-bench.mjs --webview
+run build/bench-webview-small.json node bench/run-bench.mjs --webview --size 800x600
 run build/bench-start.json node bench/start-bench.mjs
-goals+=(goals=build/bench-goals.json webview-run=build/bench-webview-run.json start=build/bench-start.json)
+goals+=(goals=build/bench-goals.json webview-run=build/bench-webview-run.json webview-small=build/bench-webview-small.json
+  start=build/bench-start.json)
 if [ -n "$old" ]; then
   run build/bench-page-old.json node bench/page-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "$old"
   run build/bench-goals-old.json node bench/goal-bench.mjs --module-dir "$old"
   run build/bench-webview-old.json node bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" --module-dir "$old"
   run build/bench-webview-run-old.json node bench/run-bench.mjs --webview --module-dir "$old"
+  run build/bench-webview-small-old.json node bench/run-bench.mjs --webview --size 800x600 --module-dir "$old"
   run build/bench-start-old.json node bench/start-bench.mjs --host "$old/kestralume" --host-only
   goals+=(old-page=build/bench-page-old.json old-goals=build/bench-goals-old.json old-webview=build/bench-webview-old.json
-    old-webview-run=build/bench-webview-run-old.json old-start=build/bench-start-old.json)
+    old-webview-run=build/bench-webview-run-old.json old-webview-small=build/bench-webview-small-old.json
+    old-start=build/bench-start-old.json)
   # the recording like with like, where the folder also keeps that build's bench_work.js/.wasm
   # and its native frame_bench
   if [ -f "$old/bench_work.js" ] && [ -x "$old/frame_bench" ]; then

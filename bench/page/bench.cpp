@@ -13,6 +13,7 @@
 
 #include "bench/HeavyScene.hpp"
 #include "frame/GameManager.hpp"
+#include "platform/CopyCharge.hpp"
 #include "platform/web/WebPlatform.hpp"
 #include "tests/support/GameProbe.hpp"
 
@@ -45,6 +46,14 @@ extern "C" void bench_view(double x, double y) {
   probe::player(*theGame).x = x;
   probe::player(*theGame).y = y;
   probe::camera(*theGame).snapTo(x, y);
+}
+
+// How the layers are copied: 0 by their painted parts, 1 whole, -1 as the engine is charged.
+extern "C" void bench_copies(int whole) {
+  static const platform::CopyCharge engine = platform::pageCopyCharge();
+  platform::pageCopyCharge() = whole < 0    ? engine
+                               : whole != 0 ? platform::CopyCharge::ByCall
+                                            : platform::CopyCharge::ByPixels;
 }
 
 extern "C" void bench_look(int glows, int bloom) {

@@ -56,9 +56,6 @@ bool segmentMayShow(const platform::Canvas2D& ctx, const core::Vec2& a, const co
 constexpr std::uint32_t EDGE_SPRITE = 0x50000000;
 constexpr std::uint32_t BEACON_SPRITE = 0x51000000;
 constexpr std::uint32_t PROP_SPRITE = 0x52000000;
-// The music's boost moves the glows' blur in eighths: close enough to look continuous, few
-// enough that a floor's sprites are soon all made.
-double boostStep(double intensity) { return std::round(intensity * 8) / 8; }
 
 // One scenery prop around the origin, in the motif's figure; the styles are set.
 void propFigure(platform::Canvas2D& ctx, const std::string& motif) {
@@ -144,9 +141,9 @@ void Ground::drawGround(platform::Canvas2D& ctx, const GroundInput& in) const {
   drawArenaBounds(ctx, in, boost);
 }
 
-void Ground::drawStill(platform::Canvas2D& ctx, const GroundInput& in) const {
-  drawFloorPattern(ctx, in);
-  drawSceneryProps(ctx, in);
+void Ground::drawStill(platform::Canvas2D& ctx, const GroundInput& in, double intensity) const {
+  drawFloorPattern(ctx, in, intensity);
+  drawSceneryProps(ctx, in, intensity);
   drawDebris(ctx, in);
   drawOuterShade(ctx, in);
 }
@@ -326,7 +323,7 @@ void Ground::drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, do
 
       const double turn = core::TAU * groundHash(gx, gy, f, 13);
       if (glow) {
-        const double blur = 5 + 8 * boostStep(intensity);
+        const double blur = 5 + 8 * Ground::boostStep(intensity);
         const platform::GlowKey key{PROP_SPRITE | static_cast<std::uint32_t>(t.motif.empty() ? 0 : t.motif[0]),
                                     0,
                                     blur,
@@ -426,7 +423,7 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
     // One sprite of a side with its glow, made once per floor and boost step, stamped on every
     // side inside that side's wedge from the centre: the wedges meet on the corners' bisectors,
     // where the strokes' mitred joins meet.
-    const double blur = 18 + 18 * boostStep(intensity);
+    const double blur = 18 + 18 * Ground::boostStep(intensity);
     const double side = std::hypot(points[1].x - points[0].x, points[1].y - points[0].y);
     const double reach = side / 2 + 12;
     ctx.setGlobalAlpha(0.45 + 0.25 * intensity);
@@ -513,7 +510,7 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
 
     // Corner beacon.
     if (cornerShows && glow) {
-      const double blur = 16 + 14 * boostStep(intensity);
+      const double blur = 16 + 14 * Ground::boostStep(intensity);
       glow->stamp(ctx, {BEACON_SPRITE, 22, blur, t.accent2, {}, {}}, 13, p.x, p.y, std::atan2(p.y, p.x) + core::PI / 4,
                   1, [&](platform::Canvas2D& c) {
                     c.setFillStyle("rgba(6, 10, 16, 0.94)");

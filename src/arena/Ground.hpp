@@ -1,6 +1,7 @@
 #pragma once
 // The floor under the fight, drawn afresh every frame from hashes of grid cells: two parallax
 // grids lit around the player, the sector's pattern and props, debris, and the arena's border.
+#include <cmath>
 #include <string>
 
 #include "arena/Arena.hpp"
@@ -28,9 +29,14 @@ class Ground {
 
   // Everything, back to front.
   void drawGround(platform::Canvas2D& ctx, const GroundInput& in) const;
-  // What stands still on a floor, at rest: the pattern, the props, the debris and the dark shade
-  // outside the arena; drawn once into a layer and laid between the grids and the arena's edge.
-  void drawStill(platform::Canvas2D& ctx, const GroundInput& in) const;
+  // What stands still on a floor: the pattern, the props, the debris and the dark shade outside
+  // the arena, the first two lit by `intensity`. At rest it is drawn once into a layer and laid
+  // between the grids and the arena's edge.
+  void drawStill(platform::Canvas2D& ctx, const GroundInput& in, double intensity = 0) const;
+  // The music's boost in the steps the glows' blur moves by: eighths, close enough to look
+  // continuous, few enough that a floor's sprites are soon all made. Below half a step the
+  // ground is at rest.
+  static double boostStep(double intensity) { return std::round(intensity * 8) / 8; }
 
   using ColorFn = std::string (FloorTheme::*)(double) const;
   void drawGridLayer(platform::Canvas2D& ctx, const GroundInput& in, double cell, double parallax, ColorFn color,

@@ -7,6 +7,7 @@
 #include "core/JsSemantics.hpp"
 #include "core/Math.hpp"
 #include "effects/Effects.hpp"
+#include "platform/CopyCharge.hpp"
 
 namespace arena {
 
@@ -47,7 +48,8 @@ Renderer::Renderer(platform::CanvasBackend& backend)
 void Renderer::copyPainted(platform::Canvas2D& to, const platform::Canvas2D& from, double sw, double sh, double dw,
                            double dh) {
   platform::DamageGrid* damage = from.damage();
-  if (!damage || damage->whole()) {
+  // where the engine charges a copy by the call, the whole copy is the cheapest
+  if (!damage || damage->whole() || platform::pageCopyCharge() == platform::CopyCharge::ByCall) {
     to.drawImage(from, 0, 0, sw, sh, 0, 0, dw, dh);
     return;
   }
@@ -105,11 +107,9 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
     // the ground in its order: the grids, lit around the player and flashing with the music;
     // the still ground from its layer; the edge, which flashes too
     const GroundInput gin{cam, theme, clampFloor(in.floor), px, py, in.impact};
-    const double boost = in.impact;
-    ground_.drawGridLayer(ctx, gin, 240, 0.5, &FloorTheme::gridFar, 0.0015, 0.09, 0.7 * boost);
-    ground_.drawGridLayer(ctx, gin, 120, 1, &FloorTheme::gridNear, 0.003, 0.15, boost);
+    drawGrids(ctx, gin);
     layStillGround(ctx, gin);
-    ground_.drawArenaEdge(ctx, gin, boost);
+    ground_.drawArenaEdge(ctx, gin, in.impact);
   }
 
   // With glows on, the entities go on the clear world layer, in the frame's own transform
@@ -162,6 +162,12 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   drawJoystick(ctx, in);
   ctx.setGlowSprites(nullptr);
   sprites_.setGlowLayer(nullptr, nullptr, 1);
+}
+
+void Renderer::drawGrids(platform::Canvas2D& ctx, const GroundInput& in) const {
+  const double boost = in.impact;
+  ground_.drawGridLayer(ctx, in, 240, 0.5, &FloorTheme::gridFar, 0.0015, 0.09, 0.7 * boost);
+  ground_.drawGridLayer(ctx, in, 120, 1, &FloorTheme::gridNear, 0.003, 0.15, boost);
 }
 
 void Renderer::layStillGround(platform::Canvas2D& ctx, const GroundInput& in) {
@@ -217,6 +223,13 @@ void Renderer::layStillGround(platform::Canvas2D& ctx, const GroundInput& in) {
     q.setGlobalCompositeOperation("copy");
     q.setImageSmoothingQuality("medium");
     q.drawImage(g, 0, 0, gw, gh, 0, 0, gw * ratio, gh * ratio);
+  }
+  // Lit by the music, the pattern's lines widen and the props' glows grow: then it is drawn
+  // afresh for the view, over the frames of an attack. The layer stays the view's for the
+  // frames at rest and for the bloom, where the lit ground differs by less than a 255th.
+  if (Ground::boostStep(in.impact) > 0) {
+    ground_.drawStill(ctx, in, in.impact);
+    return;
   }
   // the whole layer where it lies, pixel for pixel: the view's part of it is what lands on the
   // frame. Named by its rectangle, that part would be copied out of the layer before it is drawn
@@ -305,10 +318,10 @@ void Renderer::applyBloom(platform::Canvas2D& ctx, const RenderInput& in, bool f
   platform::Canvas2D& a = *bloomA_;
   platform::Canvas2D& b = *bloomB_;
   if (fromLayers) {
-    // The frame at a quarter, built from what it was made of: the background, the still ground
-    // from its own quarter copy, the edge drawn again at this scale, the glows at the size they
-    // were gathered at, the world's figures, and the screen layers under the bloom drawn again
-    // at this scale. Reading the frame itself back would make the browser draw it in the middle
+    // The frame at a quarter, built from what it was made of: the background, the grids and the
+    // edge drawn again at this scale around the still ground from its own quarter copy, the
+    // glows at the size they were gathered at, the world's figures, and the screen layers under
+    // the bloom drawn again at this scale. Reading the frame itself back would make the browser draw it in the middle
     // of the frame and copy it before drawing on.
     a.setGlobalCompositeOperation("copy");
     a.setFillStyle(in.theme->bg);
@@ -318,6 +331,13 @@ void Renderer::applyBloom(platform::Canvas2D& ctx, const RenderInput& in, bool f
     const platform::Matrix& m = worldTransform_;
     const Camera& cam = *in.camera;
     const GroundLayout& at = groundLayout_;
+    const GroundInput gin{
+        cam,      *in.theme, clampFloor(in.floor), in.player ? in.player->x : cam.x, in.player ? in.player->y : cam.y,
+        in.impact};
+    a.save();
+    a.setTransform(m.a * ratio, m.b * ratio, m.c * ratio, m.d * ratio, m.e * ratio, m.f * ratio);
+    drawGrids(a, gin);
+    a.restore();
     if (m.a > 0 && at.width > 0) {
       const double s = m.a;
       a.drawImage(*groundQuarter_, (-m.e / s - at.left) * s * ratio, (-m.f / s - at.top) * s * ratio,
@@ -326,8 +346,7 @@ void Renderer::applyBloom(platform::Canvas2D& ctx, const RenderInput& in, bool f
     a.save();
     a.setTransform(m.a * ratio, m.b * ratio, m.c * ratio, m.d * ratio, m.e * ratio, m.f * ratio);
     a.setShadowScale(ratio);
-    ground_.drawArenaEdge(a, GroundInput{cam, *in.theme, clampFloor(in.floor), in.player ? in.player->x : cam.x,
-                                         in.player ? in.player->y : cam.y, in.impact});
+    ground_.drawArenaEdge(a, gin, in.impact);
     a.restore();
     if (glowsLaid_) {
       a.setGlobalCompositeOperation("lighter");

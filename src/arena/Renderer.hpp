@@ -189,6 +189,8 @@ class Renderer {
     double left = 0, top = 0, width = 0, height = 0;
   };
   GroundLayout groundLayout_;
+  // The two grids, the far one first, lit around the player and flashing with the music.
+  void drawGrids(platform::Canvas2D& ctx, const GroundInput& in) const;
   // Lays the still ground between the grids and the edge, drawing it first when it must be.
   void layStillGround(platform::Canvas2D& ctx, const GroundInput& in);
   // Copies `from`, its sw x sh pixels onto dw x dh of `to`, as one copy would, but only where it

@@ -18,6 +18,7 @@ constexpr std::uint32_t TEXT_SPRITE = 0x41000000;
 constexpr std::uint32_t IMPACT_SPRITE = 0x42000000;
 // the hurt frame, by the view's height in device pixels (its width is the key's size)
 constexpr std::uint32_t HURT_SPRITE = 0x43000000;
+constexpr std::uint32_t HURT_SPRITE_MASK = 0xff000000;  // the height goes in the low bits
 constexpr const char* HURT_STROKE = "rgba(255, 65, 105, 0.2)";
 constexpr const char* HURT_GLOW = "#ff4169";
 constexpr double MERGE_WINDOW = 0.12;  // seconds
@@ -475,6 +476,8 @@ void Effects::drawScreen(platform::Canvas2D& ctx, double width, double height) c
                                 HURT_STROKE,
                                 HURT_GLOW,
                                 {}};
+    // one window size at a time: at 1920 x 1080 a picture holds about 9 MB
+    glow->releaseOthers(key, HURT_SPRITE_MASK);
     ctx.setGlobalAlpha(alpha / 0.2);
     glow->stamp(ctx, key, w / (2 * scale), h / (2 * scale), width / 2, height / 2, 0, 1, [&](platform::Canvas2D& c) {
       c.setLineWidth(9);

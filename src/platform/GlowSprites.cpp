@@ -79,6 +79,30 @@ void GlowSprites::clear() {
   sprites_.clear();
 }
 
+void GlowSprites::releaseOthers(const GlowKey& keep, std::uint32_t mask) {
+  const std::uint32_t family = keep.shape & mask;
+  auto other = [&](const std::unique_ptr<Sprite>& s) {
+    return (s->id.shape & mask) == family && (s->id.shape != keep.shape || s->id.size != keep.size);
+  };
+  if (std::none_of(sprites_.begin(), sprites_.end(), other)) return;
+  std::vector<std::unique_ptr<Sprite>> kept;
+  kept.reserve(sprites_.size());
+  for (auto& s : sprites_) {
+    if (!other(s)) kept.push_back(std::move(s));
+    // a glow waiting for the layer may still copy it
+    else if (!queued_.empty()) retired_.push_back(std::move(s));
+  }
+  sprites_ = std::move(kept);
+  std::fill(index_.begin(), index_.end(), Slot{});
+  const std::size_t slots = index_.size() - 1;
+  for (const auto& s : sprites_) {
+    const std::uint64_t hash = hashOf(s->id);
+    std::size_t i = hash & slots;
+    while (index_[i].sprite) i = (i + 1) & slots;
+    index_[i] = {hash, s.get()};
+  }
+}
+
 std::uint64_t GlowSprites::hashOf(const Id& id) {
   std::uint64_t h = (std::uint64_t{id.shape} << 8 | static_cast<std::uint8_t>(id.part)) * 0x9e3779b97f4a7c15ULL;
   h = (h ^ rawBits(id.size)) * 0xc2b2ae3d27d4eb4fULL;

@@ -133,6 +133,9 @@ class GlowSprites {
 
   std::size_t size() const { return sprites_.size(); }
   void clear();
+  // Drops every sprite whose shape matches `keep`'s under `mask`, but those of `keep` itself: for
+  // a figure as large as the view, of which one size at a time is worth its memory.
+  void releaseOthers(const GlowKey& keep, std::uint32_t mask);
 
   // Whether a figure centred on (x, y) of the context's coordinates and reaching `reach` from
   // there may show on its canvas at all: its bounds through the transform against the canvas's.

@@ -76,6 +76,12 @@ test('the goal benchmark counts the replay\'s canvas calls and times an ordinary
   assert.ok(drawn.drawn && drawn.drawn.frames > 0 && drawn.drawn.fps > 0 && drawn.drawn.fps < 1000, JSON.stringify(drawn));
   assert.ok(drawn.drawn.drawMs > 0, JSON.stringify(drawn));
   assert.equal(run.drawn, undefined);
+  // steered, the player walks (first up, then up and right); the slowest twentieth of the
+  // frames is never faster than the median one
+  const steered = await measureRun(suite.chrome.browser, suite.server.url, { warmupSeconds: 2, seconds: 1, steer: true });
+  assert.ok(steered.steered && steered.p95 >= steered.frame && steered.frame > 0, JSON.stringify(steered));
+  assert.ok(steered.playerX > 20, JSON.stringify(steered));
+  assert.equal(run.steered, false);
 });
 
 test('the web view\'s processor time a frame is read over the measured window alone', () => {

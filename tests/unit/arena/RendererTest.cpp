@@ -11,6 +11,7 @@
 #include "arena/Renderer.hpp"
 #include "audio/RhythmClock.hpp"
 #include "effects/Effects.hpp"
+#include "platform/CopyCharge.hpp"
 #include "support/FakePlatform.hpp"
 
 namespace {
@@ -457,12 +458,31 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
       ASSERT_LT(bg, calls.size());
       EXPECT_EQ(calls[bg].numbers, (std::vector<double>{0, 0, 200, 150}));
       EXPECT_LT(bg, at(draws[0]));
-      // the edge, at A's scale, between the still ground and the glows; no grid line on A
-      const std::size_t edge = indexOf(calls, "setTransform", "", a);
-      ASSERT_LT(edge, calls.size());
+      // the two grids, at A's scale, lit around the player, between the background and the
+      // still ground; the edge, at A's scale too, between the still ground and the glows
+      const std::size_t grids = indexOf(calls, "setTransform", "", a);
+      ASSERT_LT(grids, at(draws[0]));
+      EXPECT_LT(bg, grids);
+      EXPECT_DOUBLE_EQ(calls[grids].numbers[0], 0.25);
+      EXPECT_DOUBLE_EQ(calls[grids].numbers[3], 0.25);
+      int gridGradients = 0, gridStrokes = 0;
+      for (std::size_t i = grids; i < at(draws[0]); ++i) {
+        if (calls[i].canvas != a) continue;
+        if (calls[i].name == "createRadialGradient") {
+          ++gridGradients;
+          EXPECT_EQ(std::vector<double>(calls[i].numbers.begin() + 1, calls[i].numbers.end()),
+                    (std::vector<double>{camera.x, camera.y, 0, camera.x, camera.y, 450}));
+        }
+        if (calls[i].name == "stroke") ++gridStrokes;
+      }
+      EXPECT_EQ(gridGradients, 2);
+      EXPECT_GT(gridStrokes, 4);
+      std::size_t edge = calls.size();
+      for (std::size_t i = at(draws[0]); i < calls.size() && edge == calls.size(); ++i)
+        if (calls[i].canvas == a && calls[i].name == "setTransform") edge = i;
+      ASSERT_LT(edge, at(draws[1]));
       EXPECT_DOUBLE_EQ(calls[edge].numbers[0], 0.25);
       EXPECT_DOUBLE_EQ(calls[edge].numbers[3], 0.25);
-      EXPECT_LT(at(draws[0]), edge);
       bool edgeDrawn = false, gradient = false;
       for (std::size_t i = edge; i < at(draws[1]); ++i) {
         edgeDrawn = edgeDrawn || (calls[i].canvas == a && calls[i].name == "stroke");
@@ -619,6 +639,43 @@ TEST_F(RendererTest, HurtFrameAndObjectiveArrowsAreBloomed) {
   }
 }
 
+// Where the engine charges a copy by the call, each layer goes onto the frame and into the
+// bloom's first buffer in one whole copy, however little of it was painted; where it charges by
+// the pixels, only the painted parts are copied.
+TEST_F(RendererTest, WhereACopyCostsByTheCallEachLayerIsCopiedWhole) {
+  in.layers.enemies = glowing("enemies", 30, 40);  // one glow in a corner: a few parts
+  const int g = renderer.glowLayer().id(), w = renderer.worldLayer().id(), a = renderer.bloomA().id();
+  for (platform::CopyCharge charge : {platform::CopyCharge::ByPixels, platform::CopyCharge::ByCall}) {
+    SCOPED_TRACE(charge == platform::CopyCharge::ByCall ? "by the call" : "by the pixels");
+    platform::pageCopyCharge() = charge;
+    frame();
+    const auto calls = frame();
+    std::map<std::pair<int, int>, std::vector<std::vector<double>>> copies;  // (onto, from): each copy
+    int clips = 0;
+    for (const auto& call : calls) {
+      if (call.name == "clip" && call.canvas == 0) ++clips;
+      if (call.name == "drawImage" && (call.numbers[0] == g || call.numbers[0] == w))
+        copies[{call.canvas, int(call.numbers[0])}].push_back(call.numbers);
+    }
+    auto copiesOf = [&](int onto, int from) { return copies[{onto, from}]; };
+    using Copy = std::vector<double>;
+    if (charge == platform::CopyCharge::ByCall) {
+      EXPECT_EQ(copiesOf(0, g), (std::vector<Copy>{{double(g), 0, 0, 200, 150, 0, 0, 800, 600}}));
+      EXPECT_EQ(copiesOf(0, w), (std::vector<Copy>{{double(w), 0, 0, 800, 600, 0, 0, 800, 600}}));
+      EXPECT_EQ(copiesOf(a, g), (std::vector<Copy>{{double(g), 0, 0, 200, 150, 0, 0, 200, 150}}));
+      EXPECT_EQ(copiesOf(a, w), (std::vector<Copy>{{double(w), 0, 0, 800, 600, 0, 0, 200, 150}}));
+      EXPECT_EQ(clips, 0);
+    } else {
+      // the glow layer's stretch through a clip per part; the world layer's parts pixel for pixel
+      EXPECT_GE(copiesOf(0, g).size(), 1u);
+      EXPECT_EQ(clips, static_cast<int>(copiesOf(0, g).size()));
+      ASSERT_GE(copiesOf(0, w).size(), 1u);
+      EXPECT_LT(copiesOf(0, w)[0][3], 800);
+    }
+  }
+  platform::pageCopyCharge() = platform::CopyCharge::ByPixels;
+}
+
 // The still part of the ground is drawn into its layer once and laid with the camera's offset
 // while the view stays inside it; a step out of it, another floor or another look draws it anew.
 TEST_F(RendererTest, StillGroundIsDrawnOnceAndLaidWithTheCamerasOffset) {
@@ -668,9 +725,78 @@ TEST_F(RendererTest, StillGroundIsDrawnOnceAndLaidWithTheCamerasOffset) {
   EXPECT_FALSE(drawnOnLayer(frame()));
   renderer.look.glows = false;
   EXPECT_TRUE(drawnOnLayer(frame()));
-  // the music's attack leaves it as it is: what flashes is drawn over it
+  // the music's attack leaves the layer as it is: the lit ground is drawn for the view instead
   in.impact = 1;
-  EXPECT_FALSE(drawnOnLayer(frame()));
+  calls = frame();
+  EXPECT_FALSE(drawnOnLayer(calls));
+  EXPECT_EQ(laidOnFrame(calls, renderer.groundLayer()), calls.size());
+  in.impact = 0;
+  calls = frame();
+  EXPECT_FALSE(drawnOnLayer(calls));
+  EXPECT_LT(laidOnFrame(calls, renderer.groundLayer()), calls.size());
+}
+
+// The ground follows the music: its pattern's lines widen and its props' glows grow with the
+// attack, as the border, the beacons and the rail do; at rest (an attack under half a step of
+// the glows' blur) it is the still layer's.
+TEST_F(RendererTest, GroundFollowsTheMusic) {
+  const arena::Polygon wall = arena::arenaPoints(1);
+  struct Case {
+    double impact;
+    bool lit;
+  };
+  for (bool glows : {true, false}) {
+    renderer.look.glows = glows;
+    for (const Case& c : {Case{0, false}, Case{0.05, false}, Case{0.5, true}, Case{1, true}, Case{0.25, true}}) {
+      SCOPED_TRACE(std::to_string(c.impact) + (glows ? " glows" : " bare"));
+      in.impact = c.impact;
+      // the middle of the floor, where props stand and no wall is in sight
+      camera.snapTo(0, 0);
+      auto calls = frame();
+      // the pattern's line width and the props' blur, where they are drawn: on the frame when lit
+      std::vector<double> widths, blurs;
+      std::string stroke, shadow;
+      double width = -1;
+      const int layer = renderer.groundLayer().id();
+      for (const auto& call : calls) {
+        if (call.canvas == renderer.bloomA().id() || call.canvas == layer) continue;
+        if (call.name == "strokeStyle") stroke = call.text;
+        if (call.name == "shadowColor") shadow = call.text;
+        if (call.name == "lineWidth") {
+          width = call.numbers[0];
+          if (stroke == theme.structureDim) widths.push_back(width);
+        }
+        if (call.name == "shadowBlur" && shadow == theme.accent2 && stroke == theme.structureLine && width == 2)
+          blurs.push_back(call.numbers[0]);
+      }
+      if (c.lit) {
+        ASSERT_FALSE(widths.empty());
+        for (double w : widths) EXPECT_NEAR(w, 1.2 + 0.8 * c.impact, 1e-12);
+        // the bare look draws no glow at all
+        EXPECT_EQ(blurs.empty(), !glows);
+        for (double b : blurs) EXPECT_NEAR(b, 5 + 8 * c.impact, 1e-12);
+        EXPECT_EQ(laidOnFrame(calls, renderer.groundLayer()), calls.size());
+      } else {
+        EXPECT_TRUE(widths.empty());
+        EXPECT_LT(laidOnFrame(calls, renderer.groundLayer()), calls.size());
+      }
+
+      // by a wall: the border and the rail, on the frame
+      camera.snapTo(0.9 * wall[0].x, 0.9 * wall[0].y);
+      calls = frame();
+      double alpha = 1, borderAlpha = -1, railAlpha = -1;
+      for (const auto& call : calls) {
+        if (call.canvas != 0) continue;
+        if (call.name == "globalAlpha") alpha = call.numbers[0];
+        // the border: stroked at width 7, or stamped from its sprite, at its alpha
+        if ((call.name == "lineWidth" && call.numbers[0] == 7) || (call.name == "drawImage" && alpha != 1))
+          if (borderAlpha < 0) borderAlpha = alpha;
+        if (call.name == "setLineDash" && call.numbers == std::vector<double>{42, 18}) railAlpha = alpha;
+      }
+      EXPECT_NEAR(borderAlpha, 0.45 + 0.25 * c.impact, 1e-12);
+      EXPECT_NEAR(railAlpha, 0.6 + 0.2 * c.impact, 1e-12);
+    }
+  }
 }
 
 TEST_F(RendererTest, ScreenPulseFollowsTheMusicalAttack) {

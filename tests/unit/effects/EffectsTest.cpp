@@ -269,6 +269,7 @@ TEST_F(EffectsTest, WithGlowSpritesTheHurtFrameIsCopiedFromOnePicture) {
     double alpha = 1, copiedAt = -1;
     std::vector<double> copy, painted;
     bool blurOnFrame = false, blurInPicture = false;
+    std::string pictureStroke;
     for (const auto& c : calls) {
       if (c.canvas == ctx.id()) {
         if (c.name == "globalAlpha") alpha = c.numbers[0];
@@ -281,6 +282,7 @@ TEST_F(EffectsTest, WithGlowSpritesTheHurtFrameIsCopiedFromOnePicture) {
       } else {
         if (c.name == "shadowBlur" && c.numbers[0] == 28) blurInPicture = true;
         if (c.name == "strokeRect") painted = c.numbers;
+        if (c.name == "strokeStyle") pictureStroke = c.text;
       }
     }
     EXPECT_FALSE(blurOnFrame);
@@ -291,12 +293,45 @@ TEST_F(EffectsTest, WithGlowSpritesTheHurtFrameIsCopiedFromOnePicture) {
     if (source < 0) {
       EXPECT_TRUE(blurInPicture);
       EXPECT_EQ(painted, (std::vector<double>{4 - 400, 4 - 300, 792, 592}));
+      // at full strength the frame's colour is at alpha 0.2, which the copy's alpha fades
+      EXPECT_EQ(pictureStroke, "rgba(255, 65, 105, 0.2)");
       source = static_cast<int>(copy[0]);
     } else {
       EXPECT_TRUE(painted.empty());  // painted once
       EXPECT_EQ(copy[0], source);
     }
   }
+  ctx.setGlowSprites(nullptr);
+}
+
+// The hurt frame's picture is as large as the view: resizing the window while hurt keeps one
+// picture, of the view's size now, and lets the others go.
+TEST_F(EffectsTest, HurtFramePicturesStayOneAcrossResizes) {
+  auto& ctx = platform.canvas.mainCanvas();
+  platform::GlowSprites sprites(platform.canvas);
+  ctx.setGlowSprites(&sprites);
+  auto live = [&] { return platform.canvas.offscreenCount - static_cast<int>(platform.canvas.released.size()); };
+  const int before = live();
+  fx->damageVignette = 0.24;
+  struct Size {
+    double w, h;
+  };
+  const Size sizes[] = {{1280, 720}, {1024, 768}, {800, 600}, {620, 900}, {390, 844}, {1920, 1080}, {1280, 720}};
+  for (int round = 0; round < 3; ++round) {
+    for (const Size& s : sizes) {
+      SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+      fx->drawScreen(ctx, s.w, s.h);
+      EXPECT_EQ(sprites.size(), 1u);
+      EXPECT_EQ(live() - before, 1);
+    }
+  }
+  // the other glows' sprites stay
+  fx->spawnImpact(0, 0, core::DamageSource::Pistol, false, false);
+  fx->draw(ctx);
+  const std::size_t withImpact = sprites.size();
+  EXPECT_GT(withImpact, 1u);
+  fx->drawScreen(ctx, 800, 600);
+  EXPECT_EQ(sprites.size(), withImpact);
   ctx.setGlowSprites(nullptr);
 }
 

@@ -76,6 +76,13 @@ mergeInto(LibraryManager.library, {
       KLCanvas.changes[id] = (KLCanvas.changes[id] || 0) + 1;
     }
   },
+  // 1 where a copy costs about the same whatever part of it is drawn, so that a layer is copied
+  // whole; 0 where it costs by the pixels drawn, so that its painted parts alone are copied.
+  // Measured, a frame with a few glows and with many took less with whole copies both in
+  // Chromium and in the desktop host's WebKit: each engine is told 1.
+  kl_canvas_copies_by_call: function () {
+    return 1;
+  },
   kl_canvas_measure__deps: ['$KLCanvas'],
   kl_canvas_measure: function (fontPtr, textPtr) {
     if (!KLCanvas.measureCtx) KLCanvas.measureCtx = document.createElement('canvas').getContext('2d');
