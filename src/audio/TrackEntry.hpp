@@ -52,13 +52,16 @@ struct SectorId {
 // fought.
 using TrackContext = std::variant<MenuSection, SectorId, core::BossType>;
 
-// How the jukebox files a track: the panel shows its boss, menu or floor label for it.
-enum class TrackTag : std::uint8_t { Menu, Floor, Boss };
+// How the jukebox files a track: the panel shows its boss, menu or floor label for it. A
+// sector's own track is tagged without the accent, a fallback floor track with it; the panel
+// reads both as a floor.
+enum class TrackTag : std::uint8_t { Menu, SectorFloor, Floor, Boss };
 
 // The tag as the jukebox hands it to the panel.
 constexpr std::string_view trackTagName(TrackTag tag) {
   switch (tag) {
     case TrackTag::Menu: return "MENU";
+    case TrackTag::SectorFloor: return "ETAGE";
     case TrackTag::Floor: return "ÉTAGE";
     case TrackTag::Boss: return "BOSS";
   }
@@ -87,12 +90,14 @@ inline constexpr TrackRow MENU_TRACKS[] = {
 };
 
 inline constexpr TrackRow RUN_TRACKS[] = {
-    {"assets/music/Neon Recovery.mp3", 128, "NEON RECOVERY", 154.8, TrackTag::Floor, SectorId("recovery-basement")},
-    {"assets/music/Descending Tower.mp3", 128, "DESCENDING TOWER", 144.05, TrackTag::Floor,
+    {"assets/music/Neon Recovery.mp3", 128, "NEON RECOVERY", 154.8, TrackTag::SectorFloor,
+     SectorId("recovery-basement")},
+    {"assets/music/Descending Tower.mp3", 128, "DESCENDING TOWER", 144.05, TrackTag::SectorFloor,
      SectorId("condemned-factory")},
-    {"assets/music/Chlorophyll Circuit.mp3", 128, "CHLOROPHYLL CIRCUIT", 182.64, TrackTag::Floor,
+    {"assets/music/Chlorophyll Circuit.mp3", 128, "CHLOROPHYLL CIRCUIT", 182.64, TrackTag::SectorFloor,
      SectorId("contaminated-greenhouse")},
-    {"assets/music/Unsigned Orders.mp3", 128, "UNSIGNED ORDERS", 199.85, TrackTag::Floor, SectorId("command-center")},
+    {"assets/music/Unsigned Orders.mp3", 128, "UNSIGNED ORDERS", 199.85, TrackTag::SectorFloor,
+     SectorId("command-center")},
     {"assets/music/run.mp3", 128, "ASCENSION I", 149.76, TrackTag::Floor, std::nullopt},
     {"assets/music/run2.mp3", 128, "ASCENSION II", 145.72, TrackTag::Floor, std::nullopt},
 };
