@@ -122,7 +122,7 @@ void GameOverScreen::show(const GameOverInfo& info) {
 void GameOverScreen::showOwnRow() {
   if (!deathLeaderboard) return;
   const std::vector<Element> lists = dom().querySelectorAll(deathLeaderboard, ".lb-content");
-  const std::vector<Element> rows = dom().querySelectorAll(deathLeaderboard, "tr.me");
+  const std::vector<Element> rows = dom().querySelectorAll(deathLeaderboard, ".me");
   if (!lists.empty() && !rows.empty()) dom().scrollWithin(lists.front(), rows.front());
   for (Element e : lists) dom().release(e);
   for (Element e : rows) dom().release(e);

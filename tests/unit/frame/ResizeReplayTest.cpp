@@ -49,8 +49,9 @@ TEST(ResizeReplayTest, AGameOverDraggedFrom620x900To390x844ReplaysEveryFrameOnLi
   const std::size_t before = sprites.size();
   bool afresh = false;
   for (int step = 0; step <= 230; ++step) {
+    const int shorter = step * 56 / 230;  // whole pixels of height
     platform.window.width = 620 - step;
-    platform.window.height = 900 - step * 56 / 230;
+    platform.window.height = 900 - shorter;
     platform.timers.runFrame(16);
     afresh = afresh || sprites.size() < before;
   }

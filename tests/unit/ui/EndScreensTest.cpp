@@ -142,11 +142,11 @@ TEST_F(EndScreensTest, GameOverOpensOnTheRunsLinesAndShowsTheRunsRowInsideTheBoa
   records::Leaderboard(platform.storage, platform.clock).save(board);
   ui::GameOverInfo info;
   info.floor = 12;
-  info.entryDate = 1027;
+  info.entryDate = 1005;  // sixth, in the list below the run's lines
   ui.showGameOver(info);
 
   const auto lists = dom().querySelectorAll(ui.gameOver.deathLeaderboard, ".lb-content");
-  const auto rows = dom().querySelectorAll(ui.gameOver.deathLeaderboard, "tr.me");
+  const auto rows = dom().querySelectorAll(ui.gameOver.deathLeaderboard, ".me");
   ASSERT_EQ(lists.size(), 1u);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(el(rows[0]).scrolledWithin, lists[0]);
