@@ -33,7 +33,4 @@ class Pistol : public WeaponOf<PistolTunables> {
   double cooldown_ = 0;
 };
 
-// The name the class tables and upgrades know the pistol by.
-using WeaponController = Pistol;
-
 }  // namespace weapons

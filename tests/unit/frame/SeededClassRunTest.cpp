@@ -48,7 +48,7 @@ Played playSeededRun(const std::string& cls, int seconds) {
   // the test is about the weapons, not about surviving
   probe::player(game).health.maxHp = probe::player(game).health.hp = 1e9;
   auto& p = probe::player(game);
-  if (cls != "gunner") probe::weapons(game).push_back(std::make_shared<weapons::WeaponController>(p));
+  if (cls != "gunner") probe::weapons(game).push_back(std::make_shared<weapons::Pistol>(p));
   if (cls != "engineer") probe::weapons(game).push_back(std::make_shared<weapons::TeslaWeapon>(p));
   probe::weapons(game).push_back(std::make_shared<weapons::RicochetWeapon>(p));
   probe::weapons(game).push_back(std::make_shared<weapons::OrbitalWeapon>(p));

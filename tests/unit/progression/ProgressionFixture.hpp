@@ -33,7 +33,7 @@ struct ScriptedRandom {
 struct TestRun {
   explicit TestRun(const std::string& classId = "bare", bool withPistol = false) {
     player.setClass(classId);
-    if (withPistol) weapons.push_back(std::make_shared<weapons::WeaponController>(player));
+    if (withPistol) weapons.push_back(std::make_shared<weapons::Pistol>(player));
     auto made = std::make_unique<progression::RunUpgradeContext>(player, weapons, &xp, platform.random);
     context = made.get();
     system = std::make_unique<progression::UpgradeSystem>(std::move(made));

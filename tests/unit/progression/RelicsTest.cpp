@@ -93,14 +93,14 @@ TEST_F(RelicEffects, PlatingAddsHitPointsAndArmourWithinTheCaps) {
 }
 
 TEST_F(RelicEffects, TheLensSpeedsEveryPistolAndTheOnesBuiltLaterAndAddsCriticalChance) {
-  weapons.push_back(std::make_shared<weapons::WeaponController>(player));
-  weapons.push_back(std::make_shared<weapons::WeaponController>(player));
+  weapons.push_back(std::make_shared<weapons::Pistol>(player));
+  weapons.push_back(std::make_shared<weapons::Pistol>(player));
   take("prism-lens");
   take("prism-lens");
-  for (auto* p : weapons::findWeapons<weapons::WeaponController>(weapons))
+  for (auto* p : weapons::findWeapons<weapons::Pistol>(weapons))
     EXPECT_NEAR(p->projectileSpeed, 520 * 1.15 * 1.15, 1e-9);
   EXPECT_NEAR(player.relicCritChance, 0.2, 1e-12);
-  weapons::WeaponController later(player);
+  weapons::Pistol later(player);
   EXPECT_NEAR(later.projectileSpeed, 520 * 1.15 * 1.15, 1e-9);
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using progression_test::TestRun;
 
-weapons::WeaponController* pistolOf(TestRun& r) { return weapons::findWeapon<weapons::WeaponController>(r.weapons); }
+weapons::Pistol* pistolOf(TestRun& r) { return weapons::findWeapon<weapons::Pistol>(r.weapons); }
 
 TEST(UpgradeEffects, EachPickChangesItsFields) {
   struct Case {

@@ -149,7 +149,7 @@ TEST_F(BeatMultiplierTest, RunRandomDrawsPerWeaponAction) {
        3},
       {"a pistol volley and its impact without a crit chance: none",
        [&](auto& p, auto& s) {
-         weapons::WeaponController w(p);
+         weapons::Pistol w(p);
          const auto targets = three();
          w.update(0.016, targets, s, beat);
          for (int f = 0; f < 30; ++f)

@@ -233,7 +233,7 @@ TEST_F(PistolTest, WeaponsAreFoundByTheirType) {
   EXPECT_EQ(weapons::findWeapon<Pistol>(list), nullptr);
   list.push_back(std::make_shared<Pistol>(player));
   list.push_back(std::make_shared<Pistol>(player));
-  EXPECT_EQ(weapons::findWeapon<weapons::WeaponController>(list), list[0].get());
+  EXPECT_EQ(weapons::findWeapon<weapons::Pistol>(list), list[0].get());
   EXPECT_EQ(weapons::findWeapons<Pistol>(list).size(), 2u);
 }
 
