@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::map<std::string, std::string>& mediaTypes() {
-  static const std::map<std::string, std::string> types{
+  static const std::map<std::string, std::string> MEDIA_TYPES{
       {".html", "text/html"},        {".htm", "text/html"},
       {".js", "text/javascript"},    {".mjs", "text/javascript"},
       {".css", "text/css"},          {".json", "application/json"},
@@ -36,7 +36,7 @@ const std::map<std::string, std::string>& mediaTypes() {
       {".wav", "audio/wav"},         {".txt", "text/plain"},
       {".map", "application/json"},  {".xml", "application/xml"},
   };
-  return types;
+  return MEDIA_TYPES;
 }
 
 // The page's files: each folder under the path it is mounted at, the longest mount first. A
@@ -71,7 +71,7 @@ class Files {
   }
 
  private:
-  static bool readFile(const fs::path& dir, std::string relative, scores::HttpResponse& res) {
+  static bool readFile(const fs::path& dir, const std::string& relative, scores::HttpResponse& res) {
     std::vector<std::string> parts;
     std::stringstream words(relative);
     for (std::string part; std::getline(words, part, '/');) {

@@ -18,7 +18,7 @@ namespace scores {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
-using tcp = asio::ip::tcp;
+using Tcp = asio::ip::tcp;
 using ErrorCode = beast::error_code;
 
 namespace {
@@ -264,7 +264,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
 
   HttpSettings settings;
   asio::io_context io;
-  tcp::acceptor acceptor;
+  Tcp::acceptor acceptor;
   std::vector<std::pair<std::string, HttpHandler>> routes;
   HttpHandler otherwise;
   std::vector<HttpHandler> finishers;
@@ -278,10 +278,10 @@ namespace {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(std::shared_ptr<HttpServer::Impl> server, tcp::socket socket)
+  Session(std::shared_ptr<HttpServer::Impl> server, Tcp::socket socket)
       : server_(std::move(server)), socket_(std::move(socket)), timer_(socket_.get_executor()) {
     ErrorCode ignored;
-    socket_.set_option(tcp::no_delay(true), ignored);
+    socket_.set_option(Tcp::no_delay(true), ignored);
     auto remote = socket_.remote_endpoint(ignored);
     if (!ignored) peer_ = remote.address().to_string();
   }
@@ -472,7 +472,7 @@ class Session : public std::enable_shared_from_this<Session> {
   // Ends our side; whatever the client still sends is read and dropped for a moment.
   void closeAfterAnswer() {
     ErrorCode ignored;
-    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    socket_.shutdown(Tcp::socket::shutdown_send, ignored);
     buffer_.consume(buffer_.size());
     expiresAfter(DRAIN_TIME);
     drain();
@@ -488,7 +488,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   std::shared_ptr<HttpServer::Impl> server_;
-  tcp::socket socket_;
+  Tcp::socket socket_;
   asio::steady_timer timer_;
   bool timedOut_ = false;
   unsigned limits_ = 0;  // limits set so far
@@ -504,7 +504,7 @@ class Session : public std::enable_shared_from_this<Session> {
 }  // namespace
 
 void HttpServer::Impl::accept() {
-  acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](ErrorCode ec, tcp::socket socket) {
+  acceptor.async_accept(asio::make_strand(io), [self = shared_from_this()](ErrorCode ec, Tcp::socket socket) {
     if (!ec) {
       {
         std::lock_guard lock(self->openMutex);
@@ -596,7 +596,7 @@ int HttpServer::bindTo(const std::string& host, int port) {
   ErrorCode ec;
   auto address = asio::ip::make_address(host == "localhost" ? "127.0.0.1" : host, ec);
   if (ec) return -1;
-  tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+  Tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
   auto& a = impl_->acceptor;
   a.open(endpoint.protocol(), ec);
   if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);

@@ -822,8 +822,11 @@ TEST_P(ScoreServiceTest, AmbiguousOrInvalidFramingIsRefusedAndNothingHiddenIsRun
   }
   for (const char* method : {"GET", "HEAD", "OPTIONS", "FOO"}) {
     bool closed = false;
-    std::string request = std::string(method) + " /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + size +
-                          "\r\nConnection: close\r\n\r\n" + hidden;
+    std::string request = std::string(method);
+    request += " /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: ";
+    request += size;
+    request += "\r\nConnection: close\r\n\r\n";
+    request += hidden;
     std::string answer = exchangeOnce(scoreService.port(), request, closed);
     EXPECT_EQ(answersIn(answer), 1u) << method << ": " << answer;
     EXPECT_EQ(answer.find("201"), std::string::npos) << method << ": " << answer;
@@ -1040,6 +1043,7 @@ TEST_P(ScoreServiceTest, AFrozenDatabaseIsAnsweredInTime) {
   std::atomic<int> acknowledged{1}, late{0}, unavailable{0}, other{0};
   std::atomic<long long> slowest{0};
   std::vector<std::thread> writers;
+  writers.reserve(8);
   for (int w = 0; w < 8; ++w) {
     writers.emplace_back([&, w] {
       auto c = client(scoreService);
