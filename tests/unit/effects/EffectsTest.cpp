@@ -321,8 +321,10 @@ TEST_F(EffectsTest, HurtFramePicturesStayOneAcrossResizes) {
     for (const Size& s : sizes) {
       SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
       fx->drawScreen(ctx, s.w, s.h);
+      platform.canvas.flush();  // a picture dropped in a frame goes once the frame is replayed
       EXPECT_EQ(sprites.size(), 1u);
       EXPECT_EQ(live() - before, 1);
+      EXPECT_TRUE(platform.canvas.replayFaults.empty());
     }
   }
   // the other glows' sprites stay
