@@ -50,11 +50,6 @@ class Files {
   }
 
   void serve(const scores::HttpRequest& req, scores::HttpResponse& res) const {
-    if (req.method != "GET" && req.method != "HEAD") {
-      res.status = 405;
-      res.set("Allow", "GET, HEAD");
-      return;
-    }
     auto path = scores::percentDecode(req.path, false);
     if (path && path->find('\0') == std::string::npos) {
       for (const auto& [prefix, dir] : mounts_) {
@@ -62,7 +57,14 @@ class Files {
                                    : path->rfind(prefix, 0) == 0 &&
                                          (path->size() == prefix.size() || (*path)[prefix.size()] == '/');
         if (!under) continue;
-        if (readFile(dir, path->substr(prefix == "/" ? 1 : prefix.size()), res)) return;
+        if (!readFile(dir, path->substr(prefix == "/" ? 1 : prefix.size()), res)) continue;
+        // a file answers only what reads it; a path with no file stays a plain 404
+        if (req.method != "GET" && req.method != "HEAD") {
+          res.status = 405;
+          res.body.clear();
+          res.set("Allow", "GET, HEAD");
+        }
+        return;
       }
     }
     res.status = 404;
