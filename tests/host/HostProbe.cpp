@@ -867,7 +867,18 @@ int probeVeil(const fs::path& program, const fs::path& runDir, const fs::path& s
   }
   const Shot game = screen.shoot(window);
   game.save(shots / "host-veil-game.png");
-  screen.tap(XK_Escape);
+  // a key pressed while the window is still taking focus can be lost: press again if no pause
+  // screen came within a few seconds
+  for (int tries = 0; tries < 2; ++tries) {
+    screen.tap(XK_Escape);
+    const auto until = Clock::now() + 5s;
+    bool shown = false;
+    while (!shown && Clock::now() < until) {
+      shown = pauseShown(lightBarRows(screen.shoot(window)));
+      if (!shown) std::this_thread::sleep_for(200ms);
+    }
+    if (shown) break;
+  }
   waitForLightBar(screen, window, host, "the pause screen", pauseShown);
   std::this_thread::sleep_for(800ms);
   const Shot paused = screen.shoot(window);
