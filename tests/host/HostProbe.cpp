@@ -210,6 +210,11 @@ class Host {
 class Screen {
  public:
   Screen() : display_(XOpenDisplay(nullptr)) {
+    // the X server can turn a connection away while it still tears down the last test's
+    for (int tries = 0; !display_ && tries < 20; ++tries) {
+      std::this_thread::sleep_for(250ms);
+      display_ = XOpenDisplay(nullptr);
+    }
     if (!display_) fail("no X display (run under xvfb-run)");
     XSetErrorHandler(&ignoreXErrors);
   }
