@@ -32,19 +32,6 @@ using Json = nlohmann::ordered_json;
 
 const char* const NGINX = "/usr/sbin/nginx";
 
-int connectTo(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 int freePort() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
@@ -66,7 +53,7 @@ std::string overTls(int port, const std::string& certificate, const std::string&
   SSL_CTX_load_verify_locations(ctx, certificate.c_str(), nullptr);
   SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
   std::string answer;
-  int fd = connectTo(port);
+  int fd = servertest::rawConnection(port);
   SSL* ssl = SSL_new(ctx);
   if (fd >= 0 && ssl && SSL_set_fd(ssl, fd) == 1 && SSL_set_tlsext_host_name(ssl, "localhost") == 1 &&
       SSL_connect(ssl) == 1 && SSL_write(ssl, request.data(), static_cast<int>(request.size())) > 0) {
@@ -143,7 +130,7 @@ class Front {
         << "/kestralume-scores.conf;\n}\n";
     pid_ = servertest::spawnAs("", {NGINX, "-p", w, "-c", w + "/nginx.conf"}, (work / "logs/nginx.log").string());
     for (int i = 0; i < 100; ++i) {
-      int fd = connectTo(port_);
+      int fd = servertest::rawConnection(port_);
       if (fd >= 0) {
         ::close(fd);
         return true;

@@ -385,20 +385,6 @@ TEST_P(ScoreServiceTest, RunsRemovedByHandAreLeftOutOfTheRanksAfterARestart) {
   EXPECT_EQ(post(entryBody("Top", 4, 0)).body, R"({"rank":1,"total":5})");
 }
 
-// A raw loopback connection to the service, for clients that do not behave.
-int rawConnection(int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<std::uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // True when the service has closed `fd` (or answered on it) within `ms`.
 bool closedWithin(int fd, int ms) {
   pollfd p{fd, POLLIN, 0};
@@ -412,12 +398,12 @@ TEST_P(ScoreServiceTest, SlowClientsNeverHoldUpOrdinaryRequests) {
   const std::string unfinished = "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
   std::vector<int> slow;
   for (int i = 0; i < 256; ++i) {
-    int fd = rawConnection(scoreService.port());
+    int fd = servertest::rawConnection(scoreService.port());
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::send(fd, unfinished.data(), unfinished.size(), MSG_NOSIGNAL), static_cast<ssize_t>(unfinished.size()));
     slow.push_back(fd);
   }
-  int trickling = rawConnection(scoreService.port());
+  int trickling = servertest::rawConnection(scoreService.port());
   ASSERT_GE(trickling, 0);
   std::thread trickle([&] {
     // One header byte every 100 ms: each read alone is quick, the headers never end.
@@ -443,7 +429,7 @@ TEST_P(ScoreServiceTest, SlowClientsNeverHoldUpOrdinaryRequests) {
   trickle.join();
   ::close(trickling);
   // A client that began its request is told why it was closed.
-  int late = rawConnection(scoreService.port());
+  int late = servertest::rawConnection(scoreService.port());
   ASSERT_GE(late, 0);
   ASSERT_GT(::send(late, unfinished.data(), unfinished.size(), MSG_NOSIGNAL), 0);
   ASSERT_TRUE(closedWithin(late, 5000));
@@ -492,7 +478,7 @@ TEST_P(ScoreServiceTest, AClientWaitingToSendItsBodyIsToldToGoOn) {
       "POST /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
       "Expect: 100-continue\r\nConnection: close\r\nContent-Length: " +
       std::to_string(body.size()) + "\r\n\r\n";
-  int fd = rawConnection(scoreService.port());
+  int fd = servertest::rawConnection(scoreService.port());
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
   ASSERT_TRUE(closedWithin(fd, 3000));
@@ -509,7 +495,7 @@ TEST_P(ScoreServiceTest, AClientWaitingToSendItsBodyIsToldToGoOn) {
 
 // Sends `request` on a connection of its own and reads the answer until the service closes it.
 std::string exchange(int port, const std::string& request) {
-  int fd = rawConnection(port);
+  int fd = servertest::rawConnection(port);
   if (fd < 0) return {};
   std::string answer;
   if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
@@ -777,7 +763,7 @@ TEST_P(ScoreServiceTest, ABoardKeptBeforeTheKillBandsRanksRightAfterTheUpgrade) 
 // service closed the connection after them.
 std::string exchangeOnce(int port, const std::string& request, bool& closed, int ms = 3000) {
   closed = false;
-  int fd = rawConnection(port);
+  int fd = servertest::rawConnection(port);
   if (fd < 0) return {};
   std::string answer;
   if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
@@ -837,7 +823,7 @@ TEST_P(ScoreServiceTest, AmbiguousOrInvalidFramingIsRefusedAndNothingHiddenIsRun
 
 // A raw connection with `head` sent: the slow kinds below each send so much and then trickle.
 int slowConnection(int port, const std::string& head) {
-  int fd = rawConnection(port);
+  int fd = servertest::rawConnection(port);
   if (fd >= 0 && ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(head.size())) {
     ::close(fd);
     return -1;
@@ -887,7 +873,7 @@ TEST_P(ScoreServiceTest, ASubmissionArrivingOverSecondsIsServed) {
   const std::string body = entryBody("Slow", 2, 1);
   const std::string request = "POST /api/scores HTTP/1.1\r\n" + JSON_HEAD +
                               "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-  int fd = rawConnection(scoreService.port());
+  int fd = servertest::rawConnection(scoreService.port());
   ASSERT_GE(fd, 0);
   const std::size_t pieces = 12;
   for (std::size_t i = 0; i < pieces; ++i) {
@@ -1195,7 +1181,7 @@ TEST_F(PageServerTest, AConnectionSilentOrIdleForSecondsIsStillAnswered) {
     }
     return in.substr(0, 12);
   };
-  int fd = rawConnection(server.port());
+  int fd = servertest::rawConnection(server.port());
   ASSERT_GE(fd, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // past both of the service's limits
   EXPECT_EQ(answered(fd), "HTTP/1.1 200") << "a connection opened ahead of its request";

@@ -1,5 +1,11 @@
 #include "Framing.hpp"
 
+#include <cstdint>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace servertest {
 
 std::string hiddenPost(const std::string& body) {
@@ -40,6 +46,19 @@ std::vector<FramingCase> ambiguousFraming(const std::string& hidden) {
        "POST /api/scores HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " + size + "\r\n\r\n" + hidden},
       {"two Hosts", line + "Host: a\r\n" + JSON_HEAD + "Content-Length: " + size + "\r\n\r\n" + hidden},
   };
+}
+
+int rawConnection(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace servertest

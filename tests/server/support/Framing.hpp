@@ -21,4 +21,7 @@ std::string hiddenPost(const std::string& body);
 // refused with 400 and its connection closed.
 std::vector<FramingCase> ambiguousFraming(const std::string& hidden);
 
+// A raw loopback connection to `port`, for clients that do not behave; -1 when it cannot connect.
+int rawConnection(int port);
+
 }  // namespace servertest
