@@ -1,20 +1,25 @@
-// The frame's goals, each with the earlier build's figure of the same run beside today's, met
-// or missed; then where the desktop window's start goes. Every input is a JSON file of one of
-// the benchmarks, "now" of the build just made and "old" of the earlier build kept with
-// --module-dir; a missing file leaves its cells empty.
+// The frame's goals, each with the figures of two earlier builds of the same run beside today's,
+// met or missed; then where the desktop window's start goes. Every input is a JSON file of one of
+// the benchmarks, "now" of the build just made, "old" of the build the goals are set against and
+// "base" of the one this build starts from, both kept with --module-dir; a missing file leaves its
+// cells empty.
 //   node bench/goal-report.mjs key=file ...
 // keys: page, old-page (bench/page-bench.mjs), goals, old-goals (bench/goal-bench.mjs),
 // native, old-native (Google Benchmark's JSON), work, old-work (bench/work-bench.mjs), webview, old-webview
 // (page-bench.mjs --webview), webview-run, old-webview-run (run-bench.mjs --webview), webview-small,
 // old-webview-small (run-bench.mjs --webview --size 800x600),
-// start, old-start (bench/start-bench.mjs)
+// start, old-start (bench/start-bench.mjs); each old- key also as base-; old-label and base-label
+// name the two builds (text, not a file)
 import { existsSync, readFileSync } from 'node:fs';
 
 const inputs = {};
+// the builds' names for the table's head (key old-label=ac9dd2e)
+const labels = {};
 for (const arg of process.argv.slice(2)) {
   const at = arg.indexOf('=');
   const file = arg.slice(at + 1);
-  if (at > 0 && file && existsSync(file)) {
+  if (at > 0 && arg.slice(0, at).endsWith('-label')) labels[arg.slice(0, at)] = file;
+  else if (at > 0 && file && existsSync(file)) {
     try {
       inputs[arg.slice(0, at)] = JSON.parse(readFileSync(file, 'utf8'));
     } catch {
@@ -35,73 +40,71 @@ const f = (v, digits = 1) => (Number.isFinite(v) ? v.toFixed(digits) : '-');
 // Google Benchmark names a benchmark with a minimum time "record_heavy_frame/min_time:2.000"
 const nativeMedian = (name, key = 'native') =>
   get(key, (n) => n.benchmarks.find((b) => b.name.split('/')[0] === name).median_ms);
-const heavy = (key) => get(key, (p) => p.full.frame);
-const ratio = (key) => get(key, (p) => p.full.frame / p.bare.frame);
-const calls = (key) => get(key, (g) => g.calls);
-const gpuMain = (key) => get(key, (g) => g.gpu.mainThread);
-const gpuCpu = (key) => get(key, (g) => g.gpu.mainThreadCpu);
-const gpuWaits = (key) => gpuMain(key) / gpuCpu(key);
-const runFrame = (key) => get(key, (g) => g.run.frame);
-const steered = (key, what) => get(key, (g) => g.steered[what]);
-const webviewFps = (key) => get(key, (r) => r.fps);
+// Each figure of a build, its inputs' keys under the build's prefix: '' now, 'old-' or 'base-'.
+const heavy = (p) => get(`${p}page`, (x) => x.full.frame);
+const ratio = (p) => get(`${p}page`, (x) => x.full.frame / x.bare.frame);
+const calls = (p) => get(`${p}goals`, (g) => g.calls);
+const gpuMain = (p) => get(`${p}goals`, (g) => g.gpu.mainThread);
+const gpuCpu = (p) => get(`${p}goals`, (g) => g.gpu.mainThreadCpu);
+const gpuWaits = (p) => gpuMain(p) / gpuCpu(p);
+const runFrame = (p) => get(`${p}goals`, (g) => g.run.frame);
+const steered = (p, what) => get(`${p}goals`, (g) => g.steered[what]);
+const webviewFps = (p, run = 'webview-run') => get(`${p}${run}`, (r) => r.fps);
 // processor time a frame of the web view's processes: a loaded machine stretches it far less
-const webviewCpu = (key, part) => get(key, (r) => r.cpuPerFrame[part]);
-const crowdFps = (key) => get(key, (w) => 1000 / w.full.frame);
-const startWhole = (key, launch = 'host') => get(key, (s) => s[launch].wholeMs);
+const webviewCpu = (p, part) => get(`${p}webview-run`, (r) => r.cpuPerFrame[part]);
+const crowdFps = (p) => get(`${p}webview`, (w) => 1000 / w.full.frame);
+const startWhole = (p, launch = 'host') => get(`${p}start`, (s) => s[launch].wholeMs);
 // at either launch
-const halfBuilt = (key) => {
-  const s = inputs[key];
+const halfBuilt = (p) => {
+  const s = inputs[`${p}start`];
   if (!s || !s.host) return '-';
   return s.host.halfBuilt || (s.hostLater && s.hostLater.halfBuilt) ? 'yes' : 'no';
 };
 // the same fixture recorded as WebAssembly in the page and natively, each build with its own
-const recordRatio = get('work', (w) => w.record) / nativeMedian('record_heavy_frame');
-const oldRecordRatio = get('old-work', (w) => w.record) / nativeMedian('record_heavy_frame', 'old-native');
+const recordRatio = (p) => get(`${p}work`, (w) => w.record) / nativeMedian('record_heavy_frame', `${p}native`);
 
-const oldHeavy = heavy('old-page');
-const oldCalls = calls('old-goals');
-const oldFps = webviewFps('old-webview-run');
+const oldHeavy = heavy('old-');
+const oldCalls = calls('old-');
 const verdict = (ok) => (ok === null ? '' : ok ? 'met' : 'MISSED');
 // a goal against the old build's figure is left open without that figure
-const check = (v, ok, base = 0) => (Number.isFinite(v) && Number.isFinite(base) ? verdict(ok(v)) : verdict(null));
+const check = (v, ok, against = 0) => (Number.isFinite(v) && Number.isFinite(against) ? verdict(ok(v)) : verdict(null));
 
-const rows = [
-  ['goal', 'old build', 'now', 'target', ''],
-  ['heavy scene, full look, 1280 x 720 (ms a frame)', f(oldHeavy), f(heavy('page')),
-    `<= 0.5 x old (${f(oldHeavy * 0.5)})`, check(heavy('page'), (v) => v <= 0.5 * oldHeavy, oldHeavy)],
-  ['heavy scene, full look / bare', f(ratio('old-page'), 2), f(ratio('page'), 2), '<= 1.3', check(ratio('page'), (v) => v <= 1.3)],
-  ['ordinary run, floor 1, full look (ms a frame)', f(runFrame('old-goals')), f(runFrame('goals')), '<= 16.7',
-    check(runFrame('goals'), (v) => v <= 16.7)],
-  ['  the same steered around the floor: median (ms a frame)', f(steered('old-goals', 'frame')),
-    f(steered('goals', 'frame')), '<= 16.7', check(steered('goals', 'frame'), (v) => v <= 16.7)],
-  ['  the same steered: 95th percentile (ms a frame)', f(steered('old-goals', 'p95')), f(steered('goals', 'p95')),
-    '<= 20', check(steered('goals', 'p95'), (v) => v <= 20)],
-  ['canvas calls a frame at 500 enemies', f(oldCalls, 0), f(calls('goals'), 0), `<= 0.5 x old (${f(oldCalls * 0.5, 0)})`,
-    check(calls('goals'), (v) => v <= 0.5 * oldCalls, oldCalls)],
-  ['main thread on the GPU path, 500 enemies: busy (ms a frame)', f(gpuMain('old-goals')), f(gpuMain('goals')), '<= 6',
-    check(gpuMain('goals'), (v) => v <= 6)],
-  ['  its processor time (ms a frame)', f(gpuCpu('old-goals')), f(gpuCpu('goals')), '', ''],
-  ['  busy / processor time', f(gpuWaits('old-goals'), 2), f(gpuWaits('goals'), 2), '<= 1.2',
-    check(gpuWaits('goals'), (v) => v <= 1.2)],
-  ['recording, page / native, like with like', f(oldRecordRatio, 2), f(recordRatio, 2), '<= 1.45',
-    check(recordRatio, (v) => v <= 1.45)],
-  ['desktop window, ordinary run, 1280 x 720 (frames a second)', f(oldFps), f(webviewFps('webview-run')), '>= 45',
-    check(webviewFps('webview-run'), (v) => v >= 45)],
-  ['  its web process\'s main thread (processor ms a frame)', f(webviewCpu('old-webview-run', 'webProcessMain')),
-    f(webviewCpu('webview-run', 'webProcessMain')), '', ''],
-  ['  the window\'s own process (processor ms a frame)', f(webviewCpu('old-webview-run', 'window')),
-    f(webviewCpu('webview-run', 'window')), '', ''],
-  ['desktop window, ordinary run, its own 800 x 600 (frames a second)', f(webviewFps('old-webview-small')),
-    f(webviewFps('webview-small')), '60 held (>= 59)', check(webviewFps('webview-small'), (v) => v >= 59)],
-  ['desktop window, heavy scene of 500 (frames a second)', f(crowdFps('old-webview')), f(crowdFps('webview')), '', ''],
-  ['desktop window, launch to the title menu whole (ms)', f(startWhole('old-start'), 0), f(startWhole('start'), 0),
-    '<= 2000, idle machine', check(startWhole('start'), (v) => v <= 2000)],
-  ['  the same, a second launch (its folders made)', f(startWhole('old-start', 'hostLater'), 0),
-    f(startWhole('start', 'hostLater'), 0), '<= 2000, idle machine',
-    check(startWhole('start', 'hostLater'), (v) => v <= 2000)],
-  ['desktop window, a half-built menu shown', halfBuilt('old-start'), halfBuilt('start'), 'no',
-    halfBuilt('start') === '-' ? '' : verdict(halfBuilt('start') === 'no')],
+// Each row: its name, the figure of a build (by prefix) and how it is printed, the target, and
+// whether today's figure meets it (none: a figure shown beside a goal).
+const goals = [
+  ['heavy scene, full look, 1280 x 720 (ms a frame)', heavy, 1, `<= 0.5 x old (${f(oldHeavy * 0.5)})`,
+    (v) => check(v, (x) => x <= 0.5 * oldHeavy, oldHeavy)],
+  ['heavy scene, full look / bare', ratio, 2, '<= 1.3', (v) => check(v, (x) => x <= 1.3)],
+  ['ordinary run, floor 1, full look (ms a frame)', runFrame, 1, '<= 16.7', (v) => check(v, (x) => x <= 16.7)],
+  ['  the same steered around the floor: median (ms a frame)', (p) => steered(p, 'frame'), 1, '<= 16.7',
+    (v) => check(v, (x) => x <= 16.7)],
+  ['  the same steered: 95th percentile (ms a frame)', (p) => steered(p, 'p95'), 1, '<= 20', (v) => check(v, (x) => x <= 20)],
+  ['canvas calls a frame at 500 enemies', calls, 0, `<= 0.5 x old (${f(oldCalls * 0.5, 0)})`,
+    (v) => check(v, (x) => x <= 0.5 * oldCalls, oldCalls)],
+  ['main thread on the GPU path, 500 enemies: busy (ms a frame)', gpuMain, 1, '<= 6', (v) => check(v, (x) => x <= 6)],
+  ['  its processor time (ms a frame)', gpuCpu, 1, '', null],
+  ['  busy / processor time', gpuWaits, 2, '<= 1.2', (v) => check(v, (x) => x <= 1.2)],
+  ['recording, page / native, like with like', recordRatio, 2, '<= 1.45', (v) => check(v, (x) => x <= 1.45)],
+  ['desktop window, ordinary run, 1280 x 720 (frames a second)', (p) => webviewFps(p), 1, '>= 45',
+    (v) => check(v, (x) => x >= 45)],
+  ['  its web process\'s main thread (processor ms a frame)', (p) => webviewCpu(p, 'webProcessMain'), 1, '', null],
+  ['  the window\'s own process (processor ms a frame)', (p) => webviewCpu(p, 'window'), 1, '', null],
+  ['desktop window, ordinary run, its own 800 x 600 (frames a second)', (p) => webviewFps(p, 'webview-small'), 1,
+    '60 held (>= 59)', (v) => check(v, (x) => x >= 59)],
+  ['desktop window, heavy scene of 500 (frames a second)', crowdFps, 1, '', null],
+  ['desktop window, launch to the title menu whole (ms)', (p) => startWhole(p), 0, '<= 2000, idle machine',
+    (v) => check(v, (x) => x <= 2000)],
+  ['  the same, a second launch (its folders made)', (p) => startWhole(p, 'hostLater'), 0, '<= 2000, idle machine',
+    (v) => check(v, (x) => x <= 2000)],
 ];
+const builds = ['old-', 'base-', ''];
+const head = (p, fallback) => (labels[`${p}label`] ? `${fallback} (${labels[`${p}label`]})` : fallback);
+const rows = [['goal', head('old-', 'old build'), head('base-', 'base build'), 'now', 'target', '']];
+for (const [name, figure, digits, target, ok] of goals) {
+  rows.push([name, ...builds.map((p) => f(figure(p), digits)), target, ok ? ok(figure('')) : '']);
+}
+rows.push(['desktop window, a half-built menu shown', ...builds.map(halfBuilt), 'no',
+  halfBuilt('') === '-' ? '' : verdict(halfBuilt('') === 'no')]);
 
 function print(table) {
   const widths = table[0].map((_, c) => Math.max(...table.map((r) => String(r[c]).length)));
@@ -117,16 +120,15 @@ print(rows);
 if (inputs.start) {
   console.log('');
   const now = inputs.start;
-  const table = [['desktop window start, since launch (ms)', 'old build', 'now']];
+  const table = [['desktop window start, since launch (ms)', rows[0][1], rows[0][2], 'now']];
   for (const [launch, which] of [['host', 'first launch'], ['hostLater', 'second launch']]) {
     for (const [key, label] of [['shownMs', 'window shown'], ['firstContentMs', 'first picture with content'],
       ['wholeMs', 'title menu whole']]) {
-      table.push([`the host, ${which}: ${label}`, f(get('old-start', (x) => x[launch][key]), 0),
-        f(get('start', (x) => x[launch][key]), 0)]);
+      table.push([`the host, ${which}: ${label}`, ...builds.map((p) => f(get(`${p}start`, (x) => x[launch][key]), 0))]);
     }
   }
   for (const [name, ms] of Object.entries(now.steps || {})) {
-    table.push([`the web view: ${name}`, f(get('old-start', (x) => x.steps[name]), 0), f(ms, 0)]);
+    table.push([`the web view: ${name}`, ...['old-', 'base-'].map((p) => f(get(`${p}start`, (x) => x.steps[name]), 0)), f(ms, 0)]);
   }
   print(table);
   if (now.bundle) {

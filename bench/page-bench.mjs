@@ -5,9 +5,9 @@
 // over the measured frames; the update alone for crowds from 100 to 2000 enemies; and the
 // WebAssembly memory at the end.
 //   node bench/page-bench.mjs [--frames 300] [--screenshot file.png [--steps n]] [--module-dir dir] [--webview]
-//                             [--stage enemies,shots,particles,numbers] [--copies whole|parts]
-// (--frames 0 takes the pictures alone, after n updates of the scene; --webview measures in the
-// desktop host's web view)
+//                             [--stage enemies,shots,particles,numbers] [--copies whole|parts|stretch]
+// (--frames 0 takes the pictures alone, after n updates of the scene; --webview measures, and
+// takes the pictures, in the desktop host's web view)
 // prints one JSON object.
 import { execFile } from 'node:child_process';
 import {
@@ -81,32 +81,39 @@ export async function openBenchPage(browser, baseUrl, moduleDir = '', initScript
 // Draws the staged scene once, so that two builds show the same picture; `at` moves the view
 // (the scene stays around the centre). After `steps` updates the weapons' own figures are out
 // too (blades, mines, the shield's sweep, hits).
-export async function stillFrame(page, at = [0, 0], steps = 0) {
-  await page.evaluate(({ at, steps }) => {
-    const b = window.bench;
-    // the camera's shake draws from the page's generator: held at its middle, the view is still
-    const random = Math.random;
-    Math.random = () => 0.5;
-    // and the page's clocks stopped, so that the beat (a number on it glows) is where it was
-    const now = performance.now, date = Date.now;
-    performance.now = () => 1000;
-    Date.now = () => 1000;
-    try {
-      b._bench_look(1, 1);
-      b._bench_stage(500, 300, 240, 60);
-      for (let frame = 1; frame <= steps; frame++) {
-        b._bench_top_up(frame);
-        b._bench_update(1 / 60);
-      }
-      b._bench_view(at[0], at[1]);
-      b._bench_record(12.5);
-      b._bench_replay();
-    } finally {
-      Math.random = random;
-      performance.now = now;
-      Date.now = date;
+export async function stillFrame(page, at = [0, 0], steps = 0, stage = [500, 300, 240, 60], copies = -1) {
+  await page.evaluate(stillFrameInPage, { at, steps, stage, copies });
+}
+
+// What stillFrame runs in the page; self-contained, for the desktop web view too. With `copies`
+// the layers are copied so first (as measureInPage's); with `picture` it answers the canvas's
+// pixels as a PNG data address.
+export function stillFrameInPage({ at, steps, stage, copies = -1, picture = false }) {
+  if (window.bench._bench_copies) window.bench._bench_copies(copies);
+  const b = window.bench;
+  // the camera's shake draws from the page's generator: held at its middle, the view is still
+  const random = Math.random;
+  Math.random = () => 0.5;
+  // and the page's clocks stopped, so that the beat (a number on it glows) is where it was
+  const now = performance.now, date = Date.now;
+  performance.now = () => 1000;
+  Date.now = () => 1000;
+  try {
+    b._bench_look(1, 1);
+    b._bench_stage(...stage);
+    for (let frame = 1; frame <= steps; frame++) {
+      b._bench_top_up(frame);
+      b._bench_update(1 / 60);
     }
-  }, { at, steps });
+    b._bench_view(at[0], at[1]);
+    b._bench_record(12.5);
+    b._bench_replay();
+  } finally {
+    Math.random = random;
+    performance.now = now;
+    Date.now = date;
+  }
+  return picture ? document.getElementById('game').toDataURL('image/png') : null;
 }
 
 // The crowds of the growth table.
@@ -294,11 +301,12 @@ export function timeAFrame(samples, { from, to, frames }) {
 // condition the page must meet first, `fn` the self-contained function given `args`. The page
 // is not cross-origin isolated there, so its clock is coarser, and its frames keep to the
 // display's rate.
-// `view` is the window's size. `webkitDrawing` keeps WebKit's own default of accelerated drawing, as the host had it before it
+// `view` is the window's size; `wrap`, given the processor time a frame of a window on the wall clock
+// (as timeAFrame) and the function's answer, makes what is answered. `webkitDrawing` keeps WebKit's own default of accelerated drawing, as the host had it before it
 // chose by the machine's GPU: for the earlier build's figures.
 export async function measureInWebview(baseUrl, args, {
   page = '__test/bench.html', fn = measureInPage, ready = 'window.benchReady === true', webkitDrawing = false,
-  view = VIEW,
+  view = VIEW, wrap = null,
 } = {}) {
   const dir = mkdtempSync(path.join(tmpdir(), 'kl-webview-'));
   const file = path.join(dir, 'measure.js');
@@ -332,6 +340,8 @@ export async function measureInWebview(baseUrl, args, {
       const sampling = setInterval(() => samples.push({ at: Date.now(), times: processTimes(child.pid) }), 200);
     });
     const result = JSON.parse(out.trim().split('\n').pop());
+    // a measure that gives its windows on the wall clock itself is given their processor times
+    if (wrap) return wrap((window) => timeAFrame(samples, window), result);
     // a measure that gives its window on the wall clock is given its processor time a frame
     if (result && result.window) result.cpuPerFrame = timeAFrame(samples, result.window);
     return result;
@@ -374,15 +384,26 @@ async function main() {
   const shot = opt('--screenshot', '');
   const moduleDir = opt('--module-dir', '');
   // --stage 40,10,20,5: a lighter scene than the heavy one (enemies, shots, particles, numbers);
-  // --copies whole|parts: the layers copied so, whatever the engine
+  // --copies whole|parts|stretch: the layers copied so, whatever the engine (stretch: the
+  // stretched copies by their parts, the others whole)
   const scene = {
     stage: opt('--stage', '500,300,240,60').split(',').map(Number),
-    copies: { whole: 1, parts: 0 }[opt('--copies', '')] ?? -1,
+    copies: { whole: 1, parts: 0, stretch: 2 }[opt('--copies', '')] ?? -1,
   };
   if (args.includes('--webview')) {
     // the desktop host's engine; a kept module with the drawing settings of its time
     const server = moduleDir ? await serveWithModules(moduleDir) : await startServer();
     try {
+      if (shot) {
+        // the same two pictures as below, in the web view
+        const steps = Number(opt('--steps', '0'));
+        for (const [at, file] of [[[0, 0], shot], [[1250, -700], shot.replace(/\.png$/, '-edge.png')]]) {
+          const url = await measureInWebview(server.url, { at, steps, stage: scene.stage, copies: scene.copies, picture: true },
+            { fn: stillFrameInPage, webkitDrawing: !!moduleDir });
+          writeFileSync(path.resolve(file), Buffer.from(url.split(',')[1], 'base64'));
+        }
+        if (frames === 0) return;
+      }
       const measures = { frames, warmup: 30, growthFrames: frames, growthEnemies: GROWTH_ENEMIES, ...scene };
       console.log(JSON.stringify(await measureInWebview(server.url, measures, { webkitDrawing: !!moduleDir })));
     } finally {
@@ -402,9 +423,9 @@ async function main() {
         writeFileSync(path.resolve(file), Buffer.from(url.split(',')[1], 'base64'));
       };
       const steps = Number(opt('--steps', '0'));
-      await stillFrame(page, [0, 0], steps);
+      await stillFrame(page, [0, 0], steps, scene.stage, scene.copies);
       await canvasPng(shot);
-      await stillFrame(page, [1250, -700], steps);
+      await stillFrame(page, [1250, -700], steps, scene.stage, scene.copies);
       await canvasPng(shot.replace(/\.png$/, '-edge.png'));
     }
     const isolated = await page.evaluate(() => window.crossOriginIsolated);

@@ -37,13 +37,16 @@ if ! node bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" 
 fi
 node bench/report.mjs build/bench-native.json build/bench-page.json $webview --work build/bench-work.json
 
-# The frame's goals, each beside the figure of an earlier build in the same run. BENCH_OLD names
-# a folder outside the build tree that keeps that build's bench_page.js/.wasm, game.js/.wasm and
-# main.js, and its desktop program (kestralume); without it the old column stays empty. With that
-# build's bench_work.js/.wasm and frame_bench there too, the recording's ratio has its old figure.
+# The frame's goals, each beside the figures of two earlier builds in the same run. BENCH_OLD names
+# a folder outside the build tree that keeps the build that the goals are set against (its
+# bench_page.js/.wasm, game.js/.wasm and main.js, and its desktop program, kestralume), BENCH_BASE
+# one of the build this one starts from (say today's main), kept alike; without one its column
+# stays empty. With that build's bench_work.js/.wasm and frame_bench there too, the recording's
+# ratio has its figure. A file COMMIT in the folder names the build in the table's head.
 old=${BENCH_OLD:-}
+base=${BENCH_BASE:-}
 echo ""
-echo "== the frame's goals at 1280 x 720, beside the build kept in ${old:-(none: BENCH_OLD unset)}"
+echo "== the frame's goals at 1280 x 720, beside the builds kept in ${old:-(none: BENCH_OLD unset)} and ${base:-(none: BENCH_BASE unset)}"
 echo "-- the machine's load: $(uptime)"
 goals=(page=build/bench-page.json native=build/bench-native.json work=build/bench-work.json)
 [ -z "$webview" ] || goals+=(webview="$webview")
@@ -59,24 +62,29 @@ run build/bench-webview-small.json node bench/run-bench.mjs --webview --size 800
 run build/bench-start.json node bench/start-bench.mjs
 goals+=(goals=build/bench-goals.json webview-run=build/bench-webview-run.json webview-small=build/bench-webview-small.json
   start=build/bench-start.json)
-if [ -n "$old" ]; then
-  run build/bench-page-old.json node bench/page-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "$old"
-  run build/bench-goals-old.json node bench/goal-bench.mjs --module-dir "$old"
-  run build/bench-webview-old.json node bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" --module-dir "$old"
-  run build/bench-webview-run-old.json node bench/run-bench.mjs --webview --module-dir "$old"
-  run build/bench-webview-small-old.json node bench/run-bench.mjs --webview --size 800x600 --module-dir "$old"
-  run build/bench-start-old.json node bench/start-bench.mjs --host "$old/kestralume" --host-only
-  goals+=(old-page=build/bench-page-old.json old-goals=build/bench-goals-old.json old-webview=build/bench-webview-old.json
-    old-webview-run=build/bench-webview-run-old.json old-webview-small=build/bench-webview-small-old.json
-    old-start=build/bench-start-old.json)
+# Every benchmark of the table for the build kept in folder $2, its files and keys named by $1.
+kept() {
+  local key=$1 dir=$2
+  run "build/bench-page-$key.json" node bench/page-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "$dir"
+  run "build/bench-goals-$key.json" node bench/goal-bench.mjs --module-dir "$dir"
+  run "build/bench-webview-$key.json" node bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" --module-dir "$dir"
+  run "build/bench-webview-run-$key.json" node bench/run-bench.mjs --webview --module-dir "$dir"
+  run "build/bench-webview-small-$key.json" node bench/run-bench.mjs --webview --size 800x600 --module-dir "$dir"
+  run "build/bench-start-$key.json" node bench/start-bench.mjs --host "$dir/kestralume" --host-only
+  goals+=("$key-page=build/bench-page-$key.json" "$key-goals=build/bench-goals-$key.json"
+    "$key-webview=build/bench-webview-$key.json" "$key-webview-run=build/bench-webview-run-$key.json"
+    "$key-webview-small=build/bench-webview-small-$key.json" "$key-start=build/bench-start-$key.json")
   # the recording like with like, where the folder also keeps that build's bench_work.js/.wasm
   # and its native frame_bench
-  if [ -f "$old/bench_work.js" ] && [ -x "$old/frame_bench" ]; then
-    run build/bench-work-old.json node bench/work-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "$old"
-    run build/bench-native-old.json "$old/frame_bench" --benchmark_filter=record --benchmark_format=json
-    goals+=(old-work=build/bench-work-old.json old-native=build/bench-native-old.json)
+  if [ -f "$dir/bench_work.js" ] && [ -x "$dir/frame_bench" ]; then
+    run "build/bench-work-$key.json" node bench/work-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "$dir"
+    run "build/bench-native-$key.json" "$dir/frame_bench" --benchmark_filter=record --benchmark_format=json
+    goals+=("$key-work=build/bench-work-$key.json" "$key-native=build/bench-native-$key.json")
   fi
-fi
+  [ ! -f "$dir/COMMIT" ] || goals+=("$key-label=$(head -c 12 "$dir/COMMIT")")
+}
+[ -z "$old" ] || kept old "$old"
+[ -z "$base" ] || kept base "$base"
 node bench/goal-report.mjs "${goals[@]}"
 [ "$only" = all ] || exit 0
 

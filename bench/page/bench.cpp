@@ -48,12 +48,14 @@ extern "C" void bench_view(double x, double y) {
   probe::camera(*theGame).snapTo(x, y);
 }
 
-// How the layers are copied: 0 by their painted parts, 1 whole, -1 as the engine is charged.
-extern "C" void bench_copies(int whole) {
+// How the layers are copied: 0 by their painted parts, 1 whole, 2 the stretched ones by their
+// parts and the others whole, -1 as the engine is charged.
+extern "C" void bench_copies(int mode) {
   static const platform::CopyCharge engine = platform::pageCopyCharge();
-  platform::pageCopyCharge() = whole < 0    ? engine
-                               : whole != 0 ? platform::CopyCharge::ByCall
-                                            : platform::CopyCharge::ByPixels;
+  platform::pageCopyCharge() = mode < 0    ? engine
+                               : mode == 2 ? platform::CopyCharge::StretchByPixels
+                               : mode != 0 ? platform::CopyCharge::ByCall
+                                           : platform::CopyCharge::ByPixels;
 }
 
 extern "C" void bench_look(int glows, int bloom) {

@@ -48,16 +48,18 @@ Renderer::Renderer(platform::CanvasBackend& backend)
 void Renderer::copyPainted(platform::Canvas2D& to, const platform::Canvas2D& from, double sw, double sh, double dw,
                            double dh) {
   platform::DamageGrid* damage = from.damage();
-  // where the engine charges a copy by the call, the whole copy is the cheapest
-  if (!damage || damage->whole() || platform::pageCopyCharge() == platform::CopyCharge::ByCall) {
+  // the same scale as the whole copy's, part by part
+  const double kx = dw / sw, ky = dh / sh;
+  const bool stretched = kx > 1 || ky > 1;
+  // where the engine charges this copy by the call, the whole copy is the cheapest
+  const platform::CopyCharge charge = platform::pageCopyCharge();
+  if (!damage || damage->whole() || charge == platform::CopyCharge::ByCall ||
+      (charge == platform::CopyCharge::StretchByPixels && !stretched)) {
     to.drawImage(from, 0, 0, sw, sh, 0, 0, dw, dh);
     return;
   }
-  // the same scale as the whole copy's, part by part
-  const double kx = dw / sw, ky = dh / sh;
   // A stretched part is the whole stretch clipped to it: WebKit smooths a copy of a part only up
   // to the part's own edge, so parts stretched alone would show their seams.
-  const bool stretched = kx > 1 || ky > 1;
   for (const platform::DamageGrid::Rect& r : damage->rects()) {
     const double x0 = std::min<double>(r.x, sw), y0 = std::min<double>(r.y, sh);
     const double x1 = std::min<double>(r.x + r.w, sw), y1 = std::min<double>(r.y + r.h, sh);

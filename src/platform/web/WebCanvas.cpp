@@ -10,8 +10,10 @@ WebCanvasBackend::WebCanvasBackend(const char* canvasElementId) {
   int size[2] = {300, 150};
   int id = kl_canvas_bind(canvasElementId, size);
   main_ = std::make_unique<platform::Canvas2D>(*this, id < 0 ? 0 : id, size[0], size[1]);
-  platform::pageCopyCharge() =
-      kl_canvas_copies_by_call() != 0 ? platform::CopyCharge::ByCall : platform::CopyCharge::ByPixels;
+  const int charge = kl_canvas_copies_by_call();
+  platform::pageCopyCharge() = charge == 2   ? platform::CopyCharge::StretchByPixels
+                               : charge != 0 ? platform::CopyCharge::ByCall
+                                             : platform::CopyCharge::ByPixels;
 }
 
 std::unique_ptr<platform::Canvas2D> WebCanvasBackend::createOffscreen(int width, int height) {

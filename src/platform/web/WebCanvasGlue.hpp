@@ -6,7 +6,8 @@ extern "C" {
 int kl_canvas_bind(const char* id, int* size);
 int kl_canvas_create(int w, int h);
 void kl_canvas_release(int id);
-// 1 when the engine charges a canvas copy by the call rather than by the pixels it draws.
+// How the engine charges a canvas copy: 0 by the pixels it draws, 1 by the call, 2 a stretched
+// copy by its pixels and the others by the call (platform::CopyCharge's order).
 int kl_canvas_copies_by_call();
 double kl_canvas_measure(const char* font, const char* text);
 // One frame of platform::CommandBuffer: its numbers, and the strings new since the last frame

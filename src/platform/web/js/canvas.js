@@ -76,12 +76,14 @@ mergeInto(LibraryManager.library, {
       KLCanvas.changes[id] = (KLCanvas.changes[id] || 0) + 1;
     }
   },
-  // 1 where a copy costs about the same whatever part of it is drawn, so that a layer is copied
-  // whole; 0 where it costs by the pixels drawn, so that its painted parts alone are copied.
-  // Measured, a frame with a few glows and with many took less with whole copies both in
-  // Chromium and in the desktop host's WebKit: each engine is told 1.
+  // How the engine charges a copy of one canvas onto another (platform::CopyCharge): 0 by the
+  // pixels drawn, so that a layer's painted parts alone are copied; 1 by the call, so that it is
+  // copied whole; 2 a stretched copy by its pixels and the others by the call. Measured in pairs,
+  // a smoothed stretch costs both Chromium without a GPU (at its commit) and the desktop host's
+  // WebKit by the pixel, while a copy at its own scale or smaller costs them little whatever its
+  // size and more by the part: each engine is told 2.
   kl_canvas_copies_by_call: function () {
-    return 1;
+    return 2;
   },
   kl_canvas_measure__deps: ['$KLCanvas'],
   kl_canvas_measure: function (fontPtr, textPtr) {
