@@ -81,7 +81,7 @@ kept() {
     run "build/bench-native-$key.json" "$dir/frame_bench" --benchmark_filter=record --benchmark_format=json
     goals+=("$key-work=build/bench-work-$key.json" "$key-native=build/bench-native-$key.json")
   fi
-  [ ! -f "$dir/COMMIT" ] || goals+=("$key-label=$(head -c 12 "$dir/COMMIT")")
+  [ ! -f "$dir/COMMIT" ] || goals+=("$key-label=$(head -c 7 "$dir/COMMIT")")
 }
 [ -z "$old" ] || kept old "$old"
 [ -z "$base" ] || kept base "$base"
