@@ -11,7 +11,7 @@
 // (the stretched copies by their parts, those at their own scale whole)
 import { loadavg } from 'node:os';
 
-import { median, measureInWebview, openBenchPage, option } from './page-bench.mjs';
+import { markedFrames, median, measureInWebview, openBenchPage, option } from './page-bench.mjs';
 import { launchFor, selfTimes } from './page-profile.mjs';
 import { startServer } from '../tests/browser/harness.mjs';
 
@@ -84,22 +84,10 @@ try {
     try {
       const { page } = await openBenchPage(browser, server.url);
       await page.evaluate((stage) => { window.bench._bench_look(1, 1); window.bench._bench_stage(...stage); }, stage);
-      const one = (mode, n) => page.evaluate(({ mode, n }) => new Promise((resolve) => {
-        const b = window.bench;
-        b._bench_copies(mode);
-        let k = 0;
-        performance.mark('kl-pairs-from');
-        const tick = () => {
-          if (k >= n) { performance.mark('kl-pairs-to'); return resolve(); }
-          b._bench_top_up(k + 1);
-          b._bench_update(1 / 60);
-          b._bench_record(10 + k / 60);
-          b._bench_replay();
-          k++;
-          requestAnimationFrame(tick);
-        };
-        requestAnimationFrame(tick);
-      }), { mode, n });
+      const one = async (mode, n) => {
+        await page.evaluate((mode) => window.bench._bench_copies(mode), mode);
+        await page.evaluate(markedFrames, n);
+      };
       await one(1, 30);
       for (let r = 0; r < rounds; r++) {
         for (const mode of r % 2 ? [...modes].reverse() : modes) {
@@ -109,7 +97,7 @@ try {
           const trace = JSON.parse((await browser.stopTracing()).toString());
           const ev = trace.traceEvents || trace;
           const at = (name) => ev.filter((e) => e.name === name).at(-1).ts;
-          const span = [at('kl-pairs-from'), at('kl-pairs-to')];
+          const span = [at('kl-frames-start'), at('kl-frames-end')];
           let main = null;
           for (const [thread, t] of selfTimes(trace, span)) if (thread.startsWith('CrRendererMain ') && (!main || t.busy > main.busy)) main = t;
           const commits = ev.filter((e) => e.name === 'LayerTreeHost::DoUpdateLayers' && e.ph === 'X' && e.ts >= span[0] && e.ts <= span[1]);

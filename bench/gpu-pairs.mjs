@@ -5,31 +5,9 @@
 // (a trace of both pages outgrows a JS string past a few frames a round)
 import { loadavg } from 'node:os';
 
-import { median, openBenchPage, option } from './page-bench.mjs';
+import { markedFrames as frames, median, openBenchPage, option } from './page-bench.mjs';
 import { launchFor, selfTimes } from './page-profile.mjs';
 import { startServer } from '../tests/browser/harness.mjs';
-
-// The heavy scene's frames in animation frames, between two marks.
-function frames(n) {
-  const b = window.bench;
-  return new Promise((resolve) => {
-    let k = 0;
-    performance.mark('kl-frames-start');
-    const tick = () => {
-      if (k >= n) {
-        performance.mark('kl-frames-end');
-        return resolve();
-      }
-      b._bench_top_up(k + 1);
-      b._bench_update(1 / 60);
-      b._bench_record(10 + k / 60);
-      b._bench_replay();
-      k++;
-      requestAnimationFrame(tick);
-    };
-    requestAnimationFrame(tick);
-  });
-}
 
 const against = option('--against', '');
 const rounds = Number(option('--rounds', '8'));

@@ -116,6 +116,29 @@ export function stillFrameInPage({ at, steps, stage, copies = -1, picture = fals
   return picture ? document.getElementById('game').toDataURL('image/png') : null;
 }
 
+// The staged scene's next `n` frames in animation frames, between the marks kl-frames-start and
+// kl-frames-end, for a trace to be cut to.
+export function markedFrames(n) {
+  const b = window.bench;
+  return new Promise((resolve) => {
+    let k = 0;
+    performance.mark('kl-frames-start');
+    const tick = () => {
+      if (k >= n) {
+        performance.mark('kl-frames-end');
+        return resolve();
+      }
+      b._bench_top_up(k + 1);
+      b._bench_update(1 / 60);
+      b._bench_record(10 + k / 60);
+      b._bench_replay();
+      k++;
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+}
+
 // The crowds of the growth table.
 export const GROWTH_ENEMIES = [100, 250, 500, 1000, 2000];
 
