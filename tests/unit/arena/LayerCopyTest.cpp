@@ -36,7 +36,7 @@ class LayerCopyTest : public ::testing::Test {
   ~LayerCopyTest() override { platform::pageCopyCharge() = platform::CopyCharge::ByPixels; }
 
   // Enemies that stamp a glowing square at each of `at`.
-  void glowsAt(std::vector<std::pair<double, double>> at) {
+  void glowsAt(const std::vector<std::pair<double, double>>& at) {
     in.layers.enemies = [at](platform::Canvas2D& c, const arena::RenderFrame&) {
       platform::GlowSprites* glow = c.glowSprites();
       if (!glow) return;
