@@ -13,8 +13,11 @@
 #include "effects/Effects.hpp"
 #include "platform/CopyCharge.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GlowSpritesProbe.hpp"
 
 namespace {
+
+using Probe = platform::GlowSpritesProbe;
 
 using fakes::CanvasCall;
 
@@ -52,7 +55,7 @@ class RendererTest : public ::testing::Test {
     return [name, x, y](platform::Canvas2D& c, const arena::RenderFrame&) {
       c.fillText("layer:" + name, 0, 0);
       if (platform::GlowSprites* glow = c.glowSprites())
-        glow->stamp(c, {7, 6, 12, "#ff2e6e", {}, {}}, 6, x, y, 0, 1, [](platform::Canvas2D& s) {
+        Probe::stamp(*glow, c, {7, 6, 12, "#ff2e6e", {}, {}}, 6, x, y, 0, 1, [](platform::Canvas2D& s) {
           s.setFillStyle("#ff2e6e");
           s.setShadowColor("#ff2e6e");
           s.setShadowBlur(12);
