@@ -1,6 +1,7 @@
 #pragma once
-// The floor under the fight, drawn afresh every frame from hashes of grid cells: two parallax
-// grids lit around the player, the sector's pattern and props, debris, and the arena's border.
+// The floor under the fight, from hashes of grid cells: two parallax grids lit around the
+// player, drawn every frame; the sector's pattern and props and the debris, drawn once into the
+// renderer's still layer (again when lit by the music); and the arena's border.
 #include <cmath>
 #include <string>
 
