@@ -126,16 +126,6 @@ void Ground::traceArenaPath(platform::Canvas2D& ctx, const Polygon& points) {
   ctx.closePath();
 }
 
-void Ground::drawGround(platform::Canvas2D& ctx, const GroundInput& in) const {
-  const double boost = in.impact;
-  drawGridLayer(ctx, in, 240, 0.5, &FloorTheme::gridFar, 0.0015, 0.09, 0.7 * boost);
-  drawGridLayer(ctx, in, 120, 1, &FloorTheme::gridNear, 0.003, 0.15, boost);
-  drawFloorPattern(ctx, in, boost);
-  drawSceneryProps(ctx, in, boost);
-  drawDebris(ctx, in);
-  drawArenaBounds(ctx, in, boost);
-}
-
 void Ground::drawStill(platform::Canvas2D& ctx, const GroundInput& in, double intensity) const {
   drawFloorPattern(ctx, in, intensity);
   drawSceneryProps(ctx, in, intensity);
@@ -368,13 +358,6 @@ void Ground::drawDebris(platform::Canvas2D& ctx, const GroundInput& in) const {
                    DEBRIS_CELL * gy + std::fmod(4801 * h, DEBRIS_CELL), side, side);
     }
   }
-}
-
-void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, double intensity) const {
-  ctx.save();
-  drawOuterShade(ctx, in);
-  drawArenaEdge(ctx, in, intensity);
-  ctx.restore();
 }
 
 void Ground::drawOuterShade(platform::Canvas2D& ctx, const GroundInput& in) const {

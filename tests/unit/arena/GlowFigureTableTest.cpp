@@ -34,6 +34,7 @@ struct Painted {
   bool operator==(const Painted&) const = default;
 };
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name GoogleTest looks for
 void PrintTo(const Painted& p, std::ostream* os) {
   for (const auto& [op, style] : p.paints) *os << op << " " << style << "; ";
   *os << "glows:";

@@ -17,6 +17,7 @@
 #include "platform/CopyCharge.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GlowSpritesProbe.hpp"
+#include "support/RendererProbe.hpp"
 
 namespace rendertest {
 
@@ -73,8 +74,12 @@ class RendererTest : public ::testing::Test {
       if (calls[i].name == "drawImage" && calls[i].canvas == 0 && calls[i].numbers[0] == layer.id()) return i;
     return calls.size();
   }
-  std::size_t glowsLaid(const std::vector<CanvasCall>& calls) { return laidOnFrame(calls, renderer.glowLayer()); }
-  std::size_t worldLaid(const std::vector<CanvasCall>& calls) { return laidOnFrame(calls, renderer.worldLayer()); }
+  std::size_t glowsLaid(const std::vector<CanvasCall>& calls) {
+    return laidOnFrame(calls, arena::RendererProbe::glowLayer(renderer));
+  }
+  std::size_t worldLaid(const std::vector<CanvasCall>& calls) {
+    return laidOnFrame(calls, arena::RendererProbe::worldLayer(renderer));
+  }
 
   static std::size_t indexOf(const std::vector<CanvasCall>& calls, const std::string& name,
                              const std::string& text = "", int canvas = -1) {

@@ -13,7 +13,8 @@ using rendertest::RendererTest;
 // the pixels, only the painted parts are copied.
 TEST_F(RendererTest, WhereACopyCostsByTheCallEachLayerIsCopiedWhole) {
   in.layers.enemies = glowing("enemies", 30, 40);  // one glow in a corner: a few parts
-  const int g = renderer.glowLayer().id(), w = renderer.worldLayer().id(), a = renderer.bloomA().id();
+  const int g = arena::RendererProbe::glowLayer(renderer).id(), w = arena::RendererProbe::worldLayer(renderer).id(),
+            a = arena::RendererProbe::bloomA(renderer).id();
   for (platform::CopyCharge charge : {platform::CopyCharge::ByPixels, platform::CopyCharge::ByCall}) {
     SCOPED_TRACE(charge == platform::CopyCharge::ByCall ? "by the call" : "by the pixels");
     platform::pageCopyCharge() = charge;
@@ -48,26 +49,26 @@ TEST_F(RendererTest, WhereACopyCostsByTheCallEachLayerIsCopiedWhole) {
 // The still part of the ground is drawn into its layer once and laid with the camera's offset
 // while the view stays inside it; a step out of it, another floor or another look draws it anew.
 TEST_F(RendererTest, StillGroundIsDrawnOnceAndLaidWithTheCamerasOffset) {
-  const int layer = renderer.groundLayer().id();
+  const int layer = arena::RendererProbe::groundLayer(renderer).id();
   auto drawnOnLayer = [&](const std::vector<CanvasCall>& calls) {
     return std::any_of(calls.begin(), calls.end(), [&](const CanvasCall& c) {
       return c.canvas == layer && (c.name == "stroke" || c.name == "fill" || c.name == "fillRect");
     });
   };
   auto laid = [&](const std::vector<CanvasCall>& calls) -> std::vector<double> {
-    const std::size_t i = laidOnFrame(calls, renderer.groundLayer());
+    const std::size_t i = laidOnFrame(calls, arena::RendererProbe::groundLayer(renderer));
     return i < calls.size() ? calls[i].numbers : std::vector<double>{};
   };
   camera.snapTo(0, 0);
   auto calls = frame();
   EXPECT_TRUE(drawnOnLayer(calls));
   // the layer reaches the margin past the view on each side, at the device scale
-  EXPECT_EQ(renderer.groundLayer().width(), 800 + 2 * 256);
-  EXPECT_EQ(renderer.groundLayer().height(), 600 + 2 * 256);
+  EXPECT_EQ(arena::RendererProbe::groundLayer(renderer).width(), 800 + 2 * 256);
+  EXPECT_EQ(arena::RendererProbe::groundLayer(renderer).height(), 600 + 2 * 256);
   // the whole layer where it lies in the world, pixel for pixel: the view's part lands on the view
   EXPECT_EQ(laid(calls), (std::vector<double>{double(layer), 0, 0, 1312, 1112, -656, -556, 1312, 1112}));
   // laid over the grids and under the edge: after the first grid stroke, before the border
-  const std::size_t at = laidOnFrame(calls, renderer.groundLayer());
+  const std::size_t at = laidOnFrame(calls, arena::RendererProbe::groundLayer(renderer));
   std::size_t firstStroke = calls.size(), beacon = calls.size();
   for (std::size_t i = 0; i < calls.size(); ++i) {
     if (calls[i].canvas != 0) continue;
@@ -98,11 +99,11 @@ TEST_F(RendererTest, StillGroundIsDrawnOnceAndLaidWithTheCamerasOffset) {
   in.impact = 1;
   calls = frame();
   EXPECT_FALSE(drawnOnLayer(calls));
-  EXPECT_EQ(laidOnFrame(calls, renderer.groundLayer()), calls.size());
+  EXPECT_EQ(laidOnFrame(calls, arena::RendererProbe::groundLayer(renderer)), calls.size());
   in.impact = 0;
   calls = frame();
   EXPECT_FALSE(drawnOnLayer(calls));
-  EXPECT_LT(laidOnFrame(calls, renderer.groundLayer()), calls.size());
+  EXPECT_LT(laidOnFrame(calls, arena::RendererProbe::groundLayer(renderer)), calls.size());
 }
 
 // The ground follows the music: its pattern's lines widen and its props' glows grow with the
@@ -126,9 +127,9 @@ TEST_F(RendererTest, GroundFollowsTheMusic) {
       std::vector<double> widths, blurs;
       std::string stroke, shadow;
       double width = -1;
-      const int layer = renderer.groundLayer().id();
+      const int layer = arena::RendererProbe::groundLayer(renderer).id();
       for (const auto& call : calls) {
-        if (call.canvas == renderer.bloomA().id() || call.canvas == layer) continue;
+        if (call.canvas == arena::RendererProbe::bloomA(renderer).id() || call.canvas == layer) continue;
         if (call.name == "strokeStyle") stroke = call.text;
         if (call.name == "shadowColor") shadow = call.text;
         if (call.name == "lineWidth") {
@@ -144,10 +145,10 @@ TEST_F(RendererTest, GroundFollowsTheMusic) {
         // the bare look draws no glow at all
         EXPECT_EQ(blurs.empty(), !glows);
         for (double b : blurs) EXPECT_NEAR(b, 5 + 8 * c.impact, 1e-12);
-        EXPECT_EQ(laidOnFrame(calls, renderer.groundLayer()), calls.size());
+        EXPECT_EQ(laidOnFrame(calls, arena::RendererProbe::groundLayer(renderer)), calls.size());
       } else {
         EXPECT_TRUE(widths.empty());
-        EXPECT_LT(laidOnFrame(calls, renderer.groundLayer()), calls.size());
+        EXPECT_LT(laidOnFrame(calls, arena::RendererProbe::groundLayer(renderer)), calls.size());
       }
 
       // by a wall: the border and the rail, on the frame
@@ -177,7 +178,7 @@ TEST_F(RendererTest, ScreenPulseFollowsTheMusicalAttack) {
     SCOPED_TRACE(c.impact);
     in.impact = c.impact;
     const auto calls = frame();
-    const std::size_t copy = laidOnFrame(calls, renderer.pulsePicture());
+    const std::size_t copy = laidOnFrame(calls, arena::RendererProbe::pulsePicture(renderer));
     if (c.alpha < 0) {
       EXPECT_EQ(copy, calls.size());
       continue;
@@ -203,37 +204,40 @@ TEST_F(RendererTest, TheFogAndThePulseArePaintedOnceForAViewAndColour) {
   in.fogActive = true;
   in.impact = 1;
   auto calls = frame();
-  EXPECT_EQ(painted(calls, renderer.fogPicture()), 1u);
-  EXPECT_EQ(painted(calls, renderer.pulsePicture()), 1u);
+  EXPECT_EQ(painted(calls, arena::RendererProbe::fogPicture(renderer)), 1u);
+  EXPECT_EQ(painted(calls, arena::RendererProbe::pulsePicture(renderer)), 1u);
   // the pulse's picture at full strength, in the theme's glow colour, over the whole view
-  EXPECT_LT(indexOf(calls, "addColorStop", theme.accentGlow, renderer.pulsePicture().id()), calls.size());
-  EXPECT_EQ(renderer.pulsePicture().width(), 800);
-  EXPECT_LT(laidOnFrame(calls, renderer.fogPicture()), laidOnFrame(calls, renderer.pulsePicture()));
+  EXPECT_LT(indexOf(calls, "addColorStop", theme.accentGlow, arena::RendererProbe::pulsePicture(renderer).id()),
+            calls.size());
+  EXPECT_EQ(arena::RendererProbe::pulsePicture(renderer).width(), 800);
+  EXPECT_LT(laidOnFrame(calls, arena::RendererProbe::fogPicture(renderer)),
+            laidOnFrame(calls, arena::RendererProbe::pulsePicture(renderer)));
 
   calls = frame();
-  EXPECT_EQ(painted(calls, renderer.fogPicture()), 0u);
-  EXPECT_EQ(painted(calls, renderer.pulsePicture()), 0u);
-  EXPECT_LT(laidOnFrame(calls, renderer.fogPicture()), calls.size());
-  EXPECT_LT(laidOnFrame(calls, renderer.pulsePicture()), calls.size());
+  EXPECT_EQ(painted(calls, arena::RendererProbe::fogPicture(renderer)), 0u);
+  EXPECT_EQ(painted(calls, arena::RendererProbe::pulsePicture(renderer)), 0u);
+  EXPECT_LT(laidOnFrame(calls, arena::RendererProbe::fogPicture(renderer)), calls.size());
+  EXPECT_LT(laidOnFrame(calls, arena::RendererProbe::pulsePicture(renderer)), calls.size());
 
   // another floor's colour repaints the pulse alone
   arena::FloorTheme other = arena::themeForFloor(4);
   ASSERT_NE(other.accentGlow, theme.accentGlow);
   in.theme = &other;
   calls = frame();
-  EXPECT_EQ(painted(calls, renderer.fogPicture()), 0u);
-  EXPECT_EQ(painted(calls, renderer.pulsePicture()), 1u);
-  EXPECT_LT(indexOf(calls, "addColorStop", other.accentGlow, renderer.pulsePicture().id()), calls.size());
+  EXPECT_EQ(painted(calls, arena::RendererProbe::fogPicture(renderer)), 0u);
+  EXPECT_EQ(painted(calls, arena::RendererProbe::pulsePicture(renderer)), 1u);
+  EXPECT_LT(indexOf(calls, "addColorStop", other.accentGlow, arena::RendererProbe::pulsePicture(renderer).id()),
+            calls.size());
 
   // a new view size repaints both, at the new size
   camera.resize(640, 360);
   platform.canvas.mainCanvas().setSize(640, 360);
   renderer.resize(640, 360);
   calls = frame();
-  EXPECT_EQ(painted(calls, renderer.fogPicture()), 1u);
-  EXPECT_EQ(painted(calls, renderer.pulsePicture()), 1u);
-  EXPECT_EQ(renderer.fogPicture().width(), 640);
-  EXPECT_EQ(renderer.fogPicture().height(), 360);
+  EXPECT_EQ(painted(calls, arena::RendererProbe::fogPicture(renderer)), 1u);
+  EXPECT_EQ(painted(calls, arena::RendererProbe::pulsePicture(renderer)), 1u);
+  EXPECT_EQ(arena::RendererProbe::fogPicture(renderer).width(), 640);
+  EXPECT_EQ(arena::RendererProbe::fogPicture(renderer).height(), 360);
 }
 
 TEST_F(RendererTest, FogAndJoystickOnlyWhenThere) {

@@ -44,7 +44,7 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
   EXPECT_EQ(calls[3].name, "translate");
 
   std::vector<std::string> seen;
-  const int bloomA = renderer.bloomA().id(), bloomB = renderer.bloomB().id();
+  const int bloomA = arena::RendererProbe::bloomA(renderer).id(), bloomB = arena::RendererProbe::bloomB(renderer).id();
   // The hurt frame is copied to the page's canvas from its picture, painted just before.
   int hurtPicture = -1;
   auto isHurtFrame = [&](const CanvasCall& c) {
@@ -99,16 +99,16 @@ TEST_F(RendererTest, LayersComeInTheirFixedOrder) {
 }
 
 TEST_F(RendererTest, GlowsGatherInTheQuarterLayerUnderTheWorldsEntities) {
-  EXPECT_EQ(renderer.glowLayer().width(), 200);
-  EXPECT_EQ(renderer.glowLayer().height(), 150);
-  EXPECT_EQ(renderer.worldLayer().width(), 800);
-  EXPECT_EQ(renderer.worldLayer().height(), 600);
+  EXPECT_EQ(arena::RendererProbe::glowLayer(renderer).width(), 200);
+  EXPECT_EQ(arena::RendererProbe::glowLayer(renderer).height(), 150);
+  EXPECT_EQ(arena::RendererProbe::worldLayer(renderer).width(), 800);
+  EXPECT_EQ(arena::RendererProbe::worldLayer(renderer).height(), 600);
   in.layers.enemies = glowing("enemies");
   // apart: a glow wholly under a like one would be left out
   in.layers.enemyProjectiles = glowing("enemyProjectiles", 130);
   auto calls = frame();
-  const int glowLayer = renderer.glowLayer().id();
-  const int world = renderer.worldLayer().id();
+  const int glowLayer = arena::RendererProbe::glowLayer(renderer).id();
+  const int world = arena::RendererProbe::worldLayer(renderer).id();
   // The world layer, freshly sized, is clear: nothing is cleared on the first frame.
   EXPECT_EQ(indexOf(calls, "clearRect", "", world), calls.size());
   // Each layer is laid part by part where it was painted, at the scale of the whole layer's
@@ -183,7 +183,7 @@ TEST_F(RendererTest, GlowsGatherInTheQuarterLayerUnderTheWorldsEntities) {
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
                           [&](const CanvasCall& c) {
                             return c.name == "drawImage" && c.numbers[0] == glowLayer &&
-                                   c.canvas == renderer.bloomA().id();
+                                   c.canvas == arena::RendererProbe::bloomA(renderer).id();
                           }),
             onFrame);
 
@@ -205,8 +205,8 @@ TEST_F(RendererTest, GlowsGatherInTheQuarterLayerUnderTheWorldsEntities) {
 // The layers are cleared and laid only where the frame drew on them: every figure and every
 // glow is laid, at the view's edge and under a shake too, and an empty view lays nothing.
 TEST_F(RendererTest, LayersAreClearedAndLaidWhereTheFrameDrewAndNowhereElse) {
-  const int world = renderer.worldLayer().id();
-  const int glowLayer = renderer.glowLayer().id();
+  const int world = arena::RendererProbe::worldLayer(renderer).id();
+  const int glowLayer = arena::RendererProbe::glowLayer(renderer).id();
   using Rects = std::vector<std::vector<double>>;  // x, y, w, h on the frame
   // Where each copy of `layer` lands, within the clip rectangle it is drawn through; a stretch
   // always reads the whole layer, so that its smoothing crosses every part's edge.
@@ -315,14 +315,14 @@ TEST_F(RendererTest, EachHookGetsTheFrameItDrawsWith) {
 }
 
 TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
-  const int a = renderer.bloomA().id();
-  const int b = renderer.bloomB().id();
-  const int g = renderer.glowLayer().id();
-  const int w = renderer.worldLayer().id();
-  EXPECT_EQ(renderer.bloomA().width(), 200);
-  EXPECT_EQ(renderer.bloomA().height(), 150);
-  EXPECT_EQ(renderer.bloomB().width(), 100);
-  EXPECT_EQ(renderer.bloomB().height(), 75);
+  const int a = arena::RendererProbe::bloomA(renderer).id();
+  const int b = arena::RendererProbe::bloomB(renderer).id();
+  const int g = arena::RendererProbe::glowLayer(renderer).id();
+  const int w = arena::RendererProbe::worldLayer(renderer).id();
+  EXPECT_EQ(arena::RendererProbe::bloomA(renderer).width(), 200);
+  EXPECT_EQ(arena::RendererProbe::bloomA(renderer).height(), 150);
+  EXPECT_EQ(arena::RendererProbe::bloomB(renderer).width(), 100);
+  EXPECT_EQ(arena::RendererProbe::bloomB(renderer).height(), 75);
   in.layers.enemies = glowing("enemies");
 
   struct Case {
@@ -372,7 +372,7 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
       // scale, the edge drawn at A's scale, the glow layer as it is (the same size) and the world
       // layer: the frame is never read back, and the ground is not drawn again.
       ASSERT_EQ(draws.size(), 6u);
-      const int quarter = renderer.groundQuarter().id();
+      const int quarter = arena::RendererProbe::groundQuarter(renderer).id();
       EXPECT_EQ(draws[0]->canvas, a);
       EXPECT_EQ(draws[0]->numbers[0], quarter);
       EXPECT_EQ(std::vector<double>(draws[0]->numbers.begin() + 5, draws[0]->numbers.end()),
@@ -482,19 +482,19 @@ TEST_F(RendererTest, BloomCopiesDownTwiceThenAddsTheSoftCopyBack) {
   // the two bloom buffers, the glow layer, the world layer, the ground's two and the fog's and the
   // pulse's pictures, besides one canvas per glow sprite
   const int buffers = platform.canvas.offscreenCount;
-  EXPECT_EQ(buffers, 8 + static_cast<int>(renderer.glowSprites().size()));
+  EXPECT_EQ(buffers, 8 + static_cast<int>(arena::RendererProbe::glowSprites(renderer).size()));
   renderer.resize(1, 1);
-  EXPECT_EQ(renderer.bloomA().width(), 1);
-  EXPECT_EQ(renderer.bloomB().height(), 1);
+  EXPECT_EQ(arena::RendererProbe::bloomA(renderer).width(), 1);
+  EXPECT_EQ(arena::RendererProbe::bloomB(renderer).height(), 1);
   renderer.resize(1601, 903);
-  EXPECT_EQ(renderer.bloomA().width(), 400);
-  EXPECT_EQ(renderer.bloomA().height(), 225);
-  EXPECT_EQ(renderer.bloomB().width(), 200);
-  EXPECT_EQ(renderer.bloomB().height(), 112);
-  EXPECT_EQ(renderer.glowLayer().width(), 400);
-  EXPECT_EQ(renderer.glowLayer().height(), 225);
-  EXPECT_EQ(renderer.worldLayer().width(), 1601);
-  EXPECT_EQ(renderer.worldLayer().height(), 903);
+  EXPECT_EQ(arena::RendererProbe::bloomA(renderer).width(), 400);
+  EXPECT_EQ(arena::RendererProbe::bloomA(renderer).height(), 225);
+  EXPECT_EQ(arena::RendererProbe::bloomB(renderer).width(), 200);
+  EXPECT_EQ(arena::RendererProbe::bloomB(renderer).height(), 112);
+  EXPECT_EQ(arena::RendererProbe::glowLayer(renderer).width(), 400);
+  EXPECT_EQ(arena::RendererProbe::glowLayer(renderer).height(), 225);
+  EXPECT_EQ(arena::RendererProbe::worldLayer(renderer).width(), 1601);
+  EXPECT_EQ(arena::RendererProbe::worldLayer(renderer).height(), 903);
   EXPECT_EQ(platform.canvas.offscreenCount, buffers);  // resizing never makes new buffers
 }
 
@@ -516,8 +516,8 @@ TEST_F(RendererTest, HurtFrameAndObjectiveArrowsAreBloomed) {
     c.fill();
     c.fillText("layer:arrow", 760, 300);
   };
-  const int a = renderer.bloomA().id();
-  const int b = renderer.bloomB().id();
+  const int a = arena::RendererProbe::bloomA(renderer).id();
+  const int b = arena::RendererProbe::bloomB(renderer).id();
   for (bool glows : {true, false}) {
     SCOPED_TRACE(glows);
     renderer.look.glows = glows;
@@ -542,7 +542,7 @@ TEST_F(RendererTest, HurtFrameAndObjectiveArrowsAreBloomed) {
       const std::size_t arrow = onA("fillText", "layer:arrow", {});
       ASSERT_LT(rect, calls.size());
       ASSERT_LT(arrow, calls.size());
-      EXPECT_DOUBLE_EQ(renderer.bloomA().currentTransform().a, 1);  // restored afterwards
+      EXPECT_DOUBLE_EQ(arena::RendererProbe::bloomA(renderer).currentTransform().a, 1);  // restored afterwards
       double scale = 0, blur = -1;
       for (std::size_t i = 0; i < rect; ++i) {
         if (calls[i].canvas != a) continue;
@@ -554,7 +554,8 @@ TEST_F(RendererTest, HurtFrameAndObjectiveArrowsAreBloomed) {
       // after the world's figures, which they lie over
       std::size_t world = calls.size();
       for (std::size_t i = 0; i < intoB && world == calls.size(); ++i)
-        if (calls[i].canvas == a && calls[i].name == "drawImage" && calls[i].numbers[0] == renderer.worldLayer().id())
+        if (calls[i].canvas == a && calls[i].name == "drawImage" &&
+            calls[i].numbers[0] == arena::RendererProbe::worldLayer(renderer).id())
           world = i;
       EXPECT_LT(world, rect);
       EXPECT_EQ(frameRead, calls.size());

@@ -14,6 +14,7 @@
 #include "support/GameProbe.hpp"
 #include "support/GlowSpritesProbe.hpp"
 #include "support/PageLoader.hpp"
+#include "support/RendererProbe.hpp"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(ResizeReplayTest, AGameOverDraggedFrom620x900To390x844ReplaysEveryFrameOnLi
   platform.timers.runFrame(16);
 
   // a long run's cache, a few sprites short of full
-  platform::GlowSprites& sprites = probe::renderer(game).glowSprites();
+  platform::GlowSprites& sprites = arena::RendererProbe::glowSprites(probe::renderer(game));
   const auto full = static_cast<std::uint32_t>(platform::GlowSprites::MAX_SPRITES);
   auto& ctx = probe::ctx(game);
   for (std::uint32_t shape = 0x7000; sprites.size() + 3 < full; ++shape)
