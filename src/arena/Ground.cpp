@@ -52,11 +52,6 @@ bool segmentMayShow(const platform::Canvas2D& ctx, const core::Vec2& a, const co
          within(dy, ctx.height() + r - y0);
 }
 
-// Sprite numbers of the ground's glowing parts.
-constexpr std::uint32_t EDGE_SPRITE = 0x50000000;
-constexpr std::uint32_t BEACON_SPRITE = 0x51000000;
-constexpr std::uint32_t PROP_SPRITE = 0x52000000;
-
 // One scenery prop around the origin, in the motif's figure; the styles are set.
 void propFigure(platform::Canvas2D& ctx, const std::string& motif) {
   if (motif == "circuit") {
@@ -129,16 +124,6 @@ void Ground::traceArenaPath(platform::Canvas2D& ctx, const Polygon& points) {
     else ctx.lineTo(points[i].x, points[i].y);
   }
   ctx.closePath();
-}
-
-void Ground::drawGround(platform::Canvas2D& ctx, const GroundInput& in) const {
-  const double boost = in.impact;
-  drawGridLayer(ctx, in, 240, 0.5, &FloorTheme::gridFar, 0.0015, 0.09, 0.7 * boost);
-  drawGridLayer(ctx, in, 120, 1, &FloorTheme::gridNear, 0.003, 0.15, boost);
-  drawFloorPattern(ctx, in, boost);
-  drawSceneryProps(ctx, in, boost);
-  drawDebris(ctx, in);
-  drawArenaBounds(ctx, in, boost);
 }
 
 void Ground::drawStill(platform::Canvas2D& ctx, const GroundInput& in, double intensity) const {
@@ -310,7 +295,6 @@ void Ground::drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, do
   const int cols = static_cast<int>(std::ceil(v.width / PROP_CELL)) + 3;
   const int rows = static_cast<int>(std::ceil(v.height / PROP_CELL)) + 3;
 
-  platform::GlowSprites* glow = ctx.glowSprites();
   ctx.save();
   traceArenaPath(ctx, arenaPoints(f));
   ctx.clip();
@@ -322,34 +306,31 @@ void Ground::drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, do
       if (x * x + y * y < PROP_CLEAR_RADIUS * PROP_CLEAR_RADIUS) continue;
 
       const double turn = core::TAU * groundHash(gx, gy, f, 13);
-      if (glow) {
-        const double blur = 5 + 8 * Ground::boostStep(intensity);
-        const platform::GlowKey key{PROP_SPRITE | static_cast<std::uint32_t>(t.motif.empty() ? 0 : t.motif[0]),
-                                    0,
-                                    blur,
-                                    t.structureLine,
-                                    t.surfaceFill,
-                                    t.accent2};
-        glow->stamp(ctx, key, 50, x, y, turn, 1, [&](platform::Canvas2D& c) {
-          c.setStrokeStyle(t.structureLine);
-          c.setFillStyle(t.surfaceFill);
-          c.setLineWidth(2);
-          c.setShadowColor(t.accent2);
-          c.setShadowBlur(blur);
-          propFigure(c, t.motif);
-        });
-        continue;
-      }
-      ctx.save();
-      ctx.translate(x, y);
-      ctx.rotate(turn);
-      ctx.setStrokeStyle(t.structureLine);
-      ctx.setFillStyle(t.surfaceFill);
-      ctx.setLineWidth(2);
-      ctx.setShadowColor(t.accent2);
-      ctx.setShadowBlur(5 + 8 * intensity);
-      propFigure(ctx, t.motif);
-      ctx.restore();
+      auto paint = [&](platform::Canvas2D& c, double blur) {
+        c.setStrokeStyle(t.structureLine);
+        c.setFillStyle(t.surfaceFill);
+        c.setLineWidth(2);
+        c.setShadowColor(t.accent2);
+        c.setShadowBlur(blur);
+        propFigure(c, t.motif);
+      };
+      const double blur = 5 + 8 * Ground::boostStep(intensity);
+      const platform::SpriteKey key{.family = platform::SpriteFamily::ArenaProp,
+                                    .kind = static_cast<std::uint16_t>(t.motif.empty() ? 0 : t.motif[0]),
+                                    .size = 0,
+                                    .blur = blur,
+                                    .colorA = t.structureLine,
+                                    .colorB = t.surfaceFill,
+                                    .colorC = t.accent2};
+      platform::glowFigure(
+          ctx, {key, 50, 50, x, y, turn}, [&](platform::Canvas2D& c) { paint(c, blur); },
+          [&](platform::Canvas2D& c) {
+            c.save();
+            c.translate(x, y);
+            c.rotate(turn);
+            paint(c, 5 + 8 * intensity);
+            c.restore();
+          });
     }
   }
   ctx.restore();
@@ -377,13 +358,6 @@ void Ground::drawDebris(platform::Canvas2D& ctx, const GroundInput& in) const {
                    DEBRIS_CELL * gy + std::fmod(4801 * h, DEBRIS_CELL), side, side);
     }
   }
-}
-
-void Ground::drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, double intensity) const {
-  ctx.save();
-  drawOuterShade(ctx, in);
-  drawArenaEdge(ctx, in, intensity);
-  ctx.restore();
 }
 
 void Ground::drawOuterShade(platform::Canvas2D& ctx, const GroundInput& in) const {
@@ -418,8 +392,8 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
 
   ctx.save();
   // Main border.
-  platform::GlowSprites* glow = ctx.glowSprites();
-  if (glow && n > 1) {
+  // the sides are stamped apart only where there are sprites; the plain border is one stroke
+  if (platform::hasSpriteCache(ctx) && n > 1) {
     // One sprite of a side with its glow, made once per floor and boost step, stamped on every
     // side inside that side's wedge from the centre: the wedges meet on the corners' bisectors,
     // where the strokes' mitred joins meet.
@@ -427,7 +401,8 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
     const double side = std::hypot(points[1].x - points[0].x, points[1].y - points[0].y);
     const double reach = side / 2 + 12;
     ctx.setGlobalAlpha(0.45 + 0.25 * intensity);
-    const platform::GlowKey key{EDGE_SPRITE, side, blur, t.accent, {}, {}};
+    const platform::SpriteKey key{
+        .family = platform::SpriteFamily::ArenaEdge, .size = side, .blur = blur, .colorA = t.accent};
     for (std::size_t i = 0; i < n; ++i) {
       const core::Vec2& a = points[i];
       const core::Vec2& b = points[(i + 1) % n];
@@ -441,17 +416,19 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
       ctx.lineTo(b.x * 3, b.y * 3);
       ctx.closePath();
       ctx.clip();
-      glow->stamp(ctx, key, reach, 3.5, (a.x + b.x) / 2, (a.y + b.y) / 2, std::atan2(b.y - a.y, b.x - a.x), 1,
-                  [&](platform::Canvas2D& c) {
-                    c.setShadowColor(t.accent);
-                    c.setStrokeStyle(t.accent);
-                    c.setShadowBlur(blur);
-                    c.setLineWidth(7);
-                    c.beginPath();
-                    c.moveTo(-reach, 0);
-                    c.lineTo(reach, 0);
-                    c.stroke();
-                  });
+      platform::glowFigure(
+          ctx, {key, reach, 3.5, (a.x + b.x) / 2, (a.y + b.y) / 2, std::atan2(b.y - a.y, b.x - a.x)},
+          [&](platform::Canvas2D& c) {
+            c.setShadowColor(t.accent);
+            c.setStrokeStyle(t.accent);
+            c.setShadowBlur(blur);
+            c.setLineWidth(7);
+            c.beginPath();
+            c.moveTo(-reach, 0);
+            c.lineTo(reach, 0);
+            c.stroke();
+          },
+          [](platform::Canvas2D&) {});  // not reached: there are sprites
       ctx.restore();
     }
   } else if (anySideMayShow(3.5 + 2, 1.5 * (18 + 18 * intensity) * ctx.shadowScale() + 2)) {
@@ -509,30 +486,34 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
     const bool markerShows = platform::GlowSprites::mayShow(ctx, m.x, m.y, 100);
 
     // Corner beacon.
-    if (cornerShows && glow) {
+    if (cornerShows) {
+      const double turn = std::atan2(p.y, p.x) + core::PI / 4;
+      auto paint = [&](platform::Canvas2D& c, double blur) {
+        c.setFillStyle("rgba(6, 10, 16, 0.94)");
+        c.setStrokeStyle(t.accent2);
+        c.setLineWidth(3);
+        c.setShadowColor(t.accent2);
+        c.setShadowBlur(blur);
+        c.fillRect(-11, -11, 22, 22);
+        c.strokeRect(-11, -11, 22, 22);
+      };
       const double blur = 16 + 14 * Ground::boostStep(intensity);
-      glow->stamp(ctx, {BEACON_SPRITE, 22, blur, t.accent2, {}, {}}, 13, p.x, p.y, std::atan2(p.y, p.x) + core::PI / 4,
-                  1, [&](platform::Canvas2D& c) {
-                    c.setFillStyle("rgba(6, 10, 16, 0.94)");
-                    c.setStrokeStyle(t.accent2);
-                    c.setLineWidth(3);
-                    c.setShadowColor(t.accent2);
-                    c.setShadowBlur(blur);
-                    c.fillRect(-11, -11, 22, 22);
-                    c.strokeRect(-11, -11, 22, 22);
-                  });
-    } else if (cornerShows) {
-      ctx.save();
-      ctx.translate(p.x, p.y);
-      ctx.rotate(std::atan2(p.y, p.x) + core::PI / 4);
-      ctx.setFillStyle("rgba(6, 10, 16, 0.94)");
-      ctx.setStrokeStyle(t.accent2);
-      ctx.setLineWidth(3);
-      ctx.setShadowColor(t.accent2);
-      ctx.setShadowBlur(16 + 14 * intensity);
-      ctx.fillRect(-11, -11, 22, 22);
-      ctx.strokeRect(-11, -11, 22, 22);
-      ctx.restore();
+      platform::glowFigure(
+          ctx,
+          {{.family = platform::SpriteFamily::ArenaBeacon, .size = 22, .blur = blur, .colorA = t.accent2},
+           13,
+           13,
+           p.x,
+           p.y,
+           turn},
+          [&](platform::Canvas2D& c) { paint(c, blur); },
+          [&](platform::Canvas2D& c) {
+            c.save();
+            c.translate(p.x, p.y);
+            c.rotate(turn);
+            paint(c, 16 + 14 * intensity);
+            c.restore();
+          });
     }
 
     // Corner strut.

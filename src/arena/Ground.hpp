@@ -1,6 +1,7 @@
 #pragma once
-// The floor under the fight, drawn afresh every frame from hashes of grid cells: two parallax
-// grids lit around the player, the sector's pattern and props, debris, and the arena's border.
+// The floor under the fight, from hashes of grid cells: two parallax grids lit around the
+// player, drawn every frame; the sector's pattern and props and the debris, drawn once into the
+// renderer's still layer (again when lit by the music); and the arena's border.
 #include <cmath>
 #include <string>
 
@@ -27,8 +28,6 @@ class Ground {
   // The debris' own hash: no floor term, so the debris lie alike on every floor.
   static double debrisHash(double gx, double gy);
 
-  // Everything, back to front.
-  void drawGround(platform::Canvas2D& ctx, const GroundInput& in) const;
   // What stands still on a floor: the pattern, the props, the debris and the dark shade outside
   // the arena, the first two lit by `intensity`. At rest it is drawn once into a layer and laid
   // between the grids and the arena's edge.
@@ -44,8 +43,7 @@ class Ground {
   void drawFloorPattern(platform::Canvas2D& ctx, const GroundInput& in, double intensity = 0) const;
   void drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, double intensity = 0) const;
   void drawDebris(platform::Canvas2D& ctx, const GroundInput& in) const;
-  void drawArenaBounds(platform::Canvas2D& ctx, const GroundInput& in, double intensity = 0) const;
-  // The two parts of the bounds: the shade outside the arena, and the edge (border, inner line,
+  // The arena's bounds in two parts: the shade outside the arena, and the edge (border, inner line,
   // rail, corner beacons, struts and side markers), which flashes with the music.
   void drawOuterShade(platform::Canvas2D& ctx, const GroundInput& in) const;
   void drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, double intensity = 0) const;

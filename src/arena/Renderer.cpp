@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "arena/Arena.hpp"
 #include "core/JsSemantics.hpp"
@@ -92,11 +93,10 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   frame.audioViz.steady = in.impact == lastImpact_;
   lastImpact_ = in.impact;
 
-  ctx.setGlowsEnabled(look.glows);
   // The world's transform is the device scale and a whole-pixel shift: sprites are painted at
   // that scale.
   if (cam.width > 0) sprites_.setScale(ctx.width() / cam.width);
-  ctx.setGlowSprites(&sprites_);
+  const platform::CanvasModes frameModes(ctx, {.glows = look.glows, .sprites = &sprites_});
   ctx.setFillStyle(theme.bg);
   ctx.fillRect(0, 0, cam.width, cam.height);
 
@@ -119,10 +119,13 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   // the world is drawn, the glows first.
   const bool layered = look.glows && ctx.width() == worldLayer_->width() && ctx.height() == worldLayer_->height();
   platform::Canvas2D& world = layered ? *worldLayer_ : ctx;
+  // the world's canvas and the glow layer cull what lands outside them for the rest of the frame
+  std::optional<platform::CanvasModes> worldCulls, layerCulls, worldPass;
   if (layered) {
     sprites_.setGlowLayer(glowLayer_.get(), &world, static_cast<double>(glowLayer_->width()) / ctx.width());
-    world.setGlowsEnabled(true);
-    world.setGlowSprites(&sprites_);
+    worldCulls.emplace(world, platform::CanvasModeSet{.culling = true});
+    layerCulls.emplace(*glowLayer_, platform::CanvasModeSet{.culling = true});
+    worldPass.emplace(world, platform::CanvasModeSet{.glows = true, .sprites = &sprites_});
     world.save();
     world.resetTransform();
     world.clearDamaged();
@@ -151,7 +154,7 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   if (in.effects) in.effects->draw(world);
   if (layered) {
     world.restore();
-    world.setGlowSprites(nullptr);
+    worldPass.reset();
   }
   ctx.restore();
   if (layered) layGlows(ctx, in);
@@ -162,7 +165,6 @@ void Renderer::render(platform::Canvas2D& ctx, const RenderInput& in) {
   if (in.fogActive) drawFog(ctx, in);
   drawScreenPulse(ctx, in);
   drawJoystick(ctx, in);
-  ctx.setGlowSprites(nullptr);
   sprites_.setGlowLayer(nullptr, nullptr, 1);
 }
 
@@ -211,13 +213,13 @@ void Renderer::layStillGround(platform::Canvas2D& ctx, const GroundInput& in) {
     around.y = want.top + want.height / 2;
     around.width = want.width;
     around.height = want.height;
-    g.setGlowsEnabled(look.glows);
-    g.setGlowSprites(&sprites_);
-    g.save();
-    g.setTransform(s, 0, 0, s, -want.left * s, -want.top * s);
-    ground_.drawStill(g, GroundInput{around, in.theme, in.floor, in.playerX, in.playerY, 0});
-    g.restore();
-    g.setGlowSprites(nullptr);
+    {
+      const platform::CanvasModes modes(g, {.glows = look.glows, .sprites = &sprites_});
+      g.save();
+      g.setTransform(s, 0, 0, s, -want.left * s, -want.top * s);
+      ground_.drawStill(g, GroundInput{around, in.theme, in.floor, in.playerX, in.playerY, 0});
+      g.restore();
+    }
     // the bloom's copy, averaged down once
     const int qw = std::max(1, static_cast<int>(std::ceil(gw * ratio)));
     const int qh = std::max(1, static_cast<int>(std::ceil(gh * ratio)));
@@ -347,7 +349,8 @@ void Renderer::applyBloom(platform::Canvas2D& ctx, const RenderInput& in, bool f
     }
     a.save();
     a.setTransform(m.a * ratio, m.b * ratio, m.c * ratio, m.d * ratio, m.e * ratio, m.f * ratio);
-    a.setShadowScale(ratio);
+    // the rest is drawn at A's scale: its blurs as much smaller
+    const platform::CanvasModes scaled(a, {.shadowScale = ratio});
     ground_.drawArenaEdge(a, gin, in.impact);
     a.restore();
     if (glowsLaid_) {
@@ -369,7 +372,6 @@ void Renderer::applyBloom(platform::Canvas2D& ctx, const RenderInput& in, bool f
       if (in.objectiveHud) in.objectiveHud(a, frameOf(in));
       a.restore();
     }
-    a.setShadowScale(1);
   } else {
     a.setGlobalCompositeOperation("copy");
     a.drawImage(ctx, 0, 0, ctx.width(), ctx.height(), 0, 0, a.width(), a.height());

@@ -139,20 +139,6 @@ class Renderer {
 
   RenderLook look;
 
-  platform::Canvas2D& bloomA() { return *bloomA_; }
-  platform::GlowSprites& glowSprites() { return sprites_; }
-  platform::Canvas2D& bloomB() { return *bloomB_; }
-  platform::Canvas2D& glowLayer() { return *glowLayer_; }
-  // The frame's own size, clear: the entities' layers are drawn there while glows are on, so
-  // that their glows can go under them.
-  platform::Canvas2D& worldLayer() { return *worldLayer_; }
-  // The still ground around the view (see Ground::drawStill), and its copy at the bloom's
-  // scale; drawn again only when the floor, its look or the view's size changes, or the view
-  // leaves it.
-  platform::Canvas2D& groundLayer() { return *groundLayer_; }
-  platform::Canvas2D& groundQuarter() { return *groundQuarter_; }
-  platform::Canvas2D& fogPicture() { return *fogPicture_; }
-  platform::Canvas2D& pulsePicture() { return *pulsePicture_; }
   // How far the ground layer reaches past each side of the view, CSS pixels.
   static constexpr double GROUND_MARGIN = 256;
   // The tiles by which the layers note where they were painted: the world layer's in the frame's
@@ -161,10 +147,17 @@ class Renderer {
   static constexpr int GLOW_TILE = 8;
 
  private:
+  friend struct RendererProbe;  // the tests' view of the canvases below
+
   std::unique_ptr<platform::Canvas2D> bloomA_;
   std::unique_ptr<platform::Canvas2D> bloomB_;
   std::unique_ptr<platform::Canvas2D> glowLayer_;
+  // The frame's own size, clear: the entities' layers are drawn there while glows are on, so
+  // that their glows can go under them.
   std::unique_ptr<platform::Canvas2D> worldLayer_;
+  // The still ground around the view (see Ground::drawStill), and its copy at the bloom's
+  // scale; drawn again only when the floor, its look or the view's size changes, or the view
+  // leaves it.
   std::unique_ptr<platform::Canvas2D> groundLayer_;
   std::unique_ptr<platform::Canvas2D> groundQuarter_;
   std::unique_ptr<platform::Canvas2D> fogPicture_;

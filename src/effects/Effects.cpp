@@ -13,12 +13,6 @@
 namespace effects {
 
 namespace {
-constexpr std::uint32_t PARTICLE_SPRITE = 0x40000000;
-constexpr std::uint32_t TEXT_SPRITE = 0x41000000;
-constexpr std::uint32_t IMPACT_SPRITE = 0x42000000;
-// the hurt frame, by the view's height in device pixels (its width is the key's size)
-constexpr std::uint32_t HURT_SPRITE = 0x43000000;
-constexpr std::uint32_t HURT_SPRITE_MASK = 0xff000000;  // the height goes in the low bits
 constexpr const char* HURT_STROKE = "rgba(255, 65, 105, 0.2)";
 constexpr const char* HURT_GLOW = "#ff4169";
 constexpr double MERGE_WINDOW = 0.12;  // seconds
@@ -247,45 +241,42 @@ constexpr double IMPACT_AGE_STEPS = 32;
 }  // namespace
 
 void Effects::drawImpacts(platform::Canvas2D& ctx) const {
-  platform::GlowSprites* glow = ctx.glowSprites();
   const double alpha = ctx.globalAlpha();
   for (const Impact& im : impacts) {
     const double k = 1 - im.life / im.maxLife;
-    const bool ranked = im.isElite || im.isBoss;
     const ImpactMark mark = sourceFeedback(im.source).mark;
-    const double blur = ranked ? 22 : 14;
+    const double blur = im.isElite || im.isBoss ? 22 : 14;
     const double grow = im.isBoss ? 26 : (im.isElite ? 21 : 16);
     const double thick = im.isBoss ? 5 : 3;
-    if (glow) {
-      // the glyph at its age step with its glow, from a sprite, at the fading alpha
-      const double kq = std::round(k * IMPACT_AGE_STEPS) / IMPACT_AGE_STEPS;
-      const double s = 5 + kq * grow, width = thick * (1 - kq) + 1;
-      const auto shape =
-          IMPACT_SPRITE | (static_cast<std::uint32_t>(mark) << 8) | (im.isBoss ? 2u : 0u) | (im.isElite ? 1u : 0u);
-      ctx.setGlobalAlpha(1 - k);
-      // a star's points reach past its size by their mitre
-      glow->stamp(ctx, {shape, kq, blur, im.color, {}, {}}, s + 2 * width, im.x, im.y, 0, 1,
-                  [&](platform::Canvas2D& c) {
-                    c.setStrokeStyle(im.color);
-                    c.setShadowColor(im.color);
-                    c.setLineWidth(width);
-                    c.setShadowBlur(blur);
-                    traceImpactMark(c, mark, s);
-                    c.stroke();
-                  });
-      continue;
-    }
-    const double s = 5 + k * grow;
-    ctx.save();
-    ctx.setGlobalAlpha(1 - k);
-    ctx.setStrokeStyle(im.color);
-    ctx.setShadowColor(im.color);
-    ctx.setLineWidth(thick * (1 - k) + 1);
-    ctx.setShadowBlur(blur);
-    ctx.translate(im.x, im.y);
-    traceImpactMark(ctx, mark, s);
-    ctx.stroke();
-    ctx.restore();
+    auto paint = [&](platform::Canvas2D& c, double size, double width) {
+      c.setStrokeStyle(im.color);
+      c.setShadowColor(im.color);
+      c.setLineWidth(width);
+      c.setShadowBlur(blur);
+      traceImpactMark(c, mark, size);
+      c.stroke();
+    };
+    // with sprites the glyph at its age step with its glow, at the fading alpha
+    const double kq = std::round(k * IMPACT_AGE_STEPS) / IMPACT_AGE_STEPS;
+    const double s = 5 + kq * grow, width = thick * (1 - kq) + 1;
+    const platform::SpriteKey key{.family = platform::SpriteFamily::Impact,
+                                  .kind = static_cast<std::uint16_t>(mark),
+                                  .step = (im.isBoss ? 2u : 0u) + (im.isElite ? 1u : 0u),
+                                  .size = kq,
+                                  .blur = blur,
+                                  .colorA = im.color};
+    // a star's points reach past its size by their mitre
+    platform::Figure at{key, s + 2 * width, s + 2 * width, im.x, im.y};
+    at.alpha = 1 - k;
+    platform::glowFigure(
+        ctx, at, [&](platform::Canvas2D& c) { paint(c, s, width); },
+        [&](platform::Canvas2D& c) {
+          c.save();
+          c.setGlobalAlpha(1 - k);
+          c.translate(im.x, im.y);
+          paint(c, 5 + k * grow, thick * (1 - k) + 1);
+          c.restore();
+        });
   }
   ctx.setGlobalAlpha(alpha);
 }
@@ -338,67 +329,55 @@ void Effects::drawWaves(platform::Canvas2D& ctx) const {
 
 void Effects::drawParticles(platform::Canvas2D& ctx) const {
   if (particles.empty()) return;
-  platform::GlowSprites* glow = ctx.glowSprites();
-  if (glow && glow->layered(ctx)) {
-    // The glows go to the glow layer, a sprite per colour and half-pixel size; the squares of
-    // each run of one colour and strength are filled as one path.
-    const std::string* color = nullptr;
-    double alpha = -1;
-    bool open = false;
-    for (const Particle& p : particles) {
-      // a square with its glow (blur 10) reaches half its side and 15 px
-      if (!platform::GlowSprites::mayShow(ctx, p.x, p.y, p.size / 2 + 15)) continue;
-      const double a = std::min(p.life / 0.25, 1.0);
+  // On the frame's canvas the glows go to the glow layer and the squares of each run of one
+  // colour and strength are filled as one path; elsewhere each square with its glow is copied
+  // from a sprite per colour and half-pixel size, or filled with its shadow.
+  const std::string* color = nullptr;
+  double alpha = -1;
+  bool open = false, shadowed = false;
+  for (const Particle& p : particles) {
+    // a square with its glow (blur 10) reaches half its side and 15 px
+    if (ctx.culling() && !platform::GlowSprites::mayShow(ctx, p.x, p.y, p.size / 2 + 15)) continue;
+    const double a = std::min(p.life / 0.25, 1.0);
+    const double sq = platform::glowStep(p.size, 0.5);
+    auto paint = [&](platform::Canvas2D& c) {
+      c.setFillStyle(p.color);
+      c.setShadowColor(p.color);
+      c.setShadowBlur(10);
+      c.fillRect(-sq / 2, -sq / 2, sq, sq);
+    };
+    auto inRun = [&](platform::Canvas2D& c) {
       if (!color || *color != p.color || a != alpha) {
-        if (open) ctx.fill();
-        if (!color || *color != p.color) ctx.setFillStyle(p.color);
-        if (a != alpha) ctx.setGlobalAlpha(a);
+        if (open) c.fill();
+        if (!color || *color != p.color) c.setFillStyle(p.color);
+        if (a != alpha) c.setGlobalAlpha(a);
         color = &p.color;
         alpha = a;
-        ctx.beginPath();
+        c.beginPath();
         open = true;
       }
-      ctx.rect(p.x - p.size / 2, p.y - p.size / 2, p.size, p.size);
-      const double sq = platform::glowStep(p.size, 0.5);
-      glow->glowOnly(ctx, {PARTICLE_SPRITE, sq, 10, p.color, {}}, sq * 0.5, sq * 0.5, p.x, p.y, 0, p.size / sq,
-                     [&](platform::Canvas2D& c) {
-                       c.setFillStyle(p.color);
-                       c.setShadowColor(p.color);
-                       c.setShadowBlur(10);
-                       c.fillRect(-sq / 2, -sq / 2, sq, sq);
-                     });
-    }
-    if (open) ctx.fill();
-    ctx.setGlobalAlpha(1);
-    return;
-  }
-  if (glow) {
-    // Each square with its glow from a sprite per colour and half-pixel size.
-    for (const Particle& p : particles) {
-      ctx.setGlobalAlpha(std::min(p.life / 0.25, 1.0));
-      const double sq = platform::glowStep(p.size, 0.5);
-      glow->stamp(ctx, {PARTICLE_SPRITE, sq, 10, p.color, {}}, sq * 0.5, p.x, p.y, 0, 1, [&](platform::Canvas2D& c) {
+      c.rect(p.x - p.size / 2, p.y - p.size / 2, p.size, p.size);
+    };
+    auto plain = [&](platform::Canvas2D& c) {
+      if (!shadowed) c.setShadowBlur(10);
+      shadowed = true;
+      if (!color || *color != p.color) {
         c.setFillStyle(p.color);
         c.setShadowColor(p.color);
-        c.setShadowBlur(10);
-        c.fillRect(-sq / 2, -sq / 2, sq, sq);
-      });
-    }
-    ctx.setGlobalAlpha(1);
-    return;
+        color = &p.color;
+      }
+      c.setGlobalAlpha(a);
+      c.fillRect(p.x - p.size / 2, p.y - p.size / 2, p.size, p.size);
+    };
+    const platform::SpriteKey key{
+        .family = platform::SpriteFamily::Particle, .size = sq, .blur = 10, .colorA = p.color};
+    platform::Figure whole{key, sq * 0.5, sq * 0.5, p.x, p.y};
+    whole.alpha = a;
+    platform::glowFigure(ctx, whole, paint, platform::PathFirst{inRun},
+                         {key, sq * 0.5, sq * 0.5, p.x, p.y, 0, p.size / sq}, paint, plain);
   }
-  ctx.setShadowBlur(10);
-  const std::string* color = nullptr;
-  for (const Particle& p : particles) {
-    if (!color || *color != p.color) {
-      ctx.setFillStyle(p.color);
-      ctx.setShadowColor(p.color);
-      color = &p.color;
-    }
-    ctx.setGlobalAlpha(std::min(p.life / 0.25, 1.0));
-    ctx.fillRect(p.x - p.size / 2, p.y - p.size / 2, p.size, p.size);
-  }
-  ctx.setShadowBlur(0);
+  if (open) ctx.fill();
+  if (shadowed) ctx.setShadowBlur(0);
   ctx.setGlobalAlpha(1);
 }
 
@@ -408,7 +387,6 @@ void Effects::drawTexts(platform::Canvas2D& ctx) const {
   ctx.setTextAlign("center");
   ctx.setStrokeStyle("rgba(0,0,0,0.6)");
   ctx.setLineWidth(3);
-  platform::GlowSprites* glow = ctx.glowSprites();
   struct {
     const char* font = nullptr;
     std::string fill, shadow;
@@ -420,40 +398,50 @@ void Effects::drawTexts(platform::Canvas2D& ctx) const {
     const std::string fill = t.isElite || t.isBoss ? std::string("#fff4a3") : t.color;
     const std::string value = std::to_string(t.value);
     ctx.setGlobalAlpha(std::min(t.life / (0.6 * t.maxLife), 1.0));
-    if (glow && t.onBeat) {
+    // the numbers share their state: only what changes from one to the next is set
+    auto plain = [&](platform::Canvas2D& c) {
+      const char* font = t.onBeat ? NUMBER_FONT_BEAT : NUMBER_FONT;
+      const double blur = t.onBeat ? 16 : 0;
+      if (font != state.font) c.setFont(state.font = font);
+      if (fill != state.fill) c.setFillStyle(state.fill = fill);
+      if (blur > 0 && t.color != state.shadow) c.setShadowColor(state.shadow = t.color);
+      if (blur != state.blur) c.setShadowBlur(state.blur = blur);
+      c.strokeText(value, t.x, t.y);
+      c.fillText(value, t.x, t.y);
+      if (t.onBeat) {
+        c.setFont(state.font = NUMBER_TAG_FONT);
+        c.fillText("SYNC", t.x, t.y - 15);
+      } else if (t.hits > 1) {
+        c.setFont(state.font = NUMBER_TAG_FONT);
+        c.fillText("\u00d7" + std::to_string(t.hits), t.x + 16, t.y + 1);
+      }
+    };
+    if (t.onBeat) {
       // A number on the beat glows: from a sprite per value and colours, with its tag.
       const double reachX = 8 + 12 * static_cast<double>(std::max<std::size_t>(value.size(), 3));
-      glow->stamp(ctx, {TEXT_SPRITE, static_cast<double>(t.value), 16, fill, t.color, {}}, reachX, 34, t.x, t.y, 0, 1,
-                  [&](platform::Canvas2D& c) {
-                    c.setTextAlign("center");
-                    c.setStrokeStyle("rgba(0,0,0,0.6)");
-                    c.setLineWidth(3);
-                    c.setFont(NUMBER_FONT_BEAT);
-                    c.setFillStyle(fill);
-                    c.setShadowColor(t.color);
-                    c.setShadowBlur(16);
-                    c.strokeText(value, 0, 0);
-                    c.fillText(value, 0, 0);
-                    c.setFont(NUMBER_TAG_FONT);
-                    c.fillText("SYNC", 0, -15);
-                  });
-      continue;
-    }
-    // the numbers share their state: only what changes from one to the next is set
-    const char* font = t.onBeat ? NUMBER_FONT_BEAT : NUMBER_FONT;
-    const double blur = t.onBeat ? 16 : 0;
-    if (font != state.font) ctx.setFont(state.font = font);
-    if (fill != state.fill) ctx.setFillStyle(state.fill = fill);
-    if (blur > 0 && t.color != state.shadow) ctx.setShadowColor(state.shadow = t.color);
-    if (blur != state.blur) ctx.setShadowBlur(state.blur = blur);
-    ctx.strokeText(value, t.x, t.y);
-    ctx.fillText(value, t.x, t.y);
-    if (t.onBeat) {
-      ctx.setFont(state.font = NUMBER_TAG_FONT);
-      ctx.fillText("SYNC", t.x, t.y - 15);
-    } else if (t.hits > 1) {
-      ctx.setFont(state.font = NUMBER_TAG_FONT);
-      ctx.fillText("\u00d7" + std::to_string(t.hits), t.x + 16, t.y + 1);
+      const platform::SpriteKey key{.family = platform::SpriteFamily::DamageText,
+                                    .size = static_cast<double>(t.value),
+                                    .blur = 16,
+                                    .colorA = fill,
+                                    .colorB = t.color};
+      platform::glowFigure(
+          ctx, {key, reachX, 34, t.x, t.y},
+          [&](platform::Canvas2D& c) {
+            c.setTextAlign("center");
+            c.setStrokeStyle("rgba(0,0,0,0.6)");
+            c.setLineWidth(3);
+            c.setFont(NUMBER_FONT_BEAT);
+            c.setFillStyle(fill);
+            c.setShadowColor(t.color);
+            c.setShadowBlur(16);
+            c.strokeText(value, 0, 0);
+            c.fillText(value, 0, 0);
+            c.setFont(NUMBER_TAG_FONT);
+            c.fillText("SYNC", 0, -15);
+          },
+          plain);
+    } else {
+      plain(ctx);
     }
   }
   ctx.setShadowBlur(0);
@@ -464,38 +452,41 @@ void Effects::drawTexts(platform::Canvas2D& ctx) const {
 void Effects::drawScreen(platform::Canvas2D& ctx, double width, double height) const {
   if (damageVignette <= 0) return;
   const double alpha = std::min(damageVignette / DAMAGE_VIGNETTE_TIME, 1.0) * 0.2;
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    // The frame with its glow, a blur the size of the view, from one picture per view size at
-    // the full strength, copied at the fading alpha. The picture's reach is half the backing
-    // store, so that it lands on whole pixels and the frame where it would be drawn.
-    const double scale = glow->scale();
-    const int w = static_cast<int>(std::lround(width * scale)), h = static_cast<int>(std::lround(height * scale));
-    const platform::GlowKey key{HURT_SPRITE | static_cast<std::uint32_t>(std::clamp(h, 0, 0xffffff)),
-                                static_cast<double>(w),
-                                28,
-                                HURT_STROKE,
-                                HURT_GLOW,
-                                {}};
-    // one window size at a time: at 1920 x 1080 a picture holds about 9 MB
-    glow->releaseOthers(key, HURT_SPRITE_MASK);
-    ctx.setGlobalAlpha(alpha / 0.2);
-    glow->stamp(ctx, key, w / (2 * scale), h / (2 * scale), width / 2, height / 2, 0, 1, [&](platform::Canvas2D& c) {
-      c.setLineWidth(9);
-      c.setStrokeStyle(HURT_STROKE);
-      c.setShadowColor(HURT_GLOW);
-      c.setShadowBlur(28);
-      c.strokeRect(4 - width / 2, 4 - height / 2, width - 8, height - 8);
-    });
-    ctx.setGlobalAlpha(1);
-    return;
-  }
-  ctx.save();
-  ctx.setLineWidth(9);
-  ctx.setStrokeStyle("rgba(255, 65, 105, " + core::js::numberToString(alpha) + ")");
-  ctx.setShadowColor(HURT_GLOW);
-  ctx.setShadowBlur(28);
-  ctx.strokeRect(4, 4, width - 8, height - 8);
-  ctx.restore();
+  // With sprites the frame with its glow, a blur the size of the view, from one picture per
+  // view size at the full strength, copied at the fading alpha. The picture's reach is half the
+  // backing store, so that it lands on whole pixels and the frame where it would be drawn.
+  const double scale = platform::spriteScale(ctx);
+  const int w = static_cast<int>(std::lround(width * scale)), h = static_cast<int>(std::lround(height * scale));
+  // by the view's height in device pixels, its width the key's size
+  const platform::SpriteKey key{.family = platform::SpriteFamily::HurtFrame,
+                                .step = static_cast<std::uint32_t>(std::max(h, 0)),
+                                .size = static_cast<double>(w),
+                                .blur = 28,
+                                .colorA = HURT_STROKE,
+                                .colorB = HURT_GLOW};
+  // one window size at a time: at 1920 x 1080 a picture holds about 9 MB
+  platform::keepOnlySize(ctx, key);
+  platform::Figure at{key, w / (2 * scale), h / (2 * scale), width / 2, height / 2};
+  at.alpha = alpha / 0.2;
+  platform::glowFigure(
+      ctx, at,
+      [&](platform::Canvas2D& c) {
+        c.setLineWidth(9);
+        c.setStrokeStyle(HURT_STROKE);
+        c.setShadowColor(HURT_GLOW);
+        c.setShadowBlur(28);
+        c.strokeRect(4 - width / 2, 4 - height / 2, width - 8, height - 8);
+      },
+      [&](platform::Canvas2D& c) {
+        c.save();
+        c.setLineWidth(9);
+        c.setStrokeStyle("rgba(255, 65, 105, " + core::js::numberToString(alpha) + ")");
+        c.setShadowColor(HURT_GLOW);
+        c.setShadowBlur(28);
+        c.strokeRect(4, 4, width - 8, height - 8);
+        c.restore();
+      });
+  ctx.setGlobalAlpha(1);
 }
 
 }  // namespace effects

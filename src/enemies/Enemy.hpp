@@ -94,7 +94,6 @@ class Enemy : public core::CombatTarget, public std::enable_shared_from_this<Ene
   virtual void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {});
   // How far this enemy's drawing can reach from its centre at most (swelling, marks, glow).
   double drawReach() const;
-  void drawRoleSilhouette(platform::Canvas2D& ctx, double x, double y, double r, const std::string& color) const;
 
   // Body
   std::string color;

@@ -10,6 +10,7 @@
 #include "enemies/EnemyKind.hpp"
 #include "enemies/EnemyProjectile.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/SpriteKey.hpp"
 
 namespace enemies {
 
@@ -42,6 +43,10 @@ struct BodyShape {
   Facing facing;
   double turn;  // Spin: the factor on the spin; Fixed: the angle itself
 };
+
+// The sprite key of a body's outline (a square's, or the polygon of `shape`), painted at the
+// step `turnStep` of its turn when `turnedIn`, for its glow; its figure's key adds to it.
+platform::SpriteKey bodyOutlineKey(const BodyShape& shape, bool square, int turnStep, bool turnedIn);
 
 // What a kind does in the passes over the whole list.
 struct KindRoles {

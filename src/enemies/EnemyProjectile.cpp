@@ -9,7 +9,6 @@
 namespace enemies {
 
 namespace {
-constexpr std::uint32_t SHOT_SPRITE = 0x30000000;
 constexpr const char* HIGHLIGHT = "rgba(255,255,255,0.5)";
 }  // namespace
 
@@ -43,37 +42,29 @@ void EnemyProjectile::checkPlayer(PlayerTarget& player) {
 
 void EnemyProjectile::draw(platform::Canvas2D& ctx) {
   double r = radius + std::sin(pulse) * 1.5;
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    // the shot, its glow and its highlight from one sprite per quarter-pixel size
-    const double rq = platform::glowStep(r, 0.25);
-    glow->stamp(ctx, {SHOT_SPRITE, rq, 12, color, {}, {}}, rq, x, y, 0, 1, [&](platform::Canvas2D& c) {
-      c.setFillStyle(color);
-      c.setShadowColor(color);
-      c.setShadowBlur(12);
-      c.beginPath();
-      c.arc(0, 0, rq, 0, core::TAU);
-      c.fill();
-      c.setShadowBlur(0);
-      c.setFillStyle(HIGHLIGHT);
-      c.beginPath();
-      c.arc(-2, -2, rq * 0.35, 0, core::TAU);
-      c.fill();
-    });
-    return;
-  }
-  ctx.save();
-  ctx.setFillStyle(color);
-  ctx.setShadowColor(color);
-  ctx.setShadowBlur(12);
-  ctx.beginPath();
-  ctx.arc(x, y, r, 0, core::TAU);
-  ctx.fill();
-  ctx.setShadowBlur(0);
-  ctx.setFillStyle(HIGHLIGHT);
-  ctx.beginPath();
-  ctx.arc(x - 2, y - 2, r * 0.35, 0, core::TAU);
-  ctx.fill();
-  ctx.restore();
+  // the shot, its glow and its highlight, from one sprite per quarter-pixel size
+  auto paint = [&](platform::Canvas2D& c, double cx, double cy, double radius) {
+    c.setFillStyle(color);
+    c.setShadowColor(color);
+    c.setShadowBlur(12);
+    c.beginPath();
+    c.arc(cx, cy, radius, 0, core::TAU);
+    c.fill();
+    c.setShadowBlur(0);
+    c.setFillStyle(HIGHLIGHT);
+    c.beginPath();
+    c.arc(cx - 2, cy - 2, radius * 0.35, 0, core::TAU);
+    c.fill();
+  };
+  const double rq = platform::glowStep(r, 0.25);
+  platform::glowFigure(
+      ctx, {{.family = platform::SpriteFamily::EnemyShot, .size = rq, .blur = 12, .colorA = color}, rq, rq, x, y},
+      [&](platform::Canvas2D& c) { paint(c, 0, 0, rq); },
+      [&](platform::Canvas2D& c) {
+        c.save();
+        paint(c, x, y, r);
+        c.restore();
+      });
 }
 
 }  // namespace enemies

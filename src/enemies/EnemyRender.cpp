@@ -32,31 +32,15 @@ double bodyRotation(const Enemy& e, const BodyShape& shape) {
                                            : shape.turn;
 }
 
-// Sprite numbers of the figures: the body by its outline, the role shapes by kind.
-constexpr std::uint32_t BODY_SPRITE = 0x10000000;
-// marks a body sprite that holds the outline, and one that holds the face too
-constexpr std::uint32_t OUTLINED = 0x01000000;
-constexpr std::uint32_t FACED = 0x02000000;
-// marks a body sprite painted at its kind's fixed angle, one that holds the role shapes that
-// turn with it, and one that holds the sniper's stripe
-constexpr std::uint32_t TURNED_IN = 0x00400000;
-constexpr std::uint32_t WITH_UNDERLAY = 0x00200000;
-constexpr std::uint32_t WITH_STRIPE = 0x00100000;
 // A turning body at rest size is painted at its angle taken on one of this many steps of its
-// turn of symmetry, the step in the sprite's number from this bit, and copied unturned: an
-// unturned copy on whole pixels is the browser's fastest, and the face can go in with it.
+// turn of symmetry, and copied unturned: an unturned copy on whole pixels is the browser's
+// fastest, and the face can go in with it.
 constexpr int BODY_TURNS = 32;
-constexpr int BODY_TURN_SHIFT = 15;
 // The nearest mark that may lie clear of the face, the summoner's dots, starts 0.63 r out; the
 // eyes reach 0.49 r + 1.
 constexpr double FACE_CLEAR_RADIUS = 8;
-constexpr std::uint32_t UNDERLAY_SPRITE = 0x20000000;
 constexpr double SIZE_STEP = 0.5;
 
-constexpr std::uint32_t RING_SPRITE = 0x21000000;
-constexpr std::uint32_t AIM_SPRITE = 0x22000000;
-// the glow of the body and its role shapes together, by kind and the angle between them
-constexpr std::uint32_t JOINT_GLOW_SPRITE = 0x23000000;
 // A glow lies blurred in a layer at a quarter of the scale: its size steps by a whole pixel,
 // and the angle between the body and its role shapes by a sixteenth of the body's turn of
 // symmetry.
@@ -75,19 +59,31 @@ double ringStep(double radius) {
                                   : std::exp(std::round(std::log(radius) * 64) / 64);
 }
 
-// A stroked circle with its glow, from a sprite per radius step.
-void glowRing(platform::GlowSprites& glow, platform::Canvas2D& ctx, double cx, double cy, double radius,
-              const char* stroke, double width, const char* shadow, double blur) {
-  const double rq = ringStep(radius);
-  const platform::GlowKey key{RING_SPRITE | static_cast<std::uint32_t>(width), rq, blur, stroke, shadow, {}};
-  glow.stamp(ctx, key, rq + width, cx, cy, 0, radius / rq, [&](platform::Canvas2D& c) {
+// A stroked circle with its glow, from a sprite per radius step where there are sprites.
+void glowRing(platform::Canvas2D& ctx, double cx, double cy, double radius, const char* stroke, double width,
+              const char* shadow, double blur) {
+  auto paint = [&](platform::Canvas2D& c, double x, double y, double r) {
     c.setStrokeStyle(stroke);
     c.setLineWidth(width);
     c.setShadowColor(shadow);
     c.setShadowBlur(blur);
-    circlePath(c, 0, 0, rq);
+    circlePath(c, x, y, r);
     c.stroke();
-  });
+  };
+  const double rq = ringStep(radius);
+  const platform::SpriteKey key{.family = platform::SpriteFamily::EnemyRing,
+                                .width = static_cast<std::uint16_t>(width),
+                                .size = rq,
+                                .blur = blur,
+                                .colorA = stroke,
+                                .colorB = shadow};
+  platform::glowFigure(
+      ctx, {key, rq + width, rq + width, cx, cy, 0, radius / rq}, [&](platform::Canvas2D& c) { paint(c, 0, 0, rq); },
+      [&](platform::Canvas2D& c) {
+        c.save();
+        paint(c, cx, cy, radius);
+        c.restore();
+      });
 }
 
 // How the role shapes turn with the enemy: their sprite is painted unturned, then stamped
@@ -172,27 +168,301 @@ void dotRing(platform::Canvas2D& ctx, double cx, double cy, double r, double tur
   }
   ctx.fill();
 }
+
+// What one frame's drawing of an enemy works from: where and how large it is drawn this frame,
+// moved by the music, and its colours.
+struct Pose {
+  double t;  // the marks' timings are in milliseconds
+  double cx, cy, r;
+  bool holds;  // its drawn size holds from frame to frame
+  const EnemyKindRow& row;
+  bool square;
+  double turn;
+  // with sprites: the sniper's role shapes turn with its body, in one sprite with it
+  bool joint;
+  std::string_view body;  // views of the enemy's colour or of constants: no text is copied per frame
+  std::string_view fill;
+  double blur;
+};
+
+Pose poseOf(const Enemy& e, platform::Canvas2D& ctx, const DrawAudio& audio) {
+  const double t = audio.time * 1000;
+  // a bass attack swells the body, the treble makes it shiver
+  const double bump = 1 + audio.impact * 0.4;
+  const double jitter = audio.treble * 2.4;
+  double cx = e.x, cy = e.y;
+  if (jitter != 0) {
+    cx = e.x + std::sin(t / 1000 * 41 + e.spin * 9) * jitter;
+    cy = e.y + std::cos(t / 1000 * 37 + e.spin * 7) * jitter;
+  }
+  const EnemyKindRow& row = kindRow(e.kind);
+  const bool square = row.traceBody == kinds::traceChaserBody && e.radius > 10;
+  // an arming bomber blinks
+  std::string_view body = e.color;
+  if (e.bomber.arming) body = static_cast<long long>(std::floor(t / 80)) % 2 == 0 ? "#ffffff" : "#ff9f2a";
+  return {t,
+          cx,
+          cy,
+          e.radius * bump * (e.hitFlash > 0 ? 1.12 : 1),
+          bump == 1 || audio.steady,
+          row,
+          square,
+          square ? 0 : bodyRotation(e, row.body),
+          platform::hasSpriteCache(ctx) && sniperInOneSprite(e),
+          body,
+          e.hitFlash > 0 ? std::string_view("#ffffff") : body,
+          e.hitFlash > 0 ? 26.0
+          : e.isElite    ? 22.0
+                         : 13.0};
+}
+
+// The role shapes as paths with their shadow, where there are no sprites.
+void roleShapesPlain(const Enemy& e, platform::Canvas2D& ctx, const Pose& p) {
+  ctx.save();
+  ctx.setStrokeStyle(e.color);
+  ctx.setLineWidth(std::max(2.0, p.r * 0.12));
+  ctx.setFillStyle(UNDERLAY_FILL);
+  ctx.setShadowColor(e.color);
+  ctx.setShadowBlur(9);
+  p.row.underlay(e, ctx, p.cx, p.cy, p.r);
+  ctx.restore();
+}
+
+// Role shapes under the body, painted unturned: the angles that turn them are the stamp's. On
+// the frame's canvas their glow goes with the body's (bodySprites).
+void drawRoleShapes(const Enemy& e, platform::Canvas2D& ctx, const Pose& p) {
+  if (!p.row.underlay || p.joint) return;
+  const double rq = platform::glowStep(p.r, SIZE_STEP);
+  const double reach = 1.7 * rq + 2;
+  const platform::SpriteKey key{.family = platform::SpriteFamily::EnemyUnderlay,
+                                .kind = static_cast<std::uint16_t>(e.kind),
+                                .size = rq,
+                                .blur = 9,
+                                .colorA = e.color};
+  platform::glowFigure(
+      ctx, {key, reach, reach, p.cx, p.cy, underlayTurn(e), p.r / rq},
+      [&](platform::Canvas2D& c) { paintUnderlay(c, e, p.row.underlay, 0, rq, e.color); }, platform::FigureSprite{},
+      platform::Figure{}, [](platform::Canvas2D&) {}, [&](platform::Canvas2D& c) { roleShapesPlain(e, c, p); });
+}
+
+// The elite ring and the relay buff: strokes even with sprites, as the turned copy of a sprite
+// this wide, almost all of it empty, costs the browser more than the stroke.
+void drawRings(const Enemy& e, platform::Canvas2D& ctx, const Pose& p) {
+  if (e.isElite) {
+    ctx.save();
+    ctx.setGlobalAlpha(0.45);
+    ctx.setStrokeStyle(e.color);
+    ctx.setLineWidth(3);
+    polygonPath(ctx, p.cx, p.cy, p.r + 7, 6, e.spin * 0.4);
+    ctx.stroke();
+    ctx.restore();
+  }
+  if (e.relayBuffed) {
+    constexpr const char* BUFF = "rgba(190, 123, 255, 0.72)";
+    ctx.save();
+    ctx.setGlobalAlpha(0.65);
+    ctx.setStrokeStyle(BUFF);
+    ctx.setLineWidth(2);
+    polygonPath(ctx, p.cx, p.cy, p.r + 5, 6, -e.spin * 0.5);
+    ctx.stroke();
+    ctx.restore();
+  }
+}
+
+// An arming bomber shows its true blast reach.
+void drawArming(const Enemy& e, platform::Canvas2D& ctx, const Pose& p) {
+  if (!e.bomber.arming) return;
+  ctx.save();
+  ctx.setStrokeStyle("rgba(255, 159, 42, 0.4)");
+  ctx.setLineWidth(2);
+  circlePath(ctx, p.cx, p.cy, e.bomber.explodeRadius);
+  ctx.stroke();
+  ctx.restore();
+}
+
+// The sprites of a body: its figure (outline and, where nothing lies over it, its face, at the
+// size step, a fixed or stepped angle painted in), and its glow for the glow layer, with the role
+// shapes' where it has them.
+struct BodySprites {
+  platform::Figure figure, glow;
+  double rq, rg;  // the sizes the figure and the glow are painted at
+  double paintTurn, glowTurn;
+  bool face;
+};
+
+// The step of `turn` among `steps` of a turn of symmetry of `sides`.
+int turnStepOf(double turn, int sides, int steps) {
+  const double period = core::TAU / sides;
+  double rel = std::fmod(turn, period);
+  if (rel < 0) rel += period;
+  return static_cast<int>(std::lround(rel / period * steps)) % steps;
+}
+
+// A turning body on a step of its turn (see BODY_TURNS) only while its size holds from frame to
+// frame, which keeps the sprites few: the music's swell changes every body's size at once, and
+// would make a sprite for each step at each size.
+BodySprites bodySprites(const Enemy& e, const Pose& p) {
+  const BodyShape& shape = p.row.body;
+  const bool stepped = !p.square && shape.facing != Facing::Fixed && p.holds && !p.joint;
+  const int turnStep = stepped ? turnStepOf(p.turn, shape.sides, BODY_TURNS) : 0;
+  const bool turnedIn = !p.square && (shape.facing == Facing::Fixed || stepped);
+  const double stampTurn = turnedIn ? 0 : p.turn;
+  const double period = core::TAU / shape.sides;
+  const double paintTurn = stepped ? turnStep * period / BODY_TURNS : turnedIn ? p.turn : 0;
+  const double rq = platform::glowStep(p.r, SIZE_STEP), rg = platform::glowStep(p.r, GLOW_SIZE_STEP);
+  const bool marks = p.row.marksUnderShield || p.row.marksOverShield;
+  const bool face = stampTurn == 0 && (!marks || (p.row.marksClearOfFace && p.r > FACE_CLEAR_RADIUS));
+  const double edge = std::max(2.0, rq * 0.14);
+  double reach = (p.square ? rq * 0.92 * 1.4143 : rq * shape.scale) + edge / 2;
+  if (p.joint) reach = std::max(reach, 1.7 * rq + 2);
+  platform::SpriteKey outline = bodyOutlineKey(shape, p.square, turnStep, turnedIn);
+  outline.size = rg;
+  outline.blur = p.blur;
+  outline.colorA = p.fill;
+  outline.colorB = p.body;
+  platform::SpriteKey figure = outline;
+  figure.family = platform::SpriteFamily::EnemyBody;
+  figure.face = face;
+  figure.joint = p.joint;
+  figure.size = rq;
+  if (p.joint) figure.colorC = e.color;
+  // While its size holds an unturned body is copied at its sprite's own size, a quarter pixel
+  // at most from its drawn radius: a copy on whole pixels at its size needs no filtering.
+  const double figureFactor = p.holds && stampTurn == 0 ? 1 : p.r / rq;
+  BodySprites out{{figure, reach, reach, p.cx, p.cy, stampTurn, figureFactor},
+                  {outline, reach * rg / rq, reach * rg / rq, p.cx, p.cy, stampTurn, p.r / rg},
+                  rq,
+                  rg,
+                  paintTurn,
+                  paintTurn,
+                  face};
+  if (p.row.underlay) {
+    // one glow for the body and its role shapes: painted at the shapes' angle 0, with the body
+    // at its angle from them, on a step of its turn of symmetry
+    const double under = underlayTurn(e);
+    const int step = turnStepOf(p.turn - under, shape.sides, JOINT_TURNS);
+    const platform::SpriteKey joint{.family = platform::SpriteFamily::EnemyJointGlow,
+                                    .kind = static_cast<std::uint16_t>(e.kind),
+                                    .turn = static_cast<std::uint16_t>(step),
+                                    .size = rg,
+                                    .blur = p.blur,
+                                    .colorA = p.fill,
+                                    .colorB = p.body,
+                                    .colorC = e.color};
+    out.glow = {joint, 1.7 * rg + 2, 1.7 * rg + 2, p.cx, p.cy, under, p.r / rg};
+    out.glowTurn = step * period / JOINT_TURNS;
+  }
+  return out;
+}
+
+// The body as a path with its shadow, where there are no sprites.
+void bodyPlain(const Enemy& e, platform::Canvas2D& ctx, const Pose& p) {
+  ctx.save();
+  ctx.setFillStyle(p.fill);
+  ctx.setShadowColor(p.body);
+  ctx.setShadowBlur(p.blur);
+  p.row.traceBody(e, p.row.body, ctx, p.cx, p.cy, p.r);
+  ctx.fill();
+  ctx.setShadowBlur(0);
+  ctx.setStrokeStyle(OUTLINE);
+  ctx.setLineWidth(std::max(2.0, p.r * 0.14));
+  ctx.stroke();
+  ctx.restore();
+}
+
+// The body, from its sprites where there are some; answers whether its face went in with it.
+bool drawBody(const Enemy& e, platform::Canvas2D& ctx, const Pose& p) {
+  const BodySprites s = bodySprites(e, p);
+  auto bodyPath = [&](platform::Canvas2D& c, double size, double angle) {
+    c.beginPath();
+    if (p.square) c.rect(-size * 0.92, -size * 0.92, 2 * size * 0.92, 2 * size * 0.92);
+    else c.regularPolygon(0, 0, size * p.row.body.scale, p.row.body.sides, angle);
+  };
+  auto glowing = [&](platform::Canvas2D& c, double size, double angle) {
+    c.setFillStyle(p.fill);
+    c.setShadowColor(p.body);
+    c.setShadowBlur(p.blur);
+    bodyPath(c, size, angle);
+    c.fill();
+  };
+  auto paintFigure = [&](platform::Canvas2D& c) {
+    if (p.joint) paintUnderlay(c, e, p.row.underlay, 0, s.rq, e.color);
+    glowing(c, s.rq, s.paintTurn);
+    c.setShadowBlur(0);
+    c.setStrokeStyle(OUTLINE);
+    c.setLineWidth(std::max(2.0, s.rq * 0.14));
+    c.stroke();
+    if (p.joint) paintStripe(c, s.rq);
+    if (s.face) eyes(c, 0, 0, s.rq);
+  };
+  auto paintGlow = [&](platform::Canvas2D& c) {
+    if (p.row.underlay) paintUnderlay(c, e, p.row.underlay, 0, s.rg, e.color);
+    glowing(c, s.rg, s.glowTurn);
+  };
+  bool faceDrawn = s.face;
+  platform::glowFigure(ctx, s.figure, paintFigure, platform::FigureSprite{}, s.glow, paintGlow,
+                       [&](platform::Canvas2D& c) {
+                         faceDrawn = false;
+                         bodyPlain(e, c, p);
+                       });
+  return faceDrawn;
+}
+
+// The kind's marks, and a guardian's shield ring between them.
+void drawMarks(const Enemy& e, platform::Canvas2D& ctx, const Pose& p) {
+  if (p.row.marksUnderShield) p.row.marksUnderShield(e, ctx, p.cx, p.cy, p.r, p.t);
+  if (e.guardianShielded) glowRing(ctx, p.cx, p.cy, p.r + 6, "rgba(140, 212, 255, 0.72)", 2, "#8cd4ff", 12);
+  if (p.row.marksOverShield) p.row.marksOverShield(e, ctx, p.cx, p.cy, p.r, p.t);
+}
+
+// Camping rage: brows slanting to the middle, an open toothed mouth, a pulsing ring.
+void drawRage(const Enemy& e, platform::Canvas2D& ctx, const Pose& p) {
+  if (!e.campRage) return;
+  const double cx = p.cx, cy = p.cy, r = p.r;
+  ctx.save();
+  ctx.setStrokeStyle(INK);
+  ctx.setLineWidth(std::max(2.0, r * 0.12));
+  ctx.setLineCap("round");
+  for (int s : {-1, 1}) {
+    const double eyeX = cx + s * r * 0.3;
+    ctx.beginPath();
+    ctx.moveTo(eyeX + s * r * 0.18, cy - r * 0.52);
+    ctx.lineTo(eyeX - s * r * 0.16, cy - r * 0.3);
+    ctx.stroke();
+  }
+  const double mw = r * 0.62, my = cy + r * 0.34;
+  ctx.setFillStyle(INK);
+  ctx.beginPath();
+  ctx.moveTo(cx - mw, my - r * 0.14);
+  ctx.lineTo(cx + mw, my - r * 0.14);
+  ctx.lineTo(cx + mw, my + r * 0.1);
+  for (int i = 4; i >= 0; --i) ctx.lineTo(cx - mw + i / 4.0 * 2 * mw, my + (i % 2 == 0 ? r * 0.3 : r * 0.1));
+  ctx.closePath();
+  ctx.fill();
+  ctx.setStrokeStyle("rgba(255, 40, 40, 0.5)");
+  ctx.setLineWidth(3);
+  circlePath(ctx, cx, cy, r + 5 + (3 + std::sin(p.t / 90) * 2));
+  ctx.stroke();
+  ctx.restore();
+}
+
+// The health bar, once hurt; the fill colour is all it sets, and every drawing sets its own.
+void drawHealthBar(const Enemy& e, platform::Canvas2D& ctx, const Pose& p) {
+  if (e.hp >= e.maxHp) return;
+  const double w = 2 * p.r, left = p.cx - w / 2, top = p.cy - p.r - 7;
+  ctx.setFillStyle("rgba(0,0,0,0.5)");
+  ctx.fillRect(left, top, w, 3);
+  ctx.setFillStyle("#ff6b52");
+  ctx.fillRect(left, top, w * std::max(0.0, e.maxHp > 0 ? e.hp / e.maxHp : 0), 3);
+}
 }  // namespace
 
-void Enemy::drawRoleSilhouette(platform::Canvas2D& ctx, double cx, double cy, double r, const std::string& col) const {
-  const UnderlayFn underlay = kindRow(kind).underlay;
-  if (!underlay) return;
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    const double rq = platform::glowStep(r, SIZE_STEP);
-    const platform::GlowKey key{UNDERLAY_SPRITE | static_cast<std::uint32_t>(kind), rq, 9, col, {}, {}};
-    // painted unturned: the angles that turn the shapes are the stamp's
-    glow->stamp(ctx, key, 1.7 * rq + 2, cx, cy, underlayTurn(*this), r / rq,
-                [&](platform::Canvas2D& c) { paintUnderlay(c, *this, underlay, 0, rq, col); });
-    return;
-  }
-  ctx.save();
-  ctx.setStrokeStyle(col);
-  ctx.setLineWidth(std::max(2.0, r * 0.12));
-  ctx.setFillStyle(UNDERLAY_FILL);
-  ctx.setShadowColor(col);
-  ctx.setShadowBlur(9);
-  underlay(*this, ctx, cx, cy, r);
-  ctx.restore();
+platform::SpriteKey bodyOutlineKey(const BodyShape& shape, bool square, int turnStep, bool turnedIn) {
+  return {.family = platform::SpriteFamily::EnemyBodyGlow,
+          .sides = static_cast<std::uint16_t>(square ? 0 : shape.sides),
+          .scale = static_cast<std::uint16_t>(square ? 0 : std::lround(shape.scale * 100)),
+          .turn = static_cast<std::uint16_t>(turnedIn ? turnStep : 0),
+          .turned = turnedIn};
 }
 
 double Enemy::drawReach() const {
@@ -209,267 +479,17 @@ double Enemy::drawReach() const {
 }
 
 void Enemy::draw(platform::Canvas2D& ctx, const DrawAudio& audio) {
-  const double t = audio.time * 1000;  // the marks' timings are in milliseconds
-
-  // 1. Music: a bass attack swells the body, the treble makes it shiver.
-  const double bump = 1 + audio.impact * 0.4;
-  const double jitter = audio.treble * 2.4;
-  double cx = x, cy = y;
-  if (jitter != 0) {
-    cx = x + std::sin(t / 1000 * 41 + spin * 9) * jitter;
-    cy = y + std::cos(t / 1000 * 37 + spin * 7) * jitter;
-  }
-  const double r = radius * bump * (hitFlash > 0 ? 1.12 : 1);
-  const EnemyKindRow& row = kindRow(kind);
-  platform::GlowSprites* glow = ctx.glowSprites();
-  const BodyShape& shape = row.body;
-  const bool square = row.traceBody == kinds::traceChaserBody && radius > 10;
-  const double turn = square ? 0 : bodyRotation(*this, shape);
-  // with sprites: the sniper's role shapes turn with its body, in one sprite with it
-  const bool jointFigure = glow && sniperInOneSprite(*this);
-
-  // 2. Role shapes under the body. With sprites their glow goes with the body's (step 6).
-  if (!glow) {
-    drawRoleSilhouette(ctx, cx, cy, r, color);
-  } else if (row.underlay && !jointFigure) {
-    const double rq = platform::glowStep(r, SIZE_STEP);
-    const platform::GlowKey key{UNDERLAY_SPRITE | static_cast<std::uint32_t>(kind), rq, 9, color, {}, {}};
-    auto paint = [&](platform::Canvas2D& c) { paintUnderlay(c, *this, row.underlay, 0, rq, color); };
-    if (glow->layered(ctx))
-      glow->figureOnly(ctx, key, 1.7 * rq + 2, 1.7 * rq + 2, cx, cy, underlayTurn(*this), r / rq, paint);
-    else glow->stamp(ctx, key, 1.7 * rq + 2, cx, cy, underlayTurn(*this), r / rq, paint);
-  }
-
-  // 3. Elite ring.
-  if (isElite) {
-    ctx.save();
-    ctx.setGlobalAlpha(0.45);
-    // a stroke even with sprites: the turned copy of a sprite this wide, almost all of it
-    // empty, costs the browser more than the stroke
-    ctx.setStrokeStyle(color);
-    ctx.setLineWidth(3);
-    polygonPath(ctx, cx, cy, r + 7, 6, spin * 0.4);
-    ctx.stroke();
-    ctx.restore();
-  }
-
-  // 4. Relay buff.
-  if (relayBuffed) {
-    constexpr const char* BUFF = "rgba(190, 123, 255, 0.72)";
-    ctx.save();
-    ctx.setGlobalAlpha(0.65);
-    // a stroke, as the elite ring
-    ctx.setStrokeStyle(BUFF);
-    ctx.setLineWidth(2);
-    polygonPath(ctx, cx, cy, r + 5, 6, -spin * 0.5);
-    ctx.stroke();
-    ctx.restore();
-  }
-
-  // 5. Body colour; an arming bomber blinks and shows its true blast reach.
-  // views of the enemy's colour or of constants: no text is copied per frame
-  std::string_view body = color;
-  if (bomber.arming) {
-    body = static_cast<long long>(std::floor(t / 80)) % 2 == 0 ? "#ffffff" : "#ff9f2a";
-    ctx.save();
-    ctx.setStrokeStyle("rgba(255, 159, 42, 0.4)");
-    ctx.setLineWidth(2);
-    circlePath(ctx, cx, cy, bomber.explodeRadius);
-    ctx.stroke();
-    ctx.restore();
-  }
-
-  // 6. Body.
-  const std::string_view fill = hitFlash > 0 ? std::string_view("#ffffff") : body;
-  const double blur = hitFlash > 0 ? 26 : isElite ? 22 : 13;
-  bool faceDrawn = false;
-  if (glow) {
-    // The body, its outline and, where nothing lies over it, its face, from one sprite of the
-    // kind's outline at the size step (a fixed angle painted in); on the frame's canvas the
-    // glow of the body and its role shapes goes into the glow layer as one, from one sprite.
-    // A turning body on a step of its turn (see BODY_TURNS) only while its size holds from
-    // frame to frame, which keeps the sprites few: the music's swell changes every body's size
-    // at once, and would make a sprite for each step at each size.
-    const bool holds = bump == 1 || audio.steady;
-    const bool stepped = !square && shape.facing != Facing::Fixed && holds && !jointFigure;
-    int turnStep = 0;
-    double steppedTurn = 0;
-    if (stepped) {
-      const double period = core::TAU / shape.sides;
-      double rel = std::fmod(turn, period);
-      if (rel < 0) rel += period;
-      turnStep = static_cast<int>(std::lround(rel / period * BODY_TURNS)) % BODY_TURNS;
-      steppedTurn = turnStep * period / BODY_TURNS;
-    }
-    const bool turnedIn = !square && (shape.facing == Facing::Fixed || stepped);
-    const double stampTurn = turnedIn ? 0 : turn;
-    const double paintTurn = stepped ? steppedTurn : turnedIn ? turn : 0;
-    const std::uint32_t stepBits = static_cast<std::uint32_t>(turnStep) << BODY_TURN_SHIFT;
-    const double rq = platform::glowStep(r, SIZE_STEP);
-    const std::uint32_t outline = square ? 0xff
-                                         : static_cast<std::uint32_t>(shape.sides) |
-                                               (static_cast<std::uint32_t>(std::lround(shape.scale * 100)) << 8);
-    const bool marks = row.marksUnderShield || row.marksOverShield;
-    const bool face = stampTurn == 0 && (!marks || (row.marksClearOfFace && r > FACE_CLEAR_RADIUS));
-    const bool stripe = jointFigure;
-    auto bodyPath = [&](platform::Canvas2D& c, double size, double angle) {
-      c.beginPath();
-      if (square) c.rect(-size * 0.92, -size * 0.92, 2 * size * 0.92, 2 * size * 0.92);
-      else c.regularPolygon(0, 0, size * shape.scale, shape.sides, angle);
-    };
-    auto paintFigure = [&](platform::Canvas2D& c) {
-      if (jointFigure) paintUnderlay(c, *this, row.underlay, 0, rq, color);
-      c.setFillStyle(fill);
-      c.setShadowColor(body);
-      c.setShadowBlur(blur);
-      bodyPath(c, rq, paintTurn);
-      c.fill();
-      c.setShadowBlur(0);
-      c.setStrokeStyle(OUTLINE);
-      c.setLineWidth(std::max(2.0, rq * 0.14));
-      c.stroke();
-      if (stripe) paintStripe(c, rq);
-      if (face) eyes(c, 0, 0, rq);
-    };
-    // While its size holds an unturned body is copied at its sprite's own size, a quarter pixel
-    // at most from its drawn radius: a copy on whole pixels at its size needs no filtering.
-    const double figureFactor = holds && stampTurn == 0 ? 1 : r / rq;
-    const double edge = std::max(2.0, rq * 0.14);
-    double reach = (square ? rq * 0.92 * 1.4143 : rq * shape.scale) + edge / 2;
-    if (jointFigure) reach = std::max(reach, 1.7 * rq + 2);
-    const std::uint32_t flags = OUTLINED | (face ? FACED : 0) | (turnedIn ? TURNED_IN | stepBits : 0) |
-                                (jointFigure ? WITH_UNDERLAY | WITH_STRIPE : 0);
-    platform::GlowKey figureKey{BODY_SPRITE | flags | outline,
-                                rq,
-                                blur,
-                                fill,
-                                body,
-                                jointFigure ? std::string_view(color) : std::string_view()};
-    if (glow->layered(ctx)) {
-      // the colours by number once for the figure's keys
-      const platform::GlowColours all = glow->colours(fill, body, color);
-      platform::GlowColours two = all;
-      two.c = -1;
-      figureKey.colours = jointFigure ? &all : &two;
-      if (row.underlay) {
-        // one glow for the body and its role shapes: painted at the shapes' angle 0, with the
-        // body at its angle from them, on a step of its turn of symmetry
-        const double under = underlayTurn(*this);
-        const double period = core::TAU / shape.sides;
-        double rel = std::fmod(turn - under, period);
-        if (rel < 0) rel += period;
-        const int step = static_cast<int>(std::lround(rel / period * JOINT_TURNS)) % JOINT_TURNS;
-        const double rg = platform::glowStep(r, GLOW_SIZE_STEP);
-        const platform::GlowKey key{
-            JOINT_GLOW_SPRITE | (static_cast<std::uint32_t>(kind) << 16) | (static_cast<std::uint32_t>(step) << 8),
-            rg,
-            blur,
-            fill,
-            body,
-            color,
-            &all};
-        glow->glowOnly(ctx, key, 1.7 * rg + 2, 1.7 * rg + 2, cx, cy, under, r / rg, [&](platform::Canvas2D& c) {
-          paintUnderlay(c, *this, row.underlay, 0, rg, color);
-          c.setFillStyle(fill);
-          c.setShadowColor(body);
-          c.setShadowBlur(blur);
-          bodyPath(c, rg, step * period / JOINT_TURNS);
-          c.fill();
-        });
-      } else {
-        const double rg = platform::glowStep(r, GLOW_SIZE_STEP);
-        glow->glowOnly(ctx,
-                       {BODY_SPRITE | outline | (turnedIn ? TURNED_IN | stepBits : 0), rg, blur, fill, body, {}, &two},
-                       reach * rg / rq, reach * rg / rq, cx, cy, stampTurn, r / rg, [&](platform::Canvas2D& c) {
-                         c.setFillStyle(fill);
-                         c.setShadowColor(body);
-                         c.setShadowBlur(blur);
-                         bodyPath(c, rg, paintTurn);
-                         c.fill();
-                       });
-      }
-      glow->figureOnly(ctx, figureKey, reach, reach, cx, cy, stampTurn, figureFactor, paintFigure);
-    } else {
-      glow->stamp(ctx, figureKey, reach, cx, cy, stampTurn, figureFactor, paintFigure);
-    }
-    faceDrawn = face;
-  } else {
-    ctx.save();
-    ctx.setFillStyle(fill);
-    ctx.setShadowColor(body);
-    ctx.setShadowBlur(blur);
-    row.traceBody(*this, row.body, ctx, cx, cy, r);
-    ctx.fill();
-    ctx.setShadowBlur(0);
-    ctx.setStrokeStyle(OUTLINE);
-    ctx.setLineWidth(std::max(2.0, r * 0.14));
-    ctx.stroke();
-    ctx.restore();
-  }
-
-  // 7-13. Kind marks, and the shield ring between them.
-  if (row.marksUnderShield) row.marksUnderShield(*this, ctx, cx, cy, r, t);
-
-  if (guardianShielded) {
-    if (glow) {
-      glowRing(*glow, ctx, cx, cy, r + 6, "rgba(140, 212, 255, 0.72)", 2, "#8cd4ff", 12);
-    } else {
-      ctx.save();
-      ctx.setStrokeStyle("rgba(140, 212, 255, 0.72)");
-      ctx.setLineWidth(2);
-      ctx.setShadowColor("#8cd4ff");
-      ctx.setShadowBlur(12);
-      circlePath(ctx, cx, cy, r + 6);
-      ctx.stroke();
-      ctx.restore();
-    }
-  }
-
-  if (row.marksOverShield) row.marksOverShield(*this, ctx, cx, cy, r, t);
-
-  // 14. Face: both eyes in one fill.
-  // A fill even with sprites: a scaled copy of a sprite costs the browser more than two small
-  // arcs. The fill colour is all it sets, and every drawing sets its own.
-  if (!faceDrawn) eyes(ctx, cx, cy, r);
-
-  // 15. Camping rage: brows slanting to the middle, an open toothed mouth, a pulsing ring.
-  if (campRage) {
-    ctx.save();
-    ctx.setStrokeStyle(INK);
-    ctx.setLineWidth(std::max(2.0, r * 0.12));
-    ctx.setLineCap("round");
-    for (int s : {-1, 1}) {
-      const double eyeX = cx + s * r * 0.3;
-      ctx.beginPath();
-      ctx.moveTo(eyeX + s * r * 0.18, cy - r * 0.52);
-      ctx.lineTo(eyeX - s * r * 0.16, cy - r * 0.3);
-      ctx.stroke();
-    }
-    const double mw = r * 0.62, my = cy + r * 0.34;
-    ctx.setFillStyle(INK);
-    ctx.beginPath();
-    ctx.moveTo(cx - mw, my - r * 0.14);
-    ctx.lineTo(cx + mw, my - r * 0.14);
-    ctx.lineTo(cx + mw, my + r * 0.1);
-    for (int i = 4; i >= 0; --i) ctx.lineTo(cx - mw + i / 4.0 * 2 * mw, my + (i % 2 == 0 ? r * 0.3 : r * 0.1));
-    ctx.closePath();
-    ctx.fill();
-    ctx.setStrokeStyle("rgba(255, 40, 40, 0.5)");
-    ctx.setLineWidth(3);
-    circlePath(ctx, cx, cy, r + 5 + (3 + std::sin(t / 90) * 2));
-    ctx.stroke();
-    ctx.restore();
-  }
-
-  // 16. Health bar once hurt.
-  if (hp < maxHp) {
-    const double w = 2 * r, left = cx - w / 2, top = cy - r - 7;
-    // the fill colour is all it sets, and every drawing sets its own
-    ctx.setFillStyle("rgba(0,0,0,0.5)");
-    ctx.fillRect(left, top, w, 3);
-    ctx.setFillStyle("#ff6b52");
-    ctx.fillRect(left, top, w * std::max(0.0, maxHp > 0 ? hp / maxHp : 0), 3);
-  }
+  const Pose pose = poseOf(*this, ctx, audio);
+  drawRoleShapes(*this, ctx, pose);
+  drawRings(*this, ctx, pose);
+  drawArming(*this, ctx, pose);
+  const bool faceDrawn = drawBody(*this, ctx, pose);
+  drawMarks(*this, ctx, pose);
+  // both eyes in one fill, even with sprites: a scaled copy of a sprite costs the browser more
+  // than two small arcs
+  if (!faceDrawn) eyes(ctx, pose.cx, pose.cy, pose.r);
+  drawRage(*this, ctx, pose);
+  drawHealthBar(*this, ctx, pose);
 }
 
 namespace kinds {
@@ -592,41 +612,37 @@ void demolisherMarks(const Enemy&, platform::Canvas2D& ctx, double cx, double cy
 
 void sniperMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, double r, double) {
   const SniperState& s = e.sniper;
-  platform::GlowSprites* glow = ctx.glowSprites();
   if (s.aimTimer > 0) {
     const double alpha = 0.25 + (1 - s.aimTimer / 0.85) * 0.45;
-    if (glow) {
-      // One sprite of the whole line at full strength, stamped along the aim at its alpha: the
-      // line's colour alpha and the stamp's multiply alike into the line and its glow.
-      ctx.save();
-      ctx.setGlobalAlpha(alpha);
-      glow->stamp(ctx, {AIM_SPRITE, 760, 14, "#ff6bd6", {}, {}}, 381.5, 1.5, cx + std::cos(s.angle) * 380,
-                  cy + std::sin(s.angle) * 380, s.angle, 1, [](platform::Canvas2D& c) {
-                    c.setStrokeStyle("rgb(255, 107, 214)");
-                    c.setLineWidth(3);
-                    c.setShadowColor("#ff6bd6");
-                    c.setShadowBlur(14);
-                    c.beginPath();
-                    c.moveTo(-380, 0);
-                    c.lineTo(380, 0);
-                    c.stroke();
-                  });
-      ctx.restore();
-    } else {
-      ctx.save();
-      ctx.setStrokeStyle(rgba(255, 107, 214, alpha));
-      ctx.setLineWidth(3);
-      ctx.setShadowColor("#ff6bd6");
-      ctx.setShadowBlur(14);
-      ctx.beginPath();
-      ctx.moveTo(cx, cy);
-      ctx.lineTo(cx + std::cos(s.angle) * 760, cy + std::sin(s.angle) * 760);
-      ctx.stroke();
-      ctx.restore();
-    }
+    // With sprites one sprite of the whole line at full strength, stamped along the aim at its
+    // alpha: the line's colour alpha and the stamp's multiply alike into the line and its glow.
+    auto paint = [](platform::Canvas2D& c, std::string_view stroke, double x0, double y0, double x1, double y1) {
+      c.setStrokeStyle(stroke);
+      c.setLineWidth(3);
+      c.setShadowColor("#ff6bd6");
+      c.setShadowBlur(14);
+      c.beginPath();
+      c.moveTo(x0, y0);
+      c.lineTo(x1, y1);
+      c.stroke();
+    };
+    platform::Figure at{{.family = platform::SpriteFamily::SniperAim, .size = 760, .blur = 14, .colorA = "#ff6bd6"},
+                        381.5,
+                        1.5,
+                        cx + std::cos(s.angle) * 380,
+                        cy + std::sin(s.angle) * 380,
+                        s.angle};
+    at.alpha = alpha;
+    ctx.save();
+    platform::glowFigure(
+        ctx, at, [&](platform::Canvas2D& c) { paint(c, "rgb(255, 107, 214)", -380, 0, 380, 0); },
+        [&](platform::Canvas2D& c) {
+          paint(c, rgba(255, 107, 214, alpha), cx, cy, cx + std::cos(s.angle) * 760, cy + std::sin(s.angle) * 760);
+        });
+    ctx.restore();
   }
   // in the body's sprite when nothing lies between them; else a stroke, cheaper than a turned copy
-  if (glow && sniperInOneSprite(e)) return;
+  if (platform::hasSpriteCache(ctx) && sniperInOneSprite(e)) return;
   ctx.save();
   ctx.setStrokeStyle(INK);
   ctx.setLineWidth(std::max(2.0, r * 0.12));

@@ -10,8 +10,6 @@
 namespace objectives {
 namespace {
 
-constexpr std::uint32_t ARROW_SPRITE = 0x80000000;
-constexpr std::uint32_t ARROW_LABEL_SPRITE = 0x81000000;  // its label is the key's second colour
 constexpr const char* LABEL_FONT = "bold 12px 'Segoe UI', system-ui, sans-serif";
 
 // The arrow's triangle, pointing along +x from the origin.
@@ -78,48 +76,58 @@ void drawOffscreenIndicator(platform::Canvas2D& ctx, core::Vec2 screen, const ar
   const double ax = cx + dx * k;
   const double ay = cy + dy * k;
 
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    // The arrow and its label with their glows from sprites: a blur on the page's canvas costs
-    // far more than a copy. Each is painted at the arrow's alpha, so that the copy lays the same
-    // picture; the arrow unturned, copied turned.
-    const platform::GlowKey arrow{ARROW_SPRITE, 10, 10, color, {}, {}};
-    glow->stamp(ctx, arrow, 10, 7, ax, ay, angle, 1, [&](platform::Canvas2D& c) {
-      c.setGlobalAlpha(0.9);
-      c.setShadowColor(color);
-      c.setShadowBlur(10);
-      c.setFillStyle(color);
-      arrowPath(c);
-      c.fill();
-    });
-    const platform::GlowKey tag{ARROW_LABEL_SPRITE, 0, 10, color, label, {}};
-    glow->stamp(ctx, tag, 8 + 8 * static_cast<double>(label.size()), 10, ax - std::cos(angle) * 20,
-                ay - std::sin(angle) * 20, 0, 1, [&](platform::Canvas2D& c) {
-                  c.setGlobalAlpha(0.9);
-                  c.setShadowColor(color);
-                  c.setShadowBlur(10);
-                  c.setFillStyle(color);
-                  c.setFont(LABEL_FONT);
-                  c.setTextAlign("center");
-                  c.setTextBaseline("middle");
-                  c.fillText(label, 0, 0);
-                });
-    return;
-  }
-  ctx.save();
-  ctx.setShadowColor(color);
-  ctx.setShadowBlur(10);
-  ctx.translate(ax, ay);
-  ctx.rotate(angle);
-  ctx.setFillStyle(color);
-  ctx.setGlobalAlpha(0.9);
-  arrowPath(ctx);
-  ctx.fill();
-  ctx.rotate(-angle);
-  ctx.setFont(LABEL_FONT);
-  ctx.setTextAlign("center");
-  ctx.setTextBaseline("middle");
-  ctx.fillText(label, -std::cos(angle) * 20, -std::sin(angle) * 20);
-  ctx.restore();
+  // The arrow and its label with their glows from sprites where there are some: a blur on the
+  // page's canvas costs far more than a copy. Each is painted at the arrow's alpha, so that the
+  // copy lays the same picture; the arrow unturned, copied turned.
+  auto glowing = [&](platform::Canvas2D& c) {
+    c.setGlobalAlpha(0.9);
+    c.setShadowColor(color);
+    c.setShadowBlur(10);
+    c.setFillStyle(color);
+  };
+  auto tag = [&](platform::Canvas2D& c, double x, double y) {
+    c.setFont(LABEL_FONT);
+    c.setTextAlign("center");
+    c.setTextBaseline("middle");
+    c.fillText(label, x, y);
+  };
+  const platform::SpriteKey arrow{
+      .family = platform::SpriteFamily::ObjectiveArrow, .size = 10, .blur = 10, .colorA = color};
+  // Without sprites both go in one saved state, the label in the arrow's styles: the arrow's
+  // plain paint opens it and the label's closes it.
+  platform::glowFigure(
+      ctx, {arrow, 10, 7, ax, ay, angle},
+      [&](platform::Canvas2D& c) {
+        glowing(c);
+        arrowPath(c);
+        c.fill();
+      },
+      [&](platform::Canvas2D& c) {
+        c.save();
+        c.setShadowColor(color);
+        c.setShadowBlur(10);
+        c.translate(ax, ay);
+        c.rotate(angle);
+        c.setFillStyle(color);
+        c.setGlobalAlpha(0.9);
+        arrowPath(c);
+        c.fill();
+        c.rotate(-angle);
+      });
+  // the label is the key's second colour
+  const platform::SpriteKey tagKey{
+      .family = platform::SpriteFamily::ObjectiveArrowLabel, .size = 0, .blur = 10, .colorA = color, .colorB = label};
+  platform::glowFigure(
+      ctx,
+      {tagKey, 8 + 8 * static_cast<double>(label.size()), 10, ax - std::cos(angle) * 20, ay - std::sin(angle) * 20},
+      [&](platform::Canvas2D& c) {
+        glowing(c);
+        tag(c, 0, 0);
+      },
+      [&](platform::Canvas2D& c) {
+        tag(c, -std::cos(angle) * 20, -std::sin(angle) * 20);
+        c.restore();
+      });
 }
 
 arena::Polygon objectiveArenaPoints(const FloorContext& context) {

@@ -346,4 +346,30 @@ void CanvasBackend::drop(int canvasId) {
   else dropped_.push_back(canvasId);
 }
 
+CanvasModes::CanvasModes(Canvas2D& canvas, const CanvasModeSet& modes) : canvas_(canvas) {
+  if (modes.glows) {
+    saved_.glows = canvas.glowsEnabled();
+    canvas.setGlowsEnabled(*modes.glows);
+  }
+  if (modes.sprites) {
+    saved_.sprites = canvas.spriteCache();
+    canvas.setGlowSprites(*modes.sprites);
+  }
+  if (modes.culling) {
+    saved_.culling = canvas.culling();
+    canvas.setCulling(*modes.culling);
+  }
+  if (modes.shadowScale) {
+    saved_.shadowScale = canvas.shadowScale();
+    canvas.setShadowScale(*modes.shadowScale);
+  }
+}
+
+CanvasModes::~CanvasModes() {
+  if (saved_.shadowScale) canvas_.setShadowScale(*saved_.shadowScale);
+  if (saved_.culling) canvas_.setCulling(*saved_.culling);
+  if (saved_.sprites) canvas_.setGlowSprites(*saved_.sprites);
+  if (saved_.glows) canvas_.setGlowsEnabled(*saved_.glows);
+}
+
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -233,6 +234,8 @@ class Canvas2D {
   // draws a frame; none otherwise (and with glows off), and the steps draw a shadow blur.
   void setGlowSprites(GlowSprites* sprites) { sprites_ = sprites; }
   GlowSprites* glowSprites() const { return glows_ ? sprites_ : nullptr; }
+  // the cache set, glows on or off
+  GlowSprites* spriteCache() const { return sprites_; }
   // A canvas's shadow does not follow its transform: a picture painted at a smaller scale than
   // the frame's scales its shadow blurs by this.
   void setShadowScale(double scale) { shadowScale_ = scale; }
@@ -394,6 +397,28 @@ class Canvas2D {
   std::unique_ptr<DamageGrid> damage_;
   // The device pixels the current path's calls reach, while damage is tracked.
   Box pathBounds_;
+};
+
+// The modes a canvas draws a pass in; those left empty stay as they are.
+struct CanvasModeSet {
+  std::optional<bool> glows;
+  std::optional<GlowSprites*> sprites;
+  std::optional<bool> culling;
+  std::optional<double> shadowScale;
+};
+
+// Sets a canvas's modes for one scope (the frame, a layer) and puts back what they were when it
+// ends, so that no pass leaves its modes on for the next.
+class CanvasModes {
+ public:
+  CanvasModes(Canvas2D& canvas, const CanvasModeSet& modes);
+  ~CanvasModes();
+  CanvasModes(const CanvasModes&) = delete;
+  CanvasModes& operator=(const CanvasModes&) = delete;
+
+ private:
+  Canvas2D& canvas_;
+  CanvasModeSet saved_;
 };
 
 // What a canvas needs of the page: the real canvases, text metrics and the replay.

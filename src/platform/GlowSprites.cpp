@@ -16,8 +16,12 @@ std::uint64_t bits(double v) { return static_cast<std::uint64_t>(std::llround(v 
 
 // A sprite's family: its key without the size, from the texts of its colours, so that a fresh
 // start of the cache within a frame leaves the glows of one figure in one family.
-std::uint64_t familyOf(const GlowKey& key, std::uint8_t part, double scale) {
-  std::uint64_t h = key.shape;
+std::uint64_t familyOf(const SpriteKey& key, std::uint8_t part, double scale) {
+  std::uint64_t h = static_cast<std::uint64_t>(key.family);
+  for (std::uint64_t v : {std::uint64_t{key.kind}, std::uint64_t{key.sides}, std::uint64_t{key.scale},
+                          std::uint64_t{key.turn}, std::uint64_t{key.step}, std::uint64_t{key.width},
+                          std::uint64_t{key.turned}, std::uint64_t{key.face}, std::uint64_t{key.joint}})
+    h = mix(h, v);
   h = mix(h, part);
   h = mix(h, bits(0));
   h = mix(h, bits(key.blur));
@@ -54,14 +58,8 @@ void GlowSprites::setScale(double scale) {
 }
 
 void GlowSprites::setGlowLayer(Canvas2D* layer, Canvas2D* frame, double ratio) {
-  for (Canvas2D* c : {frame_, layer_})
-    if (c) c->setCulling(false);
   layer_ = layer;
   frame_ = frame;
-  if (layer_ && frame_) {
-    frame_->setCulling(true);
-    layer_->setCulling(true);
-  }
   ratio_ = ratio > 0 ? ratio : 1;
   if (!layer_) {
     queued_.clear();
@@ -79,10 +77,18 @@ void GlowSprites::clear() {
   sprites_.clear();
 }
 
-void GlowSprites::releaseOthers(const GlowKey& keep, std::uint32_t mask) {
-  const std::uint32_t family = keep.shape & mask;
+void keepOnlySize(const Canvas2D& ctx, const SpriteKey& keep) {
+  if (GlowSprites* sprites = ctx.glowSprites()) sprites->releaseOthers(keep);
+}
+
+void GlowSprites::releaseOthers(const SpriteKey& keep) {
   auto other = [&](const std::unique_ptr<Sprite>& s) {
-    return (s->id.shape & mask) == family && (s->id.shape != keep.shape || s->id.size != keep.size);
+    const Id& id = s->id;
+    const bool same = id.kind == keep.kind && id.sides == keep.sides && id.outlineScale == keep.scale &&
+                      id.turn == keep.turn && id.step == keep.step && id.width == keep.width &&
+                      id.turned == keep.turned && id.face == keep.face && id.joint == keep.joint &&
+                      id.size == keep.size;
+    return id.family == keep.family && !same;
   };
   if (std::none_of(sprites_.begin(), sprites_.end(), other)) return;
   std::vector<std::unique_ptr<Sprite>> kept;
@@ -104,13 +110,23 @@ void GlowSprites::releaseOthers(const GlowKey& keep, std::uint32_t mask) {
 }
 
 std::uint64_t GlowSprites::hashOf(const Id& id) {
-  std::uint64_t h = (std::uint64_t{id.shape} << 8 | static_cast<std::uint8_t>(id.part)) * 0x9e3779b97f4a7c15ULL;
-  h = (h ^ rawBits(id.size)) * 0xc2b2ae3d27d4eb4fULL;
-  h = (h ^ rawBits(id.blur)) * 0x9e3779b97f4a7c15ULL;
-  h = (h ^ rawBits(id.scale)) * 0xc2b2ae3d27d4eb4fULL;
-  h ^= static_cast<std::uint64_t>(static_cast<std::uint32_t>(id.colorA)) |
-       static_cast<std::uint64_t>(static_cast<std::uint32_t>(id.colorB)) << 21 |
-       static_cast<std::uint64_t>(static_cast<std::uint32_t>(id.colorC)) << 42;
+  // field by field: no field's bits can spill into another's
+  std::uint64_t h = static_cast<std::uint64_t>(id.family) * 0x9e3779b97f4a7c15ULL;
+  auto add = [&h](std::uint64_t v) { h = spread(h ^ v) + 0x9e3779b97f4a7c15ULL; };
+  add(id.kind);
+  add(id.sides);
+  add(id.outlineScale);
+  add(id.turn);
+  add(id.step);
+  add(id.width);
+  add(std::uint64_t{id.turned} | std::uint64_t{id.face} << 1 | std::uint64_t{id.joint} << 2 |
+      std::uint64_t{static_cast<std::uint8_t>(id.part)} << 3);
+  add(rawBits(id.size));
+  add(rawBits(id.blur));
+  add(rawBits(id.scale));
+  add(static_cast<std::uint32_t>(id.colorA));
+  add(static_cast<std::uint32_t>(id.colorB));
+  add(static_cast<std::uint32_t>(id.colorC));
   return spread(h);
 }
 
@@ -119,14 +135,16 @@ GlowColours GlowSprites::colours(std::string_view a, std::string_view b, std::st
   return {colour(a), colour(b), colour(c), colourGeneration_};
 }
 
-GlowColours GlowSprites::coloursOf(const GlowKey& key) {
+GlowColours GlowSprites::coloursOf(const SpriteKey& key) {
   if (key.colours && key.colours->generation == colourGeneration_) return *key.colours;
   return colours(key.colorA, key.colorB, key.colorC);
 }
 
-GlowSprites::Id GlowSprites::idOf(const GlowKey& key, Part part) {
+GlowSprites::Id GlowSprites::idOf(const SpriteKey& key, Part part) {
   const GlowColours c = coloursOf(key);
-  return {key.shape, part, key.size, key.blur, part == Part::Glow ? scale_ * ratio_ : scale_, c.a, c.b, c.c};
+  return {key.family, key.kind, key.sides, key.scale, key.turn, key.step, key.width,
+          key.turned, key.face, key.joint, part,      key.size, key.blur, part == Part::Glow ? scale_ * ratio_ : scale_,
+          c.a,        c.b,      c.c};
 }
 
 GlowSprites::Sprite* GlowSprites::find(const Id& id) const {
@@ -139,7 +157,7 @@ GlowSprites::Sprite* GlowSprites::find(const Id& id) const {
   }
 }
 
-GlowSprites::Sprite& GlowSprites::make(const GlowKey& key, Id& id, double reachX, double reachY) {
+GlowSprites::Sprite& GlowSprites::make(const SpriteKey& key, Id& id, double reachX, double reachY) {
   if (sprites_.size() >= MAX_SPRITES) {
     clear();
     id = idOf(key, id.part);
@@ -176,7 +194,8 @@ void GlowSprites::begin(Sprite& s) {
   c.setTransform(s.id.scale, 0, 0, s.id.scale, c.width() / 2.0, c.height() / 2.0);
 }
 
-void GlowSprites::draw(Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor) const {
+void GlowSprites::draw(Canvas2D& ctx, const Sprite& s, const Figure& f) const {
+  const double x = f.x, y = f.y, rotation = f.rotation, factor = f.factor;
   // a turned copy that lands wholly off the canvas is not made, nor are the turns around it (the
   // canvas leaves out an unturned one itself)
   if (rotation != 0 && ctx.culling()) {
@@ -202,7 +221,8 @@ void GlowSprites::draw(Canvas2D& ctx, const Sprite& s, double x, double y, doubl
   ctx.setTransform(m.a, m.b, m.c, m.d, m.e, m.f);
 }
 
-void GlowSprites::queue(const Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor) {
+void GlowSprites::queue(const Canvas2D& ctx, const Sprite& s, const Figure& f) {
+  const double x = f.x, y = f.y, rotation = f.rotation, factor = f.factor;
   if (!layer_) return;
   const double c = rotation == 0 ? factor : std::cos(rotation) * factor;
   const double n = rotation == 0 ? 0 : std::sin(rotation) * factor;

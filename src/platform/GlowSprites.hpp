@@ -14,34 +14,42 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/Canvas2D.hpp"
 #include "platform/CommandBuffer.hpp"
+#include "platform/SpriteKey.hpp"
 
 namespace platform {
 
-// What tells one sprite from another. `shape` is the caller's own number for the figure;
-// `size` its size in world pixels at which the painter draws it.
-// A key may leave out the colours its figure does not use: they stay empty.
-// The colours of a key by their numbers in one cache's table (GlowSprites::colours), for a
-// figure stamped from several keys of the same colours: looked up once, not once per key and
-// part. Numbers from before a fresh start of the cache are not used.
-struct GlowColours {
-  int a = -1, b = -1, c = -1;
-  std::uint32_t generation = 0;
+// Where a stamped figure goes: its sprite's key, how far the figure reaches from its centre in
+// world pixels at factor 1 (reachX along its own x axis, reachY across it) before its glow, and
+// the centre, turn and scale it is copied at.
+struct Figure {
+  SpriteKey key;
+  double reachX = 0, reachY = 0;
+  double x = 0, y = 0, rotation = 0, factor = 1;
+  // the context's alpha the sprite is copied at, set before the copy and left so; none keeps
+  // the context's own
+  double alpha = -1;
 };
 
-struct GlowKey {
-  std::uint32_t shape = 0;
-  double size = 0;
-  double blur = 0;
-  std::string_view colorA = {};
-  std::string_view colorB = {};
-  std::string_view colorC = {};
-  // the same colours by number, when the caller has them
-  const GlowColours* colours = nullptr;
+// What glowFigure draws of a figure on the layered frame, beside its glow: the figure's own
+// sprite without its glow, or a path drawn before or after the glow is queued.
+struct FigureSprite {};
+template <class Draw>
+struct PathFirst {
+  Draw draw;
 };
+template <class Draw>
+struct PathAfter {
+  Draw draw;
+};
+template <class Draw>
+PathFirst(Draw) -> PathFirst<Draw>;
+template <class Draw>
+PathAfter(Draw) -> PathAfter<Draw>;
 
 class GlowSprites {
  public:
@@ -57,56 +65,66 @@ class GlowSprites {
 
   // The glow layer of the world drawn on `frame`; `ratio` is the layer's pixels per pixel of
   // the frame. None (the default) stamps every glow where it is drawn.
-  // The frame's canvas and the layer cull what lands outside them while both are set
-  // (Canvas2D::setCulling).
+  // The renderer has the frame's canvas and the layer cull what lands outside them meanwhile
+  // (CanvasModes).
   void setGlowLayer(Canvas2D* layer, Canvas2D* frame, double ratio);
-  // Whether a glow stamped on `ctx` now goes into the glow layer: on the world's canvas,
-  // outside any clip (the layer has none).
-  bool layered(const Canvas2D& ctx) const { return layer_ && &ctx == frame_ && !ctx.clipped(); }
   // Paints the glows stamped since the last call into the cleared layer, added up, and
   // forgets them; answers whether there were any.
   bool paintGlowLayer();
 
-  // Stamps the sprite of `key` centred on (x, y), turned by `rotation` and scaled by
-  // `factor`, at the context's current alpha. `reach` is how far the figure reaches from its
-  // centre, in world pixels at factor 1, before the glow; `paint(sprite)` draws it once around
-  // the origin with its shadow, in world pixels.
+  // The numbers of a key's colours, for keys of the same colours to carry (SpriteKey::colours).
+  GlowColours colours(std::string_view a, std::string_view b = {}, std::string_view c = {});
+
+  std::size_t size() const { return sprites_.size(); }
+  void clear();
+  // Drops every sprite of `keep`'s family but those of `keep` itself: for a figure as large as
+  // the view, of which one size at a time is worth its memory.
+  void releaseOthers(const SpriteKey& keep);
+
+  // Whether a figure centred on (x, y) of the context's coordinates and reaching `reach` from
+  // there may show on its canvas at all: its bounds through the transform against the canvas's.
+  static bool mayShow(const Canvas2D& ctx, double x, double y, double reach);
+
+ private:
+  template <class Paint, class Plain>
+  friend void glowFigure(Canvas2D& ctx, const Figure& f, Paint&& paint, Plain&& plain);
+  template <class Paint, class Sharp, class GlowPaint, class Plain>
+  friend void glowFigure(Canvas2D& ctx, const Figure& f, Paint&& paint, Sharp&& sharp, const Figure& glow,
+                         GlowPaint&& glowPaint, Plain&& plain);
+  template <class Draw>
+  friend void drawGlowing(Canvas2D& ctx, double blur, std::string_view color, Draw&& draw);
+  friend struct GlowSpritesProbe;
+
+  // Whether a glow stamped on `ctx` now goes into the glow layer: on the world's canvas,
+  // outside any clip (the layer has none).
+  bool layered(const Canvas2D& ctx) const { return layer_ && &ctx == frame_ && !ctx.clipped(); }
+  // Stamps the sprite of `f.key` centred on (f.x, f.y), turned and scaled, at the context's
+  // current alpha; `paint(sprite)` draws the figure once around the origin with its shadow, in
+  // world pixels. On the layered frame the figure goes where it is drawn and its glow to the
+  // glow layer.
   template <class Paint>
-  void stamp(Canvas2D& ctx, const GlowKey& key, double reach, double x, double y, double rotation, double factor,
-             Paint&& paint) {
-    stamp(ctx, key, reach, reach, x, y, rotation, factor, paint);
-  }
-  // The same for a figure that reaches reachX along its own x axis and reachY across it.
-  template <class Paint>
-  void stamp(Canvas2D& ctx, const GlowKey& key, double reachX, double reachY, double x, double y, double rotation,
-             double factor, Paint&& paint) {
+  void stamp(Canvas2D& ctx, const Figure& f, Paint& paint) {
     if (!layered(ctx)) {
-      draw(ctx, sprite(Part::Whole, key, reachX, reachY, paint), x, y, rotation, factor);
+      draw(ctx, sprite(Part::Whole, f.key, f.reachX, f.reachY, paint), f);
       return;
     }
     // both parts from the colours looked up once
-    GlowKey both = key;
-    const GlowColours numbers = coloursOf(key);
+    SpriteKey both = f.key;
+    const GlowColours numbers = coloursOf(f.key);
     both.colours = &numbers;
-    draw(ctx, sprite(Part::Figure, both, reachX, reachY, paint), x, y, rotation, factor);
-    queue(ctx, sprite(Part::Glow, both, reachX, reachY, paint), x, y, rotation, factor);
+    draw(ctx, sprite(Part::Figure, both, f.reachX, f.reachY, paint), f);
+    queue(ctx, sprite(Part::Glow, both, f.reachX, f.reachY, paint), f);
   }
-  // The glow alone, for a caller that draws the figure itself on a layered canvas (see
-  // `layered`): into the glow layer, at the context's alpha.
+  // The glow alone into the glow layer, at the context's alpha.
   template <class Paint>
-  void glowOnly(Canvas2D& ctx, const GlowKey& key, double reachX, double reachY, double x, double y, double rotation,
-                double factor, Paint&& paint) {
-    queue(ctx, sprite(Part::Glow, key, reachX, reachY, paint), x, y, rotation, factor);
+  void glowOnly(Canvas2D& ctx, const Figure& f, Paint& paint) {
+    queue(ctx, sprite(Part::Glow, f.key, f.reachX, f.reachY, paint), f);
   }
-
-  // The figure alone, without its glow, where it is drawn: for a caller that puts a glow of its
-  // own under it with `glowOnly`.
+  // The figure alone, without its glow, where it is drawn.
   template <class Paint>
-  void figureOnly(Canvas2D& ctx, const GlowKey& key, double reachX, double reachY, double x, double y, double rotation,
-                  double factor, Paint&& paint) {
-    draw(ctx, sprite(Part::Figure, key, reachX, reachY, paint), x, y, rotation, factor);
+  void figureOnly(Canvas2D& ctx, const Figure& f, Paint& paint) {
+    draw(ctx, sprite(Part::Figure, f.key, f.reachX, f.reachY, paint), f);
   }
-
   // A figure whose glow is a shadow blur of `blur` in `color`: `draw(c)` sets its styles, makes
   // its path and fills or strokes it, without a shadow. On a layered canvas the figure is drawn
   // sharp, and drawn again with its shadow into the glow layer at the layer's scale, where a blur
@@ -128,27 +146,17 @@ class GlowSprites {
     endPathGlow();
   }
 
-  // The numbers of a key's colours, for keys of the same colours to carry (GlowKey::colours).
-  GlowColours colours(std::string_view a, std::string_view b = {}, std::string_view c = {});
-
-  std::size_t size() const { return sprites_.size(); }
-  void clear();
-  // Drops every sprite whose shape matches `keep`'s under `mask`, but those of `keep` itself: for
-  // a figure as large as the view, of which one size at a time is worth its memory.
-  void releaseOthers(const GlowKey& keep, std::uint32_t mask);
-
-  // Whether a figure centred on (x, y) of the context's coordinates and reaching `reach` from
-  // there may show on its canvas at all: its bounds through the transform against the canvas's.
-  static bool mayShow(const Canvas2D& ctx, double x, double y, double reach);
-
- private:
   // The figure with its glow; the figure alone; the figure with its glow for the glow layer, at
   // the layer's scale.
   enum class Part : std::uint8_t { Whole, Figure, Glow };
   // What finds a sprite: its key with the colours by their numbers in colours_, and the scale
   // it is painted at.
   struct Id {
-    std::uint32_t shape;
+    SpriteFamily family;
+    std::uint16_t kind, sides, outlineScale, turn;
+    std::uint32_t step;
+    std::uint16_t width;
+    bool turned, face, joint;
     Part part;
     double size, blur;
     double scale;  // sprite pixels per world pixel
@@ -168,7 +176,7 @@ class GlowSprites {
   };
 
   template <class Paint>
-  Sprite& sprite(Part part, const GlowKey& key, double reachX, double reachY, Paint& paint) {
+  Sprite& sprite(Part part, const SpriteKey& key, double reachX, double reachY, Paint& paint) {
     Id id = idOf(key, part);
     if (Sprite* s = find(id)) return *s;
     Sprite& s = make(key, id, reachX, reachY);
@@ -182,15 +190,15 @@ class GlowSprites {
   }
   // Saves the sprite's canvas and sets the transform that its painter draws in.
   static void begin(Sprite& s);
-  Id idOf(const GlowKey& key, Part part);
+  Id idOf(const SpriteKey& key, Part part);
   // The key's colours by number: those it carries, or looked up.
-  GlowColours coloursOf(const GlowKey& key);
+  GlowColours coloursOf(const SpriteKey& key);
   static std::uint64_t hashOf(const Id& id);
   Sprite* find(const Id& id) const;
   // A fresh start of the cache renumbers the colours: `id` is taken again then.
-  Sprite& make(const GlowKey& key, Id& id, double reachX, double reachY);
-  void draw(Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor) const;
-  void queue(const Canvas2D& ctx, const Sprite& s, double x, double y, double rotation, double factor);
+  Sprite& make(const SpriteKey& key, Id& id, double reachX, double reachY);
+  void draw(Canvas2D& ctx, const Sprite& s, const Figure& f) const;
+  void queue(const Canvas2D& ctx, const Sprite& s, const Figure& f);
   // The glow layer, cleared on the frame's first use, in the transform and alpha of `ctx` at the
   // layer's scale, adding up; endPathGlow puts it back.
   Canvas2D& beginPathGlow(const Canvas2D& ctx);
@@ -256,6 +264,64 @@ void drawGlowing(Canvas2D& ctx, double blur, std::string_view color, Draw&& draw
   draw(ctx);
   ctx.setShadowBlur(0);
 }
+
+// Draws a stamped figure with its glow, as the canvas can best: from its sprite where the
+// canvas has a cache (the figure where it is drawn and its glow in the glow layer, on the
+// layered frame), otherwise by `plain(ctx)`, the figure painted where it is with its shadow.
+template <class Paint, class Plain>
+void glowFigure(Canvas2D& ctx, const Figure& f, Paint&& paint, Plain&& plain) {
+  GlowSprites* sprites = ctx.glowSprites();
+  if (!sprites) {
+    plain(ctx);
+    return;
+  }
+  if (f.alpha >= 0) ctx.setGlobalAlpha(f.alpha);
+  sprites->stamp(ctx, f, paint);
+}
+
+// The same for a figure whose glow on the layered frame is a sprite of its own, `glow` painted
+// by `glowPaint` (one of family None: its glow goes with another figure's), beside `sharp`:
+// FigureSprite{} for the figure's own sprite without its glow, or a path drawn on the frame
+// before (PathFirst) or after (PathAfter) the glow is queued. Elsewhere with a cache the whole
+// sprite of `f` is stamped (plain paint for one of family None).
+template <class Paint, class Sharp, class GlowPaint, class Plain>
+void glowFigure(Canvas2D& ctx, const Figure& f, Paint&& paint, Sharp&& sharp, const Figure& glow, GlowPaint&& glowPaint,
+                Plain&& plain) {
+  GlowSprites* sprites = ctx.glowSprites();
+  if (!sprites || (!sprites->layered(ctx) && f.key.family == SpriteFamily::None)) {
+    plain(ctx);
+    return;
+  }
+  if (!sprites->layered(ctx)) {
+    if (f.alpha >= 0) ctx.setGlobalAlpha(f.alpha);
+    sprites->stamp(ctx, f, paint);
+    return;
+  }
+  using S = std::decay_t<Sharp>;
+  if constexpr (!std::is_same_v<S, FigureSprite>) {
+    if constexpr (std::is_same_v<S, PathFirst<decltype(sharp.draw)>>) sharp.draw(ctx);
+    if (f.alpha >= 0) ctx.setGlobalAlpha(f.alpha);
+    if (glow.key.family != SpriteFamily::None) sprites->glowOnly(ctx, glow, glowPaint);
+    if constexpr (!std::is_same_v<S, PathFirst<decltype(sharp.draw)>>) sharp.draw(ctx);
+  } else {
+    if (f.alpha >= 0) ctx.setGlobalAlpha(f.alpha);
+    if (glow.key.family != SpriteFamily::None) sprites->glowOnly(ctx, glow, glowPaint);
+    sprites->figureOnly(ctx, f, paint);
+  }
+}
+
+// Whether the context stamps its glows from sprites: for a figure stamped in pieces there and
+// drawn whole as one path elsewhere.
+inline bool hasSpriteCache(const Canvas2D& ctx) { return ctx.glowSprites() != nullptr; }
+
+// The device pixels per world pixel that the context's sprites are painted at; 1 without.
+inline double spriteScale(const Canvas2D& ctx) {
+  const GlowSprites* sprites = ctx.glowSprites();
+  return sprites ? sprites->scale() : 1;
+}
+
+// Keeps of `keep`'s family only the sprites of `keep` itself, where the context has a cache.
+void keepOnlySize(const Canvas2D& ctx, const SpriteKey& keep);
 
 // Rounds a size to a step, so that sizes that differ by less than a step share a sprite.
 inline double glowStep(double size, double step) {

@@ -14,7 +14,6 @@
 namespace player {
 
 namespace {
-constexpr std::uint32_t MEDKIT_SPRITE = 0x71000000;
 
 // A medkit of half-side h around the origin: the box with its glow, then its cross.
 void medkitFigure(platform::Canvas2D& ctx, double h, bool enhanced) {
@@ -91,16 +90,19 @@ void Pickups::draw(platform::Canvas2D& ctx) const {
     const char* countdown = m.enhanced ? "#7ee0ff" : "#d9453a";
 
     ctx.setGlobalAlpha(alpha);
-    if (platform::GlowSprites* glow = ctx.glowSprites()) {
-      // the box, its cross and its glow from one sprite of each kind of medkit: one copy
-      glow->stamp(ctx, {MEDKIT_SPRITE | (m.enhanced ? 1u : 0u), h, m.enhanced ? 22.0 : 10.0, {}, {}, {}}, h, ox, oy, 0,
-                  1, [&](platform::Canvas2D& g) { medkitFigure(g, h, m.enhanced); });
-    } else {
-      ctx.save();
-      ctx.translate(ox, oy);
-      medkitFigure(ctx, h, m.enhanced);
-      ctx.restore();
-    }
+    // the box, its cross and its glow from one sprite of each kind of medkit: one copy
+    const platform::SpriteKey key{.family = platform::SpriteFamily::Medkit,
+                                  .kind = static_cast<std::uint16_t>(m.enhanced ? 1 : 0),
+                                  .size = h,
+                                  .blur = m.enhanced ? 22.0 : 10.0};
+    platform::glowFigure(
+        ctx, {key, h, h, ox, oy}, [&](platform::Canvas2D& g) { medkitFigure(g, h, m.enhanced); },
+        [&](platform::Canvas2D& g) {
+          g.save();
+          g.translate(ox, oy);
+          medkitFigure(g, h, m.enhanced);
+          g.restore();
+        });
     ctx.setGlobalAlpha(0.65);
     ctx.setStrokeStyle(countdown);
     ctx.setLineWidth(2);

@@ -24,12 +24,6 @@ constexpr const char* RIG_FILL = "rgba(8, 12, 18, 0.92)";
 constexpr const char* SHIELD_FILL = "rgba(20, 30, 54, 0.94)";
 constexpr const char* SHIELD_GLOW = "#a26dff";
 
-// The player's sprites: the figure in the top bits, its variant below.
-constexpr std::uint32_t PLAYER_SPRITE = 0x70000000;
-constexpr std::uint32_t BODY_GLOW = 0x01000000;
-constexpr std::uint32_t RIG_GLOW = 0x02000000;
-constexpr std::uint32_t SHIELD_GLOW_SPRITE = 0x03000000;
-constexpr std::uint32_t TRAIL_GLOW = 0x04000000;
 // A glow's sprite is painted at a step of the pulse and of a trail point's freshness: under a
 // blur a step is not seen, and a beat sweeps through a handful of sprites instead of new ones.
 constexpr int PULSE_STEPS = 16;
@@ -70,11 +64,14 @@ void line(platform::Canvas2D& ctx, V a, V b) {
 
 double stepped(double v, int steps) { return std::round(v * steps) / steps; }
 
-// The sprites the glows of a figure on `ctx` are stamped from, when it is the frame's world
-// canvas with its glow layer.
-platform::GlowSprites* layeredGlows(const platform::Canvas2D& ctx) {
-  platform::GlowSprites* glow = ctx.glowSprites();
-  return glow && glow->layered(ctx) ? glow : nullptr;
+// The player's figures are drawn as paths: on the frame's canvas a figure is drawn sharp and
+// its glow, from `glow` painted by `glowPaint`, goes to the glow layer; elsewhere `plain` draws
+// it with its shadow.
+template <class Sharp, class GlowPaint, class Plain>
+void glowUnder(platform::Canvas2D& ctx, Sharp&& sharp, const platform::Figure& glow, GlowPaint&& glowPaint,
+               Plain&& plain) {
+  platform::glowFigure(
+      ctx, platform::Figure{}, [](platform::Canvas2D&) {}, sharp, glow, glowPaint, plain);
 }
 
 std::string rainbow(double hue) { return "hsl(" + core::js::numberToString(hue) + ", 100%, 65%)"; }
@@ -161,23 +158,25 @@ void PlayerController::draw(platform::Canvas2D& ctx, double time, double pulse, 
   drawClassRig(ctx, k, p, time);
 
   const double star = starActive ? 10 : 0;
-  if (platform::GlowSprites* glow = layeredGlows(ctx)) {
-    const double pq = stepped(p, PULSE_STEPS);
-    const double sq = radius * (1 + 0.08 * pq), blur = 24 + 22 * pq + star;
-    const std::string tint = starActive ? steppedRainbow(time) : k;
-    glow->glowOnly(ctx, {PLAYER_SPRITE | BODY_GLOW, sq, blur, tint, {}, {}}, sq, sq, x, y, 0, 1,
-                   [&](platform::Canvas2D& c) {
-                     c.setShadowColor(tint);
-                     c.setShadowBlur(blur);
-                     bodyFill(c, {0, 0}, sq);
-                   });
-    bodyFill(ctx, {x, y}, s);
-  } else {
-    ctx.setShadowColor(k);
-    ctx.setShadowBlur(24 + 22 * p + star);
-    bodyFill(ctx, {x, y}, s);
-    ctx.setShadowBlur(0);
-  }
+  const double pq = stepped(p, PULSE_STEPS);
+  const double sq = radius * (1 + 0.08 * pq), blur = 24 + 22 * pq + star;
+  const std::string tint = starActive ? steppedRainbow(time) : k;
+  glowUnder(
+      ctx, platform::PathAfter{[&](platform::Canvas2D& c) {
+        bodyFill(c, {x, y}, s);
+      }},
+      {{.family = platform::SpriteFamily::PlayerBodyGlow, .size = sq, .blur = blur, .colorA = tint}, sq, sq, x, y},
+      [&](platform::Canvas2D& c) {
+        c.setShadowColor(tint);
+        c.setShadowBlur(blur);
+        bodyFill(c, {0, 0}, sq);
+      },
+      [&](platform::Canvas2D& c) {
+        c.setShadowColor(k);
+        c.setShadowBlur(24 + 22 * p + star);
+        bodyFill(c, {x, y}, s);
+        c.setShadowBlur(0);
+      });
   ctx.setStrokeStyle(k);
   ctx.setLineWidth(starActive ? 3.5 : 2.5);
   ctx.beginPath();
@@ -201,11 +200,9 @@ void PlayerController::draw(platform::Canvas2D& ctx, double time, double pulse, 
 
 void PlayerController::drawTrail(platform::Canvas2D& ctx, std::string_view color) const {
   if (trail.size() < 2) return;
-  platform::GlowSprites* glow = layeredGlows(ctx);
   ctx.save();
   ctx.setLineCap("round");
   ctx.setStrokeStyle(color);
-  if (!glow) ctx.setShadowColor(color);
   for (std::size_t i = 1; i < trail.size(); ++i) {
     const TrailPoint& pa = trail[i - 1];
     const TrailPoint& pb = trail[i];
@@ -218,38 +215,49 @@ void PlayerController::drawTrail(platform::Canvas2D& ctx, std::string_view color
     const double f = 1 - pb.age / pb.maxAge;
     ctx.setGlobalAlpha(std::min(1.0, (0.02 + 0.16 * f) * m));
     ctx.setLineWidth(width(f));
-    if (!glow) {
-      ctx.setShadowBlur(blur(f));
-      line(ctx, a, b);
-      continue;
-    }
+    auto plain = [&](platform::Canvas2D& c) {
+      c.setShadowColor(color);
+      c.setShadowBlur(blur(f));
+      line(c, a, b);
+    };
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     if (starActive || length > TRAIL_LONGEST) {
       // the rainbow's hue changes every frame, and a long step is rare: no sprite is kept for them
-      glow->glowPath(ctx, blur(f), color, [&](platform::Canvas2D& g) {
-        g.setLineCap("round");
-        g.setStrokeStyle(color);
-        g.setLineWidth(width(f));
-        line(g, a, b);
-      });
+      auto glowing = [&](platform::Canvas2D& c) {
+        platform::drawGlowing(c, blur(f), color, [&](platform::Canvas2D& g) {
+          g.setLineCap("round");
+          g.setStrokeStyle(color);
+          g.setLineWidth(width(f));
+          line(g, a, b);
+        });
+      };
+      glowUnder(
+          ctx, platform::PathAfter{glowing}, platform::Figure{}, [](platform::Canvas2D&) {}, plain);
       continue;
     }
-    line(ctx, a, b);
     // the segment's glow from a sprite of its length and freshness, turned along it
     const int fs = static_cast<int>(std::lround(f * FRESH_STEPS));
     const double fq = static_cast<double>(fs) / FRESH_STEPS;
     const double lq = platform::glowStep(length, TRAIL_STEP), wq = width(fq), bq = blur(fq);
-    const auto shape = PLAYER_SPRITE | TRAIL_GLOW | (static_cast<std::uint32_t>(kindOf) << 8) |
-                       static_cast<std::uint32_t>(fs) | (static_cast<std::uint32_t>(std::lround(radius)) << 12);
-    glow->glowOnly(ctx, {shape, lq, bq, color, {}, {}}, lq / 2 + wq / 2, wq / 2, (a.x + b.x) / 2, (a.y + b.y) / 2,
-                   std::atan2(b.y - a.y, b.x - a.x), 1, [&](platform::Canvas2D& g) {
-                     g.setLineCap("round");
-                     g.setStrokeStyle(color);
-                     g.setShadowColor(color);
-                     g.setLineWidth(wq);
-                     g.setShadowBlur(bq);
-                     line(g, {-lq / 2, 0}, {lq / 2, 0});
-                   });
+    const platform::SpriteKey key{.family = platform::SpriteFamily::PlayerTrailGlow,
+                                  .kind = static_cast<std::uint16_t>(kindOf),
+                                  .step = static_cast<std::uint32_t>(fs),
+                                  .width = static_cast<std::uint16_t>(std::lround(radius)),
+                                  .size = lq,
+                                  .blur = bq,
+                                  .colorA = color};
+    glowUnder(
+        ctx, platform::PathFirst{[&](platform::Canvas2D& c) { line(c, a, b); }},
+        {key, lq / 2 + wq / 2, wq / 2, (a.x + b.x) / 2, (a.y + b.y) / 2, std::atan2(b.y - a.y, b.x - a.x)},
+        [&](platform::Canvas2D& g) {
+          g.setLineCap("round");
+          g.setStrokeStyle(color);
+          g.setShadowColor(color);
+          g.setLineWidth(wq);
+          g.setShadowBlur(bq);
+          line(g, {-lq / 2, 0}, {lq / 2, 0});
+        },
+        plain);
   }
   ctx.setGlobalAlpha(1);
   ctx.setShadowBlur(0);
@@ -266,24 +274,32 @@ void PlayerController::drawClassRig(platform::Canvas2D& ctx, std::string_view co
   ctx.setStrokeStyle(color);
   ctx.setFillStyle(RIG_FILL);
   ctx.setLineWidth(2.5);
-  if (platform::GlowSprites* glow = layeredGlows(ctx)) {
-    const double pq = stepped(pulse, PULSE_STEPS);
-    const double blur = 12 + 8 * pq;
-    const std::string tint = starActive ? steppedRainbow(time) : std::string(color);
-    glow->glowOnly(ctx, {PLAYER_SPRITE | RIG_GLOW | static_cast<std::uint32_t>(rig), pq, blur, tint, {}, {}}, RIG_REACH,
-                   RIG_REACH, x, y, turn, 1, [&](platform::Canvas2D& g) {
-                     g.setStrokeStyle(tint);
-                     g.setFillStyle(RIG_FILL);
-                     g.setLineWidth(2.5);
-                     g.setShadowColor(tint);
-                     g.setShadowBlur(blur);
-                     rigFigure(g, rig, UPRIGHT);
-                   });
-  } else {
-    ctx.setShadowColor(color);
-    ctx.setShadowBlur(12 + 8 * pulse);
-  }
-  rigFigure(ctx, rig, axesOf({x, y}, d));
+  const double pq = stepped(pulse, PULSE_STEPS);
+  const double blur = 12 + 8 * pq;
+  const std::string tint = starActive ? steppedRainbow(time) : std::string(color);
+  const platform::SpriteKey key{.family = platform::SpriteFamily::PlayerRigGlow,
+                                .kind = static_cast<std::uint16_t>(rig),
+                                .size = pq,
+                                .blur = blur,
+                                .colorA = tint};
+  glowUnder(
+      ctx, platform::PathAfter{[&](platform::Canvas2D& c) {
+        rigFigure(c, rig, axesOf({x, y}, d));
+      }},
+      {key, RIG_REACH, RIG_REACH, x, y, turn},
+      [&](platform::Canvas2D& g) {
+        g.setStrokeStyle(tint);
+        g.setFillStyle(RIG_FILL);
+        g.setLineWidth(2.5);
+        g.setShadowColor(tint);
+        g.setShadowBlur(blur);
+        rigFigure(g, rig, UPRIGHT);
+      },
+      [&](platform::Canvas2D& c) {
+        c.setShadowColor(color);
+        c.setShadowBlur(12 + 8 * pulse);
+        rigFigure(c, rig, axesOf({x, y}, d));
+      });
   ctx.restore();
 }
 
@@ -303,21 +319,24 @@ void PlayerController::drawShield(platform::Canvas2D& ctx, std::string_view colo
     c.setLineWidth(charging ? 3.2 : 2.4);
   };
   ctx.save();
-  if (platform::GlowSprites* glow = layeredGlows(ctx)) {
-    const double pq = stepped(pulse, PULSE_STEPS);
-    const double blur = charging ? 28 : 16;
-    // the rainbow's edge is painted in the glow's colour: its hue changes every frame
-    const std::string_view tint = starActive && !charging ? std::string_view(SHIELD_GLOW) : edge;
-    glow->glowOnly(ctx, {PLAYER_SPRITE | SHIELD_GLOW_SPRITE | (charging ? 1u : 0u), pq, blur, tint, {}, {}},
-                   19 + 2 * pq, 13 + 2 * pq, at.p.x, at.p.y, std::atan2(d.y, d.x), 1, [&](platform::Canvas2D& g) {
-                     kite(g, UPRIGHT, pq, blur);
-                     g.setStrokeStyle(tint);
-                     g.stroke();
-                   });
-    kite(ctx, at, pulse, 0);
-  } else {
-    kite(ctx, at, pulse, charging ? 28 : 16);
-  }
+  const double pq = stepped(pulse, PULSE_STEPS);
+  const double blur = charging ? 28 : 16;
+  // the rainbow's edge is painted in the glow's colour: its hue changes every frame
+  const std::string_view tint = starActive && !charging ? std::string_view(SHIELD_GLOW) : edge;
+  const platform::SpriteKey key{.family = platform::SpriteFamily::PlayerShieldGlow,
+                                .kind = static_cast<std::uint16_t>(charging ? 1 : 0),
+                                .size = pq,
+                                .blur = blur,
+                                .colorA = tint};
+  glowUnder(
+      ctx, platform::PathAfter{[&](platform::Canvas2D& c) { kite(c, at, pulse, 0); }},
+      {key, 19 + 2 * pq, 13 + 2 * pq, at.p.x, at.p.y, std::atan2(d.y, d.x)},
+      [&](platform::Canvas2D& g) {
+        kite(g, UPRIGHT, pq, blur);
+        g.setStrokeStyle(tint);
+        g.stroke();
+      },
+      [&](platform::Canvas2D& c) { kite(c, at, pulse, blur); });
   ctx.setStrokeStyle(edge);
   ctx.stroke();
   ctx.restore();

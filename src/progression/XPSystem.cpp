@@ -90,7 +90,6 @@ bool XPSystem::spend(double amount) {
 }
 
 namespace {
-constexpr std::uint32_t CRYSTAL_SPRITE = 0x60000000;
 
 // A crystal of half-side s around the origin, turned a quarter: the square with its glow, then
 // its glint.
@@ -115,20 +114,20 @@ void XPSystem::draw(platform::Canvas2D& ctx) const {
     if (c.lifetime < 3)
       alpha = 0.35 + 0.65 * static_cast<double>(static_cast<long long>(std::floor(std::max(0.0, c.lifetime) * 8)) % 2);
     const double blur = c.big ? 26 : 15;
-    if (platform::GlowSprites* glow = ctx.glowSprites()) {
-      // the crystal, its glint and its glow from one sprite per size, painted turned: one copy
-      const double previous = ctx.globalAlpha();
-      ctx.setGlobalAlpha(alpha);
-      glow->stamp(ctx, {CRYSTAL_SPRITE, s, blur, col, {}, {}}, s * std::sqrt(2.0), c.x, c.y + bob, 0, 1,
-                  [&](platform::Canvas2D& g) { crystalFigure(g, s, col, blur); });
-      ctx.setGlobalAlpha(previous);
-      continue;
-    }
-    ctx.save();
-    ctx.translate(c.x, c.y + bob);
+    // the crystal, its glint and its glow from one sprite per size, painted turned: one copy
+    const platform::SpriteKey key{.family = platform::SpriteFamily::Crystal, .size = s, .blur = blur, .colorA = col};
+    const double reach = s * std::sqrt(2.0);
+    const double previous = ctx.globalAlpha();
     ctx.setGlobalAlpha(alpha);
-    crystalFigure(ctx, s, col, blur);
-    ctx.restore();
+    platform::glowFigure(
+        ctx, {key, reach, reach, c.x, c.y + bob}, [&](platform::Canvas2D& g) { crystalFigure(g, s, col, blur); },
+        [&](platform::Canvas2D& g) {
+          g.save();
+          g.translate(c.x, c.y + bob);
+          crystalFigure(g, s, col, blur);
+          g.restore();
+        });
+    ctx.setGlobalAlpha(previous);
   }
 }
 

@@ -15,9 +15,6 @@ namespace weapons {
 namespace {
 constexpr const char* BULLET_COLOR = "#ffd866";
 constexpr const char* TRAIL_COLOR = "rgba(255, 216, 102, 0.35)";
-constexpr std::uint32_t SHOT_SPRITE = 0x31000000;
-// marks the sprite that holds the trail too
-constexpr std::uint32_t TRAILED = 0x00800000;
 }  // namespace
 
 void Projectile::update(double dt) {
@@ -70,38 +67,37 @@ std::shared_ptr<core::CombatTarget> Projectile::checkHit(TargetGrid& grid) {
 
 void Projectile::draw(platform::Canvas2D& ctx) const {
   const double r = radius;
-  if (platform::GlowSprites* glow = ctx.glowSprites()) {
-    // The shot and its trail from one sprite per size, copied turned along its flight; on the
-    // frame's canvas its glow goes to the glow layer from a sprite of the shot alone, as the
-    // trail has no glow.
-    const double turn = std::atan2(dirY, dirX);
-    auto paintShot = [&](platform::Canvas2D& c) {
-      c.setShadowColor(BULLET_COLOR);
-      c.setShadowBlur(18);
-      c.setFillStyle(BULLET_COLOR);
-      c.fillRect(-r, -0.7 * r, 2.4 * r, 1.4 * r);
-    };
-    auto paintWithTrail = [&](platform::Canvas2D& c) {
-      paintShot(c);
-      c.setShadowBlur(0);
-      c.setStrokeStyle(TRAIL_COLOR);
-      c.setLineWidth(2);
-      c.beginPath();
-      c.moveTo(0, 0);
-      c.lineTo(-TRAIL_LENGTH, 0);
-      c.stroke();
-    };
-    const platform::GlowKey shot{SHOT_SPRITE, r, 18, BULLET_COLOR, {}, {}};
-    const platform::GlowKey trailed{SHOT_SPRITE | TRAILED, r, 18, BULLET_COLOR, {}, {}};
-    const double reachX = std::max(1.4 * r, TRAIL_LENGTH), reachY = std::max(0.7 * r, 1.0);
-    if (glow->layered(ctx)) {
-      glow->glowOnly(ctx, shot, 1.4 * r, 0.7 * r, x, y, turn, 1, paintShot);
-      glow->figureOnly(ctx, trailed, reachX, reachY, x, y, turn, 1, paintWithTrail);
-    } else {
-      glow->stamp(ctx, trailed, reachX, reachY, x, y, turn, 1, paintWithTrail);
-    }
-    return;
-  }
+  // The shot and its trail from one sprite per size, copied turned along its flight; on the
+  // frame's canvas its glow goes to the glow layer from a sprite of the shot alone, as the
+  // trail has no glow.
+  const double turn = std::atan2(dirY, dirX);
+  auto paintShot = [&](platform::Canvas2D& c) {
+    c.setShadowColor(BULLET_COLOR);
+    c.setShadowBlur(18);
+    c.setFillStyle(BULLET_COLOR);
+    c.fillRect(-r, -0.7 * r, 2.4 * r, 1.4 * r);
+  };
+  auto paintWithTrail = [&](platform::Canvas2D& c) {
+    paintShot(c);
+    c.setShadowBlur(0);
+    c.setStrokeStyle(TRAIL_COLOR);
+    c.setLineWidth(2);
+    c.beginPath();
+    c.moveTo(0, 0);
+    c.lineTo(-TRAIL_LENGTH, 0);
+    c.stroke();
+  };
+  const platform::SpriteKey shot{
+      .family = platform::SpriteFamily::PlayerShot, .size = r, .blur = 18, .colorA = BULLET_COLOR};
+  platform::SpriteKey trailed = shot;
+  trailed.joint = true;  // holds the trail too
+  const double reachX = std::max(1.4 * r, TRAIL_LENGTH), reachY = std::max(0.7 * r, 1.0);
+  platform::glowFigure(ctx, {trailed, reachX, reachY, x, y, turn}, paintWithTrail, platform::FigureSprite{},
+                       {shot, 1.4 * r, 0.7 * r, x, y, turn}, paintShot, [&](platform::Canvas2D& c) { drawPlain(c); });
+}
+
+void Projectile::drawPlain(platform::Canvas2D& ctx) const {
+  const double r = radius;
   ctx.save();
   ctx.translate(x, y);
   ctx.rotate(std::atan2(dirY, dirX));

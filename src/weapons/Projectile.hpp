@@ -55,6 +55,9 @@ class Projectile {
   bool touches(const core::CombatTarget& t) const;
   std::shared_ptr<core::CombatTarget> strike(const std::shared_ptr<core::CombatTarget>& t);
 
+  // with its shadow, where the canvas has no sprites
+  void drawPlain(platform::Canvas2D& ctx) const;
+
   audio::RhythmClock& beat_;
 };
 

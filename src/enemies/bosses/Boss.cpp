@@ -229,33 +229,32 @@ void Boss::draw(platform::Canvas2D& ctx, const DrawAudio& audio) { drawBoss(ctx,
 
 void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
   const double now = beat.nowMs();
-  const double s = now / 1000;
-
-  // Size: the bass swells it, the entrance grows it.
+  // the bass swells it, the entrance grows it
   const double bump = 1 + audio.impact * (enraged ? 0.6 : 0.45);
   const bool entering = entranceTimer > 0;
   const double progress = 1 - entranceTimer / entranceDuration;
-  const double scale = entering ? 0.18 + 0.82 * std::sin(progress * core::PI / 2) : 1;
-  const double r = radius * bump * scale;
+  const double r = radius * bump * (entering ? 0.18 + 0.82 * std::sin(progress * core::PI / 2) : 1);
 
-  // Entrance rings.
   if (entering) drawEntrance(ctx, progress);
-
-  // Telegraph band.
   if (behavior == BossBehavior::Telegraph) drawAttackTelegraph(ctx);
+  drawChargeTrail(ctx, r);
+  drawRings(ctx, r, now);
+  drawBody(ctx, r, now / 1000);
+  drawFace(ctx, r, now / 1000);
+}
 
-  // Charge trail.
-  if (behavior == BossBehavior::Charge) {
-    ctx.save();
-    ctx.setGlobalAlpha(0.3);
-    ctx.setFillStyle(color);
-    ctx.beginPath();
-    ctx.arc(x - chargeDir.x * 30, y - chargeDir.y * 30, 0.9 * r, 0, core::TAU);
-    ctx.fill();
-    ctx.restore();
-  }
+void Boss::drawChargeTrail(platform::Canvas2D& ctx, double r) const {
+  if (behavior != BossBehavior::Charge) return;
+  ctx.save();
+  ctx.setGlobalAlpha(0.3);
+  ctx.setFillStyle(color);
+  ctx.beginPath();
+  ctx.arc(x - chargeDir.x * 30, y - chargeDir.y * 30, 0.9 * r, 0, core::TAU);
+  ctx.fill();
+  ctx.restore();
+}
 
-  // Enrage ring.
+void Boss::drawRings(platform::Canvas2D& ctx, double r, double now) const {
   if (enraged) {
     ctx.save();
     ctx.setStrokeStyle("rgba(255, 60, 40, 0.35)");
@@ -265,8 +264,6 @@ void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
     ctx.stroke();
     ctx.restore();
   }
-
-  // Relay buff ring.
   if (relayBuffed) {
     ctx.save();
     platform::drawGlowing(ctx, 18, "#be7bff", [&](platform::Canvas2D& c) {
@@ -279,9 +276,11 @@ void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
     });
     ctx.restore();
   }
+}
 
-  // Body, filled with its glow, then outlined without; the glows go to the glow layer on the
-  // layered frame.
+void Boss::drawBody(platform::Canvas2D& ctx, double r, double s) const {
+  // filled with its glow, then outlined without; the glows go to the glow layer on the layered
+  // frame
   const int corners = behavior == BossBehavior::Charge ? 4 : behavior == BossBehavior::Spit ? sides + 2 : sides;
   ctx.save();
   platform::drawGlowing(ctx, enraged ? 46 : 34, color, [&](platform::Canvas2D& c) {
@@ -298,16 +297,17 @@ void Boss::drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const {
   ctx.regularPolygon(x, y, 1.08 * r, corners, 0.7 * s);
   ctx.stroke();
   ctx.restore();
+}
 
-  // Core.
+void Boss::drawFace(platform::Canvas2D& ctx, double r, double s) const {
+  // the core
   ctx.save();
   ctx.setFillStyle("rgba(10, 10, 14, 0.45)");
   ctx.beginPath();
   ctx.regularPolygon(x, y, 0.55 * r, 4, -1.1 * s);
   ctx.fill();
   ctx.restore();
-
-  // Eyes, at fixed offsets whatever the size.
+  // the eyes, at fixed offsets whatever the size
   ctx.save();
   ctx.setStrokeStyle("#0d0d10");
   ctx.setLineWidth(4);

@@ -169,6 +169,11 @@ class Boss : public Enemy {
   void scaleHitPoints(double factor);
   // The base look: entrance rings, telegraph band, charge trail, rings, body, core, eyes.
   void drawBoss(platform::Canvas2D& ctx, const DrawAudio& audio) const;
+  // Its steps, at the drawn radius r; s is the beat clock's time in seconds, now in milliseconds.
+  void drawChargeTrail(platform::Canvas2D& ctx, double r) const;
+  void drawRings(platform::Canvas2D& ctx, double r, double now) const;
+  void drawBody(platform::Canvas2D& ctx, double r, double s) const;
+  void drawFace(platform::Canvas2D& ctx, double r, double s) const;
   // The emit of the base enrage, with the colour just set.
   void announceEnrage() const;
   // Volleys from the boss's centre: one shot along angle; a fan centred on center; a ring of

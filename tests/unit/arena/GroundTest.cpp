@@ -10,6 +10,7 @@
 #include "arena/Arena.hpp"
 #include "arena/Ground.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GroundProbe.hpp"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST_F(GroundTest, BorderGlowsWithTheMusicAndMarkersFollowTheSector) {
     SCOPED_TRACE(c.floor);
     const arena::FloorTheme theme = arena::themeForFloor(c.floor);
     platform.canvas.flush();
-    ground.drawArenaBounds(ctx, input(theme, c.floor));
+    arena::groundprobe::drawArenaBounds(ground, ctx, input(theme, c.floor));
     std::size_t markers = 0;
     for (const Segment& s : strokedLines(platform.canvas.pending())) {
       if (s.color != theme.accent) continue;
@@ -179,7 +180,7 @@ TEST_F(GroundTest, BorderGlowsWithTheMusicAndMarkersFollowTheSector) {
   const arena::FloorTheme theme = arena::themeForFloor(1);
   for (double impact : {0.0, 1.0}) {
     platform.canvas.flush();
-    ground.drawArenaBounds(ctx, input(theme, 1), impact);
+    arena::groundprobe::drawArenaBounds(ground, ctx, input(theme, 1), impact);
     const auto calls = platform.canvas.pending();
     // The main border is the first stroke; its alpha and blur were set just before it.
     double alpha = -1, blur = -1, beaconBlur = -1;
@@ -211,7 +212,7 @@ TEST_F(GroundTest, TheBorderLeavesOutWhatIsOutOfSight) {
   auto drawnAt = [&](double x, double y) {
     platform.canvas.flush();
     ctx.setTransform(1, 0, 0, 1, 400 - x, 300 - y);
-    ground.drawArenaBounds(ctx, input(theme, 1));
+    arena::groundprobe::drawArenaBounds(ground, ctx, input(theme, 1));
     ctx.resetTransform();
     int beacons = 0, struts = 0, markers = 0, rings = 0;  // rings: the border, inner line and rail
     bool closed = false;
@@ -238,7 +239,7 @@ TEST_F(GroundTest, GroundDrawsItsLayersInOrderAndLightsTheGridAroundThePlayer) {
   const arena::FloorTheme theme = arena::themeForFloor(2);
   platform.canvas.flush();
   arena::GroundInput in{camera, theme, 2, 320, -40, 0.5};
-  ground.drawGround(ctx, in);
+  arena::groundprobe::drawGround(ground, ctx, in);
   const auto calls = platform.canvas.pending();
   std::vector<std::vector<double>> gradients;
   std::vector<std::string> stops;

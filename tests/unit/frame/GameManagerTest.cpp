@@ -7,6 +7,7 @@
 #include "support/FakePlatform.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
+#include "support/RendererProbe.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -165,8 +166,8 @@ TEST_F(GameManagerTest, ResizeSizesTheBackingStoreAtTheCappedPixelRatio) {
     platform.window.fire({.type = "resize"});
     EXPECT_EQ(probe::ctx(*game).width(), c.backW) << c.dpr;
     EXPECT_EQ(probe::ctx(*game).height(), c.backH) << c.dpr;
-    EXPECT_EQ(probe::renderer(*game).bloomA().width(), c.bloomAW) << c.dpr;
-    EXPECT_EQ(probe::renderer(*game).bloomB().width(), c.bloomBW) << c.dpr;
+    EXPECT_EQ(arena::RendererProbe::bloomA(probe::renderer(*game)).width(), c.bloomAW) << c.dpr;
+    EXPECT_EQ(arena::RendererProbe::bloomB(probe::renderer(*game)).width(), c.bloomBW) << c.dpr;
     EXPECT_EQ(probe::camera(*game).width, c.width);
   }
   auto calls = platform.canvas.pending();

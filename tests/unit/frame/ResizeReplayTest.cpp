@@ -12,9 +12,13 @@
 #include "platform/GlowSprites.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/GameProbe.hpp"
+#include "support/GlowSpritesProbe.hpp"
 #include "support/PageLoader.hpp"
+#include "support/RendererProbe.hpp"
 
 namespace {
+
+using Probe = platform::GlowSpritesProbe;
 
 using frame::GameManager;
 using frame::GameState;
@@ -35,11 +39,11 @@ TEST(ResizeReplayTest, AGameOverDraggedFrom620x900To390x844ReplaysEveryFrameOnLi
   platform.timers.runFrame(16);
 
   // a long run's cache, a few sprites short of full
-  platform::GlowSprites& sprites = probe::renderer(game).glowSprites();
+  platform::GlowSprites& sprites = arena::RendererProbe::glowSprites(probe::renderer(game));
   const auto full = static_cast<std::uint32_t>(platform::GlowSprites::MAX_SPRITES);
   auto& ctx = probe::ctx(game);
   for (std::uint32_t shape = 0x7000; sprites.size() + 3 < full; ++shape)
-    sprites.stamp(ctx, {shape, 4, 8, "#ff2e6e", {}, {}}, 4, 0, 0, 0, 1, [](platform::Canvas2D& c) {
+    Probe::stamp(sprites, ctx, {shape, 4, 8, "#ff2e6e", {}, {}}, 4, 0, 0, 0, 1, [](platform::Canvas2D& c) {
       c.setFillStyle("#ff2e6e");
       c.fillRect(-4, -4, 8, 8);
     });

@@ -4,14 +4,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/GlowSprites.hpp"
 #include "support/FakeCanvas.hpp"
+#include "support/GlowSpritesProbe.hpp"
 
 namespace {
+
+using Probe = platform::GlowSpritesProbe;
 
 using fakes::CanvasCall;
 
@@ -33,9 +37,9 @@ TEST(GlowSprites, PaintsEachKeyOnceAndStampsItTurnedAndScaled) {
   fakes::FakeCanvasBackend backend;
   auto& ctx = backend.mainCanvas();
   platform::GlowSprites sprites(backend);
-  const platform::GlowKey disc{1, 6, 12, "#ff2e6e", {}, {}};
-  for (int i = 0; i < 5; ++i) sprites.stamp(ctx, disc, 6, 100 + i, 50, 0, 1, paintDisc);
-  sprites.stamp(ctx, {1, 6, 12, "#54ff8c", {}, {}}, 6, 0, 0, 0.5, 1.2, paintDisc);
+  const Probe::Key disc{1, 6, 12, "#ff2e6e", {}, {}};
+  for (int i = 0; i < 5; ++i) Probe::stamp(sprites, ctx, disc, 6, 100 + i, 50, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, {1, 6, 12, "#54ff8c", {}, {}}, 6, 0, 0, 0.5, 1.2, paintDisc);
   EXPECT_EQ(backend.offscreenCount, 2);
   EXPECT_EQ(sprites.size(), 2u);
   const auto calls = backend.pending();
@@ -64,18 +68,18 @@ TEST(GlowSprites, AKeysColourNumbersFindTheSpriteItsColoursFind) {
   platform::GlowSprites sprites(backend);
   const platform::GlowColours red = sprites.colours("#ff2e6e");
   const platform::GlowColours green = sprites.colours("#54ff8c");
-  sprites.stamp(ctx, {1, 6, 12, "#ff2e6e", {}, {}}, 6, 0, 0, 0, 1, paintDisc);
-  sprites.stamp(ctx, {1, 6, 12, "#ff2e6e", {}, {}, &red}, 6, 0, 0, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, {1, 6, 12, "#ff2e6e", {}, {}}, 6, 0, 0, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, {1, 6, 12, "#ff2e6e", {}, {}, &red}, 6, 0, 0, 0, 1, paintDisc);
   EXPECT_EQ(sprites.size(), 1u);
-  sprites.stamp(ctx, {1, 6, 12, "#54ff8c", {}, {}, &green}, 6, 0, 0, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, {1, 6, 12, "#54ff8c", {}, {}, &green}, 6, 0, 0, 0, 1, paintDisc);
   EXPECT_EQ(sprites.size(), 2u);
 
   sprites.clear();
   // "#54ff8c" now takes the number "#ff2e6e" had; the old numbers would find its sprite
   const platform::GlowColours renumbered = sprites.colours("#54ff8c");
   EXPECT_EQ(renumbered.a, red.a);
-  sprites.stamp(ctx, {1, 6, 12, "#54ff8c", {}, {}, &renumbered}, 6, 0, 0, 0, 1, paintDisc);
-  sprites.stamp(ctx, {1, 6, 12, "#ff2e6e", {}, {}, &red}, 6, 0, 0, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, {1, 6, 12, "#54ff8c", {}, {}, &renumbered}, 6, 0, 0, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, {1, 6, 12, "#ff2e6e", {}, {}, &red}, 6, 0, 0, 0, 1, paintDisc);
   EXPECT_EQ(sprites.size(), 2u);
 }
 
@@ -83,10 +87,10 @@ TEST(GlowSprites, AnotherDeviceScalePaintsThemAgainAtThatScale) {
   fakes::FakeCanvasBackend backend;
   auto& ctx = backend.mainCanvas();
   platform::GlowSprites sprites(backend);
-  const platform::GlowKey disc{1, 6, 12, "#ff2e6e", {}, {}};
-  sprites.stamp(ctx, disc, 6, 0, 0, 0, 1, paintDisc);
+  const Probe::Key disc{1, 6, 12, "#ff2e6e", {}, {}};
+  Probe::stamp(sprites, ctx, disc, 6, 0, 0, 0, 1, paintDisc);
   sprites.setScale(2);
-  sprites.stamp(ctx, disc, 6, 0, 0, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, disc, 6, 0, 0, 0, 1, paintDisc);
   EXPECT_EQ(backend.offscreenCount, 2);
   const auto calls = backend.pending();
   std::vector<double> widths;
@@ -126,15 +130,17 @@ TEST(GlowSprites, WithAGlowLayerTheFigureStaysAndItsGlowGoesToTheLayerOnce) {
   auto layer = backend.createOffscreen(200, 150);
   platform::GlowSprites sprites(backend);
   sprites.setGlowLayer(layer.get(), &ctx, 0.25);
-  ASSERT_TRUE(sprites.layered(ctx));
-  const platform::GlowKey disc{1, 6, 12, "#ff2e6e", {}, {}};
+  // the frame and its layer cull while the renderer draws the world
+  const platform::CanvasModes culls(ctx, {.culling = true}), layerCulls(*layer, {.culling = true});
+  ASSERT_TRUE(Probe::layered(sprites, ctx));
+  const Probe::Key disc{1, 6, 12, "#ff2e6e", {}, {}};
   ctx.setGlobalAlpha(0.5);
-  sprites.stamp(ctx, disc, 6, 100, 60, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, disc, 6, 100, 60, 0, 1, paintDisc);
   ctx.setGlobalAlpha(1);
-  sprites.stamp(ctx, disc, 6, 200, 80, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, disc, 6, 200, 80, 0, 1, paintDisc);
   // wholly off the layer, its glow (34 px each way) is left out; one that reaches in is kept
-  sprites.stamp(ctx, disc, 6, 835, 60, 0, 1, paintDisc);
-  sprites.stamp(ctx, disc, 6, 100, -33, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, disc, 6, 835, 60, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, disc, 6, 100, -33, 0, 1, paintDisc);
   // one sprite of the figure alone and one of its glow alone, each painted once
   EXPECT_EQ(sprites.size(), 2u);
   auto calls = backend.pending();
@@ -253,7 +259,7 @@ TEST(GlowSprites, TheLayerFollowsTheTransformThatTheFigureIsDrawnWith) {
   sprites.setGlowLayer(layer.get(), &ctx, 0.25);
   ctx.translate(40, 80);
   ctx.rotate(0.5);
-  sprites.stamp(ctx, {1, 6, 12, "#ff2e6e", {}, {}}, 6, 10, 0, 0.25, 2, paintDisc);
+  Probe::stamp(sprites, ctx, {1, 6, 12, "#ff2e6e", {}, {}}, 6, 10, 0, 0.25, 2, paintDisc);
   backend.flush();
   sprites.paintGlowLayer();
   const auto placed = numbersOf(backend.pending(), "setTransform", layer->id());
@@ -275,14 +281,14 @@ TEST(GlowSprites, OffTheFrameOrInsideAClipTheGlowStaysWithItsFigure) {
   auto cache = backend.createOffscreen(300, 300);
   platform::GlowSprites sprites(backend);
   sprites.setGlowLayer(layer.get(), &ctx, 0.25);
-  const platform::GlowKey disc{1, 6, 12, "#ff2e6e", {}, {}};
-  sprites.stamp(*cache, disc, 6, 0, 0, 0, 1, paintDisc);
+  const Probe::Key disc{1, 6, 12, "#ff2e6e", {}, {}};
+  Probe::stamp(sprites, *cache, disc, 6, 0, 0, 0, 1, paintDisc);
   ctx.save();
   ctx.clip();
-  EXPECT_FALSE(sprites.layered(ctx));
-  sprites.stamp(ctx, disc, 6, 0, 0, 0, 1, paintDisc);
+  EXPECT_FALSE(Probe::layered(sprites, ctx));
+  Probe::stamp(sprites, ctx, disc, 6, 0, 0, 0, 1, paintDisc);
   ctx.restore();
-  EXPECT_TRUE(sprites.layered(ctx));
+  EXPECT_TRUE(Probe::layered(sprites, ctx));
   // the figure with its glow in one sprite, as without a layer: 52 pixels wide
   const auto calls = backend.pending();
   EXPECT_DOUBLE_EQ(numbersOf(calls, "drawImage", cache->id()).at(0)[3], 52);
@@ -327,7 +333,7 @@ TEST(GlowSprites, AGlowWhollyUnderOneOfTheSameFigureIsLeftOut) {
     backend.flush();
     ctx.setGlobalAlpha(st.alpha);
     const double r = st.size;
-    sprites.stamp(ctx, {1, r, 12, st.color, {}, {}}, r, st.x, st.y, st.rotation, 1, [&](platform::Canvas2D& c) {
+    Probe::stamp(sprites, ctx, {1, r, 12, st.color, {}, {}}, r, st.x, st.y, st.rotation, 1, [&](platform::Canvas2D& c) {
       c.setFillStyle(st.color);
       c.setShadowColor(st.color);
       c.setShadowBlur(12);
@@ -342,7 +348,7 @@ TEST(GlowSprites, AGlowWhollyUnderOneOfTheSameFigureIsLeftOut) {
   EXPECT_EQ(count(backend.pending(), "drawImage", layer->id()), laid);
   // the next frame starts with nothing laid
   backend.flush();
-  sprites.stamp(ctx, {1, 6, 12, "#ff2e6e", {}, {}}, 6, 101, 61, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, {1, 6, 12, "#ff2e6e", {}, {}}, 6, 101, 61, 0, 1, paintDisc);
   backend.flush();
   ASSERT_TRUE(sprites.paintGlowLayer());
   EXPECT_EQ(count(backend.pending(), "drawImage", layer->id()), 1);
@@ -356,11 +362,11 @@ TEST(GlowSprites, AGreatCrowdKeepsEveryGlowLaidThisFrame) {
   auto layer = backend.createOffscreen(200, 150);
   platform::GlowSprites sprites(backend);
   sprites.setGlowLayer(layer.get(), &ctx, 0.25);
-  const platform::GlowKey disc{1, 6, 12, "#ff2e6e", {}, {}};
+  const Probe::Key disc{1, 6, 12, "#ff2e6e", {}, {}};
   constexpr int COLUMNS = 50, ROWS = 30;
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < COLUMNS; ++i)
-      for (int j = 0; j < ROWS; ++j) sprites.stamp(ctx, disc, 6, 4 * i + 1, 4 * j + 1, 0, 1, paintDisc);
+      for (int j = 0; j < ROWS; ++j) Probe::stamp(sprites, ctx, disc, 6, 4 * i + 1, 4 * j + 1, 0, 1, paintDisc);
   backend.flush();
   ASSERT_TRUE(sprites.paintGlowLayer());
   EXPECT_EQ(count(backend.pending(), "drawImage", layer->id()), COLUMNS * ROWS);
@@ -377,7 +383,7 @@ TEST(GlowSprites, SpritesDroppedByAFreshStartMidFrameStayForThatFramesReplay) {
   // a long run's cache, two sprites short of full
   const auto full = static_cast<std::uint32_t>(platform::GlowSprites::MAX_SPRITES);
   for (std::uint32_t shape = 100; shape < 100 + full - 2; ++shape)
-    sprites.stamp(ctx, {shape, 6, 12, "#ff2e6e", {}, {}}, 6, 50, 50, 0, 1, paintDisc);
+    Probe::stamp(sprites, ctx, {shape, 6, 12, "#ff2e6e", {}, {}}, 6, 50, 50, 0, 1, paintDisc);
   backend.flush();
   ASSERT_EQ(sprites.size(), full - 2);
 
@@ -385,13 +391,13 @@ TEST(GlowSprites, SpritesDroppedByAFreshStartMidFrameStayForThatFramesReplay) {
   // afresh while the first one's glow waits for the layer; the layer is laid; then a glow is
   // stamped where there is no layer
   sprites.setGlowLayer(layer.get(), &ctx, 0.25);
-  sprites.stamp(ctx, {1, 6, 12, "#54ff8c", {}, {}}, 6, 100, 100, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, {1, 6, 12, "#54ff8c", {}, {}}, 6, 100, 100, 0, 1, paintDisc);
   ASSERT_EQ(sprites.size(), full);
-  sprites.stamp(ctx, {2, 6, 12, "#54ff8c", {}, {}}, 6, 140, 100, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, {2, 6, 12, "#54ff8c", {}, {}}, 6, 140, 100, 0, 1, paintDisc);
   ASSERT_EQ(sprites.size(), 2u);
   ASSERT_TRUE(sprites.paintGlowLayer());
   sprites.setGlowLayer(nullptr, nullptr, 1);
-  sprites.stamp(ctx, {3, 6, 12, "#54ff8c", {}, {}}, 6, 180, 100, 0, 1, paintDisc);
+  Probe::stamp(sprites, ctx, {3, 6, 12, "#54ff8c", {}, {}}, 6, 180, 100, 0, 1, paintDisc);
   EXPECT_TRUE(backend.released.empty());
   backend.flush();
   std::string faults;
@@ -412,13 +418,15 @@ TEST(GlowSprites, OnTheLayeredFrameATurnedCopyOffTheFrameIsLeftOut) {
   auto layer = backend.createOffscreen(200, 150);
   platform::GlowSprites sprites(backend);
   sprites.setGlowLayer(layer.get(), &ctx, 0.25);
-  const platform::GlowKey disc{1, 6, 12, "#ff2e6e", {}, {}};
+  // the frame and its layer cull while the renderer draws the world
+  auto culls = std::make_unique<platform::CanvasModes>(ctx, platform::CanvasModeSet{.culling = true});
+  const Probe::Key disc{1, 6, 12, "#ff2e6e", {}, {}};
   // the figure's sprite reaches 8 each way, 11.4 turned, and a pixel of smoothing; its glow 34
-  sprites.stamp(ctx, disc, 6, -13, 300, 0.5, 1, paintDisc);
+  Probe::stamp(sprites, ctx, disc, 6, -13, 300, 0.5, 1, paintDisc);
   EXPECT_EQ(count(backend.pending(), "drawImage", 0), 0);
   EXPECT_EQ(count(backend.pending(), "transform", 0), 0);
   EXPECT_EQ(count(backend.pending(), "setTransform", 0), 0);
-  sprites.stamp(ctx, disc, 6, -11, 340, 0.5, 1, paintDisc);
+  Probe::stamp(sprites, ctx, disc, 6, -11, 340, 0.5, 1, paintDisc);
   EXPECT_EQ(count(backend.pending(), "drawImage", 0), 1);
   EXPECT_EQ(count(backend.pending(), "transform", 0), 1);
   backend.flush();
@@ -426,8 +434,9 @@ TEST(GlowSprites, OnTheLayeredFrameATurnedCopyOffTheFrameIsLeftOut) {
   EXPECT_EQ(count(backend.pending(), "drawImage", layer->id()), 2);
   // without its layer the frame culls nothing
   sprites.setGlowLayer(nullptr, nullptr, 1);
+  culls.reset();
   backend.flush();
-  sprites.stamp(ctx, disc, 6, -100, 300, 0.5, 1, paintDisc);
+  Probe::stamp(sprites, ctx, disc, 6, -100, 300, 0.5, 1, paintDisc);
   EXPECT_EQ(count(backend.pending(), "drawImage", 0), 1);
 }
 
