@@ -7,7 +7,9 @@
 
 #include "arena/Renderer.hpp"
 #include "platform/CopyCharge.hpp"
+#include "platform/GlowSprites.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/RendererProbe.hpp"
 
 namespace {
 
@@ -38,15 +40,22 @@ class LayerCopyTest : public ::testing::Test {
   // Enemies that stamp a glowing square at each of `at`.
   void glowsAt(const std::vector<std::pair<double, double>>& at) {
     in.layers.enemies = [at](platform::Canvas2D& c, const arena::RenderFrame&) {
-      platform::GlowSprites* glow = c.glowSprites();
-      if (!glow) return;
-      for (const auto& [x, y] : at)
-        glow->stamp(c, {7, 6, 12, "#ff2e6e", {}, {}}, 6, x, y, 0, 1, [](platform::Canvas2D& s) {
-          s.setFillStyle("#ff2e6e");
-          s.setShadowColor("#ff2e6e");
-          s.setShadowBlur(12);
-          s.fillRect(-6, -6, 12, 12);
+      auto paint = [](platform::Canvas2D& s) {
+        s.setFillStyle("#ff2e6e");
+        s.setShadowColor("#ff2e6e");
+        s.setShadowBlur(12);
+        s.fillRect(-6, -6, 12, 12);
+      };
+      for (const auto& [x, y] : at) {
+        platform::Figure f{
+            {.family = platform::SpriteFamily::Particle, .size = 6, .blur = 12, .colorA = "#ff2e6e"}, 6, 6, x, y};
+        platform::glowFigure(c, f, paint, [&](platform::Canvas2D& s) {
+          s.save();
+          s.translate(x, y);
+          paint(s);
+          s.restore();
         });
+      }
     };
   }
 
@@ -61,7 +70,7 @@ class LayerCopyTest : public ::testing::Test {
     platform.canvas.flush();
     renderer.render(ctx, in);
     Copies out;
-    const int g = renderer.glowLayer().id(), w = renderer.worldLayer().id();
+    const int g = arena::RendererProbe::glowLayer(renderer).id(), w = arena::RendererProbe::worldLayer(renderer).id();
     for (const auto& call : platform.canvas.pending()) {
       if (call.name == "clip" && call.canvas == 0) ++out.clipsOnFrame;
       if (call.name == "drawImage" && (call.numbers[0] == g || call.numbers[0] == w))
@@ -75,7 +84,8 @@ TEST_F(LayerCopyTest, AFewGlowsAreStretchedByTheirPartsAndTheWorldLayerIsCopiedW
   // two glows far apart, by the view's opposite corners: two parts
   glowsAt({{-330, -230}, {330, 230}});
   Copies c = frame();
-  const int g = renderer.glowLayer().id(), w = renderer.worldLayer().id(), a = renderer.bloomA().id();
+  const int g = arena::RendererProbe::glowLayer(renderer).id(), w = arena::RendererProbe::worldLayer(renderer).id(),
+            a = arena::RendererProbe::bloomA(renderer).id();
   const std::vector<Copy> stretches = c.of(0, g);
   ASSERT_EQ(stretches.size(), 2u);
   for (const Copy& s : stretches) EXPECT_EQ(s, (Copy{double(g), 0, 0, 200, 150, 0, 0, 800, 600}));
@@ -91,7 +101,7 @@ TEST_F(LayerCopyTest, GlowsOverMostOfTheViewAreStretchedWhole) {
     for (double y = -280; y <= 280; y += 40) everywhere.emplace_back(x, y);
   glowsAt(everywhere);
   Copies c = frame();
-  const int g = renderer.glowLayer().id();
+  const int g = arena::RendererProbe::glowLayer(renderer).id();
   EXPECT_EQ(c.of(0, g), (std::vector<Copy>{{double(g), 0, 0, 200, 150, 0, 0, 800, 600}}));
   EXPECT_EQ(c.clipsOnFrame, 0);
 }
