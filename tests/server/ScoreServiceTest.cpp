@@ -694,13 +694,16 @@ TEST_P(ScoreServiceTest, RanksHoldAcrossWideKillCountsOneByOneAndAtOnce) {
 
 // Writers beside each other, each with a store of its own as a process of its own has, storing
 // batches of one to three runs: many more batches than the store keeps in its log of recent ones.
-// Every run is stored once, the totals are the order of storing and every rank the board's then.
+// Every run is stored once, the totals are the order of storing and every rank the board's then;
+// a run sent with a key and sent again gets the answer it got then.
 TEST_P(ScoreServiceTest, WritersBesideEachOtherKeepEveryRunOnceAndEveryRankOverALongLog) {
   constexpr int WRITERS = 3, BATCHES = 1800;
   struct Stored {
     std::int64_t floor, kills, rank, total;
   };
   std::vector<std::vector<Stored>> stored(WRITERS);
+  std::vector<std::vector<scores::ScoreStore::Dated>> keyed(WRITERS);
+  std::vector<std::vector<scores::RankPosition>> keyedRanks(WRITERS);
   std::vector<std::string> failures(WRITERS);
   std::vector<std::thread> writers;
   writers.reserve(WRITERS);
@@ -713,14 +716,23 @@ TEST_P(ScoreServiceTest, WritersBesideEachOtherKeepEveryRunOnceAndEveryRankOverA
           std::vector<scores::ScoreStore::Dated> batch;
           for (int r = 0; r <= (b + w) % 3; ++r) {
             seed = seed * 1103515245u + 12345u;
+            // Every other run of every fifth batch with a key.
+            std::string key = b % 5 == 0 && r % 2 == 0 ? "writer" + std::to_string(w) + "-batch" + std::to_string(b) +
+                                                             "-run" + std::to_string(r)
+                                                       : "";
             batch.push_back({{"w" + std::to_string(w), 1 + static_cast<std::int64_t>((seed >> 16) % 4),
                               WIDE_KILLS[(seed >> 8) % 8], 0, 0, 60},
-                             1'800'000'000'000});
+                             1'800'000'000'000,
+                             key});
           }
           auto ranks = store->addAll(batch);
           ASSERT_EQ(ranks.size(), batch.size());
-          for (std::size_t r = 0; r < batch.size(); ++r)
+          for (std::size_t r = 0; r < batch.size(); ++r) {
             stored[w].push_back({batch[r].entry.floor, batch[r].entry.kills, ranks[r].rank, ranks[r].total});
+            if (batch[r].key.empty()) continue;
+            keyed[w].push_back(batch[r]);
+            keyedRanks[w].push_back(ranks[r]);
+          }
         }
       } catch (const std::exception& e) {
         failures[w] = e.what();
@@ -739,6 +751,17 @@ TEST_P(ScoreServiceTest, WritersBesideEachOtherKeepEveryRunOnceAndEveryRankOverA
     ASSERT_EQ(all[i].rank, rank) << "the run stored as number " << total;
   }
   EXPECT_EQ(testStore->count(), static_cast<std::int64_t>(all.size()));
+  auto store = testStore->open();
+  for (int w = 0; w < WRITERS; ++w) {
+    ASSERT_FALSE(keyed[w].empty());
+    auto again = store->addAll(keyed[w]);
+    ASSERT_EQ(again.size(), keyedRanks[w].size());
+    for (std::size_t r = 0; r < again.size(); ++r) {
+      EXPECT_EQ(again[r].rank, keyedRanks[w][r].rank) << keyed[w][r].key;
+      EXPECT_EQ(again[r].total, keyedRanks[w][r].total) << keyed[w][r].key;
+    }
+  }
+  EXPECT_EQ(testStore->count(), static_cast<std::int64_t>(all.size())) << "a run sent again with its key was stored";
 }
 
 // A board kept by the service before it tallied bands of kills: the first start adds the table
@@ -1012,6 +1035,53 @@ TEST_P(ScoreServiceTest, ARunSentAgainWithItsKeyIsStoredOnce) {
   for (const char* bad : {"short", "0123456789abcdef0123456789abcdef!", "white space in the key here"})
     EXPECT_EQ(post(entryBody("Bad", 1, 1), "application/json", {{"Idempotency-Key", bad}}).status, 400) << bad;
   EXPECT_EQ(testStore->count(), 4);
+}
+
+// A run sent again with its key to another process while the first is still being stored (a
+// page's try after a reset, spread over the processes by the front): one run is stored, and both
+// tries are answered with its answer, the later one once the first is stored.
+TEST_P(ScoreServiceTest, TwoProcessesGivenOneKeyAtOnceStoreOneRun) {
+  ServiceProcess second;
+  ASSERT_TRUE(startService(second));
+  const ServiceProcess* services[] = {&scoreService, &second};
+  constexpr int ROUNDS = 24;
+  BoardModel model;
+  int mismatched = 0;
+  for (int round = 0; round < ROUNDS; ++round) {
+    const int floor = 1 + round % 4;
+    const std::string body = entryBody("Raced", floor, round);
+    auto [rank, total] = model.add(floor, round);
+    char key[40];
+    std::snprintf(key, sizeof key, "race-%028d", round);
+    const std::string request = "POST /api/scores HTTP/1.1\r\n" + JSON_HEAD + "Idempotency-Key: " + key +
+                                "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                                body;
+    // Everything but the last byte first, then the last bytes back to back: both arrive at once.
+    int fds[2];
+    for (int p = 0; p < 2; ++p) {
+      fds[p] = servertest::rawConnection(services[p]->port());
+      ASSERT_GE(fds[p], 0);
+      ASSERT_EQ(::send(fds[p], request.data(), request.size() - 1, MSG_NOSIGNAL),
+                static_cast<ssize_t>(request.size() - 1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int fd : fds) ASSERT_EQ(::send(fd, &request.back(), 1, MSG_NOSIGNAL), 1);
+    std::string answers[2];
+    for (int p = 0; p < 2; ++p) {
+      char buf[1024];
+      ssize_t n;
+      while (closedWithin(fds[p], 5000) && (n = ::recv(fds[p], buf, sizeof buf, 0)) > 0)
+        answers[p].append(buf, static_cast<std::size_t>(n));
+      ::close(fds[p]);
+      ASSERT_EQ(answers[p].substr(0, 12), "HTTP/1.1 201") << "round " << round << ": " << answers[p];
+      answers[p] = answers[p].substr(answers[p].find("\r\n\r\n") + 4);
+    }
+    if (answers[0] != answers[1]) ++mismatched;
+    EXPECT_EQ(answers[0], answers[1]) << "round " << round;
+    EXPECT_EQ(answers[0], Json({{"rank", rank}, {"total", total}}).dump()) << "round " << round;
+  }
+  EXPECT_EQ(mismatched, 0);
+  EXPECT_EQ(testStore->count(), ROUNDS) << "a run given one key was stored twice";
 }
 
 // Stops (or lets go on) every process of the test cluster, as a dropped link or a stuck server
