@@ -71,15 +71,32 @@ std::unique_ptr<ScoreStore> StorePool::acquire(Clock::time_point deadline) {
 }
 
 void StorePool::fill(std::chrono::milliseconds budget) {
-  std::vector<std::unique_ptr<ScoreStore>> opened;
-  for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (open_ + opened.size() >= maxSize_) break;
-    }
-    opened.push_back(factory_(budget));
-    opened.back()->warm();
+  std::size_t wanted = 0;
+  {
+    std::lock_guard lock(mutex_);
+    wanted = maxSize_ > open_ ? maxSize_ - open_ : 0;
   }
+  // Side by side: each connection waits on its round trips (its session, its statements), not
+  // on a processor.
+  std::vector<std::unique_ptr<ScoreStore>> opened(wanted);
+  std::vector<std::exception_ptr> failed(wanted);
+  {
+    std::vector<std::thread> openers;
+    openers.reserve(wanted);
+    for (std::size_t i = 0; i < wanted; ++i) {
+      openers.emplace_back([&, i] {
+        try {
+          opened[i] = factory_(budget);
+          opened[i]->warm();
+        } catch (...) {
+          failed[i] = std::current_exception();
+        }
+      });
+    }
+    for (auto& t : openers) t.join();
+  }
+  for (const auto& e : failed)
+    if (e) std::rethrow_exception(e);
   std::lock_guard lock(mutex_);
   for (auto& store : opened) {
     if (open_ >= maxSize_) break;

@@ -23,6 +23,8 @@
 #include <unistd.h>
 
 #include "ScoreServiceFixture.hpp"
+#include "scores/ScoreRequest.hpp"
+#include "support/Runs.hpp"
 
 namespace servertest {
 
@@ -61,36 +63,15 @@ TEST_P(ScoreServiceTest, ACrowdWaitingOnTheDatabasesWritersLeavesTheBoardAnswere
 
 // Runs the game can never make are refused as such; runs it makes are taken, the browser tests'
 // and the seeded board's kinds among them.
-TEST_P(ScoreServiceTest, RunsTheGameCannotMakeAreRefused) {
-  if (GetParam() != "sqlite") GTEST_SKIP() << "the checks are the same over either store";
-  struct Case {
-    const char* what;
-    int floor, kills, eliteKills, bossKills, time;
-  };
-  const Case implausible[] = {
-      {"floor 10000 in a second", 10000, 0, 0, 0, 1},
-      {"ten million kills in a second", 1, 10'000'000, 0, 0, 1},
-      {"more elite kills than kills", 5, 10, 500, 0, 600},
-      {"bosses past the boss floors", 3, 6000, 0, 5000, 3000},
-      {"a boss before the first boss floor", 2, 10, 0, 1, 300},
-      {"no time for fifty floors", 50, 0, 0, 0, 0},
-  };
-  for (const Case& c : implausible) {
+// On one store: the checks are the same over either store.
+TEST_P(SqliteServiceTest, RunsTheGameCannotMakeAreRefused) {
+  for (const RunCase& c : implausibleRuns()) {
     Answer a = post(entryBody("Cheat", c.floor, c.kills, c.eliteKills, c.bossKills, c.time));
     EXPECT_EQ(a.status, 422) << c.what << ": " << a.body;
     EXPECT_TRUE(a.json()["error"].is_string()) << c.what;
   }
   EXPECT_EQ(testStore->count(), 0);
-  const Case real[] = {
-      {"ended on the first floor at once", 1, 0, 0, 0, 0},
-      {"the records test's deep run", 4, 50, 1, 1, 300},
-      {"the game-over test's", 9, 140, 6, 3, 900},
-      {"a short one", 2, 12, 0, 0, 80},
-      {"both halves of a split boss", 12, 400, 20, 8, 1500},
-      {"a quick climb", 10, 30, 2, 6, 18},
-      {"all kills elite", 3, 5, 5, 0, 4},
-  };
-  for (const Case& c : real)
+  for (const RunCase& c : realRuns())
     EXPECT_EQ(post(entryBody("Real", c.floor, c.kills, c.eliteKills, c.bossKills, c.time)).status, 201) << c.what;
   // The load check's and the seeded board's runs.
   for (int i = 0; i < 120; ++i) {
@@ -98,13 +79,22 @@ TEST_P(ScoreServiceTest, RunsTheGameCannotMakeAreRefused) {
     Answer a =
         post(entryBody("Load", floor, kills, std::min(i % 13, kills), std::min(i % 3, 2 * (floor / 3)), 60 + i % 1800));
     ASSERT_EQ(a.status, 201) << i << ": " << a.body;
+    const RunCase seeded = seededRun(i);
+    a = post(entryBody("Seeded", seeded.floor, seeded.kills, seeded.eliteKills, seeded.bossKills, seeded.time));
+    ASSERT_EQ(a.status, 201) << "seeded " << i << ": " << a.body;
+  }
+  // Every run of the benchmarks' boards of a million, by the service's own check.
+  for (std::int64_t i = 0; i < 1'000'000; ++i) {
+    const RunCase r = seededRun(i);
+    ASSERT_EQ(scores::implausibility({"Seeded", r.floor, r.kills, r.eliteKills, r.bossKills, r.time}), "")
+        << "seeded run " << i;
   }
 }
 
 // One address gets a burst and then a steady rate; the rest are told when to come back, and
 // none of them is stored.
-TEST_P(ScoreServiceTest, OneAddressIsLimitedToABurstThenASteadyRate) {
-  if (GetParam() != "sqlite") GTEST_SKIP() << "the limit is the same over either store";
+// On one store: the limit is the same over either store.
+TEST_P(SqliteServiceTest, OneAddressIsLimitedToABurstThenASteadyRate) {
   ServiceProcess limited, behindFront;
   std::string error;
   auto storeArgs = testStore->serviceArgs();
@@ -146,8 +136,7 @@ TEST_P(ScoreServiceTest, OneAddressIsLimitedToABurstThenASteadyRate) {
 
 // A database that stops answering: every request is answered within 2 s (503 when the store
 // cannot serve it), no acknowledged run is lost, and runs are taken again once it is back.
-TEST_P(ScoreServiceTest, AFrozenDatabaseIsAnsweredInTime) {
-  if (GetParam() != "postgres") GTEST_SKIP() << "PostgreSQL only";
+TEST_P(PostgresServiceTest, AFrozenDatabaseIsAnsweredInTime) {
   ASSERT_EQ(post(entryBody("Before", 2, 1)).status, 201);
   std::atomic<bool> stop{false};
   std::atomic<int> acknowledged{1}, late{0}, unavailable{0}, other{0};
@@ -191,8 +180,7 @@ TEST_P(ScoreServiceTest, AFrozenDatabaseIsAnsweredInTime) {
 }
 
 // A service started against a database that does not answer says so within seconds and stops.
-TEST_P(ScoreServiceTest, AStartAgainstAFrozenDatabaseFailsWithAMessage) {
-  if (GetParam() != "postgres") GTEST_SKIP() << "PostgreSQL only";
+TEST_P(PostgresServiceTest, AStartAgainstAFrozenDatabaseFailsWithAMessage) {
   scoreService.stop();
   std::vector<std::string> argv{KL_SCORES_BIN, "--port", "0"};
   auto storeArgs = testStore->serviceArgs();
@@ -213,8 +201,7 @@ TEST_P(ScoreServiceTest, AStartAgainstAFrozenDatabaseFailsWithAMessage) {
 // A small disk of its own that the SQLite log alone would fill: the log is folded back and cut
 // before it takes the last room, and after a write that fails for room, so runs keep being
 // taken without anyone freeing space by hand.
-TEST_P(ScoreServiceTest, ASmallDiskKeepsTakingRunsAsTheLogIsFoldedBack) {
-  if (GetParam() != "sqlite") GTEST_SKIP() << "SQLite only";
+TEST_P(SqliteServiceTest, ASmallDiskKeepsTakingRunsAsTheLogIsFoldedBack) {
   namespace fs = std::filesystem;
   const fs::path disk = fs::path(KL_SERVER_TEST_WORK) / ("small-disk-" + std::to_string(getpid()));
   fs::create_directories(disk);

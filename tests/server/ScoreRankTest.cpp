@@ -86,8 +86,7 @@ TEST_P(ScoreServiceTest, TwoServiceProcessesRankOneBoardConsistently) {
 
 // On a service machine the database is named by libpq's environment, so that no connection
 // setting (nor a password) is on the command line.
-TEST_P(ScoreServiceTest, PostgresIsFoundFromTheEnvironmentWithoutAConnectionFlag) {
-  if (GetParam() != "postgres") GTEST_SKIP() << "PostgreSQL only";
+TEST_P(PostgresServiceTest, PostgresIsFoundFromTheEnvironmentWithoutAConnectionFlag) {
   ASSERT_EQ(post(entryBody("First", 2, 1)).status, 201);
   std::map<std::string, std::string> env;
   std::stringstream words(sharedCluster().cluster->conninfo());

@@ -155,10 +155,9 @@ TEST_P(ScoreServiceTest, BodiesPastTheLimitAreRefusedAsTooLarge) {
 // Requests another reader (a front server before the service) could split otherwise, each with a
 // run hidden inside or after it: refused with 400, the connection closed, the hidden run never
 // stored. A body on a method that takes none is read and dropped instead, and never run.
-TEST_P(ScoreServiceTest, AmbiguousOrInvalidFramingIsRefusedAndNothingHiddenIsRun) {
-  if (GetParam() != "sqlite") GTEST_SKIP() << "the reader is the same over either store";
+// On one store: the reader is the same over either store.
+TEST_P(SqliteServiceTest, AmbiguousOrInvalidFramingIsRefusedAndNothingHiddenIsRun) {
   const std::string hidden = servertest::hiddenPost(entryBody("Hidden", 9, 9));
-  const std::string size = std::to_string(hidden.size());
   const std::vector<servertest::FramingCase> refused = servertest::ambiguousFraming(hidden);
   for (const auto& c : refused) {
     bool closed = false;
@@ -167,16 +166,11 @@ TEST_P(ScoreServiceTest, AmbiguousOrInvalidFramingIsRefusedAndNothingHiddenIsRun
     EXPECT_TRUE(closed) << c.what << ": the connection was kept open";
     EXPECT_EQ(answersIn(answer), 1u) << c.what << ": " << answer;
   }
-  for (const char* method : {"GET", "HEAD", "OPTIONS", "FOO"}) {
+  for (const auto& c : servertest::bodiesOnMethods(hidden, "127.0.0.1")) {
     bool closed = false;
-    std::string request = std::string(method);
-    request += " /api/scores HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: ";
-    request += size;
-    request += "\r\nConnection: close\r\n\r\n";
-    request += hidden;
-    std::string answer = exchangeOnce(scoreService.port(), request, closed);
-    EXPECT_EQ(answersIn(answer), 1u) << method << ": " << answer;
-    EXPECT_EQ(answer.find("201"), std::string::npos) << method << ": " << answer;
+    std::string answer = exchangeOnce(scoreService.port(), c.request, closed);
+    EXPECT_EQ(answersIn(answer), 1u) << c.what << ": " << answer;
+    EXPECT_EQ(answer.find("201"), std::string::npos) << c.what << ": " << answer;
   }
   EXPECT_EQ(testStore->count(), 0) << "a hidden run was stored";
   EXPECT_EQ(post(entryBody("After", 1, 0)).status, 201);
@@ -185,8 +179,8 @@ TEST_P(ScoreServiceTest, AmbiguousOrInvalidFramingIsRefusedAndNothingHiddenIsRun
 // Clients slow in each way a body can be (in chunks, behind a large length, behind a 100
 // Continue never sent on) hold no request thread: ordinary submissions beside hundreds of them
 // are answered at once, and a length past the limit is refused at once.
-TEST_P(ScoreServiceTest, SlowBodiesNeverHoldUpOrdinaryRequests) {
-  if (GetParam() != "sqlite") GTEST_SKIP() << "the reader is the same over either store";
+// On one store: the reader is the same over either store.
+TEST_P(SqliteServiceTest, SlowBodiesNeverHoldUpOrdinaryRequests) {
   const std::string head = "POST /api/scores HTTP/1.1\r\n" + JSON_HEAD;
   const std::vector<std::string> kinds{
       head + "Transfer-Encoding: chunked\r\n\r\n10\r\n{\"name\":",
@@ -219,8 +213,8 @@ TEST_P(ScoreServiceTest, SlowBodiesNeverHoldUpOrdinaryRequests) {
 }
 
 // A sound client on a poor link: its run takes over two seconds to arrive and is still taken.
-TEST_P(ScoreServiceTest, ASubmissionArrivingOverSecondsIsServed) {
-  if (GetParam() != "sqlite") GTEST_SKIP() << "the reader is the same over either store";
+// On one store: the reader is the same over either store.
+TEST_P(SqliteServiceTest, ASubmissionArrivingOverSecondsIsServed) {
   const std::string body = entryBody("Slow", 2, 1);
   const std::string request = "POST /api/scores HTTP/1.1\r\n" + JSON_HEAD +
                               "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;

@@ -1,6 +1,7 @@
 #pragma once
 // The score service's tests' fixture: the real server on a loopback port over its real store,
 // SQLite and PostgreSQL alike (the test's parameter), and what its tests share.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,8 +38,8 @@ Answer toAnswer(const httplib::Result& r);
 
 // One entry's JSON body, as the page's score client writes it; by default played long enough
 // for any floor and kill count the tests give.
-std::string entryBody(const std::string& name, int floor, int kills, int eliteKills = 0, int bossKills = 0,
-                      int time = 100'000);
+std::string entryBody(const std::string& name, std::int64_t floor, std::int64_t kills, std::int64_t eliteKills = 0,
+                      std::int64_t bossKills = 0, std::int64_t time = 100'000);
 
 // The cluster is made once for the whole binary, when a PostgreSQL test first needs it.
 struct Cluster {
@@ -112,6 +113,10 @@ class ScoreServiceTest : public ::testing::TestWithParam<std::string> {
   ServiceProcess scoreService;
 };
 
+// Cases of one store: the service's own parts that are the same over either, or the store's own.
+class SqliteServiceTest : public ScoreServiceTest {};
+class PostgresServiceTest : public ScoreServiceTest {};
+
 // The board's order, kept by the test: floor, then kills, then the order of storing.
 struct BoardModel {
   std::vector<std::pair<int, int>> rows;
@@ -121,24 +126,10 @@ struct BoardModel {
 // Kill counts on both sides of the edges of the tallies' bands of 32, and the largest taken.
 inline constexpr int WIDE_KILLS[] = {0, 1, 31, 32, 33, 63, 64, 65, 95, 96, 97, 500, 9'999'999, 10'000'000};
 
-// True when the service has closed `fd` (or answered on it) within `ms`.
-bool closedWithin(int fd, int ms);
-
 // Sends `request` on a connection of its own and reads the answer until the service closes it.
 std::string exchange(int port, const std::string& request);
 
-// Sends `request` on a connection of its own; the bytes answered within `ms`, and whether the
-// service closed the connection after them.
-std::string exchangeOnce(int port, const std::string& request, bool& closed, int ms = 3000);
-
-// How many answers `bytes` holds.
-std::size_t answersIn(const std::string& bytes);
-
 // A raw connection with `head` sent: the slow kinds each send so much and then trickle.
 int slowConnection(int port, const std::string& head);
-
-// Stops (or lets go on) every process of the test cluster, as a dropped link or a stuck server
-// looks to the service.
-void freezeCluster(const TestStore& store, bool frozen);
 
 }  // namespace servertest
