@@ -287,9 +287,13 @@ TEST_P(ScoreServiceTest, TwoProcessesGivenOneKeyAtOnceStoreOneRun) {
     auto [rank, total] = model.add(floor, round);
     char key[40];
     std::snprintf(key, sizeof key, "race-%028d", round);
-    const std::string request = "POST /api/scores HTTP/1.1\r\n" + JSON_HEAD + "Idempotency-Key: " + key +
-                                "\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-                                body;
+    std::string request = "POST /api/scores HTTP/1.1\r\n" + JSON_HEAD;
+    request += "Idempotency-Key: ";
+    request += key;
+    request += "\r\nConnection: close\r\nContent-Length: ";
+    request += std::to_string(body.size());
+    request += "\r\n\r\n";
+    request += body;
     // Everything but the last byte first, then the last bytes back to back: both arrive at once.
     int fds[2];
     for (int p = 0; p < 2; ++p) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <utility>
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -53,8 +54,14 @@ std::vector<FramingCase> ambiguousFraming(const std::string& hidden) {
 std::vector<FramingCase> bodiesOnMethods(const std::string& hidden, const std::string& host) {
   std::vector<FramingCase> cases;
   for (const char* method : {"GET", "HEAD", "OPTIONS", "FOO"}) {
-    cases.push_back({method, std::string(method) + " /api/scores HTTP/1.1\r\nHost: " + host + "\r\nContent-Length: " +
-                                 std::to_string(hidden.size()) + "\r\nConnection: close\r\n\r\n" + hidden});
+    std::string request = method;
+    request += " /api/scores HTTP/1.1\r\nHost: ";
+    request += host;
+    request += "\r\nContent-Length: ";
+    request += std::to_string(hidden.size());
+    request += "\r\nConnection: close\r\n\r\n";
+    request += hidden;
+    cases.push_back({method, std::move(request)});
   }
   return cases;
 }
