@@ -40,8 +40,12 @@ out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 status=0
 measure() {
+  local rc=0
+  set +e
   "$@" 2>&1 | tee -a "$out"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "goal: $(basename "$1") ${*:2}: FAILED to run to its end" >>"$out"; status=1; }
+  rc=${PIPESTATUS[0]}
+  set -e
+  [ "$rc" -eq 0 ] || { echo "goal: $(basename "$1") ${*:2}: FAILED to run to its end" >>"$out"; status=1; }
 }
 echo "-- load on $(nproc) processors: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes)"
 
