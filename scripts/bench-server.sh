@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The score service's benchmarks on both stores: the load check, a burst of connections and the
-# board's growth with the stored runs. scripts/bench.sh runs it after its build; alone, it builds
-# only what it needs in build/native.
+# The score service's benchmarks on both stores: the load check, slow clients, a burst of
+# connections, the framing classes through the service and the HTTPS front, a frozen database,
+# one address flooding, and the board's growth with the stored runs; at the end every goal with
+# its figure, met or missed, and the time it all took. scripts/bench.sh runs it after its build;
+# alone, it builds only what it needs in build/native.
 #   SCORE_LOAD_COUNT=N           submissions and top lists of the load check (5000)
 #   SCORE_BURST_CLIENTS=N        clients of the burst (256)
 #   SCORE_BOARD_SIZES=A,B,...    stored runs of the growth table (10000,100000,1000000; seeding
@@ -30,26 +32,48 @@ cd "$root"
 if [ ! -f build/native/build.ninja ]; then
   cmake -S . -B build/native -G Ninja -DKL_PAGE_DIR="$root/build/web/page" >/dev/null
 fi
-cmake --build build/native --target score_load score_bench -j "${KL_JOBS:-$(nproc)}" >/dev/null
+cmake --build build/native --target score_load score_bench score_goals -j "${KL_JOBS:-$(nproc)}" >/dev/null
 bin=build/native/server/tests
+# What each measure prints is kept, for the goals' summary at the end; a measure that fails is
+# told there and fails the script, after the others have run.
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+status=0
+measure() {
+  local rc=0
+  set +e
+  "$@" 2>&1 | tee -a "$out"
+  rc=${PIPESTATUS[0]}
+  set -e
+  [ "$rc" -eq 0 ] || { echo "goal: $(basename "$1") ${*:2}: FAILED to run to its end" >>"$out"; status=1; }
+}
 echo "-- load on $(nproc) processors: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes)"
 
 echo "== score service: ${SCORE_LOAD_COUNT:-5000} submissions, then as many top lists, from 16 clients on loopback"
 for services in 1 2; do
   for store in sqlite postgres; do
-    "$bin/score_load" --store "$store" --count "${SCORE_LOAD_COUNT:-5000}" --clients 16 --services "$services"
+    measure "$bin/score_load" --store "$store" --count "${SCORE_LOAD_COUNT:-5000}" --clients 16 --services "$services"
   done
 done
 
 echo "== slow clients: ${SCORE_SLOW_CLIENTS:-1000} connections of each slow kind, a byte every 500 ms (opened again when closed), beside one submission every 100 ms"
 for store in sqlite postgres; do
-  "$bin/score_bench" --store "$store" --slow "${SCORE_SLOW_CLIENTS:-1000}" --samples 200
+  measure "$bin/score_bench" --store "$store" --slow "${SCORE_SLOW_CLIENTS:-1000}" --samples 200
 done
 
 echo "== a burst: ${SCORE_BURST_CLIENTS:-256} clients connect at once, each submits a run, then asks for the top list (3 rounds)"
 for store in sqlite postgres; do
-  "$bin/score_bench" --store "$store" --burst "${SCORE_BURST_CLIENTS:-256}" --rounds 3
+  measure "$bin/score_bench" --store "$store" --burst "${SCORE_BURST_CLIENTS:-256}" --rounds 3
 done
+
+echo "== framing: each ambiguous or invalid class, a run hidden inside or after it, to the service alone and through the HTTPS front"
+measure "$bin/score_goals" --framing
+
+echo "== a database frozen: the PostgreSQL cluster stopped 6 s under 8 writers"
+measure "$bin/score_goals" --frozen --writers 8 --seconds 6
+
+echo "== abuse: one address sending 2000 runs at once on 8 connections, under the service's own limit; then runs the game cannot make and real ones"
+measure "$bin/score_goals" --flood --runs 2000 --connections 8
 
 # Each service process on a processor of its own, the rest for the clients and the database.
 cpus=$(nproc)
@@ -63,7 +87,12 @@ echo "   then ${SCORE_GROWTH_CLIENTS:-64} clients' submissions a second on one s
 pin=()
 [ -z "${SCORE_BENCH_CORES:-}" ] || pin=(taskset -c "$SCORE_BENCH_CORES")
 for store in sqlite postgres; do
-  "${pin[@]}" "$bin/score_bench" --store "$store" --growth "${SCORE_BOARD_SIZES:-10000,100000,1000000}" \
+  measure "${pin[@]}" "$bin/score_bench" --store "$store" --growth "${SCORE_BOARD_SIZES:-10000,100000,1000000}" \
     --clients "${SCORE_GROWTH_CLIENTS:-64}" --repeat "${SCORE_GROWTH_REPEAT:-1}" --count "${SCORE_GROWTH_COUNT:-20000}" \
     --service-cores "${SCORE_SERVICE_CORES:-}"
 done
+
+echo "== goals"
+grep '^goal: ' "$out" | sed 's/^goal: /  /'
+echo "-- the score service's benchmarks took $((SECONDS / 60)) min $((SECONDS % 60)) s"
+exit "$status"

@@ -28,6 +28,9 @@ constexpr int WRITE_LOCK_CLASS = 0x4b4c;
 constexpr int WRITE_LOCK_OBJECT = 1;
 constexpr int SCHEMA_LOCK_OBJECT = 2;
 
+// The error state of a row that would repeat a unique key.
+constexpr const char* UNIQUE_VIOLATION = "23505";
+
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 const SqlStatement SCHEMA_SHARED_LOCK{"schema_shared_lock",
@@ -331,6 +334,7 @@ std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Ste
   const auto until = waitUntil();
   std::vector<std::vector<SqlRow>> rows;
   std::string failure;
+  bool duplicate = false;
   for (std::size_t q = 0; q < queries; ++q) {
     awaitResult(until);
     Result result(PQgetResult(conn_), &PQclear);
@@ -341,6 +345,8 @@ std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Ste
       if (step) rows.push_back(rowsOf(result.get()));
     } else if (failure.empty()) {
       failure = status == PGRES_PIPELINE_ABORTED ? "aborted" : PQresultErrorMessage(result.get());
+      const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+      duplicate = state && std::strcmp(state, UNIQUE_VIOLATION) == 0;
     }
     for (;;) {  // each query's results end with none
       awaitResult(until);
@@ -355,6 +361,7 @@ std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Ste
   if (PQexitPipelineMode(conn_) != 1) throw StoreError("pipeline: " + errorOf(conn_));
   if (!failure.empty()) {
     rollback();
+    if (duplicate) throw DuplicateKey("write: " + failure);
     throw StoreError("write: " + failure);
   }
   return rows;

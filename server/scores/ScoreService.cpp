@@ -71,15 +71,32 @@ std::unique_ptr<ScoreStore> StorePool::acquire(Clock::time_point deadline) {
 }
 
 void StorePool::fill(std::chrono::milliseconds budget) {
-  std::vector<std::unique_ptr<ScoreStore>> opened;
-  for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (open_ + opened.size() >= maxSize_) break;
-    }
-    opened.push_back(factory_(budget));
-    opened.back()->warm();
+  std::size_t wanted = 0;
+  {
+    std::lock_guard lock(mutex_);
+    wanted = maxSize_ > open_ ? maxSize_ - open_ : 0;
   }
+  // Side by side: each connection waits on its round trips (its session, its statements), not
+  // on a processor.
+  std::vector<std::unique_ptr<ScoreStore>> opened(wanted);
+  std::vector<std::exception_ptr> failed(wanted);
+  {
+    std::vector<std::thread> openers;
+    openers.reserve(wanted);
+    for (std::size_t i = 0; i < wanted; ++i) {
+      openers.emplace_back([&, i] {
+        try {
+          opened[i] = factory_(budget);
+          opened[i]->warm();
+        } catch (...) {
+          failed[i] = std::current_exception();
+        }
+      });
+    }
+    for (auto& t : openers) t.join();
+  }
+  for (const auto& e : failed)
+    if (e) std::rethrow_exception(e);
   std::lock_guard lock(mutex_);
   for (auto& store : opened) {
     if (open_ >= maxSize_) break;
@@ -111,7 +128,7 @@ ScoreWriter::ScoreWriter(std::shared_ptr<StorePool> pool, std::size_t maxBatch, 
 RankPosition ScoreWriter::add(const ScoreEntry& entry, std::int64_t dateMs, const std::string& key,
                               Clock::time_point deadline) {
   auto mine = std::make_shared<Pending>();
-  mine->run = {entry, dateMs};
+  mine->run = {entry, dateMs, key};
   mine->key = key;
   mine->deadline = deadline;
   std::unique_lock lock(mutex_);
@@ -126,26 +143,6 @@ RankPosition ScoreWriter::add(const ScoreEntry& entry, std::int64_t dateMs, cons
       return first->rank;
     }
     inFlight_[key] = mine;
-    lock.unlock();
-    // Kept from an earlier try whose answer was lost on the way.
-    std::optional<RankPosition> earlier;
-    try {
-      earlier = pool_->with(deadline, [&](ScoreStore& s) {
-        s.setDeadline(deadline);
-        return s.answerFor(key);
-      });
-    } catch (...) {
-      lock.lock();
-      mine->error = std::current_exception();
-      settle(*mine);
-      throw;
-    }
-    lock.lock();
-    if (earlier) {
-      mine->rank = *earlier;
-      settle(*mine);
-      return *earlier;
-    }
   }
   if (storing_ < maxBatches_) {
     ++storing_;
@@ -214,24 +211,6 @@ void ScoreWriter::store(std::unique_lock<std::mutex>& lock, const std::shared_pt
     if (ranks.size() != runs.size()) throw StoreError("the store ranked too few runs");
   } catch (...) {
     error = std::current_exception();
-  }
-  if (!error) {
-    // The answers of keyed runs, for a client that sends its run again after losing the answer.
-    std::vector<ScoreStore::Keyed> keyed;
-    for (std::size_t i = 0; i < batch.size(); ++i)
-      if (!batch[i]->key.empty()) keyed.push_back({batch[i]->key, ranks[i], runs[i].dateMs});
-    if (!keyed.empty()) {
-      try {
-        auto until = Clock::now() + std::chrono::milliseconds(1000);
-        pool_->with(until, [&](ScoreStore& s) {
-          s.setDeadline(until);
-          s.remember(keyed);
-          return true;
-        });
-      } catch (const StoreError& e) {
-        std::fprintf(stderr, "score store: the runs' keys were not kept: %s\n", e.what());
-      }
-    }
   }
   lock.lock();
   for (std::size_t i = 0; i < batch.size(); ++i) {

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,8 +71,9 @@ class StorePool {
 // free stores the waiting runs itself, its own first, so that a lone submission is not handed to
 // another thread and back; when it is done, the next waiting thread takes over. Ranks stay
 // exact: each run in a batch is ranked after those before it, and batches side by side as those
-// of different processes are. A run's key, when it has one, is kept with its answer right after
-// its batch is stored.
+// of different processes are. A run's key, when it has one, is kept with its answer in the write
+// that stores it; the same key again while that write runs waits for its answer here, and one
+// sent to another process meanwhile waits for it in the database.
 class ScoreWriter {
  public:
   explicit ScoreWriter(std::shared_ptr<StorePool> pool, std::size_t maxBatch = 64, std::size_t batches = 1);

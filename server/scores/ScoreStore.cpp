@@ -1,5 +1,7 @@
 #include "ScoreStore.hpp"
 
+#include <map>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -71,9 +73,11 @@ const SqlStatement RANK_OF{"rank_of",
 const SqlStatement STORE_BATCH{
     "store_batch",
     "WITH r AS MATERIALIZED (SELECT * FROM unnest($1::TEXT[], $2::BIGINT[], $3::BIGINT[], $4::BIGINT[], "
-    "$5::BIGINT[], $6::BIGINT[], $7::BIGINT[]) WITH ORDINALITY AS r(n, f, k, e, b, t, d, i)), "
+    "$5::BIGINT[], $6::BIGINT[], $7::BIGINT[], $9::TEXT[]) WITH ORDINALITY AS r(n, f, k, e, b, t, d, q, i)), "
     "fl AS MATERIALIZED (SELECT floor, SUM(runs) AS runs FROM score_floor_slots GROUP BY floor), "
     "seen AS MATERIALIZED (SELECT COALESCE(MAX(seq), 0) AS seq FROM score_batches), "
+    "counted AS MATERIALIZED (SELECT r.i, r.f, r.k, r.q, CAST(" KL_AHEAD_OF("r.f", "r.k", "fl") " AS BIGINT) AS ahead, "
+    "CAST(" KL_ALL_RUNS("fl") " AS BIGINT) AS total FROM r), "
     "stored AS (INSERT INTO scores (name, floor, kills, elite_kills, boss_kills, run_time, created_ms) "
     "SELECT n, f, k, e, b, t, d FROM r ORDER BY i), "
     "slots AS (INSERT INTO score_floor_slots (floor, slot, runs) SELECT f, $8, COUNT(*) FROM r GROUP BY f ORDER BY f "
@@ -82,22 +86,40 @@ const SqlStatement STORE_BATCH{
     ", COUNT(*) FROM r GROUP BY f, k / " KL_BAND
     " ORDER BY 1, 2 ON CONFLICT (floor, band) DO UPDATE SET runs = score_floor_bands.runs + EXCLUDED.runs), "
     "kills AS (INSERT INTO score_floor_kills (floor, kills, runs) SELECT f, k, COUNT(*) FROM r GROUP BY f, k "
-    "ORDER BY f, k ON CONFLICT (floor, kills) DO UPDATE SET runs = score_floor_kills.runs + EXCLUDED.runs) "
-    "SELECT CAST(" KL_AHEAD_OF("r.f", "r.k", "fl") " AS BIGINT), CAST(" KL_ALL_RUNS(
-        "fl") " AS BIGINT), (SELECT seq FROM seen), set_config('kestralume.batches_seen', "
-              "CAST((SELECT seq FROM seen) AS TEXT), true) FROM r ORDER BY r.i",
-    {TextList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList, Integer}};
+    "ORDER BY f, k ON CONFLICT (floor, kills) DO UPDATE SET runs = score_floor_kills.runs + EXCLUDED.runs), "
+    // The keys claimed for this batch take its answers as far as this count goes.
+    "keyed AS (UPDATE score_keys s SET rank = c.ahead + 1 + (SELECT COUNT(*) FROM r o WHERE o.i < c.i AND "
+    "(o.f > c.f OR (o.f = c.f AND o.k >= c.k))), total = c.total + c.i FROM counted c "
+    "WHERE c.q <> '' AND s.idem_key = c.q) "
+    "SELECT c.ahead, c.total, (SELECT seq FROM seen), set_config('kestralume.batches_seen', "
+    "CAST((SELECT seq FROM seen) AS TEXT), true) FROM counted c ORDER BY c.i",
+    {TextList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList, IntegerList, Integer, TextList}};
+// A batch's keys, claimed before anything else is written or locked and in the order of the
+// keys, so that a write claiming the same key waits only on the claims of the one holding it:
+// the later write fails once the first commits, and nothing of it is kept. Every claim takes its
+// batch's answer before the commit.
+const SqlStatement CLAIM_KEYS{"claim_keys",
+                              "INSERT INTO score_keys (idem_key, rank, total, created_ms) "
+                              "SELECT q, 0, 0, d FROM unnest($1::TEXT[], $2::BIGINT[]) AS u(q, d) "
+                              "WHERE q <> '' ORDER BY q",
+                              {TextList, IntegerList}};
 #define KL_SEEN "CAST(current_setting('kestralume.batches_seen') AS BIGINT)"
 // The runs of the batches stored since the count, in the order of their numbers, then this
 // batch's own number with -1 for floor and kills: the log's read does not see the row its
-// statement adds.
+// statement adds. Those runs ahead of each keyed run are added to its key's answer.
 const SqlStatement LOG_BATCH{
     "log_batch",
     "WITH logged AS (INSERT INTO score_batches (seq, floors, kills) "
-    "SELECT COALESCE(MAX(seq), 0) + 1, $1::BIGINT[], $2::BIGINT[] FROM score_batches RETURNING seq) "
-    "SELECT b.seq, u.f, u.k FROM score_batches b CROSS JOIN LATERAL unnest(b.floors, b.kills) AS u(f, k) "
-    "WHERE b.seq > " KL_SEEN " UNION ALL SELECT seq, -1, -1 FROM logged ORDER BY 1",
-    {IntegerList, IntegerList}};
+    "SELECT COALESCE(MAX(seq), 0) + 1, $1::BIGINT[], $2::BIGINT[] FROM score_batches RETURNING seq), "
+    "since AS MATERIALIZED (SELECT b.seq, u.f, u.k FROM score_batches b "
+    "CROSS JOIN LATERAL unnest(b.floors, b.kills) AS u(f, k) WHERE b.seq > " KL_SEEN
+    "), "
+    "keyed AS (UPDATE score_keys s SET rank = s.rank + (SELECT COUNT(*) FROM since WHERE since.f > m.f OR "
+    "(since.f = m.f AND since.k >= m.k)), total = s.total + (SELECT COUNT(*) FROM since) "
+    "FROM unnest($3::TEXT[], $1::BIGINT[], $2::BIGINT[]) AS m(q, f, k) "
+    "WHERE m.q <> '' AND s.idem_key = m.q AND EXISTS (SELECT 1 FROM since)) "
+    "SELECT seq, f, k FROM since UNION ALL SELECT seq, -1, -1 FROM logged ORDER BY 1",
+    {IntegerList, IntegerList, TextList}};
 // The log keeps far more batches than are stored while one writer's transaction runs (a writer
 // that finds its count's successors gone fails rather than rank without them); now and then a
 // writer drops the older ones.
@@ -128,18 +150,22 @@ const SqlStatement COUNT_SCORES{"count_scores", "SELECT COUNT(*) FROM scores", {
 
 // The answers of runs sent with a key, for a day: a page sends a run again within seconds.
 const SqlStatement ANSWER_FOR_KEY{"answer_for_key", "SELECT rank, total FROM score_keys WHERE idem_key = $1", {Text}};
+const SqlStatement ANSWERS_FOR_KEYS{
+    "answers_for_keys", "SELECT idem_key, rank, total FROM score_keys WHERE idem_key = ANY($1::TEXT[])", {TextList}};
+// Inside the write that stores the run, so that the run is never kept without its key.
 const SqlStatement KEEP_KEY{"keep_key",
-                            "INSERT INTO score_keys (idem_key, rank, total, created_ms) VALUES ($1, $2, $3, $4) "
-                            "ON CONFLICT (idem_key) DO NOTHING",
+                            "INSERT INTO score_keys (idem_key, rank, total, created_ms) VALUES ($1, $2, $3, $4)",
                             {Text, Integer, Integer, Integer}};
-const SqlStatement KEEP_KEYS{"keep_keys",
-                             "INSERT INTO score_keys (idem_key, rank, total, created_ms) "
-                             "SELECT * FROM unnest($1::TEXT[], $2::BIGINT[], $3::BIGINT[], $4::BIGINT[]) "
-                             "ON CONFLICT (idem_key) DO NOTHING",
-                             {TextList, IntegerList, IntegerList, IntegerList}};
 const SqlStatement DROP_OLD_KEYS{"drop_old_keys", "DELETE FROM score_keys WHERE created_ms < $1", {Integer}};
+// Beside other writers: rows another write is dropping too are left to it.
+const SqlStatement DROP_OLD_KEYS_BESIDE{"drop_old_keys_beside",
+                                        "DELETE FROM score_keys WHERE idem_key IN (SELECT idem_key FROM score_keys "
+                                        "WHERE created_ms < $1 FOR UPDATE SKIP LOCKED)",
+                                        {Integer}};
 constexpr std::int64_t KEYS_KEPT_MS = 24LL * 3600 * 1000;
 constexpr std::uint32_t DROP_OLD_KEYS_EVERY = 256;
+// A batch is tried again without the runs whose keys other writes kept, a few times at most.
+constexpr int KEYED_TRIES = 4;
 
 // The tallies are counted again from the runs when they disagree with them: on the first start
 // after a tally table was added, or after runs were removed by hand.
@@ -205,49 +231,121 @@ std::string textAt(const SqlRow& row, std::size_t i) {
 ScoreStore::ScoreStore(std::unique_ptr<SqlConnection> connection, Schema made)
     : connection_(std::move(connection)), random_(std::random_device{}()) {
   if (made == Schema::Create) connection_->createSchema(schema(*connection_));
-  for (const SqlStatement* s :
-       {&TOP_BY_FLOOR, &TOP_BY_KILLS, &TOP_BY_ELITE_KILLS, &COUNT_SCORES, &ANSWER_FOR_KEY, &DROP_OLD_KEYS})
+  for (const SqlStatement* s : {&TOP_BY_FLOOR, &TOP_BY_KILLS, &TOP_BY_ELITE_KILLS, &COUNT_SCORES})
     connection_->prepare(*s);
   if (connection_->takesLists()) {
-    for (const SqlStatement* s : {&STORE_BATCH, &LOG_BATCH, &DROP_OLD_BATCHES, &COUNT_AHEAD, &KEEP_KEYS})
+    for (const SqlStatement* s : {&STORE_BATCH, &CLAIM_KEYS, &LOG_BATCH, &DROP_OLD_BATCHES, &COUNT_AHEAD,
+                                  &ANSWERS_FOR_KEYS, &DROP_OLD_KEYS_BESIDE})
       connection_->prepare(*s);
   } else {
-    for (const SqlStatement* s :
-         {&INSERT_SCORE, &TALLY_FLOOR, &TALLY_FLOOR_BAND, &TALLY_FLOOR_KILLS, &RANK_OF, &KEEP_KEY})
+    for (const SqlStatement* s : {&INSERT_SCORE, &TALLY_FLOOR, &TALLY_FLOOR_BAND, &TALLY_FLOOR_KILLS, &RANK_OF,
+                                  &ANSWER_FOR_KEY, &KEEP_KEY, &DROP_OLD_KEYS})
       connection_->prepare(*s);
   }
 }
 
-RankPosition ScoreStore::add(const ScoreEntry& entry, std::int64_t dateMs) { return addAll({{entry, dateMs}}).at(0); }
-
-std::vector<RankPosition> ScoreStore::addAll(const std::vector<Dated>& runs) {
-  if (runs.empty()) return {};
-  return connection_->takesLists() ? addAsLists(runs) : addOneByOne(runs);
+RankPosition ScoreStore::add(const ScoreEntry& entry, std::int64_t dateMs) {
+  return addAll({{entry, dateMs, {}}}).at(0);
 }
 
-std::vector<RankPosition> ScoreStore::addOneByOne(const std::vector<Dated>& runs) {
-  std::vector<SqlConnection::Step> steps;
-  for (const Dated& run : runs) {
-    const ScoreEntry& e = run.entry;
-    steps.push_back({&INSERT_SCORE, {e.name, e.floor, e.kills, e.eliteKills, e.bossKills, e.time, run.dateMs}});
-    steps.push_back({&TALLY_FLOOR, {e.floor}});
-    steps.push_back({&TALLY_FLOOR_BAND, {e.floor, e.kills}});
-    steps.push_back({&TALLY_FLOOR_KILLS, {e.floor, e.kills}});
-    steps.push_back({&RANK_OF, {e.floor, e.kills}});
+std::vector<RankPosition> ScoreStore::addAll(const std::vector<Dated>& runs) {
+  // A key given twice in one batch: the later runs take the first one's answer.
+  std::vector<Dated> distinct;
+  std::vector<std::size_t> at(runs.size());
+  std::map<std::string, std::size_t> firstWithKey;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (!runs[i].key.empty()) {
+      auto [it, fresh] = firstWithKey.try_emplace(runs[i].key, distinct.size());
+      if (!fresh) {
+        at[i] = it->second;
+        continue;
+      }
+    }
+    at[i] = distinct.size();
+    distinct.push_back(runs[i]);
   }
-  auto results = connection_->write(steps);
-  if (results.size() != steps.size()) throw StoreError("write gave no rows");
+  if (distinct.empty()) return {};
+  std::vector<RankPosition> stored = connection_->takesLists() ? addAsLists(distinct) : addOneByOne(distinct);
+  if (stored.size() != distinct.size()) throw StoreError("the store ranked too few runs");
   std::vector<RankPosition> ranks;
-  for (std::size_t i = 4; i < results.size(); i += 5) {
-    if (results[i].size() != 1) throw StoreError("rank returned no row");
-    ranks.push_back({integerAt(results[i][0], 0), integerAt(results[i][0], 1)});
-  }
+  ranks.reserve(runs.size());
+  for (std::size_t i : at) ranks.push_back(stored[i]);
   return ranks;
 }
 
+std::vector<RankPosition> ScoreStore::addOneByOne(const std::vector<Dated>& runs) {
+  // One writer at a time on the file: a key is looked for and kept inside the write itself.
+  connection_->beginWrite();
+  try {
+    std::vector<RankPosition> ranks;
+    for (const Dated& run : runs) {
+      if (!run.key.empty()) {
+        auto kept = connection_->run(ANSWER_FOR_KEY, {run.key});
+        if (!kept.empty()) {
+          ranks.push_back({integerAt(kept[0], 0), integerAt(kept[0], 1)});
+          continue;
+        }
+      }
+      const ScoreEntry& e = run.entry;
+      connection_->run(INSERT_SCORE, {e.name, e.floor, e.kills, e.eliteKills, e.bossKills, e.time, run.dateMs});
+      connection_->run(TALLY_FLOOR, {e.floor});
+      connection_->run(TALLY_FLOOR_BAND, {e.floor, e.kills});
+      connection_->run(TALLY_FLOOR_KILLS, {e.floor, e.kills});
+      auto rank = connection_->run(RANK_OF, {e.floor, e.kills});
+      if (rank.size() != 1) throw StoreError("rank returned no row");
+      ranks.push_back({integerAt(rank[0], 0), integerAt(rank[0], 1)});
+      if (!run.key.empty()) connection_->run(KEEP_KEY, {run.key, ranks.back().rank, ranks.back().total, run.dateMs});
+    }
+    if (random_() % DROP_OLD_KEYS_EVERY == 0) connection_->run(DROP_OLD_KEYS, {runs.back().dateMs - KEYS_KEPT_MS});
+    connection_->commit();
+    return ranks;
+  } catch (...) {
+    try {
+      connection_->rollback();
+    } catch (...) {}
+    throw;
+  }
+}
+
 std::vector<RankPosition> ScoreStore::addAsLists(const std::vector<Dated>& runs) {
-  std::vector<std::string> names;
+  std::vector<std::optional<RankPosition>> answers(runs.size());
+  for (int tried = 1;; ++tried) {
+    std::vector<std::size_t> left;
+    std::vector<Dated> batch;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      if (answers[i]) continue;
+      left.push_back(i);
+      batch.push_back(runs[i]);
+    }
+    if (batch.empty()) break;
+    try {
+      std::vector<RankPosition> ranks = storeLists(batch);
+      for (std::size_t j = 0; j < left.size(); ++j) answers[left[j]] = ranks[j];
+      break;
+    } catch (const DuplicateKey&) {
+      if (tried == KEYED_TRIES) throw;
+    }
+    // Another write kept some of the keys (before this one, or beside it and committed first):
+    // those runs take its answers, the others are stored again.
+    std::vector<std::string> keys;
+    for (const Dated& run : batch)
+      if (!run.key.empty()) keys.push_back(run.key);
+    for (const SqlRow& row : connection_->run(ANSWERS_FOR_KEYS, {keys})) {
+      const std::string key = textAt(row, 0);
+      for (std::size_t i : left)
+        if (runs[i].key == key) answers[i] = RankPosition{integerAt(row, 1), integerAt(row, 2)};
+    }
+  }
+  std::vector<RankPosition> ranks;
+  ranks.reserve(runs.size());
+  for (const auto& a : answers) ranks.push_back(*a);
+  return ranks;
+}
+
+std::vector<RankPosition> ScoreStore::storeLists(const std::vector<Dated>& runs) {
+  std::vector<std::string> names, keys;
   std::vector<std::int64_t> floors, kills, eliteKills, bossKills, times, dates;
+  bool keyed = false;
   for (const Dated& run : runs) {
     names.push_back(run.entry.name);
     floors.push_back(run.entry.floor);
@@ -256,22 +354,30 @@ std::vector<RankPosition> ScoreStore::addAsLists(const std::vector<Dated>& runs)
     bossKills.push_back(run.entry.bossKills);
     times.push_back(run.entry.time);
     dates.push_back(run.dateMs);
+    keys.push_back(run.key);
+    keyed = keyed || !run.key.empty();
   }
+  // A batch without keys passes none: its runs' keys read as none.
+  if (!keyed) keys.clear();
   auto aheadOf = [&](std::int64_t floor, std::int64_t kill, std::size_t i) {
     return floor > floors[i] || (floor == floors[i] && kill >= kills[i]) ? 1 : 0;
   };
-  std::vector<SqlConnection::Step> steps{{&STORE_BATCH,
-                                          {names, floors, kills, eliteKills, bossKills, times, dates,
-                                           static_cast<std::int64_t>(random_() % FLOOR_SLOTS)}}};
+  std::vector<SqlConnection::Step> steps;
+  if (random_() % DROP_OLD_KEYS_EVERY == 0) steps.push_back({&DROP_OLD_KEYS_BESIDE, {dates.back() - KEYS_KEPT_MS}});
+  if (keyed) steps.push_back({&CLAIM_KEYS, {keys, dates}});
+  const std::size_t counted = steps.size();
+  steps.push_back({&STORE_BATCH,
+                   {names, floors, kills, eliteKills, bossKills, times, dates,
+                    static_cast<std::int64_t>(random_() % FLOOR_SLOTS), keys}});
   if (random_() % DROP_OLD_BATCHES_EVERY == 0) steps.push_back({&DROP_OLD_BATCHES, {}});
   const std::size_t queued = steps.size();
-  steps.push_back({&LOG_BATCH, {floors, kills}});
+  steps.push_back({&LOG_BATCH, {floors, kills, keys}});
   auto results = connection_->write(steps, queued);
-  if (results.size() != steps.size() || results[0].size() != runs.size() || results.back().empty())
+  if (results.size() != steps.size() || results[counted].size() != runs.size() || results.back().empty())
     throw StoreError("ranks returned too few rows");
-  const auto& counted = results[0];
+  const auto& count = results[counted];
   std::vector<SqlRow> since = results.back();
-  std::int64_t seen = integerAt(counted[0], 2), mine = integerAt(since.back(), 0);
+  std::int64_t seen = integerAt(count[0], 2), mine = integerAt(since.back(), 0);
   since.pop_back();
   // Every batch between the count and this one must be in the log, or a rank would miss its runs.
   std::int64_t batches = 0, last = seen;
@@ -284,39 +390,12 @@ std::vector<RankPosition> ScoreStore::addAsLists(const std::vector<Dated>& runs)
     throw StoreError("the batch log misses batches stored beside this one");
   std::vector<RankPosition> ranks;
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    std::int64_t ahead = integerAt(counted[i], 0);
+    std::int64_t ahead = integerAt(count[i], 0);
     for (const SqlRow& row : since) ahead += aheadOf(integerAt(row, 1), integerAt(row, 2), i);
     for (std::size_t j = 0; j < i; ++j) ahead += aheadOf(floors[j], kills[j], i);
-    ranks.push_back({ahead + 1, integerAt(counted[i], 1) + static_cast<std::int64_t>(since.size() + i) + 1});
+    ranks.push_back({ahead + 1, integerAt(count[i], 1) + static_cast<std::int64_t>(since.size() + i) + 1});
   }
   return ranks;
-}
-
-void ScoreStore::remember(const std::vector<Keyed>& keyed) {
-  if (keyed.empty()) return;
-  std::vector<SqlConnection::Step> steps;
-  if (connection_->takesLists()) {
-    std::vector<std::string> keys;
-    std::vector<std::int64_t> ranks, totals, dates;
-    for (const Keyed& k : keyed) {
-      keys.push_back(k.key);
-      ranks.push_back(k.answer.rank);
-      totals.push_back(k.answer.total);
-      dates.push_back(k.dateMs);
-    }
-    // Beside the writers' queue, not in it: the runs are stored already.
-    connection_->run(KEEP_KEYS, {keys, ranks, totals, dates});
-  } else {
-    for (const Keyed& k : keyed) steps.push_back({&KEEP_KEY, {k.key, k.answer.rank, k.answer.total, k.dateMs}});
-  }
-  if (random_() % DROP_OLD_KEYS_EVERY == 0) steps.push_back({&DROP_OLD_KEYS, {keyed.back().dateMs - KEYS_KEPT_MS}});
-  if (!steps.empty()) connection_->write(steps, steps.size());
-}
-
-std::optional<RankPosition> ScoreStore::answerFor(const std::string& key) {
-  auto rows = connection_->run(ANSWER_FOR_KEY, {key});
-  if (rows.empty()) return std::nullopt;
-  return RankPosition{integerAt(rows[0], 0), integerAt(rows[0], 1)};
 }
 
 std::vector<ScoreRow> ScoreStore::top(SortKey key, int limit) {

@@ -2,7 +2,6 @@
 // The global board over one database connection: the same SQL for every database.
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,21 +42,16 @@ class ScoreStore {
   explicit ScoreStore(std::unique_ptr<SqlConnection> connection, Schema schema = Schema::Create);
 
   RankPosition add(const ScoreEntry& entry, std::int64_t dateMs);
-  // Stores the runs in one write, in order; each one's rank counts those before it.
+  // Stores the runs in one write, in order; each one's rank counts those before it. A run sent
+  // with a key (`key`, empty for none) keeps its answer under the key in the same write, and a
+  // key kept already (by this process or another, or earlier in the batch) is answered with its
+  // first answer and stores nothing more: a run is stored once whatever crashes or races.
   struct Dated {
     ScoreEntry entry;
     std::int64_t dateMs = 0;
+    std::string key;
   };
   std::vector<RankPosition> addAll(const std::vector<Dated>& runs);
-  // The answers given to runs sent with a key, kept so that the same run sent again gets the
-  // same answer and is not stored twice; a key already kept keeps its first answer.
-  struct Keyed {
-    std::string key;
-    RankPosition answer;
-    std::int64_t dateMs = 0;
-  };
-  void remember(const std::vector<Keyed>& keyed);
-  std::optional<RankPosition> answerFor(const std::string& key);
   void setDeadline(std::chrono::steady_clock::time_point deadline) { connection_->setDeadline(deadline); }
   std::vector<ScoreRow> top(SortKey key, int limit);
   std::int64_t count();
@@ -67,9 +61,11 @@ class ScoreStore {
 
  private:
   // A statement per run and tally, ranked after each one is stored; or, for a database across
-  // the network, a statement per table for the whole batch.
+  // the network, a statement per table for the whole batch, tried again without the runs whose
+  // keys another write kept meanwhile.
   std::vector<RankPosition> addOneByOne(const std::vector<Dated>& runs);
   std::vector<RankPosition> addAsLists(const std::vector<Dated>& runs);
+  std::vector<RankPosition> storeLists(const std::vector<Dated>& runs);
 
   std::unique_ptr<SqlConnection> connection_;
   std::minstd_rand random_;  // picks a batch's slot of the floors' tally, and when to drop old log rows

@@ -31,6 +31,13 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A write that would have repeated a unique key, which another transaction holds: nothing of
+// the write was kept, and the connection may be used again.
+class DuplicateKey : public StoreError {
+ public:
+  using StoreError::StoreError;
+};
+
 class SqlConnection {
  public:
   virtual ~SqlConnection() = default;

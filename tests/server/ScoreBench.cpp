@@ -279,6 +279,8 @@ int burst(servertest::TestStore& store, const char* kind, int clients, int round
       "%zu, failed %d\n",
       kind, clients, rounds, latencies.size(), percentile(latencies, 0.5), percentile(latencies, 0.99),
       percentile(latencies, 1.0), slow, failed);
+  std::printf("goal: %s a burst of %d clients fails none: failed %d: %s\n", kind, clients, failed,
+              failed == 0 ? "met" : "MISSED");
   return failed == 0 ? 0 : 1;
 }
 
@@ -389,6 +391,11 @@ int slowClients(servertest::TestStore& store, const char* kind, int holders, int
       "none past 1 s, nothing lost: %s\n",
       kind, holders, slowKind.name, reopened.load(), seconds, samples, percentile(latencies, 0.5), p99, worst, failed,
       static_cast<long long>(stored), complete ? "nothing lost" : "MISMATCH", met ? "met" : "NOT MET");
+  std::printf(
+      "goal: %s %d connections of %s beside a submission every 100 ms: p99 %.1f ms (<= 250), max %.1f ms "
+      "(<= 1000), lost %lld: %s\n",
+      kind, holders, slowKind.name, p99, worst, static_cast<long long>(samples - failed - stored),
+      met ? "met" : "MISSED");
   return failed == 0 && complete ? 0 : 1;
 }
 
@@ -655,6 +662,13 @@ int growth(servertest::TestStore& store, const char* kind, const GrowthSettings&
         "%-8s %9lld %8.1f %8.2f | %6.2f ms %6.2f ms | %7.2f ms %7.2f ms | %6.2f ms %6.2f ms | %12.0f %12.0f %6.2f\n",
         kind, size, seedS, startS, percentile(stores, 0.5), percentile(stores, 0.99), percentile(submits, 0.5),
         percentile(submits, 0.99), percentile(tops, 0.5), percentile(tops, 0.99), single, twice, median(ratios));
+    if (size == 1'000'000) {
+      std::printf("goal: %s a submission's p99 at a million runs: %.2f ms (<= 5): %s\n", kind,
+                  percentile(submits, 0.99), percentile(submits, 0.99) <= 5 ? "met" : "MISSED");
+      if (std::string(kind) == "postgres")
+        std::printf("goal: postgres two processes at a million runs: %.2f x one (>= 1.8): %s\n", median(ratios),
+                    median(ratios) >= 1.8 ? "met" : "MISSED");
+    }
     std::printf(
         "%-8s %9lld   %d clients (%d on two), busy cores: 1 service: %s; 2 services: %s; ratio %.2f; machine load %s\n",
         kind, size, clients, bothClients, busyOne.text().c_str(), busyBoth.text().c_str(), median(ratios),

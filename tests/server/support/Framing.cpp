@@ -1,8 +1,11 @@
 #include "Framing.hpp"
 
+#include <chrono>
 #include <cstdint>
+#include <utility>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -48,6 +51,21 @@ std::vector<FramingCase> ambiguousFraming(const std::string& hidden) {
   };
 }
 
+std::vector<FramingCase> bodiesOnMethods(const std::string& hidden, const std::string& host) {
+  std::vector<FramingCase> cases;
+  for (const char* method : {"GET", "HEAD", "OPTIONS", "FOO"}) {
+    std::string request = method;
+    request += " /api/scores HTTP/1.1\r\nHost: ";
+    request += host;
+    request += "\r\nContent-Length: ";
+    request += std::to_string(hidden.size());
+    request += "\r\nConnection: close\r\n\r\n";
+    request += hidden;
+    cases.push_back({method, std::move(request)});
+  }
+  return cases;
+}
+
 int rawConnection(int port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
@@ -59,6 +77,41 @@ int rawConnection(int port) {
     return -1;
   }
   return fd;
+}
+
+bool closedWithin(int fd, int ms) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, ms) == 1;
+}
+
+std::string exchangeOnce(int port, const std::string& request, bool& closed, int ms) {
+  closed = false;
+  int fd = rawConnection(port);
+  if (fd < 0) return {};
+  std::string answer;
+  if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+    char buf[4096];
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      int left = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+      if (left <= 0 || !closedWithin(fd, left)) break;
+      ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) {
+        closed = true;
+        break;
+      }
+      answer.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return answer;
+}
+
+std::size_t answersIn(const std::string& bytes) {
+  std::size_t n = 0;
+  for (std::size_t at = bytes.find("HTTP/1."); at != std::string::npos; at = bytes.find("HTTP/1.", at + 1)) ++n;
+  return n;
 }
 
 }  // namespace servertest

@@ -21,7 +21,21 @@ std::string hiddenPost(const std::string& body);
 // refused with 400 and its connection closed.
 std::vector<FramingCase> ambiguousFraming(const std::string& hidden);
 
+// A body on each method that takes none (GET, HEAD, OPTIONS and an unknown one), `hidden` as
+// that body: to be read and dropped, or refused, never run.
+std::vector<FramingCase> bodiesOnMethods(const std::string& hidden, const std::string& host);
+
 // A raw loopback connection to `port`, for clients that do not behave; -1 when it cannot connect.
 int rawConnection(int port);
+
+// True when the peer has closed `fd` (or answered on it) within `ms`.
+bool closedWithin(int fd, int ms);
+
+// Sends `request` on a connection of its own; the bytes answered within `ms`, and whether the
+// peer closed the connection after them.
+std::string exchangeOnce(int port, const std::string& request, bool& closed, int ms = 3000);
+
+// How many answers `bytes` holds.
+std::size_t answersIn(const std::string& bytes);
 
 }  // namespace servertest

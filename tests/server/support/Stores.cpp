@@ -8,9 +8,11 @@
 #include <stdexcept>
 
 #include <libpq-fe.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include "Runs.hpp"
 #include "scores/PostgresConnection.hpp"
 #include "scores/ScoreStore.hpp"
 #include "scores/SqliteConnection.hpp"
@@ -19,24 +21,14 @@ namespace servertest {
 
 namespace {
 
-// The columns of one seeded run: floors and kills spread like many players' runs, most of them
-// short.
+// One seeded run's columns, stored at its own moment.
 struct SeedRun {
   std::int64_t floor, kills, eliteKills, bossKills, time, dateMs;
 };
 
 SeedRun seedRun(std::int64_t i) {
-  std::uint64_t h = static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull;
-  h ^= h >> 29;
-  std::int64_t floor = 1 + static_cast<std::int64_t>((h % 40) * ((h >> 8) % 40) / 40);
-  std::int64_t kills = static_cast<std::int64_t>((h >> 16) % 900);
-  // Runs the game can make, as the service takes them.
-  return {floor,
-          kills,
-          std::min(kills, static_cast<std::int64_t>((h >> 28) % 13)),
-          std::min(2 * (floor / 3), static_cast<std::int64_t>((h >> 36) % 3)),
-          std::max(2 * (floor - 1), 60 + static_cast<std::int64_t>((h >> 40) % 1800)),
-          1'700'000'000'000 + i};
+  RunCase r = seededRun(i);
+  return {r.floor, r.kills, r.eliteKills, r.bossKills, r.time, 1'700'000'000'000 + i};
 }
 
 std::unique_ptr<scores::PostgresConnection> testConnection(const std::string& conninfo) {
@@ -235,6 +227,10 @@ std::unique_ptr<TestStore> makeSqliteStore(const std::string& workDir) {
 
 std::unique_ptr<TestStore> makePostgresStore(const PgCluster& cluster) {
   return std::make_unique<PostgresStore>(cluster);
+}
+
+void freezeCluster(const TestStore& store, bool frozen) {
+  for (int pid : store.serverProcesses()) ::kill(pid, frozen ? SIGSTOP : SIGCONT);
 }
 
 int openNamedStore(const std::string& kind, const std::string& workDir, PgCluster& cluster,

@@ -40,6 +40,10 @@ std::unique_ptr<TestStore> makeSqliteStore(const std::string& workDir);
 // A database in a running cluster, emptied at every reset.
 std::unique_ptr<TestStore> makePostgresStore(const PgCluster& cluster);
 
+// Stops (or lets go on) every process of the store's database server, as a dropped link or a
+// stuck server looks to the service (nothing for a store inside the service).
+void freezeCluster(const TestStore& store, bool frozen);
+
 // The store a load program asked for ("sqlite" or "postgres") under `workDir`, starting the
 // cluster for PostgreSQL. Returns the status to end with, or -1 with `store` set; without the
 // PostgreSQL server package the run is skipped (0).
