@@ -67,7 +67,7 @@ void GameOverScreen::show(const GameOverInfo& info) {
   stats += SafeHtml::fill("<div class=\"fragments-earned\">{} {}</div>",
                           {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
                            t("fragmentsEarned", {{"earned", info.fragmentsEarned + info.contractFragments},
-                                                 {"total", unlockStore_.fragments()}})});
+                                                 {"total", shell().meta.fragments()}})});
   if (info.runSummary && !info.runSummary->build.empty()) {
     SafeHtml line;
     bool first = true;

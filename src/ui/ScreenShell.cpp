@@ -10,7 +10,7 @@ namespace ui {
 
 using platform::SafeHtml;
 
-ScreenShell::ScreenShell(platform::Platform& platform)
+ScreenShell::ScreenShell(platform::Platform& platform, records::RecordStores stores)
     : dom(platform.dom),
       window(platform.window),
       clock(platform.clock),
@@ -18,9 +18,9 @@ ScreenShell::ScreenShell(platform::Platform& platform)
       storage(platform.storage),
       http(platform.http),
       settings(platform.storage, platform.window),
-      board(platform.storage, platform.clock),
-      meta(platform.storage),
-      archives(platform.storage),
+      board(stores.board),
+      meta(stores.meta),
+      archives(stores.archives),
       writes(dom),
       focus(dom) {}
 

@@ -280,8 +280,6 @@ void UIManager::applyLanguage() {
 
 void UIManager::setAccent(std::string_view color) { dom_.setStyle(dom_.documentElement(), "--accent", color); }
 
-bool UIManager::isConsoleShowing(Element el) const { return el && !dom_.hasClass(el, "hidden"); }
-
 double hudTopInset(UIManager& ui, double viewHeight) { return ui.hud.topInset(viewHeight); }
 
 }  // namespace ui

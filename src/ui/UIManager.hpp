@@ -57,8 +57,8 @@ class UIManager {
  public:
   using Element = platform::Element;
 
-  // Binds the page of the platform given, whose services it keeps.
-  explicit UIManager(platform::Platform& platform);
+  // Binds the page of the platform given, whose services it keeps, and the game's records.
+  UIManager(platform::Platform& platform, records::RecordStores stores);
   UIManager(const UIManager&) = delete;
   UIManager& operator=(const UIManager&) = delete;
 
@@ -71,8 +71,6 @@ class UIManager {
   void updateSettings(const records::SettingsPatch& patch);
 
   // ---- what the game object sets ----------------------------------------------------------
-  // Asked for power unlocks and purchases; the game object wires it to the meta-progression.
-  UnlockStore unlockStore;
   // The developer mode as the game object reports it (off until it is wired).
   DevModeHooks devMode;
   // The day that daily runs use, set by the game object in the daily mode (else today's).
@@ -96,8 +94,6 @@ class UIManager {
   // ---- page state the game object asks for ----------------------------------------------
   // The floor's accent colour, as the CSS variable --accent on the document element.
   void setAccent(std::string_view color);
-  // A console (or any element) is showing while it does not have the class "hidden".
-  bool isConsoleShowing(Element el) const;
   // Closes the help console, the options console or the developer panel, the one on top;
   // false when none is open.
   bool closeTopConsole() { return nav_.back(); }
@@ -196,11 +192,11 @@ class UIManager {
   PauseScreen pause{shell_, nav_};
   FloorClearScreen floorClear{shell_, nav_};
   LevelUpScreen levelUp{shell_, nav_};
-  GameOverScreen gameOver{shell_, nav_, unlockStore};
+  GameOverScreen gameOver{shell_, nav_};
   MenuScreen menu{shell_, nav_};
   ProfileScreen profile{shell_, nav_, dailyModeDay};
   DevPanelScreen devPanel{shell_, nav_, devMode};
-  ChoiceScreen choice{shell_, nav_, unlockStore};
+  ChoiceScreen choice{shell_, nav_};
 
   // Calls f on each group's elements in binding order (the binding pass and the page tests
   // walk them).

@@ -8,6 +8,7 @@
 #include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "support/PageRecords.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -27,7 +28,8 @@ class EndScreensTest : public ::testing::Test {
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
 };
 
 TEST_F(EndScreensTest, PauseShowsItsFourButtonsAndItsButtonsTalkThroughTheBus) {
@@ -70,7 +72,7 @@ TEST_F(EndScreensTest, FloorClearTitleRecordAndBossLook) {
 }
 
 TEST_F(EndScreensTest, OrdinaryGameOver) {
-  ui.unlockStore.fragments = [] { return 42; };
+  records.meta.awardFragments(42);
   // the run's own entry on the board, and another player's named alike
   records::RunEntry mine, other;
   mine.name = other.name = "Ada";

@@ -6,6 +6,7 @@
 #include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "support/PageRecords.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -30,7 +31,8 @@ class GamepadFocusTest : public ::testing::Test {
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui{platform::current()};  // bound to the page above (members initialise in order)
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};  // bound to the page above (members initialise in order)
 };
 
 TEST_F(GamepadFocusTest, MovesWrapAroundBothWays) {
