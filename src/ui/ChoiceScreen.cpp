@@ -205,4 +205,18 @@ void ChoiceScreen::showRiskChoice(const std::vector<RiskChoice>& choices,
   nav().show(Layer::Choice);
 }
 
+void ChoiceScreen::applyLanguage() {
+  // The second-power texts, whatever mode the screen is in.
+  setText(title, t("powerTitle"));
+  setText(subtitle, t("powerSubtitle"));
+  setText(powerBaseLabel, t("powerBaseLabel"));
+  setText(powerBaseName, t("powerBaseName"));
+  setText(powerBaseStatus, t("powerBaseStatus"));
+  setText(powerBaseDesc, t("powerBaseDesc"));
+  setText(powerSecondaryLabel, t("powerSecondaryLabel"));
+  setText(powerSecondaryPrompt, t("powerSecondaryPrompt"));
+  setText(powerSecondaryRecharge, t("powerSecondaryRecharge"));
+  setText(controls, t("powerSelectControls"));
+}
+
 }  // namespace ui

@@ -40,6 +40,8 @@ enum class ChoiceMode : std::uint8_t { Power, Relic, Risk };
 // The choice screen in one of its modes. A card picks once per showing.
 class ChoiceScreen : public ChoiceElements, private ScreenBase {
  public:
+  // Its fixed texts in the current language, set again on each change of language.
+  void applyLanguage();
   ChoiceScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   void showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick);
   void showRelicSelect(std::vector<progression::RelicDef> relics,

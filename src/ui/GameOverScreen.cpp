@@ -141,4 +141,9 @@ void GameOverScreen::setGlobalRank(const records::RankPosition& position) {
   showOwnRow();  // the new line pushed the board down
 }
 
+void GameOverScreen::applyLanguage() {
+  setText(title, t(titleKey()));
+  setText(restartBtn, t("replay"));
+}
+
 }  // namespace ui

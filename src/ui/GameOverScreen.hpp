@@ -28,6 +28,8 @@ struct GameOverElements {
 // The game over screen: the run's statistics and the leaderboard console.
 class GameOverScreen : public GameOverElements, private ScreenBase {
  public:
+  // Its fixed texts in the current language, set again on each change of language.
+  void applyLanguage();
   GameOverScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   // Builds the leaderboard console into the container on its first tab, the run of that
   // date marked (UIManager wires the menu drawer's).

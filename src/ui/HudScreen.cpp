@@ -346,4 +346,11 @@ double HudScreen::topInset(double viewHeight) const {
 
 void HudScreen::hideBossBar() { writes().cls(bossBarWrap, "hidden", true); }
 
+void HudScreen::applyLanguage() {
+  setText(lrRankLabel, t("liveRank"));
+  setText(lrRecordLabel, t("record"));
+  setText(lrFloorLabel, t("floor"));
+  setText(lrTimeLabel, t("chrono"));
+}
+
 }  // namespace ui
