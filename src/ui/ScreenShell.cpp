@@ -112,8 +112,11 @@ void ScreenShell::onActivate(BuiltElements& cards, Element card, bool keyboard, 
           fn();
           return;
         }
-        static constexpr std::pair<std::string_view, std::string_view> ARROWS[] = {
-            {"ArrowUp", "up"}, {"ArrowDown", "down"}, {"ArrowLeft", "left"}, {"ArrowRight", "right"}};
+        static constexpr std::pair<std::string_view, core::PadDirection> ARROWS[] = {
+            {"ArrowUp", core::PadDirection::Up},
+            {"ArrowDown", core::PadDirection::Down},
+            {"ArrowLeft", core::PadDirection::Left},
+            {"ArrowRight", core::PadDirection::Right}};
         for (auto [key, dir] : ARROWS) {
           if (e.key != key) continue;
           if (std::find(focus.items.begin(), focus.items.end(), card) == focus.items.end()) return;

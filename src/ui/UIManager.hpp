@@ -88,7 +88,7 @@ class UIManager {
   // the start button (where the focus starts), the menu's buttons, then the jukebox's
   // transport and tracks.
   void showMenuFocus();
-  void moveGamepadFocus(std::string_view dir) { shell_.focus.move(dir); }
+  void moveGamepadFocus(core::PadDirection dir) { shell_.focus.move(dir); }
   bool activateGamepadFocus() { return shell_.focus.activate(); }
 
   // ---- page state the game object asks for ----------------------------------------------

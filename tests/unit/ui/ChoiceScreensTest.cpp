@@ -101,9 +101,9 @@ TEST_F(ChoiceScreensTest, OnThePowerChoiceTheArrowsMoveTheFocusThatEnterPicks) {
   tabbed.type = "focus";
   dom().fire(c[3], tabbed);
   EXPECT_EQ(ui.focus().index, 3);
-  ui.moveGamepadFocus("right");
+  ui.moveGamepadFocus(core::PadDirection::Right);
   EXPECT_EQ(at(), 0);
-  ui.moveGamepadFocus("right");
+  ui.moveGamepadFocus(core::PadDirection::Right);
   key(dom().focused, "Enter");
   EXPECT_EQ(picks, (std::vector<std::string>{"shockwave"}));
 
@@ -130,8 +130,8 @@ TEST_F(ChoiceScreensTest, BuyingALockedPowerRebuildsWithoutStartingAndARefusalCh
   EXPECT_TRUE(has(cards(ui.choice.powerCards)[2], "locked"));
 
   setFragments(40);
-  ui.moveGamepadFocus("right");
-  ui.moveGamepadFocus("right");
+  ui.moveGamepadFocus(core::PadDirection::Right);
+  ui.moveGamepadFocus(core::PadDirection::Right);
   Element old = cards(ui.choice.powerCards)[2];
   ui.activateGamepadFocus();  // the pad's confirm on a locked card buys it
   EXPECT_EQ(records.meta.fragments(), 0);
@@ -226,7 +226,7 @@ TEST_F(ChoiceScreensTest, PassageChoiceAndThePowerHintAfterIt) {
   EXPECT_NE(dom().allText(c[1]).find("+25 PV"), std::string::npos);
   EXPECT_NE(dom().allText(c[1]).find("FRÉNÉSIE"), std::string::npos);
   EXPECT_EQ(dom().querySelectorAll(c[2], "svg").size(), 2u);
-  ui.moveGamepadFocus("left");  // wraps to the last
+  ui.moveGamepadFocus(core::PadDirection::Left);  // wraps to the last
   ui.activateGamepadFocus();
   ui.activateGamepadFocus();
   EXPECT_EQ(picked, (std::vector<std::string>{"scavenge"}));

@@ -278,7 +278,7 @@ TEST_F(NavigatorTest, ConsolesOpenOneAtATimeAndBackClosesOnlyTheHelpAndTheOption
 
 TEST_F(NavigatorTest, TheLeaderboardKeepsTheMenusListAndItsPlace) {
   showMenu();
-  for (int i = 0; i < 40 && focused() != byId("lb-toggle"); ++i) ui->moveGamepadFocus("down");
+  for (int i = 0; i < 40 && focused() != byId("lb-toggle"); ++i) ui->moveGamepadFocus(core::PadDirection::Down);
   ASSERT_EQ(focused(), byId("lb-toggle"));
   const auto list = ui->focus().items;
   ASSERT_TRUE(ui->activateGamepadFocus());
