@@ -58,7 +58,7 @@ void UIManager::wireNavigator() {
   nav_.setRoot(Root::Choice, choice.screen);
   nav_.setRoot(Root::FloorClear, floorClear.screen);
   nav_.setRoot(Root::GameOver, gameOver.screen);
-  nav_.setRoot(Root::DevPanel, devPanel.panel);
+  nav_.setRoot(Root::GodPanel, godPanel.panel);
   nav_.setHudControls({hud.dashBtn, hud.powerABtn, hud.powerEBtn, hud.pauseBtn, hud.liveRank});
 
   nav_.setFocus(Layer::Menu, [this] { showMenuFocus(); });
@@ -66,7 +66,7 @@ void UIManager::wireNavigator() {
   nav_.setFocus(Layer::LevelUp, [this] { levelUp.focusCards(); });
   nav_.setFocus(Layer::Choice, [this] { choice.focusCards(); });
   nav_.setFocus(Layer::GameOver, [this] { gameOver.focusButton(); });
-  nav_.setFocus(Layer::DevPanel, [this] { devPanel.focusButtons(); });
+  nav_.setFocus(Layer::GodPanel, [this] { godPanel.focusButtons(); });
   nav_.setFocus(Console::Help, [this] { help.focusBack(); });
   nav_.setFocus(Console::Options, [this] { options.focusControls(); });
   nav_.setFocus(Console::Archives, [this] { drawers.focusArchives(); });
@@ -81,7 +81,7 @@ void UIManager::wireScreens() {
     profile.renderPlayerProfileName(menu.typedName());
     profile.renderFragments();
     // A switch of the developer mode builds the menu again from the same rows and callback.
-    devPanel.renderToggle([this] { menu.showAgain(); });
+    godPanel.renderToggle([this] { menu.showAgain(); });
   };
   drawers.scrollMenuToTop = [this] { menu.scrollToTop(); };
   gameOver.renderBoard = [this](Element container, std::optional<double> highlightDate) {
@@ -91,7 +91,7 @@ void UIManager::wireScreens() {
 
 void UIManager::showMenuFocus() {
   std::vector<Element> items;
-  if (devPanel.godToggleBtn && !dom_.hasClass(devPanel.godToggleBtn, "hidden")) items.push_back(devPanel.godToggleBtn);
+  if (godPanel.godToggleBtn && !dom_.hasClass(godPanel.godToggleBtn, "hidden")) items.push_back(godPanel.godToggleBtn);
   for (Element card : menu.unselectedCards()) items.push_back(card);
   const int startIndex = static_cast<int>(items.size());
   for (Element el : {menu.startRunBtn, profile.dailyAscensionBtn, profile.dailyInfoBtn, menu.helpBtn, menu.optionsBtn,
@@ -124,7 +124,7 @@ void UIManager::bindElements() {
 }
 
 void UIManager::wireControls() {
-  listen(devPanel.closeBtn, "click", [this](DomEvent&) { devPanel.hide(); });
+  listen(godPanel.closeBtn, "click", [this](DomEvent&) { godPanel.hide(); });
   listen(hud.buffs, "click", [this](DomEvent& e) { hud.handleBuffsClick(e.target); });
 
   listen(gameOver.restartBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunRestart>(); });

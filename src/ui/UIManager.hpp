@@ -30,10 +30,10 @@
 #include "records/League.hpp"
 #include "records/Settings.hpp"
 #include "ui/ChoiceScreen.hpp"
-#include "ui/DevPanelScreen.hpp"
 #include "ui/DrawerScreen.hpp"
 #include "ui/FloorClearScreen.hpp"
 #include "ui/GameOverScreen.hpp"
+#include "ui/GodPanelScreen.hpp"
 #include "ui/HelpScreen.hpp"
 #include "ui/HudScreen.hpp"
 #include "ui/HudTypes.hpp"
@@ -180,7 +180,7 @@ class UIManager {
   using GodEnemyRow = ui::GodEnemyRow;
   using GodPanelConfig = ui::GodPanelConfig;
   using GodPanelHandlers = ui::GodPanelHandlers;
-  void showGodPanel(const GodPanelConfig& config, const GodPanelHandlers& handlers) { devPanel.show(config, handlers); }
+  void showGodPanel(const GodPanelConfig& config, const GodPanelHandlers& handlers) { godPanel.show(config, handlers); }
 
   // ---- the screen groups ----------------------------------------------------------------
   HudScreen hud{shell_, nav_};
@@ -195,7 +195,7 @@ class UIManager {
   GameOverScreen gameOver{shell_, nav_};
   MenuScreen menu{shell_, nav_};
   ProfileScreen profile{shell_, nav_, dailyModeDay};
-  DevPanelScreen devPanel{shell_, nav_, devMode};
+  GodPanelScreen godPanel{shell_, nav_, devMode};
   ChoiceScreen choice{shell_, nav_};
 
   // Calls f on each group's elements in binding order (the binding pass and the page tests
@@ -215,7 +215,7 @@ class UIManager {
     f(static_cast<GameOverElements&>(gameOver));
     f(static_cast<PauseElements&>(pause));
     f(static_cast<OptionsElements&>(options));
-    f(static_cast<DevPanelElements&>(devPanel));
+    f(static_cast<GodPanelElements&>(godPanel));
   }
 
  private:

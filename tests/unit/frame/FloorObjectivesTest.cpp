@@ -297,7 +297,7 @@ TEST_F(FloorObjectivesTest, ThePanelListsTheNineKindsInTheCatalogueOrder) {
   platform.storage.items["zelmor_local_godmode"] = "1";
   probe::openGodPanel(*game);
   std::vector<platform::Element> buttons;
-  for (auto b : platform.dom.querySelectorAll(probe::ui(*game)->devPanel.objCards, ".god-obj-btn"))
+  for (auto b : platform.dom.querySelectorAll(probe::ui(*game)->godPanel.objCards, ".god-obj-btn"))
     if (!platform.dom.hasClass(b, "god-enemy-btn")) buttons.push_back(b);
   ASSERT_GE(buttons.size(), 9u);
   for (int i = 0; i < 9; ++i) {

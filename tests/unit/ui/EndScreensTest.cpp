@@ -97,12 +97,12 @@ TEST_F(EndScreensTest, OrdinaryGameOver) {
       {{"damage", "🗡", "Dégâts", 3}, {"armor", "🛡", "Armure", 1}}, 12, {{"relic.prism-lens", "◈", "Lentille"}}};
   // a choice screen and the panel up when the run ends: they go, and the list with them
   ui.showRiskChoice(ui::riskChoices(), [](const ui::RiskChoice&) {});
-  dom().removeClass(ui.devPanel.panel, "hidden");
+  dom().removeClass(ui.godPanel.panel, "hidden");
   ui.showGameOver(info);
 
   EXPECT_FALSE(has(ui.gameOver.screen, "hidden"));
   EXPECT_TRUE(has(ui.choice.screen, "hidden"));
-  EXPECT_TRUE(has(ui.devPanel.panel, "hidden"));
+  EXPECT_TRUE(has(ui.godPanel.panel, "hidden"));
   EXPECT_EQ(ui.focus().items, std::vector<Element>{ui.gameOver.restartBtn});
   EXPECT_EQ(el(ui.gameOver.title).text, "VOUS ÊTES MORT");
   EXPECT_EQ(el(ui.gameOver.restartBtn).text, "REJOUER");

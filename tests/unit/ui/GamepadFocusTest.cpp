@@ -164,9 +164,9 @@ TEST_F(GamepadFocusTest, MenuListLeavesOutTheSelectedCardAndStartsOnStart) {
   EXPECT_EQ(ui.focus().index, 2);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));
 
-  dom().removeClass(ui.devPanel.godToggleBtn, "hidden");  // developer mode available: the toggle leads
+  dom().removeClass(ui.godPanel.godToggleBtn, "hidden");  // developer mode available: the toggle leads
   ui.showMenuFocus();
-  EXPECT_EQ(ui.focus().items.front(), ui.devPanel.godToggleBtn);
+  EXPECT_EQ(ui.focus().items.front(), ui.godPanel.godToggleBtn);
   EXPECT_EQ(ui.focus().index, 3);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));
 
@@ -217,12 +217,12 @@ TEST_F(GamepadFocusTest, MovesStepOverAControlHiddenSinceTheListWasSet) {
 }
 
 TEST_F(GamepadFocusTest, TheMenuLeavesOutADeveloperToggleItsLayoutDoesNotShow) {
-  dom().removeClass(ui.devPanel.godToggleBtn, "hidden");
+  dom().removeClass(ui.godPanel.godToggleBtn, "hidden");
   ui.showMenuFocus();
-  EXPECT_EQ(ui.focus().items.front(), ui.devPanel.godToggleBtn);
-  dom().undisplayed = {dom().el(ui.devPanel.godToggleBtn).parent};
+  EXPECT_EQ(ui.focus().items.front(), ui.godPanel.godToggleBtn);
+  dom().undisplayed = {dom().el(ui.godPanel.godToggleBtn).parent};
   ui.showMenuFocus();
-  EXPECT_EQ(std::count(ui.focus().items.begin(), ui.focus().items.end(), ui.devPanel.godToggleBtn), 0);
+  EXPECT_EQ(std::count(ui.focus().items.begin(), ui.focus().items.end(), ui.godPanel.godToggleBtn), 0);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));  // the default still lands on the start button
 }
 

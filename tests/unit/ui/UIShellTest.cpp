@@ -333,7 +333,7 @@ TEST_F(UIShellTest, FixedButtonsEmitTheirBusEvents) {
   // Each fixed control is wired once; the info button keeps its click from the page's handler.
   for (Element e : {ui.gameOver.restartBtn, ui.menu.helpBtn, ui.pause.helpBtn, ui.menu.optionsBtn, ui.options.langFrBtn,
                     ui.options.langEnBtn, ui.options.resetSaveBtn, ui.menu.archivesBtn, ui.menu.lbToggle,
-                    ui.menu.startRunBtn, ui.devPanel.closeBtn, ui.hud.buffs})
+                    ui.menu.startRunBtn, ui.godPanel.closeBtn, ui.hud.buffs})
     EXPECT_EQ(dom().listenerCount(e, "click"), 1) << el(e).id;
   for (Element e : {ui.options.musicVolume, ui.options.sfxVolume, ui.menu.nameInput})
     EXPECT_EQ(dom().listenerCount(e, "input"), 1);
@@ -382,7 +382,7 @@ TEST_F(UIShellTest, CloseTopConsoleAnswersWhetherAConsoleWasShowing) {
     EXPECT_FALSE(ui.closeTopConsole()) << c.name;
     EXPECT_TRUE(dom().hasClass(ui.help.screen, "hidden")) << c.name;
     EXPECT_TRUE(dom().hasClass(ui.options.screen, "hidden")) << c.name;
-    EXPECT_TRUE(dom().hasClass(ui.devPanel.panel, "hidden")) << c.name;
+    EXPECT_TRUE(dom().hasClass(ui.godPanel.panel, "hidden")) << c.name;
   }
 }
 
