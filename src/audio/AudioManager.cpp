@@ -33,8 +33,8 @@ AudioManager::AudioManager(platform::Platform& platform) : platform_(platform) {
     pl.audio.resume(ctx, [](bool) {});
   }));
   windowListeners_.push_back(p.window.addEventListener("keydown", [this](platform::DomEvent& e) {
-    // A name typed into a text field may hold an "m": that is no mute.
-    if (e.code == "KeyM" && !e.textEntry) muted = !muted;
+    // Toggled with the music's own flag, by every M (one typed into a field too).
+    if (e.code == "KeyM") muted = !muted;
   }));
   windowListeners_.push_back(p.window.addEventListener(records::Settings::CHANGED_EVENT, [this](platform::DomEvent& e) {
     setVolume(records::Settings::parse(e.detail).sfxVolume);

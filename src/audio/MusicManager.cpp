@@ -107,8 +107,8 @@ void MusicManager::onGesture() {
 }
 
 void MusicManager::onKeyDown(const platform::DomEvent& e) {
-  // A name typed into a text field may hold an "m": that is no mute.
-  if (!isKeyM(e) || e.textEntry) return;
+  // Every M counts, a held one's repeats and one typed into the name field too.
+  if (!isKeyM(e)) return;
   muted = !muted;
   applyTargets();
 }

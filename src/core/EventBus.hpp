@@ -15,6 +15,10 @@
 #include <string_view>
 #include <vector>
 
+namespace probe {
+struct Access;
+}
+
 namespace core {
 
 using Unsubscribe = std::function<void()>;
@@ -45,9 +49,10 @@ class EventBus {
 
   // Drops every subscription (tests start from an empty bus).
   void clear();
-  std::size_t listenerCount(std::string_view event) const;
 
  private:
+  friend struct probe::Access;
+  std::size_t listenerCount(std::string_view event) const;
   struct Listener {
     ListenerId id;
     std::function<void(const void*)> fn;

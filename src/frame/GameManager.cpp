@@ -43,7 +43,7 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
     : services_(services),
       rhythm_(services.clock),
       board_(services.storage, services.clock),
-      meta_(services.storage),
+      meta_(services.storage, [this] { return devMode_.enabled(); }),
       archives_(services.storage),
       devMode_(services.window, services.storage),
       canvas_(canvasElement),
@@ -54,7 +54,7 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
   core::setPlatformRandom([&random = p.random] { return random.next(); });
   i18n::setLanguageSource([settings = records::Settings(p.storage, p.window)] { return settings.load().language; });
   input_ = std::make_unique<input::Input>(p, canvas_);
-  ui_ = std::make_unique<ui::UIManager>(p);
+  ui_ = std::make_unique<ui::UIManager>(p, records::RecordStores{board_, meta_, archives_});
   floor_ = std::make_unique<Floor>(camera_, *ui_, rhythm_, services_.random);
   // A new screen's focus list drops the pad's confirm, back and direction given before it opened.
   ui_->onFocusListSet = [this] {
@@ -70,12 +70,6 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
   ui_->bindJukebox(*music_);
   rhythm_.bind(music_.get());
 
-  records::MetaProgression::devModeEnabled = [this] { return devMode_.enabled(); };
-  // The power cards ask the meta-progression what is open and spend its fragments.
-  ui_->unlockStore.isUnlocked = [this](const std::string& id) { return meta_.isUnlocked(id); };
-  ui_->unlockStore.cost = [](const std::string& id) { return records::MetaProgression::costOf(id); };
-  ui_->unlockStore.fragments = [this] { return meta_.fragments(); };
-  ui_->unlockStore.unlock = [this](const std::string& id) { return meta_.tryUnlock(id); };
   state_ = GameState::Menu;
   dailyMode_ = hasQueryParam(p.window.locationSearch(), "daily");
   if (dailyMode_) dailyDay_ = records::utcDay(p.clock.epochMs());
@@ -101,10 +95,7 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
   frameRequest();
 }
 
-GameManager::~GameManager() {
-  rhythm_.bind(nullptr);
-  records::MetaProgression::devModeEnabled = nullptr;
-}
+GameManager::~GameManager() { rhythm_.bind(nullptr); }
 
 void GameManager::frameRequest() {
   services_.timers.requestAnimationFrame([this](double now) { loop(now); });

@@ -216,7 +216,7 @@ class GameManager {
   // that read is waiting to run.
   double hudInset_ = 0;
   bool hudInsetPending_ = false;
-  double dashXpCost_ = 2;
+  double dashXpCost_ = player::DASH_XP_COST;
   // this frame's read of the music
   double pulse_ = 0;
   std::optional<audio::MusicBands> bands_;

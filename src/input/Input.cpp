@@ -158,11 +158,11 @@ void Input::updateGamepad(double now) {
   if (len > 1) move = {move.x / len, move.y / len};
   gamepad.move = move;
 
-  std::optional<std::string> dir;
-  if (dpadY < 0 || axisY < -MENU_AXIS) dir = "up";
-  else if (dpadY > 0 || axisY > MENU_AXIS) dir = "down";
-  else if (dpadX < 0 || axisX < -MENU_AXIS) dir = "left";
-  else if (dpadX > 0 || axisX > MENU_AXIS) dir = "right";
+  std::optional<core::PadDirection> dir;
+  if (dpadY < 0 || axisY < -MENU_AXIS) dir = core::PadDirection::Up;
+  else if (dpadY > 0 || axisY > MENU_AXIS) dir = core::PadDirection::Down;
+  else if (dpadX < 0 || axisX < -MENU_AXIS) dir = core::PadDirection::Left;
+  else if (dpadX > 0 || axisX > MENU_AXIS) dir = core::PadDirection::Right;
 
   if (!dir) {
     gamepad.holdDir.reset();
@@ -208,8 +208,8 @@ bool Input::consumePowerE() {
   return v;
 }
 
-std::optional<std::string> Input::consumeMenuDirection() {
-  auto d = std::move(gamepad.pendingDir);
+std::optional<core::PadDirection> Input::consumeMenuDirection() {
+  auto d = gamepad.pendingDir;
   gamepad.pendingDir.reset();
   return d;
 }

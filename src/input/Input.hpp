@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Math.hpp"
+#include "core/PadDirection.hpp"
 #include "platform/DomEvent.hpp"
 #include "platform/Timers.hpp"
 
@@ -28,8 +29,8 @@ struct GamepadTracking {
   std::optional<int> index;
   std::vector<bool> buttons;  // the previous poll's pressed flags
   Vec2 move;
-  std::optional<std::string> pendingDir;
-  std::optional<std::string> holdDir;
+  std::optional<core::PadDirection> pendingDir;
+  std::optional<core::PadDirection> holdDir;
   double holdStartedAt = 0;
   double lastRepeatAt = 0;
   // The hold began before the screen that now has the list: it repeats no more until the
@@ -62,7 +63,7 @@ class Input {
   bool consumeDash();
   bool consumePowerA();
   bool consumePowerE();
-  std::optional<std::string> consumeMenuDirection();
+  std::optional<core::PadDirection> consumeMenuDirection();
   // A screen that has just opened takes no move made before it (the stick steering the player
   // a moment earlier): the pending direction goes, and a direction still held waits to be let
   // go or changed.

@@ -24,6 +24,9 @@ class Canvas2D;
 
 namespace player {
 
+// What a dash spends of the current level's experience (the shield's charge spends none).
+inline constexpr int DASH_XP_COST = 2;
+
 struct PlayerStats {
   double damage = 1;     // multiplier
   double fireRate = 1;   // multiplier

@@ -60,7 +60,7 @@ int MetaProgression::awardFragments(int amount) {
 }
 
 bool MetaProgression::isUnlocked(std::string_view id) const {
-  if (id.starts_with("class:") && devModeEnabled && devModeEnabled()) return true;
+  if (id.starts_with("class:") && allClassesOpen_ && allClassesOpen_()) return true;
   if (!costRow(id)) return true;
   const auto& unlocked = stored().unlocked;
   return std::find(unlocked.begin(), unlocked.end(), id) != unlocked.end();

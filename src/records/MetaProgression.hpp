@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "records/Leaderboard.hpp"
@@ -38,12 +39,11 @@ inline constexpr std::array<UnlockCost, 6> UNLOCK_COSTS{{
 
 class MetaProgression {
  public:
-  // Whether the developer mode is on; the game object installs its switch here, so that the
-  // records need not know the game frame. Unset reads as off.
-  static inline std::function<bool()> devModeEnabled;
-
-  // The fragments and unlocks kept in that storage.
-  explicit MetaProgression(platform::Storage& storage) : storage_(storage) {}
+  // The fragments and unlocks kept in that storage. allClassesOpen, when given, opens every
+  // class while it answers true: the game object hands in its developer mode, so that the
+  // records need not know the game frame.
+  explicit MetaProgression(platform::Storage& storage, std::function<bool()> allClassesOpen = {})
+      : storage_(storage), allClassesOpen_(std::move(allClassesOpen)) {}
 
   MetaState state() const;
   std::int64_t fragments() const;
@@ -60,6 +60,7 @@ class MetaProgression {
   bool write(const MetaState& state);
 
   platform::Storage& storage_;
+  std::function<bool()> allClassesOpen_;
   mutable LastRead<MetaState> read_;
 };
 

@@ -71,13 +71,13 @@ std::vector<RiskChoice> riskChoices() {
 
 // ---- cards of a rebuilt list ---------------------------------------------------------------
 
-void ChoiceScreen::setMode(std::string_view mode) {
-  powerMode_ = mode == "power";
+void ChoiceScreen::setMode(ChoiceMode mode) {
+  powerMode_ = mode == ChoiceMode::Power;
   if (!screen) return;
-  dom().toggleClass(screen, "power-mode", mode == "power");
-  dom().toggleClass(screen, "simple-select", mode != "power");
-  dom().toggleClass(screen, "relic-select", mode == "relic");
-  dom().toggleClass(screen, "risk-select", mode == "risk");
+  dom().toggleClass(screen, "power-mode", mode == ChoiceMode::Power);
+  dom().toggleClass(screen, "simple-select", mode != ChoiceMode::Power);
+  dom().toggleClass(screen, "relic-select", mode == ChoiceMode::Relic);
+  dom().toggleClass(screen, "risk-select", mode == ChoiceMode::Risk);
 }
 
 // ---- power mode ----------------------------------------------------------------------------
@@ -85,7 +85,7 @@ void ChoiceScreen::setMode(std::string_view mode) {
 void ChoiceScreen::showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view)> onPick) {
   powerRows_ = std::move(powers);
   powerOnPick_ = std::move(onPick);
-  setMode("power");
+  setMode(ChoiceMode::Power);
   if (title) dom().setTextContent(title, t("powerTitle"));
   if (subtitle) dom().setTextContent(subtitle, t("powerSubtitle"));
   if (controls) dom().setTextContent(controls, t("powerSelectControls"));
@@ -99,7 +99,7 @@ void ChoiceScreen::renderPowerCards() {
   for (const auto& row : powerRows_) {
     const std::string id(row.id);
     const std::string unlockId = "power:" + id;
-    const bool locked = !unlockStore_.isUnlocked(unlockId);
+    const bool locked = !shell().meta.isUnlocked(unlockId);
     const std::string name = i18n::t("power." + id + ".name", {}, row.name);
     const std::string desc = i18n::t("power." + id + ".desc", {}, row.desc);
     SafeHtml picture = locked ? iconHtml("ui.lock", "🔒") : iconHtml(row.iconId, row.icon);
@@ -107,7 +107,7 @@ void ChoiceScreen::renderPowerCards() {
     if (locked)
       text += SafeHtml::fill("<div class=\"unlock-cost\">{} {}</div>",
                              {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
-                              t("unlockCost", {{"cost", unlockStore_.cost(unlockId)}})});
+                              t("unlockCost", {{"cost", records::MetaProgression::costOf(unlockId)}})});
     Element card = makeCard(
         cards_, powerCards, locked ? "upgrade-card locked" : "upgrade-card",
         SafeHtml::fill("<div class=\"icon game-picto-slot\">{}</div><div class=\"text\">{}</div>", {picture, text}));
@@ -119,12 +119,13 @@ void ChoiceScreen::renderPowerCards() {
         if (powerOnPick_) powerOnPick_(id);
         return;
       }
-      if (unlockStore_.unlock(unlockId)) {
+      if (shell().meta.tryUnlock(unlockId)) {
         announce(t("unlocked", {{"name", name}}), 2200, "ui.lock");
         showPowerSelect(powerRows_, powerOnPick_);  // rebuilt: the card opens, focus back on the first
       } else {
-        announce("🔩 " + t("unlockMissing", {{"missing", unlockStore_.cost(unlockId) - unlockStore_.fragments()}}), 2200,
-                 "ui.fragments");
+        announce("🔩 " + t("unlockMissing",
+                          {{"missing", records::MetaProgression::costOf(unlockId) - shell().meta.fragments()}}),
+                 2200, "ui.fragments");
       }
     });
   }
@@ -140,7 +141,7 @@ void ChoiceScreen::focusCards() { setGamepadItems(cards_.elements, 0, powerMode_
 
 void ChoiceScreen::showRelicSelect(std::vector<progression::RelicDef> relics,
                                    std::function<void(const progression::RelicDef&)> onPick) {
-  setMode("relic");
+  setMode(ChoiceMode::Relic);
   if (title) dom().setTextContent(title, i18n::t("relic.title", {}, "RELIQUE DE BOSS"));
   if (subtitle)
     dom().setTextContent(subtitle,
@@ -173,7 +174,7 @@ void ChoiceScreen::showRelicSelect(std::vector<progression::RelicDef> relics,
 
 void ChoiceScreen::showRiskChoice(const std::vector<RiskChoice>& choices,
                                   std::function<void(const RiskChoice&)> onPick) {
-  setMode("risk");
+  setMode(ChoiceMode::Risk);
   if (title) dom().setTextContent(title, t("riskTitle"));
   if (subtitle) dom().setTextContent(subtitle, t("riskSubtitle"));
   if (controls) dom().setTextContent(controls, t("riskControls"));
@@ -202,6 +203,20 @@ void ChoiceScreen::showRiskChoice(const std::vector<RiskChoice>& choices,
     });
   }
   nav().show(Layer::Choice);
+}
+
+void ChoiceScreen::applyLanguage() {
+  // The second-power texts, whatever mode the screen is in.
+  setText(title, t("powerTitle"));
+  setText(subtitle, t("powerSubtitle"));
+  setText(powerBaseLabel, t("powerBaseLabel"));
+  setText(powerBaseName, t("powerBaseName"));
+  setText(powerBaseStatus, t("powerBaseStatus"));
+  setText(powerBaseDesc, t("powerBaseDesc"));
+  setText(powerSecondaryLabel, t("powerSecondaryLabel"));
+  setText(powerSecondaryPrompt, t("powerSecondaryPrompt"));
+  setText(powerSecondaryRecharge, t("powerSecondaryRecharge"));
+  setText(controls, t("powerSelectControls"));
 }
 
 }  // namespace ui

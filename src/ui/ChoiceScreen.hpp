@@ -1,6 +1,7 @@
 #pragma once
 // The choice screen's elements: the second power, then the relics and the routes between floors
 // (the power texts stay in place whatever mode the screen is in).
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -33,12 +34,15 @@ struct ChoiceElements {
 // A route's two drawings.
 RiskIcons riskChoiceIcons(std::string_view id);
 
-// The choice screen in its three modes: the second power, a boss relic, the route to the next
-// floor. A card picks once per showing.
+// The choice screen's three modes: the second power, a boss relic, the route to the next floor.
+enum class ChoiceMode : std::uint8_t { Power, Relic, Risk };
+
+// The choice screen in one of its modes. A card picks once per showing.
 class ChoiceScreen : public ChoiceElements, private ScreenBase {
  public:
-  ChoiceScreen(ScreenShell& shell, Navigator& nav, const UnlockStore& unlockStore)
-      : ScreenBase(shell, nav), unlockStore_(unlockStore) {}
+  // Its fixed texts in the current language, set again on each change of language.
+  void applyLanguage();
+  ChoiceScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   void showPowerSelect(std::vector<player::PowerDef> powers, std::function<void(std::string_view powerId)> onPick);
   void showRelicSelect(std::vector<progression::RelicDef> relics,
                        std::function<void(const progression::RelicDef&)> onPick);
@@ -49,10 +53,9 @@ class ChoiceScreen : public ChoiceElements, private ScreenBase {
   void focusCards();
 
  private:
-  void setMode(std::string_view mode);
+  void setMode(ChoiceMode mode);
   void renderPowerCards();
 
-  const UnlockStore& unlockStore_;
   BuiltElements cards_;
   std::vector<player::PowerDef> powerRows_;
   std::function<void(std::string_view)> powerOnPick_;

@@ -34,4 +34,6 @@ void FloorClearScreen::show(int floor, bool isTimeRecord, bool wasBossFloor) {
   nav().show(Layer::FloorClear);
 }
 
+void FloorClearScreen::applyLanguage() { setText(subtitle, t("floorSubtitle")); }
+
 }  // namespace ui

@@ -20,6 +20,8 @@ struct FloorClearElements {
 // The floor transition: the floor's title, its record line, the boss floor's look.
 class FloorClearScreen : public FloorClearElements, private ScreenBase {
  public:
+  // Its fixed texts in the current language, set again on each change of language.
+  void applyLanguage();
   FloorClearScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   void show(int floor, bool isTimeRecord = false, bool wasBossFloor = false);
   void hide() { nav().hide(Layer::FloorClear); }

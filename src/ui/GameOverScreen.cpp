@@ -67,7 +67,7 @@ void GameOverScreen::show(const GameOverInfo& info) {
   stats += SafeHtml::fill("<div class=\"fragments-earned\">{} {}</div>",
                           {iconHtml("ui.fragments", "🔩", "game-picto--inline"),
                            t("fragmentsEarned", {{"earned", info.fragmentsEarned + info.contractFragments},
-                                                 {"total", unlockStore_.fragments()}})});
+                                                 {"total", shell().meta.fragments()}})});
   if (info.runSummary && !info.runSummary->build.empty()) {
     SafeHtml line;
     bool first = true;
@@ -139,6 +139,11 @@ void GameOverScreen::setGlobalRank(const records::RankPosition& position) {
   dom().appendChild(runStats, line);
   dom().release(line);
   showOwnRow();  // the new line pushed the board down
+}
+
+void GameOverScreen::applyLanguage() {
+  setText(title, t(titleKey()));
+  setText(restartBtn, t("replay"));
 }
 
 }  // namespace ui

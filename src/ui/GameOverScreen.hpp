@@ -28,8 +28,9 @@ struct GameOverElements {
 // The game over screen: the run's statistics and the leaderboard console.
 class GameOverScreen : public GameOverElements, private ScreenBase {
  public:
-  GameOverScreen(ScreenShell& shell, Navigator& nav, const UnlockStore& unlockStore)
-      : ScreenBase(shell, nav), unlockStore_(unlockStore) {}
+  // Its fixed texts in the current language, set again on each change of language.
+  void applyLanguage();
+  GameOverScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   // Builds the leaderboard console into the container on its first tab, the run of that
   // date marked (UIManager wires the menu drawer's).
   std::function<void(Element container, std::optional<double> highlightDate)> renderBoard;
@@ -43,7 +44,6 @@ class GameOverScreen : public GameOverElements, private ScreenBase {
 
  private:
   void showOwnRow();
-  const UnlockStore& unlockStore_;
   std::string titleKey_ = "gameover";
 };
 

@@ -84,7 +84,8 @@ void GamepadFocus::apply() {
   if (keyboard_) dom_.focus(items[index]);
 }
 
-void GamepadFocus::move(std::string_view dir) {
+void GamepadFocus::move(core::PadDirection dir) {
+  using core::PadDirection;
   if (items.empty()) return;
   const int n = static_cast<int>(items.size());
   if (index < 0 || index >= n) index = 0;
@@ -92,13 +93,13 @@ void GamepadFocus::move(std::string_view dir) {
   dom_.removeClass(dom_.documentElement(), POINTER_CLASS);  // the pad is in use: its ring shows
   dom_.removeClass(dom_.documentElement(), PAD_IDLE_CLASS);
 
-  if ((dir == "left" || dir == "right") && isRange(dom_, focused)) {
+  if ((dir == PadDirection::Left || dir == PadDirection::Right) && isRange(dom_, focused)) {
     const double step = sliderBound(dom_, focused, "step", 1);
     const double min = sliderBound(dom_, focused, "min", 0);
     const double max = sliderBound(dom_, focused, "max", 100);
     double value = core::js::toNumber(dom_.value(focused));
     if (std::isnan(value)) value = min;
-    value += (dir == "right" ? 5 : -5) * step;
+    value += (dir == PadDirection::Right ? 5 : -5) * step;
     value = std::min(max, std::max(min, value));
     dom_.setValue(focused, core::js::numberToString(value));
     dom_.dispatchInput(focused);  // its listeners run as for a drag; they may replace the list
@@ -106,10 +107,7 @@ void GamepadFocus::move(std::string_view dir) {
     return;
   }
 
-  int delta = 0;
-  if (dir == "up" || dir == "left") delta = -1;
-  else if (dir == "down" || dir == "right") delta = 1;
-  else return;
+  const int delta = dir == PadDirection::Up || dir == PadDirection::Left ? -1 : 1;
   // A control that the window has stopped showing since the list was set (a resize, a block
   // folded away) is stepped over.
   int next = index;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/PadDirection.hpp"
 #include "platform/Dom.hpp"
 
 namespace ui {
@@ -21,8 +22,8 @@ class GamepadFocus {
   void clear();
   // Marks the focused element and scrolls it into view.
   void apply();
-  // "up"/"left" go back, "down"/"right" forward, wrapping; left/right step a focused slider.
-  void move(std::string_view dir);
+  // Up and left go back, down and right forward, wrapping; left and right step a focused slider.
+  void move(core::PadDirection dir);
   // Clicks the focused element; false when the list is empty.
   bool activate();
   // The entry that the keyboard focused (Tab, a click) takes the ring; nothing for an element

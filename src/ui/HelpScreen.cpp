@@ -52,4 +52,14 @@ void HelpScreen::render() {
   dom().setInnerHtml(panel, html);
 }
 
+void HelpScreen::applyLanguage() {
+  setText(title, t("helpTitle"));
+  setText(signal, "// " + t("helpSignal"));
+  setText(subtitle, t("helpSubtitle"));
+  setAttr(backBtn, "aria-label", t("closeHelp"));
+  setAttr(backBtn, "title", t("closeHelp"));
+  setText(backLabel, t("back"));
+  render();
+}
+
 }  // namespace ui

@@ -22,6 +22,8 @@ struct HelpElements {
 // The help console: one section per topic, over the title menu or the pause screen.
 class HelpScreen : public HelpElements, private ScreenBase {
  public:
+  // Its fixed texts in the current language, set again on each change of language.
+  void applyLanguage();
   HelpScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   void show();
   void hide() { nav().close(Console::Help); }

@@ -7,6 +7,7 @@
 #include "core/JsSemantics.hpp"
 #include "i18n/I18n.hpp"
 #include "platform/Platform.hpp"
+#include "player/PlayerController.hpp"
 #include "player/Powers.hpp"
 #include "records/Contracts.hpp"
 
@@ -223,7 +224,8 @@ void HudScreen::setDashMode(DashMode mode) {
     writes().text(dashBtn, t("charge"));
     writes().cls(dashBtn, "charge", true);
   } else {
-    writes().html(dashBtn, SafeHtml::fill("{}<span class=\"cost\">-2 XP</span>", {t("dash")}));
+    const std::string cost = "-" + std::to_string(player::DASH_XP_COST) + " XP";
+    writes().html(dashBtn, SafeHtml::fill("{}<span class=\"cost\">{}</span>", {t("dash"), cost}));
     writes().cls(dashBtn, "charge", false);
   }
 }
@@ -343,5 +345,12 @@ double HudScreen::topInset(double viewHeight) const {
 }
 
 void HudScreen::hideBossBar() { writes().cls(bossBarWrap, "hidden", true); }
+
+void HudScreen::applyLanguage() {
+  setText(lrRankLabel, t("liveRank"));
+  setText(lrRecordLabel, t("record"));
+  setText(lrFloorLabel, t("floor"));
+  setText(lrTimeLabel, t("chrono"));
+}
 
 }  // namespace ui

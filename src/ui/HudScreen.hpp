@@ -41,6 +41,8 @@ struct HudElements {
 // The HUD, kept in step with the run every frame: it writes only what changed.
 class HudScreen : public HudElements, private ScreenBase {
  public:
+  // Its fixed texts in the current language, set again on each change of language.
+  void applyLanguage();
   HudScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
 
   void setHP(double hp, double maxHp);

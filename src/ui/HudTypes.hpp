@@ -140,14 +140,4 @@ struct GameOverInfo {
   std::optional<RunSummaryInfo> runSummary;
 };
 
-// What the interface asks the meta-progression store about an unlock id ("power:magnet").
-// The game object wires these to the store; by default everything is open and free.
-struct UnlockStore {
-  std::function<bool(const std::string& id)> isUnlocked = [](const std::string&) { return true; };
-  std::function<int(const std::string& id)> cost = [](const std::string&) { return 0; };
-  std::function<std::int64_t()> fragments = [] { return std::int64_t{0}; };
-  // Takes the cost and records the unlock; false (and nothing changed) when short.
-  std::function<bool(const std::string& id)> unlock = [](const std::string&) { return true; };
-};
-
 }  // namespace ui

@@ -173,4 +173,16 @@ void JukeboxScreen::setIfChanged(Element el, const std::string& text) {
   if (el && dom().textContent(el) != text) dom().setTextContent(el, text);
 }
 
+void JukeboxScreen::applyLanguage() {
+  if (title)
+    dom().setInnerHtml(title, SafeHtml::fill("{} <span>// {}</span>", {t("jukeboxTitle"), t("jukeboxArchive")}));
+  setText(availability, t("jukeboxAvailable", {{"count", static_cast<double>(availableCount())}}));
+  setText(nowLabel, t("jukeboxNow"));
+  setText(listLabel, t("jukeboxList"));
+  if (collapseBtn) {
+    const bool collapsed = panel && dom().hasClass(panel, "collapsed");
+    setAttr(collapseBtn, "aria-label", t(collapsed ? "jukeboxExpand" : "jukeboxCollapse"));
+  }
+}
+
 }  // namespace ui

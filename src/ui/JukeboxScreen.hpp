@@ -35,6 +35,8 @@ struct JukeboxElements {
 // The jukebox panel: refreshed on every frame while the title menu shows.
 class JukeboxScreen : public JukeboxElements, private ScreenBase {
  public:
+  // Its fixed texts in the current language, set again on each change of language.
+  void applyLanguage();
   JukeboxScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   // Takes the catalogue, builds the spectrum and the playlist, wires the transport and starts
   // the refresh.

@@ -72,4 +72,9 @@ void LevelUpScreen::show(const std::vector<progression::UpgradeCard>& choices,
 
 void LevelUpScreen::focusCards() { setGamepadItems(cards_.elements, 0); }
 
+void LevelUpScreen::applyLanguage() {
+  setText(title, t("levelTitle"));
+  setText(subtitle, t("levelSubtitle"));
+}
+
 }  // namespace ui

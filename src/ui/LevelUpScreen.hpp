@@ -27,6 +27,8 @@ struct LevelUpElements {
 // The level-up screen: one card per upgrade offered, picked once per showing.
 class LevelUpScreen : public LevelUpElements, private ScreenBase {
  public:
+  // Its fixed texts in the current language, set again on each change of language.
+  void applyLanguage();
   LevelUpScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   void show(const std::vector<progression::UpgradeCard>& choices,
             const std::function<int(std::string_view id)>& stackCountFn,

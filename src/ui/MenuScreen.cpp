@@ -5,6 +5,7 @@
 
 #include "core/Utf8.hpp"
 #include "i18n/Dict.hpp"
+#include "i18n/I18n.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/MetaProgression.hpp"
 #include "ui/TextCase.hpp"
@@ -16,6 +17,8 @@ using platform::SafeHtml;
 
 namespace {
 
+constexpr std::string_view WORDMARK_FR = "assets/menu/kestralume-wordmark-fr-v1.png";
+constexpr std::string_view WORDMARK_EN = "assets/menu/kestralume-wordmark-en-v1.png";
 constexpr std::string_view CLASS_IDS[] = {"bare", "blade", "gunner", "engineer", "tank"};
 
 std::string unlockIdOf(std::string_view classId) { return "class:" + std::string(classId); }
@@ -252,6 +255,21 @@ void MenuScreen::renderSelectedClass() {
   setText(selectedClassName, name);
   setText(selectedClassDesc, classDisplayDesc(*def));
   setText(startRunLabel, t("playClass"));
+}
+
+void MenuScreen::applyLanguage() {
+  const bool english = i18n::currentLanguage() == "en";
+  setText(title, t("title") + " — " + t("titleTagline"));
+  setAttr(wordmark, "src", english ? WORDMARK_EN : WORDMARK_FR);
+  setText(subtitle, t("subtitle"));
+  setAttr(nameInput, "placeholder", t("playerName"));
+  setText(nameInputLabel, t("playerNameLabel"));
+  setText(classSelectTitle, t("selectedClass"));
+  setText(helpBtnLabel, t("help"));
+  setText(optionsBtnLabel, t("options"));
+  setText(lbToggleLabel, t("leaderboard"));
+  nameFollowsLanguage();
+  renderSelectedClass();
 }
 
 }  // namespace ui

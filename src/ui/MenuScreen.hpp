@@ -37,6 +37,8 @@ struct MenuElements {
 // the player's name and the start of a run.
 class MenuScreen : public MenuElements, private ScreenBase {
  public:
+  // Its fixed texts in the current language, set again on each change of language.
+  void applyLanguage();
   MenuScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   // What the menu's neighbours draw again on each display of it, once its name field is
   // filled (the profile, the developer toggle); UIManager wires it.

@@ -35,7 +35,7 @@ constexpr Row TABLE[] = {
     {Layer::Choice, std::nullopt, roots(Root::Choice), Hud::InRun, Hud::InRun, Focus::Layer},
     {Layer::FloorClear, std::nullopt, roots(Root::FloorClear), Hud::On, Hud::On, Focus::None},
     {Layer::GameOver, std::nullopt, roots(Root::GameOver), Hud::On, Hud::On, Focus::Layer},
-    {Layer::DevPanel, std::nullopt, roots(Root::DevPanel), Hud::On, Hud::On, Focus::Layer, true},
+    {Layer::GodPanel, std::nullopt, roots(Root::GodPanel), Hud::On, Hud::On, Focus::Layer, true},
 };
 
 struct ConsoleLook {
@@ -62,7 +62,7 @@ const Navigator::Row* Navigator::rowOf(Layer layer, std::optional<Console> conso
 }
 
 void Navigator::show(Layer layer) {
-  if (layer == Layer::DevPanel) {
+  if (layer == Layer::GodPanel) {
     panelOpen_ = true;
     apply(true);
     return;
@@ -77,7 +77,7 @@ void Navigator::show(Layer layer) {
 }
 
 void Navigator::hide(Layer layer) {
-  if (layer == Layer::DevPanel) {
+  if (layer == Layer::GodPanel) {
     if (!panelOpen_) return;
     panelOpen_ = false;
     apply(false);
@@ -107,7 +107,7 @@ void Navigator::close(Console console) {
 bool Navigator::back() {
   // What lies on top closes first; the drawers close only by their own buttons.
   if (panelOpen_) {
-    hide(Layer::DevPanel);
+    hide(Layer::GodPanel);
     return true;
   }
   if (console_ == Console::Help || console_ == Console::Options) {
@@ -125,7 +125,7 @@ void Navigator::refocus() {
   else focus_.clear();
 }
 
-const Navigator::Row& Navigator::panelRow() { return *rowOf(Layer::DevPanel, std::nullopt); }
+const Navigator::Row& Navigator::panelRow() { return *rowOf(Layer::GodPanel, std::nullopt); }
 
 void Navigator::apply(bool forceFocus) {
   const Row* row = rowOf(layer_, console_);
@@ -153,7 +153,7 @@ void Navigator::apply(bool forceFocus) {
   }
 
   int owner = -1;
-  if (panelOpen_) owner = static_cast<int>(index(Layer::DevPanel));
+  if (panelOpen_) owner = static_cast<int>(index(Layer::GodPanel));
   else if (row->focus == Focus::Layer) owner = static_cast<int>(index(layer_));
   else if (row->focus == Focus::Console && console_) owner = CONSOLE_OWNER + static_cast<int>(index(*console_));
   if (!forceFocus && owner == focusOwner_) return;

@@ -18,7 +18,7 @@ namespace ui {
 
 class GamepadFocus;
 
-enum class Layer : std::uint8_t { Menu, Hud, Pause, LevelUp, Choice, FloorClear, GameOver, DevPanel };
+enum class Layer : std::uint8_t { Menu, Hud, Pause, LevelUp, Choice, FloorClear, GameOver, GodPanel };
 // The page has room for one console at a time: opening one closes the one open.
 enum class Console : std::uint8_t { Help, Options, Leaderboard, Archives };
 
@@ -35,7 +35,7 @@ enum class Root : std::uint8_t {
   Choice,
   FloorClear,
   GameOver,
-  DevPanel,
+  GodPanel,
   Count
 };
 

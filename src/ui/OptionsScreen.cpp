@@ -109,4 +109,19 @@ void OptionsScreen::confirmResetSave() {
 
 bool OptionsScreen::isResetArmed() const { return shell().clock.now() < resetConfirmUntil_; }
 
+void OptionsScreen::applyLanguage() {
+  setText(title, t("options"));
+  setText(signal, "// " + t("optionsSignal"));
+  setAttr(backBtn, "aria-label", t("closeOptions"));
+  setAttr(backBtn, "title", t("closeOptions"));
+  setText(backLabel, t("back"));
+  setText(musicVolumeLabel, t("musicVolume"));
+  setText(sfxVolumeLabel, t("sfxVolume"));
+  setText(fullscreenLabel, t("fullscreen"));
+  setText(languageLabel, t("language"));
+  setText(resetSaveLabel, t("resetSave"));
+  setText(resetSaveBtn, t(isResetArmed() ? "confirmReset" : "reset"));
+  render();
+}
+
 }  // namespace ui

@@ -33,6 +33,8 @@ struct OptionsElements {
 // asks to be confirmed by a second click within a short window.
 class OptionsScreen : public OptionsElements, private ScreenBase {
  public:
+  // Its fixed texts in the current language, set again on each change of language.
+  void applyLanguage();
   OptionsScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   // Over the menu or the pause screen, whichever shows.
   void show();

@@ -21,4 +21,13 @@ std::span<const SelectorBinding<PauseElements>> PauseElements::selectorBindings(
 
 void PauseScreen::focusButtons() { setGamepadItems({resumeBtn, helpBtn, optionsBtn, abandonBtn}, 0); }
 
+void PauseScreen::applyLanguage() {
+  setText(title, t("pauseTitle"));
+  setText(subtitle, t("pauseSubtitle"));
+  setText(resumeBtn, t("resume"));
+  setText(helpBtn, t("help"));
+  setText(optionsBtn, t("options"));
+  setText(abandonBtn, t("abandon"));
+}
+
 }  // namespace ui

@@ -21,6 +21,8 @@ struct PauseElements {
 // The pause screen; closing it closes the consoles opened over it.
 class PauseScreen : public PauseElements, private ScreenBase {
  public:
+  // Its fixed texts in the current language, set again on each change of language.
+  void applyLanguage();
   PauseScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   // Shows it, the pad on its buttons.
   void show() { nav().show(Layer::Pause); }

@@ -111,4 +111,11 @@ void ProfileScreen::closeDailyPopoverOutside(Element target, Element dailyRow) {
   setAttr(dailyInfoBtn, "aria-expanded", "false");
 }
 
+void ProfileScreen::applyLanguage(std::string_view typedName) {
+  setAttr(dailyInfoBtn, "aria-label", t("dailyInfoLabel"));
+  renderPlayerProfileName(typedName);
+  renderDailySummary();
+  refreshLeague();
+}
+
 }  // namespace ui

@@ -26,6 +26,9 @@ struct ProfileElements {
 // The menu's profile: the league standing, the name shown, the daily ascension's popover.
 class ProfileScreen : public ProfileElements, private ScreenBase {
  public:
+  // Its fixed texts in the current language (the profile line from the name typed), set
+  // again on each change of language.
+  void applyLanguage(std::string_view typedName);
   // dailyModeDay: the day that daily runs use, set by the game object in the daily mode.
   ProfileScreen(ScreenShell& shell, Navigator& nav, const std::optional<std::string>& dailyModeDay)
       : ScreenBase(shell, nav), dailyModeDay_(dailyModeDay) {}

@@ -10,7 +10,7 @@ namespace ui {
 
 using platform::SafeHtml;
 
-ScreenShell::ScreenShell(platform::Platform& platform)
+ScreenShell::ScreenShell(platform::Platform& platform, records::RecordStores stores)
     : dom(platform.dom),
       window(platform.window),
       clock(platform.clock),
@@ -18,9 +18,9 @@ ScreenShell::ScreenShell(platform::Platform& platform)
       storage(platform.storage),
       http(platform.http),
       settings(platform.storage, platform.window),
-      board(platform.storage, platform.clock),
-      meta(platform.storage),
-      archives(platform.storage),
+      board(stores.board),
+      meta(stores.meta),
+      archives(stores.archives),
       writes(dom),
       focus(dom) {}
 
@@ -112,8 +112,11 @@ void ScreenShell::onActivate(BuiltElements& cards, Element card, bool keyboard, 
           fn();
           return;
         }
-        static constexpr std::pair<std::string_view, std::string_view> ARROWS[] = {
-            {"ArrowUp", "up"}, {"ArrowDown", "down"}, {"ArrowLeft", "left"}, {"ArrowRight", "right"}};
+        static constexpr std::pair<std::string_view, core::PadDirection> ARROWS[] = {
+            {"ArrowUp", core::PadDirection::Up},
+            {"ArrowDown", core::PadDirection::Down},
+            {"ArrowLeft", core::PadDirection::Left},
+            {"ArrowRight", core::PadDirection::Right}};
         for (auto [key, dir] : ARROWS) {
           if (e.key != key) continue;
           if (std::find(focus.items.begin(), focus.items.end(), card) == focus.items.end()) return;

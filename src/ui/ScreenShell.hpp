@@ -12,9 +12,7 @@
 #include "i18n/I18n.hpp"
 #include "platform/Dom.hpp"
 #include "platform/SafeHtml.hpp"
-#include "records/Archives.hpp"
-#include "records/Leaderboard.hpp"
-#include "records/MetaProgression.hpp"
+#include "records/RecordStores.hpp"
 #include "records/Settings.hpp"
 #include "ui/GamepadFocus.hpp"
 #include "ui/Navigator.hpp"
@@ -42,8 +40,8 @@ class ScreenShell {
  public:
   using Element = platform::Element;
 
-  // The page's services, kept for the interface's life.
-  explicit ScreenShell(platform::Platform& platform);
+  // The page's services and the game's records, kept for the interface's life.
+  ScreenShell(platform::Platform& platform, records::RecordStores stores);
   ScreenShell(const ScreenShell&) = delete;
   ScreenShell& operator=(const ScreenShell&) = delete;
 
@@ -53,11 +51,11 @@ class ScreenShell {
   platform::Timers& timers;
   platform::Storage& storage;
   platform::Http& http;
-  // The player's settings and the records, in the page's storage.
+  // The player's settings, and the game object's records (handed in, one of each).
   records::Settings settings;
-  records::Leaderboard board;
-  records::MetaProgression meta;
-  records::ArchiveJournal archives;
+  records::Leaderboard& board;
+  records::MetaProgression& meta;
+  records::ArchiveJournal& archives;
   PageWrites writes;
   GamepadFocus focus;
   // A one-line announcement (the toast); UIManager wires it.

@@ -12,13 +12,8 @@ namespace ui {
 using platform::DomEvent;
 using platform::SafeHtml;
 
-namespace {
-constexpr std::string_view WORDMARK_FR = "assets/menu/kestralume-wordmark-fr-v1.png";
-constexpr std::string_view WORDMARK_EN = "assets/menu/kestralume-wordmark-en-v1.png";
-}  // namespace
-
-UIManager::UIManager(platform::Platform& platform)
-    : shell_(platform), nav_(shell_.dom, shell_.focus), dom_(shell_.dom) {
+UIManager::UIManager(platform::Platform& platform, records::RecordStores stores)
+    : shell_(platform, stores), nav_(shell_.dom, shell_.focus), dom_(shell_.dom) {
   // Every element, the Adrenaline pictures of the touch button and the choice screen.
   bindElements();
   wireNavigator();
@@ -63,7 +58,7 @@ void UIManager::wireNavigator() {
   nav_.setRoot(Root::Choice, choice.screen);
   nav_.setRoot(Root::FloorClear, floorClear.screen);
   nav_.setRoot(Root::GameOver, gameOver.screen);
-  nav_.setRoot(Root::DevPanel, devPanel.panel);
+  nav_.setRoot(Root::GodPanel, godPanel.panel);
   nav_.setHudControls({hud.dashBtn, hud.powerABtn, hud.powerEBtn, hud.pauseBtn, hud.liveRank});
 
   nav_.setFocus(Layer::Menu, [this] { showMenuFocus(); });
@@ -71,7 +66,7 @@ void UIManager::wireNavigator() {
   nav_.setFocus(Layer::LevelUp, [this] { levelUp.focusCards(); });
   nav_.setFocus(Layer::Choice, [this] { choice.focusCards(); });
   nav_.setFocus(Layer::GameOver, [this] { gameOver.focusButton(); });
-  nav_.setFocus(Layer::DevPanel, [this] { devPanel.focusButtons(); });
+  nav_.setFocus(Layer::GodPanel, [this] { godPanel.focusButtons(); });
   nav_.setFocus(Console::Help, [this] { help.focusBack(); });
   nav_.setFocus(Console::Options, [this] { options.focusControls(); });
   nav_.setFocus(Console::Archives, [this] { drawers.focusArchives(); });
@@ -86,7 +81,7 @@ void UIManager::wireScreens() {
     profile.renderPlayerProfileName(menu.typedName());
     profile.renderFragments();
     // A switch of the developer mode builds the menu again from the same rows and callback.
-    devPanel.renderToggle([this] { menu.showAgain(); });
+    godPanel.renderToggle([this] { menu.showAgain(); });
   };
   drawers.scrollMenuToTop = [this] { menu.scrollToTop(); };
   gameOver.renderBoard = [this](Element container, std::optional<double> highlightDate) {
@@ -96,7 +91,7 @@ void UIManager::wireScreens() {
 
 void UIManager::showMenuFocus() {
   std::vector<Element> items;
-  if (devPanel.godToggleBtn && !dom_.hasClass(devPanel.godToggleBtn, "hidden")) items.push_back(devPanel.godToggleBtn);
+  if (godPanel.godToggleBtn && !dom_.hasClass(godPanel.godToggleBtn, "hidden")) items.push_back(godPanel.godToggleBtn);
   for (Element card : menu.unselectedCards()) items.push_back(card);
   const int startIndex = static_cast<int>(items.size());
   for (Element el : {menu.startRunBtn, profile.dailyAscensionBtn, profile.dailyInfoBtn, menu.helpBtn, menu.optionsBtn,
@@ -129,7 +124,7 @@ void UIManager::bindElements() {
 }
 
 void UIManager::wireControls() {
-  listen(devPanel.closeBtn, "click", [this](DomEvent&) { devPanel.hide(); });
+  listen(godPanel.closeBtn, "click", [this](DomEvent&) { godPanel.hide(); });
   listen(hud.buffs, "click", [this](DomEvent& e) { hud.handleBuffsClick(e.target); });
 
   listen(gameOver.restartBtn, "click", [](DomEvent&) { core::events.emit<core::ev::RunRestart>(); });
@@ -185,102 +180,21 @@ void UIManager::updateSettings(const records::SettingsPatch& patch) {
 }
 
 void UIManager::applyLanguage() {
-  const bool english = i18n::currentLanguage() == "en";
-
-  // Title menu
-  setText(menu.title, t("title") + " — " + t("titleTagline"));
-  setAttr(menu.wordmark, "src", english ? WORDMARK_EN : WORDMARK_FR);
-  setText(menu.subtitle, t("subtitle"));
-  setAttr(menu.nameInput, "placeholder", t("playerName"));
-  setText(menu.nameInputLabel, t("playerNameLabel"));
-  setText(menu.classSelectTitle, t("selectedClass"));
-  setAttr(profile.dailyInfoBtn, "aria-label", t("dailyInfoLabel"));
-
-  // Live rank panel
-  setText(hud.lrRankLabel, t("liveRank"));
-  setText(hud.lrRecordLabel, t("record"));
-  setText(hud.lrFloorLabel, t("floor"));
-  setText(hud.lrTimeLabel, t("chrono"));
-
-  // Menu footer
-  setText(menu.helpBtnLabel, t("help"));
-  setText(menu.optionsBtnLabel, t("options"));
-  setText(menu.lbToggleLabel, t("leaderboard"));
-
-  // Help console
-  setText(help.title, t("helpTitle"));
-  setText(help.signal, "// " + t("helpSignal"));
-  setText(help.subtitle, t("helpSubtitle"));
-  setAttr(help.backBtn, "aria-label", t("closeHelp"));
-  setAttr(help.backBtn, "title", t("closeHelp"));
-  setText(help.backLabel, t("back"));
-
-  // Choice screen: the second-power texts, whatever mode it is in
-  setText(choice.title, t("powerTitle"));
-  setText(choice.subtitle, t("powerSubtitle"));
-  setText(choice.powerBaseLabel, t("powerBaseLabel"));
-  setText(choice.powerBaseName, t("powerBaseName"));
-  setText(choice.powerBaseStatus, t("powerBaseStatus"));
-  setText(choice.powerBaseDesc, t("powerBaseDesc"));
-  setText(choice.powerSecondaryLabel, t("powerSecondaryLabel"));
-  setText(choice.powerSecondaryPrompt, t("powerSecondaryPrompt"));
-  setText(choice.powerSecondaryRecharge, t("powerSecondaryRecharge"));
-  setText(choice.controls, t("powerSelectControls"));
-
-  // Level-up, floor transition
-  setText(levelUp.title, t("levelTitle"));
-  setText(levelUp.subtitle, t("levelSubtitle"));
-  setText(floorClear.subtitle, t("floorSubtitle"));
-
-  // Pause, game over
-  setText(pause.title, t("pauseTitle"));
-  setText(pause.subtitle, t("pauseSubtitle"));
-  setText(pause.resumeBtn, t("resume"));
-  setText(pause.helpBtn, t("help"));
-  setText(pause.optionsBtn, t("options"));
-  setText(pause.abandonBtn, t("abandon"));
-  setText(gameOver.title, t(gameOver.titleKey()));
-  setText(gameOver.restartBtn, t("replay"));
-
-  // Options console
-  setText(options.title, t("options"));
-  setText(options.signal, "// " + t("optionsSignal"));
-  setAttr(options.backBtn, "aria-label", t("closeOptions"));
-  setAttr(options.backBtn, "title", t("closeOptions"));
-  setText(options.backLabel, t("back"));
-  setText(options.musicVolumeLabel, t("musicVolume"));
-
-  // Jukebox panel
-  if (jukebox.title)
-    dom_.setInnerHtml(jukebox.title, SafeHtml::fill("{} <span>// {}</span>", {t("jukeboxTitle"), t("jukeboxArchive")}));
-  setText(jukebox.availability, t("jukeboxAvailable", {{"count", static_cast<double>(jukebox.availableCount())}}));
-  setText(jukebox.nowLabel, t("jukeboxNow"));
-  setText(jukebox.listLabel, t("jukeboxList"));
-  if (jukebox.collapseBtn) {
-    bool collapsed = jukebox.panel && dom_.hasClass(jukebox.panel, "collapsed");
-    setAttr(jukebox.collapseBtn, "aria-label", t(collapsed ? "jukeboxExpand" : "jukeboxCollapse"));
-  }
-
-  // Options console again
-  setText(options.sfxVolumeLabel, t("sfxVolume"));
-  setText(options.fullscreenLabel, t("fullscreen"));
-  setText(options.languageLabel, t("language"));
-  setText(options.resetSaveLabel, t("resetSave"));
-  setText(options.resetSaveBtn, t(options.isResetArmed() ? "confirmReset" : "reset"));
-
-  // Panels whose markup holds texts
-  menu.nameFollowsLanguage();
-  profile.renderPlayerProfileName(menu.typedName());
-  menu.renderSelectedClass();
-  profile.renderDailySummary();
-  profile.refreshLeague();
-  help.render();
-  options.render();
+  // Each screen sets its own texts; the menu's name field follows first, for the profile line.
+  menu.applyLanguage();
+  profile.applyLanguage(menu.typedName());
+  hud.applyLanguage();
+  help.applyLanguage();
+  choice.applyLanguage();
+  levelUp.applyLanguage();
+  floorClear.applyLanguage();
+  pause.applyLanguage();
+  gameOver.applyLanguage();
+  options.applyLanguage();
+  jukebox.applyLanguage();
 }
 
 void UIManager::setAccent(std::string_view color) { dom_.setStyle(dom_.documentElement(), "--accent", color); }
-
-bool UIManager::isConsoleShowing(Element el) const { return el && !dom_.hasClass(el, "hidden"); }
 
 double hudTopInset(UIManager& ui, double viewHeight) { return ui.hud.topInset(viewHeight); }
 

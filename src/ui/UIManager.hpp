@@ -30,10 +30,10 @@
 #include "records/League.hpp"
 #include "records/Settings.hpp"
 #include "ui/ChoiceScreen.hpp"
-#include "ui/DevPanelScreen.hpp"
 #include "ui/DrawerScreen.hpp"
 #include "ui/FloorClearScreen.hpp"
 #include "ui/GameOverScreen.hpp"
+#include "ui/GodPanelScreen.hpp"
 #include "ui/HelpScreen.hpp"
 #include "ui/HudScreen.hpp"
 #include "ui/HudTypes.hpp"
@@ -57,8 +57,8 @@ class UIManager {
  public:
   using Element = platform::Element;
 
-  // Binds the page of the platform given, whose services it keeps.
-  explicit UIManager(platform::Platform& platform);
+  // Binds the page of the platform given, whose services it keeps, and the game's records.
+  UIManager(platform::Platform& platform, records::RecordStores stores);
   UIManager(const UIManager&) = delete;
   UIManager& operator=(const UIManager&) = delete;
 
@@ -71,8 +71,6 @@ class UIManager {
   void updateSettings(const records::SettingsPatch& patch);
 
   // ---- what the game object sets ----------------------------------------------------------
-  // Asked for power unlocks and purchases; the game object wires it to the meta-progression.
-  UnlockStore unlockStore;
   // The developer mode as the game object reports it (off until it is wired).
   DevModeHooks devMode;
   // The day that daily runs use, set by the game object in the daily mode (else today's).
@@ -90,14 +88,12 @@ class UIManager {
   // the start button (where the focus starts), the menu's buttons, then the jukebox's
   // transport and tracks.
   void showMenuFocus();
-  void moveGamepadFocus(std::string_view dir) { shell_.focus.move(dir); }
+  void moveGamepadFocus(core::PadDirection dir) { shell_.focus.move(dir); }
   bool activateGamepadFocus() { return shell_.focus.activate(); }
 
   // ---- page state the game object asks for ----------------------------------------------
   // The floor's accent colour, as the CSS variable --accent on the document element.
   void setAccent(std::string_view color);
-  // A console (or any element) is showing while it does not have the class "hidden".
-  bool isConsoleShowing(Element el) const;
   // Closes the help console, the options console or the developer panel, the one on top;
   // false when none is open.
   bool closeTopConsole() { return nav_.back(); }
@@ -184,7 +180,7 @@ class UIManager {
   using GodEnemyRow = ui::GodEnemyRow;
   using GodPanelConfig = ui::GodPanelConfig;
   using GodPanelHandlers = ui::GodPanelHandlers;
-  void showGodPanel(const GodPanelConfig& config, const GodPanelHandlers& handlers) { devPanel.show(config, handlers); }
+  void showGodPanel(const GodPanelConfig& config, const GodPanelHandlers& handlers) { godPanel.show(config, handlers); }
 
   // ---- the screen groups ----------------------------------------------------------------
   HudScreen hud{shell_, nav_};
@@ -196,11 +192,11 @@ class UIManager {
   PauseScreen pause{shell_, nav_};
   FloorClearScreen floorClear{shell_, nav_};
   LevelUpScreen levelUp{shell_, nav_};
-  GameOverScreen gameOver{shell_, nav_, unlockStore};
+  GameOverScreen gameOver{shell_, nav_};
   MenuScreen menu{shell_, nav_};
   ProfileScreen profile{shell_, nav_, dailyModeDay};
-  DevPanelScreen devPanel{shell_, nav_, devMode};
-  ChoiceScreen choice{shell_, nav_, unlockStore};
+  GodPanelScreen godPanel{shell_, nav_, devMode};
+  ChoiceScreen choice{shell_, nav_};
 
   // Calls f on each group's elements in binding order (the binding pass and the page tests
   // walk them).
@@ -219,7 +215,7 @@ class UIManager {
     f(static_cast<GameOverElements&>(gameOver));
     f(static_cast<PauseElements&>(pause));
     f(static_cast<OptionsElements&>(options));
-    f(static_cast<DevPanelElements&>(devPanel));
+    f(static_cast<GodPanelElements&>(godPanel));
   }
 
  private:

@@ -9,6 +9,10 @@ namespace player {
 class Wielder;
 }
 
+namespace probe {
+struct Access;
+}
+
 namespace weapons {
 
 class Pistol : public WeaponOf<PistolTunables> {
@@ -25,11 +29,11 @@ class Pistol : public WeaponOf<PistolTunables> {
 
   double currentDamage() const;
   double currentInterval() const;
-  // Seconds until the next volley may leave; below zero while it waits for a target.
-  double cooldownLeft() const { return cooldown_; }
 
  private:
+  friend struct probe::Access;
   player::Wielder& player_;
+  // Seconds until the next volley may leave; below zero while it waits for a target.
   double cooldown_ = 0;
 };
 

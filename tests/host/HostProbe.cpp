@@ -12,418 +12,10 @@
 //   kl_host_probe menu-edge  <host> <run dir> <screenshot folder>
 //   kl_host_probe start      <host> <run dir> <screenshot folder>   (start-figures: no check, and
 //                                                                   an earlier launch's run dir kept)
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <map>
-#include <optional>
-#include <string>
-#include <thread>
-#include <tuple>
-#include <vector>
+#include "ProbeDisplay.hpp"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
-
+namespace hostprobe {
 namespace {
-
-[[noreturn]] void fail(const std::string& why) {
-  std::fprintf(stderr, "FAIL: %s\n", why.c_str());
-  std::exit(1);
-}
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-  bool near(Rgb other) const {
-    return std::abs(r - other.r) <= 8 && std::abs(g - other.g) <= 8 && std::abs(b - other.b) <= 8;
-  }
-  std::string text() const {
-    return "rgb(" + std::to_string(r) + ", " + std::to_string(g) + ", " + std::to_string(b) + ")";
-  }
-};
-
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;  // 3 bytes a pixel, rows top to bottom
-  Rgb at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-  // More than a flat colour: at least 1% of a sampling grid differs from the commonest colour.
-  bool hasContent() const {
-    std::map<std::tuple<int, int, int>, int> counts;
-    int samples = 0;
-    for (int y = 2; y < height; y += 8) {
-      for (int x = 2; x < width; x += 8) {
-        const Rgb c = at(x, y);
-        ++counts[{c.r, c.g, c.b}];
-        ++samples;
-      }
-    }
-    int commonest = 0;
-    for (const auto& [colour, count] : counts) commonest = std::max(commonest, count);
-    return samples > 0 && (samples - commonest) * 100 >= samples;
-  }
-  // The share of light, colourless pixels: the toolkit's default window and webview grey.
-  double lightGreyShare() const {
-    int grey = 0, samples = 0;
-    for (int y = 2; y < height; y += 4) {
-      for (int x = 2; x < width; x += 4) {
-        const Rgb c = at(x, y);
-        const int lo = std::min({c.r, c.g, c.b}), hi = std::max({c.r, c.g, c.b});
-        if (lo >= 170 && hi - lo <= 12) ++grey;
-        ++samples;
-      }
-    }
-    return samples ? static_cast<double>(grey) / samples : 0;
-  }
-  // Every 4th pixel of every 4th row: what the start keeps of each picture it sees.
-  Shot grid() const {
-    Shot out;
-    out.width = width > 2 ? (width - 2 + 3) / 4 : 0;
-    out.height = height > 2 ? (height - 2 + 3) / 4 : 0;
-    out.rgb.reserve(static_cast<std::size_t>(out.width) * out.height * 3);
-    for (int y = 2; y < height; y += 4) {
-      for (int x = 2; x < width; x += 4) {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-        out.rgb.insert(out.rgb.end(), rgb.begin() + i, rgb.begin() + i + 3);
-      }
-    }
-    return out;
-  }
-  // The share of pixels that differ clearly from another picture of the same size (1 when the
-  // sizes differ).
-  double differingShare(const Shot& other) const {
-    if (other.width != width || other.height != height) return 1;
-    const std::size_t pixels = rgb.size() / 3;
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < pixels; ++i) {
-      for (std::size_t c = 0; c < 3; ++c) {
-        if (std::abs(rgb[i * 3 + c] - other.rgb[i * 3 + c]) > 48) {
-          ++differing;
-          break;
-        }
-      }
-    }
-    return pixels ? static_cast<double>(differing) / pixels : 0;
-  }
-  void save(const fs::path& path) const {
-    fs::create_directories(path.parent_path());
-    GdkPixbuf* image =
-        gdk_pixbuf_new_from_data(rgb.data(), GDK_COLORSPACE_RGB, FALSE, 8, width, height, width * 3, nullptr, nullptr);
-    GError* error = nullptr;
-    if (!gdk_pixbuf_save(image, path.c_str(), "png", &error, nullptr)) {
-      fail("cannot save " + path.string() + ": " + (error ? error->message : "?"));
-    }
-    g_object_unref(image);
-    std::printf("screenshot: %s\n", path.c_str());
-  }
-};
-
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }  // windows come and go under us
-
-class Host {
- public:
-  Host(const fs::path& program, const fs::path& runDir, bool withDisplay, int runNumber)
-      : stderrPath_(runDir / ("stderr-" + std::to_string(runNumber) + ".txt")) {
-    // Every folder the webview may write to points into the run folder: the player's
-    // own data is never touched.
-    for (const char* dir : {"data", "cache", "config", "home"}) fs::create_directories(runDir / dir);
-    pid_ = fork();
-    if (pid_ < 0) fail("fork failed");
-    if (pid_ == 0) {
-      setenv("XDG_DATA_HOME", (runDir / "data").c_str(), 1);
-      setenv("XDG_CACHE_HOME", (runDir / "cache").c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (runDir / "config").c_str(), 1);
-      setenv("HOME", (runDir / "home").c_str(), 1);
-      unsetenv("WAYLAND_DISPLAY");
-      // The test machine has no sound card: media and the audio graph play into a sink that
-      // keeps real time without a device.
-      setenv("GST_PLUGIN_FEATURE_RANK", "fakeaudiosink:MAX", 1);
-      // Without a session bus GLib tries to start one with dbus-launch on every connection,
-      // from both processes; an address it cannot use makes it give up at once.
-      setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-      if (!withDisplay) unsetenv("DISPLAY");
-      std::freopen(stderrPath_.c_str(), "w", stderr);
-      // Arguments are ignored by the host; passing some shows it.
-      execl(program.c_str(), program.c_str(), "--ignored", "argument", static_cast<char*>(nullptr));
-      std::perror("exec");
-      _exit(127);
-    }
-  }
-  ~Host() {
-    if (pid_ > 0 && !status_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  pid_t pid() const { return pid_; }
-
-  std::optional<int> exitStatus(std::chrono::seconds within) {
-    const auto until = Clock::now() + within;
-    while (!status_ && Clock::now() < until) {
-      int raw = 0;
-      if (waitpid(pid_, &raw, WNOHANG) == pid_) {
-        status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-      } else {
-        std::this_thread::sleep_for(50ms);
-      }
-    }
-    return status_;
-  }
-  bool running() {
-    int raw = 0;
-    if (!status_ && waitpid(pid_, &raw, WNOHANG) == pid_) {
-      status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    }
-    return !status_;
-  }
-  std::string errors() const {
-    std::ifstream in(stderrPath_);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
- private:
-  fs::path stderrPath_;
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
-
-class Screen {
- public:
-  Screen() : display_(XOpenDisplay(nullptr)) {
-    // the X server can turn a connection away while it still tears down the last test's
-    for (int tries = 0; !display_ && tries < 20; ++tries) {
-      std::this_thread::sleep_for(250ms);
-      display_ = XOpenDisplay(nullptr);
-    }
-    if (!display_) fail("no X display (run under xvfb-run)");
-    XSetErrorHandler(&ignoreXErrors);
-  }
-  ~Screen() { XCloseDisplay(display_); }
-
-  // Viewable top-level windows of the process.
-  std::vector<Window> windowsOf(pid_t pid) {
-    std::vector<Window> found;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return found;
-    const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", False);
-    for (unsigned i = 0; i < count; ++i) {
-      XWindowAttributes attributes;
-      if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable ||
-          attributes.override_redirect) {
-        continue;
-      }
-      Atom type = 0;
-      int format = 0;
-      unsigned long items = 0, after = 0;
-      unsigned char* value = nullptr;
-      if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                             &value) == Success &&
-          value) {
-        if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(value)) == pid) {
-          found.push_back(children[i]);
-        }
-        XFree(value);
-      }
-    }
-    if (children) XFree(children);
-    return found;
-  }
-
-  Window waitForWindow(Host& host, std::chrono::seconds within) {
-    const auto until = Clock::now() + within;
-    while (Clock::now() < until) {
-      if (!host.running()) fail("the host ended before showing a window:\n" + host.errors());
-      std::vector<Window> windows = windowsOf(host.pid());
-      if (!windows.empty()) return windows.front();
-      std::this_thread::sleep_for(100ms);
-    }
-    fail("no window appeared:\n" + host.errors());
-  }
-
-  std::string title(Window window) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* value = nullptr;
-    std::string text;
-    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 256, False, utf8, &type,
-                           &format, &items, &after, &value) == Success &&
-        value) {
-      text.assign(reinterpret_cast<char*>(value), items);
-      XFree(value);
-    }
-    return text;
-  }
-
-  bool hasIcon(Window window) {
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* value = nullptr;
-    const bool found = XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), 0, 2, False,
-                                          XA_CARDINAL, &type, &format, &items, &after, &value) == Success &&
-                       value && items == 2;
-    if (value) XFree(value);
-    return found;
-  }
-
-  std::pair<int, int> size(Window window) {
-    XWindowAttributes attributes;
-    XGetWindowAttributes(display_, window, &attributes);
-    return {attributes.width, attributes.height};
-  }
-
-  Shot shoot(Window window) {
-    const auto [width, height] = size(window);
-    Shot shot;
-    XImage* image = XGetImage(display_, window, 0, 0, width, height, AllPlanes, ZPixmap);
-    if (!image) fail("cannot read the window's pixels");
-    shot.width = width;
-    shot.height = height;
-    shot.rgb.resize(static_cast<std::size_t>(width) * height * 3);
-    auto channel = [](unsigned long pixel, unsigned long mask) {
-      int shift = 0;
-      while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
-      }
-      return static_cast<unsigned char>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
-    };
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y);
-        unsigned char* out = &shot.rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-        out[0] = channel(pixel, image->red_mask);
-        out[1] = channel(pixel, image->green_mask);
-        out[2] = channel(pixel, image->blue_mask);
-      }
-    }
-    XDestroyImage(image);
-    return shot;
-  }
-
-  // The pointer at the screen's far corner, away from any window: a window that opens under
-  // it lights whatever it rests on a moment later, which is the pointer's doing, not the page's.
-  void parkPointer() {
-    const int screen = DefaultScreen(display_);
-    XTestFakeMotionEvent(display_, screen, DisplayWidth(display_, screen) - 1, DisplayHeight(display_, screen) - 1,
-                         CurrentTime);
-    XSync(display_, False);
-  }
-
-  // A real click in the middle of the window, as the player's first gesture.
-  void click(Window window) {
-    const auto [width, height] = size(window);
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), width / 2, height / 2, &x, &y, &child);
-    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-    XFlush(display_);
-  }
-
-  // A real click at a point of the window, in the window's own pixels.
-  void clickAt(Window window, int wx, int wy) {
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), wx, wy, &x, &y, &child);
-    // The pointer arrives first and rests, as a hand's would: the page sees it enter and hover.
-    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XFlush(display_);
-    std::this_thread::sleep_for(250ms);
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XFlush(display_);
-    std::this_thread::sleep_for(60ms);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-    XFlush(display_);
-  }
-
-  // The pointer to a point of the window, in the window's own pixels, and resting there.
-  void moveTo(Window window, int wx, int wy) {
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), wx, wy, &x, &y, &child);
-    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XFlush(display_);
-    std::this_thread::sleep_for(40ms);
-  }
-
-  // A real key event, as the keyboard sends it to the window under the pointer.
-  void key(KeySym sym, bool down) {
-    const KeyCode code = XKeysymToKeycode(display_, sym);
-    if (!code) fail("no key code for a key the journey needs");
-    XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
-    XFlush(display_);
-  }
-  void tap(KeySym sym) {
-    key(sym, true);
-    std::this_thread::sleep_for(80ms);
-    key(sym, false);
-    std::this_thread::sleep_for(80ms);
-  }
-
-  // What the close button does: the window manager protocol's delete request.
-  void close(Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &event);
-    XFlush(display_);
-  }
-
- private:
-  Display* display_;
-};
-
-void expectClosesWithZero(Screen& screen, Window window, Host& host) {
-  screen.close(window);
-  const std::optional<int> status = host.exitStatus(30s);
-  if (!status) fail("the host did not end after its window was closed");
-  if (*status != 0)
-    fail("closing the window ended the host with status " + std::to_string(*status) + ":\n" + host.errors());
-  std::printf("closed: status 0\n");
-}
-
-Window expectMainWindow(Screen& screen, Host& host) {
-  const Window window = screen.waitForWindow(host, 60s);
-  const std::string title = screen.title(window);
-  if (title != "KESTRALUME") fail("window title is \"" + title + "\"");
-  const auto [width, height] = screen.size(window);
-  if (width != 800 || height != 600) {
-    fail("window is " + std::to_string(width) + " x " + std::to_string(height));
-  }
-  // The icon comes from the images step and may not be built yet: reported, not required.
-  std::printf("window: \"%s\" %d x %d, %s\n", title.c_str(), width, height,
-              screen.hasIcon(window) ? "with its icon" : "no icon");
-  return window;
-}
 
 int probeWindow(const fs::path& program, const fs::path& runDir, const fs::path& screenshot) {
   Screen screen;
@@ -752,6 +344,23 @@ Window openGame(Screen& screen, Host& host) {
   return window;
 }
 
+// The first power card, where the 800 x 600 layout puts it; the run plays once its light
+// bar is gone.
+void pickFirstPower(Screen& screen, Window window, Host& host, std::chrono::milliseconds settle) {
+  screen.clickAt(window, 433, 415);
+  std::this_thread::sleep_for(settle);
+  waitForLightBar(screen, window, host, "the run", [](const std::vector<int>& rows) { return rows.empty(); });
+}
+
+// The player moved along the keys, each held for a while.
+void walk(Screen& screen, std::initializer_list<KeySym> keys, std::chrono::milliseconds hold) {
+  for (KeySym k : keys) {
+    screen.key(k, true);
+    std::this_thread::sleep_for(hold);
+    screen.key(k, false);
+  }
+}
+
 // A short game in the desktop window with real input: the title menu, a run played with the
 // keyboard, a pause, the run abandoned to the game-over screen, PLAY AGAIN and a second run
 // started, the window closed; then the window is opened again and the run's records are kept.
@@ -774,16 +383,10 @@ int probeJourney(const fs::path& program, const fs::path& runDir, const fs::path
     startRun(screen, window, host);
     std::this_thread::sleep_for(1000ms);
     save(screen.shoot(window), "power");
-    screen.clickAt(window, 433, 415);
-    std::this_thread::sleep_for(1500ms);
-    waitForLightBar(screen, window, host, "the run", playing);
+    pickFirstPower(screen, window, host, 1500ms);
 
     // Around the arena with the keys, and a dash.
-    for (KeySym k : {XK_d, XK_w, XK_a, XK_s, XK_Right, XK_Down}) {
-      screen.key(k, true);
-      std::this_thread::sleep_for(600ms);
-      screen.key(k, false);
-    }
+    walk(screen, {XK_d, XK_w, XK_a, XK_s, XK_Right, XK_Down}, 600ms);
     screen.tap(XK_space);
     save(screen.shoot(window), "run");
 
@@ -855,21 +458,14 @@ int sideBrightness(const Shot& shot, double share) {
 // there was to veil.
 int probeVeil(const fs::path& program, const fs::path& runDir, const fs::path& shots) {
   const auto pauseShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) < 350; };
-  const auto playing = [](const std::vector<int>& rows) { return rows.empty(); };
   Screen screen;
   Host host(program, runDir, true, 1);
   const Window window = openGame(screen, host);
   startRun(screen, window, host);
   std::this_thread::sleep_for(1000ms);
-  screen.clickAt(window, 433, 415);
-  std::this_thread::sleep_for(1500ms);
-  waitForLightBar(screen, window, host, "the run", playing);
+  pickFirstPower(screen, window, host, 1500ms);
   // long enough for the first enemies to come in, and the player kept moving among them
-  for (KeySym k : {XK_d, XK_s, XK_a, XK_w, XK_d, XK_s}) {
-    screen.key(k, true);
-    std::this_thread::sleep_for(900ms);
-    screen.key(k, false);
-  }
+  walk(screen, {XK_d, XK_s, XK_a, XK_w, XK_d, XK_s}, 900ms);
   const Shot game = screen.shoot(window);
   game.save(shots / "host-veil-game.png");
   // a key pressed while the window is still taking focus can be lost: press again if no pause
@@ -953,7 +549,6 @@ void waitForOrphans(std::chrono::seconds within) {
 int probeCrash(const fs::path& program, const fs::path& runDir, const fs::path& shots) {
   const auto gameOverShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) >= 350; };
   const auto pauseShown = [](const std::vector<int>& rows) { return !rows.empty() && meanOf(rows) < 350; };
-  const auto playing = [](const std::vector<int>& rows) { return rows.empty(); };
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   Screen screen;
   {
@@ -961,9 +556,7 @@ int probeCrash(const fs::path& program, const fs::path& runDir, const fs::path& 
     const Window window = openGame(screen, host);
     startRun(screen, window, host);
     std::this_thread::sleep_for(1000ms);
-    screen.clickAt(window, 433, 415);
-    std::this_thread::sleep_for(2500ms);
-    waitForLightBar(screen, window, host, "the run", playing);
+    pickFirstPower(screen, window, host, 2500ms);
     screen.tap(XK_Escape);
     const std::vector<int> rows = waitForLightBar(screen, window, host, "the pause screen", pauseShown);
     screen.clickAt(window, 400, meanOf(rows) + 158);
@@ -989,8 +582,10 @@ int probeCrash(const fs::path& program, const fs::path& runDir, const fs::path& 
 }
 
 }  // namespace
+}  // namespace hostprobe
 
 int main(int argc, char** argv) {
+  using namespace hostprobe;
   if (argc < 4) fail("usage: kl_host_probe window|check-page|no-display <host> <run dir> [screenshot]");
   const std::string mode = argv[1];
   const fs::path program = argv[2];

@@ -19,6 +19,7 @@
 #include "player/Pickups.hpp"
 #include "records/Contracts.hpp"
 #include "ui/UIManager.hpp"
+#include "weapons/Pistol.hpp"
 
 namespace probe {
 
@@ -226,7 +227,17 @@ struct Access {
   static enemies::HazardList& enemyHazards(frame::Floor& f) { return f.enemyHazards_; }
   static std::optional<objectives::FloorRuleStatus>& ruleStatus(frame::Floor& f) { return f.ruleStatus_; }
   static core::Unsubscribe& ruleRelease(frame::Floor& f) { return f.ruleRelease_; }
+
+  // Seconds until the pistol's next volley; below zero while it waits for a target.
+  static double cooldownLeft(const weapons::Pistol& p) { return p.cooldown_; }
+  // The bus's live listeners of one event.
+  static std::size_t listenerCount(const core::EventBus& bus, std::string_view event) {
+    return bus.listenerCount(event);
+  }
 };
+
+inline double cooldownLeft(const weapons::Pistol& p) { return Access::cooldownLeft(p); }
+inline std::size_t listenerCount(std::string_view event) { return Access::listenerCount(core::events, event); }
 
 // ---- the game object's steps ----
 

@@ -78,7 +78,7 @@ extern "C" void kl_screens_show(const char* which) {
   ui.hidePowerSelect();
   ui.hideFloorClear();
   ui.hideGameOver();
-  ui.devPanel.hide();
+  ui.godPanel.hide();
   auto& page = platform::current().dom;
   page.removeClass(ui.toasts.toast, "visible");
   page.removeClass(ui.toasts.synergyUnlock, "active");

@@ -219,9 +219,9 @@ TEST_F(SoundTest, MutingLetsScheduledVoicesPlayOutAndDropsNewCues) {
   EXPECT_EQ(fp.audio.tones.size(), 2u);
   platform::DomEvent typing{.type = "keydown", .code = "KeyM", .key = "m", .textEntry = true};
   fp.window.fire(typing);
-  EXPECT_TRUE(sound->muted);  // typing an "m" into a field is no mute key
-  fp.window.key("keydown", "KeyM", "m");
-  EXPECT_FALSE(sound->muted);
+  EXPECT_FALSE(sound->muted);  // an "m" typed into the name field counts too
+  fp.window.fire(typing);
+  EXPECT_TRUE(sound->muted);
 }
 
 TEST_F(SoundTest, DropsCuesWhileTheContextIsSuspendedUntilVisibilityResumesIt) {

@@ -245,14 +245,11 @@ TEST_F(MusicTest, PauseStopsAtOnceAndResumesOnlyWhenUnlockedAndUnmuted) {
   EXPECT_FALSE(element("run:0").paused);
 }
 
-TEST_F(MusicTest, TheMKeyMutesExceptWhileTypingInATextField) {
+TEST_F(MusicTest, EveryMKeyTogglesTheMuteRepeatsAndTypedOnesToo) {
   auto& m = music();
   gesture();
   m.play(audio::MusicState::Menu, false, audio::MenuSection::Main);
   settle();
-  platform::DomEvent typing{.type = "keydown", .code = "KeyM", .key = "m", .textEntry = true};
-  fp.window.fire(typing);
-  EXPECT_FALSE(m.muted);
   fp.window.key("keydown", "KeyM", "m");
   EXPECT_TRUE(m.muted);
   settle();
@@ -262,6 +259,14 @@ TEST_F(MusicTest, TheMKeyMutesExceptWhileTypingInATextField) {
   EXPECT_FALSE(m.muted);
   settle();
   EXPECT_EQ(element("menu:0").volume, 0.55);
+  // An "m" typed into the name field mutes as well, and the next one unmutes.
+  platform::DomEvent typing{.type = "keydown", .code = "KeyM", .key = "m", .textEntry = true};
+  fp.window.fire(typing);
+  EXPECT_TRUE(m.muted);
+  settle();
+  EXPECT_TRUE(element("menu:0").paused);
+  fp.window.fire(typing);
+  EXPECT_FALSE(m.muted);
 }
 
 TEST_F(MusicTest, FollowsTheMusicVolumeSetting) {

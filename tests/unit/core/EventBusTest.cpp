@@ -5,6 +5,7 @@
 
 #include "core/EventBus.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(EventBusTest, UnsubscribeTwiceAndEmitAfterAllLeftDoNothing) {
   events.emit<Pong>();  // never had listeners
   events.off("test:none", 42);
   EXPECT_TRUE(log.empty());
-  EXPECT_EQ(events.listenerCount(Ping::NAME), 0u);
+  EXPECT_EQ(probe::Access::listenerCount(events, Ping::NAME), 0u);
 }
 
 TEST_F(EventBusTest, AFailingListenerStopsTheEmissionAndReachesTheEmitter) {
@@ -107,7 +108,7 @@ TEST_F(EventBusTest, AFailingListenerStopsTheEmissionAndReachesTheEmitter) {
   // the bus is still usable afterwards
   core::Unsubscribe u = events.on<Ping>([&](const Ping&) { log.push_back("later"); });
   u();
-  EXPECT_EQ(events.listenerCount(Ping::NAME), 2u);
+  EXPECT_EQ(probe::Access::listenerCount(events, Ping::NAME), 2u);
 }
 
 TEST_F(EventBusTest, SubscriptionsReleaseTogether) {

@@ -11,6 +11,7 @@
 #include "effects/FeedbackProfile.hpp"
 #include "platform/GlowSprites.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 
 namespace {
 
@@ -205,7 +206,7 @@ TEST_F(EffectsTest, TheBusDrivesTheEffectsUntilDisposed) {
   EXPECT_EQ(fx->particles.size(), particles);
   EXPECT_EQ(fx->texts.size(), numbers);
   EXPECT_TRUE(fx->impacts.empty());
-  EXPECT_EQ(events.listenerCount("enemy:hit"), 0u);
+  EXPECT_EQ(probe::listenerCount("enemy:hit"), 0u);
 }
 
 TEST_F(EffectsTest, DeathsAndBrokenCachesAreReadThroughTheHooks) {

@@ -25,10 +25,10 @@ class DevModePanelTest : public ::testing::Test {
   }
   void makeGame() { game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game")); }
   void press(const std::string& key) { platform.window.key("keydown", "", key); }
-  bool panelShown() { return !platform.dom.hasClass(probe::ui(*game)->devPanel.panel, "hidden"); }
+  bool panelShown() { return !platform.dom.hasClass(probe::ui(*game)->godPanel.panel, "hidden"); }
   std::string toast() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
   std::vector<Element> buttons(const std::string& cls) {
-    return platform.dom.querySelectorAll(probe::ui(*game)->devPanel.objCards, "." + cls);
+    return platform.dom.querySelectorAll(probe::ui(*game)->godPanel.objCards, "." + cls);
   }
 
   // A run with the panel open, walkers spawned from it three times over.
@@ -91,7 +91,7 @@ TEST(DevModePanel, AvailabilityMatrix) {
     probe::state(*game) = c.state;
     platform.dom.setTextContent(probe::ui(*game)->toasts.toast, "");
     platform.window.key("keydown", "", "g");
-    EXPECT_EQ(!platform.dom.hasClass(probe::ui(*game)->devPanel.panel, "hidden"), c.panel)
+    EXPECT_EQ(!platform.dom.hasClass(probe::ui(*game)->godPanel.panel, "hidden"), c.panel)
         << c.host << " " << c.stored << " " << frame::gameStateName(c.state);
     EXPECT_EQ(platform.dom.allText(probe::ui(*game)->toasts.toast), c.toast)
         << c.host << " " << c.stored << " " << frame::gameStateName(c.state);
@@ -124,7 +124,7 @@ TEST_F(DevModePanelTest, ThePanelsActions) {
   auto force = buttons("god-force-btn");
   ASSERT_EQ(force.size(), 13u);
   EXPECT_TRUE(platform.dom.hasClass(force[0], "active"));  // automatic
-  EXPECT_EQ(probe::ui(*game)->focus().items.back(), probe::ui(*game)->devPanel.closeBtn);
+  EXPECT_EQ(probe::ui(*game)->focus().items.back(), probe::ui(*game)->godPanel.closeBtn);
   EXPECT_EQ(probe::ui(*game)->focus().items.size(), 9u + 12u + 13u + 1u + 1u);  // the nine objective kinds first
 
   // Walkers: five, at 300 and 355 px in turn, evenly around the player; the panel stays.
@@ -208,7 +208,7 @@ TEST_F(DevModePanelTest, AFloorClearOpensUnderThePanel) {
   probe::completeFloor(*game);
   ASSERT_EQ(probe::state(*game), GameState::FloorClear);
   expectPanelOver("floorclear-screen");
-  platform.dom.click(probe::ui(*game)->devPanel.closeBtn);
+  platform.dom.click(probe::ui(*game)->godPanel.closeBtn);
   EXPECT_FALSE(panelShown());
   EXPECT_FALSE(platform.dom.hasClass(platform.dom.getElementById("floorclear-screen"), "hidden"));
   EXPECT_TRUE(probe::ui(*game)->focus().items.empty());
@@ -260,7 +260,7 @@ TEST_F(DevModePanelTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseBut
                                           ui.pause.abandonBtn};
   // each way of closing the panel: its close button, Escape, a card that closes it
   const std::function<void()> closers[] = {
-      [&] { platform.dom.click(ui.devPanel.closeBtn); },
+      [&] { platform.dom.click(ui.godPanel.closeBtn); },
       [&] { press("Escape"); },
       [&] { platform.dom.click(buttons("god-force-btn")[0]); },
   };
@@ -282,7 +282,7 @@ TEST_F(DevModePanelTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseBut
   // over a running game the pad has nothing to drive once the panel closes
   press("g");
   ASSERT_TRUE(panelShown());
-  platform.dom.click(ui.devPanel.closeBtn);
+  platform.dom.click(ui.godPanel.closeBtn);
   EXPECT_TRUE(probe::ui(*game)->focus().items.empty());
 }
 

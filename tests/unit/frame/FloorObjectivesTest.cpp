@@ -136,13 +136,13 @@ TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
 }
 
 TEST_F(FloorObjectivesTest, WhatARuleSetLastsOneFloor) {
-  const auto listeners = core::events.listenerCount(core::ev::EnemyDied::NAME);
+  const auto listeners = probe::listenerCount(core::ev::EnemyDied::NAME);
   probe::run(*game).pendingFloorModifier = "explosive";
   probe::nextFloor(*game);
-  EXPECT_EQ(core::events.listenerCount(core::ev::EnemyDied::NAME), listeners + 1);
+  EXPECT_EQ(probe::listenerCount(core::ev::EnemyDied::NAME), listeners + 1);
   probe::run(*game).pendingFloorModifier = "fog";
   probe::nextFloor(*game);
-  EXPECT_EQ(core::events.listenerCount(core::ev::EnemyDied::NAME), listeners);
+  EXPECT_EQ(probe::listenerCount(core::ev::EnemyDied::NAME), listeners);
   EXPECT_FALSE(probe::floorRuleRelease(*game));
   EXPECT_TRUE(probe::floorState(*game).fogActive);
   probe::run(*game).pendingFloorModifier = "goldrush";
@@ -297,7 +297,7 @@ TEST_F(FloorObjectivesTest, ThePanelListsTheNineKindsInTheCatalogueOrder) {
   platform.storage.items["zelmor_local_godmode"] = "1";
   probe::openGodPanel(*game);
   std::vector<platform::Element> buttons;
-  for (auto b : platform.dom.querySelectorAll(probe::ui(*game)->devPanel.objCards, ".god-obj-btn"))
+  for (auto b : platform.dom.querySelectorAll(probe::ui(*game)->godPanel.objCards, ".god-obj-btn"))
     if (!platform.dom.hasClass(b, "god-enemy-btn")) buttons.push_back(b);
   ASSERT_GE(buttons.size(), 9u);
   for (int i = 0; i < 9; ++i) {

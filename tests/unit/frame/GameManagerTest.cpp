@@ -213,11 +213,11 @@ TEST_F(GameManagerTest, PermanentListenersAreSubscribedOnce) {
                          "menu:section",   "pause:toggle",    "run:abandon"};
   std::vector<std::size_t> counts;
   for (auto n : names) {
-    EXPECT_GE(core::events.listenerCount(n), 1u) << n;
-    counts.push_back(core::events.listenerCount(n));
+    EXPECT_GE(probe::listenerCount(n), 1u) << n;
+    counts.push_back(probe::listenerCount(n));
   }
   for (int i = 0; i < 3; ++i) core::events.emit<core::ev::RunRestart>();
-  for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(core::events.listenerCount(names[i]), counts[i]);
+  for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(probe::listenerCount(names[i]), counts[i]);
   EXPECT_EQ(probe::state(*game), GameState::Menu);
 }
 

@@ -1,6 +1,7 @@
 // The title menu as the game object opens it: what it closes of the run left behind, the
 // class and power picks that lead into a run, the league panel and the menu's music.
 #include <functional>
+#include <map>
 #include <string>
 
 #include "player/Powers.hpp"
@@ -118,6 +119,44 @@ TEST_F(WiringMenuTest, FragmentsUnlockALockedPowerAtItsCost) {
   EXPECT_TRUE(costShown) << platform.dom.allText(locked);
   platform.dom.click(locked);
   EXPECT_LT(records::MetaProgression(platform.storage).fragments(), 5000);
+}
+
+// The menu's purchase and the game's run read one store: what the menu sells, the run starts
+// with, and the page's next load keeps it.
+void pickBladeAndRun(fakes::FakePlatform& platform, frame::GameManager& game) {
+  auto& dom = platform.dom;
+  platform::Element blade = 0;
+  for (platform::Element card : dom.querySelectorAll(dom.getElementById("class-cards"), ".class-card"))
+    if (dom.getAttribute(card, "data-class-id") == "blade") blade = card;
+  ASSERT_NE(blade, 0u);
+  dom.click(blade);
+  dom.click(dom.getElementById("start-run-btn"));
+  ASSERT_FALSE(dom.hasClass(dom.getElementById("power-select-screen"), "hidden"));
+  for (platform::Element card : dom.querySelectorAll(dom.getElementById("power-cards"), ".upgrade-card"))
+    if (!dom.hasClass(card, "locked")) {
+      dom.click(card);
+      break;
+    }
+  EXPECT_EQ(probe::state(game), frame::GameState::Running);
+  EXPECT_EQ(probe::player(game).classId, "blade");
+}
+
+TEST(WiringMenuStoreTest, AClassBoughtInTheMenuStartsARunAtOnceAndStaysBoughtAfterAReload) {
+  std::map<std::string, std::string> saved;
+  {
+    fakes::FakePlatform platform;
+    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+    records::MetaProgression(platform.storage).awardFragments(30);
+    frame::GameManager game(platform.bundle, platform.dom.getElementById("game"));
+    pickBladeAndRun(platform, game);  // bought for 25 of the 30 fragments
+    saved = platform.storage.items;
+  }
+  fakes::FakePlatform platform;
+  platform.storage.items = saved;
+  uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+  frame::GameManager game(platform.bundle, platform.dom.getElementById("game"));
+  pickBladeAndRun(platform, game);
+  EXPECT_EQ(records::MetaProgression(platform.storage).fragments(), 5);
 }
 
 TEST_F(WiringMenuTest, TheMenusDeveloperToggleSwitchesTheModeAndItsUnlocks) {

@@ -135,7 +135,7 @@ TEST_F(InputTest, HeldMenuDirectionRepeatsAfterTheDelay) {
   std::vector<double> takenAt;
   for (double t = 0; t <= 1000; t += 16) {
     input.updateGamepad(t);
-    if (input.consumeMenuDirection() == "down") takenAt.push_back(t);
+    if (input.consumeMenuDirection() == core::PadDirection::Down) takenAt.push_back(t);
   }
   ASSERT_GE(takenAt.size(), 5u);
   EXPECT_EQ(takenAt[0], 0);
@@ -169,14 +169,14 @@ TEST_F(InputTest, ADroppedMenuDirectionNeitherWaitsNorRepeats) {
   }
   pad({0, -0.9}, {});  // changed: a move of its own
   input.updateGamepad(1216);
-  EXPECT_EQ(input.consumeMenuDirection(), "up");
+  EXPECT_EQ(input.consumeMenuDirection(), core::PadDirection::Up);
   pad({0, 0}, {});
   input.updateGamepad(1232);
   pad({0, -0.9}, {});  // let go and pushed again
   input.updateGamepad(1248);
-  EXPECT_EQ(input.consumeMenuDirection(), "up");
+  EXPECT_EQ(input.consumeMenuDirection(), core::PadDirection::Up);
   input.updateGamepad(1248 + 361);  // and this hold repeats as ever
-  EXPECT_EQ(input.consumeMenuDirection(), "up");
+  EXPECT_EQ(input.consumeMenuDirection(), core::PadDirection::Up);
 }
 
 TEST_F(InputTest, PairedButtonRequestsCancelEachOther) {
@@ -221,12 +221,14 @@ TEST_F(InputTest, APressBetweenTwoFramesIsReadBetweenThemAndWaitsForTheNextFrame
     const char* what;
     std::vector<double> axes;
     std::vector<int> buttons;
-    const char* dir;
+    std::optional<core::PadDirection> dir;
     bool confirm, pause, powerE;
   } presses[] = {
-      {"d-pad down", {0, 0}, {13}, "down", false, false, false}, {"stick up", {0, -0.9}, {}, "up", false, false, false},
-      {"confirm", {0, 0}, {0}, "none", true, false, false},      {"start", {0, 0}, {9}, "none", false, true, false},
-      {"power E", {0, 0}, {5}, "none", false, false, true},
+      {"d-pad down", {0, 0}, {13}, core::PadDirection::Down, false, false, false},
+      {"stick up", {0, -0.9}, {}, core::PadDirection::Up, false, false, false},
+      {"confirm", {0, 0}, {0}, std::nullopt, true, false, false},
+      {"start", {0, 0}, {9}, std::nullopt, false, true, false},
+      {"power E", {0, 0}, {5}, std::nullopt, false, false, true},
   };
   input.updateGamepad(platform.clock.nowMs);
   for (const auto& p : presses) {
@@ -237,7 +239,7 @@ TEST_F(InputTest, APressBetweenTwoFramesIsReadBetweenThemAndWaitsForTheNextFrame
     platform.timers.advance(Input::SAMPLE_EVERY_MS * 3);
     input.updateGamepad(platform.clock.nowMs);  // the next frame's read sees nothing held
     expectVec(input.getMoveVector(), 0, 0);
-    EXPECT_EQ(input.consumeMenuDirection().value_or("none"), p.dir);
+    EXPECT_EQ(input.consumeMenuDirection(), p.dir);
     EXPECT_EQ(input.consumeMenuConfirm(), p.confirm);
     EXPECT_EQ(input.consumePause(), p.pause);
     EXPECT_EQ(input.consumePowerE(), p.powerE);

@@ -9,7 +9,6 @@ using records::MetaProgression;
 
 class MetaProgressionTest : public ::testing::Test {
  protected:
-  ~MetaProgressionTest() override { MetaProgression::devModeEnabled = nullptr; }
   fakes::FakePlatform platform;
   records::MetaProgression meta{platform.storage};
   std::string stored() { return platform.storage.items["zelmor_meta"]; }
@@ -78,13 +77,24 @@ TEST_F(MetaProgressionTest, WrongShapesReadAsTheDefaults) {
 }
 
 TEST_F(MetaProgressionTest, DeveloperModeOpensClassesButNotPowers) {
-  MetaProgression::devModeEnabled = [] { return true; };
-  EXPECT_TRUE(meta.isUnlocked("class:tank"));
-  EXPECT_TRUE(meta.tryUnlock("class:tank"));
-  EXPECT_FALSE(meta.isUnlocked("power:magnet"));
+  bool devMode = true;
+  MetaProgression dev{platform.storage, [&devMode] { return devMode; }};
+  EXPECT_TRUE(dev.isUnlocked("class:tank"));
+  EXPECT_TRUE(dev.tryUnlock("class:tank"));
+  EXPECT_FALSE(dev.isUnlocked("power:magnet"));
   EXPECT_TRUE(platform.storage.items.empty());
-  MetaProgression::devModeEnabled = [] { return false; };
+  devMode = false;
+  EXPECT_FALSE(dev.isUnlocked("class:tank"));
+}
+
+TEST_F(MetaProgressionTest, EachStoreFollowsTheDeveloperModeItWasHanded) {
+  // Two games' stores on one storage: one with the mode on, one without any.
+  MetaProgression dev{platform.storage, [] { return true; }};
+  EXPECT_TRUE(dev.isUnlocked("class:tank"));
   EXPECT_FALSE(meta.isUnlocked("class:tank"));
+  MetaProgression off{platform.storage, [] { return false; }};
+  EXPECT_TRUE(dev.isUnlocked("class:tank"));
+  EXPECT_FALSE(off.isUnlocked("class:tank"));
 }
 
 TEST_F(MetaProgressionTest, ARefusedPurchaseIsNoUnlock) {

@@ -4,6 +4,7 @@
 
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "support/PageRecords.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -20,17 +21,10 @@ const std::vector<player::PowerDef> POWERS = {
 
 class ChoiceScreensTest : public ::testing::Test {
  protected:
-  ChoiceScreensTest() {
-    // A small meta-progression: two powers locked at 40 fragments.
-    ui.unlockStore.isUnlocked = [this](const std::string& id) { return unlocked.count(id) || costs.count(id) == 0; };
-    ui.unlockStore.cost = [this](const std::string& id) { return costs.count(id) ? costs[id] : 0; };
-    ui.unlockStore.fragments = [this] { return fragments; };
-    ui.unlockStore.unlock = [this](const std::string& id) {
-      if (fragments < costs[id]) return false;
-      fragments -= costs[id];
-      unlocked[id] = true;
-      return true;
-    };
+  // The stored balance: the magnet costs 40 fragments, the allied elite 80.
+  void setFragments(int fragments) {
+    platform.storage.items["zelmor_meta"] =
+        R"({"fragments":)" + std::to_string(fragments) + R"(,"lifetime":0,"unlocked":[]})";
   }
   fakes::FakeDom& dom() { return platform.dom; }
   fakes::FakeElement& el(Element e) { return platform.dom.el(e); }
@@ -46,10 +40,8 @@ class ChoiceScreensTest : public ::testing::Test {
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui{platform::current()};
-  std::map<std::string, int> costs{{"power:magnet", 40}, {"power:allyElite", 60}};
-  std::map<std::string, bool> unlocked;
-  int fragments = 25;
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
 };
 
 TEST_F(ChoiceScreensTest, PowerChoiceShowsItsCardsAndPicksOnce) {
@@ -109,9 +101,9 @@ TEST_F(ChoiceScreensTest, OnThePowerChoiceTheArrowsMoveTheFocusThatEnterPicks) {
   tabbed.type = "focus";
   dom().fire(c[3], tabbed);
   EXPECT_EQ(ui.focus().index, 3);
-  ui.moveGamepadFocus("right");
+  ui.moveGamepadFocus(core::PadDirection::Right);
   EXPECT_EQ(at(), 0);
-  ui.moveGamepadFocus("right");
+  ui.moveGamepadFocus(core::PadDirection::Right);
   key(dom().focused, "Enter");
   EXPECT_EQ(picks, (std::vector<std::string>{"shockwave"}));
 
@@ -131,17 +123,18 @@ TEST_F(ChoiceScreensTest, OnThePowerChoiceTheArrowsMoveTheFocusThatEnterPicks) {
 
 TEST_F(ChoiceScreensTest, BuyingALockedPowerRebuildsWithoutStartingAndARefusalChangesNothing) {
   std::vector<std::string> picks;
+  setFragments(25);
   ui.showPowerSelect(POWERS, [&](std::string_view id) { picks.emplace_back(id); });
   dom().click(cards(ui.choice.powerCards)[2]);  // 25 of 40
   EXPECT_EQ(toast(), "Il vous manque 15 fragments");
   EXPECT_TRUE(has(cards(ui.choice.powerCards)[2], "locked"));
 
-  fragments = 40;
-  ui.moveGamepadFocus("right");
-  ui.moveGamepadFocus("right");
+  setFragments(40);
+  ui.moveGamepadFocus(core::PadDirection::Right);
+  ui.moveGamepadFocus(core::PadDirection::Right);
   Element old = cards(ui.choice.powerCards)[2];
   ui.activateGamepadFocus();  // the pad's confirm on a locked card buys it
-  EXPECT_EQ(fragments, 0);
+  EXPECT_EQ(records.meta.fragments(), 0);
   EXPECT_EQ(toast(), "Aimant total débloqué !");
   auto c = cards(ui.choice.powerCards);
   ASSERT_EQ(c.size(), 4u);
@@ -233,7 +226,7 @@ TEST_F(ChoiceScreensTest, PassageChoiceAndThePowerHintAfterIt) {
   EXPECT_NE(dom().allText(c[1]).find("+25 PV"), std::string::npos);
   EXPECT_NE(dom().allText(c[1]).find("FRÉNÉSIE"), std::string::npos);
   EXPECT_EQ(dom().querySelectorAll(c[2], "svg").size(), 2u);
-  ui.moveGamepadFocus("left");  // wraps to the last
+  ui.moveGamepadFocus(core::PadDirection::Left);  // wraps to the last
   ui.activateGamepadFocus();
   ui.activateGamepadFocus();
   EXPECT_EQ(picked, (std::vector<std::string>{"scavenge"}));

@@ -39,14 +39,16 @@ TEST_F(ConsolesTest, VolumesAreStoredAtEachInputAndTheGamepadStepsByFive) {
 
   const struct {
     const char* from;
-    const char* dir;
+    core::PadDirection dir;
     const char* to;
-  } steps[] = {{"98", "right", "100"}, {"100", "right", "100"}, {"3", "left", "0"}};
+  } steps[] = {{"98", core::PadDirection::Right, "100"},
+               {"100", core::PadDirection::Right, "100"},
+               {"3", core::PadDirection::Left, "0"}};
   ASSERT_EQ(ui->focus().items.at(ui->focus().index), byId("music-volume"));
   for (const auto& s : steps) {
     dom().setValue(byId("music-volume"), s.from);
     ui->moveGamepadFocus(s.dir);
-    EXPECT_EQ(dom().value(byId("music-volume")), s.to) << s.from << " " << s.dir;
+    EXPECT_EQ(dom().value(byId("music-volume")), s.to) << s.from;
     EXPECT_EQ(text("music-volume-value"), std::string(s.to) + "%");
   }
 }

@@ -8,6 +8,7 @@
 #include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "support/PageRecords.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -27,7 +28,8 @@ class EndScreensTest : public ::testing::Test {
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
 };
 
 TEST_F(EndScreensTest, PauseShowsItsFourButtonsAndItsButtonsTalkThroughTheBus) {
@@ -70,7 +72,7 @@ TEST_F(EndScreensTest, FloorClearTitleRecordAndBossLook) {
 }
 
 TEST_F(EndScreensTest, OrdinaryGameOver) {
-  ui.unlockStore.fragments = [] { return 42; };
+  records.meta.awardFragments(42);
   // the run's own entry on the board, and another player's named alike
   records::RunEntry mine, other;
   mine.name = other.name = "Ada";
@@ -95,12 +97,12 @@ TEST_F(EndScreensTest, OrdinaryGameOver) {
       {{"damage", "🗡", "Dégâts", 3}, {"armor", "🛡", "Armure", 1}}, 12, {{"relic.prism-lens", "◈", "Lentille"}}};
   // a choice screen and the panel up when the run ends: they go, and the list with them
   ui.showRiskChoice(ui::riskChoices(), [](const ui::RiskChoice&) {});
-  dom().removeClass(ui.devPanel.panel, "hidden");
+  dom().removeClass(ui.godPanel.panel, "hidden");
   ui.showGameOver(info);
 
   EXPECT_FALSE(has(ui.gameOver.screen, "hidden"));
   EXPECT_TRUE(has(ui.choice.screen, "hidden"));
-  EXPECT_TRUE(has(ui.devPanel.panel, "hidden"));
+  EXPECT_TRUE(has(ui.godPanel.panel, "hidden"));
   EXPECT_EQ(ui.focus().items, std::vector<Element>{ui.gameOver.restartBtn});
   EXPECT_EQ(el(ui.gameOver.title).text, "VOUS ÊTES MORT");
   EXPECT_EQ(el(ui.gameOver.restartBtn).text, "REJOUER");

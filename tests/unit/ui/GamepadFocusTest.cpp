@@ -6,6 +6,7 @@
 #include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "support/PageRecords.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -30,7 +31,8 @@ class GamepadFocusTest : public ::testing::Test {
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui{platform::current()};  // bound to the page above (members initialise in order)
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};  // bound to the page above (members initialise in order)
 };
 
 TEST_F(GamepadFocusTest, MovesWrapAroundBothWays) {
@@ -39,17 +41,15 @@ TEST_F(GamepadFocusTest, MovesWrapAroundBothWays) {
   EXPECT_EQ(focusedIndex(ui), 0);
   EXPECT_TRUE(dom().el(ui.pause.resumeBtn).scrolledIntoView);
 
-  ui.moveGamepadFocus("up");  // first -> last
+  ui.moveGamepadFocus(core::PadDirection::Up);  // first -> last
   EXPECT_EQ(ui.focus().index, 3);
   EXPECT_EQ(focusedIndex(ui), 3);
-  ui.moveGamepadFocus("down");  // last -> first
+  ui.moveGamepadFocus(core::PadDirection::Down);  // last -> first
   EXPECT_EQ(focusedIndex(ui), 0);
-  ui.moveGamepadFocus("right");
-  ui.moveGamepadFocus("right");
+  ui.moveGamepadFocus(core::PadDirection::Right);
+  ui.moveGamepadFocus(core::PadDirection::Right);
   EXPECT_EQ(focusedIndex(ui), 2);
-  ui.moveGamepadFocus("left");
-  EXPECT_EQ(focusedIndex(ui), 1);
-  ui.moveGamepadFocus("sideways");
+  ui.moveGamepadFocus(core::PadDirection::Left);
   EXPECT_EQ(focusedIndex(ui), 1);
 }
 
@@ -72,7 +72,7 @@ TEST_F(GamepadFocusTest, DropsMissingAndDisabledEntriesAndClampsTheDefault) {
 
 TEST_F(GamepadFocusTest, ConfirmClicksTheFocusedElement) {
   EXPECT_FALSE(ui.activateGamepadFocus());
-  ui.moveGamepadFocus("down");  // nothing to move
+  ui.moveGamepadFocus(core::PadDirection::Down);  // nothing to move
   EXPECT_EQ(ui.focus().index, -1);
 
   int clicks = 0;
@@ -93,24 +93,24 @@ TEST_F(GamepadFocusTest, LeftAndRightStepTheFocusedSliderByFiveSteps) {
   ui.focus().set({ui.options.musicVolume, ui.options.sfxVolume, ui.options.fullscreenBtn, ui.options.langFrBtn,
                   ui.options.langEnBtn, ui.options.resetSaveBtn, ui.options.backBtn});
   dom().setValue(ui.options.musicVolume, "98");
-  ui.moveGamepadFocus("right");
+  ui.moveGamepadFocus(core::PadDirection::Right);
   EXPECT_EQ(dom().value(ui.options.musicVolume), "100");
   EXPECT_DOUBLE_EQ(records::Settings(platform.storage, platform.window).load().musicVolume,
                    1.0);           // its input listener stored it
   EXPECT_EQ(ui.focus().index, 0);  // the focus stays on the slider
 
   dom().setValue(ui.options.musicVolume, "3");
-  ui.moveGamepadFocus("left");
+  ui.moveGamepadFocus(core::PadDirection::Left);
   EXPECT_EQ(dom().value(ui.options.musicVolume), "0");
   EXPECT_DOUBLE_EQ(records::Settings(platform.storage, platform.window).load().musicVolume, 0.0);
 
-  ui.moveGamepadFocus("down");  // up and down leave the slider
+  ui.moveGamepadFocus(core::PadDirection::Down);  // up and down leave the slider
   EXPECT_EQ(ui.focus().index, 1);
   dom().setValue(ui.options.sfxVolume, "50");
-  ui.moveGamepadFocus("left");
+  ui.moveGamepadFocus(core::PadDirection::Left);
   EXPECT_EQ(dom().value(ui.options.sfxVolume), "45");
   EXPECT_DOUBLE_EQ(records::Settings(platform.storage, platform.window).load().sfxVolume, 0.45);
-  ui.moveGamepadFocus("up");
+  ui.moveGamepadFocus(core::PadDirection::Up);
   EXPECT_EQ(ui.focus().index, 0);
 }
 
@@ -118,16 +118,16 @@ TEST_F(GamepadFocusTest, SliderBoundsDefaultWhenMissingZeroOrNotANumber) {
   struct Case {
     std::map<std::string, std::string> attrs;
     const char* value;
-    const char* dir;
+    core::PadDirection dir;
     const char* expected;
   };
   const Case cases[] = {
-      {{}, "50", "right", "55"},                              // step 1, 0..100
-      {{{"step", "0"}, {"max", "0"}}, "97", "right", "100"},  // zero reads as the default
-      {{{"step", "abc"}, {"min", "x"}}, "2", "left", "0"},    // not a number too
-      {{{"step", "2"}, {"min", "10"}, {"max", "1000"}}, "12", "left", "10"},
-      {{{"step", "0.1"}, {"max", "1"}}, "0.2", "right", "0.7"},
-      {{{"step", "10"}, {"max", "1000"}}, "900", "right", "950"},
+      {{}, "50", core::PadDirection::Right, "55"},                              // step 1, 0..100
+      {{{"step", "0"}, {"max", "0"}}, "97", core::PadDirection::Right, "100"},  // zero reads as the default
+      {{{"step", "abc"}, {"min", "x"}}, "2", core::PadDirection::Left, "0"},    // not a number too
+      {{{"step", "2"}, {"min", "10"}, {"max", "1000"}}, "12", core::PadDirection::Left, "10"},
+      {{{"step", "0.1"}, {"max", "1"}}, "0.2", core::PadDirection::Right, "0.7"},
+      {{{"step", "10"}, {"max", "1000"}}, "900", core::PadDirection::Right, "950"},
   };
   for (const auto& c : cases) {
     Element slider = dom().add("", "input");
@@ -138,7 +138,7 @@ TEST_F(GamepadFocusTest, SliderBoundsDefaultWhenMissingZeroOrNotANumber) {
     dom().addEventListener(slider, "input", [&](platform::DomEvent&) { ++inputs; }, {});
     ui.focus().set({slider, ui.pause.resumeBtn});
     ui.moveGamepadFocus(c.dir);
-    EXPECT_EQ(dom().value(slider), c.expected) << c.value << " " << c.dir;
+    EXPECT_EQ(dom().value(slider), c.expected) << c.value;
     EXPECT_EQ(inputs, 1);
   }
 }
@@ -164,9 +164,9 @@ TEST_F(GamepadFocusTest, MenuListLeavesOutTheSelectedCardAndStartsOnStart) {
   EXPECT_EQ(ui.focus().index, 2);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));
 
-  dom().removeClass(ui.devPanel.godToggleBtn, "hidden");  // developer mode available: the toggle leads
+  dom().removeClass(ui.godPanel.godToggleBtn, "hidden");  // developer mode available: the toggle leads
   ui.showMenuFocus();
-  EXPECT_EQ(ui.focus().items.front(), ui.devPanel.godToggleBtn);
+  EXPECT_EQ(ui.focus().items.front(), ui.godPanel.godToggleBtn);
   EXPECT_EQ(ui.focus().index, 3);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));
 
@@ -207,22 +207,22 @@ TEST_F(GamepadFocusTest, MovesStepOverAControlHiddenSinceTheListWasSet) {
   const Element a = ui.pause.resumeBtn, b = ui.pause.helpBtn, c = ui.pause.optionsBtn;
   ui.focus().set({a, b, c});
   dom().undisplayed = {b};
-  ui.moveGamepadFocus("down");
+  ui.moveGamepadFocus(core::PadDirection::Down);
   EXPECT_TRUE(focused(c));
-  ui.moveGamepadFocus("up");
+  ui.moveGamepadFocus(core::PadDirection::Up);
   EXPECT_TRUE(focused(a));
   dom().undisplayed = {a, b, c};  // nothing left to land on: the focus stays
-  ui.moveGamepadFocus("down");
+  ui.moveGamepadFocus(core::PadDirection::Down);
   EXPECT_EQ(ui.focus().index, 0);
 }
 
 TEST_F(GamepadFocusTest, TheMenuLeavesOutADeveloperToggleItsLayoutDoesNotShow) {
-  dom().removeClass(ui.devPanel.godToggleBtn, "hidden");
+  dom().removeClass(ui.godPanel.godToggleBtn, "hidden");
   ui.showMenuFocus();
-  EXPECT_EQ(ui.focus().items.front(), ui.devPanel.godToggleBtn);
-  dom().undisplayed = {dom().el(ui.devPanel.godToggleBtn).parent};
+  EXPECT_EQ(ui.focus().items.front(), ui.godPanel.godToggleBtn);
+  dom().undisplayed = {dom().el(ui.godPanel.godToggleBtn).parent};
   ui.showMenuFocus();
-  EXPECT_EQ(std::count(ui.focus().items.begin(), ui.focus().items.end(), ui.devPanel.godToggleBtn), 0);
+  EXPECT_EQ(std::count(ui.focus().items.begin(), ui.focus().items.end(), ui.godPanel.godToggleBtn), 0);
   EXPECT_TRUE(focused(ui.menu.startRunBtn));  // the default still lands on the start button
 }
 
@@ -249,7 +249,7 @@ TEST_F(GamepadFocusTest, APointerTakesTheRingOffUntilThePadActsAgain) {
   down.type = "pointerdown";
   dom().fire(dom().documentElement(), down);
   EXPECT_EQ(focusedIndex(ui), -1);
-  ui.moveGamepadFocus("down");
+  ui.moveGamepadFocus(core::PadDirection::Down);
   EXPECT_TRUE(focused(ui.pause.helpBtn));
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "support/PageRecords.hpp"
 #include "ui/HudInset.hpp"
 #include "ui/UIManager.hpp"
 
@@ -31,7 +32,8 @@ class HudTest : public ::testing::Test {
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
 };
 
 TEST_F(HudTest, HealthBar) {

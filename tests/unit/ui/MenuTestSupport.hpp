@@ -12,6 +12,7 @@
 #include "player/ClassKind.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "support/PageRecords.hpp"
 #include "ui/UIManager.hpp"
 
 namespace menutest {
@@ -44,13 +45,17 @@ class MenuFixture : public ::testing::Test {
   // interface).
   void fresh() {
     ui.reset();
+    records.reset();
     platformPtr.reset();
     platformPtr = std::make_unique<fakes::FakePlatform>();
     uitest::loadMarkup(fp().dom, uitest::readSourceFile("index.html"));
   }
   fakes::FakePlatform& fp() { return *platformPtr; }
 
-  void build() { ui = std::make_unique<ui::UIManager>(platform::current()); }
+  void build() {
+    records = std::make_unique<fakes::PageRecords>(platform::current());
+    ui = std::make_unique<ui::UIManager>(platform::current(), *records);
+  }
   void showMenu() {
     ui->showMenu(player::CLASS_DEFS, [this](std::string_view id, std::string_view name) {
       started.emplace_back(std::string(id), std::string(name));
@@ -81,6 +86,7 @@ class MenuFixture : public ::testing::Test {
   }
 
   std::unique_ptr<fakes::FakePlatform> platformPtr;
+  std::unique_ptr<fakes::PageRecords> records;
   std::unique_ptr<ui::UIManager> ui;
   std::vector<std::pair<std::string, std::string>> started;
   std::vector<std::string> sections;

@@ -248,7 +248,7 @@ TEST_F(NavigatorTest, TheTableHoldsOneRowPerStateAndEveryConsoleOpensOnlyOverThe
     EXPECT_EQ(Navigator::rowOf(row.layer, row.console), &row);
   }
   for (Layer layer : {Layer::Menu, Layer::Hud, Layer::Pause, Layer::LevelUp, Layer::Choice, Layer::FloorClear,
-                      Layer::GameOver, Layer::DevPanel})
+                      Layer::GameOver, Layer::GodPanel})
     EXPECT_NE(Navigator::rowOf(layer, std::nullopt), nullptr);
   EXPECT_EQ(Navigator::rowOf(Layer::Pause, Console::Leaderboard), nullptr);
   EXPECT_EQ(Navigator::rowOf(Layer::Hud, Console::Help), nullptr);
@@ -278,7 +278,7 @@ TEST_F(NavigatorTest, ConsolesOpenOneAtATimeAndBackClosesOnlyTheHelpAndTheOption
 
 TEST_F(NavigatorTest, TheLeaderboardKeepsTheMenusListAndItsPlace) {
   showMenu();
-  for (int i = 0; i < 40 && focused() != byId("lb-toggle"); ++i) ui->moveGamepadFocus("down");
+  for (int i = 0; i < 40 && focused() != byId("lb-toggle"); ++i) ui->moveGamepadFocus(core::PadDirection::Down);
   ASSERT_EQ(focused(), byId("lb-toggle"));
   const auto list = ui->focus().items;
   ASSERT_TRUE(ui->activateGamepadFocus());
@@ -307,7 +307,7 @@ TEST_F(NavigatorTest, TheDeveloperPanelGoesBackToWhatItOpenedOver) {
   godPanel();
   ui->hidePause();
   EXPECT_EQ(shownRoots(), (std::set<std::string>{"hud", "god-panel"}));
-  ui->devPanel.hide();
+  ui->godPanel.hide();
   EXPECT_EQ(shownRoots(), (std::set<std::string>{"hud"}));
   EXPECT_TRUE(ui->focus().items.empty());
 }

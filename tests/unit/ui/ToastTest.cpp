@@ -4,6 +4,7 @@
 
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "support/PageRecords.hpp"
 #include "ui/TextCase.hpp"
 #include "ui/UIManager.hpp"
 
@@ -23,7 +24,8 @@ class ToastTest : public ::testing::Test {
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
 };
 
 TEST(LeadingSymbolStrip, RemovesEverythingUpToTheFirstLetterOrDigit) {

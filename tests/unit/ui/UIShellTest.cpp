@@ -13,6 +13,7 @@
 #include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "support/PageRecords.hpp"
 #include "support/ScreenProbe.hpp"
 #include "ui/Icons.hpp"
 #include "ui/UIManager.hpp"
@@ -40,7 +41,9 @@ TEST_F(UIShellTest, EveryBoundElementExistsInThePage) {
   fakes::FakeDom flat;
   flat.addIdsFromHtml(uitest::readSourceFile("index.html"));
 
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+
+  UIManager ui{platform::current(), records};
   std::set<std::string> ids;
   ui.forEachGroup([&](auto& group) {
     using Group = std::remove_cvref_t<decltype(group)>;
@@ -146,7 +149,8 @@ TEST_F(UIShellTest, PageHeadAndManifest) {
 }
 
 TEST_F(UIShellTest, WritesTheAdrenalinePicturesOnce) {
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
   EXPECT_EQ(el(ui.hud.powerABtnIcon).html, ui::iconHtml("power.adrenaline", "⭐", "game-picto--power").str());
   EXPECT_EQ(el(ui.choice.powerBaseIcon).html, ui::iconHtml("power.adrenaline", "⭐").str());
   EXPECT_NE(el(ui.choice.powerBaseIcon).html.find("game-picto--gameplay"), std::string::npos);
@@ -162,7 +166,8 @@ struct Label {
 };
 
 TEST_F(UIShellTest, ApplyLanguageRewritesTheLabelsInBothLanguages) {
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
   // The handles stay as bound, so each reader keeps its element.
   auto txt = [](Element e) { return [e](UIShellTest& f, UIManager&) { return f.text(e); }; };
   auto at = [](Element e, const char* name) {
@@ -240,7 +245,8 @@ TEST_F(UIShellTest, ApplyLanguageRewritesTheLabelsInBothLanguages) {
 }
 
 TEST_F(UIShellTest, NoLabelShowsAKeyInEitherLanguage) {
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
   // A key starts a word ("aujourd'hui." is French, not a key).
   auto findKey = [](const std::string& s) {
     for (std::size_t at = s.find("ui."); at != std::string::npos; at = s.find("ui.", at + 1))
@@ -265,7 +271,8 @@ TEST_F(UIShellTest, NoLabelShowsAKeyInEitherLanguage) {
 }
 
 TEST_F(UIShellTest, TheInterfaceLookupHasNoFallback) {
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
   EXPECT_EQ(ui.t("floorLabel", {{"floor", 7}}), "ÉTAGE 7");
   EXPECT_EQ(ui.t("unlocked"), "{name} débloqué !");
   EXPECT_EQ(ui.t("playClass", {{"name", "Rempart"}}), "JOUER");
@@ -283,7 +290,8 @@ TEST_F(UIShellTest, TheInterfaceLookupHasNoFallback) {
 }
 
 TEST_F(UIShellTest, ArmedResetAndCollapsedJukeboxKeepTheirStateThroughASettingsChange) {
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
   platform.clock.nowMs = 1000;
   probe::resetConfirmUntil(ui.options) = 4000;
   dom().addClass(ui.jukebox.panel, "collapsed");
@@ -310,7 +318,8 @@ TEST_F(UIShellTest, ArmedResetAndCollapsedJukeboxKeepTheirStateThroughASettingsC
 }
 
 TEST_F(UIShellTest, FixedButtonsEmitTheirBusEvents) {
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
   std::vector<std::string> heard;
   core::events.on<core::ev::RunRestart>([&](const core::ev::RunRestart&) { heard.push_back("restart"); });
   core::events.on<core::ev::PauseToggle>([&](const core::ev::PauseToggle&) { heard.push_back("pause"); });
@@ -324,7 +333,7 @@ TEST_F(UIShellTest, FixedButtonsEmitTheirBusEvents) {
   // Each fixed control is wired once; the info button keeps its click from the page's handler.
   for (Element e : {ui.gameOver.restartBtn, ui.menu.helpBtn, ui.pause.helpBtn, ui.menu.optionsBtn, ui.options.langFrBtn,
                     ui.options.langEnBtn, ui.options.resetSaveBtn, ui.menu.archivesBtn, ui.menu.lbToggle,
-                    ui.menu.startRunBtn, ui.devPanel.closeBtn, ui.hud.buffs})
+                    ui.menu.startRunBtn, ui.godPanel.closeBtn, ui.hud.buffs})
     EXPECT_EQ(dom().listenerCount(e, "click"), 1) << el(e).id;
   for (Element e : {ui.options.musicVolume, ui.options.sfxVolume, ui.menu.nameInput})
     EXPECT_EQ(dom().listenerCount(e, "input"), 1);
@@ -336,22 +345,13 @@ TEST_F(UIShellTest, FixedButtonsEmitTheirBusEvents) {
 }
 
 TEST_F(UIShellTest, SetAccentWritesTheCssVariableOnTheDocumentElement) {
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
   ui.setAccent("hsl(196, 100%, 68%)");
   EXPECT_EQ(el(dom().documentElement()).style.at("--accent"), "hsl(196, 100%, 68%)");
   ui.setAccent("hsl(64, 100%, 68%)");  // the next floor's colour replaces it
   EXPECT_EQ(el(dom().documentElement()).style.at("--accent"), "hsl(64, 100%, 68%)");
   EXPECT_EQ(el(dom().body()).style.count("--accent"), 0u);
-}
-
-TEST_F(UIShellTest, AConsoleShowsWhileItIsNotHidden) {
-  UIManager ui{platform::current()};
-  EXPECT_FALSE(ui.isConsoleShowing(ui.help.screen));  // the page starts with them hidden
-  EXPECT_FALSE(ui.isConsoleShowing(ui.devPanel.panel));
-  EXPECT_TRUE(ui.isConsoleShowing(ui.menu.screen));
-  dom().removeClass(ui.help.screen, "hidden");
-  EXPECT_TRUE(ui.isConsoleShowing(ui.help.screen));
-  EXPECT_FALSE(ui.isConsoleShowing(0));  // an element the page lacks never shows
 }
 
 TEST_F(UIShellTest, CloseTopConsoleAnswersWhetherAConsoleWasShowing) {
@@ -373,7 +373,8 @@ TEST_F(UIShellTest, CloseTopConsoleAnswersWhetherAConsoleWasShowing) {
        [](UIManager& ui) { ui.hideMenu(), ui.showPause(), ui.help.show(), ui.showGodPanel({}, {}); }, 2},
       {"level-up", [](UIManager& ui) { ui.hideMenu(), ui.showLevelUp({}, nullptr, nullptr); }, 0},
   };
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
   for (const Case& c : cases) {
     menu(ui);  // each case from the title menu
     c.reach(ui);
@@ -381,7 +382,7 @@ TEST_F(UIShellTest, CloseTopConsoleAnswersWhetherAConsoleWasShowing) {
     EXPECT_FALSE(ui.closeTopConsole()) << c.name;
     EXPECT_TRUE(dom().hasClass(ui.help.screen, "hidden")) << c.name;
     EXPECT_TRUE(dom().hasClass(ui.options.screen, "hidden")) << c.name;
-    EXPECT_TRUE(dom().hasClass(ui.devPanel.panel, "hidden")) << c.name;
+    EXPECT_TRUE(dom().hasClass(ui.godPanel.panel, "hidden")) << c.name;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/GlowSprites.hpp"
 #include "player/PlayerController.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameProbe.hpp"
 #include "weapons/Pistol.hpp"
 
 namespace {
@@ -103,13 +104,13 @@ TEST_F(PistolTest, CountdownWaitsBelowZeroThenResetsToTheFullInterval) {
   for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, shots, beat);
   EXPECT_TRUE(shots.empty());
   EXPECT_EQ(fired, 0);
-  EXPECT_EQ(pistol.cooldownLeft(), -0.375);
+  EXPECT_EQ(probe::cooldownLeft(pistol), -0.375);
 
   targets.push_back(at(100, 0));
   pistol.update(0.125, targets, shots, beat);  // fires in the first frame that has a target
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(shots.size(), 1u);
-  EXPECT_EQ(pistol.cooldownLeft(), 0.5);  // 1 / (2 x 1), not added to the overdraft
+  EXPECT_EQ(probe::cooldownLeft(pistol), 0.5);  // 1 / (2 x 1), not added to the overdraft
 
   for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, shots, beat);
   EXPECT_EQ(fired, 1);
@@ -121,7 +122,7 @@ TEST_F(PistolTest, CountdownWaitsBelowZeroThenResetsToTheFullInterval) {
   player.starActive = true;
   pistol.update(5, targets, shots, beat);
   EXPECT_EQ(fired, 3);
-  EXPECT_DOUBLE_EQ(pistol.cooldownLeft(), 1 / (2 * 3.0));
+  EXPECT_DOUBLE_EQ(probe::cooldownLeft(pistol), 1 / (2 * 3.0));
   pistol.update(0.01, targets, shots, beat);
   EXPECT_EQ(fired, 3);
 }

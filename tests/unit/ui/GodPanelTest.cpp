@@ -2,6 +2,7 @@
 
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "support/PageRecords.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -9,29 +10,30 @@ namespace {
 using platform::Element;
 using ui::UIManager;
 
-class DevPanelTest : public ::testing::Test {
+class GodPanelTest : public ::testing::Test {
  protected:
   fakes::FakeDom& dom() { return platform.dom; }
-  Element toggle() { return ui.devPanel.godToggleBtn; }
+  Element toggle() { return ui.godPanel.godToggleBtn; }
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-  UIManager ui{platform::current()};
+  fakes::PageRecords records{platform::current()};
+  UIManager ui{platform::current(), records};
   bool available = true, on = false;
 };
 
-TEST_F(DevPanelTest, TheMenuToggleShowsOnlyWhereTheModeIsAvailable) {
+TEST_F(GodPanelTest, TheMenuToggleShowsOnlyWhereTheModeIsAvailable) {
   int rebuilds = 0;
-  ui.devPanel.renderToggle([&] { ++rebuilds; });
+  ui.godPanel.renderToggle([&] { ++rebuilds; });
   EXPECT_TRUE(dom().hasClass(toggle(), "hidden"));  // not wired: never available
 
   ui.devMode.available = [this] { return available; };
   ui.devMode.enabled = [this] { return on; };
   ui.devMode.toggle = [this] { return on = !on; };
-  ui.devPanel.renderToggle([&] { ++rebuilds; });
+  ui.godPanel.renderToggle([&] { ++rebuilds; });
   EXPECT_FALSE(dom().hasClass(toggle(), "hidden"));
   EXPECT_EQ(dom().el(toggle()).text, "⚡ GOD MODE OFF");
-  ui.devPanel.renderToggle([&] { ++rebuilds; });  // rendered again: still one handler
+  ui.godPanel.renderToggle([&] { ++rebuilds; });  // rendered again: still one handler
   EXPECT_EQ(dom().listenerCount(toggle(), "click"), 1);
   dom().click(toggle());
   EXPECT_TRUE(on);
@@ -39,16 +41,16 @@ TEST_F(DevPanelTest, TheMenuToggleShowsOnlyWhereTheModeIsAvailable) {
   EXPECT_EQ(dom().allText(ui.toasts.toast), "⚡ GOD MODE LOCAL ACTIVÉ");
   platform.timers.advance(1800);
   EXPECT_FALSE(dom().hasClass(ui.toasts.toast, "visible"));
-  ui.devPanel.renderToggle(nullptr);
+  ui.godPanel.renderToggle(nullptr);
   EXPECT_EQ(dom().el(toggle()).text, "⚡ GOD MODE ON");
   EXPECT_TRUE(dom().hasClass(toggle(), "active"));
 
   available = false;
-  ui.devPanel.renderToggle(nullptr);
+  ui.godPanel.renderToggle(nullptr);
   EXPECT_TRUE(dom().hasClass(toggle(), "hidden"));
 }
 
-TEST_F(DevPanelTest, ThePanelsSectionsAndHostileNames) {
+TEST_F(GodPanelTest, ThePanelsSectionsAndHostileNames) {
   UIManager::GodPanelConfig config;
   config.objectives = {{"rift", "objective.rift", "Failles", "◎", "RiftObjective"}};
   config.enemies = {{"walker", "<img src=x onerror=alert(1)>", "<b>masse</b>", "■"}};
@@ -61,7 +63,7 @@ TEST_F(DevPanelTest, ThePanelsSectionsAndHostileNames) {
   };
   ui.hideMenu();  // the panel opens over a run
   ui.showGodPanel(config, handlers);
-  Element cards = ui.devPanel.objCards;
+  Element cards = ui.godPanel.objCards;
   std::vector<std::string> titles;
   for (Element t : dom().querySelectorAll(cards, ".god-section-title")) titles.push_back(dom().allText(t));
   EXPECT_EQ(titles, (std::vector<std::string>{"Objectifs", "Spawn mob", "Forcer le spawn", "SYNERGIE !"}));
@@ -71,18 +73,18 @@ TEST_F(DevPanelTest, ThePanelsSectionsAndHostileNames) {
   }
   auto objective = dom().querySelectorAll(cards, ".god-obj-btn")[0];
   dom().click(objective);  // closes, then acts
-  EXPECT_TRUE(dom().hasClass(ui.devPanel.panel, "hidden"));
+  EXPECT_TRUE(dom().hasClass(ui.godPanel.panel, "hidden"));
   ui.showGodPanel(config, handlers);
   dom().click(dom().querySelectorAll(cards, ".god-enemy-btn")[0]);
   dom().click(dom().querySelectorAll(cards, ".god-enemy-btn")[0]);
-  EXPECT_FALSE(dom().hasClass(ui.devPanel.panel, "hidden"));
+  EXPECT_FALSE(dom().hasClass(ui.godPanel.panel, "hidden"));
   dom().click(dom().querySelectorAll(cards, ".god-test-btn")[0]);  // no handler: it only closes
-  EXPECT_TRUE(dom().hasClass(ui.devPanel.panel, "hidden"));
+  EXPECT_TRUE(dom().hasClass(ui.godPanel.panel, "hidden"));
   EXPECT_EQ(calls, (std::vector<std::string>{"objective RiftObjective", "spawn walker", "spawn walker"}));
   ui.showGodPanel({}, handlers);  // no lists: the titles, the automatic card and the test card
   EXPECT_EQ(dom().querySelectorAll(cards, ".god-obj-btn").size(), 2u);
-  dom().click(ui.devPanel.closeBtn);
-  EXPECT_TRUE(dom().hasClass(ui.devPanel.panel, "hidden"));
+  dom().click(ui.godPanel.closeBtn);
+  EXPECT_TRUE(dom().hasClass(ui.godPanel.panel, "hidden"));
   EXPECT_TRUE(ui.focus().items.empty());
 }
 

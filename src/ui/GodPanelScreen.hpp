@@ -11,15 +11,15 @@
 
 namespace ui {
 
-struct DevPanelElements {
+struct GodPanelElements {
   using Element = platform::Element;
-  using E = DevPanelElements;
+  using E = GodPanelElements;
 
   Element panel = 0, objCards = 0, closeBtn = 0;
   // the title menu's developer toggle
   Element godToggleBtn = 0;
 
-  static std::span<const IdBinding<DevPanelElements>> idBindings();
+  static std::span<const IdBinding<GodPanelElements>> idBindings();
 };
 
 struct GodObjectiveRow {
@@ -45,14 +45,14 @@ struct DevModeHooks {
 };
 
 // The developer panel and the title menu's developer toggle.
-class DevPanelScreen : public DevPanelElements, private ScreenBase {
+class GodPanelScreen : public GodPanelElements, private ScreenBase {
  public:
-  DevPanelScreen(ScreenShell& shell, Navigator& nav, const DevModeHooks& devMode)
+  GodPanelScreen(ScreenShell& shell, Navigator& nav, const DevModeHooks& devMode)
       : ScreenBase(shell, nav), devMode_(devMode) {}
   // Over the running game or the pause screen; it stays open over whatever opens under it (a
   // level-up, the pause, a floor clear), which the pad goes back to when it closes.
   void show(const GodPanelConfig& config, const GodPanelHandlers& handlers);
-  void hide() { nav().hide(Layer::DevPanel); }
+  void hide() { nav().hide(Layer::GodPanel); }
   bool isShowing() const { return nav().panelOpen(); }
   // The pad's list of its buttons, the close button last.
   void focusButtons() { setGamepadItems(buttons_, 0); }

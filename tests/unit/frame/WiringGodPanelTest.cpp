@@ -9,7 +9,7 @@
 namespace {
 
 using wiring::GameTest;
-class WiringDevPanelTest : public GameTest {
+class WiringGodPanelTest : public GameTest {
  public:
   void press(const std::string& key) { platform.window.key("keydown", "", key); }
   long lockedClassCards() {
@@ -20,7 +20,7 @@ class WiringDevPanelTest : public GameTest {
 };
 
 // The mode opens every class: switched on the menu, the cards open at once, and close again.
-TEST_F(WiringDevPanelTest, SwitchingTheModeOnTheMenuOpensAndClosesTheClassCards) {
+TEST_F(WiringGodPanelTest, SwitchingTheModeOnTheMenuOpensAndClosesTheClassCards) {
   g();
   const long locked = lockedClassCards();
   ASSERT_GT(locked, 0);
@@ -33,7 +33,7 @@ TEST_F(WiringDevPanelTest, SwitchingTheModeOnTheMenuOpensAndClosesTheClassCards)
 
 // Over the pause: the floor takes the picked kind, the combo starts again, the toast names the
 // new objective and the run goes on.
-TEST_F(WiringDevPanelTest, AnObjectiveForcedOverThePauseReplacesTheFloorsAndResumes) {
+TEST_F(WiringGodPanelTest, AnObjectiveForcedOverThePauseReplacesTheFloorsAndResumes) {
   platform.storage.items["zelmor_local_godmode"] = "1";
   start();
   probe::toughen(g());

@@ -1,5 +1,5 @@
 // The developer panel.
-#include "ui/DevPanelScreen.hpp"
+#include "ui/GodPanelScreen.hpp"
 
 #include <memory>
 
@@ -7,8 +7,8 @@
 
 namespace ui {
 
-std::span<const IdBinding<DevPanelElements>> DevPanelElements::idBindings() {
-  static const IdBinding<DevPanelElements> TABLE[] = {
+std::span<const IdBinding<GodPanelElements>> GodPanelElements::idBindings() {
+  static const IdBinding<GodPanelElements> TABLE[] = {
       {"god-panel", &E::panel},
       {"god-obj-cards", &E::objCards},
       {"god-close-btn", &E::closeBtn},
@@ -17,7 +17,7 @@ std::span<const IdBinding<DevPanelElements>> DevPanelElements::idBindings() {
   return TABLE;
 }
 
-void DevPanelScreen::show(const GodPanelConfig& config, const GodPanelHandlers& handlers) {
+void GodPanelScreen::show(const GodPanelConfig& config, const GodPanelHandlers& handlers) {
   using platform::SafeHtml;
   releaseCards(cards_);
   if (objCards) dom().setTextContent(objCards, "");
@@ -86,10 +86,10 @@ void DevPanelScreen::show(const GodPanelConfig& config, const GodPanelHandlers& 
 
   buttons.push_back(closeBtn);
   buttons_ = std::move(buttons);
-  nav().show(Layer::DevPanel);
+  nav().show(Layer::GodPanel);
 }
 
-void DevPanelScreen::renderToggle(std::function<void()> rebuildMenu) {
+void GodPanelScreen::renderToggle(std::function<void()> rebuildMenu) {
   Element toggle = godToggleBtn;
   if (!toggle) return;
   const bool available = devMode_.available && devMode_.available();
