@@ -84,8 +84,8 @@ class GameManager {
   // ---- the page's console, on the developer's own machine (DevScene.cpp) ----
   // The state, floor, kills, player and experience, for the console alone.
   GameState currentState() const { return state_; }
-  int floorNumber() const { return run_->record.floor; }
-  int kills() const { return run_->record.kills; }
+  int floorNumber() const { return run_ ? run_->record.floor : 0; }
+  int kills() const { return run_ ? run_->record.kills : 0; }
   double playerX() const;
   void gainXp(double amount);
   // The music's track, beat clock and bands, as JSON.
@@ -229,8 +229,9 @@ class GameManager {
   double pixelRatio_ = 1;
 
   // ---- run ----
-  // The current run (an empty one before the first start); a run start replaces it whole.
-  std::unique_ptr<Run> run_ = std::make_unique<Run>();
+  // The current run, from its start to the menu that follows its end (none before the first
+  // start); a run start builds it whole. While it is there, so is its floor.
+  std::unique_ptr<Run> run_;
   double timeScale_ = 1;
 
   // Tests read the update's steps back in order through this hook.
@@ -256,8 +257,10 @@ class GameManager {
   class PowerLink;
 
   friend struct probe::Access;
-  // The current floor; made with the page, it is handed the run at its build and its steps.
+  // The current floor of the run, built whole at each floor and dropped before the run.
   std::unique_ptr<Floor> floor_;
+  // Drops the floor, then the run: the menu after a run, or a new run's start.
+  void endRun();
 };
 
 }  // namespace frame

@@ -214,7 +214,8 @@ struct Access {
   static void openGodPanel(GameManager& g) { g.openGodPanel(); }
   static void forceObjective(GameManager& g, const std::string& id) { g.forceObjective(id); }
 
-  // The run as a whole, as the floor's steps are handed it.
+  static bool hasRun(const GameManager& g) { return g.run_ != nullptr; }
+  // The run as a whole, as its floor serves it.
   static frame::Run& currentRun(GameManager& g) { return *g.run_; }
 
   // The floor's.
@@ -305,7 +306,9 @@ inline auto& playerPtr(GameManager& g) { return Access::player(g); }
 
 // ---- the floor ----
 
-// The run as the floor's steps are handed it.
+// Whether a run is on: from its start to the menu after its end.
+inline bool hasRun(const GameManager& g) { return Access::hasRun(g); }
+// The run as its floor serves it.
 inline frame::Run& currentRun(GameManager& g) { return Access::currentRun(g); }
 // The floor as its strategies see it, with its steps of the frame.
 inline frame::Floor& floor(GameManager& g) { return Access::floor(g); }
