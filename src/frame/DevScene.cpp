@@ -41,18 +41,6 @@ core::js::Json objectiveScene(const objectives::FloorObjective& o) {
 }
 }  // namespace
 
-std::string_view gameStateName(GameState state) {
-  switch (state) {
-    case GameState::Menu: return "menu";
-    case GameState::Running: return "running";
-    case GameState::Paused: return "paused";
-    case GameState::LevelUp: return "levelup";
-    case GameState::FloorClear: return "floorclear";
-    case GameState::GameOver: return "gameover";
-  }
-  return "";
-}
-
 double GameManager::playerX() const { return run_ ? run_->player->x : 0; }
 
 void GameManager::gainXp(double amount) {

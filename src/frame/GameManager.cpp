@@ -75,7 +75,6 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
   ui_->unlockStore.cost = [](const std::string& id) { return records::MetaProgression::costOf(id); };
   ui_->unlockStore.fragments = [this] { return meta_.fragments(); };
   ui_->unlockStore.unlock = [this](const std::string& id) { return meta_.tryUnlock(id); };
-  state_ = GameState::Menu;
   dailyMode_ = hasQueryParam(p.window.locationSearch(), "daily");
   if (dailyMode_) dailyDay_ = records::utcDay(p.clock.epochMs());
   lastFrame_ = p.clock.now();
@@ -169,7 +168,6 @@ void GameManager::subscribePermanentListeners() {
   });
   core::events.on<core::ev::PauseToggle>([this](const core::ev::PauseToggle&) { togglePause(); });
   core::events.on<core::ev::RunAbandon>([this](const core::ev::RunAbandon&) {
-    ui_->hidePause();
     music_->setPaused(false);
     enterGameOver(RunEnd::Abandon);
   });
@@ -193,16 +191,19 @@ void GameManager::onKeyDown(platform::DomEvent& e) {
   handleDevKeys(e);
 }
 
+void GameManager::setState(GameState state) {
+  state_ = state;
+  ui_->showState(state);
+}
+
 void GameManager::togglePause() {
   if (state_ == GameState::Running) {
-    state_ = GameState::Paused;
+    setState(GameState::Paused);
     music_->setPaused(true);
-    ui_->showPause();
     core::events.emit<core::ev::GamePaused>();
   } else if (state_ == GameState::Paused) {
-    state_ = GameState::Running;
+    setState(GameState::Running);
     music_->setPaused(false);
-    ui_->hidePause();
     lastFrame_ = services_.clock.now();
   }
 }

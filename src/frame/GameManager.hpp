@@ -17,6 +17,7 @@
 #include "audio/TempoRule.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/GameState.hpp"
 #include "core/Math.hpp"
 #include "effects/Effects.hpp"
 #include "enemies/Enemy.hpp"
@@ -60,10 +61,8 @@ struct GodEnemyRow;
 
 namespace frame {
 
-// Where the game stands; the frame updates the world in the running state alone.
-enum class GameState { Menu, Running, Paused, LevelUp, FloorClear, GameOver };
-// The state as the developer hook prints it ("menu", "running", "levelup", ...).
-std::string_view gameStateName(GameState state);
+using core::GameState;
+using core::gameStateName;
 
 // How a run ended, for the game-over title.
 enum class RunEnd { Death, Abandon };
@@ -106,6 +105,8 @@ class GameManager {
 
   // ---- pause, resize, input routing (GameManager.cpp) ----
   void togglePause();
+  // The game's one state machine: the state, and the interface's screen of it.
+  void setState(GameState state);
   void handleResize();
   void handleGamepadInput();
 

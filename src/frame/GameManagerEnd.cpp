@@ -51,7 +51,8 @@ records::RunEntry GameManager::runEntry() const {
 void GameManager::enterGameOver(RunEnd how) {
   // Once per run, and only for a run still in play.
   if (state_ == GameState::GameOver || state_ == GameState::Menu) return;
-  state_ = GameState::GameOver;
+  closeLevelUp();
+  setState(GameState::GameOver);
   ui_->hideBossBar();
   music_->rampPlaybackRate(0.55, 900);
 

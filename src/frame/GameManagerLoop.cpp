@@ -141,7 +141,7 @@ void GameManager::update(double dt) {
   updateLiveRank(dt);
 }
 
-bool GameManager::hasFullHealthXpBonus() const { return run_ && run_->player->health.hp >= run_->player->health.maxHp; }
+bool GameManager::hasFullHealthXpBonus() const { return run_->player->health.hp >= run_->player->health.maxHp; }
 
 void GameManager::updateBuffHud(double dt) {
   run_->record.buffHudTimer -= dt;

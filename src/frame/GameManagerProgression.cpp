@@ -22,26 +22,26 @@ void GameManager::enterLevelUp() {
       ++run_->record.heldLevelUps;
     return;
   }
-  state_ = GameState::LevelUp;
   const int offer = run_->levelUp.open(run_->upgrades->rollChoices(3, runRandom()));
   ui_->showLevelUp(
       run_->levelUp.cards(), [this](std::string_view id) { return run_ ? run_->upgrades->stackCount(id) : 0; },
       [this, number = run_->record.number, offer](const progression::UpgradeCard& card) {
         if (run_ && run_->record.number == number) pickUpgrade(offer, card);
       });
+  // The level-up screen, its cards filled just above.
+  setState(GameState::LevelUp);
 }
 
 void GameManager::pickUpgrade(int offer, const progression::UpgradeCard& card) {
-  // A pick from another offer, a second click, or one after the run ended or paused is ignored.
-  if (state_ != GameState::LevelUp) return;
+  // The offer alone refuses: a pick from another offer, a second click, or one after the
+  // offer closed (the run's end closes it; it is open only in "levelup").
   const std::optional<progression::UpgradeCard> picked = run_->levelUp.take(offer, card);
   if (!picked) return;
   run_->upgrades->select(*picked);
-  ui_->hideLevelUp();
   ui_->setXP(run_->xp->currentXP(), run_->xp->requiredXP(), run_->xp->level, hasFullHealthXpBonus());
   ui_->setHP(run_->player->health.hp, run_->player->health.maxHp);
   ui_->renderBuffs(progressionBuffs());
-  state_ = GameState::Running;
+  setState(GameState::Running);
 }
 
 void GameManager::offerHeldLevelUp() {
@@ -51,7 +51,8 @@ void GameManager::offerHeldLevelUp() {
 }
 
 void GameManager::closeLevelUp() {
-  if (run_ && run_->levelUp.close()) ui_->hideLevelUp();
+  // The screen goes with the state that follows.
+  if (run_) run_->levelUp.close();
 }
 
 void GameManager::offerRelicChoice() {

@@ -26,12 +26,8 @@ void GameManager::endRun() {
 }
 
 void GameManager::showMenu() {
-  state_ = GameState::Menu;
   // The run ends here: the game-over screen before the menu still showed its world.
   endRun();
-  ui_->hideGameOver();
-  ui_->hideFloorClear();
-  ui_->hideLevelUp();
   ui_->hideBossBar();
   ui_->hidePowerSelect();
   ui_->dailyModeDay = dailyMode_ ? dailyDay_ : std::nullopt;
@@ -43,6 +39,8 @@ void GameManager::showMenu() {
                            startRun(classId, name, powerId);
                          });
   });
+  // The menu's screen, its cards filled just above.
+  setState(GameState::Menu);
   ui_->setLeague(records::League::summary(board_.load()));
   music_->play(audio::MusicState::Menu, false, audio::MenuSection::Main);
 }
@@ -82,8 +80,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   timeScale_ = 1;
   music_->setPlaybackRate(1);
 
-  ui_->hideMenu();
-  ui_->hidePowerSelect();
+  // The second power's choice gives way to the running game as the first floor begins.
   ui_->setDashMode(run_->player->usesShieldCharge() ? ui::DashMode::Charge : ui::DashMode::Dash);
   ui_->setXP(0, run_->xp->requiredXP(), 1, hasFullHealthXpBonus());
   ui_->renderBuffs({});
@@ -130,7 +127,6 @@ void GameManager::nextFloor() {
   music_->rampPlaybackRate(1, 500);
 
   ui_->setFloor(floor, sectorName);
-  ui_->hideFloorClear();
   ui_->hideBossBar();
 
   std::string toast;
@@ -153,7 +149,7 @@ void GameManager::nextFloor() {
     });
   }
 
-  state_ = GameState::Running;
+  setState(GameState::Running);
 }
 
 void GameManager::beginAscension() { floor_->beginAscension(run_->record.floor); }
@@ -172,7 +168,7 @@ bool GameManager::handleObjectiveCompletion() {
 }
 
 void GameManager::completeFloor() {
-  state_ = GameState::FloorClear;
+  setState(GameState::FloorClear);
   const int floor = run_->record.floor;
   const arena::FloorPlan& plan = floor_->plan();
   const bool bossFloor = plan.bossFloor;
@@ -184,12 +180,9 @@ void GameManager::completeFloor() {
   services_.timers.setTimeout(2600, [this, bossFloor, number = run_->record.number, floor] {
     if (state_ != GameState::FloorClear || !run_ || run_->record.number != number || run_->record.floor != floor)
       return;
-    if (bossFloor) {
-      ui_->hideFloorClear();
-      offerRelicChoice();
-    } else {
-      offerRiskChoice();
-    }
+    // The choice screen takes the floor-clear screen's place.
+    if (bossFloor) offerRelicChoice();
+    else offerRiskChoice();
   });
 }
 
