@@ -98,7 +98,7 @@ void takeWholeArsenal(frame::GameManager& game) {
 }  // namespace
 
 void stageHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
-  if (!probe::playerPtr(game)) {
+  if (!probe::hasRun(game)) {
     game.startRun("gunner", "bench", "bulletTime");
     takeWholeArsenal(game);
   }

@@ -71,7 +71,8 @@ void GameManager::openGodPanel() {
 void GameManager::forceObjective(const std::string& cls) {
   // The panel names a kind by its catalogue id.
   const objectives::ObjectiveDef* def = objectives::findObjectiveDef(cls);
-  if (!def) return;
+  // The panel stays open past the run's end: with no run, its tools have nothing to act on.
+  if (!def || !run_) return;
   // This also replaces a running ascension gate.
   floor_->forceObjective(*def, run_->record.floor);
   rhythm_.resetCombo();
@@ -83,8 +84,8 @@ void GameManager::forceObjective(const std::string& cls) {
 void GameManager::spawnGodEnemy(const std::string& id) {
   const enemies::EnemyDef* def = enemies::findStandardDef(id);
   if (!def) def = enemies::findEliteDef(id);
-  enemies::EnemySpawner* spawner = floor_->spawner();
-  if (!def || !spawner || !run_->player) return;
+  enemies::EnemySpawner* spawner = run_ ? floor_->spawner() : nullptr;
+  if (!def || !spawner) return;
   const double minutes = spawner->effectiveTime(floor_->state().runTime) / 60;
   const int count = id == "walker" || id == "sprinter" ? 5 : 1;
   const double base = core::random() * 2 * core::PI;
@@ -98,7 +99,7 @@ void GameManager::spawnGodEnemy(const std::string& id) {
 }
 
 void GameManager::forceEnemySpawn(std::optional<std::string> id) {
-  enemies::EnemySpawner* spawner = floor_->spawner();
+  enemies::EnemySpawner* spawner = run_ ? floor_->spawner() : nullptr;
   if (!spawner) return;
   const enemies::EnemyDef* def = id ? enemies::findEnemyDef(*id) : nullptr;
   spawner->forcedEnemyId = def ? std::optional<std::string>(def->id) : std::nullopt;

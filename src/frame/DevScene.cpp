@@ -41,22 +41,10 @@ core::js::Json objectiveScene(const objectives::FloorObjective& o) {
 }
 }  // namespace
 
-std::string_view gameStateName(GameState state) {
-  switch (state) {
-    case GameState::Menu: return "menu";
-    case GameState::Running: return "running";
-    case GameState::Paused: return "paused";
-    case GameState::LevelUp: return "levelup";
-    case GameState::FloorClear: return "floorclear";
-    case GameState::GameOver: return "gameover";
-  }
-  return "";
-}
-
-double GameManager::playerX() const { return run_->player ? run_->player->x : 0; }
+double GameManager::playerX() const { return run_ ? run_->player->x : 0; }
 
 void GameManager::gainXp(double amount) {
-  if (run_->xp) run_->xp->gainXP(amount);
+  if (run_) run_->xp->gainXP(amount);
 }
 
 std::string GameManager::musicJson() const {
@@ -82,23 +70,28 @@ std::string GameManager::musicJson() const {
 }
 
 std::string GameManager::sceneJson() const {
-  const FloorState& floorState = floor_->state();
-  const arena::FloorPlan& plan = floor_->plan();
   core::js::Json j = core::js::Json::object();
   j["state"] = std::string(gameStateName(state_));
+  if (!run_) {
+    // The menu: no run, nothing on the arena.
+    j["floor"] = 0;
+    j["kills"] = 0;
+    for (const char* list : {"cards", "enemies", "shots", "crystals", "medkits"}) j[list] = core::js::Json::array();
+    return core::js::stringify(j);
+  }
+  const FloorState& floorState = floor_->state();
+  const arena::FloorPlan& plan = floor_->plan();
   j["floor"] = run_->record.floor;
   j["kills"] = run_->record.kills;
   j["arenaRadius"] = plan.radius;
   j["bossFloor"] = plan.bossFloor;
   j["campTier"] = floorState.camping.tier;
   j["floorRule"] = floorState.floorModifier.value_or("");
-  if (run_->player) {
-    j["player"] = {{"x", run_->player->x},
-                   {"y", run_->player->y},
-                   {"hp", run_->player->health.hp},
-                   {"maxHp", run_->player->health.maxHp}};
-  }
-  if (run_->xp) j["level"] = run_->xp->level;
+  j["player"] = {{"x", run_->player->x},
+                 {"y", run_->player->y},
+                 {"hp", run_->player->health.hp},
+                 {"maxHp", run_->player->health.maxHp}};
+  j["level"] = run_->xp->level;
   core::js::Json cards = core::js::Json::array();
   for (const auto& c : run_->levelUp.cards()) cards.push_back(c.id);
   j["cards"] = cards;  // the level-up offer on screen, in its order
@@ -113,17 +106,13 @@ std::string GameManager::sceneJson() const {
   }
   j["shots"] = shots;
   core::js::Json gems = core::js::Json::array();
-  if (run_->xp) {
-    for (const auto& c : run_->xp->crystals) {
-      if (!c.dead) gems.push_back({{"x", c.x}, {"y", c.y}});
-    }
+  for (const auto& c : run_->xp->crystals) {
+    if (!c.dead) gems.push_back({{"x", c.x}, {"y", c.y}});
   }
   j["crystals"] = gems;
   core::js::Json kits = core::js::Json::array();
-  if (run_->pickups) {
-    for (const auto& m : run_->pickups->items) {
-      if (!m.dead) kits.push_back({{"x", m.x}, {"y", m.y}});
-    }
+  for (const auto& m : run_->pickups->items) {
+    if (!m.dead) kits.push_back({{"x", m.x}, {"y", m.y}});
   }
   j["medkits"] = kits;
   if (const objectives::FloorObjective* objective = floor_->objective()) j["objective"] = objectiveScene(*objective);

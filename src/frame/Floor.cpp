@@ -23,26 +23,26 @@ constexpr double BOSS_MIN_SPAWN_DISTANCE = 340;
 
 // ---- the build ----
 
-void Floor::begin(int floor, Run& run) {
-  served(run);
-  plan_ = arena::FloorPlan::forFloor(floor);
-  state_ = FloorState{};
-  enemies_.clear();
-  enemyHazards_.clear();
-  bastionZones_.clear();
-  projectiles_.clear();
-  enemyProjectiles_.clear();
-}
-
-void Floor::populate(int floor, std::optional<std::string> forcedRule) {
+Floor::Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhythm, platform::Random& cosmetic, Run& run,
+             int floor, std::optional<std::string> forcedRule)
+    : camera_(camera),
+      ui_(ui),
+      rhythm_(rhythm),
+      cosmetic_(cosmetic),
+      run_(run),
+      plan_(arena::FloorPlan::forFloor(floor)) {
+  state_.powerAKillsNeeded = std::min(20 + 5 * floor, 100);
   spawner_ = std::make_unique<enemies::EnemySpawner>(&camera_, rhythm_, floor);
-  arenaObjects_ = arena::generateArenaObjects(floor, plan_.radius);
-
   // The floor's run-random draws: arena objects, objective, rule roll (the music's track follows).
-  releaseObjective();
+  arenaObjects_ = arena::generateArenaObjects(floor, plan_.radius);
   objective_ = objectives::pickObjective(*this, floor);
   rhythm_.resetCombo();
   applyFloorRule(floor, std::move(forcedRule));
+}
+
+Floor::~Floor() {
+  releaseObjective();
+  if (ruleRelease_) ruleRelease_();
 }
 
 double Floor::animationClockMs() const { return rhythm_.nowMs(); }
@@ -54,12 +54,7 @@ void Floor::releaseObjective() {
 }
 
 void Floor::applyFloorRule(int floor, std::optional<std::string> forcedRule) {
-  if (ruleRelease_) {
-    core::Unsubscribe release = std::move(ruleRelease_);
-    ruleRelease_ = nullptr;
-    release();
-  }
-  if (run_ && run_->xp) run_->xp->xpMult = 1;
+  run_.xp->xpMult = 1;
   const objectives::FloorModifierDef* rule = nullptr;
   // A rule forced by the passage choice applies even on a boss floor, and draws nothing.
   if (forcedRule) {
@@ -87,11 +82,10 @@ void Floor::forceObjective(const objectives::ObjectiveDef& def, int floor) {
 
 // ---- the floor's steps of the frame ----
 
-void Floor::updateCampingPressure(Run& run, double dt) {
-  const player::PlayerController* p = served(run).player.get();
-  if (!p) return;
+void Floor::updateCampingPressure(double dt) {
+  const player::PlayerController& p = *run_.player;
   objectives::CampingPressure& camp = state_.camping;
-  const objectives::CampingPressure::Change change = camp.update(dt, {p->x, p->y});
+  const objectives::CampingPressure::Change change = camp.update(dt, {p.x, p.y});
   if (change == objectives::CampingPressure::Change::Rose) {
     ui_.showToast(i18n::t("toast.campingTier", {{"tier", camp.tier}}, "PRESSION DE LA TOUR {tier} — BOUGEZ !"), 2400,
                   "alert.campingDanger");
@@ -126,22 +120,22 @@ weapons::TargetList Floor::combatTargets() const {
   return targets;
 }
 
-void Floor::updateSpawner(Run& run, StepTime step) {
-  if (spawner_ && served(run).playerLink) spawner_->update(step.world, state_.runTime, *run.playerLink, enemies_);
+// The spawner is the floor's from its build; a bench or a test may take it away to hold the
+// crowd as it stands.
+void Floor::updateSpawner(StepTime step) {
+  if (spawner_) spawner_->update(step.world, state_.runTime, *run_.playerLink, enemies_);
 }
 
-void Floor::updateEnemySupport(Run& run, StepTime step) {
-  if (!spawner_ || !served(run).playerLink) return;
-  enemies::updateEnemySupport(step.world, enemies_, enemyHazards_, *spawner_, state_.runTime,
-                              [&run](double x, double y, int n, const std::string& c, double v) {
-                                if (run.effects) run.effects->spawnBurst(x, y, n, c, v);
-                              });
-  enemies::updateEnemyHazards(step.world, enemyHazards_, *run.playerLink);
+void Floor::updateEnemySupport(StepTime step) {
+  if (!spawner_) return;
+  enemies::updateEnemySupport(
+      step.world, enemies_, enemyHazards_, *spawner_, state_.runTime,
+      [this](double x, double y, int n, const std::string& c, double v) { run_.effects->spawnBurst(x, y, n, c, v); });
+  enemies::updateEnemyHazards(step.world, enemyHazards_, *run_.playerLink);
 }
 
-void Floor::updateEnemies(Run& run, StepTime step, double musicSpeedMult, bool running) {
-  if (!served(run).playerLink) return;
-  enemies::PlayerTarget& target = *run.playerLink;
+void Floor::updateEnemies(StepTime step, double musicSpeedMult, bool running) {
+  enemies::PlayerTarget& target = *run_.playerLink;
   for (std::size_t i = 0; i < enemies_.size(); ++i) {
     auto e = enemies_[i];
     if (!e->dead) e->update(step.world, target, &enemyProjectiles_, musicSpeedMult * state_.floorSpeedMult, &enemies_);
@@ -152,7 +146,7 @@ void Floor::updateEnemies(Run& run, StepTime step, double musicSpeedMult, bool r
   enemies::resolveEnemySeparation(enemies_);
   // A touch that ends the run leaves the player without hit points.
   enemies::resolveEnemyContact(enemies_, target, [running, &target] { return running && target.hp() > 0; });
-  enemies::tryFuseMobs(step.real, run.record.fusionTimer, enemies_);
+  enemies::tryFuseMobs(step.real, run_.record.fusionTimer, enemies_);
 }
 
 void Floor::updatePlayerShots(StepTime step, const weapons::TargetList& targets) {
@@ -164,8 +158,7 @@ void Floor::updatePlayerShots(StepTime step, const weapons::TargetList& targets)
   }
 }
 
-void Floor::updateEnemyShots(Run& run, StepTime step) {
-  if (!served(run).playerLink) return;
+void Floor::updateEnemyShots(StepTime step) {
   for (std::size_t i = 0; i < enemyProjectiles_.size(); ++i) {
     auto shot = enemyProjectiles_[i];
     if (!shot->phased) {
@@ -174,7 +167,7 @@ void Floor::updateEnemyShots(Run& run, StepTime step) {
     }
     shot->update(step.world);
     shot->bounceInArena(arenaLink_);
-    if (!shot->dead) shot->checkPlayer(*run.playerLink);
+    if (!shot->dead) shot->checkPlayer(*run_.playerLink);
   }
 }
 
@@ -186,8 +179,7 @@ void Floor::removeDead() {
   std::erase_if(arenaObjects_, isDead);
 }
 
-void Floor::updateObjective(Run& run, StepTime step) {
-  served(run);
+void Floor::updateObjective(StepTime step) {
   if (!objective_) return;
   // Only the gate runs on real time; each objective says which clock it takes.
   objective_->update(objective_->usesRealTime() ? step.real : step.world);
@@ -208,23 +200,19 @@ std::string Floor::objectiveIconId() const {
 
 // ---- objectives::FloorContext ----
 
-enemies::PlayerTarget* Floor::player() { return run_ ? run_->playerLink.get() : nullptr; }
-const enemies::PlayerTarget* Floor::player() const { return run_ ? run_->playerLink.get() : nullptr; }
+enemies::PlayerTarget* Floor::player() { return run_.playerLink.get(); }
+const enemies::PlayerTarget* Floor::player() const { return run_.playerLink.get(); }
 
-core::Vec2 Floor::playerFacing() const { return run_ && run_->player ? run_->player->facing : core::Vec2{1, 0}; }
+core::Vec2 Floor::playerFacing() const { return run_.player->facing; }
 
-void Floor::drainPlayer(double amount) {
-  if (run_ && run_->player) run_->player->health.drain(amount);
-}
+void Floor::drainPlayer(double amount) { run_.player->health.drain(amount); }
 
-void Floor::setControlsInverted(bool inverted) {
-  if (run_ && run_->player) run_->player->controlsInverted = inverted;
-}
+void Floor::setControlsInverted(bool inverted) { run_.player->controlsInverted = inverted; }
 
 void Floor::addEnemy(std::shared_ptr<enemies::Enemy> enemy) { enemies_.push_back(std::move(enemy)); }
 
 void Floor::throwHorde() {
-  if (spawner_ && run_ && run_->playerLink) spawner_->spawnHorde(state_.runTime, *run_->playerLink, enemies_);
+  if (spawner_) spawner_->spawnHorde(state_.runTime, *run_.playerLink, enemies_);
 }
 
 std::shared_ptr<enemies::Boss> Floor::bringBoss(int floor, std::optional<core::Vec2> at) {
@@ -237,16 +225,14 @@ std::shared_ptr<enemies::Boss> Floor::bringBoss(int floor, std::optional<core::V
     const double u = core::random();
     const double angle = u * core::TAU;
     const double distance = std::max(BOSS_MIN_SPAWN_DISTANCE, camera_.offscreenRadius(-180));
-    const player::PlayerController* pc = run_ ? run_->player.get() : nullptr;
-    const double px = pc ? pc->x : 0;
-    const double py = pc ? pc->y : 0;
+    const player::PlayerController& pc = *run_.player;
     // Not held inside the arena: a boss may walk in from beyond the wall.
-    p = {px + std::cos(angle) * distance, py + std::sin(angle) * distance};
+    p = {pc.x + std::cos(angle) * distance, pc.y + std::sin(angle) * distance};
   }
   enemies::BossOptions options;
   options.x = p.x;
   options.y = p.y;
-  options.level = run_ && run_->xp ? run_->xp->level : 1;
+  options.level = run_.xp->level;
   options.hpMult = 1 + (floor - 1) * 0.14;
   std::shared_ptr<enemies::Boss> boss = enemies::makeBoss(floor, options, rhythm_);
   boss->bindArena(&arenaLink_);
@@ -290,20 +276,16 @@ void Floor::showAscensionGate(double timeLimit) { ui_.showAscensionGate(timeLimi
 void Floor::shake(double amount) { camera_.addShake(amount); }
 
 void Floor::burst(core::Vec2 at, int count, std::string_view color, double maxSpeed) {
-  if (run_ && run_->effects) run_->effects->spawnBurst(at.x, at.y, count, std::string(color), maxSpeed);
+  run_.effects->spawnBurst(at.x, at.y, count, std::string(color), maxSpeed);
 }
 
 void Floor::setSpeedMult(double mult) { state_.floorSpeedMult = mult; }
 
-void Floor::setXpMult(double mult) {
-  if (run_ && run_->xp) run_->xp->xpMult = mult;
-}
+void Floor::setXpMult(double mult) { run_.xp->xpMult = mult; }
 
 void Floor::setFog(bool on) { state_.fogActive = on; }
 
-void Floor::grantRareCache() {
-  if (run_ && run_->upgrades) run_->upgrades->grantExtractionRareCache();
-}
+void Floor::grantRareCache() { run_.upgrades->grantExtractionRareCache(); }
 
 void Floor::keepListener(core::Unsubscribe release) { ruleRelease_ = std::move(release); }
 

@@ -54,45 +54,41 @@ namespace frame {
 
 class Floor final : public objectives::FloorContext {
  public:
-  // The floor shows itself on that view and page; a new floor restarts the beat clock's combo.
-  // The platform's generator gives the cosmetic phases (a new shot's pulse).
-  Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhythm, platform::Random& cosmetic)
-      : camera_(camera), ui_(ui), rhythm_(rhythm), cosmetic_(cosmetic) {}
+  // Floor `floor` of that run, built whole, with the run-random draws in their order: the
+  // spawner, the arena objects, the objective, the combo reset, then the rule (the forced one,
+  // or one rolled). It shows itself on that view and page and serves that run, which outlives
+  // it; the platform's generator gives the cosmetic phases (a new shot's pulse).
+  Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhythm, platform::Random& cosmetic, Run& run,
+        int floor, std::optional<std::string> forcedRule);
+  // The objective and the rule let go of what they hold.
+  ~Floor() override;
   Floor(const Floor&) = delete;
   Floor& operator=(const Floor&) = delete;
 
-  // ---- the build, in the floor's order ----
-  // A new floor of that run begins: its plan, a fresh floor record, and the lists of the last
-  // one emptied. What the floor's strategies ask of the player goes to that run.
-  void begin(int floor, Run& run);
-  // Then its contents, with the run-random draws in their order: the spawner, the arena
-  // objects, the objective, the combo reset, the camping pressure from the player's point,
-  // then the rule (the forced one, or one rolled).
-  void populate(int floor, std::optional<std::string> forcedRule);
   // The objective is done: the ascension gate replaces it.
   void beginAscension(int floor);
   // The developer tools' pick replaces the floor's objective.
   void forceObjective(const objectives::ObjectiveDef& def, int floor);
 
-  // ---- the floor's steps of the frame, each handed the run ----
+  // ---- the floor's steps of the frame ----
   // Measured before the player's update, on real seconds: the previous frame's displacement.
-  void updateCampingPressure(Run& run, double dt);
+  void updateCampingPressure(double dt);
   // What the player's weapons and shots may hit this frame: the enemies, then the standing
   // destructible arena objects.
   weapons::TargetList combatTargets() const;
-  void updateSpawner(Run& run, StepTime step);
-  void updateEnemySupport(Run& run, StepTime step);
+  void updateSpawner(StepTime step);
+  void updateEnemySupport(StepTime step);
   // The enemies' pass: their steps (minions appended during the walk take their first step in
   // it), the arena objects, separation, contact, the fusions. The contact stops at the touch
   // that ends the run, and at the first one in a frame that has stopped running (a level-up
   // earlier in it).
-  void updateEnemies(Run& run, StepTime step, double musicSpeedMult, bool running);
+  void updateEnemies(StepTime step, double musicSpeedMult, bool running);
   // The player's shots against the grid of this frame's targets.
   void updatePlayerShots(StepTime step, const weapons::TargetList& targets);
-  void updateEnemyShots(Run& run, StepTime step);
+  void updateEnemyShots(StepTime step);
   void removeDead();
   // The objective's update, on world or real time as it asks.
-  void updateObjective(Run& run, StepTime step);
+  void updateObjective(StepTime step);
   // Its status on the HUD, with the floor rule and its picture.
   void showObjectiveStatus();
   // The picture of the current objective: its catalogue row's, "ui.ascension" for the gate.
@@ -152,23 +148,17 @@ class Floor final : public objectives::FloorContext {
 
   // Disposes of the current objective and drops it, before another is built.
   void releaseObjective();
-  // Releases the last rule's listener and multipliers, then forces or rolls this floor's.
+  // Resets the experience multiplier, then forces or rolls this floor's rule and applies it.
   void applyFloorRule(int floor, std::optional<std::string> forcedRule);
-
-  // The run to serve, as last handed; a run start hands the floor its new run at the build.
-  Run& served(Run& run) {
-    run_ = &run;
-    return run;
-  }
 
   arena::Camera& camera_;
   ui::UIManager& ui_;
   audio::RhythmClock& rhythm_;
   platform::Random& cosmetic_;
-  Run* run_ = nullptr;
+  Run& run_;
   double hudTopInset_ = 0;
   // What the floor number decides: arena shape and size, theme, boss floor.
-  arena::FloorPlan plan_ = arena::FloorPlan::forFloor(0);
+  arena::FloorPlan plan_;
   FloorState state_;
   weapons::ProjectileList projectiles_;
   enemies::EnemyList enemies_;

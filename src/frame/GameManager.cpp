@@ -55,7 +55,6 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
   i18n::setLanguageSource([settings = records::Settings(p.storage, p.window)] { return settings.load().language; });
   input_ = std::make_unique<input::Input>(p, canvas_);
   ui_ = std::make_unique<ui::UIManager>(p, records::RecordStores{board_, meta_, archives_});
-  floor_ = std::make_unique<Floor>(camera_, *ui_, rhythm_, services_.random);
   // A new screen's focus list drops the pad's confirm, back and direction given before it opened.
   ui_->onFocusListSet = [this] {
     input_->menuConfirmRequested = false;
@@ -70,7 +69,6 @@ GameManager::GameManager(platform::Platform& services, platform::Element canvasE
   ui_->bindJukebox(*music_);
   rhythm_.bind(music_.get());
 
-  state_ = GameState::Menu;
   dailyMode_ = hasQueryParam(p.window.locationSearch(), "daily");
   if (dailyMode_) dailyDay_ = records::utcDay(p.clock.epochMs());
   lastFrame_ = p.clock.now();
@@ -106,16 +104,17 @@ void GameManager::subscribePermanentListeners() {
   core::events.on<core::ev::PlayerLevelUp>([this](const core::ev::PlayerLevelUp&) { enterLevelUp(); });
   core::events.on<core::ev::PlayerDied>([this](const core::ev::PlayerDied&) { enterGameOver(); });
   core::events.on<core::ev::RunRestart>([this](const core::ev::RunRestart&) { showMenu(); });
+  // What follows hears a run's events; outside a run there is none to count or show.
   core::events.on<core::ev::XpGained>([this](const core::ev::XpGained& e) {
-    ui_->setXP(e.current, e.required, run_->xp ? run_->xp->level : 1, hasFullHealthXpBonus());
+    if (run_) ui_->setXP(e.current, e.required, run_->xp->level, hasFullHealthXpBonus());
   });
   core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
-    if (!e.enemy) return;
+    if (!e.enemy || !run_) return;
     enemies::countKill(*e.enemy, run_->record.kills, run_->record.eliteKills, run_->record.bossKills);
     updateContractHud();
     progression::emberCoreOnKill(run_->record.relicEmberCore, *e.enemy, floor_->enemies(),
                                  [this](double x, double y, int n, const std::string& c, double v) {
-                                   if (run_->effects) run_->effects->spawnBurst(x, y, n, c, v);
+                                   run_->effects->spawnBurst(x, y, n, c, v);
                                  });
     double shake = enemies::killShake(*e.enemy);
     if (shake > 0) camera_.addShake(shake);
@@ -125,7 +124,7 @@ void GameManager::subscribePermanentListeners() {
   });
   core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged&) {
     camera_.addShake(0.45);
-    run_->record.powerEHitless = 0;
+    if (run_) run_->record.powerEHitless = 0;
   });
   auto alert = [this](const enemies::EnemyAlert& a) {
     ui_->showToast(i18n::t(a.key, {}, a.fallback), a.durationMs, a.iconId);
@@ -138,9 +137,7 @@ void GameManager::subscribePermanentListeners() {
     ui_->showToast(i18n::t("toast.synergy", {{"label", e.label}}, "✨ SYNERGIE {label}"), 2600,
                    e.iconId.empty() ? std::string("alert.synergy") : e.iconId);
     ui_->showSynergyUnlock(e.icon, e.iconId, e.synergyName, e.desc);
-    if (run_->effects)
-      run_->effects->spawnBurst(run_->player ? run_->player->x : 0, run_->player ? run_->player->y : 0, 18, "#7ee0ff",
-                                210);
+    if (run_) run_->effects->spawnBurst(run_->player->x, run_->player->y, 18, "#7ee0ff", 210);
     camera_.addShake(0.16);
   });
   core::events.on<core::ev::ShieldBulwark>([this](const core::ev::ShieldBulwark& e) { onShieldBulwark(e); });
@@ -148,7 +145,7 @@ void GameManager::subscribePermanentListeners() {
       [this](const core::ev::BomberExploded&) { camera_.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
   core::events.on<core::ev::MineExploded>([this](const core::ev::MineExploded&) { camera_.addShake(MINE_SHAKE); });
   core::events.on<core::ev::BossImpact>([this](const core::ev::BossImpact& e) {
-    if (run_->effects) run_->effects->spawnBurst(e.x, e.y, 16, e.color.value_or("#ff9f5a"), 220);
+    if (run_) run_->effects->spawnBurst(e.x, e.y, 16, e.color.value_or("#ff9f5a"), 220);
     camera_.addShake(0.22);
   });
   core::events.on<core::ev::BossSpawned>([this](const core::ev::BossSpawned& e) {
@@ -162,7 +159,6 @@ void GameManager::subscribePermanentListeners() {
   });
   core::events.on<core::ev::PauseToggle>([this](const core::ev::PauseToggle&) { togglePause(); });
   core::events.on<core::ev::RunAbandon>([this](const core::ev::RunAbandon&) {
-    ui_->hidePause();
     music_->setPaused(false);
     enterGameOver(RunEnd::Abandon);
   });
@@ -186,16 +182,19 @@ void GameManager::onKeyDown(platform::DomEvent& e) {
   handleDevKeys(e);
 }
 
+void GameManager::setState(GameState state) {
+  state_ = state;
+  ui_->showState(state);
+}
+
 void GameManager::togglePause() {
   if (state_ == GameState::Running) {
-    state_ = GameState::Paused;
+    setState(GameState::Paused);
     music_->setPaused(true);
-    ui_->showPause();
     core::events.emit<core::ev::GamePaused>();
   } else if (state_ == GameState::Paused) {
-    state_ = GameState::Running;
+    setState(GameState::Running);
     music_->setPaused(false);
-    ui_->hidePause();
     lastFrame_ = services_.clock.now();
   }
 }

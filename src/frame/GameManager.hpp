@@ -17,6 +17,7 @@
 #include "audio/TempoRule.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/GameState.hpp"
 #include "core/Math.hpp"
 #include "effects/Effects.hpp"
 #include "enemies/Enemy.hpp"
@@ -60,10 +61,8 @@ struct GodEnemyRow;
 
 namespace frame {
 
-// Where the game stands; the frame updates the world in the running state alone.
-enum class GameState { Menu, Running, Paused, LevelUp, FloorClear, GameOver };
-// The state as the developer hook prints it ("menu", "running", "levelup", ...).
-std::string_view gameStateName(GameState state);
+using core::GameState;
+using core::gameStateName;
 
 // How a run ended, for the game-over title.
 enum class RunEnd { Death, Abandon };
@@ -84,8 +83,8 @@ class GameManager {
   // ---- the page's console, on the developer's own machine (DevScene.cpp) ----
   // The state, floor, kills, player and experience, for the console alone.
   GameState currentState() const { return state_; }
-  int floorNumber() const { return run_->record.floor; }
-  int kills() const { return run_->record.kills; }
+  int floorNumber() const { return run_ ? run_->record.floor : 0; }
+  int kills() const { return run_ ? run_->record.kills : 0; }
   double playerX() const;
   void gainXp(double amount);
   // The music's track, beat clock and bands, as JSON.
@@ -106,6 +105,8 @@ class GameManager {
 
   // ---- pause, resize, input routing (GameManager.cpp) ----
   void togglePause();
+  // The game's one state machine: the state, and the interface's screen of it.
+  void setState(GameState state);
   void handleResize();
   void handleGamepadInput();
 
@@ -229,8 +230,9 @@ class GameManager {
   double pixelRatio_ = 1;
 
   // ---- run ----
-  // The current run (an empty one before the first start); a run start replaces it whole.
-  std::unique_ptr<Run> run_ = std::make_unique<Run>();
+  // The current run, from its start to the menu that follows its end (none before the first
+  // start); a run start builds it whole. While it is there, so is its floor.
+  std::unique_ptr<Run> run_;
   double timeScale_ = 1;
 
   // Tests read the update's steps back in order through this hook.
@@ -256,8 +258,10 @@ class GameManager {
   class PowerLink;
 
   friend struct probe::Access;
-  // The current floor; made with the page, it is handed the run at its build and its steps.
+  // The current floor of the run, built whole at each floor and dropped before the run.
   std::unique_ptr<Floor> floor_;
+  // Drops the floor, then the run: the menu after a run, or a new run's start.
+  void endRun();
 };
 
 }  // namespace frame

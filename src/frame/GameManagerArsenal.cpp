@@ -23,21 +23,17 @@ class GameManager::PowerLink final : public player::PowerContext {
   PowerLink(GameManager& game, Floor& floor) : game_(game), floor_(floor) {}
   void setTimeScale(double scale) override { game_.timeScale_ = scale; }
   void rampMusicRate(double rate, double durationMs) override { game_.music_->rampPlaybackRate(rate, durationMs); }
-  bool adrenalineActive() const override { return game_.run_->player && game_.run_->player->starActive; }
-  core::Vec2 playerPoint() const override {
-    return game_.run_->player ? core::Vec2{game_.run_->player->x, game_.run_->player->y} : core::Vec2{};
-  }
+  bool adrenalineActive() const override { return game_.run_->player->starActive; }
+  core::Vec2 playerPoint() const override { return {game_.run_->player->x, game_.run_->player->y}; }
   double screenReach(double margin) const override { return game_.camera_.offscreenRadius(margin); }
   enemies::EnemyList& enemies() override { return floor_.enemies(); }
   void magnetizeAll() override {
-    if (game_.run_->xp)
-      for (auto& c : game_.run_->xp->crystals) c.magnetized = true;
-    if (game_.run_->pickups)
-      for (auto& m : game_.run_->pickups->items) m.magnetized = true;
+    for (auto& c : game_.run_->xp->crystals) c.magnetized = true;
+    for (auto& m : game_.run_->pickups->items) m.magnetized = true;
   }
   void shake(double amount) override { game_.camera_.addShake(amount); }
   void accentBurst(core::Vec2 at, int count, double maxSpeed) override {
-    if (game_.run_->effects) game_.run_->effects->spawnBurst(at.x, at.y, count, floor_.plan().theme.accent, maxSpeed);
+    game_.run_->effects->spawnBurst(at.x, at.y, count, floor_.plan().theme.accent, maxSpeed);
   }
   void toast(std::string_view text, double durationMs, std::string_view iconId) override {
     game_.ui_->showToast(text, durationMs, iconId);
@@ -60,12 +56,11 @@ constexpr double CHARGE_REACH_MARGIN = 8;
 }  // namespace
 
 void GameManager::chargeAdrenaline() {
-  if (run_->player && run_->player->starActive) return;
+  if (run_->player->starActive) return;
   run_->record.powerAKills = std::min(run_->record.powerAKills + 1, floor_->state().powerAKillsNeeded);
 }
 
 void GameManager::updateSuperPowers(double dt) {
-  if (!run_->player) return;
   if (run_->record.powerEHitless < floor_->state().powerEHitlessNeeded)
     run_->record.powerEHitless = std::min(run_->record.powerEHitless + dt, floor_->state().powerEHitlessNeeded);
 
@@ -83,7 +78,7 @@ void GameManager::updateSuperPowers(double dt) {
   if (wantA && run_->record.powerAKills >= floor_->state().powerAKillsNeeded && !run_->player->starActive)
     triggerAdrenaline();
   const bool wantE = input_->consumePowerE();
-  if (wantE && run_->record.powerEHitless >= floor_->state().powerEHitlessNeeded && run_->power) triggerEquippedPower();
+  if (wantE && run_->record.powerEHitless >= floor_->state().powerEHitlessNeeded) triggerEquippedPower();
 
   ui::PowerChargeInfo info;
   info.aReady = run_->record.powerAKills >= floor_->state().powerAKillsNeeded;
@@ -130,13 +125,13 @@ void GameManager::triggerEquippedPower() {
 
 void GameManager::endEquippedPower() {
   run_->record.powerEActive = false;
-  if (!run_->power || !run_->power->deactivate) return;
+  if (!run_->power->deactivate) return;
   PowerLink link(*this, *floor_);
   run_->power->deactivate(link);
 }
 
 void GameManager::handleShieldChargeHits(core::Vec2 from) {
-  if (!run_->player || !run_->player->dashIsShieldCharge) return;
+  if (!run_->player->dashIsShieldCharge) return;
   const double tx = run_->player->x, ty = run_->player->y;
   const double sx = tx - from.x, sy = ty - from.y;
   const double len2 = sx * sx + sy * sy;
@@ -170,7 +165,7 @@ void GameManager::handleShieldChargeHits(core::Vec2 from) {
 }
 
 void GameManager::onShieldBulwark(const core::ev::ShieldBulwark& e) {
-  if (!run_->player || !run_->player->mobileBastionEnabled || state_ != GameState::Running) return;
+  if (state_ != GameState::Running || !run_->player->mobileBastionEnabled) return;
   player::BastionZone zone;
   zone.x = e.x;
   zone.y = e.y;
@@ -178,12 +173,11 @@ void GameManager::onShieldBulwark(const core::ev::ShieldBulwark& e) {
   std::vector<player::BastionZone>& zones = floor_->bastionZones();
   zones.push_back(zone);
   if (zones.size() > static_cast<std::size_t>(player::BastionZone::MAX_ZONES)) zones.erase(zones.begin());
-  if (run_->effects) run_->effects->spawnBurst(e.x, e.y, 16, "#9defff", 180);
+  run_->effects->spawnBurst(e.x, e.y, 16, "#9defff", 180);
   camera_.addShake(0.16);
 }
 
 void GameManager::updateBastionZones(double dt) {
-  if (!run_->player) return;
   for (auto& z : floor_->bastionZones()) {
     z.timer -= dt;
     const double dx = run_->player->x - z.x, dy = run_->player->y - z.y;

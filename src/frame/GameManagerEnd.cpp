@@ -51,7 +51,8 @@ records::RunEntry GameManager::runEntry() const {
 void GameManager::enterGameOver(RunEnd how) {
   // Once per run, and only for a run still in play.
   if (state_ == GameState::GameOver || state_ == GameState::Menu) return;
-  state_ = GameState::GameOver;
+  closeLevelUp();
+  setState(GameState::GameOver);
   ui_->hideBossBar();
   music_->rampPlaybackRate(0.55, 900);
 
@@ -134,14 +135,13 @@ void GameManager::showGameOver(RunEnd how, const records::RunEntry& entry, const
   summaryInput.bestCombo = rhythm_.bestCombo;
   // The build: the upgrade system's list (the rare cache, the cards taken, the synergies they
   // opened); the class's passive is the class's, not the build's.
-  if (run_->upgrades)
-    for (auto& row : run_->upgrades->buffList()) summaryInput.build.push_back(std::move(row));
+  for (auto& row : run_->upgrades->buffList()) summaryInput.build.push_back(std::move(row));
   for (const auto& relic : run_->record.relics) summaryInput.relics.push_back({relic.iconId, relic.icon, relic.name});
 
   ui::GameOverInfo info;
   info.floor = run_->record.floor;
   info.time = run_->record.totalTime;
-  info.level = run_->xp ? run_->xp->level : 1;
+  info.level = run_->xp->level;
   info.kills = run_->record.kills;
   info.eliteKills = run_->record.eliteKills;
   info.rank = ranking.rank;

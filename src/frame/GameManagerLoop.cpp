@@ -79,19 +79,17 @@ void GameManager::update(double dt) {
   updateSuperPowers(dt);
   trace("camping");
   Run& run = *run_;
-  floor_->updateCampingPressure(run, dt);
+  floor_->updateCampingPressure(dt);
   const StepTime step{dt, dt * timeScale_};
   trace("player");
-  if (run.player) {
-    player::PlayerController& p = *run.player;
-    const core::Vec2 from{p.x, p.y};
-    p.update(dt);
-    arena::keepPlayerInArena(&p, floor_->plan().playerBoundary(p.radius));
-    arena::pushCircleOutOfObjects(p, floor_->arenaObjects());
-    handleShieldChargeHits(from);
-    updateBastionZones(dt);
-    p.updateClassPassives(floor_->enemies());
-  }
+  player::PlayerController& p = *run.player;
+  const core::Vec2 from{p.x, p.y};
+  p.update(dt);
+  arena::keepPlayerInArena(&p, floor_->plan().playerBoundary(p.radius));
+  arena::pushCircleOutOfObjects(p, floor_->arenaObjects());
+  handleShieldChargeHits(from);
+  updateBastionZones(dt);
+  p.updateClassPassives(floor_->enemies());
 
   trace("targets");
   const weapons::TargetList combatTargets = floor_->combatTargets();
@@ -102,29 +100,29 @@ void GameManager::update(double dt) {
     w->update(dt, combatTargets, floor_->projectiles(), rhythm_);
   }
   trace("spawner");
-  floor_->updateSpawner(run, step);
+  floor_->updateSpawner(step);
 
   trace("support");
-  floor_->updateEnemySupport(run, step);
+  floor_->updateEnemySupport(step);
 
   trace("enemies");
-  floor_->updateEnemies(run, step, tempo_.musicSpeedMult, state_ == GameState::Running);
+  floor_->updateEnemies(step, tempo_.musicSpeedMult, state_ == GameState::Running);
   trace("playerShots");
   floor_->updatePlayerShots(step, combatTargets);
 
   trace("enemyShots");
-  floor_->updateEnemyShots(run, step);
+  floor_->updateEnemyShots(step);
 
   trace("removal");
   floor_->removeDead();
 
   trace("systems");
-  if (run.xp) run.xp->update(dt);
-  if (run.pickups) run.pickups->update(dt);
-  if (run.effects) run.effects->update(dt);
-  if (run.player) camera_.follow(*run.player, dt);
+  run.xp->update(dt);
+  run.pickups->update(dt);
+  run.effects->update(dt);
+  camera_.follow(*run.player, dt);
   trace("objective");
-  floor_->updateObjective(run, step);
+  floor_->updateObjective(step);
   trace("objectiveHud");
   floor_->showObjectiveStatus();
 
@@ -136,24 +134,20 @@ void GameManager::update(double dt) {
 
   trace("hud");
   ui_->setTimer(run_->record.totalTime);
-  if (run_->player && run_->xp)
-    ui_->setDashCooldown(run_->player->dashIndicatorCooling(run_->xp->currentXP(), dashXpCost_));
+  ui_->setDashCooldown(run_->player->dashIndicatorCooling(run_->xp->currentXP(), dashXpCost_));
 
   trace("buffs");
   updateBuffHud(dt);
   updateLiveRank(dt);
 }
 
-bool GameManager::hasFullHealthXpBonus() const {
-  return run_->player && run_->player->health.hp >= run_->player->health.maxHp;
-}
+bool GameManager::hasFullHealthXpBonus() const { return run_->player->health.hp >= run_->player->health.maxHp; }
 
 void GameManager::updateBuffHud(double dt) {
   run_->record.buffHudTimer -= dt;
   if (run_->record.buffHudTimer > 0) return;
   run_->record.buffHudTimer = 0.2;
-  std::vector<core::BuffEntry> rows;
-  if (run_->player) rows = run_->player->passiveBuffs();
+  std::vector<core::BuffEntry> rows = run_->player->passiveBuffs();
   for (auto& row : progressionBuffs()) rows.push_back(std::move(row));
   ui_->renderBuffs(rows);
 }
@@ -178,18 +172,14 @@ arena::WorldLayers GameManager::makeWorldLayers() {
     for (const auto& o : floor_->arenaObjects()) o->draw(c, *f.theme);
   };
   layers.bastionZones = [this](platform::Canvas2D& c, const arena::RenderFrame&) { drawBastionZones(c); };
-  layers.medkits = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    if (run_->pickups) run_->pickups->draw(c);
-  };
+  layers.medkits = [this](platform::Canvas2D& c, const arena::RenderFrame&) { run_->pickups->draw(c); };
   layers.enemyHazards = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
     enemies::drawEnemyHazards(c, floor_->enemyHazards(), f.time);
   };
   layers.objective = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
     if (objectives::FloorObjective* objective = floor_->objective()) objective->draw(c);
   };
-  layers.crystals = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    if (run_->xp) run_->xp->draw(c);
-  };
+  layers.crystals = [this](platform::Canvas2D& c, const arena::RenderFrame&) { run_->xp->draw(c); };
   layers.enemies = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
     for (const auto& e : floor_->enemies()) {
       // Bosses and beacons draw themselves their own way: only plain enemies out of sight are left.
@@ -212,7 +202,7 @@ arena::WorldLayers GameManager::makeWorldLayers() {
     for (const auto& w : run_->weapons) w->draw(c);
   };
   layers.player = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
-    if (run_->player) run_->player->draw(c, f.time, f.pulse, f.theme->accent);
+    run_->player->draw(c, f.time, f.pulse, f.theme->accent);
   };
   return layers;
 }
@@ -227,14 +217,11 @@ void GameManager::render(double t) {
   renderInput_.impact = impact_.value_or(0);
   renderInput_.fogActive = floor_->state().fogActive;
   renderInput_.effects = run_->effects.get();
-  renderInput_.player.reset();
-  if (run_->player)
-    renderInput_.player = arena::PlayerView{run_->player->x, run_->player->y, run_->player->radius,
-                                            run_->player->stats.armor, run_->player->statCaps.armor};
+  renderInput_.player = arena::PlayerView{run_->player->x, run_->player->y, run_->player->radius,
+                                          run_->player->stats.armor, run_->player->statCaps.armor};
   renderInput_.synergyRings.clear();
-  if (run_->upgrades)
-    for (const auto& ring : progression::getSynergyVisuals(run_->upgrades->activeSynergies))
-      renderInput_.synergyRings.push_back(arena::SynergyRing{ring.color, ring.radius, ring.speed});
+  for (const auto& ring : progression::getSynergyVisuals(run_->upgrades->activeSynergies))
+    renderInput_.synergyRings.push_back(arena::SynergyRing{ring.color, ring.radius, ring.speed});
   renderInput_.joystick.reset();
   if (auto joy = input_->getJoystickState())
     renderInput_.joystick =

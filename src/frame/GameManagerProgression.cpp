@@ -14,7 +14,7 @@ core::RandomSource runRandom() {
 }  // namespace
 
 void GameManager::enterLevelUp() {
-  if (!run_->upgrades) return;
+  if (!run_) return;
   // A level reached during a run's pause, floor clear or open offer keeps its card for the
   // next running frame; on the menu or after the run's end it stays gained without a card.
   if (state_ != GameState::Running) {
@@ -22,25 +22,26 @@ void GameManager::enterLevelUp() {
       ++run_->record.heldLevelUps;
     return;
   }
-  state_ = GameState::LevelUp;
   const int offer = run_->levelUp.open(run_->upgrades->rollChoices(3, runRandom()));
   ui_->showLevelUp(
-      run_->levelUp.cards(),
-      [this](std::string_view id) { return run_->upgrades ? run_->upgrades->stackCount(id) : 0; },
-      [this, offer](const progression::UpgradeCard& card) { pickUpgrade(offer, card); });
+      run_->levelUp.cards(), [this](std::string_view id) { return run_ ? run_->upgrades->stackCount(id) : 0; },
+      [this, number = run_->record.number, offer](const progression::UpgradeCard& card) {
+        if (run_ && run_->record.number == number) pickUpgrade(offer, card);
+      });
+  // The level-up screen, its cards filled just above.
+  setState(GameState::LevelUp);
 }
 
 void GameManager::pickUpgrade(int offer, const progression::UpgradeCard& card) {
-  // A pick from another offer, a second click, or one after the run ended or paused is ignored.
-  if (state_ != GameState::LevelUp || !run_->upgrades) return;
+  // The offer alone refuses: a pick from another offer, a second click, or one after the
+  // offer closed (the run's end closes it; it is open only in "levelup").
   const std::optional<progression::UpgradeCard> picked = run_->levelUp.take(offer, card);
   if (!picked) return;
   run_->upgrades->select(*picked);
-  ui_->hideLevelUp();
-  if (run_->xp) ui_->setXP(run_->xp->currentXP(), run_->xp->requiredXP(), run_->xp->level, hasFullHealthXpBonus());
-  if (run_->player) ui_->setHP(run_->player->health.hp, run_->player->health.maxHp);
+  ui_->setXP(run_->xp->currentXP(), run_->xp->requiredXP(), run_->xp->level, hasFullHealthXpBonus());
+  ui_->setHP(run_->player->health.hp, run_->player->health.maxHp);
   ui_->renderBuffs(progressionBuffs());
-  state_ = GameState::Running;
+  setState(GameState::Running);
 }
 
 void GameManager::offerHeldLevelUp() {
@@ -50,7 +51,8 @@ void GameManager::offerHeldLevelUp() {
 }
 
 void GameManager::closeLevelUp() {
-  if (run_->levelUp.close()) ui_->hideLevelUp();
+  // The screen goes with the state that follows.
+  if (run_) run_->levelUp.close();
 }
 
 void GameManager::offerRelicChoice() {
@@ -71,7 +73,7 @@ void GameManager::offerRelicChoice() {
 void GameManager::pickRelic(const progression::RelicDef& relic) {
   if (state_ != GameState::FloorClear || !floor_->state().relicChoiceOpen) return;
   const progression::RelicDef picked = relic;
-  if (picked.apply && run_->upgrades) picked.apply(run_->upgrades->context());
+  if (picked.apply) picked.apply(run_->upgrades->context());
   run_->record.relics.push_back(picked);
   ui_->renderBuffs(progressionBuffs());
   ui_->hidePowerSelect();
@@ -79,8 +81,7 @@ void GameManager::pickRelic(const progression::RelicDef& relic) {
 }
 
 std::vector<core::BuffEntry> GameManager::progressionBuffs() const {
-  std::vector<core::BuffEntry> rows;
-  if (run_->upgrades) rows = run_->upgrades->buffList();
+  std::vector<core::BuffEntry> rows = run_->upgrades->buffList();
   for (const auto& relic : run_->record.relics) {
     core::BuffEntry row;
     row.icon = relic.icon;

@@ -19,11 +19,15 @@
 
 namespace frame {
 
+void GameManager::endRun() {
+  closeLevelUp();
+  floor_.reset();
+  run_.reset();
+}
+
 void GameManager::showMenu() {
-  state_ = GameState::Menu;
-  ui_->hideGameOver();
-  ui_->hideFloorClear();
-  ui_->hideLevelUp();
+  // The run ends here: the game-over screen before the menu still showed its world.
+  endRun();
   ui_->hideBossBar();
   ui_->hidePowerSelect();
   ui_->dailyModeDay = dailyMode_ ? dailyDay_ : std::nullopt;
@@ -35,6 +39,8 @@ void GameManager::showMenu() {
                            startRun(classId, name, powerId);
                          });
   });
+  // The menu's screen, its cards filled just above.
+  setState(GameState::Menu);
   ui_->setLeague(records::League::summary(board_.load()));
   music_->play(audio::MusicState::Menu, false, audio::MenuSection::Main);
 }
@@ -55,10 +61,8 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   if (!power) power = &player::POWER_POOL[0];
   record.equippedPowerId = power->id;
 
-  const int lastOffer = run_->levelUp.number();
-  closeLevelUp();
-  run_ = std::make_unique<Run>(std::move(record), services_.random, rhythm_, *input_, classId, *power, effectsHooks(),
-                               lastOffer);
+  endRun();
+  run_ = std::make_unique<Run>(std::move(record), services_.random, rhythm_, *input_, classId, *power, effectsHooks());
   // A death closes an open card offer before the end of the run is heard.
   run_->player->health.onDeath = [this, died = run_->player->health.onDeath] {
     closeLevelUp();
@@ -76,8 +80,7 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   timeScale_ = 1;
   music_->setPlaybackRate(1);
 
-  ui_->hideMenu();
-  ui_->hidePowerSelect();
+  // The second power's choice gives way to the running game as the first floor begins.
   ui_->setDashMode(run_->player->usesShieldCharge() ? ui::DashMode::Charge : ui::DashMode::Dash);
   ui_->setXP(0, run_->xp->requiredXP(), 1, hasFullHealthXpBonus());
   ui_->renderBuffs({});
@@ -96,24 +99,22 @@ void GameManager::updateContractHud() {
 void GameManager::nextFloor() {
   ++run_->record.floor;
   const int floor = run_->record.floor;
-  floor_->begin(floor, *run_);
+  // The last floor lets go of its objective and rule before the next is built.
+  floor_.reset();
   updateContractHud();
 
-  if (run_->xp) run_->xp->crystals.clear();
-  if (run_->pickups) run_->pickups->items.clear();
+  run_->xp->crystals.clear();
+  run_->pickups->items.clear();
   // What the weapons left on the old arena has no place on the new one.
   for (const auto& w : run_->weapons) w->clearLiveObjects();
 
-  if (run_->player) {
-    run_->player->startFloor();
-    ui_->setHP(run_->player->health.hp, run_->player->health.maxHp);
-  }
+  run_->player->startFloor();
+  ui_->setHP(run_->player->health.hp, run_->player->health.maxHp);
   camera_.snapTo(0, 0);
 
-  floor_->state().powerAKillsNeeded = std::min(20 + 5 * floor, 100);
-
   // The floor's run-random draws: arena objects, objective, rule roll, then the music's track.
-  floor_->populate(floor, std::exchange(run_->record.pendingFloorModifier, std::nullopt));
+  floor_ = std::make_unique<Floor>(camera_, *ui_, rhythm_, services_.random, *run_, floor,
+                                   std::exchange(run_->record.pendingFloorModifier, std::nullopt));
 
   const arena::FloorPlan& plan = floor_->plan();
   const arena::Sector& sector = *plan.theme.sector;
@@ -126,7 +127,6 @@ void GameManager::nextFloor() {
   music_->rampPlaybackRate(1, 500);
 
   ui_->setFloor(floor, sectorName);
-  ui_->hideFloorClear();
   ui_->hideBossBar();
 
   std::string toast;
@@ -144,12 +144,12 @@ void GameManager::nextFloor() {
     run_->record.floorRecordToasted = true;
     core::events.emit<core::ev::RecordBeaten>();
     services_.timers.setTimeout(3100, [this, number = run_->record.number] {
-      if (state_ == GameState::Running && run_->record.number == number)
+      if (state_ == GameState::Running && run_ && run_->record.number == number)
         ui_->showToast(i18n::t("toast.floorRecord", {}, "🏆 NOUVEAU RECORD D'ÉTAGE !"), 2800, "alert.record");
     });
   }
 
-  state_ = GameState::Running;
+  setState(GameState::Running);
 }
 
 void GameManager::beginAscension() { floor_->beginAscension(run_->record.floor); }
@@ -168,31 +168,28 @@ bool GameManager::handleObjectiveCompletion() {
 }
 
 void GameManager::completeFloor() {
-  state_ = GameState::FloorClear;
+  setState(GameState::FloorClear);
   const int floor = run_->record.floor;
   const arena::FloorPlan& plan = floor_->plan();
   const bool bossFloor = plan.bossFloor;
-  core::events.emit(core::ev::FloorCleared{floor, run_->player ? run_->player->x : 0,
-                                           run_->player ? run_->player->y : 0, plan.theme.accent, bossFloor});
+  core::events.emit(core::ev::FloorCleared{floor, run_->player->x, run_->player->y, plan.theme.accent, bossFloor});
   bool record = board_.submitFloorTime(floor, run_->record.playerName, floor_->state().runTime);
   if (record) core::events.emit<core::ev::RecordBeaten>();
   music_->rampPlaybackRate(0.6, 500);
   ui_->showFloorClear(floor, record, bossFloor);
   services_.timers.setTimeout(2600, [this, bossFloor, number = run_->record.number, floor] {
-    if (state_ != GameState::FloorClear || run_->record.number != number || run_->record.floor != floor) return;
-    if (bossFloor) {
-      ui_->hideFloorClear();
-      offerRelicChoice();
-    } else {
-      offerRiskChoice();
-    }
+    if (state_ != GameState::FloorClear || !run_ || run_->record.number != number || run_->record.floor != floor)
+      return;
+    // The choice screen takes the floor-clear screen's place.
+    if (bossFloor) offerRelicChoice();
+    else offerRiskChoice();
   });
 }
 
 void GameManager::offerRiskChoice() {
   floor_->state().riskChoiceOpen = true;
   ui_->showRiskChoice(ui::riskChoices(), [this, number = run_->record.number](const ui::RiskChoice& c) {
-    if (run_->record.number == number) pickRisk(ui::riskRouteOf(c.id));
+    if (run_ && run_->record.number == number) pickRisk(ui::riskRouteOf(c.id));
   });
 }
 
@@ -202,11 +199,11 @@ void GameManager::pickRisk(ui::RiskRoute route) {
   if (state_ != GameState::FloorClear || !floor_->state().riskChoiceOpen) return;
   std::optional<std::string> forced;
   if (route == ui::RiskRoute::Rest) {
-    if (run_->player) run_->player->health.heal(25);
+    run_->player->health.heal(25);
     forced = "frenzy";
   } else if (route == ui::RiskRoute::Scavenge) {
     forced = "armored";
-    if (run_->xp) run_->xp->gainXP(24);
+    run_->xp->gainXP(24);
   }
   run_->record.pendingFloorModifier = forced;
   ui_->hidePowerSelect();

@@ -35,8 +35,8 @@ bool LevelUpOffer::close() {
 }
 
 Run::Run(RunState recordIn, platform::Random& cosmetic, const audio::RhythmClock& beat, input::Input& input,
-         std::string_view classId, const player::PowerDef& powerIn, effects::EffectsHooks hooks, int lastOffer)
-    : record(std::move(recordIn)), power(&powerIn), levelUp(lastOffer) {
+         std::string_view classId, const player::PowerDef& powerIn, effects::EffectsHooks hooks)
+    : record(std::move(recordIn)), power(&powerIn) {
   player = std::make_unique<player::PlayerController>(input);
   player->setClass(classId);
   playerLink = std::make_unique<PlayerLink>(*player);
@@ -48,7 +48,6 @@ Run::Run(RunState recordIn, platform::Random& cosmetic, const audio::RhythmClock
   weapons.push_back(weapons::makeStartingWeapon(player::findClass(classId).weapon, *player));
 }
 
-Run::Run() = default;
 Run::~Run() = default;
 
 }  // namespace frame

@@ -1,7 +1,8 @@
 #pragma once
 // What lives for one run: its record, the player, the weapons, the effects, experience,
 // upgrades, medkits, the player as the enemies see it, the equipped power and the level-up
-// offer. A run start builds a new one whole, so nothing of the last run can linger.
+// offer. A run start builds a new one whole, so nothing of the last run can linger; the game
+// object holds one only while a run is on, and its systems are always there.
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -25,8 +26,8 @@ struct PowerDef;
 
 namespace frame {
 
-// The level-up cards on screen. Offers are numbered on across runs, so that a pick from an
-// earlier offer (or an earlier run's) is refused.
+// The level-up cards on screen. Offers are numbered, so that a pick from an earlier offer is
+// refused; a pick's callback also checks its run, as every choice of a run does.
 class LevelUpOffer {
  public:
   explicit LevelUpOffer(int lastNumber = 0) : number_(lastNumber) {}
@@ -47,17 +48,16 @@ class LevelUpOffer {
 };
 
 struct Run {
-  // No run yet (the menu before the first start): a record and no systems.
-  Run();
   // A run of that class with that power, its player driven by the input. The weapons and the
   // medkits keep a reference to the player: they are declared after it, so they go first.
   Run(RunState record, platform::Random& cosmetic, const audio::RhythmClock& beat, input::Input& input,
-      std::string_view classId, const player::PowerDef& power, effects::EffectsHooks hooks, int lastOffer);
+      std::string_view classId, const player::PowerDef& power, effects::EffectsHooks hooks);
   ~Run();
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
   RunState record;
+  // Made by the constructor, never null.
   std::unique_ptr<player::PlayerController> player;
   // The player as the enemies and crystals see it.
   std::unique_ptr<enemies::PlayerTarget> playerLink;

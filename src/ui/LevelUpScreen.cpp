@@ -28,8 +28,7 @@ void LevelUpScreen::show(const std::vector<progression::UpgradeCard>& choices,
                          std::function<void(const progression::UpgradeCard&)> onSelect) {
   using platform::SafeHtml;
   releaseCards(cards_);
-  const int showing = ++showing_;
-  picked_ = false;
+  // Each tap passes on: the game's offer knows which pick counts.
   auto pick = std::make_shared<std::function<void(const progression::UpgradeCard&)>>(std::move(onSelect));
   for (const auto& card : choices) {
     const bool rare = card.rarity == progression::Rarity::Rare;
@@ -61,9 +60,7 @@ void LevelUpScreen::show(const std::vector<progression::UpgradeCard>& choices,
     inner += SafeHtml::fill("<div class=\"text\">{}</div>", {text});
 
     Element el = makeCard(cards_, upgradeCards, classes, inner);
-    onActivate(cards_, el, false, [this, showing, card, pick] {
-      if (showing != showing_ || picked_) return;
-      picked_ = true;
+    onActivate(cards_, el, false, [card, pick] {
       if (*pick) (*pick)(card);
     });
   }

@@ -24,7 +24,7 @@ struct LevelUpElements {
   static std::span<const SelectorBinding<LevelUpElements>> selectorBindings();
 };
 
-// The level-up screen: one card per upgrade offered, picked once per showing.
+// The level-up screen: one card per upgrade offered; each tap on one is a pick.
 class LevelUpScreen : public LevelUpElements, private ScreenBase {
  public:
   // Its fixed texts in the current language, set again on each change of language.
@@ -39,8 +39,6 @@ class LevelUpScreen : public LevelUpElements, private ScreenBase {
 
  private:
   BuiltElements cards_;
-  int showing_ = 0;
-  bool picked_ = false;
 };
 
 }  // namespace ui

@@ -51,6 +51,18 @@ constexpr ConsoleLook CONSOLES[] = {
 };
 
 constexpr int CONSOLE_OWNER = 16;  // focus owners: layers from 0, consoles from here
+
+// The layer of each game state, in the order of the states.
+constexpr Layer STATE_LAYERS[] = {Layer::Menu,    Layer::Hud,        Layer::Pause,
+                                  Layer::LevelUp, Layer::FloorClear, Layer::GameOver};
+static_assert(std::size(STATE_LAYERS) == std::size(core::GAME_STATES), "one layer per game state");
+static_assert(
+    [] {
+      for (std::size_t i = 0; i < std::size(core::GAME_STATES); ++i)
+        if (static_cast<std::size_t>(core::GAME_STATES[i]) != i) return false;
+      return true;
+    }(),
+    "the states in their order");
 }  // namespace
 
 std::span<const Navigator::Row> Navigator::table() { return TABLE; }
@@ -59,6 +71,13 @@ const Navigator::Row* Navigator::rowOf(Layer layer, std::optional<Console> conso
   for (const Row& row : TABLE)
     if (row.layer == layer && row.console == console) return &row;
   return nullptr;
+}
+
+Layer Navigator::layerOf(core::GameState state) { return STATE_LAYERS[static_cast<std::size_t>(state)]; }
+
+void Navigator::showState(core::GameState state) {
+  const Layer layer = layerOf(state);
+  if (layer_ != layer) show(layer);
 }
 
 void Navigator::show(Layer layer) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "core/GameState.hpp"
 #include "platform/Dom.hpp"
 
 namespace ui {
@@ -77,7 +78,13 @@ class Navigator {
   void setFocus(Layer layer, std::function<void()> fill) { layerFocus_[index(layer)] = std::move(fill); }
   void setFocus(Console console, std::function<void()> fill) { consoleFocus_[index(console)] = std::move(fill); }
 
-  // ---- what the screens ask --------------------------------------------------------------
+  // The layer that shows the game in that state.
+  static Layer layerOf(core::GameState state);
+
+  // ---- what the game object and the screens ask -------------------------------------------
+  // Shows the layer of the game's state, unless it shows already (a screen that filled it
+  // showed it); the choice screen and the developer panel are shown by their own screens.
+  void showState(core::GameState state);
   // Shows the layer (a console open closes) and hands the pad its list, even when it already
   // showed; the developer panel opens above whatever shows and keeps the list while open.
   void show(Layer layer);

@@ -97,6 +97,8 @@ class UIManager {
   // Closes the help console, the options console or the developer panel, the one on top;
   // false when none is open.
   bool closeTopConsole() { return nav_.back(); }
+  // The screen of the game's state (the game object's one state machine).
+  void showState(core::GameState state) { nav_.showState(state); }
   // What is on screen.
   const Navigator& navigator() const { return nav_; }
 

@@ -215,7 +215,8 @@ struct Access {
   static void openGodPanel(GameManager& g) { g.openGodPanel(); }
   static void forceObjective(GameManager& g, const std::string& id) { g.forceObjective(id); }
 
-  // The run as a whole, as the floor's steps are handed it.
+  static bool hasRun(const GameManager& g) { return g.run_ != nullptr; }
+  // The run as a whole, as its floor serves it.
   static frame::Run& currentRun(GameManager& g) { return *g.run_; }
 
   // The floor's.
@@ -226,8 +227,6 @@ struct Access {
   static arena::ArenaObjectList& arenaObjects(frame::Floor& f) { return f.arenaObjects_; }
   static enemies::HazardList& enemyHazards(frame::Floor& f) { return f.enemyHazards_; }
   static std::optional<objectives::FloorRuleStatus>& ruleStatus(frame::Floor& f) { return f.ruleStatus_; }
-  static core::Unsubscribe& ruleRelease(frame::Floor& f) { return f.ruleRelease_; }
-
   // Seconds until the pistol's next volley; below zero while it waits for a target.
   static double cooldownLeft(const weapons::Pistol& p) { return p.cooldown_; }
   // The bus's live listeners of one event.
@@ -271,8 +270,7 @@ inline void forceObjective(GameManager& g, const std::string& id) { Access::forc
 
 // ---- the game object's members ----
 
-// Each member as it stands, to read or to set; the player's pointer is playerPtr, since
-// player() below is the player itself.
+// Each member as it stands, to read or to set.
 inline auto& gameOverInfo(GameManager& g) { return Access::gameOverInfo(g); }
 inline auto& globalRank(GameManager& g) { return Access::globalRank(g); }
 inline auto& liveRankInfo(GameManager& g) { return Access::liveRankInfo(g); }
@@ -312,15 +310,17 @@ inline auto& equippedPower(GameManager& g) { return Access::equippedPower(g); }
 inline auto& traceStep(GameManager& g) { return Access::traceStep(g); }
 inline frame::GameState& state(GameManager& g) { return Access::state(g); }
 inline double& timeScale(GameManager& g) { return Access::timeScale(g); }
-inline auto& playerPtr(GameManager& g) { return Access::player(g); }
 
 // ---- the floor ----
 
-// The run as the floor's steps are handed it.
+// Whether a run is on: from its start to the menu after its end.
+inline bool hasRun(const GameManager& g) { return Access::hasRun(g); }
+// The run as its floor serves it.
 inline frame::Run& currentRun(GameManager& g) { return Access::currentRun(g); }
 // The floor as its strategies see it, with its steps of the frame.
 inline frame::Floor& floor(GameManager& g) { return Access::floor(g); }
 inline frame::FloorState& floorState(GameManager& g) { return Access::floor(g).state(); }
+inline const frame::FloorState& floorState(const GameManager& g) { return Access::floor(g).state(); }
 inline const arena::FloorPlan& plan(const GameManager& g) { return Access::floor(g).plan(); }
 inline std::unique_ptr<objectives::FloorObjective>& objective(GameManager& g) {
   return Access::objective(Access::floor(g));
@@ -331,11 +331,10 @@ inline enemies::HazardList& enemyHazards(GameManager& g) { return Access::enemyH
 inline weapons::ProjectileList& projectiles(GameManager& g) { return Access::floor(g).projectiles(); }
 inline enemies::EnemyProjectileList& enemyProjectiles(GameManager& g) { return Access::floor(g).enemyProjectiles(); }
 inline std::vector<player::BastionZone>& bastionZones(GameManager& g) { return Access::floor(g).bastionZones(); }
-// The floor rule as the HUD shows it, and what releases the rule's listener.
+// The floor rule as the HUD shows it.
 inline std::optional<objectives::FloorRuleStatus>& floorRuleStatus(GameManager& g) {
   return Access::ruleStatus(Access::floor(g));
 }
-inline core::Unsubscribe& floorRuleRelease(GameManager& g) { return Access::ruleRelease(Access::floor(g)); }
 // ---- the run ----
 
 inline frame::GameState state(const GameManager& g) { return Access::state(g); }
@@ -347,19 +346,13 @@ inline double musicRateTarget(const GameManager& g) { return Access::music(g)->r
 inline const std::vector<progression::UpgradeCard>& offeredCards(const GameManager& g) {
   return Access::levelUpChoices(g);
 }
-inline int floorNumber(const GameManager& g) { return Access::run(g).floor; }
-inline bool bossFloor(const GameManager& g) { return Access::floor(g).plan().bossFloor; }
 inline progression::XPSystem& xp(GameManager& g) { return *Access::xpSystem(g); }
 inline progression::UpgradeSystem& upgrades(GameManager& g) { return *Access::upgradeSystem(g); }
 inline std::vector<player::Medkit>& medkits(GameManager& g) { return Access::pickups(g)->items; }
 inline const std::vector<player::BastionZone>& bastionZones(const GameManager& g) {
   return Access::floor(g).bastionZones();
 }
-inline int campTier(const GameManager& g) { return Access::floor(g).state().camping.tier; }
 inline const std::vector<progression::RelicDef>& relics(const GameManager& g) { return Access::run(g).relics; }
-inline const std::optional<core::BossType>& defeatedBossType(const GameManager& g) {
-  return Access::floor(g).state().defeatedBossType;
-}
 // The floor's escort objective, or null on a floor with another objective.
 inline objectives::EscortObjective* escort(GameManager& g) {
   return dynamic_cast<objectives::EscortObjective*>(Access::floor(g).objective());
@@ -437,16 +430,8 @@ inline bool musicPlaying(GameManager& g) {
 inline double cameraY(const GameManager& g) { return Access::camera(g).y; }
 inline double timeScale(const GameManager& g) { return Access::timeScale(g); }
 inline int heldLevelUps(const GameManager& g) { return Access::run(g).heldLevelUps; }
-inline double runTime(const GameManager& g) { return Access::floor(g).state().runTime; }
-inline double floorSpeedMult(const GameManager& g) { return Access::floor(g).state().floorSpeedMult; }
-inline bool fogActive(const GameManager& g) { return Access::floor(g).state().fogActive; }
-inline void setFog(GameManager& g, bool on) { Access::floor(g).state().fogActive = on; }
-inline const std::optional<std::string>& floorRule(const GameManager& g) {
-  return Access::floor(g).state().floorModifier;
-}
 // The next floor's rule, as the passage choice would force it.
 inline void forceNextFloorRule(GameManager& g, const std::string& id) { Access::run(g).pendingFloorModifier = id; }
-inline int powerAKillsNeeded(const GameManager& g) { return Access::floor(g).state().powerAKillsNeeded; }
 inline void chargePowers(GameManager& g) {
   Access::run(g).powerAKills = Access::floor(g).state().powerAKillsNeeded;
   Access::run(g).powerEHitless = Access::floor(g).state().powerEHitlessNeeded;
@@ -456,7 +441,6 @@ inline void chargePowers(GameManager& g) {
 inline void setContract(GameManager& g, std::size_t index) {
   Access::run(g).contract = records::displayContract(records::CONTRACTS[index]);
 }
-inline std::string accent(const GameManager& g) { return Access::floor(g).plan().theme.accent; }
 
 // How hard the view shakes now (0: still).
 inline double shake(const GameManager& g) { return Access::camera(g).trauma; }

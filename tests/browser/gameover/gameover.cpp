@@ -34,7 +34,7 @@ extern "C" void kl_gameover_clear_floor() {
 
 // A last hit that the player does not survive.
 extern "C" void kl_gameover_die() {
-  if (!probe::playerPtr(*theGame)) return;
+  if (!probe::hasRun(*theGame)) return;
   probe::player(*theGame).health.hp = 1;
   probe::player(*theGame).health.takeDamage(50);
 }

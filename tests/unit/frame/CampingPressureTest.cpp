@@ -58,7 +58,7 @@ class CampingPressureTest : public ::testing::Test {
     for (long i = 0; i < std::lround(seconds / 0.25); ++i) {
       probe::player(*game).x += speed * 0.25;
       const auto before = probe::enemies(*game).size();
-      probe::floor(*game).updateCampingPressure(probe::currentRun(*game), 0.25);
+      probe::floor(*game).updateCampingPressure(0.25);
       if (probe::enemies(*game).size() > before) hordes.push_back(time);
       time += 0.25;
     }

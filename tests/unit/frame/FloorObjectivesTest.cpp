@@ -143,7 +143,6 @@ TEST_F(FloorObjectivesTest, WhatARuleSetLastsOneFloor) {
   probe::run(*game).pendingFloorModifier = "fog";
   probe::nextFloor(*game);
   EXPECT_EQ(probe::listenerCount(core::ev::EnemyDied::NAME), listeners);
-  EXPECT_FALSE(probe::floorRuleRelease(*game));
   EXPECT_TRUE(probe::floorState(*game).fogActive);
   probe::run(*game).pendingFloorModifier = "goldrush";
   probe::nextFloor(*game);

@@ -43,6 +43,7 @@ TEST_F(GameManagerTest, StartsInTheMenuWithOneFrameRequested) {
 }
 
 TEST_F(GameManagerTest, OnlyRunningUpdatesAndEveryStateButTheMenuDraws) {
+  game->startRun("bare", "p", "bulletTime");  // the states of a run
   struct Case {
     GameState state;
     bool updates, draws;
@@ -60,6 +61,7 @@ TEST_F(GameManagerTest, OnlyRunningUpdatesAndEveryStateButTheMenuDraws) {
 }
 
 TEST_F(GameManagerTest, FrameTimeIsCappedAndMeasuredFromConstruction) {
+  game->startRun("bare", "p", "bulletTime");  // the states of a run
   probe::state(*game) = GameState::Running;
   frame(16);  // the first step counts from the moment of construction
   EXPECT_NEAR(probe::floorState(*game).runTime, 0.016, 1e-9);
@@ -115,6 +117,7 @@ TEST_F(GameManagerTest, AStrongBassAttackThumpsTheCameraAtMostFourTimesASecond) 
 }
 
 TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
+  game->startRun("bare", "p", "bulletTime");  // the states of a run
   probe::state(*game) = GameState::Running;
   int paused = 0;
   core::events.on<core::ev::GamePaused>([&](const core::ev::GamePaused&) { ++paused; });
@@ -222,6 +225,7 @@ TEST_F(GameManagerTest, PermanentListenersAreSubscribedOnce) {
 }
 
 TEST_F(GameManagerTest, PauseToggleFromTheBusAndTheGamepad) {
+  game->startRun("bare", "p", "bulletTime");  // the states of a run
   probe::state(*game) = GameState::Running;
   core::events.emit<core::ev::PauseToggle>();
   EXPECT_EQ(probe::state(*game), GameState::Paused);

@@ -47,6 +47,7 @@ TEST_F(GameServicesTest, UnseededRunsAndTheViewsShakeDrawFromTheGamesGenerator) 
 
 TEST_F(GameServicesTest, TheObjectivesAnimateOnTheGamesClock) {
   auto game = makeGame();
+  game->startRun("bare", "p", "bulletTime");
   for (double ms : {0.0, 1234.5, 60000.0}) {
     platform.clock.nowMs = ms;
     EXPECT_EQ(probe::floor(*game).animationClockMs(), ms);

@@ -60,6 +60,7 @@ TEST_F(LevelUpHandOver, ALevelGainedWhileRunningShowsThreeCardsAndTheClickedOneI
   EXPECT_EQ(probe::ui(*game)->focus().items.size(), 3u);
 
   platform.dom.click(buttons[0]);
+  platform.dom.click(buttons[0]);  // a double tap picks once
   EXPECT_EQ(probe::state(*game), GameState::Running);
   EXPECT_TRUE(hidden("levelup-screen"));
   EXPECT_EQ(probe::upgrades(*game).stackCount("damage"), 1);
@@ -144,16 +145,25 @@ TEST_F(LevelUpHandOver, ALevelFromTheScavengeRouteIsOfferedAtTheNextRunningFrame
   EXPECT_EQ(probe::state(*game), GameState::Running);
 }
 
-TEST_F(LevelUpHandOver, APickArrivingInAnotherStateDoesNothing) {
+// The offer is open only in "levelup": the run's end closes it, and the menu after it drops
+// the run that a late tap would reach.
+TEST_F(LevelUpHandOver, APickArrivingAfterTheRunEndedDoesNothing) {
   probe::xp(*game).gainXP(5);
   ASSERT_EQ(probe::state(*game), GameState::LevelUp);
   const auto card = probe::levelUpChoices(*game)[0];
-  for (GameState other : {GameState::Paused, GameState::GameOver, GameState::Menu}) {
-    probe::state(*game) = other;
-    probe::pickUpgrade(*game, probe::levelUpOffer(*game), card);
-    EXPECT_EQ(probe::state(*game), other);
-    EXPECT_EQ(probe::upgrades(*game).stackCount(card.id), 0);
-  }
+  const auto buttons = cards();
+  ASSERT_FALSE(buttons.empty());
+  probe::enterGameOver(*game, frame::RunEnd::Abandon);
+  EXPECT_FALSE(probe::levelUpOpen(*game));
+  probe::pickUpgrade(*game, probe::levelUpOffer(*game), card);
+  platform.dom.click(buttons[0]);
+  EXPECT_EQ(probe::state(*game), GameState::GameOver);
+  EXPECT_EQ(probe::upgrades(*game).stackCount(card.id), 0);
+
+  probe::showMenu(*game);
+  platform.dom.click(buttons[0]);
+  EXPECT_EQ(probe::state(*game), GameState::Menu);
+  EXPECT_FALSE(probe::hasRun(*game));
 }
 
 TEST_F(LevelUpHandOver, ADeathInTheSameUpdateHidesTheOfferAndALaterPickIsIgnored) {

@@ -34,7 +34,7 @@ class ObjectiveWiringTest : public wiring::GameTest {
   }
   // Builds floors until the run stands on `floor`, on an empty arena, without weapons.
   void toFloor(int floor) {
-    while (probe::floorNumber(*game) < floor) probe::nextFloor(*game);
+    while (probe::run(*game).floor < floor) probe::nextFloor(*game);
     probe::clearArena(*game);
     probe::disarm(*game);
   }
@@ -253,41 +253,9 @@ TEST_F(ObjectiveWiringTest, ASplitBossIsHandedOverAfterTheEnemyPassAndTheGateCom
   half->takeDamage(half->hp);
   probe::update(*game, 0.016);
   // the floor's objective is now the gate, and the boss's type is kept for the relic offer
-  EXPECT_EQ(probe::defeatedBossType(*game), core::BossType::Mitosis);
+  EXPECT_EQ(probe::floorState(*game).defeatedBossType, core::BossType::Mitosis);
   EXPECT_TRUE(probe::objective(*game)->isGate());
   EXPECT_TRUE(hidden("boss-bar-wrap"));
-}
-
-// ---- the floor rules ----
-
-TEST_F(ObjectiveWiringTest, TheRulesReachTheGamesOwnFloor) {
-  auto apply = [&](const char* id) { objectives::findFloorModifier(id)->apply(probe::floor(*game)); };
-  const double hpMult = probe::spawner(*game)->hpMult;
-  apply("frenzy");
-  EXPECT_EQ(probe::floorSpeedMult(*game), 1.18);
-  apply("armored");
-  EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult, hpMult * 1.25);
-  apply("goldrush");
-  EXPECT_EQ(probe::xp(*game).xpMult, 1.6);
-  apply("fog");
-  EXPECT_TRUE(probe::fogActive(*game));
-}
-
-TEST_F(ObjectiveWiringTest, AnExplosiveBlastBurstsInTheEffectsAndHurtsThePlayerUnderArmourOncePerWindow) {
-  objectives::findFloorModifier("explosive")->apply(probe::floor(*game));
-  ASSERT_TRUE(probe::floorRuleRelease(*game));
-  auto& player = probe::player(*game);
-  player.stats.armor = 0.2;
-  player.health.hp = 100;
-  player.health.invincibleTimer = 0;
-  auto walker = probe::spawner(*game)->makeFromDef(*enemies::findStandardDef("walker"), player.x + 10, player.y, 0);
-  const long before = probe::particlesOf(*game, "#ff9f2a");
-  core::events.emit(core::ev::EnemyDied{walker});
-  EXPECT_EQ(probe::particlesOf(*game, "#ff9f2a") - before, 10);
-  EXPECT_NEAR(player.health.hp, 100 - 8 * (1 - 0.2), 1e-9);
-  // the invulnerability window holds off a second blast
-  core::events.emit(core::ev::EnemyDied{walker});
-  EXPECT_NEAR(player.health.hp, 100 - 6.4, 1e-9);
 }
 
 // ---- the arrows ----

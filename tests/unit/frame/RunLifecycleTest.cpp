@@ -34,7 +34,7 @@ TEST_F(RunLifecycleTest, ARunStartsOnFloorOneWithItsContractAsTheFirstDraw) {
   EXPECT_EQ(probe::state(*game), GameState::Running);
   EXPECT_EQ(probe::run(*game).floor, 1);
   EXPECT_EQ(probe::run(*game).playerName, "Ada");
-  ASSERT_TRUE(probe::playerPtr(*game));
+  ASSERT_TRUE(probe::hasRun(*game));
   EXPECT_EQ(probe::player(*game).classId, "gunner");
   EXPECT_EQ(probe::weapons(*game).size(), 1u);
   ASSERT_TRUE(probe::run(*game).contract);

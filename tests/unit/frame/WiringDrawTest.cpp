@@ -164,7 +164,7 @@ TEST_F(WiringDrawTest, AFoggedFloorIsDrawnUnderItsFog) {
   probe::toughen(g());
   frames(1);
   ASSERT_EQ(drew("rgba(5, 6, 10, 0.94)"), 0);
-  probe::setFog(g(), true);
+  probe::floorState(g()).fogActive = true;
   frames(1);
   EXPECT_GT(drew("rgba(5, 6, 10, 0.94)"), 0);
 }

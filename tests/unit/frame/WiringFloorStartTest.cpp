@@ -73,7 +73,7 @@ TEST_F(WiringFloorStartTest, TheComboStartsAgainOnEachFloor) {
 
 TEST_F(WiringFloorStartTest, ThePageWearsTheFloorsColourAndLabel) {
   start();
-  EXPECT_EQ(rootStyle("--accent"), probe::accent(g()));
+  EXPECT_EQ(rootStyle("--accent"), probe::plan(g()).theme.accent);
   EXPECT_NE(rootStyle("--accent"), "");
   clearFloorAndTake("climb");
   EXPECT_TRUE(contains("floor-label", i18n::t("ui.floorLabel", {{"floor", 2}}))) << text("floor-label");

@@ -54,7 +54,7 @@ TEST_F(WiringGuardsTest, ARunStartedOverAnOpenScreenClosesIt) {
     start("tank", "magnet");
     EXPECT_TRUE(hidden(c.element));
     EXPECT_EQ(probe::state(g()), frame::GameState::Running);
-    EXPECT_EQ(probe::floorNumber(g()), 1);
+    EXPECT_EQ(probe::run(g()).floor, 1);
     // the old floor's timer for its next screen finds another run
     platform.timers.advance(2600);
     frames(2);

@@ -302,8 +302,8 @@ TEST_F(WiringTest, ACampingTierReachedAgainThrowsAHordeWithinSixTenthsOfASecond)
   probe::toughen(*game);
   // Frames until the tier is (or is not) `tier`, at most ten seconds of them.
   auto until = [this](bool reached, int tier) {
-    for (int i = 0; i < 600 && (probe::campTier(*game) == tier) != reached; ++i) frames(1);
-    return (probe::campTier(*game) == tier) == reached;
+    for (int i = 0; i < 600 && (probe::floorState(*game).camping.tier == tier) != reached; ++i) frames(1);
+    return (probe::floorState(*game).camping.tier == tier) == reached;
   };
   // standing still into the first tier, whose horde comes at once and sets the next one far off
   ASSERT_TRUE(until(false, 0));

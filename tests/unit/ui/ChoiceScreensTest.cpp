@@ -146,7 +146,7 @@ TEST_F(ChoiceScreensTest, BuyingALockedPowerRebuildsWithoutStartingAndARefusalCh
   EXPECT_EQ(picks, (std::vector<std::string>{"magnet"}));
 }
 
-TEST_F(ChoiceScreensTest, LevelUpCardsTheirMarksAndOnePick) {
+TEST_F(ChoiceScreensTest, LevelUpCardsTheirMarksAndTheirPicks) {
   progression::UpgradeCard plain{"damage", progression::Rarity::Common, "🗡", "Dégâts", "+15 %", {}};
   progression::UpgradeCard ready{"tesla", progression::Rarity::Rare, "⚡", "Tesla", "Arc", {}};
   ready.displayTags = {{"tech", "TECH", 2, 3, 3, false, true}, {"brutal", "BRUTAL", 4, 3, 3, true, false}};
@@ -176,9 +176,8 @@ TEST_F(ChoiceScreensTest, LevelUpCardsTheirMarksAndOnePick) {
   key(c[0], "Enter");  // no keyboard on level-up cards
   EXPECT_TRUE(picked.empty());
   dom().click(c[1]);
-  dom().click(c[1]);  // a double tap picks once
-  dom().click(c[0]);
-  EXPECT_EQ(picked, (std::vector<std::string>{"tesla"}));
+  dom().click(c[1]);  // each tap is passed on: the game's offer takes one pick
+  EXPECT_EQ(picked, (std::vector<std::string>{"tesla", "tesla"}));
   ui.hideLevelUp();
   EXPECT_TRUE(has(ui.levelUp.screen, "hidden"));
   EXPECT_TRUE(ui.focus().items.empty());

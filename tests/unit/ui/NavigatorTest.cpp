@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.hpp"
+#include "core/GameState.hpp"
 #include "progression/RelicDef.hpp"
 #include "progression/UpgradeCard.hpp"
 #include "records/Leaderboard.hpp"
@@ -310,6 +311,47 @@ TEST_F(NavigatorTest, TheDeveloperPanelGoesBackToWhatItOpenedOver) {
   ui->godPanel.hide();
   EXPECT_EQ(shownRoots(), (std::set<std::string>{"hud"}));
   EXPECT_TRUE(ui->focus().items.empty());
+}
+
+// The game's state shows its screen from one table; a screen that filled itself already
+// shows and keeps its list, and the developer panel stays above whatever state shows.
+TEST_F(NavigatorTest, EachGameStateShowsItsLayerUnderTheDeveloperPanel) {
+  struct Case {
+    core::GameState state;
+    Layer layer;
+    std::set<std::string> roots;
+  };
+  const Case cases[] = {
+      {core::GameState::Menu, Layer::Menu, {"menu-screen"}},
+      {core::GameState::Running, Layer::Hud, {"hud"}},
+      {core::GameState::Paused, Layer::Pause, {"hud", "pause-screen"}},
+      {core::GameState::LevelUp, Layer::LevelUp, {"hud", "levelup-screen"}},
+      {core::GameState::FloorClear, Layer::FloorClear, {"hud", "floorclear-screen"}},
+      {core::GameState::GameOver, Layer::GameOver, {"hud", "gameover-screen"}},
+  };
+  ASSERT_EQ(std::size(cases), std::size(core::GAME_STATES));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(core::gameStateName(c.state)));
+    EXPECT_EQ(Navigator::layerOf(c.state), c.layer);
+    startRun();
+    ui->showState(c.state);
+    EXPECT_EQ(ui->navigator().layer(), c.layer);
+    EXPECT_EQ(shownRoots(), c.roots);
+    godPanel();
+    startRun();
+    ui->showState(c.state);
+    std::set<std::string> under = c.roots;
+    under.insert("god-panel");
+    EXPECT_EQ(shownRoots(), under);
+    EXPECT_TRUE(inside(focused(), "god-panel"));
+    ui->devPanel.hide();
+  }
+
+  startRun();
+  levelUp();
+  const auto list = ui->focus().items;
+  ui->showState(core::GameState::LevelUp);
+  EXPECT_EQ(ui->focus().items, list);
 }
 
 TEST_F(NavigatorTest, HidingAScreenThatDoesNotShowLeavesTheOneThatDoes) {

@@ -1,0 +1,136 @@
+// A run and its floor built on the fakes, without a game object: what each holds from its
+// build, what a floor rule changes on its floor, and what a floor lets go of at its end.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "arena/Camera.hpp"
+#include "audio/RhythmClock.hpp"
+#include "core/EventBus.hpp"
+#include "core/Events.hpp"
+#include "enemies/EnemySpawner.hpp"
+#include "frame/Floor.hpp"
+#include "frame/Run.hpp"
+#include "input/Input.hpp"
+#include "player/Pickups.hpp"
+#include "player/Powers.hpp"
+#include "support/FakePlatform.hpp"
+#include "support/PageLoader.hpp"
+#include "ui/UIManager.hpp"
+
+namespace {
+
+class RunFloorTest : public ::testing::Test {
+ protected:
+  RunFloorTest() {
+    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+    core::setPlatformRandom([this] { return platform.random.next(); });
+  }
+  ~RunFloorTest() override { core::setPlatformRandom(nullptr); }
+
+  std::unique_ptr<frame::Run> makeRun(std::string_view classId = "bare") {
+    frame::RunState record;
+    record.number = 1;
+    return std::make_unique<frame::Run>(std::move(record), platform.random, rhythm, input, classId,
+                                        player::POWER_POOL[0], effects::EffectsHooks{});
+  }
+  std::unique_ptr<frame::Floor> makeFloor(frame::Run& run, int floor, std::optional<std::string> rule = {}) {
+    return std::make_unique<frame::Floor>(camera, ui, rhythm, platform.random, run, floor, std::move(rule));
+  }
+  long particlesOf(const frame::Run& run, const std::string& colour) {
+    long n = 0;
+    for (const auto& p : run.effects->particles) n += p.color == colour;
+    return n;
+  }
+
+  fakes::FakePlatform platform;
+  audio::RhythmClock rhythm{platform.clock};
+  input::Input input{platform.bundle, platform.dom.getElementById("game")};
+  arena::Camera camera{platform.random};
+  ui::UIManager ui{platform.bundle};
+};
+
+TEST_F(RunFloorTest, ARunHoldsItsSystemsAndTheClassWeaponFromItsBuild) {
+  auto run = makeRun("blade");
+  ASSERT_TRUE(run->player && run->playerLink && run->xp && run->upgrades && run->effects && run->pickups);
+  EXPECT_EQ(run->player->classId, "blade");
+  EXPECT_EQ(run->weapons.size(), 1u);
+  EXPECT_EQ(run->power, &player::POWER_POOL[0]);
+  EXPECT_FALSE(run->levelUp.isOpen());
+  // the player as the enemies see it is the run's own player
+  run->player->x = 40;
+  EXPECT_EQ(run->playerLink->x(), 40);
+}
+
+TEST_F(RunFloorTest, AFloorIsBuiltWholeForItsNumber) {
+  auto run = makeRun();
+  run->xp->xpMult = 3;  // the last floor's rule
+  for (int n : {1, 3, 12, 20}) {
+    SCOPED_TRACE(n);
+    auto floor = makeFloor(*run, n);
+    EXPECT_EQ(floor->plan().floor, n);
+    EXPECT_EQ(floor->plan().bossFloor, n % 3 == 0);
+    EXPECT_EQ(floor->state().powerAKillsNeeded, std::min(20 + 5 * n, 100));
+    ASSERT_NE(floor->spawner(), nullptr);
+    ASSERT_NE(floor->objective(), nullptr);
+    EXPECT_EQ(floor->objective()->kindId() == "boss", n % 3 == 0);  // a boss on every third floor
+    EXPECT_EQ(floor->player(), run->playerLink.get());
+    EXPECT_TRUE(floor->enemies().empty());
+    if (!floor->ruleStatus()) EXPECT_EQ(run->xp->xpMult, 1);
+  }
+}
+
+TEST_F(RunFloorTest, TheRulesReachTheirFloorAndItsRun) {
+  auto run = makeRun();
+  const double hpMult = makeFloor(*run, 2)->spawner()->hpMult;
+  struct Case {
+    const char* rule;
+    double speed, hp, xp;
+    bool fog;
+  };
+  const Case cases[] = {
+      {"frenzy", 1.18, 1, 1, false},
+      {"armored", 1, 1.25, 1, false},
+      {"goldrush", 1, 1, 1.6, false},
+      {"fog", 1, 1, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rule);
+    auto floor = makeFloor(*run, 2, c.rule);
+    EXPECT_EQ(floor->state().floorModifier.value_or(""), c.rule);
+    ASSERT_TRUE(floor->ruleStatus());
+    EXPECT_DOUBLE_EQ(floor->state().floorSpeedMult, c.speed);
+    EXPECT_DOUBLE_EQ(floor->spawner()->hpMult, hpMult * c.hp);
+    EXPECT_DOUBLE_EQ(run->xp->xpMult, c.xp);
+    EXPECT_EQ(floor->state().fogActive, c.fog);
+  }
+}
+
+TEST_F(RunFloorTest, AnExplosiveBlastBurstsInTheRunsEffectsAndEndsWithItsFloor) {
+  auto run = makeRun();
+  auto floor = makeFloor(*run, 2, "explosive");
+  auto& player = *run->player;
+  player.stats.armor = 0.2;
+  player.health.hp = 100;
+  player.health.invincibleTimer = 0;
+  auto walker = floor->spawner()->makeFromDef(*enemies::findStandardDef("walker"), player.x + 10, player.y, 0);
+  core::events.emit(core::ev::EnemyDied{walker});
+  EXPECT_EQ(particlesOf(*run, "#ff9f2a"), 10);
+  EXPECT_NEAR(player.health.hp, 100 - 8 * (1 - 0.2), 1e-9);
+  // the invulnerability window holds off a second blast
+  core::events.emit(core::ev::EnemyDied{walker});
+  EXPECT_NEAR(player.health.hp, 100 - 6.4, 1e-9);
+  const long sparks = particlesOf(*run, "#ff9f2a");
+
+  // the next floor has no such rule: the blast went with the last one
+  floor.reset();
+  floor = makeFloor(*run, 3);
+  player.health.invincibleTimer = 0;
+  core::events.emit(core::ev::EnemyDied{walker});
+  EXPECT_NEAR(player.health.hp, 100 - 6.4, 1e-9);
+  EXPECT_EQ(particlesOf(*run, "#ff9f2a"), sparks);
+}
+
+}  // namespace
