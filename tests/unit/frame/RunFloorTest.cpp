@@ -18,6 +18,7 @@
 #include "player/Powers.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
+#include "support/PageRecords.hpp"
 #include "ui/UIManager.hpp"
 
 namespace {
@@ -49,7 +50,8 @@ class RunFloorTest : public ::testing::Test {
   audio::RhythmClock rhythm{platform.clock};
   input::Input input{platform.bundle, platform.dom.getElementById("game")};
   arena::Camera camera{platform.random};
-  ui::UIManager ui{platform.bundle};
+  fakes::PageRecords records{platform.bundle};
+  ui::UIManager ui{platform.bundle, records};
 };
 
 TEST_F(RunFloorTest, ARunHoldsItsSystemsAndTheClassWeaponFromItsBuild) {

@@ -344,7 +344,7 @@ TEST_F(NavigatorTest, EachGameStateShowsItsLayerUnderTheDeveloperPanel) {
     under.insert("god-panel");
     EXPECT_EQ(shownRoots(), under);
     EXPECT_TRUE(inside(focused(), "god-panel"));
-    ui->devPanel.hide();
+    ui->godPanel.hide();
   }
 
   startRun();
