@@ -110,23 +110,27 @@ void GlowSprites::releaseOthers(const SpriteKey& keep) {
 }
 
 std::uint64_t GlowSprites::hashOf(const Id& id) {
-  // field by field: no field's bits can spill into another's
-  std::uint64_t h = static_cast<std::uint64_t>(id.family) * 0x9e3779b97f4a7c15ULL;
-  auto add = [&h](std::uint64_t v) { h = spread(h ^ v) + 0x9e3779b97f4a7c15ULL; };
-  add(id.kind);
-  add(id.sides);
-  add(id.outlineScale);
-  add(id.turn);
-  add(id.step);
-  add(id.width);
-  add(std::uint64_t{id.turned} | std::uint64_t{id.face} << 1 | std::uint64_t{id.joint} << 2 |
-      std::uint64_t{static_cast<std::uint8_t>(id.part)} << 3);
-  add(rawBits(id.size));
-  add(rawBits(id.blur));
-  add(rawBits(id.scale));
-  add(static_cast<std::uint32_t>(id.colorA));
-  add(static_cast<std::uint32_t>(id.colorB));
-  add(static_cast<std::uint32_t>(id.colorC));
+  // Field by field, each at its own bits of a word (the fields are no wider than their types),
+  // so no field can spill into another's; one multiply a word keeps the lookup cheap, as it runs
+  // for every stamp.
+  auto word = [](std::uint64_t lo, std::uint64_t hi) { return lo | hi << 32; };
+  const std::uint64_t words[] = {
+      std::uint64_t{id.kind} | std::uint64_t{id.sides} << 16 | std::uint64_t{id.outlineScale} << 32 |
+          std::uint64_t{id.turn} << 48,
+      word(id.step, std::uint64_t{id.width} | std::uint64_t{id.turned} << 16 | std::uint64_t{id.face} << 17 |
+                        std::uint64_t{id.joint} << 18 | std::uint64_t{static_cast<std::uint8_t>(id.part)} << 19 |
+                        std::uint64_t{static_cast<std::uint8_t>(id.family)} << 24),
+      rawBits(id.size),
+      rawBits(id.blur),
+      rawBits(id.scale),
+      word(static_cast<std::uint32_t>(id.colorA), static_cast<std::uint32_t>(id.colorB)),
+      static_cast<std::uint32_t>(id.colorC),
+  };
+  std::uint64_t h = 0x9e3779b97f4a7c15ULL;
+  for (std::uint64_t w : words) {
+    h = (h ^ w) * 0xff51afd7ed558ccdULL;
+    h ^= h >> 32;
+  }
   return spread(h);
 }
 
