@@ -401,10 +401,10 @@ class Canvas2D {
 
 // The modes a canvas draws a pass in; those left empty stay as they are.
 struct CanvasModeSet {
-  std::optional<bool> glows;
-  std::optional<GlowSprites*> sprites;
-  std::optional<bool> culling;
-  std::optional<double> shadowScale;
+  std::optional<bool> glows = {};
+  std::optional<GlowSprites*> sprites = {};
+  std::optional<bool> culling = {};
+  std::optional<double> shadowScale = {};
 };
 
 // Sets a canvas's modes for one scope (the frame, a layer) and puts back what they were when it

@@ -46,7 +46,8 @@ class LayerCopyTest : public ::testing::Test {
         s.setShadowBlur(12);
         s.fillRect(-6, -6, 12, 12);
       };
-      for (const auto& [x, y] : at) {
+      for (const auto& [gx, gy] : at) {
+        const double x = gx, y = gy;
         platform::Figure f{
             {.family = platform::SpriteFamily::Particle, .size = 6, .blur = 12, .colorA = "#ff2e6e"}, 6, 6, x, y};
         platform::glowFigure(c, f, paint, [&](platform::Canvas2D& s) {
