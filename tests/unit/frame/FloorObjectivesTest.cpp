@@ -83,8 +83,9 @@ class FloorObjectivesTest : public ::testing::Test {
   static std::string picto(std::string_view id) { return ui::iconHtml(id, "", "game-picto--toast").str(); }
 
   fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
+  // before the game: its floor tells the objective it is disposed as the game goes
   std::vector<std::string> log;
+  std::unique_ptr<GameManager> game;
 };
 
 // ---- floor build ----
