@@ -28,6 +28,36 @@ namespace servertest {
 
 namespace {
 
+// The stored answers of runs sent at once, for checking each against the board in the order the
+// store numbered them.
+class Answers {
+ public:
+  void add(const Answer& a, int floor, int kills) {
+    if (a.status != 201) return;
+    Json j = a.json();
+    std::lock_guard lock(lock_);
+    sent_.push_back({floor, kills, j["rank"].get<std::int64_t>(), j["total"].get<std::int64_t>()});
+  }
+  std::size_t size() const { return sent_.size(); }
+  // Every total is its own place from `firstTotal` on, and every rank the one the board gave then.
+  void expectInStoreOrder(std::int64_t firstTotal, BoardModel& model) {
+    std::sort(sent_.begin(), sent_.end(), [](const Sent& a, const Sent& b) { return a.total < b.total; });
+    for (std::size_t i = 0; i < sent_.size(); ++i) {
+      ASSERT_EQ(sent_[i].total, firstTotal + static_cast<std::int64_t>(i));
+      auto [rank, total] = model.add(sent_[i].floor, sent_[i].kills);
+      EXPECT_EQ(sent_[i].rank, rank) << "the run stored as number " << total;
+    }
+  }
+
+ private:
+  struct Sent {
+    int floor, kills;
+    std::int64_t rank, total;
+  };
+  std::mutex lock_;
+  std::vector<Sent> sent_;
+};
+
 TEST_P(ScoreServiceTest, TwoServiceProcessesRankOneBoardConsistently) {
   ServiceProcess second;
   ASSERT_TRUE(startService(second));
@@ -47,12 +77,7 @@ TEST_P(ScoreServiceTest, TwoServiceProcessesRankOneBoardConsistently) {
 
   // At once, from eight clients over both processes: no run is lost, every answer's total is
   // its own place in the order of storing, and its rank the one the board gave at that point.
-  struct Sent {
-    int floor, kills;
-    std::int64_t rank, total;
-  };
-  std::vector<Sent> sent;
-  std::mutex sentLock;
+  Answers sent;
   std::vector<std::thread> clients;
   clients.reserve(8);
   for (int t = 0; t < 8; ++t) {
@@ -60,21 +85,13 @@ TEST_P(ScoreServiceTest, TwoServiceProcessesRankOneBoardConsistently) {
       for (int i = 0; i < 20; ++i) {
         int floor = 1 + (t * 7 + i * 3) % 5, kills = (t + i) % 4;
         Answer a = postTo(*services[(t + i) % 2], entryBody("c" + std::to_string(t), floor, kills));
-        Json j = a.json();
-        std::lock_guard lock(sentLock);
-        if (a.status == 201)
-          sent.push_back({floor, kills, j["rank"].get<std::int64_t>(), j["total"].get<std::int64_t>()});
+        sent.add(a, floor, kills);
       }
     });
   }
   for (auto& c : clients) c.join();
   ASSERT_EQ(sent.size(), 160u);
-  std::sort(sent.begin(), sent.end(), [](const Sent& a, const Sent& b) { return a.total < b.total; });
-  for (std::size_t i = 0; i < sent.size(); ++i) {
-    ASSERT_EQ(sent[i].total, static_cast<std::int64_t>(25 + i));
-    auto [rank, total] = model.add(sent[i].floor, sent[i].kills);
-    EXPECT_EQ(sent[i].rank, rank) << "the run stored as number " << total;
-  }
+  sent.expectInStoreOrder(25, model);
   EXPECT_EQ(testStore->count(), 184);
 
   Answer fromFirst = getFrom(scoreService, "?sort=floor&limit=100");
@@ -116,12 +133,7 @@ TEST_P(ScoreServiceTest, RanksHoldAcrossWideKillCountsOneByOneAndAtOnce) {
   }
 
   // Many at once on one process, stored together in batches: each answer is still its place.
-  struct Sent {
-    int floor, kills;
-    std::int64_t rank, total;
-  };
-  std::vector<Sent> sent;
-  std::mutex sentLock;
+  Answers sent;
   std::vector<std::thread> clients;
   clients.reserve(12);
   for (int t = 0; t < 12; ++t) {
@@ -129,21 +141,13 @@ TEST_P(ScoreServiceTest, RanksHoldAcrossWideKillCountsOneByOneAndAtOnce) {
       for (int i = 0; i < 15; ++i) {
         int floor = 1 + (t + i) % 3, kills = WIDE_KILLS[(t * 5 + i * 3) % std::size(WIDE_KILLS)];
         Answer a = post(entryBody("b" + std::to_string(t), floor, kills));
-        Json j = a.json();
-        std::lock_guard lock(sentLock);
-        if (a.status == 201)
-          sent.push_back({floor, kills, j["rank"].get<std::int64_t>(), j["total"].get<std::int64_t>()});
+        sent.add(a, floor, kills);
       }
     });
   }
   for (auto& c : clients) c.join();
   ASSERT_EQ(sent.size(), 180u);
-  std::sort(sent.begin(), sent.end(), [](const Sent& a, const Sent& b) { return a.total < b.total; });
-  for (std::size_t i = 0; i < sent.size(); ++i) {
-    ASSERT_EQ(sent[i].total, static_cast<std::int64_t>(61 + i));
-    auto [rank, total] = model.add(sent[i].floor, sent[i].kills);
-    EXPECT_EQ(sent[i].rank, rank) << "the run stored as number " << total;
-  }
+  sent.expectInStoreOrder(61, model);
 }
 
 // Writers beside each other, each with a store of its own as a process of its own has, storing
