@@ -31,6 +31,9 @@ Floor::Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhyth
       cosmetic_(cosmetic),
       run_(run),
       plan_(arena::FloorPlan::forFloor(floor)) {
+  // Drops land on this floor from here on.
+  run_.xp->setFloorCrystals(&crystals_);
+  run_.pickups->setFloorMedkits(&medkits_);
   state_.powerAKillsNeeded = std::min(20 + 5 * floor, 100);
   spawner_ = std::make_unique<enemies::EnemySpawner>(&camera_, rhythm_, floor);
   // The floor's run-random draws: arena objects, objective, rule roll (the music's track follows).
@@ -43,6 +46,8 @@ Floor::Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhyth
 Floor::~Floor() {
   releaseObjective();
   if (ruleRelease_) ruleRelease_();
+  run_.xp->setFloorCrystals(nullptr);
+  run_.pickups->setFloorMedkits(nullptr);
 }
 
 double Floor::animationClockMs() const { return rhythm_.nowMs(); }

@@ -1,6 +1,7 @@
 #pragma once
-// The current floor: its plan and clock, its entity lists, spawner and target grid, its
-// objective and rule, the camping pressure and the boss's hand-over. It is the context the
+// The current floor: its plan and clock, its entity lists (the crystals and medkits on its
+// ground among them, handed to the run's systems for the floor's life), spawner and target
+// grid, its objective and rule, the camping pressure and the boss's hand-over. It is the context the
 // floor's strategies (the objectives, the ascension gate, the floor rules) are given, and it
 // offers the game object the floor's steps of the frame, which the game object calls in its
 // written order.
@@ -28,6 +29,7 @@
 #include "objectives/FloorObjective.hpp"
 #include "platform/Random.hpp"
 #include "player/BastionZone.hpp"
+#include "player/Pickups.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/UpgradeSystem.hpp"
 #include "progression/XPSystem.hpp"
@@ -60,7 +62,8 @@ class Floor final : public objectives::FloorContext {
   // it; the platform's generator gives the cosmetic phases (a new shot's pulse).
   Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhythm, platform::Random& cosmetic, Run& run,
         int floor, std::optional<std::string> forcedRule);
-  // The objective and the rule let go of what they hold.
+  // The objective and the rule let go of what they hold; the run's systems give back the
+  // floor's lists.
   ~Floor() override;
   Floor(const Floor&) = delete;
   Floor& operator=(const Floor&) = delete;
@@ -108,6 +111,10 @@ class Floor final : public objectives::FloorContext {
   std::vector<player::BastionZone>& bastionZones() { return bastionZones_; }
   const std::vector<player::BastionZone>& bastionZones() const { return bastionZones_; }
   const arena::ArenaObjectList& arenaObjects() const { return arenaObjects_; }
+  progression::CrystalList& crystals() { return crystals_; }
+  const progression::CrystalList& crystals() const { return crystals_; }
+  player::MedkitList& medkits() { return medkits_; }
+  const player::MedkitList& medkits() const { return medkits_; }
   objectives::FloorObjective* objective() const { return objective_.get(); }
   const std::optional<objectives::FloorRuleStatus>& ruleStatus() const { return ruleStatus_; }
 
@@ -166,6 +173,8 @@ class Floor final : public objectives::FloorContext {
   enemies::HazardList enemyHazards_;
   std::vector<player::BastionZone> bastionZones_;
   arena::ArenaObjectList arenaObjects_;
+  progression::CrystalList crystals_;
+  player::MedkitList medkits_;
   std::unique_ptr<enemies::EnemySpawner> spawner_;
   // The combat targets by cell for the bullets' hit tests, refilled each frame.
   weapons::TargetGrid targetGrid_;

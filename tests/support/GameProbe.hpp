@@ -348,7 +348,7 @@ inline const std::vector<progression::UpgradeCard>& offeredCards(const GameManag
 }
 inline progression::XPSystem& xp(GameManager& g) { return *Access::xpSystem(g); }
 inline progression::UpgradeSystem& upgrades(GameManager& g) { return *Access::upgradeSystem(g); }
-inline std::vector<player::Medkit>& medkits(GameManager& g) { return Access::pickups(g)->items; }
+inline player::MedkitList& medkits(GameManager& g) { return Access::floor(g).medkits(); }
 inline const std::vector<player::BastionZone>& bastionZones(const GameManager& g) {
   return Access::floor(g).bastionZones();
 }

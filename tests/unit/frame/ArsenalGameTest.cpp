@@ -333,7 +333,7 @@ TEST_F(ArsenalGameTest, AMineBlastShakesTheCameraAndANewFloorClearsTheWeaponsObj
   probe::pickups(*game)->spawn(10, 10);
   probe::nextFloor(*game);
   EXPECT_TRUE(tesla->arcs.empty());
-  EXPECT_TRUE(probe::pickups(*game)->items.empty());
+  EXPECT_TRUE(probe::medkits(*game).empty());
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoa
   game->startRun("gunner", "Ada", "bulletTime");
   probe::player(*game).health.maxHp = probe::player(*game).health.hp = 1e6;
   // a crystal at the player's feet fills the first level: three cards, the first one clicked
-  probe::xp(*game).crystals.emplace_back(probe::player(*game).x, probe::player(*game).y, 5, 0);
+  probe::floor(*game).crystals().emplace_back(probe::player(*game).x, probe::player(*game).y, 5, 0);
   runFrames(1);
   ASSERT_EQ(probe::state(*game), GameState::LevelUp);
   const auto cards = all("upgrade-cards", ".upgrade-card");

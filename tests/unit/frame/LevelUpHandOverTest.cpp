@@ -172,7 +172,7 @@ TEST_F(LevelUpHandOver, ADeathInTheSameUpdateHidesTheOfferAndALaterPickIsIgnored
       [this](const core::ev::PlayerDied&) { probe::state(*game) = GameState::GameOver; });
   // A crystal at the player's feet fills the gauge in this frame's experience step; the player
   // dies later in the same update.
-  probe::xp(*game).crystals.emplace_back(probe::player(*game).x, probe::player(*game).y, 5, 0);
+  probe::floor(*game).crystals().emplace_back(probe::player(*game).x, probe::player(*game).y, 5, 0);
   probe::traceStep(*game) = [this](std::string_view step) {
     if (step == "objective" && probe::state(*game) == GameState::LevelUp) probe::player(*game).health.takeDamage(1000);
   };

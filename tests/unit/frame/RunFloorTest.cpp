@@ -135,4 +135,30 @@ TEST_F(RunFloorTest, AnExplosiveBlastBurstsInTheRunsEffectsAndEndsWithItsFloor) 
   EXPECT_EQ(particlesOf(*run, "#ff9f2a"), sparks);
 }
 
+TEST_F(RunFloorTest, DropsLieOnTheirFloorAndTheNextFloorStartsBare) {
+  auto run = makeRun();
+  auto floor = makeFloor(*run, 2);
+  enemies::EnemyOptions o;
+  o.x = 300;
+  o.xpValue = 5;
+  o.isElite = true;  // an elite always leaves a medkit
+  auto elite = std::make_shared<enemies::Enemy>(o);
+  core::events.emit(core::ev::EnemyDied{elite});
+  ASSERT_EQ(floor->crystals().size(), 1u);
+  ASSERT_EQ(floor->medkits().size(), 1u);
+  // the run's systems step the floor's own lists
+  run->xp->update(1);
+  run->pickups->update(1);
+  EXPECT_DOUBLE_EQ(floor->crystals()[0].lifetime, 14);
+  EXPECT_DOUBLE_EQ(floor->medkits()[0].lifetime, 9);
+
+  floor.reset();
+  floor = makeFloor(*run, 3);
+  EXPECT_TRUE(floor->crystals().empty());
+  EXPECT_TRUE(floor->medkits().empty());
+  core::events.emit(core::ev::EnemyDied{elite});
+  EXPECT_EQ(floor->crystals().size(), 1u);
+  EXPECT_EQ(floor->medkits().size(), 1u);
+}
+
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(WiringDrawTest, WhatIsInTheArenaIsOnTheCanvas) {
          probe::enemyHazards(t.g()).push_back(enemies::EnemyHazard{150, 0});
        }},
       {"a crystal", "rgba(255,255,255,0.55)",
-       [](WiringDrawTest& t) { probe::xp(t.g()).crystals.emplace_back(150, 0, 1, 0); }},
+       [](WiringDrawTest& t) { probe::floor(t.g()).crystals().emplace_back(150, 0, 1, 0); }},
       {"an enemy", "#123457",
        [](WiringDrawTest& t) {
          enemies::EnemyOptions o;

@@ -102,12 +102,12 @@ TEST_F(WiringEventsTest, TheMagnetPullsTheCrystalsIn) {
   start("gunner", "magnet");
   probe::toughen(g());
   probe::disarm(g());
-  probe::xp(g()).crystals.emplace_back(500, 0, 1, 0);
+  probe::floor(g()).crystals().emplace_back(500, 0, 1, 0);
   probe::chargePowers(g());
   platform.window.key("keydown", "KeyE", "e");
   frames(1);
-  ASSERT_FALSE(probe::xp(g()).crystals.empty());
-  EXPECT_TRUE(probe::xp(g()).crystals.front().magnetized);
+  ASSERT_FALSE(probe::floor(g()).crystals().empty());
+  EXPECT_TRUE(probe::floor(g()).crystals().front().magnetized);
 }
 
 TEST_F(WiringEventsTest, ABulwarkThrowsSparks) {

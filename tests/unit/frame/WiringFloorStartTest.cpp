@@ -34,7 +34,7 @@ TEST_F(WiringFloorStartTest, TheNextFloorStartsOnAnArenaEmptiedOfTheLastOne) {
   enemies::EnemyProjectileOptions spit;
   spit.x = -200;
   probe::enemyProjectiles(g()).push_back(std::make_shared<enemies::EnemyProjectile>(spit));
-  probe::xp(g()).crystals.emplace_back(250, 250, 1, 0);
+  probe::floor(g()).crystals().emplace_back(250, 250, 1, 0);
   player::Medkit kit;
   kit.x = 300;
   probe::medkits(g()).push_back(kit);
@@ -44,7 +44,7 @@ TEST_F(WiringFloorStartTest, TheNextFloorStartsOnAnArenaEmptiedOfTheLastOne) {
   EXPECT_TRUE(probe::enemyHazards(g()).empty());
   EXPECT_TRUE(probe::projectiles(g()).empty());
   EXPECT_TRUE(probe::enemyProjectiles(g()).empty());
-  EXPECT_TRUE(probe::xp(g()).crystals.empty());
+  EXPECT_TRUE(probe::floor(g()).crystals().empty());
   EXPECT_TRUE(probe::medkits(g()).empty());
 }
 
