@@ -103,7 +103,7 @@ void stageHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
     takeWholeArsenal(game);
   }
   // what the weapons left on the ground or in the air goes with the old crowd
-  for (const auto& w : probe::weapons(game)) w->clearLiveObjects();
+  probe::floor(game).deployed() = {};
   probe::state(game) = frame::GameState::Running;
   probe::spawner(game).reset();
   probe::arenaObjects(game).clear();

@@ -156,8 +156,8 @@ void Floor::updateEnemies(StepTime step, double musicSpeedMult, bool running) {
 
 void Floor::updatePlayerShots(StepTime step, const weapons::TargetList& targets) {
   targetGrid_.fill(targets);
-  for (std::size_t i = 0; i < projectiles_.size(); ++i) {
-    auto shot = projectiles_[i];
+  for (std::size_t i = 0; i < deployed_.shots.size(); ++i) {
+    auto shot = deployed_.shots[i];
     shot->update(step.real);
     if (!shot->dead) shot->checkHit(targetGrid_);
   }
@@ -178,7 +178,7 @@ void Floor::updateEnemyShots(StepTime step) {
 
 void Floor::removeDead() {
   auto isDead = [](const auto& p) { return p->dead; };
-  std::erase_if(projectiles_, isDead);
+  std::erase_if(deployed_.shots, isDead);
   std::erase_if(enemyProjectiles_, isDead);
   std::erase_if(enemies_, isDead);
   std::erase_if(arenaObjects_, isDead);

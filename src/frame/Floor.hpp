@@ -1,10 +1,9 @@
 #pragma once
 // The current floor: its plan and clock, its entity lists (the crystals and medkits on its
-// ground among them, handed to the run's systems for the floor's life), spawner and target
-// grid, its objective and rule, the camping pressure and the boss's hand-over. It is the context the
-// floor's strategies (the objectives, the ascension gate, the floor rules) are given, and it
-// offers the game object the floor's steps of the frame, which the game object calls in its
-// written order.
+// ground among them, handed to the run's systems for the floor's life, and what the weapons
+// put in its arena), spawner and target grid, its objective and rule, the camping pressure and the boss's hand-over. It
+// is the context the floor's strategies (the objectives, the ascension gate, the floor rules) are given, and it offers
+// the game object the floor's steps of the frame, which the game object calls in its written order.
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +32,7 @@
 #include "player/PlayerController.hpp"
 #include "progression/UpgradeSystem.hpp"
 #include "progression/XPSystem.hpp"
+#include "weapons/Deployed.hpp"
 #include "weapons/Projectile.hpp"
 #include "weapons/TargetGrid.hpp"
 
@@ -103,8 +103,10 @@ class Floor final : public objectives::FloorContext {
   FloorState& state() { return state_; }
   const FloorState& state() const { return state_; }
   enemies::EnemyList& enemies() { return enemies_; }
-  weapons::ProjectileList& projectiles() { return projectiles_; }
-  const weapons::ProjectileList& projectiles() const { return projectiles_; }
+  weapons::ProjectileList& projectiles() { return deployed_.shots; }
+  const weapons::ProjectileList& projectiles() const { return deployed_.shots; }
+  weapons::Deployed& deployed() { return deployed_; }
+  const weapons::Deployed& deployed() const { return deployed_; }
   enemies::EnemyProjectileList& enemyProjectiles() { return enemyProjectiles_; }
   const enemies::EnemyProjectileList& enemyProjectiles() const { return enemyProjectiles_; }
   const enemies::HazardList& enemyHazards() const { return enemyHazards_; }
@@ -167,7 +169,8 @@ class Floor final : public objectives::FloorContext {
   // What the floor number decides: arena shape and size, theme, boss floor.
   arena::FloorPlan plan_;
   FloorState state_;
-  weapons::ProjectileList projectiles_;
+  // The player's shots and what the weapons left in the arena.
+  weapons::Deployed deployed_;
   enemies::EnemyList enemies_;
   enemies::EnemyProjectileList enemyProjectiles_;
   enemies::HazardList enemyHazards_;

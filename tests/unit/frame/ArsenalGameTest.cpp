@@ -328,11 +328,10 @@ TEST_F(ArsenalGameTest, AMineBlastShakesTheCameraAndANewFloorClearsTheWeaponsObj
   probe::camera(*game).trauma = 0;
   core::events.emit(core::ev::MineExploded{10, 10});
   EXPECT_DOUBLE_EQ(probe::camera(*game).trauma, 0.25);
-  auto* tesla = weapons::findWeapon<weapons::TeslaWeapon>(probe::weapons(*game));
-  tesla->arcs.push_back({});
+  probe::floor(*game).deployed().arcs.push_back({});
   probe::pickups(*game)->spawn(10, 10);
   probe::nextFloor(*game);
-  EXPECT_TRUE(tesla->arcs.empty());
+  EXPECT_TRUE(probe::floor(*game).deployed().arcs.empty());
   EXPECT_TRUE(probe::medkits(*game).empty());
 }
 

@@ -135,7 +135,7 @@ TEST_F(RunFloorTest, AnExplosiveBlastBurstsInTheRunsEffectsAndEndsWithItsFloor) 
   EXPECT_EQ(particlesOf(*run, "#ff9f2a"), sparks);
 }
 
-TEST_F(RunFloorTest, DropsLieOnTheirFloorAndTheNextFloorStartsBare) {
+TEST_F(RunFloorTest, DropsAndWeaponLeftoversLieOnTheirFloorAndTheNextFloorStartsBare) {
   auto run = makeRun();
   auto floor = makeFloor(*run, 2);
   enemies::EnemyOptions o;
@@ -151,11 +151,16 @@ TEST_F(RunFloorTest, DropsLieOnTheirFloorAndTheNextFloorStartsBare) {
   run->pickups->update(1);
   EXPECT_DOUBLE_EQ(floor->crystals()[0].lifetime, 14);
   EXPECT_DOUBLE_EQ(floor->medkits()[0].lifetime, 9);
+  // and what a weapon leaves in the arena
+  floor->deployed().mines.push_back({});
+  floor->deployed().orbitHits[elite] = 0.5;
 
   floor.reset();
   floor = makeFloor(*run, 3);
   EXPECT_TRUE(floor->crystals().empty());
   EXPECT_TRUE(floor->medkits().empty());
+  EXPECT_TRUE(floor->deployed().mines.empty());
+  EXPECT_TRUE(floor->deployed().orbitHits.empty());
   core::events.emit(core::ev::EnemyDied{elite});
   EXPECT_EQ(floor->crystals().size(), 1u);
   EXPECT_EQ(floor->medkits().size(), 1u);

@@ -78,7 +78,7 @@ Played playSeededRun(const std::string& cls, int seconds) {
     // a level-up waits for its card: take the first one offered
     if (probe::state(game) == frame::GameState::LevelUp)
       probe::pickUpgrade(game, probe::levelUpOffer(game), probe::levelUpChoices(game).front());
-    if (!vortex->mines.empty()) out.vortexLaid = true;
+    if (!probe::floor(game).deployed().vortexMines.empty()) out.vortexLaid = true;
     if (f % 600 == 0) {
       log << f << ':' << probe::enemies(game).size() << ',' << probe::run(game).kills << ','
           << probe::run(game).eliteKills << ',' << std::round(p.x * 1000) << ',' << std::round(p.y * 1000) << ','
