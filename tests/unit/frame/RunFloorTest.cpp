@@ -6,52 +6,22 @@
 
 #include <gtest/gtest.h>
 
-#include "arena/Camera.hpp"
-#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "enemies/EnemySpawner.hpp"
 #include "frame/Floor.hpp"
-#include "frame/Run.hpp"
-#include "input/Input.hpp"
 #include "player/Pickups.hpp"
-#include "player/Powers.hpp"
-#include "support/FakePlatform.hpp"
-#include "support/PageLoader.hpp"
-#include "support/PageRecords.hpp"
-#include "ui/UIManager.hpp"
+#include "unit/frame/RunFloorFixture.hpp"
 
 namespace {
 
-class RunFloorTest : public ::testing::Test {
+class RunFloorTest : public runfloor::RunFloorFixture {
  protected:
-  RunFloorTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    core::setPlatformRandom([this] { return platform.random.next(); });
-  }
-  ~RunFloorTest() override { core::setPlatformRandom(nullptr); }
-
-  std::unique_ptr<frame::Run> makeRun(std::string_view classId = "bare") {
-    frame::RunState record;
-    record.number = 1;
-    return std::make_unique<frame::Run>(std::move(record), platform.random, rhythm, input, classId,
-                                        player::POWER_POOL[0], effects::EffectsHooks{});
-  }
-  std::unique_ptr<frame::Floor> makeFloor(frame::Run& run, int floor, std::optional<std::string> rule = {}) {
-    return std::make_unique<frame::Floor>(camera, ui, rhythm, platform.random, run, floor, std::move(rule));
-  }
   long particlesOf(const frame::Run& run, const std::string& colour) {
     long n = 0;
     for (const auto& p : run.effects->particles) n += p.color == colour;
     return n;
   }
-
-  fakes::FakePlatform platform;
-  audio::RhythmClock rhythm{platform.clock};
-  input::Input input{platform.bundle, platform.dom.getElementById("game")};
-  arena::Camera camera{platform.random};
-  fakes::PageRecords records{platform.bundle};
-  ui::UIManager ui{platform.bundle, records};
 };
 
 TEST_F(RunFloorTest, ARunHoldsItsSystemsAndTheClassWeaponFromItsBuild) {
