@@ -1,9 +1,6 @@
 #pragma once
 // Scrap mines: dropped under the player's feet, armed after a short delay, blown by the
 // first hostile that steps close.
-#include <optional>
-#include <vector>
-
 #include "weapons/Weapon.hpp"
 
 namespace player {

@@ -2,7 +2,6 @@
 // The incendiary bottle: thrown at a random target in range, it leaves a fire pool that
 // burns everything in it by ticks.
 #include <memory>
-#include <vector>
 
 #include "platform/Random.hpp"
 #include "weapons/Weapon.hpp"

@@ -1,8 +1,6 @@
 #pragma once
 // Orbital blades: scrap blades that circle the player and cut whatever they touch, each
 // target at most once per hitCooldown.
-#include <map>
-
 #include "core/Math.hpp"
 #include "weapons/Weapon.hpp"
 

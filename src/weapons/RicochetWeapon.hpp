@@ -1,7 +1,5 @@
 #pragma once
 // The ricochet saw: a thrown blade that homes on a target, then bounces on to fresh ones.
-#include <vector>
-
 #include "weapons/TargetSearch.hpp"
 #include "weapons/Weapon.hpp"
 

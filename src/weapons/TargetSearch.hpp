@@ -2,7 +2,6 @@
 // Searches over the frame's combat targets shared by several weapons.
 #include <cmath>
 #include <memory>
-#include <set>
 
 #include "weapons/Weapon.hpp"
 

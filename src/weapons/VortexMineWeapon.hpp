@@ -1,8 +1,6 @@
 #pragma once
 // Vortex mines: the engineer's control tool. A field that pulls hostiles in and slows them
 // for a while without ever dealing damage, setting them up for the Tesla coil.
-#include <vector>
-
 #include "weapons/Weapon.hpp"
 
 namespace player {
