@@ -138,10 +138,12 @@ std::shared_ptr<StorePool> ScoreOptions::makePool() const {
     if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
   }
   auto writeLock = std::make_shared<std::mutex>();
+  auto checkpointer = memory ? nullptr : std::make_shared<SqliteCheckpointer>(path);
   // Every connection to ":memory:" is a database of its own, so that one is never shared.
   return std::make_shared<StorePool>(
-      [path, writeLock, schema, schemaDone](std::chrono::milliseconds) {
-        auto made = std::make_unique<ScoreStore>(std::make_unique<SqliteConnection>(path, writeLock), schema());
+      [path, writeLock, checkpointer, schema, schemaDone](std::chrono::milliseconds) {
+        auto made =
+            std::make_unique<ScoreStore>(std::make_unique<SqliteConnection>(path, writeLock, checkpointer), schema());
         *schemaDone = true;
         return made;
       },

@@ -4,8 +4,90 @@
 
 namespace scores {
 
-SqliteConnection::SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writeLock)
-    : writeLock_(std::move(writeLock)), writing_(*writeLock_, std::defer_lock) {
+namespace {
+
+// The log is folded back from about 1 MB on (in pages of 4 KB) beside the writers; past 8 MB,
+// when they write faster than the passes fold it, the writer whose commit went past folds the
+// rest itself with the others held back, so that the log is folded whole and starts again.
+constexpr int FOLD_PAGES = 256;
+constexpr int WRITER_FOLDS_PAGES = 8 * FOLD_PAGES;
+
+int walCommitted(void* checkpointer, sqlite3* db, const char*, int pages) {
+  auto* folds = static_cast<SqliteCheckpointer*>(checkpointer);
+  if (pages >= FOLD_PAGES) folds->wake();
+  if (pages >= WRITER_FOLDS_PAGES) folds->catchUp(db);
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+SqliteCheckpointer::SqliteCheckpointer(std::string path) : path_(std::move(path)), thread_([this] { loop(); }) {}
+
+SqliteCheckpointer::~SqliteCheckpointer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  woken_.notify_one();
+  thread_.join();
+  sqlite3_close(db_);
+}
+
+void SqliteCheckpointer::wake() {
+  {
+    std::lock_guard lock(mutex_);
+    due_ = true;
+  }
+  woken_.notify_one();
+}
+
+void SqliteCheckpointer::catchUp(sqlite3* db) {
+  std::lock_guard folding(folding_);
+  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+void SqliteCheckpointer::loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    woken_.wait(lock, [&] { return due_ || stopping_; });
+    if (stopping_) return;
+    due_ = false;
+    lock.unlock();
+    fold();
+    lock.lock();
+  }
+}
+
+void SqliteCheckpointer::fold() {
+  if (!db_) {
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+      sqlite3_close(db_);
+      db_ = nullptr;
+      return;
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    // A connection learns the file is in log mode when it first reads it.
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  }
+  // Passes beside the writers, each copying what was written during the one before, until one
+  // finds the log whole, so that the next writer starts it again from its beginning. A failed
+  // pass (no room on the disk) leaves the log to the writers, who fold it back when a write
+  // fails for room.
+  int log = 0, done = 0;
+  for (;;) {
+    const int logged = log, before = done;
+    std::lock_guard folding(folding_);
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &done) != SQLITE_OK) return;
+    // Started again by a writer, whole with nothing written since the pass before, or the rest
+    // held by readers (the next commit tries again).
+    if (done < before || (log == logged && done == log) || done == before) return;
+  }
+}
+
+SqliteConnection::SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writeLock,
+                                   std::shared_ptr<SqliteCheckpointer> checkpointer)
+    : writeLock_(std::move(writeLock)), checkpointer_(std::move(checkpointer)), writing_(*writeLock_, std::defer_lock) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -18,8 +100,10 @@ SqliteConnection::SqliteConnection(const std::string& path, std::shared_ptr<std:
   exec("PRAGMA synchronous=NORMAL");
   // The log is folded back into the file every 1 MB or so and cut back to that size after,
   // so that it never takes the disk's last room between two folds.
-  exec("PRAGMA wal_autocheckpoint=256");
+  exec("PRAGMA wal_autocheckpoint=" + std::to_string(FOLD_PAGES));
   exec("PRAGMA journal_size_limit=1048576");
+  // In place of SQLite's own fold on the committing writer.
+  if (checkpointer_) sqlite3_wal_hook(db_, walCommitted, checkpointer_.get());
 }
 
 SqliteConnection::~SqliteConnection() {

@@ -49,9 +49,11 @@ class SqliteStore : public TestStore {
 
   std::int64_t count() const override { return open()->count(); }
 
+  // Folding its log back as the service does.
   std::unique_ptr<scores::ScoreStore> open() const override {
-    return std::make_unique<scores::ScoreStore>(
-        std::make_unique<scores::SqliteConnection>(path_, std::make_shared<std::mutex>()));
+    auto writeLock = std::make_shared<std::mutex>();
+    return std::make_unique<scores::ScoreStore>(std::make_unique<scores::SqliteConnection>(
+        path_, writeLock, std::make_shared<scores::SqliteCheckpointer>(path_)));
   }
 
   std::unique_ptr<scores::SqlConnection> holdWriters() const override {
