@@ -2,6 +2,8 @@
 // frames with the GPU client's events, the main thread's busy and processor time, the GPU
 // client's calls by name and time, and per frame the canvases drawn from and the canvases made.
 //   node bench/gpu-waits.mjs [--frames 10] [--module-dir dir] [--runs 3]
+import { execFileSync } from 'node:child_process';
+
 import { markedFrames, openBenchPage, option } from './page-bench.mjs';
 import { launchFor, selfTimes } from './page-profile.mjs';
 import { startServer } from '../tests/browser/harness.mjs';
@@ -63,6 +65,33 @@ function sourcesOfFrames(n) {
   return out.join('\n    ');
 }
 
+// The busiest threads of the browser's processes (this script's descendants) with their nice
+// values: a thread's share of a core it shares goes by them, and the GPU process's main and
+// compositor threads run raised, above the page's main thread.
+function threadPriorities() {
+  const ps = (...args) => execFileSync('ps', args, { encoding: 'utf8' });
+  const parents = ps('-e', '-o', 'pid=,ppid=').trim().split('\n').map((l) => l.trim().split(/\s+/).map(Number));
+  const mine = new Set([process.pid]);
+  for (let grown = true; grown;) {
+    grown = false;
+    for (const [pid, ppid] of parents) if (mine.has(ppid) && !mine.has(pid)) mine.add(pid), grown = true;
+  }
+  mine.delete(process.pid);
+  const rows = [];
+  for (const pid of mine) {
+    try {
+      const type = (execFileSync('cat', [`/proc/${pid}/cmdline`], { encoding: 'utf8' }).match(/--type=([a-z-]+)/) || [])[1] || 'browser';
+      for (const l of ps('-L', '-o', 'ni=,pcpu=,comm=', '-p', String(pid)).trim().split('\n')) {
+        const [ni, cpu, ...name] = l.trim().split(/\s+/);
+        if (Number(cpu) >= 5) rows.push({ type, ni: Number(ni), cpu: Number(cpu), name: name.join(' ') });
+      }
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return rows.sort((a, b) => b.cpu - a.cpu).map((r) => `${r.name}@${r.type} nice ${r.ni} ${r.cpu}%`).join(', ');
+}
+
 const frames = Number(option('--frames', '10'));
 const runs = Number(option('--runs', '3'));
 const moduleDir = option('--module-dir', '');
@@ -80,6 +109,7 @@ try {
       await browser.startTracing(page, { categories: ['toplevel', 'blink.user_timing', 'gpu', 'cc', 'disabled-by-default-gpu.service'] });
       await page.evaluate(markedFrames, frames);
       const trace = JSON.parse((await browser.stopTracing()).toString());
+      const priorities = threadPriorities();
       const ev = trace.traceEvents || trace;
       const at = (name) => ev.filter((e) => e.name === name).at(-1).ts;
       const win = [at('kl-frames-start'), at('kl-frames-end')];
@@ -93,6 +123,7 @@ try {
       for (const [thread, t] of threads)
         if (thread.startsWith('CrRendererMain ') && (!main || t.busy > main[1].busy)) main = [thread, t];
       const [name, t] = main;
+      console.log(`  the browser's busiest threads (processor share over their lives): ${priorities}`);
       console.log(`run ${r}: main thread busy ${(t.busy / frames / 1000).toFixed(2)} ms, cpu ${(t.cpu / frames / 1000).toFixed(2)} ms a frame`);
       const self = [...t.self].sort((a, b) => b[1] - a[1]).slice(0, 18);
       for (const [n, us] of self) console.log(`  ${(us / frames / 1000).toFixed(3).padStart(8)} ms  ${n}`);
