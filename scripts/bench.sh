@@ -40,11 +40,14 @@ old=${BENCH_OLD:-}
 base=${BENCH_BASE:-}
 echo "-- like with like: the native benchmark's own fixture as WebAssembly in the page, timed by the module"
 echo "   (optimised as it loads, 3 s of warm-up, then medians of ${BENCH_FRAMES:-300} frames)"
+# a few seconds first, each time, for the processes of the run before to be gone
+sleep 3
 node bench/work-bench.mjs --frames "${BENCH_FRAMES:-300}" >build/bench-work.json
 kept_work=()
 for kept in "old=$old" "base=$base"; do
   key=${kept%%=*} dir=${kept#*=}
   if [ -n "$dir" ] && [ -f "$dir/bench_work.js" ] && [ -x "$dir/frame_bench" ]; then
+    sleep 3
     node bench/work-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "$dir" >"build/bench-work-$key.json" ||
       echo "-- failed, its cells are left empty: the recording of $dir"
     "$dir/frame_bench" --benchmark_filter=record --benchmark_format=json >"build/bench-native-$key.json" ||
