@@ -1,8 +1,11 @@
 // Where the page's main thread waits on Chromium's GPU path at the heavy scene: a trace of a few
 // frames with the GPU client's events, the main thread's busy and processor time, the GPU
 // client's calls by name and time, and per frame the canvases drawn from and the canvases made.
-//   node bench/gpu-waits.mjs [--frames 10] [--module-dir dir] [--runs 3]
+// The kernel's own count of the page's main thread (run, and ready but not run) tells a wait on
+// the GPU from a core shared with the GPU process's raised threads.
+//   node bench/gpu-waits.mjs [--frames 10] [--module-dir dir] [--runs 3] [--top 14]
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 
 import { markedFrames, openBenchPage, option } from './page-bench.mjs';
 import { launchFor, selfTimes } from './page-profile.mjs';
@@ -68,7 +71,7 @@ function sourcesOfFrames(n) {
 // The busiest threads of the browser's processes (this script's descendants) with their nice
 // values: a thread's share of a core it shares goes by them, and the GPU process's main and
 // compositor threads run raised, above the page's main thread.
-function threadPriorities() {
+function descendants() {
   const ps = (...args) => execFileSync('ps', args, { encoding: 'utf8' });
   const parents = ps('-e', '-o', 'pid=,ppid=').trim().split('\n').map((l) => l.trim().split(/\s+/).map(Number));
   const mine = new Set([process.pid]);
@@ -77,8 +80,28 @@ function threadPriorities() {
     for (const [pid, ppid] of parents) if (mine.has(ppid) && !mine.has(pid)) mine.add(pid), grown = true;
   }
   mine.delete(process.pid);
+  return [...mine];
+}
+
+// Of each of the browser's processes, its main thread's processor time and the time it stood
+// ready to run while another thread had the core (the kernel's schedstat), in nanoseconds.
+function mainThreadSchedule() {
+  const out = new Map();
+  for (const pid of descendants()) {
+    try {
+      const [run, ready] = readFileSync(`/proc/${pid}/task/${pid}/schedstat`, 'utf8').trim().split(/\s+/).map(Number);
+      out.set(pid, { run, ready });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return out;
+}
+
+function threadPriorities() {
+  const ps = (...args) => execFileSync('ps', args, { encoding: 'utf8' });
   const rows = [];
-  for (const pid of mine) {
+  for (const pid of descendants()) {
     try {
       const type = (execFileSync('cat', [`/proc/${pid}/cmdline`], { encoding: 'utf8' }).match(/--type=([a-z-]+)/) || [])[1] || 'browser';
       for (const l of ps('-L', '-o', 'ni=,pcpu=,comm=', '-p', String(pid)).trim().split('\n')) {
@@ -107,7 +130,15 @@ try {
       });
       await page.evaluate(markedFrames, 30);
       await browser.startTracing(page, { categories: ['toplevel', 'blink.user_timing', 'gpu', 'cc', 'disabled-by-default-gpu.service'] });
+      const before = mainThreadSchedule();
       await page.evaluate(markedFrames, frames);
+      const after = mainThreadSchedule();
+      // the page's main thread: the one that ran the most meanwhile
+      let sched = { run: 0, ready: 0 };
+      for (const [pid, a] of after) {
+        const b = before.get(pid);
+        if (b && a.run - b.run > sched.run) sched = { run: a.run - b.run, ready: a.ready - b.ready };
+      }
       const trace = JSON.parse((await browser.stopTracing()).toString());
       const priorities = threadPriorities();
       const ev = trace.traceEvents || trace;
@@ -123,6 +154,7 @@ try {
       for (const [thread, t] of threads)
         if (thread.startsWith('CrRendererMain ') && (!main || t.busy > main[1].busy)) main = [thread, t];
       const [name, t] = main;
+      console.log(`  the page's main thread by the kernel: ran ${(sched.run / frames / 1e6).toFixed(2)} ms, stood ready while others ran ${(sched.ready / frames / 1e6).toFixed(2)} ms a frame`);
       console.log(`  the browser's busiest threads (processor share over their lives): ${priorities}`);
       console.log(`run ${r}: main thread busy ${(t.busy / frames / 1000).toFixed(2)} ms, cpu ${(t.cpu / frames / 1000).toFixed(2)} ms a frame`);
       const self = [...t.self].sort((a, b) => b[1] - a[1]).slice(0, 18);
