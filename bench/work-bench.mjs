@@ -60,10 +60,8 @@ function measureInPage({ frames, warmup, warmupMs, growthEnemies, markup }) {
     }
     return median(samples);
   };
-  // WebAssembly starts on the engine's baseline compiler and moves to the optimised code of
-  // each function once it has run for a while, on threads of its own: before anything is
-  // measured, the work runs until all of it has been optimised, as a native build is from the
-  // start.
+  // The module is optimised as it loads (see main); the work still runs a while before anything
+  // is measured, for the caches and the allocator, as a native benchmark's first iterations do.
   w._work_stage(500, 300, 240, 60);
   for (const start = performance.now(); performance.now() - start < warmupMs;) {
     w._work_record();
@@ -159,7 +157,11 @@ async function main() {
   const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
   const markup = readFileSync(path.join(root, 'index.html'), 'utf8');
   const server = await startServer();
-  const chrome = await launchBrowser();
+  // Every function compiled to optimised code as the module loads, where the engine would start on
+  // its baseline code and optimise on threads of its own: that race with whatever else the machine
+  // runs (a browser still closing after the bench before) made the first run after another
+  // benchmark slower than the same run alone, and the builds' columns unlike.
+  const chrome = await launchBrowser(['--js-flags=--no-liftoff']);
   try {
     const { page, context, errors } = await openWorkPage(chrome.browser, server.url, moduleDir, againstDir);
     if (!(await page.evaluate(() => window.crossOriginIsolated)))

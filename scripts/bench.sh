@@ -25,9 +25,6 @@ echo "-- natively (Google Benchmark, medians of the iterations)"
 build/native/bench/frame_bench --benchmark_out=build/bench-native.json --benchmark_out_format=json
 echo "-- in the page (headless Chromium, 1280 x 720, medians of ${BENCH_FRAMES:-300} frames per look)"
 node bench/page-bench.mjs --frames "${BENCH_FRAMES:-300}" >build/bench-page.json
-echo "-- like with like: the native benchmark's own fixture as WebAssembly in the page, timed by the module"
-echo "   (3 s of warm-up, then medians of ${BENCH_FRAMES:-300} frames)"
-node bench/work-bench.mjs --frames "${BENCH_FRAMES:-300}" >build/bench-work.json
 echo "-- in the desktop host's web view (WebKitGTK under Xvfb, 1280 x 720, ${BENCH_WEBVIEW_FRAMES:-60} frames per look;"
 echo "   not cross-origin isolated, so its clock is coarse, and its frames keep to the display's rate)"
 webview=build/bench-webview.json
@@ -35,6 +32,29 @@ if ! node bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" 
   echo "the web view's run failed: its column is left out"
   webview=
 fi
+# The recording like with like, for this build and the kept ones one after another, each run
+# after the one before it in the same way (a browser closing, its module optimised as it loads),
+# so that their columns compare; each kept folder needs its build's bench_work.js/.wasm and its
+# native frame_bench.
+old=${BENCH_OLD:-}
+base=${BENCH_BASE:-}
+echo "-- like with like: the native benchmark's own fixture as WebAssembly in the page, timed by the module"
+echo "   (optimised as it loads, 3 s of warm-up, then medians of ${BENCH_FRAMES:-300} frames)"
+# a few seconds first, each time, for the processes of the run before to be gone
+sleep 3
+node bench/work-bench.mjs --frames "${BENCH_FRAMES:-300}" >build/bench-work.json
+kept_work=()
+for kept in "old=$old" "base=$base"; do
+  key=${kept%%=*} dir=${kept#*=}
+  if [ -n "$dir" ] && [ -f "$dir/bench_work.js" ] && [ -x "$dir/frame_bench" ]; then
+    sleep 3
+    node bench/work-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "$dir" >"build/bench-work-$key.json" ||
+      echo "-- failed, its cells are left empty: the recording of $dir"
+    "$dir/frame_bench" --benchmark_filter=record --benchmark_format=json >"build/bench-native-$key.json" ||
+      echo "-- failed, its cells are left empty: $dir/frame_bench"
+    kept_work+=("$key-work=build/bench-work-$key.json" "$key-native=build/bench-native-$key.json")
+  fi
+done
 node bench/report.mjs build/bench-native.json build/bench-page.json $webview --work build/bench-work.json
 
 # The frame's goals, each beside the figures of two earlier builds in the same run. BENCH_OLD names
@@ -42,9 +62,7 @@ node bench/report.mjs build/bench-native.json build/bench-page.json $webview --w
 # bench_page.js/.wasm, game.js/.wasm and main.js, and its desktop program, kestralume), BENCH_BASE
 # one of the build this one starts from (say today's main), kept alike; without one its column
 # stays empty. With that build's bench_work.js/.wasm and frame_bench there too, the recording's
-# ratio has its figure. A file COMMIT in the folder names the build in the table's head.
-old=${BENCH_OLD:-}
-base=${BENCH_BASE:-}
+# ratio has its figure (measured above). A file COMMIT in the folder names the build in the table's head.
 echo ""
 echo "== the frame's goals at 1280 x 720, beside the builds kept in ${old:-(none: BENCH_OLD unset)} and ${base:-(none: BENCH_BASE unset)}"
 echo "-- the machine's load: $(uptime)"
@@ -60,6 +78,7 @@ run build/bench-goals.json node bench/goal-bench.mjs
 run build/bench-webview-run.json node bench/run-bench.mjs --webview
 run build/bench-webview-small.json node bench/run-bench.mjs --webview --size 800x600
 run build/bench-start.json node bench/start-bench.mjs
+goals+=("${kept_work[@]}")
 goals+=(goals=build/bench-goals.json webview-run=build/bench-webview-run.json webview-small=build/bench-webview-small.json
   start=build/bench-start.json)
 # Every benchmark of the table for the build kept in folder $2, its files and keys named by $1.
@@ -74,13 +93,6 @@ kept() {
   goals+=("$key-page=build/bench-page-$key.json" "$key-goals=build/bench-goals-$key.json"
     "$key-webview=build/bench-webview-$key.json" "$key-webview-run=build/bench-webview-run-$key.json"
     "$key-webview-small=build/bench-webview-small-$key.json" "$key-start=build/bench-start-$key.json")
-  # the recording like with like, where the folder also keeps that build's bench_work.js/.wasm
-  # and its native frame_bench
-  if [ -f "$dir/bench_work.js" ] && [ -x "$dir/frame_bench" ]; then
-    run "build/bench-work-$key.json" node bench/work-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "$dir"
-    run "build/bench-native-$key.json" "$dir/frame_bench" --benchmark_filter=record --benchmark_format=json
-    goals+=("$key-work=build/bench-work-$key.json" "$key-native=build/bench-native-$key.json")
-  fi
   [ ! -f "$dir/COMMIT" ] || goals+=("$key-label=$(head -c 7 "$dir/COMMIT")")
 }
 [ -z "$old" ] || kept old "$old"

@@ -1,30 +1,34 @@
 #pragma once
 // Sectors of five floors and the colour record each floor takes from its sector's hue.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace arena {
+
+// The ground's pattern and its scenery props.
+enum class Motif : std::uint8_t { Circuit, Plates, Fracture, Radial };
 
 struct Sector {
   const char* id;
   const char* name;  // French default; shown through the key "sector." + id
   int start;         // first floor of the sector
   int hue;
-  const char* motif;      // ground pattern and props: "circuit", "plates", "fracture", "radial"
+  Motif motif;
   const char* structure;  // wall marker size: "relay", "gate", "pylon", "reactor"
 };
 
 inline constexpr Sector SECTORS[] = {
-    {"recovery-basement", "Sous-sol de récupération", 1, 196, "circuit", "relay"},
-    {"condemned-factory", "Usines condamnées", 6, 28, "plates", "gate"},
-    {"contaminated-greenhouse", "Serres contaminées", 11, 130, "fracture", "pylon"},
-    {"command-center", "Centre de commandement", 16, 350, "radial", "reactor"},
-    {"tower-core", "Cœur de la Tour", 21, 276, "radial", "reactor"},
+    {"recovery-basement", "Sous-sol de récupération", 1, 196, Motif::Circuit, "relay"},
+    {"condemned-factory", "Usines condamnées", 6, 28, Motif::Plates, "gate"},
+    {"contaminated-greenhouse", "Serres contaminées", 11, 130, Motif::Fracture, "pylon"},
+    {"command-center", "Centre de commandement", 16, 350, Motif::Radial, "reactor"},
+    {"tower-core", "Cœur de la Tour", 21, 276, Motif::Radial, "reactor"},
 };
 
 struct FloorTheme {
   const Sector* sector = &SECTORS[0];
-  std::string motif;
+  Motif motif = Motif::Circuit;  // the first sector's, as `sector`
   std::string structure;
   int hue = 0;  // the floor's own hue, degrees
   std::string bg;

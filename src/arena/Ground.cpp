@@ -53,8 +53,8 @@ bool segmentMayShow(const platform::Canvas2D& ctx, const core::Vec2& a, const co
 }
 
 // One scenery prop around the origin, in the motif's figure; the styles are set.
-void propFigure(platform::Canvas2D& ctx, const std::string& motif) {
-  if (motif == "circuit") {
+void propFigure(platform::Canvas2D& ctx, Motif motif) {
+  if (motif == Motif::Circuit) {
     ctx.beginPath();
     ctx.moveTo(-32, 0);
     ctx.lineTo(0, 0);
@@ -65,7 +65,7 @@ void propFigure(platform::Canvas2D& ctx, const std::string& motif) {
       ctx.fillRect(n.x - 5, n.y - 5, 10, 10);
       ctx.strokeRect(n.x - 5, n.y - 5, 10, 10);
     }
-  } else if (motif == "plates") {
+  } else if (motif == Motif::Plates) {
     ctx.fillRect(-42, -18, 50, 30);
     ctx.strokeRect(-42, -18, 50, 30);
     ctx.fillRect(14, -8, 28, 20);
@@ -75,7 +75,7 @@ void propFigure(platform::Canvas2D& ctx, const std::string& motif) {
     ctx.lineTo(-8, -38);
     ctx.lineTo(12, -18);
     ctx.stroke();
-  } else if (motif == "radial") {
+  } else if (motif == Motif::Radial) {
     ctx.beginPath();
     ctx.arc(0, 0, 26, 0, core::TAU);
     ctx.stroke();
@@ -221,7 +221,7 @@ void Ground::drawFloorPattern(platform::Canvas2D& ctx, const GroundInput& in, do
   ctx.setFillStyle(t.surfaceFill);
   ctx.setLineWidth(1.2 + 0.8 * intensity);
 
-  if (t.motif == "radial") {
+  if (t.motif == Motif::Radial) {
     const double farthest = std::max({std::hypot(l, tp), std::hypot(r, tp), std::hypot(l, b), std::hypot(r, b)});
     for (double radius = 260; radius <= arenaR && radius <= farthest; radius += 260) {
       ctx.beginPath();
@@ -239,7 +239,7 @@ void Ground::drawFloorPattern(platform::Canvas2D& ctx, const GroundInput& in, do
     return;
   }
 
-  const double cell = t.motif == "plates" ? 280 : (t.motif == "fracture" ? 320 : 240);
+  const double cell = t.motif == Motif::Plates ? 280 : (t.motif == Motif::Fracture ? 320 : 240);
   const int gx0 = static_cast<int>(std::floor(l / cell)) - 1;
   const int gx1 = static_cast<int>(std::ceil(r / cell)) + 1;
   const int gy0 = static_cast<int>(std::floor(tp / cell)) - 1;
@@ -250,14 +250,14 @@ void Ground::drawFloorPattern(platform::Canvas2D& ctx, const GroundInput& in, do
       const double h = groundHash(gx, gy, f, 1);
       const double x = gx * cell;
       const double y = gy * cell;
-      if (t.motif == "plates") {
+      if (t.motif == Motif::Plates) {
         const double inset = 12 + 24 * h;
         ctx.strokeRect(x + inset, y + inset, cell - 2 * inset, cell - 2 * inset);
         if (h < 0.32) {
           ctx.fillRect(x + inset, y + inset, 34, 3);
           ctx.fillRect(x + cell - inset - 3, y + cell - inset - 34, 3, 34);
         }
-      } else if (t.motif == "fracture") {
+      } else if (t.motif == Motif::Fracture) {
         if (h >= 0.38) continue;
         double px = x + cell * (0.25 + 0.5 * h);
         double py = y + cell * (0.2 + 0.6 * groundHash(gx, gy, f, 4));
@@ -316,7 +316,7 @@ void Ground::drawSceneryProps(platform::Canvas2D& ctx, const GroundInput& in, do
       };
       const double blur = 5 + 8 * Ground::boostStep(intensity);
       const platform::SpriteKey key{.family = platform::SpriteFamily::ArenaProp,
-                                    .kind = static_cast<std::uint16_t>(t.motif.empty() ? 0 : t.motif[0]),
+                                    .kind = static_cast<std::uint16_t>(t.motif),
                                     .size = 0,
                                     .blur = blur,
                                     .colorA = t.structureLine,

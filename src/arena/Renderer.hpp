@@ -176,7 +176,8 @@ class Renderer {
   // What the ground layer holds: its floor and look, and the world rectangle it covers.
   struct GroundLayout {
     int floor = 0;
-    std::string bg, motif, accent;
+    std::string bg, accent;
+    Motif motif = Motif::Circuit;
     double scale = 0;
     bool glows = false;
     double left = 0, top = 0, width = 0, height = 0;

@@ -49,14 +49,14 @@ TEST(FloorTheme, ColoursFollowTheFloorHue) {
   EXPECT_EQ(t.structureDim, "hsla(196, 90%, 65%, 0.09)");
   EXPECT_EQ(t.gridNear(0.003), "hsla(196, 100%, 68%, 0.003)");
   EXPECT_EQ(t.gridFar(0.5), "hsla(241, 100%, 68%, 0.5)");
-  EXPECT_EQ(t.motif, "circuit");
+  EXPECT_EQ(t.motif, arena::Motif::Circuit);
   EXPECT_EQ(t.structure, "relay");
 
   // Floor 18 wraps past 360: its second hues are 64 and 49.
   const arena::FloorTheme f18 = arena::themeForFloor(18);
   EXPECT_EQ(f18.accent2, "hsl(64, 100%, 65%)");
   EXPECT_EQ(f18.gridFar(1), "hsla(49, 100%, 68%, 1)");
-  EXPECT_EQ(f18.motif, "radial");
+  EXPECT_EQ(f18.motif, arena::Motif::Radial);
   EXPECT_EQ(f18.structure, "reactor");
 }
 

@@ -122,7 +122,7 @@ TEST_F(GroundTest, RadialFloorsDrawTheRingsInViewAndTwoSpokesPerSide) {
   } cases[] = {{16, 6}, {19, 12}};
   for (const Case& c : cases) {
     const arena::FloorTheme theme = arena::themeForFloor(c.floor);
-    ASSERT_EQ(theme.motif, "radial");
+    ASSERT_EQ(theme.motif, arena::Motif::Radial);
     camera.snapTo(0, 0);
     platform.canvas.flush();
     ground.drawFloorPattern(ctx, input(theme, c.floor));
