@@ -16,6 +16,7 @@
 #include "input/Input.hpp"
 #include "objectives/BossObjective.hpp"
 #include "objectives/EscortObjective.hpp"
+#include "objectives/FloorRule.hpp"
 #include "player/Pickups.hpp"
 #include "records/Contracts.hpp"
 #include "ui/UIManager.hpp"
@@ -431,7 +432,9 @@ inline double cameraY(const GameManager& g) { return Access::camera(g).y; }
 inline double timeScale(const GameManager& g) { return Access::timeScale(g); }
 inline int heldLevelUps(const GameManager& g) { return Access::run(g).heldLevelUps; }
 // The next floor's rule, as the passage choice would force it.
-inline void forceNextFloorRule(GameManager& g, const std::string& id) { Access::run(g).pendingFloorModifier = id; }
+inline void forceNextFloorRule(GameManager& g, objectives::FloorRule rule) {
+  Access::run(g).pendingFloorModifier = rule;
+}
 inline void chargePowers(GameManager& g) {
   Access::run(g).powerAKills = Access::floor(g).state().powerAKillsNeeded;
   Access::run(g).powerEHitless = Access::floor(g).state().powerEHitlessNeeded;

@@ -37,8 +37,8 @@ class RunFloorTest : public ::testing::Test {
     return std::make_unique<frame::Run>(std::move(record), platform.random, rhythm, input, classId,
                                         player::POWER_POOL[0], effects::EffectsHooks{});
   }
-  std::unique_ptr<frame::Floor> makeFloor(frame::Run& run, int floor, std::optional<std::string> rule = {}) {
-    return std::make_unique<frame::Floor>(camera, ui, rhythm, platform.random, run, floor, std::move(rule));
+  std::unique_ptr<frame::Floor> makeFloor(frame::Run& run, int floor, std::optional<objectives::FloorRule> rule = {}) {
+    return std::make_unique<frame::Floor>(camera, ui, rhythm, platform.random, run, floor, rule);
   }
   long particlesOf(const frame::Run& run, const std::string& colour) {
     long n = 0;
@@ -88,20 +88,20 @@ TEST_F(RunFloorTest, TheRulesReachTheirFloorAndItsRun) {
   auto run = makeRun();
   const double hpMult = makeFloor(*run, 2)->spawner()->hpMult;
   struct Case {
-    const char* rule;
+    objectives::FloorRule rule;
     double speed, hp, xp;
     bool fog;
   };
   const Case cases[] = {
-      {"frenzy", 1.18, 1, 1, false},
-      {"armored", 1, 1.25, 1, false},
-      {"goldrush", 1, 1, 1.6, false},
-      {"fog", 1, 1, 1, true},
+      {objectives::FloorRule::Frenzy, 1.18, 1, 1, false},
+      {objectives::FloorRule::Armored, 1, 1.25, 1, false},
+      {objectives::FloorRule::Goldrush, 1, 1, 1.6, false},
+      {objectives::FloorRule::Fog, 1, 1, 1, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.rule);
+    SCOPED_TRACE(objectives::floorRuleId(c.rule));
     auto floor = makeFloor(*run, 2, c.rule);
-    EXPECT_EQ(floor->state().floorModifier.value_or(""), c.rule);
+    EXPECT_EQ(floor->state().floorModifier, c.rule);
     ASSERT_TRUE(floor->ruleStatus());
     EXPECT_DOUBLE_EQ(floor->state().floorSpeedMult, c.speed);
     EXPECT_DOUBLE_EQ(floor->spawner()->hpMult, hpMult * c.hp);
@@ -112,7 +112,7 @@ TEST_F(RunFloorTest, TheRulesReachTheirFloorAndItsRun) {
 
 TEST_F(RunFloorTest, AnExplosiveBlastBurstsInTheRunsEffectsAndEndsWithItsFloor) {
   auto run = makeRun();
-  auto floor = makeFloor(*run, 2, "explosive");
+  auto floor = makeFloor(*run, 2, objectives::FloorRule::Explosive);
   auto& player = *run->player;
   player.stats.armor = 0.2;
   player.health.hp = 100;
