@@ -6,6 +6,7 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/KeyedRows.hpp"
 #include "i18n/I18n.hpp"
 
 namespace objectives {
@@ -53,12 +54,8 @@ constexpr std::array<FloorModifierDef, FLOOR_MODIFIER_COUNT> ROWS = {{
     {FloorRule::Fog, "modifier.fog", "🌫️", "Brouillard", "Visibilité réduite autour de vous", &applyFog},
 }};
 
-constexpr bool rowsInRuleOrder() {
-  for (std::size_t i = 0; i < ROWS.size(); ++i)
-    if (ROWS[i].id != static_cast<FloorRule>(i)) return false;
-  return true;
-}
-static_assert(rowsInRuleOrder(), "a row per floor rule, in the rules' order");
+static_assert(core::rowsInKeyOrder(ROWS, FLOOR_RULE_COUNT, [](const FloorModifierDef& row) { return row.id; }),
+              "a row per floor rule, in the rules' order");
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "player/ClassKind.hpp"
 
+#include "core/KeyedRows.hpp"
+
 namespace player {
 
 namespace {
@@ -59,12 +61,8 @@ constexpr std::array<ClassKind, CLASS_COUNT> ROWS = {{
      .rig = ClassRig::Shield},
 }};
 
-constexpr bool rowsInClassOrder() {
-  for (std::size_t i = 0; i < ROWS.size(); ++i)
-    if (ROWS[i].playerClass != static_cast<PlayerClass>(i)) return false;
-  return true;
-}
-static_assert(rowsInClassOrder(), "a row per class, in the classes' order");
+static_assert(core::rowsInKeyOrder(ROWS, CLASS_COUNT, [](const ClassKind& row) { return row.playerClass; }),
+              "a row per class, in the classes' order");
 
 }  // namespace
 
