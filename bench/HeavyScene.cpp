@@ -85,7 +85,6 @@ constexpr int UNCAPPED_TAKES = 12;
 void takeWholeArsenal(frame::GameManager& game) {
   probe::weapons(game).push_back(std::make_shared<weapons::MeleeWeapon>(probe::player(game), "blade"));
   probe::weapons(game).push_back(std::make_shared<weapons::ShieldWeapon>(probe::player(game)));
-  if (!probe::upgradeSystem(game)) return;
   progression::UpgradeSystem& upgrades = probe::upgrades(game);
   for (const char* id : ARSENAL_CARDS) {
     const progression::UpgradeDef* row = progression::findUpgrade(id);
@@ -103,20 +102,20 @@ void stageHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
     takeWholeArsenal(game);
   }
   // what the weapons left on the ground or in the air goes with the old crowd
-  for (const auto& w : probe::weapons(game)) w->clearLiveObjects();
+  probe::floor(game).deployed() = {};
   probe::state(game) = frame::GameState::Running;
   probe::spawner(game).reset();
   probe::arenaObjects(game).clear();
   probe::enemyHazards(game).clear();
-  probe::projectiles(game).clear();
+  probe::floor(game).projectiles().clear();
   probe::player(game).x = 0;
   probe::player(game).y = 0;
   // the crowd may touch the player as much as it likes
   probe::player(game).health.maxHp = 1e12;
   probe::player(game).health.hp = 1e12;
   probe::camera(game).snapTo(0, 0);
-  probe::enemies(game).clear();
-  probe::enemyProjectiles(game).clear();
+  probe::floor(game).enemies().clear();
+  probe::floor(game).enemyProjectiles().clear();
   if (probe::effects(game)) {
     probe::effects(game)->particles.clear();
     probe::effects(game)->texts.clear();
@@ -126,10 +125,10 @@ void stageHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
 
 void topUpHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
   probe::player(game).health.hp = probe::player(game).health.maxHp;
-  for (int i = static_cast<int>(probe::enemies(game).size()); i < counts.enemies; ++i)
-    probe::enemies(game).push_back(makeEnemy(i));
-  for (int i = static_cast<int>(probe::enemyProjectiles(game).size()); i < counts.shots; ++i)
-    probe::enemyProjectiles(game).push_back(makeShot(i));
+  for (int i = static_cast<int>(probe::floor(game).enemies().size()); i < counts.enemies; ++i)
+    probe::floor(game).enemies().push_back(makeEnemy(i));
+  for (int i = static_cast<int>(probe::floor(game).enemyProjectiles().size()); i < counts.shots; ++i)
+    probe::floor(game).enemyProjectiles().push_back(makeShot(i));
   if (!probe::effects(game)) return;
   effects::Effects& fx = *probe::effects(game);
   for (int b = 0; fx.particles.size() < static_cast<std::size_t>(counts.particles) && b < 64; ++b) {

@@ -107,12 +107,12 @@ std::string GameManager::sceneJson() const {
   }
   j["shots"] = shots;
   core::js::Json gems = core::js::Json::array();
-  for (const auto& c : run_->xp->crystals) {
+  for (const auto& c : floor_->crystals()) {
     if (!c.dead) gems.push_back({{"x", c.x}, {"y", c.y}});
   }
   j["crystals"] = gems;
   core::js::Json kits = core::js::Json::array();
-  for (const auto& m : run_->pickups->items) {
+  for (const auto& m : floor_->medkits()) {
     if (!m.dead) kits.push_back({{"x", m.x}, {"y", m.y}});
   }
   j["medkits"] = kits;

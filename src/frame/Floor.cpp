@@ -31,6 +31,9 @@ Floor::Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhyth
       cosmetic_(cosmetic),
       run_(run),
       plan_(arena::FloorPlan::forFloor(floor)) {
+  // Drops land on this floor from here on.
+  run_.xp->setFloorCrystals(&crystals_);
+  run_.pickups->setFloorMedkits(&medkits_);
   state_.powerAKillsNeeded = std::min(20 + 5 * floor, 100);
   spawner_ = std::make_unique<enemies::EnemySpawner>(&camera_, rhythm_, floor);
   // The floor's run-random draws: arena objects, objective, rule roll (the music's track follows).
@@ -43,6 +46,8 @@ Floor::Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhyth
 Floor::~Floor() {
   releaseObjective();
   if (ruleRelease_) ruleRelease_();
+  run_.xp->setFloorCrystals(nullptr);
+  run_.pickups->setFloorMedkits(nullptr);
 }
 
 double Floor::animationClockMs() const { return rhythm_.nowMs(); }
@@ -151,8 +156,8 @@ void Floor::updateEnemies(StepTime step, double musicSpeedMult, bool running) {
 
 void Floor::updatePlayerShots(StepTime step, const weapons::TargetList& targets) {
   targetGrid_.fill(targets);
-  for (std::size_t i = 0; i < projectiles_.size(); ++i) {
-    auto shot = projectiles_[i];
+  for (std::size_t i = 0; i < deployed_.shots.size(); ++i) {
+    auto shot = deployed_.shots[i];
     shot->update(step.real);
     if (!shot->dead) shot->checkHit(targetGrid_);
   }
@@ -173,7 +178,7 @@ void Floor::updateEnemyShots(StepTime step) {
 
 void Floor::removeDead() {
   auto isDead = [](const auto& p) { return p->dead; };
-  std::erase_if(projectiles_, isDead);
+  std::erase_if(deployed_.shots, isDead);
   std::erase_if(enemyProjectiles_, isDead);
   std::erase_if(enemies_, isDead);
   std::erase_if(arenaObjects_, isDead);

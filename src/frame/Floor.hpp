@@ -1,9 +1,9 @@
 #pragma once
-// The current floor: its plan and clock, its entity lists, spawner and target grid, its
-// objective and rule, the camping pressure and the boss's hand-over. It is the context the
-// floor's strategies (the objectives, the ascension gate, the floor rules) are given, and it
-// offers the game object the floor's steps of the frame, which the game object calls in its
-// written order.
+// The current floor: its plan and clock, its entity lists (the crystals and medkits on its
+// ground among them, handed to the run's systems for the floor's life, and what the weapons
+// put in its arena), spawner and target grid, its objective and rule, the camping pressure and the boss's hand-over. It
+// is the context the floor's strategies (the objectives, the ascension gate, the floor rules) are given, and it offers
+// the game object the floor's steps of the frame, which the game object calls in its written order.
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,9 +29,11 @@
 #include "objectives/FloorRule.hpp"
 #include "platform/Random.hpp"
 #include "player/BastionZone.hpp"
+#include "player/Pickups.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/UpgradeSystem.hpp"
 #include "progression/XPSystem.hpp"
+#include "weapons/Deployed.hpp"
 #include "weapons/Projectile.hpp"
 #include "weapons/TargetGrid.hpp"
 
@@ -61,7 +63,8 @@ class Floor final : public objectives::FloorContext {
   // it; the platform's generator gives the cosmetic phases (a new shot's pulse).
   Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhythm, platform::Random& cosmetic, Run& run,
         int floor, std::optional<objectives::FloorRule> forcedRule);
-  // The objective and the rule let go of what they hold.
+  // The objective and the rule let go of what they hold; the run's systems give back the
+  // floor's lists.
   ~Floor() override;
   Floor(const Floor&) = delete;
   Floor& operator=(const Floor&) = delete;
@@ -101,14 +104,20 @@ class Floor final : public objectives::FloorContext {
   FloorState& state() { return state_; }
   const FloorState& state() const { return state_; }
   enemies::EnemyList& enemies() { return enemies_; }
-  weapons::ProjectileList& projectiles() { return projectiles_; }
-  const weapons::ProjectileList& projectiles() const { return projectiles_; }
+  weapons::ProjectileList& projectiles() { return deployed_.shots; }
+  const weapons::ProjectileList& projectiles() const { return deployed_.shots; }
+  weapons::Deployed& deployed() { return deployed_; }
+  const weapons::Deployed& deployed() const { return deployed_; }
   enemies::EnemyProjectileList& enemyProjectiles() { return enemyProjectiles_; }
   const enemies::EnemyProjectileList& enemyProjectiles() const { return enemyProjectiles_; }
   const enemies::HazardList& enemyHazards() const { return enemyHazards_; }
   std::vector<player::BastionZone>& bastionZones() { return bastionZones_; }
   const std::vector<player::BastionZone>& bastionZones() const { return bastionZones_; }
   const arena::ArenaObjectList& arenaObjects() const { return arenaObjects_; }
+  progression::CrystalList& crystals() { return crystals_; }
+  const progression::CrystalList& crystals() const { return crystals_; }
+  player::MedkitList& medkits() { return medkits_; }
+  const player::MedkitList& medkits() const { return medkits_; }
   objectives::FloorObjective* objective() const { return objective_.get(); }
   const std::optional<objectives::FloorRuleStatus>& ruleStatus() const { return ruleStatus_; }
 
@@ -161,12 +170,15 @@ class Floor final : public objectives::FloorContext {
   // What the floor number decides: arena shape and size, theme, boss floor.
   arena::FloorPlan plan_;
   FloorState state_;
-  weapons::ProjectileList projectiles_;
+  // The player's shots and what the weapons left in the arena.
+  weapons::Deployed deployed_;
   enemies::EnemyList enemies_;
   enemies::EnemyProjectileList enemyProjectiles_;
   enemies::HazardList enemyHazards_;
   std::vector<player::BastionZone> bastionZones_;
   arena::ArenaObjectList arenaObjects_;
+  progression::CrystalList crystals_;
+  player::MedkitList medkits_;
   std::unique_ptr<enemies::EnemySpawner> spawner_;
   // The combat targets by cell for the bullets' hit tests, refilled each frame.
   weapons::TargetGrid targetGrid_;

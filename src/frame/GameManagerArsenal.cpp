@@ -28,8 +28,8 @@ class GameManager::PowerLink final : public player::PowerContext {
   double screenReach(double margin) const override { return game_.camera_.offscreenRadius(margin); }
   enemies::EnemyList& enemies() override { return floor_.enemies(); }
   void magnetizeAll() override {
-    for (auto& c : game_.run_->xp->crystals) c.magnetized = true;
-    for (auto& m : game_.run_->pickups->items) m.magnetized = true;
+    for (auto& c : floor_.crystals()) c.magnetized = true;
+    for (auto& m : floor_.medkits()) m.magnetized = true;
   }
   void shake(double amount) override { game_.camera_.addShake(amount); }
   void accentBurst(core::Vec2 at, int count, double maxSpeed) override {

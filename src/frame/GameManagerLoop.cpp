@@ -97,7 +97,7 @@ void GameManager::update(double dt) {
   trace("weapons");
   for (std::size_t i = 0; i < run.weapons.size(); ++i) {
     auto w = run.weapons[i];
-    w->update(dt, combatTargets, floor_->projectiles(), rhythm_);
+    w->update(dt, combatTargets, floor_->deployed(), rhythm_);
   }
   trace("spawner");
   floor_->updateSpawner(step);
@@ -199,7 +199,7 @@ arena::WorldLayers GameManager::makeWorldLayers() {
     }
   };
   layers.weapons = [this](platform::Canvas2D& c, const arena::RenderFrame&) {
-    for (const auto& w : run_->weapons) w->draw(c);
+    for (const auto& w : run_->weapons) w->draw(c, floor_->deployed());
   };
   layers.player = [this](platform::Canvas2D& c, const arena::RenderFrame& f) {
     run_->player->draw(c, f.time, f.pulse, f.theme->accent);

@@ -104,11 +104,6 @@ void GameManager::nextFloor() {
   floor_.reset();
   updateContractHud();
 
-  run_->xp->crystals.clear();
-  run_->pickups->items.clear();
-  // What the weapons left on the old arena has no place on the new one.
-  for (const auto& w : run_->weapons) w->clearLiveObjects();
-
   run_->player->startFloor();
   ui_->setHP(run_->player->health.hp, run_->player->health.maxHp);
   camera_.snapTo(0, 0);

@@ -55,10 +55,13 @@ void Pickups::spawn(double x, double y, bool enhanced) {
   m.maxLifetime = lifetime;
   m.healAmount = enhanced ? superHealAmount : healAmount;
   m.enhanced = enhanced;
-  items.push_back(m);
+  // The draw above is made even without a floor, so the run's draws keep their order.
+  if (items_) items_->push_back(m);
 }
 
 void Pickups::update(double dt) {
+  if (!items_) return;
+  MedkitList& items = *items_;
   for (auto& m : items) {
     m.wobble += WOBBLE_SPEED * dt;
     m.lifetime -= dt;
@@ -79,9 +82,9 @@ void Pickups::update(double dt) {
 }
 
 void Pickups::draw(platform::Canvas2D& ctx) const {
-  if (items.empty()) return;
+  if (!items_ || items_->empty()) return;
   ctx.save();
-  for (const auto& m : items) {
+  for (const auto& m : *items_) {
     const double bob = std::sin(m.wobble) * 2;
     const double h = m.enhanced ? 11 : 8;
     const double ox = m.x, oy = m.y + bob;

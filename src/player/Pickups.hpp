@@ -1,7 +1,8 @@
 #pragma once
 // The run's medkits on the ground: elites always drop one, other enemies on a 3 % roll, a
 // broken supply cache an enhanced one. They heal on touch, only below full health, and
-// expire after 10 s. Runs on real time.
+// expire after 10 s. Runs on real time. The medkits lie on the floor and are its own; the
+// system keeps the rules and works on the current floor's list.
 #include <vector>
 
 #include "core/EventBus.hpp"
@@ -24,6 +25,9 @@ struct Medkit {
   bool magnetized = false;
 };
 
+// In drop order.
+using MedkitList = std::vector<Medkit>;
+
 class Pickups {
  public:
   static constexpr double BLINK_TIME = 3;  // s before expiry
@@ -40,15 +44,18 @@ class Pickups {
   void update(double dt);
   void draw(platform::Canvas2D& ctx) const;
   void dispose() { subs_.release(); }
+  // The floor's medkits, where drops land and which the steps age: a floor hands its list
+  // over at its build and takes it back at its end. None between floors.
+  void setFloorMedkits(MedkitList* medkits) { items_ = medkits; }
 
   PlayerController& player;
-  std::vector<Medkit> items;  // in drop order
   double dropChance = 0.03;
   double healAmount = 20;
   double superHealAmount = 55;
   double lifetime = 10;
 
  private:
+  MedkitList* items_ = nullptr;
   core::Subscriptions subs_;
 };
 

@@ -22,8 +22,8 @@ XPCrystal::XPCrystal(double px, double py, double v, double phase)
 
 XPSystem::XPSystem(platform::Random& cosmetic, enemies::PlayerTarget* p) : player(p), cosmetic_(cosmetic) {
   subs_.add(core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
-    if (e.enemy && e.enemy->xpValue > 0)
-      crystals.emplace_back(e.enemy->x, e.enemy->y, e.enemy->xpValue, cosmetic_.next() * core::TAU);
+    if (crystals_ && e.enemy && e.enemy->xpValue > 0)
+      crystals_->emplace_back(e.enemy->x, e.enemy->y, e.enemy->xpValue, cosmetic_.next() * core::TAU);
   }));
 }
 
@@ -54,6 +54,8 @@ bool XPSystem::stepCrystal(XPCrystal& c, double dt) {
 }
 
 void XPSystem::update(double dt) {
+  if (!crystals_) return;
+  CrystalList& crystals = *crystals_;
   // By index: a level-up's listeners may drop crystals of their own.
   for (std::size_t i = 0; i < crystals.size(); ++i) {
     if (crystals[i].dead) continue;
@@ -106,7 +108,8 @@ void crystalFigure(platform::Canvas2D& ctx, double s, const char* col, double bl
 }  // namespace
 
 void XPSystem::draw(platform::Canvas2D& ctx) const {
-  for (const auto& c : crystals) {
+  if (!crystals_) return;
+  for (const auto& c : *crystals_) {
     const double bob = std::sin(c.wobble) * 2;
     const double s = c.big ? 7 : 4;
     const char* col = c.big ? "#7ee0ff" : "#4fffb8";

@@ -1,7 +1,8 @@
 #pragma once
 // Kills turn into levels: a crystal drops where an enemy with experience dies, flies to the
 // player inside the magnet radius and fills the gauge; each full gauge is one level. The
-// gauge is also the dash's currency. Runs on real time.
+// gauge is also the dash's currency. Runs on real time. The crystals lie on the floor and are
+// its own; the system keeps the rules and works on the current floor's list.
 #include <vector>
 
 #include "core/EventBus.hpp"
@@ -30,6 +31,9 @@ struct XPCrystal {
   double wobble;  // drawing phase, from the platform's generator
 };
 
+// In drop order.
+using CrystalList = std::vector<XPCrystal>;
+
 class XPSystem {
  public:
   // Subscribes to enemy:died; the player is the run's and is not owned. `cosmetic` gives each
@@ -50,9 +54,11 @@ class XPSystem {
   bool spend(double amount);
   void draw(platform::Canvas2D& ctx) const;
   void dispose() { subs_.release(); }
+  // The floor's crystals, where drops land and which the steps move: a floor hands its list
+  // over at its build and takes it back at its end. None between floors.
+  void setFloorCrystals(CrystalList* crystals) { crystals_ = crystals; }
 
   enemies::PlayerTarget* player;
-  std::vector<XPCrystal> crystals;
   int level = 1;
   // Kept in tenths as an integer so an exact requirement is never missed by rounding.
   long long currentTenths = 0;
@@ -62,6 +68,7 @@ class XPSystem {
 
  private:
   platform::Random& cosmetic_;
+  CrystalList* crystals_ = nullptr;
   // One crystal's step; true when it was collected.
   bool stepCrystal(XPCrystal& c, double dt);
   core::Subscriptions subs_;

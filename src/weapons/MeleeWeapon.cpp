@@ -40,7 +40,7 @@ double MeleeWeapon::currentDamage() const { return damage * player_.effectiveMel
 
 double MeleeWeapon::currentInterval() const { return 1 / (swingRate * player_.effectiveFireRate()); }
 
-void MeleeWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
+void MeleeWeapon::update(double dt, const TargetList& targets, Deployed&, audio::RhythmClock& beat) {
   const double px = player_.position().x, py = player_.position().y;
   if (!startSwing(*this, dt, targets, px, py, false)) return;
   swingSide = -swingSide;
@@ -73,7 +73,7 @@ void MeleeWeapon::update(double dt, const TargetList& targets, ProjectileList&, 
   }
 }
 
-void MeleeWeapon::draw(platform::Canvas2D& ctx) {
+void MeleeWeapon::draw(platform::Canvas2D& ctx, const Deployed&) {
   if (swingTimer <= 0) return;
   const double k = 1 - swingTimer / swingDuration;
   if (isFists()) drawFists(ctx, k);

@@ -38,8 +38,8 @@ class MeleeWeapon : public WeaponOf<MeleeTunables> {
  public:
   MeleeWeapon(player::Wielder& player, std::string_view variant = "blade");
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
-  void draw(platform::Canvas2D& ctx) override;
+  void update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) override;
+  void draw(platform::Canvas2D& ctx, const Deployed& deployed) override;
 
   double currentDamage() const;
   double currentInterval() const;

@@ -15,7 +15,8 @@ namespace weapons {
 
 double MineWeapon::currentDamage() const { return damage * player_.effectiveDamage(); }
 
-void MineWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
+void MineWeapon::update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) {
+  std::vector<Mine>& mines = deployed.mines;
   timer -= dt;
   const auto waiting = std::count_if(mines.begin(), mines.end(), [](const Mine& m) { return !m.explodeT; });
   if (timer <= 0 && waiting < maxMines) {
@@ -62,7 +63,8 @@ void MineWeapon::explode(Mine& mine, const TargetList& targets, audio::RhythmClo
   core::events.emit(core::ev::MineExploded{mx, my});
 }
 
-void MineWeapon::draw(platform::Canvas2D& ctx) {
+void MineWeapon::draw(platform::Canvas2D& ctx, const Deployed& deployed) {
+  const std::vector<Mine>& mines = deployed.mines;
   if (mines.empty()) return;
   ctx.save();
   for (const auto& m : mines) {

@@ -29,7 +29,9 @@ std::shared_ptr<core::CombatTarget> MolotovWeapon::pickTarget(const TargetList& 
   return inRange[i];
 }
 
-void MolotovWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
+void MolotovWeapon::update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) {
+  std::vector<Bottle>& bottles = deployed.bottles;
+  std::vector<FirePool>& pools = deployed.pools;
   cooldown -= dt;
   if (cooldown <= 0) {
     if (auto target = pickTarget(targets)) {
@@ -76,7 +78,9 @@ void MolotovWeapon::burn(FirePool& pool, const TargetList& targets, audio::Rhyth
   }
 }
 
-void MolotovWeapon::draw(platform::Canvas2D& ctx) {
+void MolotovWeapon::draw(platform::Canvas2D& ctx, const Deployed& deployed) {
+  const std::vector<Bottle>& bottles = deployed.bottles;
+  const std::vector<FirePool>& pools = deployed.pools;
   if (pools.empty() && bottles.empty()) return;
   ctx.save();
   for (const auto& p : pools) {

@@ -2,7 +2,6 @@
 // The incendiary bottle: thrown at a random target in range, it leaves a fire pool that
 // burns everything in it by ticks.
 #include <memory>
-#include <vector>
 
 #include "platform/Random.hpp"
 #include "weapons/Weapon.hpp"
@@ -13,18 +12,6 @@ class Wielder;
 
 namespace weapons {
 
-struct Bottle {
-  double sx = 0, sy = 0;  // start
-  double tx = 0, ty = 0;  // landing point
-  double t = 0;           // s in flight
-};
-
-struct FirePool {
-  double x = 0, y = 0;
-  double life = 0;  // s left
-  double tick = 0;  // s until its next burn
-};
-
 class MolotovWeapon : public WeaponOf<MolotovTunables> {
  public:
   static constexpr double LANDING_SCATTER = 30;  // px square around the target
@@ -34,20 +21,14 @@ class MolotovWeapon : public WeaponOf<MolotovTunables> {
   // draws.
   MolotovWeapon(player::Wielder& player, platform::Random& cosmetic) : player_(player), cosmetic_(cosmetic) {}
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
-  void draw(platform::Canvas2D& ctx) override;
-  void clearLiveObjects() override {
-    bottles.clear();
-    pools.clear();
-  }
+  void update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) override;
+  void draw(platform::Canvas2D& ctx, const Deployed& deployed) override;
 
   double currentDps() const;
   // A live target within range, chosen uniformly with one run-random draw; none draws nothing.
   std::shared_ptr<core::CombatTarget> pickTarget(const TargetList& targets) const;
 
   double cooldown = 1;
-  std::vector<Bottle> bottles;
-  std::vector<FirePool> pools;
 
  private:
   void burn(FirePool& pool, const TargetList& targets, audio::RhythmClock& beat);

@@ -15,7 +15,8 @@ core::Vec2 OrbitalWeapon::bladeCentre(int i) const {
   return {player_.position().x + std::cos(a) * orbitRadius, player_.position().y + std::sin(a) * orbitRadius};
 }
 
-void OrbitalWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
+void OrbitalWeapon::update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) {
+  auto& hitTimers = deployed.orbitHits;
   angle += rotationSpeed * dt;
   for (auto it = hitTimers.begin(); it != hitTimers.end();) {
     it->second -= dt;
@@ -39,7 +40,7 @@ void OrbitalWeapon::update(double dt, const TargetList& targets, ProjectileList&
   }
 }
 
-void OrbitalWeapon::draw(platform::Canvas2D& ctx) {
+void OrbitalWeapon::draw(platform::Canvas2D& ctx, const Deployed&) {
   for (int i = 0; i < blades; ++i) {
     const core::Vec2 c = bladeCentre(i);
     ctx.save();

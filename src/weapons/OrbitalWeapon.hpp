@@ -1,8 +1,6 @@
 #pragma once
 // Orbital blades: scrap blades that circle the player and cut whatever they touch, each
 // target at most once per hitCooldown.
-#include <map>
-
 #include "core/Math.hpp"
 #include "weapons/Weapon.hpp"
 
@@ -16,16 +14,13 @@ class OrbitalWeapon : public WeaponOf<OrbitalTunables> {
  public:
   explicit OrbitalWeapon(player::Wielder& player) : player_(player) {}
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
-  void draw(platform::Canvas2D& ctx) override;
-  void clearLiveObjects() override { hitTimers.clear(); }
+  void update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) override;
+  void draw(platform::Canvas2D& ctx, const Deployed& deployed) override;
 
   double currentDamage() const;
   core::Vec2 bladeCentre(int i) const;
 
   double angle = 0;
-  // Shared by every blade of the weapon; a target the game has dropped counts as dead.
-  std::map<std::weak_ptr<core::CombatTarget>, double, std::owner_less<>> hitTimers;
 
  private:
   player::Wielder& player_;

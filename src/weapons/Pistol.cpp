@@ -20,13 +20,13 @@ double Pistol::currentDamage() const { return damage * player_.effectiveDamage()
 
 double Pistol::currentInterval() const { return 1 / (fireRate * player_.effectiveFireRate()); }
 
-void Pistol::update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) {
+void Pistol::update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) {
   cooldown_ -= dt;
   if (cooldown_ > 0) return;
   const auto target = findNearestEnemy(targets);
   if (!target) return;
   cooldown_ = currentInterval();
-  fireAt(*target, projectiles, beat);
+  fireAt(*target, deployed.shots, beat);
 }
 
 std::shared_ptr<core::CombatTarget> Pistol::findNearestEnemy(const TargetList& targets) const {

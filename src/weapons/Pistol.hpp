@@ -20,7 +20,7 @@ class Pistol : public WeaponOf<PistolTunables> {
   // Keeps the player for the whole run; the player outlives its weapons.
   explicit Pistol(player::Wielder& player);
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
+  void update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) override;
   // The target the pistol would shoot now: within range, threats first when asked, then
   // enemies before caches, then the nearest, then the earlier in the list.
   std::shared_ptr<core::CombatTarget> findNearestEnemy(const TargetList& targets) const;

@@ -12,7 +12,8 @@ namespace weapons {
 
 double RicochetWeapon::currentDamage() const { return damage * player_.effectiveDamage(); }
 
-void RicochetWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
+void RicochetWeapon::update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) {
+  std::vector<SawBlade>& blades = deployed.saws;
   timer -= dt;
   if (timer <= 0) {
     if (auto first = nearestEnemy(targets, player_.position().x, player_.position().y, range, nullptr)) {
@@ -58,8 +59,8 @@ void RicochetWeapon::update(double dt, const TargetList& targets, ProjectileList
   std::erase_if(blades, [](const SawBlade& s) { return s.left <= 0 || s.target.expired(); });
 }
 
-void RicochetWeapon::draw(platform::Canvas2D& ctx) {
-  for (const auto& saw : blades) {
+void RicochetWeapon::draw(platform::Canvas2D& ctx, const Deployed& deployed) {
+  for (const auto& saw : deployed.saws) {
     ctx.save();
     ctx.translate(saw.x, saw.y);
     ctx.rotate(saw.spin);

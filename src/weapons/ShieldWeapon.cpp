@@ -18,7 +18,7 @@ double ShieldWeapon::currentDamage() const { return damage * player_.effectiveDa
 
 double ShieldWeapon::currentInterval() const { return 1 / (swingRate * player_.effectiveFireRate()); }
 
-void ShieldWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
+void ShieldWeapon::update(double dt, const TargetList& targets, Deployed&, audio::RhythmClock& beat) {
   const double px = player_.position().x, py = player_.position().y;
   if (!startSwing(*this, dt, targets, px, py, true)) return;
   const double strike = currentDamage() * beat.damageMultiplier();
@@ -37,7 +37,7 @@ void ShieldWeapon::update(double dt, const TargetList& targets, ProjectileList&,
   }
 }
 
-void ShieldWeapon::draw(platform::Canvas2D& ctx) {
+void ShieldWeapon::draw(platform::Canvas2D& ctx, const Deployed&) {
   if (swingTimer <= 0) return;
   const double k = 1 - swingTimer / swingDuration;
   const double dx = std::cos(swingAngle), dy = std::sin(swingAngle);

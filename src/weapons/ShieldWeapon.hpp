@@ -13,8 +13,8 @@ class ShieldWeapon : public WeaponOf<ShieldTunables> {
  public:
   explicit ShieldWeapon(player::Wielder& player) : player_(player) {}
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
-  void draw(platform::Canvas2D& ctx) override;
+  void update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) override;
+  void draw(platform::Canvas2D& ctx, const Deployed& deployed) override;
 
   double currentDamage() const;
   double currentInterval() const;

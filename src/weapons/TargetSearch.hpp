@@ -2,15 +2,10 @@
 // Searches over the frame's combat targets shared by several weapons.
 #include <cmath>
 #include <memory>
-#include <set>
 
 #include "weapons/Weapon.hpp"
 
 namespace weapons {
-
-// Targets by identity, kept across frames without keeping them alive: one the game has
-// dropped is never mistaken for a new one built at the same address.
-using TargetSet = std::set<std::weak_ptr<core::CombatTarget>, std::owner_less<>>;
 
 inline bool contains(const TargetSet& set, const std::shared_ptr<core::CombatTarget>& t) {
   return set.count(std::weak_ptr<core::CombatTarget>(t)) > 0;

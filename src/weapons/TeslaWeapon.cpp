@@ -16,7 +16,8 @@ double TeslaWeapon::currentDamage() const { return damage * player_.effectiveTes
 
 double TeslaWeapon::currentInterval() const { return interval / player_.effectiveFireRate(); }
 
-void TeslaWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock& beat) {
+void TeslaWeapon::update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) {
+  std::vector<TeslaArc>& arcs = deployed.arcs;
   cooldown -= dt;
   for (auto& a : arcs) a.life -= dt;
   std::erase_if(arcs, [](const TeslaArc& a) { return a.life <= 0; });
@@ -24,11 +25,11 @@ void TeslaWeapon::update(double dt, const TargetList& targets, ProjectileList&, 
   auto first = nearestEnemy(targets, player_.position().x, player_.position().y, range, nullptr);
   if (!first) return;
   cooldown = currentInterval();
-  fireChain(targets, std::move(first), beat);
+  fireChain(targets, std::move(first), arcs, beat);
 }
 
 void TeslaWeapon::fireChain(const TargetList& targets, std::shared_ptr<core::CombatTarget> target,
-                            audio::RhythmClock& beat) {
+                            std::vector<TeslaArc>& arcs, audio::RhythmClock& beat) {
   TargetSet struck;
   double ox = player_.position().x, oy = player_.position().y;
   double d = currentDamage() * beat.damageMultiplier();
@@ -67,7 +68,8 @@ void TeslaWeapon::pullNearbyEnemies(const TargetList& targets, const core::Comba
   }
 }
 
-void TeslaWeapon::draw(platform::Canvas2D& ctx) {
+void TeslaWeapon::draw(platform::Canvas2D& ctx, const Deployed& deployed) {
+  const std::vector<TeslaArc>& arcs = deployed.arcs;
   if (arcs.empty()) return;
   ctx.save();
   for (const auto& a : arcs) {

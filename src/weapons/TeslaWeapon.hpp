@@ -12,12 +12,6 @@ class Wielder;
 
 namespace weapons {
 
-struct TeslaArc {
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  double life = 0.12, maxLife = 0.12;
-  double jitter = 0;  // wobble phase, rad
-};
-
 class TeslaWeapon : public WeaponOf<TeslaTunables> {
  public:
   static constexpr double ARC_LIFE = 0.12;
@@ -27,9 +21,8 @@ class TeslaWeapon : public WeaponOf<TeslaTunables> {
 
   explicit TeslaWeapon(player::Wielder& player) : player_(player) {}
 
-  void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) override;
-  void draw(platform::Canvas2D& ctx) override;
-  void clearLiveObjects() override { arcs.clear(); }
+  void update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) override;
+  void draw(platform::Canvas2D& ctx, const Deployed& deployed) override;
 
   double currentDamage() const;
   double currentInterval() const;
@@ -39,12 +32,12 @@ class TeslaWeapon : public WeaponOf<TeslaTunables> {
     return nearestLiveTarget(targets, x, y, reach, exclude);
   }
   // One discharge from the player through up to chainTargets links.
-  void fireChain(const TargetList& targets, std::shared_ptr<core::CombatTarget> first, audio::RhythmClock& beat);
+  void fireChain(const TargetList& targets, std::shared_ptr<core::CombatTarget> first, std::vector<TeslaArc>& arcs,
+                 audio::RhythmClock& beat);
   // The conductor's drag around one link.
   void pullNearbyEnemies(const TargetList& targets, const core::CombatTarget& link, const TargetSet& struck);
 
   double cooldown = 0;
-  std::vector<TeslaArc> arcs;
 
  private:
   player::Wielder& player_;

@@ -11,7 +11,8 @@
 
 namespace weapons {
 
-void VortexMineWeapon::update(double dt, const TargetList& targets, ProjectileList&, audio::RhythmClock&) {
+void VortexMineWeapon::update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock&) {
+  std::vector<VortexMine>& mines = deployed.vortexMines;
   timer -= dt;
   if (timer <= 0 && static_cast<int>(mines.size()) < maxMines) {
     timer = interval;
@@ -46,8 +47,8 @@ void VortexMineWeapon::update(double dt, const TargetList& targets, ProjectileLi
   std::erase_if(mines, [](const VortexMine& m) { return m.arm <= 0 && m.life <= 0; });
 }
 
-void VortexMineWeapon::draw(platform::Canvas2D& ctx) {
-  for (const auto& m : mines) {
+void VortexMineWeapon::draw(platform::Canvas2D& ctx, const Deployed& deployed) {
+  for (const auto& m : deployed.vortexMines) {
     const bool armed = m.arm <= 0;
     const double lifeRatio = armed ? std::max(0.0, m.life / duration) : 1;
     const double corePulse = 0.5 + 0.5 * std::sin(11 * m.age);

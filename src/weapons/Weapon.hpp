@@ -13,11 +13,13 @@
 //    damage is dealt, since every call moves the on-beat combo.
 //
 // Upgrades, synergies and relics are handed a weapon's tunables (weapons/Tunables.hpp), found
-// by the weapon's kind, and change them in place.
+// by the weapon's kind, and change them in place. What a weapon puts in the arena is the
+// floor's (weapons/Deployed.hpp): the weapon is handed it on each update and draw.
 #include <memory>
 #include <vector>
 
 #include "core/CombatTarget.hpp"
+#include "weapons/Deployed.hpp"
 #include "weapons/Tunables.hpp"
 
 namespace audio {
@@ -29,24 +31,17 @@ class Canvas2D;
 
 namespace weapons {
 
-class Projectile;
-
 // The frame's combat targets: enemies then destructible caches. Targets killed earlier in
 // the frame stay in it with `dead` set; every weapon skips them.
 using TargetList = std::vector<std::shared_ptr<core::CombatTarget>>;
-// The game object's list of the player's shots; only the pistol adds to it.
-using ProjectileList = std::vector<std::shared_ptr<Projectile>>;
 
 class Weapon {
  public:
   virtual ~Weapon() = default;
   // The beat clock prices each strike (on-beat bonus, combo) as it lands.
-  virtual void update(double dt, const TargetList& targets, ProjectileList& projectiles, audio::RhythmClock& beat) = 0;
+  virtual void update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) = 0;
   // World coordinates; the camera's transform is already applied.
-  virtual void draw(platform::Canvas2D&) {}
-  // A new floor: the weapon's own objects on the ground or in flight (arcs, saws, mines,
-  // bottles, pools) belong to the old arena and its enemies, and go.
-  virtual void clearLiveObjects() {}
+  virtual void draw(platform::Canvas2D&, const Deployed&) {}
 
   // The numbers the build changes, with the weapon's kind.
   virtual Tunables& tunables() = 0;

@@ -16,7 +16,6 @@
 #include "input/Input.hpp"
 #include "objectives/BossObjective.hpp"
 #include "objectives/EscortObjective.hpp"
-#include "objectives/FloorRule.hpp"
 #include "player/Pickups.hpp"
 #include "records/Contracts.hpp"
 #include "ui/UIManager.hpp"
@@ -47,14 +46,6 @@ struct Access {
     return g.liveRankRefreshes_;
   }
   template <class G>
-  static auto& runSerial(G& g) {
-    return g.runSerial_;
-  }
-  template <class G>
-  static auto& canvas(G& g) {
-    return g.canvas_;
-  }
-  template <class G>
   static auto& ctx(G& g) {
     return g.ctx_;
   }
@@ -73,10 +64,6 @@ struct Access {
   template <class G>
   static auto& ui(G& g) {
     return g.ui_;
-  }
-  template <class G>
-  static auto& sound(G& g) {
-    return g.sound_;
   }
   template <class G>
   static auto& music(G& g) {
@@ -99,16 +86,8 @@ struct Access {
     return g.lastFrame_;
   }
   template <class G>
-  static auto& dashXpCost(G& g) {
-    return g.dashXpCost_;
-  }
-  template <class G>
   static auto& pulse(G& g) {
     return g.pulse_;
-  }
-  template <class G>
-  static auto& bands(G& g) {
-    return g.bands_;
   }
   template <class G>
   static auto& impact(G& g) {
@@ -125,10 +104,6 @@ struct Access {
   template <class G>
   static auto& renderer(G& g) {
     return g.renderer_;
-  }
-  template <class G>
-  static auto& pixelRatio(G& g) {
-    return g.pixelRatio_;
   }
   template <class G>
   static auto& run(G& g) {
@@ -149,39 +124,6 @@ struct Access {
   template <class G>
   static auto& effects(G& g) {
     return g.run_->effects;
-  }
-  template <class G>
-  static auto& xpSystem(G& g) {
-    return g.run_->xp;
-  }
-  template <class G>
-  static auto& upgradeSystem(G& g) {
-    return g.run_->upgrades;
-  }
-  // The level-up offer on screen: its cards, its number, whether it is open.
-  template <class G>
-  static const auto& levelUpChoices(G& g) {
-    return g.run_->levelUp.cards();
-  }
-  template <class G>
-  static int levelUpOffer(G& g) {
-    return g.run_->levelUp.number();
-  }
-  template <class G>
-  static bool levelUpOpen(G& g) {
-    return g.run_->levelUp.isOpen();
-  }
-  template <class G>
-  static auto& playerLink(G& g) {
-    return g.run_->playerLink;
-  }
-  template <class G>
-  static auto& pickups(G& g) {
-    return g.run_->pickups;
-  }
-  template <class G>
-  static auto& equippedPower(G& g) {
-    return g.run_->power;
   }
   template <class G>
   static auto& traceStep(G& g) {
@@ -227,7 +169,6 @@ struct Access {
   static std::unique_ptr<enemies::EnemySpawner>& spawner(frame::Floor& f) { return f.spawner_; }
   static arena::ArenaObjectList& arenaObjects(frame::Floor& f) { return f.arenaObjects_; }
   static enemies::HazardList& enemyHazards(frame::Floor& f) { return f.enemyHazards_; }
-  static std::optional<objectives::FloorRuleStatus>& ruleStatus(frame::Floor& f) { return f.ruleStatus_; }
   // Seconds until the pistol's next volley; below zero while it waits for a target.
   static double cooldownLeft(const weapons::Pistol& p) { return p.cooldown_; }
   // The bus's live listeners of one event.
@@ -276,38 +217,24 @@ inline auto& gameOverInfo(GameManager& g) { return Access::gameOverInfo(g); }
 inline auto& globalRank(GameManager& g) { return Access::globalRank(g); }
 inline auto& liveRankInfo(GameManager& g) { return Access::liveRankInfo(g); }
 inline auto& liveRankRefreshes(GameManager& g) { return Access::liveRankRefreshes(g); }
-inline auto& runSerial(GameManager& g) { return Access::runSerial(g); }
-inline auto& canvas(GameManager& g) { return Access::canvas(g); }
 inline auto& ctx(GameManager& g) { return Access::ctx(g); }
 inline auto& input(GameManager& g) { return Access::input(g); }
 inline auto& camera(GameManager& g) { return Access::camera(g); }
 // The game's beat clock: the combo and the music's position.
 inline auto& rhythm(GameManager& g) { return Access::rhythm(g); }
 inline auto& ui(GameManager& g) { return Access::ui(g); }
-inline auto& sound(GameManager& g) { return Access::sound(g); }
 inline auto& music(GameManager& g) { return Access::music(g); }
 inline auto& dailyMode(GameManager& g) { return Access::dailyMode(g); }
 inline auto& dailyDay(GameManager& g) { return Access::dailyDay(g); }
 inline auto& lastFrame(GameManager& g) { return Access::lastFrame(g); }
-inline auto& dashXpCost(GameManager& g) { return Access::dashXpCost(g); }
 inline auto& pulse(GameManager& g) { return Access::pulse(g); }
-inline auto& bands(GameManager& g) { return Access::bands(g); }
 inline auto& impact(GameManager& g) { return Access::impact(g); }
 inline auto& energyRatio(GameManager& g) { return Access::energyRatio(g); }
 inline auto& tempo(GameManager& g) { return Access::tempo(g); }
 inline auto& renderer(GameManager& g) { return Access::renderer(g); }
-inline auto& pixelRatio(GameManager& g) { return Access::pixelRatio(g); }
 inline auto& run(GameManager& g) { return Access::run(g); }
 inline auto& weapons(GameManager& g) { return Access::weapons(g); }
 inline auto& effects(GameManager& g) { return Access::effects(g); }
-inline auto& xpSystem(GameManager& g) { return Access::xpSystem(g); }
-inline auto& upgradeSystem(GameManager& g) { return Access::upgradeSystem(g); }
-inline const auto& levelUpChoices(GameManager& g) { return Access::levelUpChoices(g); }
-inline int levelUpOffer(GameManager& g) { return Access::levelUpOffer(g); }
-inline bool levelUpOpen(GameManager& g) { return Access::levelUpOpen(g); }
-inline auto& playerLink(GameManager& g) { return Access::playerLink(g); }
-inline auto& pickups(GameManager& g) { return Access::pickups(g); }
-inline auto& equippedPower(GameManager& g) { return Access::equippedPower(g); }
 inline auto& traceStep(GameManager& g) { return Access::traceStep(g); }
 inline frame::GameState& state(GameManager& g) { return Access::state(g); }
 inline double& timeScale(GameManager& g) { return Access::timeScale(g); }
@@ -320,50 +247,27 @@ inline bool hasRun(const GameManager& g) { return Access::hasRun(g); }
 inline frame::Run& currentRun(GameManager& g) { return Access::currentRun(g); }
 // The floor as its strategies see it, with its steps of the frame.
 inline frame::Floor& floor(GameManager& g) { return Access::floor(g); }
-inline frame::FloorState& floorState(GameManager& g) { return Access::floor(g).state(); }
-inline const frame::FloorState& floorState(const GameManager& g) { return Access::floor(g).state(); }
-inline const arena::FloorPlan& plan(const GameManager& g) { return Access::floor(g).plan(); }
 inline std::unique_ptr<objectives::FloorObjective>& objective(GameManager& g) {
   return Access::objective(Access::floor(g));
 }
 inline std::unique_ptr<enemies::EnemySpawner>& spawner(GameManager& g) { return Access::spawner(Access::floor(g)); }
 inline arena::ArenaObjectList& arenaObjects(GameManager& g) { return Access::arenaObjects(Access::floor(g)); }
 inline enemies::HazardList& enemyHazards(GameManager& g) { return Access::enemyHazards(Access::floor(g)); }
-inline weapons::ProjectileList& projectiles(GameManager& g) { return Access::floor(g).projectiles(); }
-inline enemies::EnemyProjectileList& enemyProjectiles(GameManager& g) { return Access::floor(g).enemyProjectiles(); }
-inline std::vector<player::BastionZone>& bastionZones(GameManager& g) { return Access::floor(g).bastionZones(); }
-// The floor rule as the HUD shows it.
-inline std::optional<objectives::FloorRuleStatus>& floorRuleStatus(GameManager& g) {
-  return Access::ruleStatus(Access::floor(g));
-}
+
 // ---- the run ----
 
 inline frame::GameState state(const GameManager& g) { return Access::state(g); }
 inline player::PlayerController& player(GameManager& g) { return *Access::player(g); }
-inline enemies::EnemyList& enemies(GameManager& g) { return Access::floor(g).enemies(); }
-inline double cameraX(const GameManager& g) { return Access::camera(g).x; }
 // Where the music's playback rate is heading.
 inline double musicRateTarget(const GameManager& g) { return Access::music(g)->rateTarget; }
-inline const std::vector<progression::UpgradeCard>& offeredCards(const GameManager& g) {
-  return Access::levelUpChoices(g);
-}
-inline progression::XPSystem& xp(GameManager& g) { return *Access::xpSystem(g); }
-inline progression::UpgradeSystem& upgrades(GameManager& g) { return *Access::upgradeSystem(g); }
-inline std::vector<player::Medkit>& medkits(GameManager& g) { return Access::pickups(g)->items; }
-inline const std::vector<player::BastionZone>& bastionZones(const GameManager& g) {
-  return Access::floor(g).bastionZones();
-}
-inline const std::vector<progression::RelicDef>& relics(const GameManager& g) { return Access::run(g).relics; }
-// The floor's escort objective, or null on a floor with another objective.
-inline objectives::EscortObjective* escort(GameManager& g) {
-  return dynamic_cast<objectives::EscortObjective*>(Access::floor(g).objective());
-}
+inline progression::XPSystem& xp(GameManager& g) { return *Access::currentRun(g).xp; }
+inline progression::UpgradeSystem& upgrades(GameManager& g) { return *Access::currentRun(g).upgrades; }
 
 // ---- set-up ----
 
 // An empty arena: no enemies and no arena objects in the way.
 inline void clearArena(GameManager& g) {
-  enemies(g).clear();
+  Access::floor(g).enemies().clear();
   arenaObjects(g).clear();
 }
 inline std::shared_ptr<enemies::Enemy> addEnemy(GameManager& g, const enemies::EnemyOptions& o, bool ally = false) {
@@ -371,7 +275,7 @@ inline std::shared_ptr<enemies::Enemy> addEnemy(GameManager& g, const enemies::E
   e->isAlly = ally;
   // a converted elite serves for a while; one whose time is up leaves at its first step
   if (ally) e->allyTimer = 60;
-  enemies(g).push_back(e);
+  Access::floor(g).enemies().push_back(e);
   return e;
 }
 // The floor's boss, brought in as the developer panel does: the boss objective forced on the
@@ -399,10 +303,6 @@ inline objectives::BossObjective* bossFight(GameManager& g) {
 }
 // A player without weapons, so that only the system under test strikes.
 inline void disarm(GameManager& g) { Access::weapons(g).clear(); }
-// A synergy in play, as the cards that make it would leave it.
-inline void activateSynergy(GameManager& g, const std::string& id) {
-  Access::upgradeSystem(g)->activeSynergies.push_back(id);
-}
 // A player who outlives whatever the floor throws at a test about something else.
 inline void toughen(GameManager& g) { Access::player(g)->health.maxHp = Access::player(g)->health.hp = 1e9; }
 
@@ -422,27 +322,15 @@ inline std::string musicState(const GameManager& g) {
   const auto& state = Access::music(g)->currentState;
   return (state ? std::string(audio::musicStateName(*state)) : std::string()) + ":" + text;
 }
-inline double musicRate(const GameManager& g) { return Access::music(g)->playbackRate(); }
 // Whether the music's current track is heard (its media element playing).
 inline bool musicPlaying(GameManager& g) {
   const audio::TrackEntry* t = Access::music(g)->current();
   return t && !platform::current().media.paused(t->audio);
 }
-inline double cameraY(const GameManager& g) { return Access::camera(g).y; }
 inline double timeScale(const GameManager& g) { return Access::timeScale(g); }
-inline int heldLevelUps(const GameManager& g) { return Access::run(g).heldLevelUps; }
-// The next floor's rule, as the passage choice would force it.
-inline void forceNextFloorRule(GameManager& g, objectives::FloorRule rule) {
-  Access::run(g).pendingFloorModifier = rule;
-}
 inline void chargePowers(GameManager& g) {
   Access::run(g).powerAKills = Access::floor(g).state().powerAKillsNeeded;
   Access::run(g).powerEHitless = Access::floor(g).state().powerEHitlessNeeded;
-}
-
-// The run's contract, as if the run had drawn row `index` of the table.
-inline void setContract(GameManager& g, std::size_t index) {
-  Access::run(g).contract = records::displayContract(records::CONTRACTS[index]);
 }
 
 // How hard the view shakes now (0: still).
@@ -466,13 +354,6 @@ inline platform::MediaId musicMedia(GameManager& g) {
   return t ? t->audio : 0;
 }
 
-inline std::string objectiveIntro(const GameManager& g) {
-  const auto* o = Access::floor(g).objective();
-  return o ? o->intro : std::string();
-}
-
-// The run as if it held the ember core relic.
-inline void setEmberCore(GameManager& g, bool on) { Access::run(g).relicEmberCore = on; }
 // The effects' sparks of that colour.
 inline long particlesOf(const GameManager& g, const std::string& colour) {
   if (!Access::effects(g)) return 0;

@@ -15,7 +15,7 @@ extern "C" const char* kl_gameover_state() {
   return theGame ? frame::gameStateName(probe::state(*theGame)).data() : "";
 }
 extern "C" int kl_gameover_floor() { return theGame ? probe::run(*theGame).floor : 0; }
-extern "C" int kl_gameover_level() { return theGame && probe::xpSystem(*theGame) ? probe::xp(*theGame).level : 0; }
+extern "C" int kl_gameover_level() { return theGame && probe::hasRun(*theGame) ? probe::xp(*theGame).level : 0; }
 
 // A run that the floor's enemies cannot end before the test does.
 extern "C" void kl_gameover_start(const char* name) {
@@ -24,7 +24,7 @@ extern "C" void kl_gameover_start(const char* name) {
 }
 
 extern "C" void kl_gameover_gain_xp(double amount) {
-  if (probe::xpSystem(*theGame)) probe::xp(*theGame).gainXP(amount);
+  if (probe::hasRun(*theGame)) probe::xp(*theGame).gainXP(amount);
 }
 
 // The floor ends as its gate ends it; the choice after it comes up on the page's own timer.

@@ -33,7 +33,7 @@ class ArsenalGameTest : public ::testing::Test {
     game->startRun(cls, "test", power);
     // half a beat in: every beat multiplier is 1
     platform.clock.nowMs = 60000.0 / 128 * 10.5;
-    probe::enemies(*game).clear();
+    probe::floor(*game).enemies().clear();
     probe::arenaObjects(*game).clear();
   }
   std::shared_ptr<enemies::Enemy> enemyAt(double x, double y, bool elite = false) {
@@ -43,7 +43,7 @@ class ArsenalGameTest : public ::testing::Test {
     o.hp = 1000;
     o.isElite = elite;
     auto e = std::make_shared<enemies::Enemy>(o);
-    probe::enemies(*game).push_back(e);
+    probe::floor(*game).enemies().push_back(e);
     return e;
   }
   // One powers step with the requests given.
@@ -101,9 +101,9 @@ TEST_F(ArsenalGameTest, EachClassStartsWithItsOwnWeaponAndUnknownIdsFallBack) {
     start(c.cls, c.power);
     EXPECT_EQ(probe::weapons(*game).size(), 1u);
     EXPECT_TRUE(c.weapon(probe::weapons(*game)));
-    ASSERT_NE(probe::equippedPower(*game), nullptr);
-    EXPECT_EQ(std::string(probe::equippedPower(*game)->id), c.expectedPower);
-    ASSERT_NE(probe::pickups(*game), nullptr);
+    ASSERT_NE(probe::currentRun(*game).power, nullptr);
+    EXPECT_EQ(std::string(probe::currentRun(*game).power->id), c.expectedPower);
+    ASSERT_NE(probe::currentRun(*game).pickups, nullptr);
   }
 }
 
@@ -117,12 +117,12 @@ TEST(ArsenalDailyRun, TakesTheAxeAndBulletTime) {
   ASSERT_NE(axe, nullptr);
   EXPECT_EQ(axe->variant, "blade");
   EXPECT_EQ(probe::weapons(game).size(), 1u);
-  EXPECT_EQ(std::string(probe::equippedPower(game)->id), "bulletTime");
+  EXPECT_EQ(std::string(probe::currentRun(game).power->id), "bulletTime");
 }
 
 TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor) {
   start("gunner");
-  EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 25);
+  EXPECT_EQ(probe::floor(*game).state().powerAKillsNeeded, 25);
   for (int i = 0; i < 24; ++i) core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
   powers(0.01, true);
   EXPECT_FALSE(probe::player(*game).starActive);  // 24 of 25: the press is dropped
@@ -134,7 +134,7 @@ TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor
   powers(0.01, true);
   EXPECT_TRUE(probe::player(*game).starActive);
   EXPECT_EQ(probe::run(*game).powerAKills, 0);
-  EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 38);
+  EXPECT_EQ(probe::floor(*game).state().powerAKillsNeeded, 38);
   EXPECT_EQ(probe::player(*game).health.invincibleTimer, 10);
   EXPECT_EQ(musicRate(), 1.25);
   // kills during Adrenaline leave the bar at 0
@@ -145,17 +145,17 @@ TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor
   EXPECT_EQ(musicRate(), 1);
   probe::run(*game).powerAKills = 38;
   powers(0.01, true);
-  EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 56);
+  EXPECT_EQ(probe::floor(*game).state().powerAKillsNeeded, 56);
   probe::nextFloor(*game);
-  EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 30);
+  EXPECT_EQ(probe::floor(*game).state().powerAKillsNeeded, 30);
   // floor 16: the base is capped at 100 and the first use raises it above the cap
   probe::player(*game).starActive = false;
   probe::run(*game).floor = 15;
   probe::nextFloor(*game);
-  EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 100);
+  EXPECT_EQ(probe::floor(*game).state().powerAKillsNeeded, 100);
   probe::run(*game).powerAKills = 100;
   powers(0.01, true);
-  EXPECT_EQ(probe::floorState(*game).powerAKillsNeeded, 150);
+  EXPECT_EQ(probe::floor(*game).state().powerAKillsNeeded, 150);
 }
 
 TEST_F(ArsenalGameTest, TheChosenPowerChargesUnhurtAndGrowsDearerWithUses) {
@@ -164,18 +164,18 @@ TEST_F(ArsenalGameTest, TheChosenPowerChargesUnhurtAndGrowsDearerWithUses) {
   core::events.emit(core::ev::PlayerDamaged{90, 100});
   EXPECT_EQ(probe::run(*game).powerEHitless, 0);  // a hit puts the bar back to 0
   powers(5, false, true);
-  EXPECT_EQ(probe::floorState(*game).powerEUsesThisFloor, 0);  // not full: nothing, and not remembered
+  EXPECT_EQ(probe::floor(*game).state().powerEUsesThisFloor, 0);  // not full: nothing, and not remembered
   powers(7);
   EXPECT_EQ(probe::run(*game).powerEHitless, 12);  // held at the need
   const double needs[] = {18, 24, 30, 36, 36};
   for (double need : needs) {
-    probe::run(*game).powerEHitless = probe::floorState(*game).powerEHitlessNeeded;
+    probe::run(*game).powerEHitless = probe::floor(*game).state().powerEHitlessNeeded;
     powers(0.01, false, true);
     EXPECT_EQ(probe::run(*game).powerEHitless, 0);
-    EXPECT_EQ(probe::floorState(*game).powerEHitlessNeeded, need);
+    EXPECT_EQ(probe::floor(*game).state().powerEHitlessNeeded, need);
   }
   probe::nextFloor(*game);
-  EXPECT_EQ(probe::floorState(*game).powerEHitlessNeeded, 12);
+  EXPECT_EQ(probe::floor(*game).state().powerEHitlessNeeded, 12);
 }
 
 TEST_F(ArsenalGameTest, AllyEliteConvertsTheFirstThreeElitesOrIsCancelled) {
@@ -184,8 +184,8 @@ TEST_F(ArsenalGameTest, AllyEliteConvertsTheFirstThreeElitesOrIsCancelled) {
   probe::run(*game).powerEHitless = 12;
   powers(0.01, false, true);
   EXPECT_EQ(probe::run(*game).powerEHitless, 12);  // cancelled: the bar stays full
-  EXPECT_EQ(probe::floorState(*game).powerEHitlessNeeded, 12);
-  EXPECT_EQ(probe::floorState(*game).powerEUsesThisFloor, 0);
+  EXPECT_EQ(probe::floor(*game).state().powerEHitlessNeeded, 12);
+  EXPECT_EQ(probe::floor(*game).state().powerEUsesThisFloor, 0);
 
   auto boss = enemyAt(0, 0, true);
   boss->isBoss = true;
@@ -200,7 +200,7 @@ TEST_F(ArsenalGameTest, AllyEliteConvertsTheFirstThreeElitesOrIsCancelled) {
   }
   EXPECT_FALSE(elites[3]->isAlly);
   EXPECT_FALSE(boss->isAlly);
-  EXPECT_EQ(probe::floorState(*game).powerEHitlessNeeded, 18);
+  EXPECT_EQ(probe::floor(*game).state().powerEHitlessNeeded, 18);
 }
 
 TEST_F(ArsenalGameTest, ShockwaveHitsEnemiesOnScreenWithoutTheBeatAndIsSpentEvenOnNone) {
@@ -209,13 +209,13 @@ TEST_F(ArsenalGameTest, ShockwaveHitsEnemiesOnScreenWithoutTheBeatAndIsSpentEven
   probe::rhythm(*game).resetRun();
   probe::run(*game).powerEHitless = 12;
   powers(0.01, false, true);
-  EXPECT_EQ(probe::floorState(*game).powerEUsesThisFloor, 1);  // spent on nothing
+  EXPECT_EQ(probe::floor(*game).state().powerEUsesThisFloor, 1);  // spent on nothing
   const double reach = probe::camera(*game).offscreenRadius(40);
   auto inside = enemyAt(reach - 1, 0);
   auto ally = enemyAt(0, 10);
   ally->isAlly = true;
   auto outside = enemyAt(reach + 1, 0);
-  probe::run(*game).powerEHitless = probe::floorState(*game).powerEHitlessNeeded;
+  probe::run(*game).powerEHitless = probe::floor(*game).state().powerEHitlessNeeded;
   powers(0.01, false, true);
   EXPECT_EQ(inside->hp, 1000 - 140);
   EXPECT_EQ(ally->hp, 1000 - 140);
@@ -230,7 +230,7 @@ TEST_F(ArsenalGameTest, MusicRampsFollowWhicheverOfTwoOverlappingPowersEndsFirst
   powers(0.01, false, true);
   EXPECT_EQ(probe::timeScale(*game), 0.4);
   EXPECT_EQ(musicRate(), 0.4);
-  probe::run(*game).powerAKills = probe::floorState(*game).powerAKillsNeeded;
+  probe::run(*game).powerAKills = probe::floor(*game).state().powerAKillsNeeded;
   powers(0.01, true);
   EXPECT_EQ(musicRate(), 1.25);
   powers(4.5);
@@ -239,9 +239,9 @@ TEST_F(ArsenalGameTest, MusicRampsFollowWhicheverOfTwoOverlappingPowersEndsFirst
   powers(10);
   EXPECT_EQ(musicRate(), 1);
   // Adrenaline, then bullet time; Adrenaline ends first: back to 0.4
-  probe::run(*game).powerAKills = probe::floorState(*game).powerAKillsNeeded;
+  probe::run(*game).powerAKills = probe::floor(*game).state().powerAKillsNeeded;
   powers(0.01, true);
-  probe::run(*game).powerEHitless = probe::floorState(*game).powerEHitlessNeeded;
+  probe::run(*game).powerEHitless = probe::floor(*game).state().powerEHitlessNeeded;
   powers(6, false, true);
   EXPECT_TRUE(probe::run(*game).powerEActive);
   powers(4);
@@ -301,26 +301,26 @@ TEST_F(ArsenalGameTest, BastionZonesNeedTheSynergyKeepTwoAndProtectToTheirEdge) 
   start("tank");
   probe::state(*game) = frame::GameState::Running;
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2});
-  EXPECT_TRUE(probe::bastionZones(*game).empty());
+  EXPECT_TRUE(probe::floor(*game).bastionZones().empty());
   probe::player(*game).mobileBastionEnabled = true;
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2.5});
   core::events.emit(core::ev::ShieldBulwark{300, 0, 2});
   core::events.emit(core::ev::ShieldBulwark{600, 0, 2});
-  ASSERT_EQ(probe::bastionZones(*game).size(), 2u);
-  EXPECT_EQ(probe::bastionZones(*game)[0].x, 300);  // the oldest went
-  EXPECT_EQ(probe::bastionZones(*game)[0].maxTimer, 2);
-  probe::bastionZones(*game)[0].maxTimer = probe::bastionZones(*game)[0].timer = 2.1;
+  ASSERT_EQ(probe::floor(*game).bastionZones().size(), 2u);
+  EXPECT_EQ(probe::floor(*game).bastionZones()[0].x, 300);  // the oldest went
+  EXPECT_EQ(probe::floor(*game).bastionZones()[0].maxTimer, 2);
+  probe::floor(*game).bastionZones()[0].maxTimer = probe::floor(*game).bastionZones()[0].timer = 2.1;
   auto& p = probe::player(*game);
   p.health.invincibleTimer = 0;
   p.x = 300 + 104 + 14;  // exactly on the edge
   probe::updateBastionZones(*game, 0.1);
   EXPECT_EQ(p.health.invincibleTimer, 0.2);
   probe::updateBastionZones(*game, 2.5);
-  EXPECT_TRUE(probe::bastionZones(*game).empty());
+  EXPECT_TRUE(probe::floor(*game).bastionZones().empty());
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2.5});
-  EXPECT_EQ(probe::bastionZones(*game)[0].maxTimer, 2.1);
+  EXPECT_EQ(probe::floor(*game).bastionZones()[0].maxTimer, 2.1);
   probe::nextFloor(*game);
-  EXPECT_TRUE(probe::bastionZones(*game).empty());
+  EXPECT_TRUE(probe::floor(*game).bastionZones().empty());
 }
 
 TEST_F(ArsenalGameTest, AMineBlastShakesTheCameraAndANewFloorClearsTheWeaponsObjects) {
@@ -328,12 +328,11 @@ TEST_F(ArsenalGameTest, AMineBlastShakesTheCameraAndANewFloorClearsTheWeaponsObj
   probe::camera(*game).trauma = 0;
   core::events.emit(core::ev::MineExploded{10, 10});
   EXPECT_DOUBLE_EQ(probe::camera(*game).trauma, 0.25);
-  auto* tesla = weapons::findWeapon<weapons::TeslaWeapon>(probe::weapons(*game));
-  tesla->arcs.push_back({});
-  probe::pickups(*game)->spawn(10, 10);
+  probe::floor(*game).deployed().arcs.push_back({});
+  probe::currentRun(*game).pickups->spawn(10, 10);
   probe::nextFloor(*game);
-  EXPECT_TRUE(tesla->arcs.empty());
-  EXPECT_TRUE(probe::pickups(*game)->items.empty());
+  EXPECT_TRUE(probe::floor(*game).deployed().arcs.empty());
+  EXPECT_TRUE(probe::floor(*game).medkits().empty());
 }
 
 }  // namespace

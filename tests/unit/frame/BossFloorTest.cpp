@@ -54,7 +54,7 @@ TEST_F(BossFloorTest, ABossBroughtInArrivesAroundThePlayerAndJoinsTheFight) {
   ASSERT_TRUE(boss);
   EXPECT_EQ(boss->bossType, core::BossType::Colossus);
   EXPECT_EQ(boss->maxHp, 5581);  // round((4200 + 160) x 1.28)
-  EXPECT_EQ(probe::enemies(*game).back(), boss);
+  EXPECT_EQ(probe::floor(*game).enemies().back(), boss);
   EXPECT_TRUE(probe::spawner(*game)->bossPhase);
   ASSERT_TRUE(probe::bossFight(*game));
   EXPECT_EQ(probe::bossFight(*game)->boss, boss);
@@ -74,9 +74,9 @@ TEST_F(BossFloorTest, TheFightEndsWhenTheBossIsFinishedAndItsTypeIsKept) {
   boss->takeDamage(boss->hp);
   probe::update(*game, 0.016);
   EXPECT_FALSE(probe::bossFight(*game));  // the gate has replaced the fight
-  EXPECT_EQ(probe::floorState(*game).defeatedBossType, core::BossType::Eye);
+  EXPECT_EQ(probe::floor(*game).state().defeatedBossType, core::BossType::Eye);
   EXPECT_EQ(probe::run(*game).bossKills, 1);
-  EXPECT_TRUE(std::none_of(probe::enemies(*game).begin(), probe::enemies(*game).end(),
+  EXPECT_TRUE(std::none_of(probe::floor(*game).enemies().begin(), probe::floor(*game).enemies().end(),
                            [&](const auto& e) { return e == boss; }));
 }
 
@@ -104,7 +104,7 @@ TEST_F(BossFloorTest, TheFloorsBossObjectiveBringsItsBossAndOpensTheGateOnceItFa
   probe::update(*game, 0.016);
   ASSERT_TRUE(probe::objective(*game));
   EXPECT_TRUE(probe::objective(*game)->isGate());
-  EXPECT_EQ(probe::floorState(*game).defeatedBossType, core::BossType::Colossus);
+  EXPECT_EQ(probe::floor(*game).state().defeatedBossType, core::BossType::Colossus);
   EXPECT_EQ(probe::run(*game).bossKills, 1);
 }
 
@@ -117,7 +117,7 @@ TEST_F(BossFloorTest, TheSecondHalfJoinsAfterTheEnemyPassAndBothMustFall) {
   ASSERT_TRUE(boss->hasSplit);
   auto half = boss->clone.lock();
   ASSERT_TRUE(half);
-  EXPECT_EQ(probe::enemies(*game).back(), half);
+  EXPECT_EQ(probe::floor(*game).enemies().back(), half);
   EXPECT_EQ(half->behaviorTimer, 0.7);  // not yet stepped
   EXPECT_FALSE(boss->pendingClone);
   boss->takeDamage(boss->hp);
@@ -127,7 +127,7 @@ TEST_F(BossFloorTest, TheSecondHalfJoinsAfterTheEnemyPassAndBothMustFall) {
   half->takeDamage(half->hp);
   probe::update(*game, 0.016);
   EXPECT_FALSE(probe::bossFight(*game));
-  EXPECT_EQ(probe::floorState(*game).defeatedBossType, core::BossType::Mitosis);
+  EXPECT_EQ(probe::floor(*game).state().defeatedBossType, core::BossType::Mitosis);
   EXPECT_EQ(probe::run(*game).bossKills, 1);  // the second half is an ordinary kill
 }
 
@@ -143,8 +143,8 @@ TEST_F(BossFloorTest, AnchorBeaconsAreHandedOverInsideTheArena) {
   boss->entranceTimer = 0;
   probe::update(*game, 0.016);
   int beacons = 0;
-  const auto boundary = arena::arenaPoints(probe::plan(*game).floor, edge - 42);
-  for (const auto& e : probe::enemies(*game)) {
+  const auto boundary = arena::arenaPoints(probe::floor(*game).plan().floor, edge - 42);
+  for (const auto& e : probe::floor(*game).enemies()) {
     if (!e->isAnchor) continue;
     ++beacons;
     const core::Vec2 p = arena::closestPointOnArena(e->x, e->y, boundary);
@@ -157,7 +157,7 @@ TEST_F(BossFloorTest, AnchorBeaconsAreHandedOverInsideTheArena) {
 TEST_F(BossFloorTest, ThePrismBeamReboundsInTheShotPass) {
   toFloor(15);
   // just beyond the middle of the arena's first side, heading further out
-  const auto corners = arena::arenaPoints(probe::plan(*game).floor, probe::arenaRadius(*game));
+  const auto corners = arena::arenaPoints(probe::floor(*game).plan().floor, probe::arenaRadius(*game));
   const core::Vec2 mid{(corners[0].x + corners[1].x) / 2, (corners[0].y + corners[1].y) / 2};
   const double len = std::hypot(mid.x, mid.y);
   const core::Vec2 out{mid.x / len, mid.y / len};
@@ -169,7 +169,7 @@ TEST_F(BossFloorTest, ThePrismBeamReboundsInTheShotPass) {
   o.speed = 10;
   o.lifetime = 5;
   auto beam = std::make_shared<enemies::PrismProjectile>(o);
-  probe::enemyProjectiles(*game).push_back(beam);
+  probe::floor(*game).enemyProjectiles().push_back(beam);
   probe::update(*game, 0.016);
   EXPECT_EQ(beam->bounces, 0);
   EXPECT_NEAR(beam->dirX, -out.x, 1e-9);
@@ -223,17 +223,18 @@ std::string fightTheFloorThreeBoss() {
     platform.timers.runFrame(1000.0 / 60);
     // a level-up waits for its card: the first one, by a fixed rule
     if (probe::state(game) == frame::GameState::LevelUp)
-      probe::pickUpgrade(game, probe::levelUpOffer(game), probe::levelUpChoices(game).front());
+      probe::pickUpgrade(game, probe::currentRun(game).levelUp.number(),
+                         probe::currentRun(game).levelUp.cards().front());
     if (f % 15 == 0)
       log << f << ' ' << enemies::behaviorId(boss->behavior) << ' ' << std::round(boss->hp) << ' '
           << std::round(boss->x * 100) << ',' << std::round(boss->y * 100) << (boss->enraged ? " enraged " : " calm ")
-          << probe::enemies(game).size() << ' ' << probe::enemyProjectiles(game).size() << ' '
+          << probe::floor(game).enemies().size() << ' ' << probe::floor(game).enemyProjectiles().size() << ' '
           << std::round(probe::player(game).x * 100) << ',' << std::round(probe::player(game).y * 100) << ' '
           << probe::player(game).health.hp << '\n';
   }
   log << "end " << f << " dead " << boss->dead << " bossKills " << probe::run(game).bossKills << " kills "
       << probe::run(game).kills << " beaten "
-      << testing_support::bossTypeText(probe::floorState(game).defeatedBossType);
+      << testing_support::bossTypeText(probe::floor(game).state().defeatedBossType);
   return log.str();
 }
 

@@ -51,7 +51,7 @@ class BossTypeKeys : public ::testing::Test {
 
   // The archive ids the journal gained while the relic offer after this boss opened.
   std::vector<std::string> openOffer(BossType beaten) {
-    probe::floorState(*game).defeatedBossType = beaten;
+    probe::floor(*game).state().defeatedBossType = beaten;
     const auto before = records::ArchiveJournal(platform.storage).unlocked();
     core::setRunRandom([] { return 0.1; });
     probe::offerRelicChoice(*game);

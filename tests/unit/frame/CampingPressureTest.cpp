@@ -13,6 +13,7 @@
 #include "support/FakePlatform.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
+#include "unit/frame/RunFloorFixture.hpp"
 
 namespace {
 
@@ -39,15 +40,11 @@ TEST(CampingTiers, TierAndMultipliers) {
   EXPECT_EQ(objectives::campingMultipliers(-2).health, 1);
 }
 
-class CampingPressureTest : public ::testing::Test {
+// On a first floor built on the fakes, without a game object.
+class CampingPressureTest : public runfloor::RunFloorFixture {
  protected:
   CampingPressureTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.clock.nowMs = 1000;
-    platform.canvas.keepFrames = 0;
-    game = std::make_unique<frame::GameManager>(platform.bundle, platform.dom.getElementById("game"));
-    game->startRun("gunner", "p", "magnet");
-    probe::enemies(*game).clear();
     core::events.on<core::ev::RageStarted>(
         [this](const core::ev::RageStarted& e) { events.push_back("started " + std::to_string(e.tier)); });
     core::events.on<core::ev::RageEnded>([this](const core::ev::RageEnded&) { events.emplace_back("ended"); });
@@ -56,46 +53,47 @@ class CampingPressureTest : public ::testing::Test {
   // pressure's hordes (each adds enemies to the list).
   void run(double seconds, double speed = 0) {
     for (long i = 0; i < std::lround(seconds / 0.25); ++i) {
-      probe::player(*game).x += speed * 0.25;
-      const auto before = probe::enemies(*game).size();
-      probe::floor(*game).updateCampingPressure(0.25);
-      if (probe::enemies(*game).size() > before) hordes.push_back(time);
+      theRun->player->x += speed * 0.25;
+      const auto before = floor->enemies().size();
+      floor->updateCampingPressure(0.25);
+      if (floor->enemies().size() > before) hordes.push_back(time);
       time += 0.25;
     }
   }
-  std::string toast() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
+  const objectives::CampingPressure& camp() const { return floor->state().camping; }
+  std::string toast() { return platform.dom.allText(ui.toasts.toast); }
 
-  fakes::FakePlatform platform;
-  std::unique_ptr<frame::GameManager> game;
+  std::unique_ptr<frame::Run> theRun = makeRun("gunner");
+  std::unique_ptr<frame::Floor> floor = makeFloor(*theRun, 1);
   std::vector<std::string> events;
   std::vector<double> hordes;  // when each came, in seconds from the floor's start
   double time = 0;
 };
 
 TEST_F(CampingPressureTest, FiveSecondsStillRaiseTheFirstTierWithAHordeAtOnce) {
-  probe::camera(*game).trauma = 0;
+  camera.trauma = 0;
   run(4.75);
-  EXPECT_EQ(probe::floorState(*game).camping.tier, 0);
+  EXPECT_EQ(camp().tier, 0);
   EXPECT_TRUE(events.empty());
   run(0.25);
-  EXPECT_EQ(probe::floorState(*game).camping.tier, 1);
-  EXPECT_TRUE(probe::floorState(*game).camping.rage);
+  EXPECT_EQ(camp().tier, 1);
+  EXPECT_TRUE(camp().rage);
   EXPECT_EQ(events, (std::vector<std::string>{"started 1"}));
   EXPECT_EQ(toast(), "PRESSION DE LA TOUR 1 — BOUGEZ !");
-  EXPECT_NEAR(probe::camera(*game).trauma, 0.28, 1e-12);
+  EXPECT_NEAR(camera.trauma, 0.28, 1e-12);
   EXPECT_EQ(hordes, (std::vector<double>{4.75}));  // a fresh floor's timer is 0
-  EXPECT_NEAR(probe::floorState(*game).camping.hordeTimer, 5.35, 1e-12);
-  EXPECT_EQ(probe::spawner(*game)->campPressure.tier, 1);
-  EXPECT_NEAR(probe::spawner(*game)->campPressure.health, 1.28, 1e-12);
+  EXPECT_NEAR(camp().hordeTimer, 5.35, 1e-12);
+  EXPECT_EQ(floor->spawner()->campPressure.tier, 1);
+  EXPECT_NEAR(floor->spawner()->campPressure.health, 1.28, 1e-12);
 }
 
 TEST_F(CampingPressureTest, TheTierStopsAtSixAndHordesComeEveryTwoPointTwoSeconds) {
   run(30);
-  EXPECT_EQ(probe::floorState(*game).camping.tier, 6);
+  EXPECT_EQ(camp().tier, 6);
   EXPECT_EQ(events.back(), "started 6");
   hordes.clear();
   run(10);
-  EXPECT_EQ(probe::floorState(*game).camping.tier, 6);
+  EXPECT_EQ(camp().tier, 6);
   ASSERT_GE(hordes.size(), 4u);
   for (std::size_t i = 1; i < hordes.size(); ++i)
     EXPECT_NEAR(hordes[i] - hordes[i - 1], 2.25, 1e-9);  // 2.2 s in 0.25 s steps
@@ -103,42 +101,42 @@ TEST_F(CampingPressureTest, TheTierStopsAtSixAndHordesComeEveryTwoPointTwoSecond
 
 TEST_F(CampingPressureTest, MovingDrainsTheGaugeFourTimesAsFast) {
   run(7);
-  ASSERT_EQ(probe::floorState(*game).camping.tier, 1);
+  ASSERT_EQ(camp().tier, 1);
   events.clear();
   run(0.5, 200);
-  EXPECT_DOUBLE_EQ(probe::floorState(*game).camping.still, 5);
-  EXPECT_EQ(probe::floorState(*game).camping.tier, 1);
+  EXPECT_DOUBLE_EQ(camp().still, 5);
+  EXPECT_EQ(camp().tier, 1);
   run(0.25, 200);
-  EXPECT_DOUBLE_EQ(probe::floorState(*game).camping.still, 4);
-  EXPECT_EQ(probe::floorState(*game).camping.tier, 0);
-  EXPECT_FALSE(probe::floorState(*game).camping.rage);
+  EXPECT_DOUBLE_EQ(camp().still, 4);
+  EXPECT_EQ(camp().tier, 0);
+  EXPECT_FALSE(camp().rage);
   EXPECT_EQ(events, (std::vector<std::string>{"ended"}));
   EXPECT_EQ(toast(), "Les mobs se calment");
   run(10, 200);
-  EXPECT_EQ(probe::floorState(*game).camping.still, 0);
+  EXPECT_EQ(camp().still, 0);
 }
 
 TEST_F(CampingPressureTest, AFallThatStaysAboveZeroIsSilentAndARiseAnnouncesAgain) {
   run(15);
-  ASSERT_EQ(probe::floorState(*game).camping.tier, 3);
+  ASSERT_EQ(camp().tier, 3);
   events.clear();
-  probe::ui(*game)->showToast("autre");
+  ui.showToast("autre");
   run(0.25, 200);  // 15 - 1 = 14: tier 2
-  EXPECT_EQ(probe::floorState(*game).camping.tier, 2);
+  EXPECT_EQ(camp().tier, 2);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(toast(), "autre");
   run(1);
-  EXPECT_EQ(probe::floorState(*game).camping.tier, 3);
+  EXPECT_EQ(camp().tier, 3);
   EXPECT_EQ(events, (std::vector<std::string>{"started 3"}));
   EXPECT_EQ(toast(), "PRESSION DE LA TOUR 3 — BOUGEZ !");
 }
 
 TEST_F(CampingPressureTest, CreepingSlowerThanTwentyTwoPixelsASecondCountsAsStandingStill) {
   run(5, 21);
-  EXPECT_EQ(probe::floorState(*game).camping.tier, 1);
-  EXPECT_DOUBLE_EQ(probe::floorState(*game).camping.still, 5);
+  EXPECT_EQ(camp().tier, 1);
+  EXPECT_DOUBLE_EQ(camp().still, 5);
   run(1, 23);
-  EXPECT_DOUBLE_EQ(probe::floorState(*game).camping.still, 1);
+  EXPECT_DOUBLE_EQ(camp().still, 1);
 }
 
 TEST_F(CampingPressureTest, EveryEnemyButAnAllyIsStamped) {
@@ -146,7 +144,7 @@ TEST_F(CampingPressureTest, EveryEnemyButAnAllyIsStamped) {
   auto ally = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
   ally->isAlly = true;
   ally->campSpeedMult = 0.5;
-  probe::enemies(*game) = {foe, ally};
+  floor->enemies() = {foe, ally};
   run(10);
   EXPECT_EQ(foe->campTier, 2);
   EXPECT_TRUE(foe->campRage);
@@ -157,17 +155,26 @@ TEST_F(CampingPressureTest, EveryEnemyButAnAllyIsStamped) {
   EXPECT_EQ(ally->campSpeedMult, 0.5);
 }
 
-TEST_F(CampingPressureTest, TheGaugeStartsAgainOnEachFloorAndOnlyInRunningFrames) {
+TEST_F(CampingPressureTest, TheGaugeStartsAgainOnEachFloor) {
   run(12);
-  ASSERT_EQ(probe::floorState(*game).camping.tier, 2);
-  probe::nextFloor(*game);
-  EXPECT_EQ(probe::floorState(*game).camping.still, 0);
-  EXPECT_EQ(probe::floorState(*game).camping.tier, 0);
-  EXPECT_EQ(probe::floorState(*game).camping.hordeTimer, 0);
+  ASSERT_EQ(camp().tier, 2);
+  floor.reset();
+  floor = makeFloor(*theRun, 2);
+  EXPECT_EQ(camp().still, 0);
+  EXPECT_EQ(camp().tier, 0);
+  EXPECT_EQ(camp().hordeTimer, 0);
+}
+
+TEST(CampingPressureGame, OnlyRunningFramesFillTheGauge) {
+  fakes::FakePlatform platform;
+  uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+  platform.canvas.keepFrames = 0;
+  frame::GameManager game(platform.bundle, platform.dom.getElementById("game"));
+  game.startRun("gunner", "p", "magnet");
   // a pause freezes it
-  probe::togglePause(*game);
+  probe::togglePause(game);
   for (int i = 0; i < 600; ++i) platform.timers.runFrame(1000.0 / 60);
-  EXPECT_EQ(probe::floorState(*game).camping.still, 0);
+  EXPECT_EQ(probe::floor(game).state().camping.still, 0);
 }
 
 }  // namespace

@@ -39,9 +39,9 @@ class DevModePanelTest : public ::testing::Test {
     press("G");
     ASSERT_TRUE(panelShown());
     panelList = probe::ui(*game)->focus().items;
-    const std::size_t before = probe::enemies(*game).size();
+    const std::size_t before = probe::floor(*game).enemies().size();
     for (int i = 0; i < 3; ++i) platform.dom.click(buttons("god-enemy-btn")[0]);
-    EXPECT_EQ(probe::enemies(*game).size(), before + 15);
+    EXPECT_EQ(probe::floor(*game).enemies().size(), before + 15);
     EXPECT_TRUE(panelShown());
   }
   // The panel shows over that screen and keeps the pad's list; its cards still act.
@@ -49,9 +49,9 @@ class DevModePanelTest : public ::testing::Test {
     EXPECT_TRUE(panelShown());
     EXPECT_FALSE(platform.dom.hasClass(platform.dom.getElementById(root), "hidden"));
     EXPECT_EQ(probe::ui(*game)->focus().items, panelList);
-    const std::size_t before = probe::enemies(*game).size();
+    const std::size_t before = probe::floor(*game).enemies().size();
     platform.dom.click(buttons("god-enemy-btn")[0]);
-    EXPECT_EQ(probe::enemies(*game).size(), before + 5);
+    EXPECT_EQ(probe::floor(*game).enemies().size(), before + 5);
     EXPECT_TRUE(panelShown());
   }
 
@@ -128,18 +128,18 @@ TEST_F(DevModePanelTest, ThePanelsActions) {
   EXPECT_EQ(probe::ui(*game)->focus().items.size(), 9u + 12u + 13u + 1u + 1u);  // the nine objective kinds first
 
   // Walkers: five, at 300 and 355 px in turn, evenly around the player; the panel stays.
-  const std::size_t before = probe::enemies(*game).size();
+  const std::size_t before = probe::floor(*game).enemies().size();
   platform.dom.click(spawn[0]);
-  ASSERT_EQ(probe::enemies(*game).size(), before + 5);
+  ASSERT_EQ(probe::floor(*game).enemies().size(), before + 5);
   for (std::size_t i = 0; i < 5; ++i) {
-    const auto& e = probe::enemies(*game)[before + i];
+    const auto& e = probe::floor(*game).enemies()[before + i];
     double d = std::hypot(e->x - probe::player(*game).x, e->y - probe::player(*game).y);
     EXPECT_NEAR(d, i % 2 ? 355 : 300, 1e-6);
   }
   EXPECT_TRUE(panelShown());
   EXPECT_EQ(toast(), "⚡ Spawn : Errant");
   platform.dom.click(buttons("god-enemy-btn")[8]);  // a brute: one
-  EXPECT_EQ(probe::enemies(*game).size(), before + 6);
+  EXPECT_EQ(probe::floor(*game).enemies().size(), before + 6);
 
   // Forcing the brute closes the panel; reopened, its card is the marked one.
   platform.dom.click(buttons("god-force-btn")[9]);
@@ -240,9 +240,9 @@ TEST_F(DevModePanelTest, TheEnemyAlertsReachTheToast) {
 TEST_F(DevModePanelTest, ASteadyRunningFrameWritesNothingToThePage) {
   makeGame();
   game->startRun("bare", "p", "bulletTime");
-  probe::spawner(*game).reset();                                                   // no arrivals to announce
-  probe::run(*game).powerEHitless = probe::floorState(*game).powerEHitlessNeeded;  // a full charge stays full
-  probe::forceObjective(*game, "boss");                                            // a boss still far off,
+  probe::spawner(*game).reset();                                                      // no arrivals to announce
+  probe::run(*game).powerEHitless = probe::floor(*game).state().powerEHitlessNeeded;  // a full charge stays full
+  probe::forceObjective(*game, "boss");                                               // a boss still far off,
   probe::timeScale(*game) = 0;  // its wait held: the bar stands still
   platform.timers.runFrame(16);
   platform.timers.runFrame(16);

@@ -91,7 +91,7 @@ TEST_F(DrawOrderTest, AFloorBuildDrawsArenaObjectsThenTheObjectiveThenTheRuleRol
     if (bossFloor) {
       EXPECT_EQ(std::count(draws.begin(), draws.end(), std::string("rollFloorModifier")), 0) << joined(r);
     } else {
-      const std::string expected = probe::floorRuleStatus(*game) ? "rollFloorModifier x2" : "rollFloorModifier x1";
+      const std::string expected = probe::floor(*game).ruleStatus() ? "rollFloorModifier x2" : "rollFloorModifier x1";
       EXPECT_EQ(roll, expected) << "floor " << floor << "\n" << joined(r);
     }
     // the kinds placed as they are built draw between them (the boss and the hazard waves

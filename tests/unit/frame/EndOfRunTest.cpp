@@ -140,12 +140,12 @@ TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoa
   game->startRun("gunner", "Ada", "bulletTime");
   probe::player(*game).health.maxHp = probe::player(*game).health.hp = 1e6;
   // a crystal at the player's feet fills the first level: three cards, the first one clicked
-  probe::xp(*game).crystals.emplace_back(probe::player(*game).x, probe::player(*game).y, 5, 0);
+  probe::floor(*game).crystals().emplace_back(probe::player(*game).x, probe::player(*game).y, 5, 0);
   runFrames(1);
   ASSERT_EQ(probe::state(*game), GameState::LevelUp);
   const auto cards = all("upgrade-cards", ".upgrade-card");
   ASSERT_EQ(cards.size(), 3u);
-  const std::string card = probe::levelUpChoices(*game)[0].id;
+  const std::string card = probe::currentRun(*game).levelUp.cards()[0].id;
   platform.dom.click(cards[0]);
   ASSERT_EQ(probe::state(*game), GameState::Running);
   // two floors climbed, then the boss floor's relic picked on screen
@@ -546,7 +546,7 @@ TEST_F(EndOfRunTest, EachFloorUnlocksItsSectorsArchiveOnce) {
   makeGame();
   game->startRun("bare", "Ada", "bulletTime");
   EXPECT_EQ(records::ArchiveJournal(platform.storage).unlocked(), std::vector<std::string>{"sector-recovery-basement"});
-  while (probe::plan(*game).theme.sector->id == std::string("recovery-basement")) probe::nextFloor(*game);
+  while (probe::floor(*game).plan().theme.sector->id == std::string("recovery-basement")) probe::nextFloor(*game);
   game->startRun("bare", "Ada", "bulletTime");
   EXPECT_EQ(records::ArchiveJournal(platform.storage).unlocked(),
             (std::vector<std::string>{"sector-recovery-basement", "sector-condemned-factory"}));

@@ -93,7 +93,7 @@ class FloorObjectivesTest : public ::testing::Test {
 TEST_F(FloorObjectivesTest, TheFloorToastNamesTheObjectiveThenTheRule) {
   ASSERT_TRUE(probe::objective(*game));
   EXPECT_EQ(probe::objective(*game)->kindId(), "escort");
-  EXPECT_FALSE(probe::floorRuleStatus(*game));
+  EXPECT_FALSE(probe::floor(*game).ruleStatus());
   // first floor of its sector: the sector's name, the floor, the objective's announcement
   EXPECT_EQ(toastText(), "Sous-sol de récupération · ÉTAGE 1 — " + probe::objective(*game)->intro);
   EXPECT_EQ(toastHtml().rfind(picto("objective.escort"), 0), 0u);
@@ -106,15 +106,15 @@ TEST_F(FloorObjectivesTest, TheFloorToastNamesTheObjectiveThenTheRule) {
   pass(ui::RiskRoute::Rest);
   ASSERT_EQ(probe::run(*game).floor, 2);
   EXPECT_EQ(probe::objective(*game)->kindId(), "zone");
-  ASSERT_TRUE(probe::floorRuleStatus(*game));
+  ASSERT_TRUE(probe::floor(*game).ruleStatus());
   EXPECT_EQ(toastText(), "ÉTAGE 2 — " + probe::objective(*game)->intro + " · Frénésie : Ennemis +18 % de vitesse");
   EXPECT_EQ(toastHtml().rfind(picto("modifier.frenzy"), 0), 0u);
   platform.timers.advance(3799);
   EXPECT_TRUE(toastVisible());
   platform.timers.advance(2);
   EXPECT_FALSE(toastVisible());
-  EXPECT_EQ(probe::floorState(*game).floorSpeedMult, 1.18);
-  EXPECT_EQ(probe::floorState(*game).floorModifier, objectives::FloorRule::Frenzy);
+  EXPECT_EQ(probe::floor(*game).state().floorSpeedMult, 1.18);
+  EXPECT_EQ(probe::floor(*game).state().floorModifier, objectives::FloorRule::Frenzy);
 }
 
 TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
@@ -124,7 +124,7 @@ TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
   pass(ui::RiskRoute::Scavenge);
   ASSERT_EQ(probe::run(*game).floor, 3);
   EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("rollFloorModifier")), 0);
-  EXPECT_EQ(probe::floorState(*game).floorModifier, objectives::FloorRule::Armored);
+  EXPECT_EQ(probe::floor(*game).state().floorModifier, objectives::FloorRule::Armored);
   EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult,
                    enemies::EnemySpawner(&probe::camera(*game), probe::rhythm(*game), 3).hpMult * 1.25);
   // the boss keeps its own hit points
@@ -144,19 +144,19 @@ TEST_F(FloorObjectivesTest, WhatARuleSetLastsOneFloor) {
   probe::run(*game).pendingFloorModifier = objectives::FloorRule::Fog;
   probe::nextFloor(*game);
   EXPECT_EQ(probe::listenerCount(core::ev::EnemyDied::NAME), listeners);
-  EXPECT_TRUE(probe::floorState(*game).fogActive);
+  EXPECT_TRUE(probe::floor(*game).state().fogActive);
   probe::run(*game).pendingFloorModifier = objectives::FloorRule::Goldrush;
   probe::nextFloor(*game);
-  EXPECT_FALSE(probe::floorState(*game).fogActive);
+  EXPECT_FALSE(probe::floor(*game).state().fogActive);
   EXPECT_EQ(probe::xp(*game).xpMult, 1.6);
   probe::run(*game).pendingFloorModifier = objectives::FloorRule::Frenzy;
   probe::nextFloor(*game);
   EXPECT_EQ(probe::xp(*game).xpMult, 1);
-  EXPECT_EQ(probe::floorState(*game).floorSpeedMult, 1.18);
+  EXPECT_EQ(probe::floor(*game).state().floorSpeedMult, 1.18);
   probe::nextFloor(*game);  // floor 6: a boss floor rolls nothing
-  EXPECT_EQ(probe::floorState(*game).floorSpeedMult, 1);
-  EXPECT_FALSE(probe::floorRuleStatus(*game));
-  EXPECT_FALSE(probe::floorState(*game).floorModifier);
+  EXPECT_EQ(probe::floor(*game).state().floorSpeedMult, 1);
+  EXPECT_FALSE(probe::floor(*game).ruleStatus());
+  EXPECT_FALSE(probe::floor(*game).state().floorModifier);
 }
 
 TEST_F(FloorObjectivesTest, TheOutgoingObjectiveIsDisposedWhenTheNextFloorIsBuilt) {
@@ -212,14 +212,14 @@ TEST_F(FloorObjectivesTest, ACompletedObjectiveGivesWayToTheGateAndTheGateToTheF
   p.finishNow = true;
   std::vector<std::string> steps;
   probe::traceStep(*game) = [&](std::string_view s) { steps.emplace_back(s); };
-  const auto enemiesBefore = probe::enemies(*game).size();
+  const auto enemiesBefore = probe::floor(*game).enemies().size();
   probe::update(*game, 0.016);
   // the frame ends at the completion step: no timer, dash or buff refresh
   EXPECT_EQ(steps.back(), "completion");
   EXPECT_EQ(log, (std::vector<std::string>{"dispose"}));
   auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get());
   ASSERT_TRUE(gate);
-  EXPECT_GT(probe::enemies(*game).size(), enemiesBefore);  // its horde
+  EXPECT_GT(probe::floor(*game).enemies().size(), enemiesBefore);  // its horde
   EXPECT_EQ(probe::state(*game), frame::GameState::Running);
   // the gate's first update comes in the next frame
   EXPECT_EQ(gate->timeRemaining, 20);
@@ -241,7 +241,8 @@ TEST_F(FloorObjectivesTest, ACompletionInTheFrameOfALevelUpWaitsForThePick) {
   EXPECT_EQ(probe::state(*game), frame::GameState::LevelUp);
   EXPECT_EQ(probe::objective(*game).get(), &p);
   probe::traceStep(*game) = nullptr;
-  probe::pickUpgrade(*game, probe::levelUpOffer(*game), probe::levelUpChoices(*game).front());
+  probe::pickUpgrade(*game, probe::currentRun(*game).levelUp.number(),
+                     probe::currentRun(*game).levelUp.cards().front());
   ASSERT_EQ(probe::state(*game), frame::GameState::Running);
   probe::update(*game, 0.016);
   EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get()));
@@ -257,7 +258,7 @@ TEST_F(FloorObjectivesTest, TheBossTypeIsKeptWhenTheBossObjectiveGivesWay) {
   ASSERT_TRUE(boss->boss);
   boss->boss->takeDamage(boss->boss->hp);
   probe::update(*game, 0.016);
-  EXPECT_EQ(probe::floorState(*game).defeatedBossType, core::BossType::Eye);
+  EXPECT_EQ(probe::floor(*game).state().defeatedBossType, core::BossType::Eye);
   EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get()));
 }
 

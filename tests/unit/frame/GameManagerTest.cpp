@@ -53,9 +53,9 @@ TEST_F(GameManagerTest, OnlyRunningUpdatesAndEveryStateButTheMenuDraws) {
                         {GameState::FloorClear, false, true}, {GameState::GameOver, false, true}};
   for (const auto& c : cases) {
     probe::state(*game) = c.state;
-    double before = probe::floorState(*game).runTime;
+    double before = probe::floor(*game).state().runTime;
     frame(20);
-    EXPECT_EQ(probe::floorState(*game).runTime > before, c.updates) << frame::gameStateName(c.state);
+    EXPECT_EQ(probe::floor(*game).state().runTime > before, c.updates) << frame::gameStateName(c.state);
     EXPECT_EQ(drewWorld(), c.draws) << frame::gameStateName(c.state);
   }
 }
@@ -64,13 +64,13 @@ TEST_F(GameManagerTest, FrameTimeIsCappedAndMeasuredFromConstruction) {
   game->startRun("bare", "p", "bulletTime");  // the states of a run
   probe::state(*game) = GameState::Running;
   frame(16);  // the first step counts from the moment of construction
-  EXPECT_NEAR(probe::floorState(*game).runTime, 0.016, 1e-9);
+  EXPECT_NEAR(probe::floor(*game).state().runTime, 0.016, 1e-9);
   frame(900);  // a stall advances at most 0.05 s
-  EXPECT_NEAR(probe::floorState(*game).runTime, 0.066, 1e-9);
+  EXPECT_NEAR(probe::floor(*game).state().runTime, 0.066, 1e-9);
   // a timestamp before the last reading counts as no time
   probe::lastFrame(*game) = platform.clock.nowMs + 40;
   frame(16);
-  EXPECT_NEAR(probe::floorState(*game).runTime, 0.066, 1e-9);
+  EXPECT_NEAR(probe::floor(*game).state().runTime, 0.066, 1e-9);
 }
 
 TEST_F(GameManagerTest, BulletTimeSlowsTheWorldButNotThePlayer) {
@@ -78,18 +78,18 @@ TEST_F(GameManagerTest, BulletTimeSlowsTheWorldButNotThePlayer) {
   auto step = [&](double scale) {
     game->startRun("bare", "p", "bulletTime");
     probe::spawner(*game).reset();  // nothing else joins the floor
-    probe::enemies(*game).clear();
+    probe::floor(*game).enemies().clear();
     probe::arenaObjects(*game).clear();
     enemies::EnemyOptions o;
     o.x = -300;
     o.y = 0;
-    probe::enemies(*game).push_back(std::make_shared<enemies::Enemy>(o));
+    probe::floor(*game).enemies().push_back(std::make_shared<enemies::Enemy>(o));
     probe::timeScale(*game) = scale;
     platform.window.key("keydown", "KeyD", "d");
-    const double px = probe::player(*game).x, ex = probe::enemies(*game)[0]->x;
+    const double px = probe::player(*game).x, ex = probe::floor(*game).enemies()[0]->x;
     probe::update(*game, 0.05);
     platform.window.key("keyup", "KeyD", "d");
-    return std::pair{probe::player(*game).x - px, probe::enemies(*game)[0]->x - ex};
+    return std::pair{probe::player(*game).x - px, probe::floor(*game).enemies()[0]->x - ex};
   };
   const auto [playerFull, enemyFull] = step(1);
   const auto [playerSlow, enemySlow] = step(0.4);
@@ -127,9 +127,9 @@ TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
   platform.timers.advance(5000);  // a long pause...
   platform.window.key("keydown", "Escape", "Escape");
   EXPECT_EQ(probe::state(*game), GameState::Running);
-  double before = probe::floorState(*game).runTime;
+  double before = probe::floor(*game).state().runTime;
   frame(10);  // ...then the first step is measured from the moment of resuming
-  EXPECT_NEAR(probe::floorState(*game).runTime - before, 0.010, 1e-9);
+  EXPECT_NEAR(probe::floor(*game).state().runTime - before, 0.010, 1e-9);
 
   platform.window.fire({.type = "blur"});
   EXPECT_EQ(probe::state(*game), GameState::Paused);

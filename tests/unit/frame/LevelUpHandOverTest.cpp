@@ -52,8 +52,8 @@ TEST_F(LevelUpHandOver, ALevelGainedWhileRunningShowsThreeCardsAndTheClickedOneI
   probe::xp(*game).gainXP(5);
   EXPECT_EQ(probe::state(*game), GameState::LevelUp);
   EXPECT_FALSE(hidden("levelup-screen"));
-  ASSERT_EQ(probe::levelUpChoices(*game).size(), 3u);
-  EXPECT_EQ(probe::levelUpChoices(*game)[0].id, "damage");  // draws of 0 take the pool's first rows
+  ASSERT_EQ(probe::currentRun(*game).levelUp.cards().size(), 3u);
+  EXPECT_EQ(probe::currentRun(*game).levelUp.cards()[0].id, "damage");  // draws of 0 take the pool's first rows
   const auto buttons = cards();
   ASSERT_EQ(buttons.size(), 3u);
   EXPECT_NE(platform.dom.allText(buttons[0]).find("Poings durcis"), std::string::npos);
@@ -73,10 +73,10 @@ TEST_F(LevelUpHandOver, ALevelGainedWhileRunningShowsThreeCardsAndTheClickedOneI
   // the next offer's cards answer; the old offer's stay dead
   probe::xp(*game).gainXP(9);
   ASSERT_EQ(probe::state(*game), GameState::LevelUp);
-  const auto second = probe::levelUpChoices(*game);
-  probe::pickUpgrade(*game, probe::levelUpOffer(*game) - 1, second[1]);
+  const auto second = probe::currentRun(*game).levelUp.cards();
+  probe::pickUpgrade(*game, probe::currentRun(*game).levelUp.number() - 1, second[1]);
   EXPECT_EQ(probe::state(*game), GameState::LevelUp);
-  probe::pickUpgrade(*game, probe::levelUpOffer(*game), second[1]);
+  probe::pickUpgrade(*game, probe::currentRun(*game).levelUp.number(), second[1]);
   EXPECT_EQ(probe::state(*game), GameState::Running);
   EXPECT_EQ(probe::upgrades(*game).stackCount(second[1].id), 1);
 }
@@ -91,7 +91,7 @@ TEST_F(LevelUpHandOver, OutsideRunningTheLevelIsGainedWithoutCards) {
   probe::xp(*game).gainXP(5);
   EXPECT_EQ(probe::xp(*game).level, 2);
   EXPECT_EQ(probe::state(*game), GameState::Paused);
-  EXPECT_TRUE(probe::levelUpChoices(*game).empty());
+  EXPECT_TRUE(probe::currentRun(*game).levelUp.cards().empty());
   EXPECT_EQ(draws, 0);
   probe::togglePause(*game);
 
@@ -150,12 +150,12 @@ TEST_F(LevelUpHandOver, ALevelFromTheScavengeRouteIsOfferedAtTheNextRunningFrame
 TEST_F(LevelUpHandOver, APickArrivingAfterTheRunEndedDoesNothing) {
   probe::xp(*game).gainXP(5);
   ASSERT_EQ(probe::state(*game), GameState::LevelUp);
-  const auto card = probe::levelUpChoices(*game)[0];
+  const auto card = probe::currentRun(*game).levelUp.cards()[0];
   const auto buttons = cards();
   ASSERT_FALSE(buttons.empty());
   probe::enterGameOver(*game, frame::RunEnd::Abandon);
-  EXPECT_FALSE(probe::levelUpOpen(*game));
-  probe::pickUpgrade(*game, probe::levelUpOffer(*game), card);
+  EXPECT_FALSE(probe::currentRun(*game).levelUp.isOpen());
+  probe::pickUpgrade(*game, probe::currentRun(*game).levelUp.number(), card);
   platform.dom.click(buttons[0]);
   EXPECT_EQ(probe::state(*game), GameState::GameOver);
   EXPECT_EQ(probe::upgrades(*game).stackCount(card.id), 0);
@@ -172,7 +172,7 @@ TEST_F(LevelUpHandOver, ADeathInTheSameUpdateHidesTheOfferAndALaterPickIsIgnored
       [this](const core::ev::PlayerDied&) { probe::state(*game) = GameState::GameOver; });
   // A crystal at the player's feet fills the gauge in this frame's experience step; the player
   // dies later in the same update.
-  probe::xp(*game).crystals.emplace_back(probe::player(*game).x, probe::player(*game).y, 5, 0);
+  probe::floor(*game).crystals().emplace_back(probe::player(*game).x, probe::player(*game).y, 5, 0);
   probe::traceStep(*game) = [this](std::string_view step) {
     if (step == "objective" && probe::state(*game) == GameState::LevelUp) probe::player(*game).health.takeDamage(1000);
   };
@@ -181,7 +181,7 @@ TEST_F(LevelUpHandOver, ADeathInTheSameUpdateHidesTheOfferAndALaterPickIsIgnored
   EXPECT_EQ(probe::xp(*game).level, 2);
   EXPECT_EQ(probe::state(*game), GameState::GameOver);
   EXPECT_TRUE(hidden("levelup-screen"));
-  EXPECT_FALSE(probe::levelUpOpen(*game));
+  EXPECT_FALSE(probe::currentRun(*game).levelUp.isOpen());
 
   const auto buttons = cards();
   ASSERT_FALSE(buttons.empty());
@@ -194,7 +194,7 @@ TEST_F(LevelUpHandOver, APickRefreshesTheBuildListWithUpgradesThenRelics) {
   probe::run(*game).relics.push_back(progression::displayRelic(progression::RELICS[0]));
   core::setRunRandom([] { return 0.0; });
   probe::xp(*game).gainXP(5);
-  probe::pickUpgrade(*game, probe::levelUpOffer(*game), probe::levelUpChoices(*game)[0]);
+  probe::pickUpgrade(*game, probe::currentRun(*game).levelUp.number(), probe::currentRun(*game).levelUp.cards()[0]);
   const auto rows = probe::progressionBuffs(*game);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].id, "damage");
@@ -209,8 +209,8 @@ TEST_F(LevelUpHandOver, AfterABossFloorTheRelicOfferFeaturesItsBossAndOnePickIsT
   climb();
   climb();
   ASSERT_EQ(probe::run(*game).floor, 3);
-  ASSERT_TRUE(probe::plan(*game).bossFloor);
-  probe::floorState(*game).defeatedBossType = core::BossType::Hive;
+  ASSERT_TRUE(probe::floor(*game).plan().bossFloor);
+  probe::floor(*game).state().defeatedBossType = core::BossType::Hive;
   int draws = 0;
   core::setRunRandom([&] {
     ++draws;
@@ -246,7 +246,7 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
   auto a = std::make_shared<enemies::Enemy>(o);
   o.x = 100;
   auto b = std::make_shared<enemies::Enemy>(o);
-  probe::enemies(*game) = {a, b};
+  probe::floor(*game).enemies() = {a, b};
   int waves = 0;
   core::events.on<core::ev::RelicEmberBurst>([&](const core::ev::RelicEmberBurst&) { ++waves; });
   int draws = 0;
@@ -264,7 +264,7 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
   });
   auto c = std::make_shared<enemies::Enemy>(o);
   draws = 0;
-  probe::enemies(*game).push_back(c);
+  probe::floor(*game).enemies().push_back(c);
   const std::size_t particles = probe::effects(*game)->particles.size();
   c->takeDamage(100);  // its wave takes b, whose wave finds no one left
   EXPECT_EQ(waves, 2);
@@ -281,7 +281,7 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
 TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {
   // Ids the journal gained while the offer opened.
   auto opened = [this](std::optional<core::BossType> bossType) {
-    probe::floorState(*game).defeatedBossType = bossType;
+    probe::floor(*game).state().defeatedBossType = bossType;
     const auto before = records::ArchiveJournal(platform.storage).unlocked();
     probe::offerRelicChoice(*game);
     std::vector<std::string> added;
@@ -313,7 +313,7 @@ TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {
 TEST_F(LevelUpHandOver, ABossFloorClearedThroughItsPauseUnlocksTheDossierWithTheOffer) {
   climb();
   climb();
-  probe::floorState(*game).defeatedBossType = core::BossType::Prism;
+  probe::floor(*game).state().defeatedBossType = core::BossType::Prism;
   probe::completeFloor(*game);
   auto journal = records::ArchiveJournal(platform.storage).unlocked();
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "boss-prism"), 0);  // not before the offer

@@ -86,7 +86,7 @@ TEST_F(ObjectiveWiringTest, TheGateOpensWithTheToastTheBannerTheShakeAndAnUnanno
   EXPECT_TRUE(hasClass("synergy-unlock", "active"));
   EXPECT_TRUE(hasClass("synergy-unlock", "ascension"));
   EXPECT_GE(probe::shake(*game) - shakeBefore, 0.45 - 1e-9);
-  EXPECT_FALSE(probe::enemies(*game).empty());  // the last horde
+  EXPECT_FALSE(probe::floor(*game).enemies().empty());  // the last horde
   EXPECT_EQ(hordeEvents, 0);
 }
 
@@ -159,7 +159,7 @@ TEST_F(ObjectiveWiringTest, TheBossArrivesWithOneDrawItsBarBannerToastShakeAndEv
   // 800 x 600: half the diagonal less 180 is 320, raised to 340
   EXPECT_NEAR(boss->x - playerAt().x, 0, 1e-9);
   EXPECT_NEAR(boss->y - playerAt().y, 340, 1e-9);
-  EXPECT_EQ(probe::enemies(*game).back(), boss);
+  EXPECT_EQ(probe::floor(*game).enemies().back(), boss);
   EXPECT_TRUE(probe::spawner(*game)->bossPhase);
   // the bar, the banner with the sector in the current language, the toast, the shake
   EXPECT_FALSE(hidden("boss-bar-wrap"));
@@ -190,7 +190,7 @@ TEST_F(ObjectiveWiringTest, TheBossesPointFollowsTheViewAndMayLieOutsideTheArena
   const double expected = std::hypot(1920, 1080) / 2 - 180;
   EXPECT_NEAR(objective.boss->y - playerAt().y, expected, 1e-9);
   EXPECT_FALSE(arena::pointInPolygon(objective.boss->x, objective.boss->y,
-                                     arena::arenaPoints(probe::plan(*game).floor, probe::arenaRadius(*game))));
+                                     arena::arenaPoints(probe::floor(*game).plan().floor, probe::arenaRadius(*game))));
 }
 
 TEST_F(ObjectiveWiringTest, HandOversJoinTheListInOrderTheBarFollowsAndGoesWithTheBoss) {
@@ -206,10 +206,10 @@ TEST_F(ObjectiveWiringTest, HandOversJoinTheListInOrderTheBarFollowsAndGoesWithT
   boss->pendingAdds = {addA, addB};
   boss->hp = boss->maxHp * 0.25;
   objective.update(0.016);
-  ASSERT_EQ(probe::enemies(*game).size(), 4u);
-  EXPECT_EQ(probe::enemies(*game)[1], clone);
-  EXPECT_EQ(probe::enemies(*game)[2], addA);
-  EXPECT_EQ(probe::enemies(*game)[3], addB);
+  ASSERT_EQ(probe::floor(*game).enemies().size(), 4u);
+  EXPECT_EQ(probe::floor(*game).enemies()[1], clone);
+  EXPECT_EQ(probe::floor(*game).enemies()[2], addA);
+  EXPECT_EQ(probe::floor(*game).enemies()[3], addB);
   EXPECT_FALSE(boss->pendingClone);
   EXPECT_TRUE(boss->pendingAdds.empty());
   EXPECT_EQ(style("boss-bar", "width"), "25%");
@@ -220,9 +220,9 @@ TEST_F(ObjectiveWiringTest, HandOversJoinTheListInOrderTheBarFollowsAndGoesWithT
   // a finished fight hands nothing more over
   auto late = std::make_shared<enemies::Enemy>(enemies::EnemyOptions{});
   boss->pendingAdds = {late};
-  const auto before = probe::enemies(*game).size();
+  const auto before = probe::floor(*game).enemies().size();
   objective.update(0.016);
-  EXPECT_EQ(probe::enemies(*game).size(), before);
+  EXPECT_EQ(probe::floor(*game).enemies().size(), before);
 }
 
 TEST_F(ObjectiveWiringTest, ASplitBossIsHandedOverAfterTheEnemyPassAndTheGateComesWhenBothFall) {
@@ -244,7 +244,7 @@ TEST_F(ObjectiveWiringTest, ASplitBossIsHandedOverAfterTheEnemyPassAndTheGateCom
   auto half = boss->clone.lock();
   ASSERT_TRUE(half);
   // handed over after the enemy pass: not yet stepped
-  EXPECT_EQ(probe::enemies(*game).back(), half);
+  EXPECT_EQ(probe::floor(*game).enemies().back(), half);
   EXPECT_EQ(half->behaviorTimer, 0.7);
   EXPECT_NEAR(bossObjective->bossHp(), boss->hp + half->hp, 1e-9);
   boss->takeDamage(boss->hp);
@@ -253,7 +253,7 @@ TEST_F(ObjectiveWiringTest, ASplitBossIsHandedOverAfterTheEnemyPassAndTheGateCom
   half->takeDamage(half->hp);
   probe::update(*game, 0.016);
   // the floor's objective is now the gate, and the boss's type is kept for the relic offer
-  EXPECT_EQ(probe::floorState(*game).defeatedBossType, core::BossType::Mitosis);
+  EXPECT_EQ(probe::floor(*game).state().defeatedBossType, core::BossType::Mitosis);
   EXPECT_TRUE(probe::objective(*game)->isGate());
   EXPECT_TRUE(hidden("boss-bar-wrap"));
 }

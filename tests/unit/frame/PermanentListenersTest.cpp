@@ -53,7 +53,7 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
       {"player:levelup", nullptr, [] { core::events.emit(ev::PlayerLevelUp{2}); },
        [this](GameManager& g) {
          EXPECT_EQ(probe::state(g), GameState::LevelUp);
-         EXPECT_EQ(probe::levelUpChoices(g).size(), 3u);
+         EXPECT_EQ(probe::currentRun(g).levelUp.cards().size(), 3u);
          EXPECT_TRUE(shown("levelup-screen"));
        }},
       {"player:died", nullptr, [] { core::events.emit<ev::PlayerDied>(); },
@@ -124,9 +124,9 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
          core::events.emit(ev::ShieldBulwark{10, 20, 3});
        },
        [](GameManager& g) {
-         ASSERT_EQ(probe::bastionZones(g).size(), 1u);
-         EXPECT_EQ(probe::bastionZones(g)[0].x, 10);
-         EXPECT_EQ(probe::bastionZones(g)[0].y, 20);
+         ASSERT_EQ(probe::floor(g).bastionZones().size(), 1u);
+         EXPECT_EQ(probe::floor(g).bastionZones()[0].x, 10);
+         EXPECT_EQ(probe::floor(g).bastionZones()[0].y, 20);
          EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.16);
        }},
       {"bomber:exploded", nullptr, [] { core::events.emit(ev::BomberExploded{}); },

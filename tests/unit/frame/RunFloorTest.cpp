@@ -6,52 +6,22 @@
 
 #include <gtest/gtest.h>
 
-#include "arena/Camera.hpp"
-#include "audio/RhythmClock.hpp"
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
 #include "enemies/EnemySpawner.hpp"
 #include "frame/Floor.hpp"
-#include "frame/Run.hpp"
-#include "input/Input.hpp"
 #include "player/Pickups.hpp"
-#include "player/Powers.hpp"
-#include "support/FakePlatform.hpp"
-#include "support/PageLoader.hpp"
-#include "support/PageRecords.hpp"
-#include "ui/UIManager.hpp"
+#include "unit/frame/RunFloorFixture.hpp"
 
 namespace {
 
-class RunFloorTest : public ::testing::Test {
+class RunFloorTest : public runfloor::RunFloorFixture {
  protected:
-  RunFloorTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    core::setPlatformRandom([this] { return platform.random.next(); });
-  }
-  ~RunFloorTest() override { core::setPlatformRandom(nullptr); }
-
-  std::unique_ptr<frame::Run> makeRun(std::string_view classId = "bare") {
-    frame::RunState record;
-    record.number = 1;
-    return std::make_unique<frame::Run>(std::move(record), platform.random, rhythm, input, classId,
-                                        player::POWER_POOL[0], effects::EffectsHooks{});
-  }
-  std::unique_ptr<frame::Floor> makeFloor(frame::Run& run, int floor, std::optional<objectives::FloorRule> rule = {}) {
-    return std::make_unique<frame::Floor>(camera, ui, rhythm, platform.random, run, floor, rule);
-  }
   long particlesOf(const frame::Run& run, const std::string& colour) {
     long n = 0;
     for (const auto& p : run.effects->particles) n += p.color == colour;
     return n;
   }
-
-  fakes::FakePlatform platform;
-  audio::RhythmClock rhythm{platform.clock};
-  input::Input input{platform.bundle, platform.dom.getElementById("game")};
-  arena::Camera camera{platform.random};
-  fakes::PageRecords records{platform.bundle};
-  ui::UIManager ui{platform.bundle, records};
 };
 
 TEST_F(RunFloorTest, ARunHoldsItsSystemsAndTheClassWeaponFromItsBuild) {
@@ -133,6 +103,37 @@ TEST_F(RunFloorTest, AnExplosiveBlastBurstsInTheRunsEffectsAndEndsWithItsFloor) 
   core::events.emit(core::ev::EnemyDied{walker});
   EXPECT_NEAR(player.health.hp, 100 - 6.4, 1e-9);
   EXPECT_EQ(particlesOf(*run, "#ff9f2a"), sparks);
+}
+
+TEST_F(RunFloorTest, DropsAndWeaponLeftoversLieOnTheirFloorAndTheNextFloorStartsBare) {
+  auto run = makeRun();
+  auto floor = makeFloor(*run, 2);
+  enemies::EnemyOptions o;
+  o.x = 300;
+  o.xpValue = 5;
+  o.isElite = true;  // an elite always leaves a medkit
+  auto elite = std::make_shared<enemies::Enemy>(o);
+  core::events.emit(core::ev::EnemyDied{elite});
+  ASSERT_EQ(floor->crystals().size(), 1u);
+  ASSERT_EQ(floor->medkits().size(), 1u);
+  // the run's systems step the floor's own lists
+  run->xp->update(1);
+  run->pickups->update(1);
+  EXPECT_DOUBLE_EQ(floor->crystals()[0].lifetime, 14);
+  EXPECT_DOUBLE_EQ(floor->medkits()[0].lifetime, 9);
+  // and what a weapon leaves in the arena
+  floor->deployed().mines.push_back({});
+  floor->deployed().orbitHits[elite] = 0.5;
+
+  floor.reset();
+  floor = makeFloor(*run, 3);
+  EXPECT_TRUE(floor->crystals().empty());
+  EXPECT_TRUE(floor->medkits().empty());
+  EXPECT_TRUE(floor->deployed().mines.empty());
+  EXPECT_TRUE(floor->deployed().orbitHits.empty());
+  core::events.emit(core::ev::EnemyDied{elite});
+  EXPECT_EQ(floor->crystals().size(), 1u);
+  EXPECT_EQ(floor->medkits().size(), 1u);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(RunLifecycleTest, ARunStartsOnFloorOneWithItsContractAsTheFirstDraw) {
   EXPECT_EQ(probe::weapons(*game).size(), 1u);
   ASSERT_TRUE(probe::run(*game).contract);
   EXPECT_EQ(probe::run(*game).contract->def.id, "climber");  // the run's first draw: floor(0.6 x 4) = 2
-  EXPECT_EQ(probe::plan(*game).theme.sector->id, std::string("recovery-basement"));
+  EXPECT_EQ(probe::floor(*game).plan().theme.sector->id, std::string("recovery-basement"));
 }
 
 TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedUp) {
@@ -55,7 +55,7 @@ TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedU
   probe::pickRisk(*game, ui::RiskRoute::Climb);
   EXPECT_EQ(probe::run(*game).floor, 2);
   EXPECT_EQ(h.hp, 63);
-  EXPECT_FALSE(probe::floorState(*game).floorModifier);
+  EXPECT_FALSE(probe::floor(*game).state().floorModifier);
 
   h.hp = 90;
   probe::completeFloor(*game);
@@ -63,7 +63,7 @@ TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedU
   probe::pickRisk(*game, ui::RiskRoute::Rest);  // 90 + 25 capped at 100, and the next floor heals nothing more
   EXPECT_EQ(probe::run(*game).floor, 3);
   EXPECT_EQ(h.hp, 100);
-  EXPECT_EQ(probe::floorState(*game).floorModifier, objectives::FloorRule::Frenzy);
+  EXPECT_EQ(probe::floor(*game).state().floorModifier, objectives::FloorRule::Frenzy);
 }
 
 TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer) {
@@ -126,10 +126,10 @@ TEST_F(RunLifecycleTest, TheFloorClearTimerOfAnAbandonedRunNeverActsOnTheNext) {
   game->startRun("bare", "q", "bulletTime");
   probe::completeFloor(*game);  // the new run's own timer is due 2600 ms from now
   platform.timers.advance(1700);
-  EXPECT_FALSE(probe::floorState(*game).riskChoiceOpen);
+  EXPECT_FALSE(probe::floor(*game).state().riskChoiceOpen);
   EXPECT_EQ(probe::state(*game), GameState::FloorClear);
   platform.timers.advance(900);
-  EXPECT_TRUE(probe::floorState(*game).riskChoiceOpen);
+  EXPECT_TRUE(probe::floor(*game).state().riskChoiceOpen);
   probe::pickRisk(*game, ui::RiskRoute::Climb);
   EXPECT_EQ(probe::run(*game).floor, 2);
 }

@@ -77,13 +77,14 @@ Played playSeededRun(const std::string& cls, int seconds) {
     platform.timers.runFrame(1000.0 / 60);
     // a level-up waits for its card: take the first one offered
     if (probe::state(game) == frame::GameState::LevelUp)
-      probe::pickUpgrade(game, probe::levelUpOffer(game), probe::levelUpChoices(game).front());
-    if (!vortex->mines.empty()) out.vortexLaid = true;
+      probe::pickUpgrade(game, probe::currentRun(game).levelUp.number(),
+                         probe::currentRun(game).levelUp.cards().front());
+    if (!probe::floor(game).deployed().vortexMines.empty()) out.vortexLaid = true;
     if (f % 600 == 0) {
-      log << f << ':' << probe::enemies(game).size() << ',' << probe::run(game).kills << ','
+      log << f << ':' << probe::floor(game).enemies().size() << ',' << probe::run(game).kills << ','
           << probe::run(game).eliteKills << ',' << std::round(p.x * 1000) << ',' << std::round(p.y * 1000) << ','
           << std::round(p.health.hp) << ',' << probe::xp(game).level << ';';
-      for (const auto& e : probe::enemies(game)) log << std::round(e->x) << ',' << std::round(e->y) << ' ';
+      for (const auto& e : probe::floor(game).enemies()) log << std::round(e->x) << ',' << std::round(e->y) << ' ';
       log << '\n';
     }
   }

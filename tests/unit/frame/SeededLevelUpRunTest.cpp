@@ -52,7 +52,7 @@ Played playDailyRun(int floors, int secondsPerFloor) {
       if (probe::state(game) != frame::GameState::LevelUp) continue;
       // the rule: the card at the level's place among those offered
       ++out.levelUps;
-      const auto& cards = probe::levelUpChoices(game);
+      const auto& cards = probe::currentRun(game).levelUp.cards();
       log << "L" << probe::xp(game).level << "@" << probe::run(game).floor << ":";
       for (const auto& c : cards) log << c.id << ',';
       const auto picked = cards[static_cast<std::size_t>(probe::xp(game).level) % cards.size()];
@@ -66,7 +66,7 @@ Played playDailyRun(int floors, int secondsPerFloor) {
         << probe::player(game).stats.damage << '\n';
     probe::completeFloor(game);
     platform.timers.advance(2600);
-    if (probe::plan(game).bossFloor) {
+    if (probe::floor(game).plan().bossFloor) {
       const auto relics = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".relic-card");
       for (auto r : relics) log << "R " << relicClass(platform.dom, r) << '\n';
       EXPECT_FALSE(relics.empty()) << "no relic offered after the boss floor " << probe::run(game).floor;

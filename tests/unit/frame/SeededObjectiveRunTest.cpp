@@ -39,7 +39,7 @@ std::string playFloorsOneToSix() {
   double floorTime = 0;  // world seconds on this floor, for the kinds that keep moving
   int builtFloor = probe::run(game).floor;
   auto describe = [&] {
-    const auto& rule = probe::floorState(game).floorModifier;
+    const auto& rule = probe::floor(game).state().floorModifier;
     log << "F" << probe::run(game).floor << ' ' << probe::objective(game)->kindId() << " rule "
         << (rule ? objectives::floorRuleId(*rule) : "-") << '\n';
   };
@@ -77,17 +77,18 @@ std::string playFloorsOneToSix() {
       const auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(game).get());
       log << "  done at " << f << " gate " << std::round(gate->gate.x) << ',' << std::round(gate->gate.y) << " kills "
           << probe::run(game).kills << " hp " << std::round(probe::player(game).health.hp) << " boss "
-          << testing_support::bossTypeText(probe::floorState(game).defeatedBossType) << '\n';
+          << testing_support::bossTypeText(probe::floor(game).state().defeatedBossType) << '\n';
     }
     if (probe::state(game) == frame::GameState::LevelUp)
-      probe::pickUpgrade(game, probe::levelUpOffer(game), probe::levelUpChoices(game).front());
-    if (probe::state(game) == frame::GameState::FloorClear && probe::floorState(game).riskChoiceOpen) {
+      probe::pickUpgrade(game, probe::currentRun(game).levelUp.number(),
+                         probe::currentRun(game).levelUp.cards().front());
+    if (probe::state(game) == frame::GameState::FloorClear && probe::floor(game).state().riskChoiceOpen) {
       const auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(game).get());
       log << "  cleared " << probe::run(game).floor << " at " << f << " caches "
           << probe::upgrades(game).extractionRareCaches << " secured " << (gate && gate->secured) << '\n';
       probe::pickRisk(game, ui::RiskRoute::Climb);
     }
-    if (probe::state(game) == frame::GameState::FloorClear && probe::floorState(game).relicChoiceOpen) {
+    if (probe::state(game) == frame::GameState::FloorClear && probe::floor(game).state().relicChoiceOpen) {
       log << "  cleared " << probe::run(game).floor << " at " << f << " caches "
           << probe::upgrades(game).extractionRareCaches << " relic\n";
       const auto relics = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".relic-card");

@@ -32,13 +32,13 @@ std::string playDailyRun(int seconds) {
       platform.window.key("keyup", "KeyW");
     }
     platform.timers.runFrame(1000.0 / 60);
-    maxEnemies = std::max<int>(maxEnemies, static_cast<int>(probe::enemies(game).size()));
+    maxEnemies = std::max<int>(maxEnemies, static_cast<int>(probe::floor(game).enemies().size()));
     if (f % 600 == 0) {
-      log << f << ':' << probe::enemies(game).size() << ',' << probe::run(game).kills << ','
+      log << f << ':' << probe::floor(game).enemies().size() << ',' << probe::run(game).kills << ','
           << probe::run(game).eliteKills << ',' << std::round(probe::player(game).x * 1000) << ','
           << std::round(probe::player(game).y * 1000) << ',' << probe::player(game).health.hp << ','
-          << probe::xp(game).level << ',' << probe::projectiles(game).size() << ';';
-      for (const auto& e : probe::enemies(game))
+          << probe::xp(game).level << ',' << probe::floor(game).projectiles().size() << ';';
+      for (const auto& e : probe::floor(game).enemies())
         log << e->kind << '@' << std::round(e->x) << ',' << std::round(e->y) << ' ';
       log << '\n';
     }

@@ -13,8 +13,8 @@ class WiringCampingTest : public GameTest {
  public:
   // Frames until the tier is (or is no longer) `tier`, at most ten seconds of them.
   bool until(bool reached, int tier) {
-    for (int i = 0; i < 600 && (probe::floorState(g()).camping.tier == tier) != reached; ++i) frames(1);
-    return (probe::floorState(g()).camping.tier == tier) == reached;
+    for (int i = 0; i < 600 && (probe::floor(g()).state().camping.tier == tier) != reached; ++i) frames(1);
+    return (probe::floor(g()).state().camping.tier == tier) == reached;
   }
   std::shared_ptr<enemies::Enemy> far(double x, bool ally) {
     enemies::EnemyOptions o;
@@ -52,7 +52,7 @@ TEST_F(WiringCampingTest, TheTierStampsTheEnemiesButNotTheAllies) {
   auto ally = far(-700, true);
   ASSERT_TRUE(until(false, 0));
   frames(1);
-  EXPECT_EQ(foe->campTier, probe::floorState(g()).camping.tier);
+  EXPECT_EQ(foe->campTier, probe::floor(g()).state().camping.tier);
   EXPECT_TRUE(foe->campRage);
   EXPECT_GT(foe->campSpeedMult, 1);
   EXPECT_GT(foe->campDamageMult, 1);

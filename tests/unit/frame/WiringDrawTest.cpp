@@ -36,7 +36,7 @@ TEST_F(WiringDrawTest, WhatIsInTheArenaIsOnTheCanvas) {
          probe::enemyHazards(t.g()).push_back(enemies::EnemyHazard{150, 0});
        }},
       {"a crystal", "rgba(255,255,255,0.55)",
-       [](WiringDrawTest& t) { probe::xp(t.g()).crystals.emplace_back(150, 0, 1, 0); }},
+       [](WiringDrawTest& t) { probe::floor(t.g()).crystals().emplace_back(150, 0, 1, 0); }},
       {"an enemy", "#123457",
        [](WiringDrawTest& t) {
          enemies::EnemyOptions o;
@@ -50,14 +50,14 @@ TEST_F(WiringDrawTest, WhatIsInTheArenaIsOnTheCanvas) {
          weapons::ProjectileOptions o;
          o.x = 150;
          o.lifetime = 5;
-         probe::projectiles(t.g()).push_back(std::make_shared<weapons::Projectile>(o, probe::rhythm(t.g())));
+         probe::floor(t.g()).projectiles().push_back(std::make_shared<weapons::Projectile>(o, probe::rhythm(t.g())));
        }},
       {"an enemy shot", "rgba(255,255,255,0.5)",
        [](WiringDrawTest& t) {
          enemies::EnemyProjectileOptions o;
          o.x = 150;
          o.lifetime = 5;
-         probe::enemyProjectiles(t.g()).push_back(std::make_shared<enemies::EnemyProjectile>(o));
+         probe::floor(t.g()).enemyProjectiles().push_back(std::make_shared<enemies::EnemyProjectile>(o));
        }},
       {"sparks", "#ff9f5a",
        [](WiringDrawTest&) {
@@ -132,7 +132,7 @@ TEST_F(WiringDrawTest, ThePlayerAndHisSwingingShieldAreDrawn) {
 TEST_F(WiringDrawTest, TheSynergyRingsBreatheWithTheBeat) {
   start();
   probe::toughen(g());
-  probe::activateSynergy(g(), "tech3");
+  probe::upgrades(g()).activeSynergies.push_back("tech3");
   // the ring's alpha, read after its colour, over a second of frames
   double least = 1, most = 0;
   for (int f = 0; f < 60; ++f) {
@@ -164,7 +164,7 @@ TEST_F(WiringDrawTest, AFoggedFloorIsDrawnUnderItsFog) {
   probe::toughen(g());
   frames(1);
   ASSERT_EQ(drew("rgba(5, 6, 10, 0.94)"), 0);
-  probe::floorState(g()).fogActive = true;
+  probe::floor(g()).state().fogActive = true;
   frames(1);
   EXPECT_GT(drew("rgba(5, 6, 10, 0.94)"), 0);
 }

@@ -102,12 +102,12 @@ TEST_F(WiringEventsTest, TheMagnetPullsTheCrystalsIn) {
   start("gunner", "magnet");
   probe::toughen(g());
   probe::disarm(g());
-  probe::xp(g()).crystals.emplace_back(500, 0, 1, 0);
+  probe::floor(g()).crystals().emplace_back(500, 0, 1, 0);
   probe::chargePowers(g());
   platform.window.key("keydown", "KeyE", "e");
   frames(1);
-  ASSERT_FALSE(probe::xp(g()).crystals.empty());
-  EXPECT_TRUE(probe::xp(g()).crystals.front().magnetized);
+  ASSERT_FALSE(probe::floor(g()).crystals().empty());
+  EXPECT_TRUE(probe::floor(g()).crystals().front().magnetized);
 }
 
 TEST_F(WiringEventsTest, ABulwarkThrowsSparks) {
@@ -236,7 +236,7 @@ TEST_F(WiringEventsTest, AKillAndABrokenCacheBurstWhereTheyWere) {
 
 TEST_F(WiringEventsTest, TheFloorsToastTellsItsObjective) {
   start();
-  const std::string intro = probe::objectiveIntro(g());
+  const std::string intro = probe::floor(g()).objective()->intro;
   ASSERT_FALSE(intro.empty());
   EXPECT_TRUE(contains("toast", wiring::words(intro).substr(0, 12))) << text("toast") << " / " << intro;
 }
@@ -244,7 +244,7 @@ TEST_F(WiringEventsTest, TheFloorsToastTellsItsObjective) {
 TEST_F(WiringEventsTest, TheEmberCoreSetsKillsAblaze) {
   start();
   probe::toughen(g());
-  probe::setEmberCore(g(), true);
+  probe::run(g()).relicEmberCore = true;
   int& blazes = count<core::ev::RelicEmberBurst>();
   // the sparks a kill throws, without and with the blaze
   std::size_t plain = 0, ablaze = 0;

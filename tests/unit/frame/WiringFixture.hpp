@@ -79,8 +79,8 @@ class GameTest : public ::testing::Test {
     clickFirst("power-cards", ".risk-" + route);
   }
   void climbToBossFloor() {
-    for (int i = 0; i < 3 && !probe::plan(*game).bossFloor; ++i) clearFloorAndTake("climb");
-    ASSERT_TRUE(probe::plan(*game).bossFloor);
+    for (int i = 0; i < 3 && !probe::floor(*game).plan().bossFloor; ++i) clearFloorAndTake("climb");
+    ASSERT_TRUE(probe::floor(*game).plan().bossFloor);
   }
   void levelUp() { probe::xp(*game).gainXP(probe::xp(*game).requiredXP()); }
   // The calls of the last drawn frame.

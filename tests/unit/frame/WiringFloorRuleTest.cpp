@@ -18,9 +18,9 @@ class WiringFloorRuleTest : public GameTest {
     climbToBossFloor();
     probe::completeFloor(g());
     platform.timers.advance(2600);
-    probe::forceNextFloorRule(g(), rule);
+    probe::run(g()).pendingFloorModifier = rule;  // as the passage choice forces it
     clickFirst("power-cards", ".relic-card");
-    ASSERT_EQ(probe::floorState(g()).floorModifier, rule);
+    ASSERT_EQ(probe::floor(g()).state().floorModifier, rule);
   }
   // A walker dying beside the player.
   void walkerDiesBeside() {
@@ -36,11 +36,11 @@ class WiringFloorRuleTest : public GameTest {
 
 TEST_F(WiringFloorRuleTest, AFoggedFloorIsFoggedOnTheCanvasAndTheNextIsClear) {
   floorUnder(objectives::FloorRule::Fog);
-  EXPECT_TRUE(probe::floorState(g()).fogActive);
+  EXPECT_TRUE(probe::floor(g()).state().fogActive);
   frames(1);
   EXPECT_GT(drew("rgba(5, 6, 10, 0.94)"), 0);
   clearFloorAndTake("climb");
-  EXPECT_FALSE(probe::floorState(g()).fogActive);
+  EXPECT_FALSE(probe::floor(g()).state().fogActive);
 }
 
 TEST_F(WiringFloorRuleTest, TheGoldRushRaisesTheExperienceForItsFloorOnly) {
@@ -66,8 +66,8 @@ TEST_F(WiringFloorRuleTest, TheFrenzyAfterARestSpeedsTheFloor) {
   start();
   probe::toughen(g());
   clearFloorAndTake("rest");
-  ASSERT_EQ(probe::floorState(g()).floorModifier, objectives::FloorRule::Frenzy);
-  EXPECT_DOUBLE_EQ(probe::floorState(g()).floorSpeedMult, 1.18);
+  ASSERT_EQ(probe::floor(g()).state().floorModifier, objectives::FloorRule::Frenzy);
+  EXPECT_DOUBLE_EQ(probe::floor(g()).state().floorSpeedMult, 1.18);
   EXPECT_TRUE(contains("toast", wiring::words(i18n::t("floorMod.frenzy.name")))) << text("toast");
 }
 
@@ -90,10 +90,10 @@ TEST_F(WiringFloorRuleTest, UnderTheFrenzyTheEnemiesStrideFartherByItsFactor) {
   start();
   probe::toughen(g());
   clearFloorAndTake("rest");
-  ASSERT_EQ(probe::floorState(g()).floorModifier, objectives::FloorRule::Frenzy);
+  ASSERT_EQ(probe::floor(g()).state().floorModifier, objectives::FloorRule::Frenzy);
   const double frenzied = strideOfAWalker(*this);
   // the same floor, the same moment of the music, with the rule's factor taken away
-  probe::floorState(g()).floorSpeedMult = 1;
+  probe::floor(g()).state().floorSpeedMult = 1;
   const double plain = strideOfAWalker(*this);
   ASSERT_GT(plain, 0);
   EXPECT_NEAR(frenzied / plain, 1.18, 1e-9);

@@ -30,22 +30,22 @@ TEST_F(WiringFloorStartTest, TheNextFloorStartsOnAnArenaEmptiedOfTheLastOne) {
   probe::enemyHazards(g()).push_back(enemies::EnemyHazard{300, 0});
   weapons::ProjectileOptions shot;
   shot.x = 200;
-  probe::projectiles(g()).push_back(std::make_shared<weapons::Projectile>(shot, probe::rhythm(g())));
+  probe::floor(g()).projectiles().push_back(std::make_shared<weapons::Projectile>(shot, probe::rhythm(g())));
   enemies::EnemyProjectileOptions spit;
   spit.x = -200;
-  probe::enemyProjectiles(g()).push_back(std::make_shared<enemies::EnemyProjectile>(spit));
-  probe::xp(g()).crystals.emplace_back(250, 250, 1, 0);
+  probe::floor(g()).enemyProjectiles().push_back(std::make_shared<enemies::EnemyProjectile>(spit));
+  probe::floor(g()).crystals().emplace_back(250, 250, 1, 0);
   player::Medkit kit;
   kit.x = 300;
-  probe::medkits(g()).push_back(kit);
+  probe::floor(g()).medkits().push_back(kit);
   clearFloorAndTake("climb");
-  const auto& now = probe::enemies(g());
+  const auto& now = probe::floor(g()).enemies();
   EXPECT_EQ(std::find(now.begin(), now.end(), foe), now.end());
   EXPECT_TRUE(probe::enemyHazards(g()).empty());
-  EXPECT_TRUE(probe::projectiles(g()).empty());
-  EXPECT_TRUE(probe::enemyProjectiles(g()).empty());
-  EXPECT_TRUE(probe::xp(g()).crystals.empty());
-  EXPECT_TRUE(probe::medkits(g()).empty());
+  EXPECT_TRUE(probe::floor(g()).projectiles().empty());
+  EXPECT_TRUE(probe::floor(g()).enemyProjectiles().empty());
+  EXPECT_TRUE(probe::floor(g()).crystals().empty());
+  EXPECT_TRUE(probe::floor(g()).medkits().empty());
 }
 
 TEST_F(WiringFloorStartTest, TheViewIsOnThePlayerFromTheNewFloorsFirstFrame) {
@@ -54,10 +54,10 @@ TEST_F(WiringFloorStartTest, TheViewIsOnThePlayerFromTheNewFloorsFirstFrame) {
   key("KeyD");
   frames(60);
   key("KeyD", "keyup");
-  ASSERT_GT(probe::cameraX(g()), 50);
+  ASSERT_GT(probe::camera(g()).x, 50);
   clearFloorAndTake("climb");
   frames(1);
-  EXPECT_NEAR(probe::cameraX(g()), probe::player(g()).x, 5);
+  EXPECT_NEAR(probe::camera(g()).x, probe::player(g()).x, 5);
 }
 
 TEST_F(WiringFloorStartTest, TheComboStartsAgainOnEachFloor) {
@@ -73,7 +73,7 @@ TEST_F(WiringFloorStartTest, TheComboStartsAgainOnEachFloor) {
 
 TEST_F(WiringFloorStartTest, ThePageWearsTheFloorsColourAndLabel) {
   start();
-  EXPECT_EQ(rootStyle("--accent"), probe::plan(g()).theme.accent);
+  EXPECT_EQ(rootStyle("--accent"), probe::floor(g()).plan().theme.accent);
   EXPECT_NE(rootStyle("--accent"), "");
   clearFloorAndTake("climb");
   EXPECT_TRUE(contains("floor-label", i18n::t("ui.floorLabel", {{"floor", 2}}))) << text("floor-label");
@@ -99,7 +99,7 @@ TEST_F(WiringFloorStartTest, TheContractLineCountsTheFloorsAndTheKills) {
     SCOPED_TRACE(c.after);
     start();
     probe::toughen(g());
-    probe::setContract(g(), c.contract);
+    probe::run(g()).contract = records::displayContract(records::CONTRACTS[c.contract]);
     if (c.byFloor) {
       clearFloorAndTake("climb");
       EXPECT_TRUE(contains("contract-label", c.after)) << text("contract-label");
@@ -154,7 +154,7 @@ TEST_F(WiringFloorStartTest, ASecondRunCarriesNothingOfTheFirst) {
   probe::toughen(g());
   levelUp();
   ASSERT_EQ(probe::state(g()), frame::GameState::LevelUp);
-  const std::string card = probe::offeredCards(g()).front().name;
+  const std::string card = probe::currentRun(g()).levelUp.cards().front().name;
   clickFirst("upgrade-cards", ".upgrade-card");
   ASSERT_TRUE(contains("buffs", card)) << text("buffs");
   probe::rhythm(g()).bestCombo = 9;
@@ -164,7 +164,7 @@ TEST_F(WiringFloorStartTest, ASecondRunCarriesNothingOfTheFirst) {
   core::events.emit(core::ev::RunRestart{});
   start();
   EXPECT_FALSE(contains("buffs", card)) << text("buffs");
-  EXPECT_TRUE(probe::offeredCards(g()).empty());
+  EXPECT_TRUE(probe::currentRun(g()).levelUp.cards().empty());
   EXPECT_EQ(style("xp-bar", "width"), "0%");
   EXPECT_TRUE(contains("level-label", i18n::t("ui.level", {{"level", 1}}))) << text("level-label");
   core::events.emit(core::ev::PlayerDied{});

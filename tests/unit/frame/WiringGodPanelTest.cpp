@@ -56,7 +56,7 @@ TEST_F(WiringGodPanelTest, AnObjectiveForcedOverThePauseReplacesTheFloorsAndResu
   EXPECT_TRUE(hidden("pause-screen"));
   EXPECT_EQ(probe::objective(g())->kindId(), kind);
   EXPECT_EQ(probe::rhythm(g()).combo, 0);
-  EXPECT_EQ(wiring::words(text("toast")), "OBJECTIF : " + probe::objectiveIntro(g()));
+  EXPECT_EQ(wiring::words(text("toast")), "OBJECTIF : " + probe::floor(g()).objective()->intro);
 }
 
 }  // namespace

@@ -58,15 +58,15 @@ TEST_F(WiringPowersTest, TheMagnetPullsCrystalsAndMedkits) {
   start("gunner", "magnet");
   probe::toughen(g());
   probe::disarm(g());
-  probe::xp(g()).crystals.emplace_back(500, 0, 1, 0);
+  probe::floor(g()).crystals().emplace_back(500, 0, 1, 0);
   player::Medkit kit;
   kit.x = -500;
-  probe::medkits(g()).push_back(kit);
+  probe::floor(g()).medkits().push_back(kit);
   fire();
-  ASSERT_FALSE(probe::xp(g()).crystals.empty());
-  EXPECT_TRUE(probe::xp(g()).crystals.front().magnetized);
-  ASSERT_FALSE(probe::medkits(g()).empty());
-  EXPECT_TRUE(probe::medkits(g()).front().magnetized);
+  ASSERT_FALSE(probe::floor(g()).crystals().empty());
+  EXPECT_TRUE(probe::floor(g()).crystals().front().magnetized);
+  ASSERT_FALSE(probe::floor(g()).medkits().empty());
+  EXPECT_TRUE(probe::floor(g()).medkits().front().magnetized);
 }
 
 TEST_F(WiringPowersTest, ARalliedEliteFightsForThePlayer) {

@@ -64,7 +64,7 @@ TEST_F(WiringTest, ABastionZoneShieldsThePlayerInsideIsDrawnAndRunsOut) {
   start("tank");
   probe::player(*game).mobileBastionEnabled = true;
   core::events.emit(core::ev::ShieldBulwark{0, 0, 1});
-  ASSERT_EQ(probe::bastionZones(*game).size(), 1u);
+  ASSERT_EQ(probe::floor(*game).bastionZones().size(), 1u);
   probe::player(*game).health.invincibleTimer = 0;
   frames(1);
   EXPECT_GT(probe::player(*game).health.invincibleTimer, 0);
@@ -73,7 +73,7 @@ TEST_F(WiringTest, ABastionZoneShieldsThePlayerInsideIsDrawnAndRunsOut) {
   EXPECT_EQ(drewCall("shadowBlur", {14}), 0);
   EXPECT_GT(drewCall("shadowBlur", {14 * 0.25}), 0);
   frames(70);
-  EXPECT_TRUE(probe::bastionZones(*game).empty());
+  EXPECT_TRUE(probe::floor(*game).bastionZones().empty());
   EXPECT_FALSE(drewColour("#75d9ff"));
 }
 
@@ -84,17 +84,17 @@ TEST_F(WiringTest, AMedkitUnderTheHurtPlayerHealsHimAndGoes) {
   player::Medkit kit;
   kit.x = probe::player(*game).x;
   kit.y = probe::player(*game).y;
-  probe::medkits(*game).push_back(kit);
+  probe::floor(*game).medkits().push_back(kit);
   frames(1);
   EXPECT_EQ(hp(), 70);
-  EXPECT_TRUE(probe::medkits(*game).empty());
+  EXPECT_TRUE(probe::floor(*game).medkits().empty());
 }
 
 TEST_F(WiringTest, AMedkitIsDrawnWhereItLies) {
   start();
   player::Medkit kit;
   kit.x = 80;
-  probe::medkits(*game).push_back(kit);
+  probe::floor(*game).medkits().push_back(kit);
   frames(1);
   EXPECT_TRUE(drewColour("#d9453a"));
 }
@@ -158,7 +158,7 @@ TEST_F(WiringTest, ActiveSynergiesRingThePlayerOnTheCanvas) {
   start();
   frames(1);
   EXPECT_FALSE(drewColour("#8e7dff"));
-  probe::activateSynergy(*game, "tech3");
+  probe::upgrades(*game).activeSynergies.push_back("tech3");
   frames(1);
   EXPECT_TRUE(drewColour("#8e7dff"));
 }
@@ -175,7 +175,7 @@ TEST_F(WiringTest, TheViewFollowsTheWalkingPlayer) {
   platform.window.key("keydown", "KeyD");
   frames(60);
   EXPECT_GT(probe::player(*game).x, 100);
-  EXPECT_GT(probe::cameraX(*game), 50);
+  EXPECT_GT(probe::camera(*game).x, 50);
 }
 
 // ---- the run start ----
@@ -202,7 +202,7 @@ TEST_F(WiringTest, ATakenCardJoinsTheBuffListAtOnceAndStaysThere) {
   ASSERT_EQ(probe::state(*game), frame::GameState::LevelUp);
   const auto offered = cards("upgrade-cards", ".upgrade-card");
   ASSERT_FALSE(offered.empty());
-  const std::string name = probe::offeredCards(*game).front().name;
+  const std::string name = probe::currentRun(*game).levelUp.cards().front().name;
   platform.dom.click(offered.front());
   ASSERT_EQ(probe::state(*game), frame::GameState::Running);
   EXPECT_NE(text("buffs").find(name), std::string::npos) << text("buffs");
@@ -265,7 +265,7 @@ TEST_F(WiringTest, ATakenRelicJoinsTheBuffListAtOnceAndStaysThere) {
   ASSERT_FALSE(offered.empty());
   const std::string name = *platform.dom.getAttribute(offered.front(), "aria-label");
   platform.dom.click(offered.front());
-  ASSERT_EQ(probe::relics(*game).size(), 1u);
+  ASSERT_EQ(probe::run(*game).relics.size(), 1u);
   EXPECT_NE(text("buffs").find(name), std::string::npos) << text("buffs");
   frames(30);
   EXPECT_NE(text("buffs").find(name), std::string::npos) << text("buffs");
@@ -302,8 +302,8 @@ TEST_F(WiringTest, ACampingTierReachedAgainThrowsAHordeWithinSixTenthsOfASecond)
   probe::toughen(*game);
   // Frames until the tier is (or is not) `tier`, at most ten seconds of them.
   auto until = [this](bool reached, int tier) {
-    for (int i = 0; i < 600 && (probe::floorState(*game).camping.tier == tier) != reached; ++i) frames(1);
-    return (probe::floorState(*game).camping.tier == tier) == reached;
+    for (int i = 0; i < 600 && (probe::floor(*game).state().camping.tier == tier) != reached; ++i) frames(1);
+    return (probe::floor(*game).state().camping.tier == tier) == reached;
   };
   // standing still into the first tier, whose horde comes at once and sets the next one far off
   ASSERT_TRUE(until(false, 0));
@@ -313,9 +313,9 @@ TEST_F(WiringTest, ACampingTierReachedAgainThrowsAHordeWithinSixTenthsOfASecond)
   ASSERT_TRUE(until(true, 0));
   platform.window.key("keyup", "KeyD");
   ASSERT_TRUE(until(false, 0));
-  const std::size_t before = probe::enemies(*game).size();
+  const std::size_t before = probe::floor(*game).enemies().size();
   frames(42);  // 0.7 s
-  EXPECT_GE(probe::enemies(*game).size(), before + 5);
+  EXPECT_GE(probe::floor(*game).enemies().size(), before + 5);
 }
 
 // ---- the escort ----
@@ -325,7 +325,7 @@ TEST_F(WiringTest, TheEscortIsHurtByEnemiesButNotByAllies) {
     SCOPED_TRACE(ally ? "ally" : "enemy");
     start();
     probe::toughen(*game);
-    auto* escort = probe::escort(*game);
+    auto* escort = dynamic_cast<objectives::EscortObjective*>(probe::floor(*game).objective());
     ASSERT_NE(escort, nullptr);
     enemies::EnemyOptions o;
     o.speed = 0;

@@ -107,7 +107,7 @@ TEST_F(WiringUpdateTest, FiveSmallMobsOnOneSpotFuseIntoOne) {
     frames(1);
   }
   for (const auto& e : crowd) EXPECT_TRUE(e->dead);
-  const auto& all = probe::enemies(g());
+  const auto& all = probe::floor(g()).enemies();
   EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& e) { return !e->dead && e->radius == 20; }), 1);
 }
 
@@ -136,11 +136,11 @@ TEST_F(WiringUpdateTest, ThePlayersShotFliesAndGoesAtTheEndOfItsLife) {
   o.speed = 300;
   o.lifetime = 0.3;
   auto shot = std::make_shared<weapons::Projectile>(o, probe::rhythm(g()));
-  probe::projectiles(g()).push_back(shot);
+  probe::floor(g()).projectiles().push_back(shot);
   frames(1);
   EXPECT_GT(shot->x, 200);
   frames(30);
-  EXPECT_TRUE(probe::projectiles(g()).empty());
+  EXPECT_TRUE(probe::floor(g()).projectiles().empty());
 }
 
 TEST_F(WiringUpdateTest, AnEnemyShotFliesHitsThePlayerAndGoes) {
@@ -153,11 +153,11 @@ TEST_F(WiringUpdateTest, AnEnemyShotFliesHitsThePlayerAndGoes) {
   far.speed = 200;
   far.lifetime = 0.3;
   auto miss = std::make_shared<enemies::EnemyProjectile>(far);
-  probe::enemyProjectiles(g()).push_back(miss);
+  probe::floor(g()).enemyProjectiles().push_back(miss);
   frames(1);
   EXPECT_GT(miss->x, 300);
   frames(30);
-  EXPECT_TRUE(probe::enemyProjectiles(g()).empty());
+  EXPECT_TRUE(probe::floor(g()).enemyProjectiles().empty());
 
   enemies::EnemyProjectileOptions aimed;
   aimed.x = probe::player(g()).x - 40;
@@ -166,7 +166,7 @@ TEST_F(WiringUpdateTest, AnEnemyShotFliesHitsThePlayerAndGoes) {
   aimed.speed = 300;
   aimed.damage = 12;
   aimed.lifetime = 2;
-  probe::enemyProjectiles(g()).push_back(std::make_shared<enemies::EnemyProjectile>(aimed));
+  probe::floor(g()).enemyProjectiles().push_back(std::make_shared<enemies::EnemyProjectile>(aimed));
   frames(20);
   EXPECT_LT(hp(), 100);
 }
@@ -179,7 +179,7 @@ TEST_F(WiringUpdateTest, ANewEnemyShotTakesItsDrawingPhaseFromThePlatformsGenera
   o.y = 300;
   o.lifetime = 5;
   auto shot = std::make_shared<enemies::EnemyProjectile>(o);
-  probe::enemyProjectiles(g()).push_back(shot);
+  probe::floor(g()).enemyProjectiles().push_back(shot);
   platform.random.values = {0.25};
   probe::update(g(), 0.01);
   EXPECT_NEAR(shot->pulse, 0.25 * core::TAU + 8 * 0.01, 1e-12);
@@ -237,7 +237,7 @@ TEST_F(WiringUpdateTest, TheFloorFillsWithEnemies) {
   probe::toughen(g());
   probe::disarm(g());
   frames(60 * 4);
-  EXPECT_FALSE(probe::enemies(g()).empty());
+  EXPECT_FALSE(probe::floor(g()).enemies().empty());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ namespace {
 class PickupsTest : public ::testing::Test {
  protected:
   PickupsTest() {
+    pickups.setFloorMedkits(&medkits);
     core::setRunRandom([this] {
       ++draws;
       return roll;
@@ -42,6 +43,8 @@ class PickupsTest : public ::testing::Test {
   input::Input input{platform::current(), 0};
   player::PlayerController player{input};
   player::Pickups pickups{player};
+  // The floor's medkits, handed to the system under test.
+  player::MedkitList medkits;
   double roll = 0.5;
   int draws = 0;
   int healed = 0;
@@ -64,18 +67,18 @@ TEST_F(PickupsTest, DropsAndTheirRunRandomDraws) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    pickups.items.clear();
+    medkits.clear();
     auto e = enemyAt(40, 50, c.elite);
     e->isBoss = c.boss;
     roll = c.roll;
     die(e);
     EXPECT_EQ(draws, c.draws);
-    ASSERT_EQ(pickups.items.size(), c.drops ? 1u : 0u);
+    ASSERT_EQ(medkits.size(), c.drops ? 1u : 0u);
     if (c.drops) {
-      EXPECT_EQ(pickups.items[0].x, 40);
-      EXPECT_EQ(pickups.items[0].healAmount, 20);
-      EXPECT_EQ(pickups.items[0].radius, 9);
-      EXPECT_DOUBLE_EQ(pickups.items[0].wobble, c.roll * 2 * M_PI);
+      EXPECT_EQ(medkits[0].x, 40);
+      EXPECT_EQ(medkits[0].healAmount, 20);
+      EXPECT_EQ(medkits[0].radius, 9);
+      EXPECT_DOUBLE_EQ(medkits[0].wobble, c.roll * 2 * M_PI);
     }
   }
 }
@@ -90,24 +93,24 @@ TEST_F(PickupsTest, ABrokenCacheLeavesAnEnhancedMedkitWhateverTheHealth) {
   auto cache = std::make_shared<arena::ArenaObject>(o);
   draws = 0;
   EXPECT_TRUE(cache->takeDamage(10));
-  ASSERT_EQ(pickups.items.size(), 1u);
+  ASSERT_EQ(medkits.size(), 1u);
   EXPECT_EQ(draws, 1);
-  EXPECT_TRUE(pickups.items[0].enhanced);
-  EXPECT_EQ(pickups.items[0].healAmount, 55);
-  EXPECT_EQ(pickups.items[0].radius, 12);
-  EXPECT_EQ(pickups.items[0].y, -20);
+  EXPECT_TRUE(medkits[0].enhanced);
+  EXPECT_EQ(medkits[0].healAmount, 55);
+  EXPECT_EQ(medkits[0].radius, 12);
+  EXPECT_EQ(medkits[0].y, -20);
 }
 
 TEST_F(PickupsTest, PickupNeedsAHurtPlayerStrictlyWithinTheTwoRadii) {
   pickups.spawn(23, 0);  // exactly 14 + 9 away
   pickups.update(0.01);
-  EXPECT_EQ(pickups.items.size(), 1u);  // at full health, even closer, it stays
+  EXPECT_EQ(medkits.size(), 1u);  // at full health, even closer, it stays
   player.health.hp = 90;
   pickups.update(0.01);
-  EXPECT_EQ(pickups.items.size(), 1u);  // on the edge: not taken
+  EXPECT_EQ(medkits.size(), 1u);  // on the edge: not taken
   player.x = 0.01;
   pickups.update(0.01);
-  EXPECT_TRUE(pickups.items.empty());
+  EXPECT_TRUE(medkits.empty());
   EXPECT_EQ(player.health.hp, 100);  // 90 + 20, capped
   EXPECT_EQ(healed, 1);
   EXPECT_EQ(lastHp, 100);
@@ -115,7 +118,7 @@ TEST_F(PickupsTest, PickupNeedsAHurtPlayerStrictlyWithinTheTwoRadii) {
   player.health.hp = 90;
   pickups.spawn(25.9, 0.0, true);  // 14 + 12 = 26
   pickups.update(0.01);
-  EXPECT_TRUE(pickups.items.empty());
+  EXPECT_TRUE(medkits.empty());
   EXPECT_EQ(player.health.hp, 100);
 }
 
@@ -142,16 +145,16 @@ TEST_F(PickupsTest, BlinksFromSevenSecondsAndExpiresAtTen) {
   platform.canvas.mainCanvas().flush();
   EXPECT_NEAR(alphaNow(), 1, 1e-12);
   for (int i = 0; i < 27; ++i) pickups.update(0.1);
-  EXPECT_EQ(pickups.items.size(), 1u);
+  EXPECT_EQ(medkits.size(), 1u);
   pickups.update(0.11);
-  EXPECT_TRUE(pickups.items.empty());
+  EXPECT_TRUE(medkits.empty());
 }
 
 TEST_F(PickupsTest, DisposeReleasesBothListeners) {
   pickups.dispose();
   auto e = enemyAt(0, 0, true);
   die(e);
-  EXPECT_TRUE(pickups.items.empty());
+  EXPECT_TRUE(medkits.empty());
 }
 
 }  // namespace

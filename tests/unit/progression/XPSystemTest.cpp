@@ -25,6 +25,8 @@ class XPSystemTest : public ::testing::Test {
   std::vector<int> levels;
   int pickups = 0;
   int runDraws = 0;
+  // The floor's crystals, handed to the system under test.
+  progression::CrystalList crystals;
 
   XPSystemTest() {
     core::setRunRandom([this] {
@@ -120,37 +122,39 @@ TEST_F(XPSystemTest, SpendPaysFromTheGaugeOrRefusesSilently) {
 
 TEST_F(XPSystemTest, KillsDropCrystalsThatFlyToThePlayerAndAreCollected) {
   XPSystem xp(platform.random, &player);
+  xp.setFloorCrystals(&crystals);
   die(60, 0, 1);
   die(500, 0, 0);  // no experience, no crystal
   die(900, 0, 7);
-  ASSERT_EQ(xp.crystals.size(), 2u);
-  EXPECT_FALSE(xp.crystals[0].big);
-  EXPECT_TRUE(xp.crystals[1].big);
-  EXPECT_EQ(xp.crystals[1].radius, 10);
+  ASSERT_EQ(crystals.size(), 2u);
+  EXPECT_FALSE(crystals[0].big);
+  EXPECT_TRUE(crystals[1].big);
+  EXPECT_EQ(crystals[1].radius, 10);
   EXPECT_EQ(runDraws, 15);  // the three enemies' own draws only: crystals draw from the platform
 
   xp.update(0.01);
-  EXPECT_TRUE(xp.crystals[0].magnetized);
-  EXPECT_NEAR(xp.crystals[0].x, 60 - 360 * 0.01, 1e-9);  // 300 + 6 x (70 - 60) px/s
-  EXPECT_FALSE(xp.crystals[1].magnetized);
+  EXPECT_TRUE(crystals[0].magnetized);
+  EXPECT_NEAR(crystals[0].x, 60 - 360 * 0.01, 1e-9);  // 300 + 6 x (70 - 60) px/s
+  EXPECT_FALSE(crystals[1].magnetized);
 
   player.px = -200;  // runs beyond the radius: the crystal keeps flying
   xp.update(0.01);
-  EXPECT_LT(xp.crystals[0].x, 60 - 360 * 0.01);
+  EXPECT_LT(crystals[0].x, 60 - 360 * 0.01);
 
-  player.px = xp.crystals[0].x + 19;  // inside 14 + 6
+  player.px = crystals[0].x + 19;  // inside 14 + 6
   xp.update(0.01);
   EXPECT_EQ(pickups, 1);
-  ASSERT_EQ(xp.crystals.size(), 1u);
+  ASSERT_EQ(crystals.size(), 1u);
   EXPECT_DOUBLE_EQ(xp.currentXP(), 1);
 
   xp.dispose();
   die(0, 0, 3);
-  EXPECT_EQ(xp.crystals.size(), 1u);
+  EXPECT_EQ(crystals.size(), 1u);
 }
 
 TEST_F(XPSystemTest, UntouchedCrystalBlinksFromTwelveSecondsAndExpiresAtFifteen) {
   XPSystem xp(platform.random, &player);
+  xp.setFloorCrystals(&crystals);
   player.px = 5000;
   die(0, 0, 1);
   for (int i = 0; i < 120; ++i) xp.update(0.1);  // 12 s
@@ -166,33 +170,34 @@ TEST_F(XPSystemTest, UntouchedCrystalBlinksFromTwelveSecondsAndExpiresAtFifteen)
     }
     return -1.0;
   };
-  ASSERT_EQ(xp.crystals.size(), 1u);
-  xp.crystals[0].lifetime = 2.95;  // floor(23.6) odd: full
+  ASSERT_EQ(crystals.size(), 1u);
+  crystals[0].lifetime = 2.95;  // floor(23.6) odd: full
   EXPECT_EQ(alphaNow(), 1);
-  xp.crystals[0].lifetime = 2.8;  // floor(22.4) even: dim
+  crystals[0].lifetime = 2.8;  // floor(22.4) even: dim
   EXPECT_DOUBLE_EQ(alphaNow(), 0.35);
-  xp.crystals[0].lifetime = 3.0;
+  crystals[0].lifetime = 3.0;
   EXPECT_EQ(alphaNow(), 1);
   xp.update(2.9);
-  EXPECT_EQ(xp.crystals.size(), 1u);
+  EXPECT_EQ(crystals.size(), 1u);
   xp.update(0.2);
-  EXPECT_TRUE(xp.crystals.empty());
+  EXPECT_TRUE(crystals.empty());
   EXPECT_EQ(pickups, 0);
 }
 
 TEST_F(XPSystemTest, OnlyOneLevelPerFrameTheRestWaits) {
   XPSystem xp(platform.random, &player);
-  xp.crystals.emplace_back(0, 0, 5, 0);
-  xp.crystals.emplace_back(1, 0, 9, 0);
-  EXPECT_TRUE(xp.crystals[1].big);
+  xp.setFloorCrystals(&crystals);
+  crystals.emplace_back(0, 0, 5, 0);
+  crystals.emplace_back(1, 0, 9, 0);
+  EXPECT_TRUE(crystals[1].big);
   xp.update(0.01);
   EXPECT_EQ(xp.level, 2);
-  ASSERT_EQ(xp.crystals.size(), 1u);
-  EXPECT_EQ(xp.crystals[0].x, 1);  // neither moved nor aged
-  EXPECT_EQ(xp.crystals[0].lifetime, 15);
+  ASSERT_EQ(crystals.size(), 1u);
+  EXPECT_EQ(crystals[0].x, 1);  // neither moved nor aged
+  EXPECT_EQ(crystals[0].lifetime, 15);
   xp.update(0.01);
   EXPECT_EQ(xp.level, 3);
-  EXPECT_TRUE(xp.crystals.empty());
+  EXPECT_TRUE(crystals.empty());
 }
 
 }  // namespace

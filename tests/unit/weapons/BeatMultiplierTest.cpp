@@ -26,7 +26,7 @@ class BeatMultiplierTest : public weapontest::WeaponTest {};
 TEST_F(BeatMultiplierTest, CallsPerAttackEventAsEachWeaponCountsThem) {
   struct Case {
     const char* what;
-    std::function<void(player::PlayerController&, weapons::ProjectileList&)> play;
+    std::function<void(player::PlayerController&, weapons::Deployed&)> play;
     int calls;
   };
   // two targets side by side in reach of everything
@@ -73,14 +73,14 @@ TEST_F(BeatMultiplierTest, CallsPerAttackEventAsEachWeaponCountsThem) {
       {"a mine blast reaching two targets",
        [&](auto& p, auto& s) {
          weapons::MineWeapon w(p);
-         w.mines.push_back({0, 0, 0, std::nullopt, 0});
+         s.mines.push_back({0, 0, 0, std::nullopt, 0});
          w.update(0.016, pair(), s, beat);
        },
        1},
       {"a vortex field never",
        [&](auto& p, auto& s) {
          weapons::VortexMineWeapon w(p);
-         w.mines.push_back({0, 0, 0, 2.5, 0, 0});
+         s.vortexMines.push_back({0, 0, 0, 2.5, 0, 0});
          w.update(0.016, pair(), s, beat);
        },
        0},
@@ -88,7 +88,7 @@ TEST_F(BeatMultiplierTest, CallsPerAttackEventAsEachWeaponCountsThem) {
        [&](auto& p, auto& s) {
          weapons::MolotovWeapon w(p, platform.random);
          w.cooldown = 100;
-         w.pools.push_back({500, 500, 3, 0});
+         s.pools.push_back({500, 500, 3, 0});
          for (int f = 0; f < 3; ++f) w.update(0.4, {}, s, beat);
        },
        3},
@@ -96,7 +96,8 @@ TEST_F(BeatMultiplierTest, CallsPerAttackEventAsEachWeaponCountsThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     onBeat();
-    c.play(player, shots);
+    deployed = {};
+    c.play(player, deployed);
     EXPECT_EQ(beatCalls(), c.calls);
   }
 }
@@ -109,7 +110,7 @@ TEST_F(BeatMultiplierTest, RunRandomDrawsPerWeaponAction) {
   });
   struct Case {
     const char* what;
-    std::function<void(player::PlayerController&, weapons::ProjectileList&)> play;
+    std::function<void(player::PlayerController&, weapons::Deployed&)> play;
     int draws;
   };
   auto three = [] { return weapons::TargetList{at(50, 0), at(100, 0), at(150, 0)}; };
@@ -153,7 +154,7 @@ TEST_F(BeatMultiplierTest, RunRandomDrawsPerWeaponAction) {
          const auto targets = three();
          w.update(0.016, targets, s, beat);
          for (int f = 0; f < 30; ++f)
-           for (auto& b : s) {
+           for (auto& b : s.shots) {
              b->update(1.0 / 60);
              if (!b->dead) b->checkHit(targets);
            }
@@ -163,8 +164,8 @@ TEST_F(BeatMultiplierTest, RunRandomDrawsPerWeaponAction) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     draws = 0;
-    shots.clear();
-    c.play(player, shots);
+    deployed = {};
+    c.play(player, deployed);
     EXPECT_EQ(draws, c.draws);
   }
 }

@@ -33,42 +33,42 @@ TEST_F(GroundWeaponsTest, MinesWaitForAFreeSlotAndTheNextIsLaidTheFrameAfterABla
   int blasts = 0;
   core::events.on<core::ev::MineExploded>([&](const core::ev::MineExploded&) { ++blasts; });
   weapons::TargetList none;
-  mines.update(1, none, shots, beat);  // the first after 1 s
-  ASSERT_EQ(mines.mines.size(), 1u);
-  EXPECT_DOUBLE_EQ(mines.mines[0].arm, 0.7 - 1);  // aged in the frame it was laid
+  mines.update(1, none, deployed, beat);  // the first after 1 s
+  ASSERT_EQ(deployed.mines.size(), 1u);
+  EXPECT_DOUBLE_EQ(deployed.mines[0].arm, 0.7 - 1);  // aged in the frame it was laid
   player.x = 300;
-  mines.update(3.2, none, shots, beat);
-  EXPECT_EQ(mines.mines.size(), 2u);
+  mines.update(3.2, none, deployed, beat);
+  EXPECT_EQ(deployed.mines.size(), 2u);
   player.x = 600;
-  mines.update(3.2, none, shots, beat);
-  EXPECT_EQ(mines.mines.size(), 2u);  // both slots taken
+  mines.update(3.2, none, deployed, beat);
+  EXPECT_EQ(deployed.mines.size(), 2u);  // both slots taken
   EXPECT_LE(mines.timer, 0);
   // a hostile steps onto the first mine
   auto foe = at(30, 0);
   auto targets = list(foe);
-  mines.update(0.01, targets, shots, beat);
+  mines.update(0.01, targets, deployed, beat);
   EXPECT_EQ(blasts, 1);
   EXPECT_EQ(foe->hits.size(), 1u);
   EXPECT_EQ(foe->hits[0].source, core::DamageSource::Explosive);
   EXPECT_DOUBLE_EQ(foe->hits[0].amount, 55);
-  EXPECT_EQ(mines.mines.size(), 2u);
-  mines.update(0.01, none, shots, beat);  // the blast frees its slot: a third is laid
-  EXPECT_EQ(mines.mines.size(), 3u);
-  mines.update(0.3, none, shots, beat);  // the blast ring is gone after 0.3 s
-  EXPECT_EQ(mines.mines.size(), 2u);
+  EXPECT_EQ(deployed.mines.size(), 2u);
+  mines.update(0.01, none, deployed, beat);  // the blast frees its slot: a third is laid
+  EXPECT_EQ(deployed.mines.size(), 3u);
+  mines.update(0.3, none, deployed, beat);  // the blast ring is gone after 0.3 s
+  EXPECT_EQ(deployed.mines.size(), 2u);
 }
 
 TEST_F(GroundWeaponsTest, TheTriggerAddsTheRadiusButTheBlastReachesOnlyCentresInside) {
   MineWeapon mines(player);
-  mines.mines.push_back({0, 0, 0, std::nullopt, 0});
+  deployed.mines.push_back({0, 0, 0, std::nullopt, 0});
   mines.timer = 100;
   auto big = at(0, 130, 40);  // its edge is inside the 95 px blast, its centre is not
   auto ally = at(5, 0);
   ally->isAlly = true;
   auto trigger = at(0, 60, 20);  // 60 < 42 + 20
   auto targets = list(ally, big, trigger);
-  mines.update(0.016, targets, shots, beat);
-  EXPECT_TRUE(mines.mines[0].explodeT.has_value());
+  mines.update(0.016, targets, deployed, beat);
+  EXPECT_TRUE(deployed.mines[0].explodeT.has_value());
   EXPECT_EQ(trigger->hits.size(), 1u);
   EXPECT_TRUE(big->hits.empty());
   EXPECT_TRUE(ally->hits.empty());
@@ -83,7 +83,7 @@ TEST_F(GroundWeaponsTest, AMineBesideACacheBlowsOnceArmed) {
   auto targets = list(cache);
   int frames = 0;
   while (cache->hits.empty() && frames < 100) {
-    mines.update(0.125, targets, shots, beat);
+    mines.update(0.125, targets, deployed, beat);
     ++frames;
   }
   EXPECT_EQ(frames, 7);  // laid, six steps of arming, blown by the first armed step
@@ -93,11 +93,11 @@ TEST_F(GroundWeaponsTest, VortexPullsBySpeedAndFalloffAndSlowsWithoutDamage) {
   VortexMineWeapon vortex(player);
   vortex.timer = 0;
   weapons::TargetList none;
-  vortex.update(0.01, none, shots, beat);
-  ASSERT_EQ(vortex.mines.size(), 1u);
+  vortex.update(0.01, none, deployed, beat);
+  ASSERT_EQ(deployed.vortexMines.size(), 1u);
   EXPECT_EQ(draws, 1);  // the spin's phase
-  EXPECT_DOUBLE_EQ(vortex.mines[0].spin, 0.25 * 2 * M_PI + 5.4 * 0.01);
-  vortex.mines[0].arm = 0;
+  EXPECT_DOUBLE_EQ(deployed.vortexMines[0].spin, 0.25 * 2 * M_PI + 5.4 * 0.01);
+  deployed.vortexMines[0].arm = 0;
 
   auto plain = at(100, 0);
   auto boss = at(0, 100);
@@ -110,7 +110,7 @@ TEST_F(GroundWeaponsTest, VortexPullsBySpeedAndFalloffAndSlowsWithoutDamage) {
   auto targets = list(plain, boss, cache, ally, outside);
   plain->vortexSlowFactor = 0.3;  // a stronger slow is kept
   boss->vortexSlowTimer = 1;      // a longer timer too
-  vortex.update(0.1, targets, shots, beat);
+  vortex.update(0.1, targets, deployed, beat);
   const double pull = 210 * (0.35 + 0.65 * (1 - 100.0 / 135)) * 0.1;
   EXPECT_NEAR(plain->x, 100 - pull, 1e-9);
   EXPECT_NEAR(boss->y, 100 - pull * 0.18, 1e-9);
@@ -129,11 +129,11 @@ TEST_F(GroundWeaponsTest, VortexPullsBySpeedAndFalloffAndSlowsWithoutDamage) {
 TEST_F(GroundWeaponsTest, OverlappingVortexFieldsBothPullAndTheMarkFadesOnWorldTime) {
   VortexMineWeapon vortex(player);
   vortex.timer = 100;
-  vortex.mines.push_back({-50, 0, 0, 2.5, 0, 0});
-  vortex.mines.push_back({50, 0, 0, 2.5, 0, 0});
+  deployed.vortexMines.push_back({-50, 0, 0, 2.5, 0, 0});
+  deployed.vortexMines.push_back({50, 0, 0, 2.5, 0, 0});
   auto mid = at(0, 0);
   auto targets = list(mid);
-  vortex.update(0.1, targets, shots, beat);
+  vortex.update(0.1, targets, deployed, beat);
   // pulled toward the first field, then back toward the second from a little farther away
   const double first = 210 * (0.35 + 0.65 * (1 - 50.0 / 135)) * 0.1;
   const double second = 210 * (0.35 + 0.65 * (1 - (50 + first) / 135)) * 0.1;
@@ -145,8 +145,8 @@ TEST_F(GroundWeaponsTest, OverlappingVortexFieldsBothPullAndTheMarkFadesOnWorldT
   mid->tickVortexSlow(0.01);
   EXPECT_EQ(mid->vortexSlowFactor, 1);
   // a field stands for its arming plus its duration
-  vortex.update(2.5, targets, shots, beat);
-  EXPECT_TRUE(vortex.mines.empty());
+  vortex.update(2.5, targets, deployed, beat);
+  EXPECT_TRUE(deployed.vortexMines.empty());
 }
 
 TEST_F(GroundWeaponsTest, MolotovThrowsAtARandomTargetInRangeWithItsDrawsInOrder) {
@@ -158,18 +158,18 @@ TEST_F(GroundWeaponsTest, MolotovThrowsAtARandomTargetInRangeWithItsDrawsInOrder
   auto a = at(100, 0), b = at(0, 200);
   auto targets = list(far, a, b);
   molotov.cooldown = 0.01;
-  molotov.update(0.01, targets, shots, beat);
+  molotov.update(0.01, targets, deployed, beat);
   EXPECT_EQ(draws, 3);  // the pick, then u, then v
   EXPECT_EQ(thrown, 1);
-  ASSERT_EQ(molotov.bottles.size(), 1u);
+  ASSERT_EQ(deployed.bottles.size(), 1u);
   // 0.25 of two candidates picks the first; u = v = 0.25 lands 7.5 px up and left of it
-  EXPECT_DOUBLE_EQ(molotov.bottles[0].tx, 92.5);
-  EXPECT_DOUBLE_EQ(molotov.bottles[0].ty, -7.5);
+  EXPECT_DOUBLE_EQ(deployed.bottles[0].tx, 92.5);
+  EXPECT_DOUBLE_EQ(deployed.bottles[0].ty, -7.5);
   EXPECT_DOUBLE_EQ(molotov.cooldown, 3.5);
-  molotov.update(0.7, targets, shots, beat);
+  molotov.update(0.7, targets, deployed, beat);
   EXPECT_EQ(ignited, 1);
-  EXPECT_TRUE(molotov.bottles.empty());
-  ASSERT_EQ(molotov.pools.size(), 1u);
+  EXPECT_TRUE(deployed.bottles.empty());
+  ASSERT_EQ(deployed.pools.size(), 1u);
   EXPECT_EQ(a->hits.size(), 1u);  // the pool burns in the frame it is lit
   EXPECT_EQ(a->hits[0].source, core::DamageSource::Fire);
   EXPECT_DOUBLE_EQ(a->hits[0].amount, 12 * 0.4);
@@ -177,7 +177,7 @@ TEST_F(GroundWeaponsTest, MolotovThrowsAtARandomTargetInRangeWithItsDrawsInOrder
   MolotovWeapon idle(player, platform.random);
   draws = 0;
   weapons::TargetList none;
-  idle.update(2, none, shots, beat);
+  idle.update(2, none, deployed, beat);
   EXPECT_EQ(draws, 0);
   EXPECT_LT(idle.cooldown, 0);
 }
@@ -187,21 +187,21 @@ TEST_F(GroundWeaponsTest, APoolBurnsEightTimesAtSixtyFramesAndSevenAtThirty) {
     SCOPED_TRACE(fps);
     MolotovWeapon molotov(player, platform.random);
     molotov.cooldown = 1000;
-    molotov.pools.push_back({0, 0, 3, 0});
+    deployed.pools.push_back({0, 0, 3, 0});
     auto inside = at(20, 0);
     auto targets = list(inside);
     const double dt = 1.0 / fps;
-    for (int f = 0; f < fps * 4 && !molotov.pools.empty(); ++f) molotov.update(dt, targets, shots, beat);
+    for (int f = 0; f < fps * 4 && !deployed.pools.empty(); ++f) molotov.update(dt, targets, deployed, beat);
     EXPECT_EQ(inside->hits.size(), burns);
   }
 }
 
 TEST_F(GroundWeaponsTest, PoolFlickerDrawsFromThePlatformNeverFromTheRun) {
   MolotovWeapon molotov(player, platform.random);
-  molotov.pools.push_back({0, 0, 3, 0.4});
-  molotov.bottles.push_back({0, 0, 50, 0, 0.3});
+  deployed.pools.push_back({0, 0, 3, 0.4});
+  deployed.bottles.push_back({0, 0, 50, 0, 0.3});
   const auto before = platform.random.draws;
-  molotov.draw(platform.canvas.mainCanvas());
+  molotov.draw(platform.canvas.mainCanvas(), deployed);
   EXPECT_EQ(draws, 0);
   EXPECT_EQ(platform.random.draws, before + 1);
 }

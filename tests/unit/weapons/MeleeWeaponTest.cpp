@@ -53,7 +53,7 @@ TEST_F(MeleeTest, SwingAimsAtTheNearestInReachAndStrikesByItsShape) {
     auto aim = at(40, 0);
     auto other = at(c.tx, c.ty);
     auto targets = list(other, aim);
-    w.update(0.016, targets, shots, beat);
+    w.update(0.016, targets, deployed, beat);
     ASSERT_EQ(aim->hits.size(), 1u);
     EXPECT_EQ(aim->hits[0].source, core::DamageSource::Melee);
     EXPECT_EQ(other->hits.size(), c.struck ? 1u : 0u);
@@ -64,12 +64,12 @@ TEST_F(MeleeTest, ChoosesTheNearestStrictlyInsideReachAndWaitsBelowZero) {
   MeleeWeapon w(player, "fists");
   auto edge = at(62, 0);  // exactly range + radius: not a target
   auto targets = list(edge);
-  w.update(0.1, targets, shots, beat);
+  w.update(0.1, targets, deployed, beat);
   EXPECT_TRUE(edge->hits.empty());
   EXPECT_DOUBLE_EQ(w.cooldown, -0.1);
   auto near = at(0, 30);
   targets.push_back(near);
-  w.update(0.1, targets, shots, beat);
+  w.update(0.1, targets, deployed, beat);
   EXPECT_EQ(near->hits.size(), 1u);
   EXPECT_NEAR(w.swingAngle, M_PI / 2, 1e-12);
   EXPECT_DOUBLE_EQ(w.cooldown, 1 / 2.6);
@@ -89,7 +89,7 @@ TEST_F(MeleeTest, KnockbackPushesSurvivorsAwayButNeverTheDeadBossesOrCaches) {
   // a full circle so every target is in the arc
   w.arc = 2 * M_PI;
   auto targets = list(plain, ally, boss, cache, doomed);
-  w.update(0.016, targets, shots, beat);
+  w.update(0.016, targets, deployed, beat);
   EXPECT_DOUBLE_EQ(plain->x, 84);
   EXPECT_DOUBLE_EQ(ally->y, 84);
   EXPECT_DOUBLE_EQ(boss->x, -50);
@@ -104,16 +104,16 @@ TEST_F(MeleeTest, CounterFactorIsSpentByTheNextSwingOnEveryTargetOfIt) {
   MeleeWeapon w(player, "fists");
   auto a = at(30, 0), b = at(45, 5);
   auto targets = list(a, b);
-  w.update(0.016, targets, shots, beat);
+  w.update(0.016, targets, deployed, beat);
   EXPECT_DOUBLE_EQ(a->hits[0].amount, 6 * 1.4);
   EXPECT_DOUBLE_EQ(b->hits[0].amount, 6 * 1.4);
   EXPECT_FALSE(player.brawlerCounterReady);
-  w.update(1, targets, shots, beat);
+  w.update(1, targets, deployed, beat);
   EXPECT_DOUBLE_EQ(a->hits[1].amount, 6);
   // the axe never reads the counter
   player.brawlerCounterReady = true;
   MeleeWeapon axe(player, "blade");
-  axe.update(0.016, targets, shots, beat);
+  axe.update(0.016, targets, deployed, beat);
   EXPECT_TRUE(player.brawlerCounterReady);
 }
 
@@ -123,12 +123,12 @@ TEST_F(MeleeTest, AnAxeKillOfAnEnemyStartsTheSurgeAndOfACacheDoesNot) {
   auto cache = std::make_shared<Dummy>(40, 0, 10, 1);
   cache->isArenaObject = cache->immovable = true;
   auto targets = list(cache);
-  axe.update(0.016, targets, shots, beat);
+  axe.update(0.016, targets, deployed, beat);
   EXPECT_TRUE(cache->dead);
   EXPECT_EQ(player.passives.lumberjackTimer, 0);
   auto enemy = std::make_shared<Dummy>(40, 0, 10, 1);
   targets = list(enemy);
-  axe.update(1, targets, shots, beat);
+  axe.update(1, targets, deployed, beat);
   EXPECT_TRUE(enemy->dead);
   EXPECT_EQ(player.passives.lumberjackTimer, 3);
 }
@@ -140,7 +140,7 @@ TEST_F(MeleeTest, TheShieldStrikeSkipsAlliesAndPushesAlongItsCorridor) {
   auto foe = at(40, 10);
   auto wide = at(-10, 45);  // well off the strike's line
   auto targets = list(ally, foe, wide);
-  shield.update(0.016, targets, shots, beat);
+  shield.update(0.016, targets, deployed, beat);
   EXPECT_TRUE(ally->hits.empty());
   ASSERT_EQ(foe->hits.size(), 1u);
   EXPECT_EQ(foe->hits[0].source, core::DamageSource::Shield);

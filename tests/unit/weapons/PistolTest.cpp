@@ -53,7 +53,8 @@ class PistolTest : public ::testing::Test {
   player::PlayerController player{input};
   Pistol pistol{player};
   weapons::TargetList targets;
-  weapons::ProjectileList shots;
+  weapons::Deployed deployed;
+  weapons::ProjectileList& shots = deployed.shots;
   int fired = 0;
 };
 
@@ -101,29 +102,29 @@ TEST_F(PistolTest, ChoosesThreatsThenEnemiesThenCachesNearestFirst) {
 }
 
 TEST_F(PistolTest, CountdownWaitsBelowZeroThenResetsToTheFullInterval) {
-  for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, shots, beat);
+  for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, deployed, beat);
   EXPECT_TRUE(shots.empty());
   EXPECT_EQ(fired, 0);
   EXPECT_EQ(probe::cooldownLeft(pistol), -0.375);
 
   targets.push_back(at(100, 0));
-  pistol.update(0.125, targets, shots, beat);  // fires in the first frame that has a target
+  pistol.update(0.125, targets, deployed, beat);  // fires in the first frame that has a target
   EXPECT_EQ(fired, 1);
   EXPECT_EQ(shots.size(), 1u);
   EXPECT_EQ(probe::cooldownLeft(pistol), 0.5);  // 1 / (2 x 1), not added to the overdraft
 
-  for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, shots, beat);
+  for (int i = 0; i < 3; ++i) pistol.update(0.125, targets, deployed, beat);
   EXPECT_EQ(fired, 1);
-  pistol.update(0.125, targets, shots, beat);  // exactly zero is due
+  pistol.update(0.125, targets, deployed, beat);  // exactly zero is due
   EXPECT_EQ(fired, 2);
 
   // A long frame gives one volley, no catch-up; the player's fire rate shortens the period.
   player.stats.fireRate = 2;
   player.starActive = true;
-  pistol.update(5, targets, shots, beat);
+  pistol.update(5, targets, deployed, beat);
   EXPECT_EQ(fired, 3);
   EXPECT_DOUBLE_EQ(probe::cooldownLeft(pistol), 1 / (2 * 3.0));
-  pistol.update(0.01, targets, shots, beat);
+  pistol.update(0.01, targets, deployed, beat);
   EXPECT_EQ(fired, 3);
 }
 
@@ -213,10 +214,10 @@ TEST_F(PistolTest, CriticalRollsOnlyWithAChanceAndOncePerImpact) {
 TEST_F(PistolTest, BulletThatRunsOutMakesNoHitTest) {
   pistol.range = 100;
   targets = {at(200, 0)};
-  pistol.update(0, targets, shots, beat);  // nothing in range
+  pistol.update(0, targets, deployed, beat);  // nothing in range
   EXPECT_TRUE(shots.empty());
   pistol.range = 450;
-  pistol.update(0, targets, shots, beat);
+  pistol.update(0, targets, deployed, beat);
   ASSERT_EQ(shots.size(), 1u);
   Projectile& b = *shots[0];
   const double life = b.lifetime;

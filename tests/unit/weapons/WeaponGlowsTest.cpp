@@ -26,15 +26,15 @@ class WeaponGlowsTest : public weapontest::WeaponTest {};
 
 TEST_F(WeaponGlowsTest, EachFigureIsSharpOnTheFrameAndBlurredInTheGlowLayer) {
   weapons::RicochetWeapon saws(player);
-  saws.blades.push_back({40, 20, {}, {}, 2, 0.3});
+  deployed.saws.push_back({40, 20, {}, {}, 2, 0.3});
   weapons::MineWeapon mines(player);
-  mines.mines.push_back({10, 10, 0.2, std::nullopt, 0});  // arming
-  mines.mines.push_back({60, 10, 0, std::nullopt, 1});    // armed
-  mines.mines.push_back({90, 10, 0, 0.1, 1});             // blowing
+  deployed.mines.push_back({10, 10, 0.2, std::nullopt, 0});  // arming
+  deployed.mines.push_back({60, 10, 0, std::nullopt, 1});    // armed
+  deployed.mines.push_back({90, 10, 0, 0.1, 1});             // blowing
   weapons::VortexMineWeapon vortex(player);
   // wholly on the frame, which leaves out what lands outside it
-  vortex.mines.push_back({330, 330, 0.3, 2, 0.1, 0});  // arming
-  vortex.mines.push_back({380, 330, 0, 2, 1.2, 0.4});  // pulling
+  deployed.vortexMines.push_back({330, 330, 0.3, 2, 0.1, 0});  // arming
+  deployed.vortexMines.push_back({380, 330, 0, 2, 1.2, 0.4});  // pulling
   weapons::ShieldWeapon shield(player);
   shield.swingTimer = 0.06;
   shield.swingAngle = 0.5;
@@ -43,10 +43,10 @@ TEST_F(WeaponGlowsTest, EachFigureIsSharpOnTheFrameAndBlurredInTheGlowLayer) {
     const char* name;
     std::function<void(platform::Canvas2D&)> draw;
   } cases[] = {
-      {"ricochet", [&](platform::Canvas2D& c) { saws.draw(c); }},
-      {"mines", [&](platform::Canvas2D& c) { mines.draw(c); }},
-      {"vortex", [&](platform::Canvas2D& c) { vortex.draw(c); }},
-      {"shield", [&](platform::Canvas2D& c) { shield.draw(c); }},
+      {"ricochet", [&](platform::Canvas2D& c) { saws.draw(c, deployed); }},
+      {"mines", [&](platform::Canvas2D& c) { mines.draw(c, deployed); }},
+      {"vortex", [&](platform::Canvas2D& c) { vortex.draw(c, deployed); }},
+      {"shield", [&](platform::Canvas2D& c) { shield.draw(c, deployed); }},
   };
   for (const auto& row : cases) {
     fakes::FakeCanvasBackend backend;

@@ -69,7 +69,8 @@ class WeaponTest : public ::testing::Test {
   audio::RhythmClock beat{platform.clock};
   input::Input input{platform::current(), 0};
   player::PlayerController player{input};
-  weapons::ProjectileList shots;
+  // What the weapons put in the arena, as the floor keeps it.
+  weapons::Deployed deployed;
 };
 
 }  // namespace weapontest
