@@ -3,6 +3,7 @@
 // fused brutes, boss minions, and the base of every boss. Its `kind` picks its row in the
 // kind table (EnemyKinds.hpp), which holds its step, its look and its part in the rules.
 // An enemy never leaves its list by itself: it sets `dead` and the list's owner filters it.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "enemies/EnemyKind.hpp"
 #include "enemies/EnemyProjectile.hpp"
 #include "platform/Canvas2D.hpp"
+#include "platform/SpriteKey.hpp"
 
 namespace enemies {
 
@@ -77,6 +79,17 @@ struct DrawAudio {
   bool steady = false;
 };
 
+// The numbers of an enemy's colours in the glow cache, kept from frame to frame so that no stamp
+// looks its colours up by their texts; looked up again when its colour changes (an ally's) or
+// the cache starts afresh.
+struct LookColours {
+  std::string color;          // the colour they were looked up for
+  platform::GlowColours own;  // the colour alone
+  // by the shade of the body (its fill and glow this frame): the two, then with the colour
+  static constexpr std::size_t SHADES = 6;
+  std::array<platform::GlowColours, SHADES> body, joint;
+};
+
 class Enemy : public core::CombatTarget, public std::enable_shared_from_this<Enemy> {
  public:
   // Makes exactly five run-random draws, always in the same order, whatever the kind.
@@ -106,6 +119,7 @@ class Enemy : public core::CombatTarget, public std::enable_shared_from_this<Ene
   bool acceptsRelaySupport = false;
 
   // Presentation and motion
+  LookColours lookColours;
   double hitFlash = 0;
   double moveAngle = 0;
   double spin = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "core/KeyedRows.hpp"
 #include "core/Math.hpp"
 #include "enemies/EnemyKind.hpp"
 #include "enemies/EnemyProjectile.hpp"
@@ -180,13 +181,8 @@ inline constexpr EnemyKindRow ENEMY_KINDS[] = {
      .body = {4, 1, Facing::Spin, 1}},
 };
 
-constexpr bool kindRowsInOrder() {
-  if (std::size(ENEMY_KINDS) != ENEMY_KIND_COUNT) return false;
-  for (std::size_t i = 0; i < ENEMY_KIND_COUNT; ++i)
-    if (ENEMY_KINDS[i].kind != static_cast<EnemyKind>(i)) return false;
-  return true;
-}
-static_assert(kindRowsInOrder(), "one row per kind, in the enum's order");
+static_assert(core::rowsInKeyOrder(ENEMY_KINDS, ENEMY_KIND_COUNT, [](const EnemyKindRow& row) { return row.kind; }),
+              "one row per kind, in the enum's order");
 
 constexpr const EnemyKindRow& kindRow(EnemyKind kind) { return ENEMY_KINDS[static_cast<std::size_t>(kind)]; }
 

@@ -58,7 +58,16 @@ void EnemyProjectile::draw(platform::Canvas2D& ctx) {
   };
   const double rq = platform::glowStep(r, 0.25);
   platform::glowFigure(
-      ctx, {{.family = platform::SpriteFamily::EnemyShot, .size = rq, .blur = 12, .colorA = color}, rq, rq, x, y},
+      ctx,
+      {{.family = platform::SpriteFamily::EnemyShot,
+        .size = rq,
+        .blur = 12,
+        .colorA = color,
+        .colours = platform::keptColours(ctx, colourNumbers_, color)},
+       rq,
+       rq,
+       x,
+       y},
       [&](platform::Canvas2D& c) { paint(c, 0, 0, rq); },
       [&](platform::Canvas2D& c) {
         c.save();

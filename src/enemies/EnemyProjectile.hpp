@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Canvas2D.hpp"
+#include "platform/SpriteKey.hpp"
 
 namespace enemies {
 
@@ -43,6 +44,10 @@ class EnemyProjectile {
   // generator before its first step, so a seeded run never feels it.
   double pulse = 0;
   bool phased = false;
+
+ private:
+  // The numbers of `color` in the glow cache, kept from frame to frame: a shot keeps its colour.
+  platform::GlowColours colourNumbers_;
 };
 
 using EnemyProjectileList = std::vector<std::shared_ptr<EnemyProjectile>>;

@@ -59,9 +59,10 @@ double ringStep(double radius) {
                                   : std::exp(std::round(std::log(radius) * 64) / 64);
 }
 
-// A stroked circle with its glow, from a sprite per radius step where there are sprites.
+// A stroked circle with its glow, from a sprite per radius step where there are sprites; `kept`
+// keeps the numbers of its colours.
 void glowRing(platform::Canvas2D& ctx, double cx, double cy, double radius, const char* stroke, double width,
-              const char* shadow, double blur) {
+              const char* shadow, double blur, platform::GlowColours& kept) {
   auto paint = [&](platform::Canvas2D& c, double x, double y, double r) {
     c.setStrokeStyle(stroke);
     c.setLineWidth(width);
@@ -76,7 +77,8 @@ void glowRing(platform::Canvas2D& ctx, double cx, double cy, double radius, cons
                                 .size = rq,
                                 .blur = blur,
                                 .colorA = stroke,
-                                .colorB = shadow};
+                                .colorB = shadow,
+                                .colours = platform::keptColours(ctx, kept, stroke, shadow)};
   platform::glowFigure(
       ctx, {key, rq + width, rq + width, cx, cy, 0, radius / rq}, [&](platform::Canvas2D& c) { paint(c, 0, 0, rq); },
       [&](platform::Canvas2D& c) {
@@ -183,9 +185,14 @@ struct Pose {
   std::string_view body;  // views of the enemy's colour or of constants: no text is copied per frame
   std::string_view fill;
   double blur;
+  // the numbers of the colours in the glow cache (none without one): the enemy's colour alone,
+  // the fill and body, and those two with the enemy's colour
+  const platform::GlowColours* own;
+  const platform::GlowColours* look;
+  const platform::GlowColours* lookJoint;
 };
 
-Pose poseOf(const Enemy& e, platform::Canvas2D& ctx, const DrawAudio& audio) {
+Pose poseOf(Enemy& e, platform::Canvas2D& ctx, const DrawAudio& audio) {
   const double t = audio.time * 1000;
   // a bass attack swells the body, the treble makes it shiver
   const double bump = 1 + audio.impact * 0.4;
@@ -197,9 +204,22 @@ Pose poseOf(const Enemy& e, platform::Canvas2D& ctx, const DrawAudio& audio) {
   }
   const EnemyKindRow& row = kindRow(e.kind);
   const bool square = row.traceBody == kinds::traceChaserBody && e.radius > 10;
-  // an arming bomber blinks
+  // an arming bomber blinks; the shade numbers the body's colours among LookColours's
   std::string_view body = e.color;
-  if (e.bomber.arming) body = static_cast<long long>(std::floor(t / 80)) % 2 == 0 ? "#ffffff" : "#ff9f2a";
+  std::size_t shade = 0;
+  if (e.bomber.arming) {
+    const bool white = static_cast<long long>(std::floor(t / 80)) % 2 == 0;
+    body = white ? "#ffffff" : "#ff9f2a";
+    shade = white ? 2 : 4;
+  }
+  const bool flash = e.hitFlash > 0;
+  const std::string_view fill = flash ? std::string_view("#ffffff") : body;
+  if (flash) shade += 1;
+  LookColours& kept = e.lookColours;
+  if (kept.color != e.color) {
+    kept = LookColours{};
+    kept.color = e.color;
+  }
   return {t,
           cx,
           cy,
@@ -210,10 +230,13 @@ Pose poseOf(const Enemy& e, platform::Canvas2D& ctx, const DrawAudio& audio) {
           square ? 0 : bodyRotation(e, row.body),
           platform::hasSpriteCache(ctx) && sniperInOneSprite(e),
           body,
-          e.hitFlash > 0 ? std::string_view("#ffffff") : body,
-          e.hitFlash > 0 ? 26.0
-          : e.isElite    ? 22.0
-                         : 13.0};
+          fill,
+          flash       ? 26.0
+          : e.isElite ? 22.0
+                      : 13.0,
+          platform::keptColours(ctx, kept.own, e.color),
+          platform::keptColours(ctx, kept.body[shade], fill, body),
+          platform::keptColours(ctx, kept.joint[shade], fill, body, e.color)};
 }
 
 // The role shapes as paths with their shadow, where there are no sprites.
@@ -238,7 +261,8 @@ void drawRoleShapes(const Enemy& e, platform::Canvas2D& ctx, const Pose& p) {
                                 .kind = static_cast<std::uint16_t>(e.kind),
                                 .size = rq,
                                 .blur = 9,
-                                .colorA = e.color};
+                                .colorA = e.color,
+                                .colours = p.own};
   platform::glowFigure(
       ctx, {key, reach, reach, p.cx, p.cy, underlayTurn(e), p.r / rq},
       [&](platform::Canvas2D& c) { paintUnderlay(c, e, p.row.underlay, 0, rq, e.color); }, platform::FigureSprite{},
@@ -320,12 +344,16 @@ BodySprites bodySprites(const Enemy& e, const Pose& p) {
   outline.blur = p.blur;
   outline.colorA = p.fill;
   outline.colorB = p.body;
+  outline.colours = p.look;
   platform::SpriteKey figure = outline;
   figure.family = platform::SpriteFamily::EnemyBody;
   figure.face = face;
   figure.joint = p.joint;
   figure.size = rq;
-  if (p.joint) figure.colorC = e.color;
+  if (p.joint) {
+    figure.colorC = e.color;
+    figure.colours = p.lookJoint;
+  }
   // While its size holds an unturned body is copied at its sprite's own size, a quarter pixel
   // at most from its drawn radius: a copy on whole pixels at its size needs no filtering.
   const double figureFactor = p.holds && stampTurn == 0 ? 1 : p.r / rq;
@@ -348,7 +376,8 @@ BodySprites bodySprites(const Enemy& e, const Pose& p) {
                                     .blur = p.blur,
                                     .colorA = p.fill,
                                     .colorB = p.body,
-                                    .colorC = e.color};
+                                    .colorC = e.color,
+                                    .colours = p.lookJoint};
     out.glow = {joint, 1.7 * rg + 2, 1.7 * rg + 2, p.cx, p.cy, under, p.r / rg};
     out.glowTurn = step * period / JOINT_TURNS;
   }
@@ -411,7 +440,10 @@ bool drawBody(const Enemy& e, platform::Canvas2D& ctx, const Pose& p) {
 // The kind's marks, and a guardian's shield ring between them.
 void drawMarks(const Enemy& e, platform::Canvas2D& ctx, const Pose& p) {
   if (p.row.marksUnderShield) p.row.marksUnderShield(e, ctx, p.cx, p.cy, p.r, p.t);
-  if (e.guardianShielded) glowRing(ctx, p.cx, p.cy, p.r + 6, "rgba(140, 212, 255, 0.72)", 2, "#8cd4ff", 12);
+  if (e.guardianShielded) {
+    static platform::GlowColours shieldColours;
+    glowRing(ctx, p.cx, p.cy, p.r + 6, "rgba(140, 212, 255, 0.72)", 2, "#8cd4ff", 12, shieldColours);
+  }
   if (p.row.marksOverShield) p.row.marksOverShield(e, ctx, p.cx, p.cy, p.r, p.t);
 }
 
@@ -626,7 +658,12 @@ void sniperMarks(const Enemy& e, platform::Canvas2D& ctx, double cx, double cy, 
       c.lineTo(x1, y1);
       c.stroke();
     };
-    platform::Figure at{{.family = platform::SpriteFamily::SniperAim, .size = 760, .blur = 14, .colorA = "#ff6bd6"},
+    static platform::GlowColours aimColours;
+    platform::Figure at{{.family = platform::SpriteFamily::SniperAim,
+                         .size = 760,
+                         .blur = 14,
+                         .colorA = "#ff6bd6",
+                         .colours = platform::keptColours(ctx, aimColours, "#ff6bd6")},
                         381.5,
                         1.5,
                         cx + std::cos(s.angle) * 380,

@@ -8,6 +8,7 @@
 #include "audio/RhythmClock.hpp"
 #include "core/Json.hpp"
 #include "frame/GameManager.hpp"
+#include "objectives/FloorRule.hpp"
 #include "player/Pickups.hpp"
 
 namespace frame {
@@ -86,7 +87,7 @@ std::string GameManager::sceneJson() const {
   j["arenaRadius"] = plan.radius;
   j["bossFloor"] = plan.bossFloor;
   j["campTier"] = floorState.camping.tier;
-  j["floorRule"] = floorState.floorModifier.value_or("");
+  j["floorRule"] = std::string(floorState.floorModifier ? objectives::floorRuleId(*floorState.floorModifier) : "");
   j["player"] = {{"x", run_->player->x},
                  {"y", run_->player->y},
                  {"hp", run_->player->health.hp},

@@ -24,7 +24,7 @@ constexpr double BOSS_MIN_SPAWN_DISTANCE = 340;
 // ---- the build ----
 
 Floor::Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhythm, platform::Random& cosmetic, Run& run,
-             int floor, std::optional<std::string> forcedRule)
+             int floor, std::optional<objectives::FloorRule> forcedRule)
     : camera_(camera),
       ui_(ui),
       rhythm_(rhythm),
@@ -40,7 +40,7 @@ Floor::Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhyth
   arenaObjects_ = arena::generateArenaObjects(floor, plan_.radius);
   objective_ = objectives::pickObjective(*this, floor);
   rhythm_.resetCombo();
-  applyFloorRule(floor, std::move(forcedRule));
+  applyFloorRule(floor, forcedRule);
 }
 
 Floor::~Floor() {
@@ -58,19 +58,19 @@ void Floor::releaseObjective() {
   objective_.reset();
 }
 
-void Floor::applyFloorRule(int floor, std::optional<std::string> forcedRule) {
+void Floor::applyFloorRule(int floor, std::optional<objectives::FloorRule> forcedRule) {
   run_.xp->xpMult = 1;
   const objectives::FloorModifierDef* rule = nullptr;
   // A rule forced by the passage choice applies even on a boss floor, and draws nothing.
   if (forcedRule) {
-    rule = objectives::findFloorModifier(*forcedRule);
+    rule = &objectives::floorModifier(*forcedRule);
   } else {
     rule = objectives::rollFloorModifier(floor, [] { return core::random("rollFloorModifier"); });
   }
   state_.floorModifier.reset();
   ruleStatus_.reset();
   if (!rule) return;
-  state_.floorModifier = std::string(rule->id);
+  state_.floorModifier = rule->id;
   rule->apply(*this);
   ruleStatus_ = objectives::floorRuleStatus(*rule);
 }

@@ -26,6 +26,7 @@
 #include "frame/StepTime.hpp"
 #include "objectives/FloorContext.hpp"
 #include "objectives/FloorObjective.hpp"
+#include "objectives/FloorRule.hpp"
 #include "platform/Random.hpp"
 #include "player/BastionZone.hpp"
 #include "player/Pickups.hpp"
@@ -61,7 +62,7 @@ class Floor final : public objectives::FloorContext {
   // or one rolled). It shows itself on that view and page and serves that run, which outlives
   // it; the platform's generator gives the cosmetic phases (a new shot's pulse).
   Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhythm, platform::Random& cosmetic, Run& run,
-        int floor, std::optional<std::string> forcedRule);
+        int floor, std::optional<objectives::FloorRule> forcedRule);
   // The objective and the rule let go of what they hold; the run's systems give back the
   // floor's lists.
   ~Floor() override;
@@ -158,7 +159,7 @@ class Floor final : public objectives::FloorContext {
   // Disposes of the current objective and drops it, before another is built.
   void releaseObjective();
   // Resets the experience multiplier, then forces or rolls this floor's rule and applies it.
-  void applyFloorRule(int floor, std::optional<std::string> forcedRule);
+  void applyFloorRule(int floor, std::optional<objectives::FloorRule> forcedRule);
 
   arena::Camera& camera_;
   ui::UIManager& ui_;

@@ -9,6 +9,7 @@
 #include "core/RunRandom.hpp"
 #include "frame/GameManager.hpp"
 #include "i18n/I18n.hpp"
+#include "objectives/FloorRule.hpp"
 #include "player/ClassKind.hpp"
 #include "player/Pickups.hpp"
 #include "player/Powers.hpp"
@@ -192,12 +193,12 @@ void GameManager::pickRisk(ui::RiskRoute route) {
   // A pick counts once (the next floor, begun below, closes the choice), and only while the
   // choice is on screen.
   if (state_ != GameState::FloorClear || !floor_->state().riskChoiceOpen) return;
-  std::optional<std::string> forced;
+  std::optional<objectives::FloorRule> forced;
   if (route == ui::RiskRoute::Rest) {
     run_->player->health.heal(25);
-    forced = "frenzy";
+    forced = objectives::FloorRule::Frenzy;
   } else if (route == ui::RiskRoute::Scavenge) {
-    forced = "armored";
+    forced = objectives::FloorRule::Armored;
     run_->xp->gainXP(24);
   }
   run_->record.pendingFloorModifier = forced;

@@ -12,6 +12,7 @@
 #include "core/Math.hpp"
 #include "enemies/EnemyRules.hpp"
 #include "objectives/CampingPressure.hpp"
+#include "objectives/FloorRule.hpp"
 #include "progression/Relics.hpp"
 #include "records/Contracts.hpp"
 #include "records/Leaderboard.hpp"
@@ -44,8 +45,8 @@ struct RunState {
   double powerEHitless = 0;
   bool powerEActive = false;
   double powerETimer = 0;
-  // The rule that the risk choice forces on the next floor, by id.
-  std::optional<std::string> pendingFloorModifier;
+  // The rule that the risk choice forces on the next floor.
+  std::optional<objectives::FloorRule> pendingFloorModifier;
   // Levels reached while no card could be offered (the scavenge route's experience comes
   // during the floor clear): each is offered at a later running frame.
   int heldLevelUps = 0;
@@ -56,7 +57,7 @@ struct FloorState {
   int powerAUsesThisFloor = 0, powerEUsesThisFloor = 0;
   int powerAKillsNeeded = 20;
   double powerEHitlessNeeded = 12;
-  std::optional<std::string> floorModifier;
+  std::optional<objectives::FloorRule> floorModifier;
   // The type of the boss beaten on this floor, for the relic offer.
   std::optional<core::BossType> defeatedBossType;
   bool riskChoiceOpen = false;

@@ -6,6 +6,7 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/KeyedRows.hpp"
 #include "i18n/I18n.hpp"
 
 namespace objectives {
@@ -44,21 +45,23 @@ void applyExplosive(FloorContext& context) {
 
 void applyFog(FloorContext& context) { context.setFog(true); }
 
-}  // namespace
-
-const std::array<FloorModifierDef, FLOOR_MODIFIER_COUNT> FLOOR_MODIFIERS = {{
-    {"frenzy", "modifier.frenzy", "⚡", "Frénésie", "Ennemis +18 % de vitesse", &applyFrenzy},
-    {"armored", "modifier.armored", "🛡️", "Blindés", "PV des ennemis +25 %", &applyArmored},
-    {"goldrush", "modifier.goldrush", "💰", "Ruée d'or", "XP ×1,6 mais spawns +25 %", &applyGoldrush},
-    {"explosive", "modifier.explosive", "💣", "Explosifs", "Les errants explosent à leur mort", &applyExplosive},
-    {"fog", "modifier.fog", "🌫️", "Brouillard", "Visibilité réduite autour de vous", &applyFog},
+constexpr std::array<FloorModifierDef, FLOOR_MODIFIER_COUNT> ROWS = {{
+    {FloorRule::Frenzy, "modifier.frenzy", "⚡", "Frénésie", "Ennemis +18 % de vitesse", &applyFrenzy},
+    {FloorRule::Armored, "modifier.armored", "🛡️", "Blindés", "PV des ennemis +25 %", &applyArmored},
+    {FloorRule::Goldrush, "modifier.goldrush", "💰", "Ruée d'or", "XP ×1,6 mais spawns +25 %", &applyGoldrush},
+    {FloorRule::Explosive, "modifier.explosive", "💣", "Explosifs", "Les errants explosent à leur mort",
+     &applyExplosive},
+    {FloorRule::Fog, "modifier.fog", "🌫️", "Brouillard", "Visibilité réduite autour de vous", &applyFog},
 }};
 
-const FloorModifierDef* findFloorModifier(std::string_view id) {
-  for (const FloorModifierDef& def : FLOOR_MODIFIERS)
-    if (def.id == id) return &def;
-  return nullptr;
-}
+static_assert(core::rowsInKeyOrder(ROWS, FLOOR_RULE_COUNT, [](const FloorModifierDef& row) { return row.id; }),
+              "a row per floor rule, in the rules' order");
+
+}  // namespace
+
+const std::array<FloorModifierDef, FLOOR_MODIFIER_COUNT> FLOOR_MODIFIERS = ROWS;
+
+const FloorModifierDef& floorModifier(FloorRule rule) { return FLOOR_MODIFIERS[static_cast<std::size_t>(rule)]; }
 
 const FloorModifierDef* rollFloorModifier(int floor, const std::function<double()>& random) {
   if (floor < 2 || floor % 3 == 0) return nullptr;
@@ -71,7 +74,7 @@ const FloorModifierDef* rollFloorModifier(int floor, const std::function<double(
 }
 
 FloorRuleStatus floorRuleStatus(const FloorModifierDef& def) {
-  const std::string key = "floorMod." + std::string(def.id);
+  const std::string key = "floorMod." + std::string(floorRuleId(def.id));
   return {std::string(def.iconId), std::string(def.icon), i18n::t(key + ".name", {}, def.name),
           i18n::t(key + ".desc", {}, def.desc)};
 }

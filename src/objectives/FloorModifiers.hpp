@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "objectives/FloorContext.hpp"
+#include "objectives/FloorRule.hpp"
 #include "objectives/ObjectiveStatus.hpp"
 
 namespace objectives {
 
 struct FloorModifierDef {
-  std::string_view id;
+  FloorRule id;
   std::string_view iconId;
   std::string_view icon;
   std::string_view name;  // French fallback of floorMod.<id>.name
@@ -20,10 +21,11 @@ struct FloorModifierDef {
   void (*apply)(FloorContext& context);
 };
 
-inline constexpr int FLOOR_MODIFIER_COUNT = 5;
+inline constexpr int FLOOR_MODIFIER_COUNT = static_cast<int>(FLOOR_RULE_COUNT);
+// One row per rule, in the rules' order.
 extern const std::array<FloorModifierDef, FLOOR_MODIFIER_COUNT> FLOOR_MODIFIERS;
 
-const FloorModifierDef* findFloorModifier(std::string_view id);
+const FloorModifierDef& floorModifier(FloorRule rule);
 
 // None on floor 1 and on boss floors (without a draw); else one draw against the floor's
 // chance and, when it hits, one more for the rule.

@@ -1,6 +1,7 @@
 #include "platform/GlowSprites.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -70,7 +71,7 @@ void GlowSprites::setGlowLayer(Canvas2D* layer, Canvas2D* frame, double ratio) {
 void GlowSprites::clear() {
   std::fill(index_.begin(), index_.end(), Slot{});
   colours_.clear();
-  if (++colourGeneration_ == 0) colourGeneration_ = 1;
+  colourGeneration_ = freshGeneration();
   if (!queued_.empty()) {
     for (auto& s : sprites_) retired_.push_back(std::move(s));
   }
@@ -79,6 +80,12 @@ void GlowSprites::clear() {
 
 void keepOnlySize(const Canvas2D& ctx, const SpriteKey& keep) {
   if (GlowSprites* sprites = ctx.glowSprites()) sprites->releaseOthers(keep);
+}
+
+const GlowColours* keptColours(const Canvas2D& ctx, GlowColours& kept, std::string_view a, std::string_view b,
+                               std::string_view c) {
+  GlowSprites* sprites = ctx.glowSprites();
+  return sprites ? &sprites->keep(kept, a, b, c) : nullptr;
 }
 
 void GlowSprites::releaseOthers(const SpriteKey& keep) {
@@ -137,6 +144,19 @@ std::uint64_t GlowSprites::hashOf(const Id& id) {
 GlowColours GlowSprites::colours(std::string_view a, std::string_view b, std::string_view c) {
   auto colour = [&](std::string_view s) { return s.empty() ? -1 : colours_.id(s); };
   return {colour(a), colour(b), colour(c), colourGeneration_};
+}
+
+std::uint32_t GlowSprites::freshGeneration() {
+  // 0 is no count's: a GlowColours made by no cache holds it
+  static std::atomic<std::uint32_t> last{0};
+  std::uint32_t g = ++last;
+  while (g == 0) g = ++last;
+  return g;
+}
+
+const GlowColours& GlowSprites::keep(GlowColours& kept, std::string_view a, std::string_view b, std::string_view c) {
+  if (kept.generation != colourGeneration_) kept = colours(a, b, c);
+  return kept;
 }
 
 GlowColours GlowSprites::coloursOf(const SpriteKey& key) {

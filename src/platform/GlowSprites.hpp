@@ -74,6 +74,10 @@ class GlowSprites {
 
   // The numbers of a key's colours, for keys of the same colours to carry (SpriteKey::colours).
   GlowColours colours(std::string_view a, std::string_view b = {}, std::string_view c = {});
+  // `kept` as the numbers of those colours, looked up only when it holds none of this cache as
+  // it is now (none yet, another cache's, or from before a fresh start): for a figure that keeps
+  // its colours' numbers from frame to frame.
+  const GlowColours& keep(GlowColours& kept, std::string_view a, std::string_view b = {}, std::string_view c = {});
 
   std::size_t size() const { return sprites_.size(); }
   void clear();
@@ -213,8 +217,9 @@ class GlowSprites {
   std::vector<std::unique_ptr<Sprite>> sprites_;
   // The colours of the keys by number, for as long as the sprites made with them.
   StringTable colours_;
-  // Counts the fresh starts of colours_: numbers of another count mean nothing.
-  std::uint32_t colourGeneration_ = 1;
+  // Counts the fresh starts of colours_, over every cache: numbers of another count mean nothing.
+  static std::uint32_t freshGeneration();
+  std::uint32_t colourGeneration_ = freshGeneration();
   // The sprites by their ids, open addressing: twice as many slots as sprites at most.
   static constexpr std::size_t INDEX_SLOTS = 2 * MAX_SPRITES;
   struct Slot {
@@ -322,6 +327,11 @@ inline double spriteScale(const Canvas2D& ctx) {
 
 // Keeps of `keep`'s family only the sprites of `keep` itself, where the context has a cache.
 void keepOnlySize(const Canvas2D& ctx, const SpriteKey& keep);
+
+// `kept` as the numbers of those colours in the context's cache (GlowSprites::keep), for a key's
+// `colours`; none where the context has no cache.
+const GlowColours* keptColours(const Canvas2D& ctx, GlowColours& kept, std::string_view a, std::string_view b = {},
+                               std::string_view c = {});
 
 // Rounds a size to a step, so that sizes that differ by less than a step share a sprite.
 inline double glowStep(double size, double step) {

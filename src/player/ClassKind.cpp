@@ -1,17 +1,19 @@
 #include "player/ClassKind.hpp"
 
+#include "core/KeyedRows.hpp"
+
 namespace player {
 
 namespace {
 // The shield carries no sidearm.
 constexpr std::array<std::string_view, 1> TANK_BLOCKED_UPGRADES = {"sidearm"};
-}  // namespace
 
-const std::array<ClassKind, 5> CLASS_DEFS = {{
+constexpr std::array<ClassKind, CLASS_COUNT> ROWS = {{
     {.id = "bare",
      .name = "Bagarreur",
      .desc = "Coups de poing courts. Gagne de la défense quand il est encerclé.",
      .weapon = StartingWeapon::Fists,
+     .playerClass = PlayerClass::Bare,
      .passive = ClassPassive::Brawler,
      .passiveId = "passive.brawler",
      .passiveIcon = "👊",
@@ -20,6 +22,7 @@ const std::array<ClassKind, 5> CLASS_DEFS = {{
      .name = "Bûcheron",
      .desc = "Hache large au corps à corps. Un kill à la hache donne un bref élan.",
      .weapon = StartingWeapon::Axe,
+     .playerClass = PlayerClass::Blade,
      .passive = ClassPassive::Lumberjack,
      .passiveId = "passive.lumberjack",
      .passiveIcon = "🪓",
@@ -28,6 +31,7 @@ const std::array<ClassKind, 5> CLASS_DEFS = {{
      .name = "Franc-tireur",
      .desc = "Pistolet fiable. Plus dangereux quand aucune menace n'est proche.",
      .weapon = StartingWeapon::Pistol,
+     .playerClass = PlayerClass::Gunner,
      .passive = ClassPassive::Focus,
      .passiveId = "passive.focus",
      .passiveIcon = "🔫",
@@ -36,6 +40,7 @@ const std::array<ClassKind, 5> CLASS_DEFS = {{
      .name = "Ingénieur",
      .desc = "Chaînes électriques. Les décharges multiples chargent brièvement la bobine.",
      .weapon = StartingWeapon::Tesla,
+     .playerClass = PlayerClass::Engineer,
      .passive = ClassPassive::Tesla,
      .passiveId = "passive.tesla",
      .passiveIcon = "⚡",
@@ -46,6 +51,7 @@ const std::array<ClassKind, 5> CLASS_DEFS = {{
      .name = "Rempart",
      .desc = "Bouclier lourd. Sa charge traverse les hordes et protège s'il percute assez d'ennemis.",
      .weapon = StartingWeapon::Shield,
+     .playerClass = PlayerClass::Tank,
      .passive = ClassPassive::Shield,
      .passiveId = "passive.shield",
      .passiveIcon = "🛡️",
@@ -54,6 +60,13 @@ const std::array<ClassKind, 5> CLASS_DEFS = {{
      .classSynergy = "mobileBastion",
      .rig = ClassRig::Shield},
 }};
+
+static_assert(core::rowsInKeyOrder(ROWS, CLASS_COUNT, [](const ClassKind& row) { return row.playerClass; }),
+              "a row per class, in the classes' order");
+
+}  // namespace
+
+const std::array<ClassKind, CLASS_COUNT> CLASS_DEFS = ROWS;
 
 const ClassKind* findClassKind(std::string_view id) {
   for (const auto& c : CLASS_DEFS)

@@ -3,10 +3,17 @@
 // or shield charge, what the level-up does for the class and the rig drawn around the body.
 // Code that behaves by class reads these fields; nothing else compares class ids.
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
 namespace player {
+
+// The five classes by name, in the order of CLASS_DEFS. The id text is for what asks for text:
+// the page's start hook, the menu's cards and portraits, the stored unlocks, the translation keys.
+enum class PlayerClass : std::uint8_t { Bare, Blade, Gunner, Engineer, Tank };
+inline constexpr std::size_t CLASS_COUNT = 5;
 
 // The weapon a class starts with, as a kind: weapons/StartingWeapon.hpp builds it.
 enum class StartingWeapon { Fists, Axe, Pistol, Tesla, Shield };
@@ -22,6 +29,7 @@ struct ClassKind {
   const char* name;  // French default texts; the menu reads class.<id>.name and .desc
   const char* desc;
   StartingWeapon weapon;
+  PlayerClass playerClass;
 
   ClassPassive passive = ClassPassive::None;
   // The passive's buff line: picture id and symbol.
@@ -42,7 +50,7 @@ struct ClassKind {
 using ClassDef = ClassKind;
 
 // In the order of the menu's class cards; the first row is the fallback.
-extern const std::array<ClassKind, 5> CLASS_DEFS;
+extern const std::array<ClassKind, CLASS_COUNT> CLASS_DEFS;
 
 // The row with that id, else the first ("bare").
 const ClassKind& findClass(std::string_view id);

@@ -32,7 +32,12 @@ bool holdsSaw(const UpgradeContext& c) { return c.holds(WeaponKind::Ricochet); }
 bool holdsTesla(const UpgradeContext& c) { return c.holds(WeaponKind::Tesla); }
 bool holdsVortexMines(const UpgradeContext& c) { return c.holds(WeaponKind::VortexMines); }
 
-bool classIs(const UpgradeContext& c, std::string_view id) { return c.classId() == id; }
+using player::PlayerClass;
+
+bool classIs(const UpgradeContext& c, PlayerClass playerClass) {
+  const player::ClassKind* kind = c.classKind();
+  return kind && kind->playerClass == playerClass;
+}
 
 player::PlayerTunables& tunables(UpgradeContext& c) { return c.playerTunables(); }
 
@@ -198,24 +203,24 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
     {.id = "brawlerGuard", .name = "Garde de rue",
      .desc = "Bagarreur : le bonus encerclé s'active à 3 ennemis proches", .icon = "👊", .tags = {"survie"},
      .maxStacks = 1,
-     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "bare"); },
+     .requiresFn = [](const UpgradeContext& c) { return classIs(c, PlayerClass::Bare); },
      .apply = [](UpgradeContext& c) { tunables(c).brawlerSurroundedThreshold = 3; }},
     {.id = "brawlerCounter", .name = "Contre-attaque",
      .desc = "Bagarreur : après un contact subi, la prochaine frappe aux poings fait +40 %", .icon = "🥊",
      .tags = {"brutal"}, .maxStacks = 1,
-     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "bare"); },
+     .requiresFn = [](const UpgradeContext& c) { return classIs(c, PlayerClass::Bare); },
      .apply = [](UpgradeContext& c) { tunables(c).brawlerCounterEnabled = true; }},
     {.id = "lumberjackFelling", .name = "Abattage",
      .desc = "Bûcheron : les kills à la hache prolongent l'élan de coupe", .icon = "🪓", .tags = {"brutal"},
      .maxStacks = 2,
-     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "blade") && holdsMelee(c); },
+     .requiresFn = [](const UpgradeContext& c) { return classIs(c, PlayerClass::Blade) && holdsMelee(c); },
      .apply = [](UpgradeContext& c) {
        tunables(c).lumberjackSurgeDuration += 0.6;
        tunables(c).lumberjackSurgeExtension += 0.8;
      }},
     {.id = "lumberjackHeavyBlade", .name = "Lame lourde", .desc = "Bûcheron : hache dégâts +25 %, cadence -8 %",
      .icon = "🪓", .tags = {"brutal"}, .maxStacks = 2,
-     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "blade") && holdsBladeMelee(c); },
+     .requiresFn = [](const UpgradeContext& c) { return classIs(c, PlayerClass::Blade) && holdsBladeMelee(c); },
      .apply = [](UpgradeContext& c) {
        if (auto* m = c.held<WeaponKind::Melee>()) {
          m->damage *= 1.25;
@@ -225,7 +230,7 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
     {.id = "gunnerStable", .name = "Position stable",
      .desc = "Franc-tireur : ligne dégagée +5 % dégâts, portée pistolet +10 %", .icon = "🎯", .tags = {"tactique"},
      .maxStacks = 2,
-     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "gunner") && holdsPistol(c); },
+     .requiresFn = [](const UpgradeContext& c) { return classIs(c, PlayerClass::Gunner) && holdsPistol(c); },
      .apply = [](UpgradeContext& c) {
        tunables(c).focusDamageMult += 0.05;
        if (auto* p = c.held<WeaponKind::Pistol>()) p->range *= 1.1;
@@ -233,12 +238,12 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
     {.id = "gunnerPriority", .name = "Tir prioritaire",
      .desc = "Franc-tireur : le pistolet cible d'abord élites et boss à portée", .icon = "👑", .tags = {"tactique"},
      .maxStacks = 1,
-     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "gunner") && holdsPistol(c); },
+     .requiresFn = [](const UpgradeContext& c) { return classIs(c, PlayerClass::Gunner) && holdsPistol(c); },
      .apply = [](UpgradeContext& c) { if (auto* p = c.held<WeaponKind::Pistol>()) p->prioritizeThreats = true; }},
     {.id = "vortexMines", .name = "Mines vortex",
      .desc = "Ingénieur : pose des mines qui aspirent et ralentissent les ennemis sans dégâts", .icon = "🌀",
      .tags = {"tech"}, .maxStacks = 3,
-     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "engineer"); },
+     .requiresFn = [](const UpgradeContext& c) { return classIs(c, PlayerClass::Engineer); },
      .apply = [](UpgradeContext& c) {
        if (auto* w = c.held<WeaponKind::VortexMines>()) {
          w->radius *= 1.1;
@@ -251,11 +256,11 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
     {.id = "engineerPolarization", .name = "Polarisation",
      .desc = "Ingénieur : Tesla fait +15 % dégâts aux ennemis pris dans un vortex", .icon = "🧲", .tags = {"tech"},
      .maxStacks = 1,
-     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "engineer") && holdsTesla(c) && holdsVortexMines(c); },
+     .requiresFn = [](const UpgradeContext& c) { return classIs(c, PlayerClass::Engineer) && holdsTesla(c) && holdsVortexMines(c); },
      .apply = [](UpgradeContext& c) { tunables(c).engineerVortexTeslaMult = 1.15; }},
     {.id = "shieldImpact", .name = "Impact renforcé", .desc = "Charge au bouclier : dégâts +20 %, recul +15 %",
      .icon = "🛡️", .tags = {"brutal"}, .maxStacks = 3,
-     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "tank"); },
+     .requiresFn = [](const UpgradeContext& c) { return classIs(c, PlayerClass::Tank); },
      .apply = [](UpgradeContext& c) {
        tunables(c).shieldChargeDamage *= 1.2;
        tunables(c).shieldChargeKnockback *= 1.15;
@@ -263,14 +268,14 @@ const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL = {{
     {.id = "shieldMomentum", .name = "Élan contrôlé",
      .desc = "Charge au bouclier : distance +12 %, largeur de collision +10 %", .icon = "↗️", .tags = {"survie"},
      .maxStacks = 2,
-     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "tank"); },
+     .requiresFn = [](const UpgradeContext& c) { return classIs(c, PlayerClass::Tank); },
      .apply = [](UpgradeContext& c) {
        tunables(c).shieldChargeDuration *= 1.12;
        tunables(c).shieldChargeWidthMult *= 1.1;
      }},
     {.id = "shieldBulwark", .name = "Mur vivant", .desc = "Charge réussie : invulnérabilité +0.5 s", .icon = "🔰",
      .tags = {"survie"}, .maxStacks = 2,
-     .requiresFn = [](const UpgradeContext& c) { return classIs(c, "tank"); },
+     .requiresFn = [](const UpgradeContext& c) { return classIs(c, PlayerClass::Tank); },
      .apply = [](UpgradeContext& c) { tunables(c).shieldChargeInvulnDuration += 0.5; }},
 }};
 // clang-format on
@@ -285,11 +290,9 @@ namespace {
 
 struct ClassLabels {
   const char* upgradeId;
-  // "bare", "blade", "gunner", "engineer", "tank"
-  std::array<const char*, 5> names;
+  // by class, in the classes' order
+  std::array<const char*, player::CLASS_COUNT> names;
 };
-
-constexpr std::array<const char*, 5> CLASS_ORDER = {"bare", "blade", "gunner", "engineer", "tank"};
 
 constexpr std::array<ClassLabels, 9> CLASS_UPGRADE_LABELS = {{
     {"damage", {"Poings durcis", "Frappe lourde", "Munitions affûtées", "Bobines amplifiées", "Impact lourd"}},
@@ -307,12 +310,9 @@ constexpr std::array<ClassLabels, 9> CLASS_UPGRADE_LABELS = {{
 
 }  // namespace
 
-std::string_view classUpgradeLabel(std::string_view classId, std::string_view upgradeId) {
-  for (std::size_t k = 0; k < CLASS_ORDER.size(); ++k) {
-    if (CLASS_ORDER[k] != classId) continue;
-    for (const auto& row : CLASS_UPGRADE_LABELS)
-      if (row.upgradeId == upgradeId) return row.names[k];
-  }
+std::string_view classUpgradeLabel(player::PlayerClass playerClass, std::string_view upgradeId) {
+  for (const auto& row : CLASS_UPGRADE_LABELS)
+    if (row.upgradeId == upgradeId) return row.names[static_cast<std::size_t>(playerClass)];
   return {};
 }
 

@@ -40,7 +40,7 @@ extern const std::array<UpgradeDef, UPGRADE_COUNT> UPGRADE_POOL;
 const UpgradeDef* findUpgrade(std::string_view id);
 
 // The class-flavoured French name of an upgrade, or an empty text when the class has none.
-std::string_view classUpgradeLabel(std::string_view classId, std::string_view upgradeId);
+std::string_view classUpgradeLabel(player::PlayerClass playerClass, std::string_view upgradeId);
 
 // The stat cap test: at least the cap less one millionth.
 bool statAtCap(double value, double cap);

@@ -95,7 +95,8 @@ UpgradeCard UpgradeSystem::displayUpgrade(const UpgradeDef& row) const {
   UpgradeCard card;
   card.id = row.id;
   const std::string classId(ctx_->classId());
-  const std::string flavour(classUpgradeLabel(classId, row.id));
+  const player::ClassKind* kind = ctx_->classKind();
+  const std::string flavour(kind ? classUpgradeLabel(kind->playerClass, row.id) : std::string_view());
   card.name = i18n::t("classUpgrade." + classId + "." + row.id, {}, flavour);
   if (card.name.empty()) card.name = i18n::t(std::string("upgrade.") + row.id + ".name", {}, row.name);
   card.desc = i18n::t(std::string("upgrade.") + row.id + ".desc", {}, row.desc);

@@ -114,7 +114,7 @@ TEST_F(FloorObjectivesTest, TheFloorToastNamesTheObjectiveThenTheRule) {
   platform.timers.advance(2);
   EXPECT_FALSE(toastVisible());
   EXPECT_EQ(probe::floor(*game).state().floorSpeedMult, 1.18);
-  EXPECT_EQ(probe::floor(*game).state().floorModifier, "frenzy");
+  EXPECT_EQ(probe::floor(*game).state().floorModifier, objectives::FloorRule::Frenzy);
 }
 
 TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
@@ -124,7 +124,7 @@ TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
   pass(ui::RiskRoute::Scavenge);
   ASSERT_EQ(probe::run(*game).floor, 3);
   EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("rollFloorModifier")), 0);
-  EXPECT_EQ(probe::floor(*game).state().floorModifier, "armored");
+  EXPECT_EQ(probe::floor(*game).state().floorModifier, objectives::FloorRule::Armored);
   EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult,
                    enemies::EnemySpawner(&probe::camera(*game), probe::rhythm(*game), 3).hpMult * 1.25);
   // the boss keeps its own hit points
@@ -138,18 +138,18 @@ TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
 
 TEST_F(FloorObjectivesTest, WhatARuleSetLastsOneFloor) {
   const auto listeners = probe::listenerCount(core::ev::EnemyDied::NAME);
-  probe::run(*game).pendingFloorModifier = "explosive";
+  probe::run(*game).pendingFloorModifier = objectives::FloorRule::Explosive;
   probe::nextFloor(*game);
   EXPECT_EQ(probe::listenerCount(core::ev::EnemyDied::NAME), listeners + 1);
-  probe::run(*game).pendingFloorModifier = "fog";
+  probe::run(*game).pendingFloorModifier = objectives::FloorRule::Fog;
   probe::nextFloor(*game);
   EXPECT_EQ(probe::listenerCount(core::ev::EnemyDied::NAME), listeners);
   EXPECT_TRUE(probe::floor(*game).state().fogActive);
-  probe::run(*game).pendingFloorModifier = "goldrush";
+  probe::run(*game).pendingFloorModifier = objectives::FloorRule::Goldrush;
   probe::nextFloor(*game);
   EXPECT_FALSE(probe::floor(*game).state().fogActive);
   EXPECT_EQ(probe::xp(*game).xpMult, 1.6);
-  probe::run(*game).pendingFloorModifier = "frenzy";
+  probe::run(*game).pendingFloorModifier = objectives::FloorRule::Frenzy;
   probe::nextFloor(*game);
   EXPECT_EQ(probe::xp(*game).xpMult, 1);
   EXPECT_EQ(probe::floor(*game).state().floorSpeedMult, 1.18);
@@ -190,7 +190,7 @@ TEST_F(FloorObjectivesTest, ObjectivesTakeWorldTimeAndTheGateRealTime) {
 }
 
 TEST_F(FloorObjectivesTest, TheHudShowsTheStatusTheRuleAndThePictureEveryFrame) {
-  probe::run(*game).pendingFloorModifier = "fog";
+  probe::run(*game).pendingFloorModifier = objectives::FloorRule::Fog;
   probe::nextFloor(*game);
   probe();
   probe::update(*game, 0.016);

@@ -35,8 +35,8 @@ class RunFloorFixture : public ::testing::Test {
     return std::make_unique<frame::Run>(std::move(record), platform.random, rhythm, input, classId,
                                         player::POWER_POOL[0], effects::EffectsHooks{});
   }
-  std::unique_ptr<frame::Floor> makeFloor(frame::Run& run, int floor, std::optional<std::string> rule = {}) {
-    return std::make_unique<frame::Floor>(camera, ui, rhythm, platform.random, run, floor, std::move(rule));
+  std::unique_ptr<frame::Floor> makeFloor(frame::Run& run, int floor, std::optional<objectives::FloorRule> rule = {}) {
+    return std::make_unique<frame::Floor>(camera, ui, rhythm, platform.random, run, floor, rule);
   }
 
   fakes::FakePlatform platform;

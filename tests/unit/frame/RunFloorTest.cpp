@@ -58,20 +58,20 @@ TEST_F(RunFloorTest, TheRulesReachTheirFloorAndItsRun) {
   auto run = makeRun();
   const double hpMult = makeFloor(*run, 2)->spawner()->hpMult;
   struct Case {
-    const char* rule;
+    objectives::FloorRule rule;
     double speed, hp, xp;
     bool fog;
   };
   const Case cases[] = {
-      {"frenzy", 1.18, 1, 1, false},
-      {"armored", 1, 1.25, 1, false},
-      {"goldrush", 1, 1, 1.6, false},
-      {"fog", 1, 1, 1, true},
+      {objectives::FloorRule::Frenzy, 1.18, 1, 1, false},
+      {objectives::FloorRule::Armored, 1, 1.25, 1, false},
+      {objectives::FloorRule::Goldrush, 1, 1, 1.6, false},
+      {objectives::FloorRule::Fog, 1, 1, 1, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.rule);
+    SCOPED_TRACE(objectives::floorRuleId(c.rule));
     auto floor = makeFloor(*run, 2, c.rule);
-    EXPECT_EQ(floor->state().floorModifier.value_or(""), c.rule);
+    EXPECT_EQ(floor->state().floorModifier, c.rule);
     ASSERT_TRUE(floor->ruleStatus());
     EXPECT_DOUBLE_EQ(floor->state().floorSpeedMult, c.speed);
     EXPECT_DOUBLE_EQ(floor->spawner()->hpMult, hpMult * c.hp);
@@ -82,7 +82,7 @@ TEST_F(RunFloorTest, TheRulesReachTheirFloorAndItsRun) {
 
 TEST_F(RunFloorTest, AnExplosiveBlastBurstsInTheRunsEffectsAndEndsWithItsFloor) {
   auto run = makeRun();
-  auto floor = makeFloor(*run, 2, "explosive");
+  auto floor = makeFloor(*run, 2, objectives::FloorRule::Explosive);
   auto& player = *run->player;
   player.stats.armor = 0.2;
   player.health.hp = 100;

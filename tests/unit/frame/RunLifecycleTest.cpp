@@ -63,7 +63,7 @@ TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedU
   probe::pickRisk(*game, ui::RiskRoute::Rest);  // 90 + 25 capped at 100, and the next floor heals nothing more
   EXPECT_EQ(probe::run(*game).floor, 3);
   EXPECT_EQ(h.hp, 100);
-  EXPECT_EQ(probe::floor(*game).state().floorModifier, "frenzy");
+  EXPECT_EQ(probe::floor(*game).state().floorModifier, objectives::FloorRule::Frenzy);
 }
 
 TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer) {

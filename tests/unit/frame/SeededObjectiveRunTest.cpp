@@ -39,8 +39,9 @@ std::string playFloorsOneToSix() {
   double floorTime = 0;  // world seconds on this floor, for the kinds that keep moving
   int builtFloor = probe::run(game).floor;
   auto describe = [&] {
+    const auto& rule = probe::floor(game).state().floorModifier;
     log << "F" << probe::run(game).floor << ' ' << probe::objective(game)->kindId() << " rule "
-        << probe::floor(game).state().floorModifier.value_or("-") << '\n';
+        << (rule ? objectives::floorRuleId(*rule) : "-") << '\n';
   };
   describe();
   const int maxFrames = 60 * 60 * 20;

@@ -12,7 +12,7 @@ using wiring::GameTest;
 class WiringFloorRuleTest : public GameTest {
  public:
   // The floor after the boss floor, under the rule the passage would have forced.
-  void floorUnder(const std::string& rule) {
+  void floorUnder(objectives::FloorRule rule) {
     start();
     probe::toughen(g());
     climbToBossFloor();
@@ -20,7 +20,7 @@ class WiringFloorRuleTest : public GameTest {
     platform.timers.advance(2600);
     probe::run(g()).pendingFloorModifier = rule;  // as the passage choice forces it
     clickFirst("power-cards", ".relic-card");
-    ASSERT_EQ(probe::floor(g()).state().floorModifier.value_or(""), rule);
+    ASSERT_EQ(probe::floor(g()).state().floorModifier, rule);
   }
   // A walker dying beside the player.
   void walkerDiesBeside() {
@@ -35,7 +35,7 @@ class WiringFloorRuleTest : public GameTest {
 };
 
 TEST_F(WiringFloorRuleTest, AFoggedFloorIsFoggedOnTheCanvasAndTheNextIsClear) {
-  floorUnder("fog");
+  floorUnder(objectives::FloorRule::Fog);
   EXPECT_TRUE(probe::floor(g()).state().fogActive);
   frames(1);
   EXPECT_GT(drew("rgba(5, 6, 10, 0.94)"), 0);
@@ -44,14 +44,14 @@ TEST_F(WiringFloorRuleTest, AFoggedFloorIsFoggedOnTheCanvasAndTheNextIsClear) {
 }
 
 TEST_F(WiringFloorRuleTest, TheGoldRushRaisesTheExperienceForItsFloorOnly) {
-  floorUnder("goldrush");
+  floorUnder(objectives::FloorRule::Goldrush);
   EXPECT_DOUBLE_EQ(probe::xp(g()).xpMult, 1.6);
   clearFloorAndTake("climb");
   EXPECT_DOUBLE_EQ(probe::xp(g()).xpMult, 1);
 }
 
 TEST_F(WiringFloorRuleTest, ExplosiveWalkersHurtThePlayerOnTheirFloorOnly) {
-  floorUnder("explosive");
+  floorUnder(objectives::FloorRule::Explosive);
   probe::player(g()).health.maxHp = probe::player(g()).health.hp = 100;
   walkerDiesBeside();
   EXPECT_LT(hp(), 100);
@@ -66,7 +66,7 @@ TEST_F(WiringFloorRuleTest, TheFrenzyAfterARestSpeedsTheFloor) {
   start();
   probe::toughen(g());
   clearFloorAndTake("rest");
-  ASSERT_EQ(probe::floor(g()).state().floorModifier.value_or(""), "frenzy");
+  ASSERT_EQ(probe::floor(g()).state().floorModifier, objectives::FloorRule::Frenzy);
   EXPECT_DOUBLE_EQ(probe::floor(g()).state().floorSpeedMult, 1.18);
   EXPECT_TRUE(contains("toast", wiring::words(i18n::t("floorMod.frenzy.name")))) << text("toast");
 }
@@ -90,7 +90,7 @@ TEST_F(WiringFloorRuleTest, UnderTheFrenzyTheEnemiesStrideFartherByItsFactor) {
   start();
   probe::toughen(g());
   clearFloorAndTake("rest");
-  ASSERT_EQ(probe::floor(g()).state().floorModifier.value_or(""), "frenzy");
+  ASSERT_EQ(probe::floor(g()).state().floorModifier, objectives::FloorRule::Frenzy);
   const double frenzied = strideOfAWalker(*this);
   // the same floor, the same moment of the music, with the rule's factor taken away
   probe::floor(g()).state().floorSpeedMult = 1;

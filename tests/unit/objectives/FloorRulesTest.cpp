@@ -19,55 +19,55 @@
 
 namespace {
 
+using objectives::FloorRule;
 using objectives::rollFloorModifier;
 
 TEST(FloorRuleRoll, ChanceByFloorAndTheDraws) {
   struct Case {
     int floor;
     std::vector<double> values;
-    std::optional<std::string> rule;
+    std::optional<FloorRule> rule;
     int draws;
   };
   const double chance4 = std::min(0.35 + 0.05 * 2, 0.6);
   // a draw exactly at the chance gives a rule
   const std::vector<Case> cases = {
-      {1, {0.0, 0.0}, std::nullopt, 0},        // the first floor: no draw
-      {3, {0.0, 0.0}, std::nullopt, 0},        // boss floors: no draw
-      {6, {0.0, 0.0}, std::nullopt, 0},        //
-      {9, {0.0, 0.0}, std::nullopt, 0},        //
-      {2, {0.35, 0.0}, "frenzy", 2},           // 0.35 on floor 2
-      {2, {0.3500001, 0.0}, std::nullopt, 1},  //
-      {4, {chance4, 0.2}, "armored", 2},       // 0.45 on floor 4
-      {4, {0.46, 0.2}, std::nullopt, 1},       //
-      {5, {0.5, 0.4}, "goldrush", 2},          // 0.5 on floor 5
-      {5, {0.51, 0.4}, std::nullopt, 1},       //
-      {7, {0.6, 0.7}, "explosive", 2},         // 0.6 from floor 7 on
-      {7, {0.61, 0.7}, std::nullopt, 1},       //
-      {20, {0.6, 0.999}, "fog", 2},            //
-      {20, {0.0, 0.0}, "frenzy", 2},           //
+      {1, {0.0, 0.0}, std::nullopt, 0},            // the first floor: no draw
+      {3, {0.0, 0.0}, std::nullopt, 0},            // boss floors: no draw
+      {6, {0.0, 0.0}, std::nullopt, 0},            //
+      {9, {0.0, 0.0}, std::nullopt, 0},            //
+      {2, {0.35, 0.0}, FloorRule::Frenzy, 2},      // 0.35 on floor 2
+      {2, {0.3500001, 0.0}, std::nullopt, 1},      //
+      {4, {chance4, 0.2}, FloorRule::Armored, 2},  // 0.45 on floor 4
+      {4, {0.46, 0.2}, std::nullopt, 1},           //
+      {5, {0.5, 0.4}, FloorRule::Goldrush, 2},     // 0.5 on floor 5
+      {5, {0.51, 0.4}, std::nullopt, 1},           //
+      {7, {0.6, 0.7}, FloorRule::Explosive, 2},    // 0.6 from floor 7 on
+      {7, {0.61, 0.7}, std::nullopt, 1},           //
+      {20, {0.6, 0.999}, FloorRule::Fog, 2},       //
+      {20, {0.0, 0.0}, FloorRule::Frenzy, 2},      //
   };
   for (const Case& c : cases) {
     int draws = 0;
     const auto* def = rollFloorModifier(c.floor, [&] { return c.values[draws++]; });
     EXPECT_EQ(draws, c.draws) << "floor " << c.floor << " u " << c.values[0];
-    EXPECT_EQ(def ? std::optional<std::string>(def->id) : std::nullopt, c.rule) << "floor " << c.floor;
+    EXPECT_EQ(def ? std::optional<FloorRule>(def->id) : std::nullopt, c.rule) << "floor " << c.floor;
   }
 }
 
 TEST(FloorRuleRoll, TheCatalogueInItsOrder) {
   std::vector<std::string> ids;
   for (const auto& def : objectives::FLOOR_MODIFIERS) {
-    ids.emplace_back(def.id);
-    EXPECT_EQ(def.iconId, "modifier." + std::string(def.id));
-    EXPECT_EQ(objectives::findFloorModifier(def.id), &def);
+    ids.emplace_back(objectives::floorRuleId(def.id));
+    EXPECT_EQ(def.iconId, "modifier." + ids.back());
+    EXPECT_EQ(&objectives::floorModifier(def.id), &def);
   }
   EXPECT_EQ(ids, (std::vector<std::string>{"frenzy", "armored", "goldrush", "explosive", "fog"}));
-  EXPECT_EQ(objectives::findFloorModifier("calm"), nullptr);
 }
 
 // ---- each rule on a floor of its own ----
 
-void applyRule(std::string_view id, fakes::FakeFloorContext& floor) { objectives::findFloorModifier(id)->apply(floor); }
+void applyRule(FloorRule rule, fakes::FakeFloorContext& floor) { objectives::floorModifier(rule).apply(floor); }
 
 TEST(FloorRuleEffects, EachRuleChangesItsPartOfTheFloor) {
   fakes::FakePlatform platform;
@@ -75,17 +75,17 @@ TEST(FloorRuleEffects, EachRuleChangesItsPartOfTheFloor) {
   const double hpMult = floor.floorSpawner.hpMult;
   const double base = floor.floorSpawner.baseInterval;
   const double min = floor.floorSpawner.minInterval;
-  applyRule("frenzy", floor);
+  applyRule(FloorRule::Frenzy, floor);
   EXPECT_EQ(floor.speedMult, 1.18);
-  applyRule("armored", floor);
+  applyRule(FloorRule::Armored, floor);
   EXPECT_DOUBLE_EQ(floor.floorSpawner.hpMult, hpMult * 1.25);
   EXPECT_EQ(floor.xpMult, 1);
-  applyRule("goldrush", floor);
+  applyRule(FloorRule::Goldrush, floor);
   EXPECT_EQ(floor.xpMult, 1.6);
   EXPECT_DOUBLE_EQ(floor.floorSpawner.baseInterval, base / 1.25);
   EXPECT_DOUBLE_EQ(floor.floorSpawner.minInterval, min / 1.25);
   EXPECT_FALSE(floor.fog);
-  applyRule("fog", floor);
+  applyRule(FloorRule::Fog, floor);
   EXPECT_TRUE(floor.fog);
   // none of them subscribes anything but the explosive rule
   EXPECT_FALSE(floor.listener);
@@ -96,7 +96,7 @@ TEST(FloorRuleEffects, ArmoredEnemiesFromTheSpawnerHaveAQuarterMoreHitPoints) {
   fakes::FakeFloorContext floor(4);
   const auto& walker = *enemies::findStandardDef("walker");
   const double plain = floor.floorSpawner.makeFromDef(walker, 0, 0, 0)->maxHp;
-  applyRule("armored", floor);
+  applyRule(FloorRule::Armored, floor);
   const double armored = floor.floorSpawner.makeFromDef(walker, 0, 0, 0)->maxHp;
   EXPECT_NEAR(armored, std::floor(plain * 1.25), 1.0);
   EXPECT_GT(armored, plain);
@@ -105,7 +105,7 @@ TEST(FloorRuleEffects, ArmoredEnemiesFromTheSpawnerHaveAQuarterMoreHitPoints) {
 TEST(FloorRuleEffects, TheExplosiveRuleKeepsItsListenerWithTheFloorAndAsksForEightWithin80Px) {
   fakes::FakePlatform platform;
   auto floor = std::make_unique<fakes::FakeFloorContext>(4);
-  applyRule("explosive", *floor);
+  applyRule(FloorRule::Explosive, *floor);
   ASSERT_TRUE(floor->listener);
   floor->thePlayer.at = {100, 50};
   auto near = floor->floorSpawner.makeFromDef(*enemies::findStandardDef("walker"), 179, 50, 0);
@@ -131,7 +131,7 @@ TEST(FloorRuleEffects, TheExplosiveRuleKeepsItsListenerWithTheFloorAndAsksForEig
 TEST(FloorRuleEffects, WanderersExplodeOnDeathAndHurtOnlyANearPlayer) {
   fakes::FakePlatform platform;
   fakes::FakeFloorContext floor(4);
-  applyRule("explosive", floor);
+  applyRule(FloorRule::Explosive, floor);
   floor.thePlayer.at = {100, 50};
   struct Case {
     const char* what;
@@ -177,13 +177,13 @@ TEST(FloorRuleEffects, WanderersExplodeOnDeathAndHurtOnlyANearPlayer) {
 
 TEST(FloorRuleStatus, TheRuleAsTheHudShowsItInTheCurrentLanguage) {
   fakes::FakePlatform platform;
-  const auto fr = objectives::floorRuleStatus(*objectives::findFloorModifier("goldrush"));
+  const auto fr = objectives::floorRuleStatus(objectives::floorModifier(FloorRule::Goldrush));
   EXPECT_EQ(fr.iconId, "modifier.goldrush");
   EXPECT_EQ(fr.icon, "💰");
   EXPECT_EQ(fr.name, "Ruée d'or");
   EXPECT_EQ(fr.desc, "XP ×1,6 mais spawns +25 %");
   records::Settings(platform.storage, platform.window).update({.language = "en"});
-  const auto en = objectives::floorRuleStatus(*objectives::findFloorModifier("goldrush"));
+  const auto en = objectives::floorRuleStatus(objectives::floorModifier(FloorRule::Goldrush));
   EXPECT_EQ(en.name, "Gold Rush");
   EXPECT_EQ(en.desc, "XP ×1.6 but spawns +25%");
 }

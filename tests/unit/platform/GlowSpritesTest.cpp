@@ -83,6 +83,36 @@ TEST(GlowSprites, AKeysColourNumbersFindTheSpriteItsColoursFind) {
   EXPECT_EQ(sprites.size(), 2u);
 }
 
+// Numbers kept from frame to frame by a figure are looked up again only when they are not of
+// the cache as it is now: those of another cache never find one of its sprites.
+TEST(GlowSprites, KeptColourNumbersAreOfOneCacheAsItIsNow) {
+  fakes::FakeCanvasBackend backend;
+  auto& ctx = backend.mainCanvas();
+  platform::GlowSprites first(backend), second(backend);
+  // "#54ff8c" takes the first cache's first number, the number "#ff2e6e" takes in the second
+  platform::GlowColours green = first.colours("#54ff8c");
+  Probe::stamp(second, ctx, {1, 6, 12, "#ff2e6e", {}, {}}, 6, 0, 0, 0, 1, paintDisc);
+  Probe::stamp(second, ctx, {1, 6, 12, "#54ff8c", {}, {}, &green}, 6, 0, 0, 0, 1, paintDisc);
+  EXPECT_EQ(second.size(), 2u);
+
+  const platform::GlowColours& kept = second.keep(green, "#54ff8c");
+  EXPECT_EQ(&kept, &green);
+  EXPECT_NE(green.a, first.colours("#54ff8c").a);
+  Probe::stamp(second, ctx, {1, 6, 12, "#54ff8c", {}, {}, &green}, 6, 0, 0, 0, 1, paintDisc);
+  EXPECT_EQ(second.size(), 2u);
+  // kept as they are while the cache holds: even given other texts, nothing is looked up
+  const platform::GlowColours before = green;
+  second.keep(green, "#ffffff");
+  EXPECT_EQ(green.a, before.a);
+  EXPECT_EQ(green.generation, before.generation);
+  // and looked up afresh after a fresh start
+  second.clear();
+  second.colours("#ff2e6e");
+  second.keep(green, "#54ff8c");
+  EXPECT_EQ(green.a, second.colours("#54ff8c").a);
+  EXPECT_NE(green.generation, before.generation);
+}
+
 TEST(GlowSprites, AnotherDeviceScalePaintsThemAgainAtThatScale) {
   fakes::FakeCanvasBackend backend;
   auto& ctx = backend.mainCanvas();

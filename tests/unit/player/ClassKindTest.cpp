@@ -12,9 +12,12 @@ namespace {
 
 using player::ClassPassive;
 using player::ClassRig;
+using player::PlayerClass;
 
-TEST(ClassKind, EachClassCarriesItsPassiveDashAndRig) {
+// The id text is what the start hook, the menu and the stored unlocks carry.
+TEST(ClassKind, EachClassCarriesItsIdPassiveDashAndRig) {
   struct Case {
+    PlayerClass playerClass;
     const char* id;
     ClassPassive passive;
     const char* passiveLine;
@@ -22,11 +25,11 @@ TEST(ClassKind, EachClassCarriesItsPassiveDashAndRig) {
     bool shieldCharge;
   };
   const Case cases[] = {
-      {"bare", ClassPassive::Brawler, "passive.brawler", ClassRig::Fists, false},
-      {"blade", ClassPassive::Lumberjack, "passive.lumberjack", ClassRig::Axe, false},
-      {"gunner", ClassPassive::Focus, "passive.focus", ClassRig::Barrel, false},
-      {"engineer", ClassPassive::Tesla, "passive.tesla", ClassRig::Coils, false},
-      {"tank", ClassPassive::Shield, "passive.shield", ClassRig::Shield, true},
+      {PlayerClass::Bare, "bare", ClassPassive::Brawler, "passive.brawler", ClassRig::Fists, false},
+      {PlayerClass::Blade, "blade", ClassPassive::Lumberjack, "passive.lumberjack", ClassRig::Axe, false},
+      {PlayerClass::Gunner, "gunner", ClassPassive::Focus, "passive.focus", ClassRig::Barrel, false},
+      {PlayerClass::Engineer, "engineer", ClassPassive::Tesla, "passive.tesla", ClassRig::Coils, false},
+      {PlayerClass::Tank, "tank", ClassPassive::Shield, "passive.shield", ClassRig::Shield, true},
   };
   fakes::FakePlatform platform;
   input::Input in{platform::current(), 0};
@@ -35,6 +38,8 @@ TEST(ClassKind, EachClassCarriesItsPassiveDashAndRig) {
     const player::ClassKind* kind = player::findClassKind(c.id);
     ASSERT_NE(kind, nullptr);
     EXPECT_EQ(std::string(kind->id), c.id);
+    EXPECT_EQ(kind->playerClass, c.playerClass);
+    EXPECT_EQ(&player::CLASS_DEFS[static_cast<std::size_t>(c.playerClass)], kind);
     EXPECT_EQ(kind->passive, c.passive);
     EXPECT_EQ(kind->rig, c.rig);
     player::PlayerController p{in};

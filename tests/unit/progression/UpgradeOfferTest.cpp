@@ -206,7 +206,7 @@ TEST(UpgradeOffer, TheCardShowsTheClassFlavourOrTheUpgradeNameInTheCurrentLangua
   EXPECT_EQ(card.desc, "PV max +50, soin complet");
   EXPECT_EQ(card.rarity, progression::Rarity::Rare);
   EXPECT_EQ(card.tags, std::vector<std::string>{"survie"});
-  EXPECT_EQ(progression::classUpgradeLabel("gunner", "orbital"), "");
+  EXPECT_EQ(progression::classUpgradeLabel(player::PlayerClass::Gunner, "orbital"), "");
 }
 
 TEST(UpgradeOffer, ThePoolHoldsThirtyFiveDistinctRowsWithThreeRares) {
