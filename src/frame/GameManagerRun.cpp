@@ -49,7 +49,7 @@ void GameManager::showMenu() {
 void GameManager::startRun(std::string_view classIdIn, std::string_view name, std::string_view powerIdIn) {
   std::string classId(classIdIn), powerId(powerIdIn);
   if (dailyMode_) {
-    classId = "blade";
+    classId = player::CLASS_DEFS[static_cast<std::size_t>(player::PlayerClass::Blade)].id;
     powerId = "bulletTime";
   }
   RunState record;
