@@ -701,9 +701,12 @@ test('the gate\'s collapse and its rare cache are read over the game over and th
         if (!t.onTop) failures.push(`${at} ${screen}: the toast is covered`);
         await savePicture(page, path.join(shots, `read-${size.width}x${size.height}-${lang}-${screen}.png`));
         if (!timed) {
-          // its 2800 ms run out, it goes
-          await page.evaluate(() => new Promise((r) => setTimeout(r, 2800)));
-          if ((await read(page)).shown) failures.push(`${at} ${screen}: the toast outlives its time`);
+          // its 2800 ms run out and its 0.25 s fade done, it goes (timers may fire late on a busy
+          // machine: two seconds more before it counts as staying)
+          const gone = await page.waitForFunction(
+            () => !document.getElementById('toast').checkVisibility({ opacityProperty: true }),
+            null, { timeout: 2800 + 250 + 2000 }).then(() => true, () => false);
+          if (!gone) failures.push(`${at} ${screen}: the toast outlives its time`);
         }
       }
       timed = true;
