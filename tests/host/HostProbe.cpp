@@ -153,7 +153,7 @@ std::string musicRun(const fs::path& program, const fs::path& runDir, const fs::
   if (!band(BANDS - 1).near(green)) failure = "the music check page never finished";
   else if (!band(0).near(green)) failure = "the title track did not play in the desktop window";
   if (!failure.empty()) {
-    const std::string errors = host.errors();
+    const std::string errors = host.errors() + "GStreamer's last lines:\n" + host.mediaLog();
     screen.close(window);
     if (!host.exitStatus(10s)) {
       kill(host.pid(), SIGKILL);

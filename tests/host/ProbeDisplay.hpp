@@ -133,7 +133,8 @@ inline int ignoreXErrors(Display*, XErrorEvent*) { return 0; }  // windows come 
 class Host {
  public:
   Host(const fs::path& program, const fs::path& runDir, bool withDisplay, int runNumber)
-      : stderrPath_(runDir / ("stderr-" + std::to_string(runNumber) + ".txt")) {
+      : stderrPath_(runDir / ("stderr-" + std::to_string(runNumber) + ".txt")),
+        gstLogPath_(runDir / ("gstreamer-" + std::to_string(runNumber) + ".txt")) {
     // Every folder the webview may write to points into the run folder: the player's
     // own data is never touched.
     for (const char* dir : {"data", "cache", "config", "home"}) fs::create_directories(runDir / dir);
@@ -148,6 +149,10 @@ class Host {
       // The test machine has no sound card: media and the audio graph play into a sink that
       // keeps real time without a device.
       setenv("GST_PLUGIN_FEATURE_RANK", "fakeaudiosink:MAX", 1);
+      // GStreamer's warnings and errors kept apart, for a failure to show what the media did.
+      setenv("GST_DEBUG", "2", 0);
+      setenv("GST_DEBUG_NO_COLOR", "1", 1);
+      setenv("GST_DEBUG_FILE", gstLogPath_.c_str(), 1);
       // Without a session bus GLib tries to start one with dbus-launch on every connection,
       // from both processes; an address it cannot use makes it give up at once.
       setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
@@ -191,9 +196,22 @@ class Host {
     std::ifstream in(stderrPath_);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+  // The last lines GStreamer logged in the host's processes.
+  std::string mediaLog(std::size_t lines = 60) const {
+    std::ifstream in(gstLogPath_);
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(in, line);) {
+      kept.push_back(line);
+      if (kept.size() > lines) kept.erase(kept.begin());
+    }
+    std::string text;
+    for (const std::string& line : kept) text += line + "\n";
+    return text;
+  }
 
  private:
   fs::path stderrPath_;
+  fs::path gstLogPath_;
   pid_t pid_ = -1;
   std::optional<int> status_;
 };
