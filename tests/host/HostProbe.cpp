@@ -171,7 +171,10 @@ int probeMusic(const fs::path& program, const fs::path& runDir, const fs::path& 
   // is judged silent only when a second launch does not play it either.
   std::string failure = musicRun(program, runDir, screenshot, 1);
   if (failure.rfind("the title track did not play", 0) == 0) {
-    std::printf("the title did not start in the first launch; launching again\n");
+    std::printf("the title did not start in the first launch; launching again with an empty cache\n");
+    // GStreamer's list of plugins, written in the cache by the first launch, is made anew
+    fs::remove_all(runDir / "cache");
+    fs::create_directories(runDir / "cache");
     failure = musicRun(program, runDir, screenshot, 2);
   }
   if (!failure.empty()) fail(failure);
