@@ -151,7 +151,16 @@ std::string musicRun(const fs::path& program, const fs::path& runDir, const fs::
   std::ofstream(fs::path(screenshot).replace_extension(".txt")) << figures << "\n";
   std::string failure;
   if (!band(BANDS - 1).near(green)) failure = "the music check page never finished";
-  else if (!band(0).near(green)) failure = "the title track did not play in the desktop window";
+  else if (!band(0).near(green)) {
+    // the page's own view of it, painted into the two failed bands
+    static const char* const REFUSALS[] = {"none", "another error", "NotAllowedError", "NotSupportedError",
+                                           "AbortError"};
+    const Rgb seen = band(0), refused = band(1);
+    const int refusal = std::clamp((refused.g + 25) / 50, 0, 4);
+    failure = "the title track did not play in the desktop window (the page saw " + std::to_string(seen.g) +
+              " presses; the media element's ready state " + std::to_string(seen.b / 50) + ", its error code " +
+              std::to_string(seen.b % 50) + "; its last start refused by " + REFUSALS[refusal] + ")";
+  }
   if (!failure.empty()) {
     const std::string errors = host.errors() + "GStreamer's last lines:\n" + host.mediaLog();
     screen.close(window);

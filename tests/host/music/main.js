@@ -22,10 +22,20 @@ el.src = URL.createObjectURL(await (await fetch(TITLE)).blob());
 // right after a long test run a first start has not come within 20 s).
 let ctx = null;
 let started = false;
+// What the page saw, painted into the failed bands for the probe to print: the presses that
+// reached it and how the last start was refused.
+let presses = 0;
+let refusal = 0;
+const REFUSALS = ['NotAllowedError', 'NotSupportedError', 'AbortError'];
 window.addEventListener('pointerdown', () => {
+  presses++;
   if (!ctx) ctx = new AudioContext();
   ctx.resume().catch(() => {});
-  if (!started) el.play().then(() => { started = true; }, () => {});
+  if (!started) {
+    el.play().then(() => { started = true; }, (e) => {
+      refusal = REFUSALS.indexOf(e && e.name) + 2;  // 1: another error
+    });
+  }
 });
 for (let i = 0; i < 300 && !started; i++) await sleep(200);
 
@@ -35,11 +45,14 @@ if (started) {
   await sleep(1500);
   plays = el.currentTime - from > 0.5;
 }
-paint('plays', verdict(plays));
+// failed: rgb(255, presses, ready state x 50 + error code), and the graph's band rgb(255, refusal x 50, 0)
+const seen = (g, b) => `rgb(255, ${Math.min(g, 255)}, ${Math.min(b, 255)})`;
+paint('plays', plays ? verdict(true) : seen(presses, el.readyState * 50 + (el.error ? el.error.code : 0)));
+if (!plays) paint('graph', seen(refusal * 50, 0));
 
 const r = plays ? await measureBeatZero(TITLE, 96, { viaBlob: true, ctx, element: el }) : { error: 'no play' };
 console.log('beat 0: ' + JSON.stringify(r));
-paint('graph', verdict(r.contextRan && !r.error));
+if (plays) paint('graph', verdict(r.contextRan && !r.error));
 if (r.elementLag != null && !r.error) paint('element-lag', msColour(r.elementLag));
 if (r.decodeLag != null) paint('decode-lag', msColour(r.decodeLag));
 if (r.decodedSeconds != null) paint('padding', msColour(r.decodedSeconds - DECLARED));
