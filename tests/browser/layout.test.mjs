@@ -557,7 +557,22 @@ test('every focus stop of the title menu at 800x600 is a shown control in the wi
       const e = document.querySelector('.gamepad-focus');
       return window.__taps.length === 0 && e && (e.id || e.dataset.classId || e.dataset.index || e.className) !== was;
     }, before.name ?? null, { timeout: 5000 });
-    await page.evaluate(() => new Promise((r) => setTimeout(r, 350)));  // a smooth scroll ends
+    // a smooth scroll ends: the ring's box holds still over three frames (a busy page's scroll
+    // takes longer than its usual third of a second)
+    await page.evaluate(() => new Promise((resolve) => {
+      const until = performance.now() + 3000;
+      let last = '', still = 0;
+      const look = () => {
+        const e = document.querySelector('.gamepad-focus');
+        const r = e ? e.getBoundingClientRect() : null;
+        const now = r ? `${r.top},${r.left}` : '';
+        still = now === last ? still + 1 : 0;
+        last = now;
+        if (still >= 3 || performance.now() > until) resolve();
+        else requestAnimationFrame(look);
+      };
+      setTimeout(() => requestAnimationFrame(look), 100);
+    }));
     const s = await stop();
     assert.equal(s.count, 1, 'one ring');
     if (!s.shown || !s.inWindow) bad.push(`${s.name}${s.shown ? '' : ' hidden'}${s.inWindow ? '' : ' off screen'}`);
