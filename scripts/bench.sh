@@ -23,8 +23,39 @@ echo "   60 damage numbers, bloom; the update also for 100 to 2000 enemies"
 echo "-- the machine's load: $(uptime)"
 echo "-- natively (Google Benchmark, medians of the iterations)"
 build/native/bench/frame_bench --benchmark_out=build/bench-native.json --benchmark_out_format=json
+# The builds kept for the goal table (below) are measured right after this one, benchmark by
+# benchmark: the machine's speed moves by up to half over some minutes, so each of their figures
+# is taken within a minute or two of this build's.
+old=${BENCH_OLD:-}
+base=${BENCH_BASE:-}
+kept_builds=()
+[ -z "$old" ] || kept_builds+=("old=$old")
+[ -z "$base" ] || kept_builds+=("base=$base")
+kept_goals=()
+# A benchmark that fails leaves its cells empty, and says so.
+run() {
+  local out=$1
+  shift
+  "$@" >"$out" || echo "-- failed, its cells are left empty: $*"
+}
+# The same benchmark for each kept build: `kept NAME ARGS...` writes build/bench-NAME-KEY.json,
+# {dir} in ARGS standing for the build's folder.
+kept() {
+  local name=$1
+  shift
+  local entry key dir args arg
+  for entry in "${kept_builds[@]}"; do
+    key=${entry%%=*} dir=${entry#*=}
+    args=()
+    for arg in "$@"; do args+=("${arg//\{dir\}/$dir}"); done
+    run "build/bench-$name-$key.json" node "${args[@]}"
+    kept_goals+=("$key-$name=build/bench-$name-$key.json")
+  done
+}
+
 echo "-- in the page (headless Chromium, 1280 x 720, medians of ${BENCH_FRAMES:-300} frames per look)"
 node bench/page-bench.mjs --frames "${BENCH_FRAMES:-300}" >build/bench-page.json
+kept page bench/page-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "{dir}"
 echo "-- in the desktop host's web view (WebKitGTK under Xvfb, 1280 x 720, ${BENCH_WEBVIEW_FRAMES:-60} frames per look;"
 echo "   not cross-origin isolated, so its clock is coarse, and its frames keep to the display's rate)"
 webview=build/bench-webview.json
@@ -32,12 +63,11 @@ if ! node bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" 
   echo "the web view's run failed: its column is left out"
   webview=
 fi
+kept webview bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" --module-dir "{dir}"
 # The recording like with like, for this build and the kept ones one after another, each run
 # after the one before it in the same way (a browser closing, its module optimised as it loads),
 # so that their columns compare; each kept folder needs its build's bench_work.js/.wasm and its
 # native frame_bench.
-old=${BENCH_OLD:-}
-base=${BENCH_BASE:-}
 echo "-- like with like: the native benchmark's own fixture as WebAssembly in the page, timed by the module"
 echo "   (optimised as it loads, 3 s of warm-up, then medians of ${BENCH_FRAMES:-300} frames)"
 # a few seconds first, each time, for the processes of the run before to be gone
@@ -68,35 +98,21 @@ echo "== the frame's goals at 1280 x 720, beside the builds kept in ${old:-(none
 echo "-- the machine's load: $(uptime)"
 goals=(page=build/bench-page.json native=build/bench-native.json work=build/bench-work.json)
 [ -z "$webview" ] || goals+=(webview="$webview")
-# A benchmark that fails leaves its cells empty, and says so.
-run() {
-  local out=$1
-  shift
-  "$@" >"$out" || echo "-- failed, its cells are left empty: $*"
-}
 run build/bench-goals.json node bench/goal-bench.mjs
+kept goals bench/goal-bench.mjs --module-dir "{dir}"
 run build/bench-webview-run.json node bench/run-bench.mjs --webview
+kept webview-run bench/run-bench.mjs --webview --module-dir "{dir}"
 run build/bench-webview-small.json node bench/run-bench.mjs --webview --size 800x600
+kept webview-small bench/run-bench.mjs --webview --size 800x600 --module-dir "{dir}"
 run build/bench-start.json node bench/start-bench.mjs
-goals+=("${kept_work[@]}")
+kept start bench/start-bench.mjs --host "{dir}/kestralume" --host-only
+goals+=("${kept_work[@]}" "${kept_goals[@]}")
 goals+=(goals=build/bench-goals.json webview-run=build/bench-webview-run.json webview-small=build/bench-webview-small.json
   start=build/bench-start.json)
-# Every benchmark of the table for the build kept in folder $2, its files and keys named by $1.
-kept() {
-  local key=$1 dir=$2
-  run "build/bench-page-$key.json" node bench/page-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "$dir"
-  run "build/bench-goals-$key.json" node bench/goal-bench.mjs --module-dir "$dir"
-  run "build/bench-webview-$key.json" node bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" --module-dir "$dir"
-  run "build/bench-webview-run-$key.json" node bench/run-bench.mjs --webview --module-dir "$dir"
-  run "build/bench-webview-small-$key.json" node bench/run-bench.mjs --webview --size 800x600 --module-dir "$dir"
-  run "build/bench-start-$key.json" node bench/start-bench.mjs --host "$dir/kestralume" --host-only
-  goals+=("$key-page=build/bench-page-$key.json" "$key-goals=build/bench-goals-$key.json"
-    "$key-webview=build/bench-webview-$key.json" "$key-webview-run=build/bench-webview-run-$key.json"
-    "$key-webview-small=build/bench-webview-small-$key.json" "$key-start=build/bench-start-$key.json")
+for entry in "${kept_builds[@]}"; do
+  key=${entry%%=*} dir=${entry#*=}
   [ ! -f "$dir/COMMIT" ] || goals+=("$key-label=$(head -c 7 "$dir/COMMIT")")
-}
-[ -z "$old" ] || kept old "$old"
-[ -z "$base" ] || kept base "$base"
+done
 node bench/goal-report.mjs "${goals[@]}"
 [ "$only" = all ] || exit 0
 
