@@ -3,7 +3,8 @@
 // the benchmarks, "now" of the build just made, "old" of the build the goals are set against and
 // "base" of the one this build starts from, both kept with --module-dir; a missing file leaves its
 // cells empty.
-//   node bench/goal-report.mjs key=file ...
+//   node bench/goal-report.mjs key=file ... [--round key=file ...]...
+// Each --round starts another round's files: a cell is then the median of the rounds' figures.
 // keys: page, old-page (bench/page-bench.mjs), goals, old-goals (bench/goal-bench.mjs),
 // native, old-native (Google Benchmark's JSON), work, old-work (bench/work-bench.mjs), webview, old-webview
 // (page-bench.mjs --webview), webview-run, old-webview-run (run-bench.mjs --webview), webview-small,
@@ -12,21 +13,28 @@
 // name the two builds (text, not a file)
 import { existsSync, readFileSync } from 'node:fs';
 
-const inputs = {};
+// Each round's inputs (a later round's keys follow a --round), the builds' names shared.
+const rounds = [{}];
 // the builds' names for the table's head (key old-label=ac9dd2e)
 const labels = {};
 for (const arg of process.argv.slice(2)) {
+  if (arg === '--round') {
+    rounds.push({});
+    continue;
+  }
   const at = arg.indexOf('=');
   const file = arg.slice(at + 1);
   if (at > 0 && arg.slice(0, at).endsWith('-label')) labels[arg.slice(0, at)] = file;
   else if (at > 0 && file && existsSync(file)) {
     try {
-      inputs[arg.slice(0, at)] = JSON.parse(readFileSync(file, 'utf8'));
+      rounds.at(-1)[arg.slice(0, at)] = JSON.parse(readFileSync(file, 'utf8'));
     } catch {
       // a benchmark that failed wrote no JSON: its cells stay empty
     }
   }
 }
+// the round whose inputs the figures below read
+let inputs = rounds[0];
 const get = (key, fn) => {
   try {
     const v = fn(inputs[key]);
@@ -35,6 +43,21 @@ const get = (key, fn) => {
     return NaN;
   }
 };
+const median = (values) => {
+  const v = values.filter(Number.isFinite).sort((a, b) => a - b);
+  if (!v.length) return NaN;
+  const mid = v.length >> 1;
+  return v.length % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+};
+// A figure of every round, each of them computed within its round (a ratio of one round's two
+// figures, never of two rounds' medians).
+const eachRound = (figure) =>
+  rounds.map((r) => {
+    inputs = r;
+    return figure();
+  });
+// its median over the rounds: a cell of the table
+const overRounds = (figure) => median(eachRound(figure));
 const f = (v, digits = 1) => (Number.isFinite(v) ? v.toFixed(digits) : '-');
 
 // Google Benchmark names a benchmark with a minimum time "record_heavy_frame/min_time:2.000"
@@ -55,16 +78,21 @@ const webviewCpu = (p, part) => get(`${p}webview-run`, (r) => r.cpuPerFrame[part
 const crowdFps = (p) => get(`${p}webview`, (w) => 1000 / w.full.frame);
 const startWhole = (p, launch = 'host') => get(`${p}start`, (s) => s[launch].wholeMs);
 // at either launch
-const halfBuilt = (p) => {
+const halfBuiltIn = (p) => {
   const s = inputs[`${p}start`];
   if (!s || !s.host) return '-';
   return s.host.halfBuilt || (s.hostLater && s.hostLater.halfBuilt) ? 'yes' : 'no';
 };
+// in any round
+const halfBuilt = (p) => {
+  const seen = eachRound(() => halfBuiltIn(p));
+  return seen.includes('yes') ? 'yes' : seen.includes('no') ? 'no' : '-';
+};
 // the same fixture recorded as WebAssembly in the page and natively, each build with its own
 const recordRatio = (p) => get(`${p}work`, (w) => w.record) / nativeMedian('record_heavy_frame', `${p}native`);
 
-const oldHeavy = heavy('old-');
-const oldCalls = calls('old-');
+const oldHeavy = overRounds(() => heavy('old-'));
+const oldCalls = overRounds(() => calls('old-'));
 const verdict = (ok) => (ok === null ? '' : ok ? 'met' : 'MISSED');
 // a goal against the old build's figure is left open without that figure
 const check = (v, ok, against = 0) => (Number.isFinite(v) && Number.isFinite(against) ? verdict(ok(v)) : verdict(null));
@@ -101,7 +129,8 @@ const builds = ['old-', 'base-', ''];
 const head = (p, fallback) => (labels[`${p}label`] ? `${fallback} (${labels[`${p}label`]})` : fallback);
 const rows = [['goal', head('old-', 'old build'), head('base-', 'base build'), 'now', 'target', '']];
 for (const [name, figure, digits, target, ok] of goals) {
-  rows.push([name, ...builds.map((p) => f(figure(p), digits)), target, ok ? ok(figure('')) : '']);
+  const cell = (p) => overRounds(() => figure(p));
+  rows.push([name, ...builds.map((p) => f(cell(p), digits)), target, ok ? ok(cell('')) : '']);
 }
 rows.push(['desktop window, a half-built menu shown', ...builds.map(halfBuilt), 'no',
   halfBuilt('') === '-' ? '' : verdict(halfBuilt('') === 'no')]);
@@ -113,10 +142,23 @@ function print(table) {
     if (i === 0) console.log(widths.map((w) => '-'.repeat(w)).join('  '));
   }
 }
+if (rounds.length > 1) console.log(`each figure the median of ${rounds.length} rounds (the rounds' own figures below)`);
 print(rows);
+
+// With rounds, each goal's figures round by round: how far the machine moved them.
+if (rounds.length > 1) {
+  console.log('');
+  const table = [['goal, round by round (old / base / now)', ...rounds.map((_, i) => `round ${i + 1}`)]];
+  for (const [name, figure, digits] of goals) {
+    const perBuild = builds.map((p) => eachRound(() => figure(p)));
+    table.push([name.trim(), ...rounds.map((_, i) => perBuild.map((v) => f(v[i], digits)).join(' / '))]);
+  }
+  print(table);
+}
 
 // Where the start goes, step by step, each as the time since launch: the host's own window,
 // then the same page in the benchmark's web view, then the bundle's decoding.
+inputs = rounds[0];
 if (inputs.start) {
   console.log('');
   const now = inputs.start;
@@ -124,11 +166,12 @@ if (inputs.start) {
   for (const [launch, which] of [['host', 'first launch'], ['hostLater', 'second launch']]) {
     for (const [key, label] of [['shownMs', 'window shown'], ['firstContentMs', 'first picture with content'],
       ['wholeMs', 'title menu whole']]) {
-      table.push([`the host, ${which}: ${label}`, ...builds.map((p) => f(get(`${p}start`, (x) => x[launch][key]), 0))]);
+      table.push([`the host, ${which}: ${label}`, ...builds.map((p) => f(overRounds(() => get(`${p}start`, (x) => x[launch][key])), 0))]);
     }
   }
-  for (const [name, ms] of Object.entries(now.steps || {})) {
-    table.push([`the web view: ${name}`, ...['old-', 'base-'].map((p) => f(get(`${p}start`, (x) => x.steps[name]), 0)), f(ms, 0)]);
+  for (const name of Object.keys(now.steps || {})) {
+    const step = (p) => f(overRounds(() => get(`${p}start`, (x) => x.steps[name])), 0);
+    table.push([`the web view: ${name}`, ...builds.map(step)]);
   }
   print(table);
   if (now.bundle) {

@@ -31,14 +31,18 @@ base=${BENCH_BASE:-}
 kept_builds=()
 [ -z "$old" ] || kept_builds+=("old=$old")
 [ -z "$base" ] || kept_builds+=("base=$base")
-kept_goals=()
+# BENCH_ROUNDS=N measures the page, the web view and the desktop window N times over, each
+# round every build in turn; the goal table gives each figure's median of the rounds, and the
+# rounds' own figures after it, as one run's figure is only as good as that moment of the machine.
+rounds=${BENCH_ROUNDS:-1}
+case "$rounds" in '' | *[!0-9]* | 0) echo "bench.sh: BENCH_ROUNDS must be a whole number of at least 1" >&2; exit 2 ;; esac
 # A benchmark that fails leaves its cells empty, and says so.
 run() {
   local out=$1
   shift
   "$@" >"$out" || echo "-- failed, its cells are left empty: $*"
 }
-# The same benchmark for each kept build: `kept NAME ARGS...` writes build/bench-NAME-KEY.json,
+# The same benchmark for each kept build: `kept NAME ARGS...` writes $out/bench-NAME-KEY.json,
 # {dir} in ARGS standing for the build's folder.
 kept() {
   local name=$1
@@ -48,72 +52,92 @@ kept() {
     key=${entry%%=*} dir=${entry#*=}
     args=()
     for arg in "$@"; do args+=("${arg//\{dir\}/$dir}"); done
-    run "build/bench-$name-$key.json" node "${args[@]}"
-    kept_goals+=("$key-$name=build/bench-$name-$key.json")
+    run "$out/bench-$name-$key.json" node "${args[@]}"
+    goals+=("$key-$name=$out/bench-$name-$key.json")
   done
 }
-
-echo "-- in the page (headless Chromium, 1280 x 720, medians of ${BENCH_FRAMES:-300} frames per look)"
-node bench/page-bench.mjs --frames "${BENCH_FRAMES:-300}" >build/bench-page.json
-kept page bench/page-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "{dir}"
-echo "-- in the desktop host's web view (WebKitGTK under Xvfb, 1280 x 720, ${BENCH_WEBVIEW_FRAMES:-60} frames per look;"
-echo "   not cross-origin isolated, so its clock is coarse, and its frames keep to the display's rate)"
-webview=build/bench-webview.json
-if ! node bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" >"$webview"; then
-  echo "the web view's run failed: its column is left out"
-  webview=
-fi
-kept webview bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" --module-dir "{dir}"
-# The recording like with like, for this build and the kept ones one after another, each run
-# after the one before it in the same way (a browser closing, its module optimised as it loads),
-# so that their columns compare; each kept folder needs its build's bench_work.js/.wasm and its
-# native frame_bench.
-echo "-- like with like: the native benchmark's own fixture as WebAssembly in the page, timed by the module"
-echo "   (optimised as it loads, 3 s of warm-up, then medians of ${BENCH_FRAMES:-300} frames)"
-# a few seconds first, each time, for the processes of the run before to be gone
-sleep 3
-node bench/work-bench.mjs --frames "${BENCH_FRAMES:-300}" >build/bench-work.json
-kept_work=()
-for kept in "old=$old" "base=$base"; do
-  key=${kept%%=*} dir=${kept#*=}
-  if [ -n "$dir" ] && [ -f "$dir/bench_work.js" ] && [ -x "$dir/frame_bench" ]; then
-    sleep 3
-    node bench/work-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "$dir" >"build/bench-work-$key.json" ||
-      echo "-- failed, its cells are left empty: the recording of $dir"
-    "$dir/frame_bench" --benchmark_filter=record --benchmark_format=json >"build/bench-native-$key.json" ||
-      echo "-- failed, its cells are left empty: $dir/frame_bench"
-    kept_work+=("$key-work=build/bench-work-$key.json" "$key-native=build/bench-native-$key.json")
+# One round of every build's figures in $out, their goal-report keys in goals.
+measure_round() {
+  goals=(native=build/bench-native.json)
+  echo "-- in the page (headless Chromium, 1280 x 720, medians of ${BENCH_FRAMES:-300} frames per look)"
+  node bench/page-bench.mjs --frames "${BENCH_FRAMES:-300}" >"$out/bench-page.json"
+  goals+=(page="$out/bench-page.json")
+  kept page bench/page-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "{dir}"
+  echo "-- in the desktop host's web view (WebKitGTK under Xvfb, 1280 x 720, ${BENCH_WEBVIEW_FRAMES:-60} frames per look;"
+  echo "   not cross-origin isolated, so its clock is coarse, and its frames keep to the display's rate)"
+  webview=$out/bench-webview.json
+  if node bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" >"$webview"; then
+    goals+=(webview="$webview")
+  else
+    echo "the web view's run failed: its column is left out"
+    webview=
   fi
-done
-node bench/report.mjs build/bench-native.json build/bench-page.json $webview --work build/bench-work.json
+  kept webview bench/page-bench.mjs --webview --frames "${BENCH_WEBVIEW_FRAMES:-60}" --module-dir "{dir}"
+  # The recording like with like, for this build and the kept ones one after another, each run
+  # after the one before it in the same way (a browser closing, its module optimised as it loads),
+  # so that their columns compare; each kept folder needs its build's bench_work.js/.wasm and its
+  # native frame_bench.
+  echo "-- like with like: the native benchmark's own fixture as WebAssembly in the page, timed by the module"
+  echo "   (optimised as it loads, 3 s of warm-up, then medians of ${BENCH_FRAMES:-300} frames)"
+  # a few seconds first, each time, for the processes of the run before to be gone
+  sleep 3
+  node bench/work-bench.mjs --frames "${BENCH_FRAMES:-300}" >"$out/bench-work.json"
+  goals+=(work="$out/bench-work.json")
+  local entry key dir
+  for entry in "old=$old" "base=$base"; do
+    key=${entry%%=*} dir=${entry#*=}
+    if [ -n "$dir" ] && [ -f "$dir/bench_work.js" ] && [ -x "$dir/frame_bench" ]; then
+      sleep 3
+      node bench/work-bench.mjs --frames "${BENCH_FRAMES:-300}" --module-dir "$dir" >"$out/bench-work-$key.json" ||
+        echo "-- failed, its cells are left empty: the recording of $dir"
+      "$dir/frame_bench" --benchmark_filter=record --benchmark_format=json >"$out/bench-native-$key.json" ||
+        echo "-- failed, its cells are left empty: $dir/frame_bench"
+      goals+=("$key-work=$out/bench-work-$key.json" "$key-native=$out/bench-native-$key.json")
+    fi
+  done
+  node bench/report.mjs build/bench-native.json "$out/bench-page.json" $webview --work "$out/bench-work.json"
+
+  echo "-- the goal benchmarks, beside the builds kept in ${old:-(none: BENCH_OLD unset)} and ${base:-(none: BENCH_BASE unset)}"
+  echo "-- the machine's load: $(uptime)"
+  run "$out/bench-goals.json" node bench/goal-bench.mjs
+  kept goals bench/goal-bench.mjs --module-dir "{dir}"
+  run "$out/bench-webview-run.json" node bench/run-bench.mjs --webview
+  kept webview-run bench/run-bench.mjs --webview --module-dir "{dir}"
+  run "$out/bench-webview-small.json" node bench/run-bench.mjs --webview --size 800x600
+  kept webview-small bench/run-bench.mjs --webview --size 800x600 --module-dir "{dir}"
+  run "$out/bench-start.json" node bench/start-bench.mjs
+  kept start bench/start-bench.mjs --host "{dir}/kestralume" --host-only
+  goals+=(goals="$out/bench-goals.json" webview-run="$out/bench-webview-run.json"
+    webview-small="$out/bench-webview-small.json" start="$out/bench-start.json")
+}
 
 # The frame's goals, each beside the figures of two earlier builds in the same run. BENCH_OLD names
 # a folder outside the build tree that keeps the build that the goals are set against (its
 # bench_page.js/.wasm, game.js/.wasm and main.js, and its desktop program, kestralume), BENCH_BASE
 # one of the build this one starts from (say today's main), kept alike; without one its column
 # stays empty. With that build's bench_work.js/.wasm and frame_bench there too, the recording's
-# ratio has its figure (measured above). A file COMMIT in the folder names the build in the table's head.
+# ratio has its figure. A file COMMIT in the folder names the build in the table's head.
+# The first round's files are build/bench-*.json, a later round's build/bench-round-N/bench-*.json.
+report_args=()
+for entry in "${kept_builds[@]}"; do
+  key=${entry%%=*} dir=${entry#*=}
+  [ ! -f "$dir/COMMIT" ] || report_args+=("$key-label=$(head -c 7 "$dir/COMMIT")")
+done
+for ((r = 1; r <= rounds; r++)); do
+  out=build
+  if [ "$r" -gt 1 ]; then
+    out=build/bench-round-$r
+    mkdir -p "$out"
+  fi
+  [ "$rounds" -eq 1 ] || echo "== round $r of $rounds"
+  measure_round
+  [ "$r" -eq 1 ] || report_args+=(--round)
+  report_args+=("${goals[@]}")
+done
 echo ""
 echo "== the frame's goals at 1280 x 720, beside the builds kept in ${old:-(none: BENCH_OLD unset)} and ${base:-(none: BENCH_BASE unset)}"
 echo "-- the machine's load: $(uptime)"
-goals=(page=build/bench-page.json native=build/bench-native.json work=build/bench-work.json)
-[ -z "$webview" ] || goals+=(webview="$webview")
-run build/bench-goals.json node bench/goal-bench.mjs
-kept goals bench/goal-bench.mjs --module-dir "{dir}"
-run build/bench-webview-run.json node bench/run-bench.mjs --webview
-kept webview-run bench/run-bench.mjs --webview --module-dir "{dir}"
-run build/bench-webview-small.json node bench/run-bench.mjs --webview --size 800x600
-kept webview-small bench/run-bench.mjs --webview --size 800x600 --module-dir "{dir}"
-run build/bench-start.json node bench/start-bench.mjs
-kept start bench/start-bench.mjs --host "{dir}/kestralume" --host-only
-goals+=("${kept_work[@]}" "${kept_goals[@]}")
-goals+=(goals=build/bench-goals.json webview-run=build/bench-webview-run.json webview-small=build/bench-webview-small.json
-  start=build/bench-start.json)
-for entry in "${kept_builds[@]}"; do
-  key=${entry%%=*} dir=${entry#*=}
-  [ ! -f "$dir/COMMIT" ] || goals+=("$key-label=$(head -c 7 "$dir/COMMIT")")
-done
-node bench/goal-report.mjs "${goals[@]}"
+node bench/goal-report.mjs "${report_args[@]}"
 [ "$only" = all ] || exit 0
 
 # The score service: the load check, a burst of connections and the board's growth, both stores.
