@@ -347,18 +347,25 @@ int probeStart(const fs::path& program, const fs::path& runDir, const fs::path& 
   return 0;
 }
 
-// Clicks the start button once: the menu must give way to the power choice. How long it took
-// is printed for the record (a figure, not a check).
-void startRun(Screen& screen, Window window, Host& host) {
+// Clicks a point of the window once: the screen on which it lies must give way. How long it
+// took is printed for the record (a figure, not a check).
+void clickAway(Screen& screen, Window window, Host& host, int x, int y, bool (*shown)(const Shot&), const char* on,
+               const char* failure) {
   const auto clicked = Clock::now();
-  screen.clickAt(window, 400, 210);
-  while (menuShown(screen.shoot(window))) {
-    if (!host.running()) fail("the host ended on the title menu:\n" + host.errors());
-    if (Clock::now() - clicked > 30s) fail("one click on the start button did not start a run");
+  screen.clickAt(window, x, y);
+  while (shown(screen.shoot(window))) {
+    if (!host.running()) fail(std::string("the host ended on ") + on + ":\n" + host.errors());
+    if (Clock::now() - clicked > 30s) fail(failure);
     std::this_thread::sleep_for(100ms);
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
-  std::printf("start: the menu gave way %lld ms after one click\n", static_cast<long long>(ms));
+  std::printf("start: %s gave way %lld ms after one click\n", on, static_cast<long long>(ms));
+}
+
+// Clicks the start button once: the menu must give way to the power choice.
+void startRun(Screen& screen, Window window, Host& host) {
+  clickAway(screen, window, host, 400, 210, menuShown, "the title menu",
+            "one click on the start button did not start a run");
 }
 
 Window openGame(Screen& screen, Host& host) {
@@ -387,8 +394,7 @@ bool powerChoiceShown(const Shot& shot) {
 
 // A power card of the choice, where the 800 x 600 layout puts it, clicked once the choice is on
 // the screen; the run plays once the choice has given way (a key pressed before that is the
-// power choice's, where Escape does nothing) and no light bar stands. How long the choice took
-// to give way is printed for the record.
+// power choice's, where Escape does nothing) and no light bar stands.
 void pickFirstPower(Screen& screen, Window window, Host& host, std::chrono::milliseconds settle) {
   const auto opened = Clock::now();
   while (!powerChoiceShown(screen.shoot(window))) {
@@ -396,15 +402,8 @@ void pickFirstPower(Screen& screen, Window window, Host& host, std::chrono::mill
     if (Clock::now() - opened > 30s) fail("the power choice never showed");
     std::this_thread::sleep_for(100ms);
   }
-  const auto clicked = Clock::now();
-  screen.clickAt(window, 433, 415);
-  while (powerChoiceShown(screen.shoot(window))) {
-    if (!host.running()) fail("the host ended on the power choice:\n" + host.errors());
-    if (Clock::now() - clicked > 30s) fail("one click on a power card did not start the run");
-    std::this_thread::sleep_for(100ms);
-  }
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
-  std::printf("start: the power choice gave way %lld ms after one click\n", static_cast<long long>(ms));
+  clickAway(screen, window, host, 433, 415, powerChoiceShown, "the power choice",
+            "one click on a power card did not start the run");
   std::this_thread::sleep_for(settle);
   waitForLightBar(screen, window, host, "the run", [](const std::vector<int>& rows) { return rows.empty(); });
 }
