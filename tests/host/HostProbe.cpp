@@ -347,18 +347,25 @@ int probeStart(const fs::path& program, const fs::path& runDir, const fs::path& 
   return 0;
 }
 
-// Clicks the start button once: the menu must give way to the power choice. How long it took
-// is printed for the record (a figure, not a check).
-void startRun(Screen& screen, Window window, Host& host) {
+// Clicks a point of the window once: the screen on which it lies must give way. How long it
+// took is printed for the record (a figure, not a check).
+void clickAway(Screen& screen, Window window, Host& host, int x, int y, bool (*shown)(const Shot&), const char* on,
+               const char* failure) {
   const auto clicked = Clock::now();
-  screen.clickAt(window, 400, 210);
-  while (menuShown(screen.shoot(window))) {
-    if (!host.running()) fail("the host ended on the title menu:\n" + host.errors());
-    if (Clock::now() - clicked > 30s) fail("one click on the start button did not start a run");
+  screen.clickAt(window, x, y);
+  while (shown(screen.shoot(window))) {
+    if (!host.running()) fail(std::string("the host ended on ") + on + ":\n" + host.errors());
+    if (Clock::now() - clicked > 30s) fail(failure);
     std::this_thread::sleep_for(100ms);
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - clicked).count();
-  std::printf("start: the menu gave way %lld ms after one click\n", static_cast<long long>(ms));
+  std::printf("start: %s gave way %lld ms after one click\n", on, static_cast<long long>(ms));
+}
+
+// Clicks the start button once: the menu must give way to the power choice.
+void startRun(Screen& screen, Window window, Host& host) {
+  clickAway(screen, window, host, 400, 210, menuShown, "the title menu",
+            "one click on the start button did not start a run");
 }
 
 Window openGame(Screen& screen, Host& host) {
@@ -370,10 +377,33 @@ Window openGame(Screen& screen, Host& host) {
   return window;
 }
 
-// The first power card, where the 800 x 600 layout puts it; the run plays once its light
-// bar is gone.
+// The power choice's frame of the second power, where the 800 x 600 layout puts its left edge:
+// a long cyan column that no other screen of these probes draws there.
+bool powerChoiceShown(const Shot& shot) {
+  int best = 0;
+  for (int x = 290; x < 316 && x < shot.width; ++x) {
+    int rows = 0;
+    for (int y = 150; y < 520 && y < shot.height; ++y) {
+      const Rgb c = shot.at(x, y);
+      if (c.b >= 150 && c.g >= 130 && c.r <= 120 && c.b - c.r >= 80) ++rows;
+    }
+    best = std::max(best, rows);
+  }
+  return best > 200;
+}
+
+// A power card of the choice, where the 800 x 600 layout puts it, clicked once the choice is on
+// the screen; the run plays once the choice has given way (a key pressed before that is the
+// power choice's, where Escape does nothing) and no light bar stands.
 void pickFirstPower(Screen& screen, Window window, Host& host, std::chrono::milliseconds settle) {
-  screen.clickAt(window, 433, 415);
+  const auto opened = Clock::now();
+  while (!powerChoiceShown(screen.shoot(window))) {
+    if (!host.running()) fail("the host ended on its way to the power choice:\n" + host.errors());
+    if (Clock::now() - opened > 30s) fail("the power choice never showed");
+    std::this_thread::sleep_for(100ms);
+  }
+  clickAway(screen, window, host, 433, 415, powerChoiceShown, "the power choice",
+            "one click on a power card did not start the run");
   std::this_thread::sleep_for(settle);
   waitForLightBar(screen, window, host, "the run", [](const std::vector<int>& rows) { return rows.empty(); });
 }
@@ -436,9 +466,7 @@ int probeJourney(const fs::path& program, const fs::path& runDir, const fs::path
     save(screen.shoot(window), "menu-again");
     startRun(screen, window, host);
     std::this_thread::sleep_for(1000ms);
-    screen.clickAt(window, 433, 415);
-    waitForLightBar(screen, window, host, "the second run", playing);
-    std::this_thread::sleep_for(1500ms);
+    pickFirstPower(screen, window, host, 1500ms);
     save(screen.shoot(window), "second-run");
     expectClosesWithZero(screen, window, host);
   }

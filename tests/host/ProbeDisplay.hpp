@@ -138,9 +138,15 @@ class Host {
     // Every folder the webview may write to points into the run folder: the player's
     // own data is never touched.
     for (const char* dir : {"data", "cache", "config", "home"}) fs::create_directories(runDir / dir);
+    const pid_t probe = getpid();
     pid_ = fork();
     if (pid_ < 0) fail("fork failed");
     if (pid_ == 0) {
+      // The host ends with the probe, however the probe ends: a failed check exits at once, and
+      // a host left running would keep its window over the next test's on the shared display
+      // and the test's output open until its time limit.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != probe) _exit(127);
       setenv("XDG_DATA_HOME", (runDir / "data").c_str(), 1);
       setenv("XDG_CACHE_HOME", (runDir / "cache").c_str(), 1);
       setenv("XDG_CONFIG_HOME", (runDir / "config").c_str(), 1);
