@@ -68,6 +68,8 @@ function heavyFrames({ frames, warmup, seconds = 60 }) {
       b._bench_replay();
       window.__countCalls = false;
       if (n >= warmup) counts.push(window.__calls);
+      // each frame's start, for a trace to tell the frames apart
+      performance.mark('kl-frame');
       n++;
       requestAnimationFrame(tick);
     };
@@ -86,8 +88,38 @@ export async function countCalls(browser, baseUrl, moduleDir, frames = 30) {
   }
 }
 
+// A frame held this long is the GPU process's doing: SwiftShader compiling the shaders of a kind
+// of drawing it meets for the first time (ANGLE's worker tasks), its own main thread blocked
+// meanwhile, and the page's BeginMainFrame waiting on it.
+const HELD_MS = 100;
+
+// The page's main thread's top-level tasks by the frame they start in (between two frame marks):
+// each frame's busy and processor time, in microseconds.
+function mainThreadFrames(trace, thread) {
+  const events = trace.traceEvents || trace;
+  const marks = events.filter((e) => e.name === 'kl-frame').map((e) => e.ts).sort((a, b) => a - b);
+  const [pid, tid] = thread.match(/\((\d+):(\d+)\)/).slice(1).map(Number);
+  const tasks = events.filter((e) => e.pid === pid && e.tid === tid && e.ph === 'X' && e.dur).sort((a, b) => a.ts - b.ts);
+  const frames = [];
+  let t = 0, end = -Infinity;
+  for (let k = 1; k < marks.length; k++) {
+    const frame = { wall: marks[k] - marks[k - 1], busy: 0, cpu: 0 };
+    for (; t < tasks.length && tasks[t].ts < marks[k]; t++) {
+      const e = tasks[t];
+      // top-level tasks only: one nested in another is counted with it
+      if (e.ts < end || e.ts < marks[k - 1]) continue;
+      frame.busy += e.dur;
+      frame.cpu += e.tdur || 0;
+      end = e.ts + e.dur;
+    }
+    frames.push(frame);
+  }
+  return frames;
+}
+
 // The page's main thread (Chromium's renderer main thread, all of its tasks) per frame, from a
-// trace of the heavy scene's frames; the frame itself beside it.
+// trace of the heavy scene's frames; the frame itself beside it. The means count the frames the
+// GPU process held; the medians are a frame as it usually runs, and the held frames are counted.
 export async function gpuMainThread(baseUrl, moduleDir, frames) {
   const { browser } = await launchFor(true);
   try {
@@ -101,13 +133,27 @@ export async function gpuMainThread(baseUrl, moduleDir, frames) {
     // the frames alone, between the page's two marks
     const at = (name) => (trace.traceEvents || trace).find((e) => e.name === name).ts;
     const window = [at('kl-frames-start'), at('kl-frames-end')];
-    let main = 0, cpu = 0;
-    for (const [thread, { busy, cpu: c }] of selfTimes(trace, window)) {
-      if (thread.startsWith('CrRendererMain ') && busy > main) [main, cpu] = [busy, c];
+    let main = 0, cpu = 0, thread = '';
+    for (const [name, { busy, cpu: c }] of selfTimes(trace, window)) {
+      if (name.startsWith('CrRendererMain ') && busy > main) [main, cpu, thread] = [busy, c, name];
     }
+    const each = thread ? mainThreadFrames(trace, thread) : [];
     await context.close();
+    const ms = (us) => us / 1000;
     // the processor time beside it: on a loaded machine the thread's busy time counts its waits too
-    return { mainThread: main / drawn / 1000, mainThreadCpu: cpu / drawn / 1000, frame: (window[1] - window[0]) / drawn / 1000, frames: drawn };
+    return {
+      mainThread: ms(main) / drawn,
+      mainThreadCpu: ms(cpu) / drawn,
+      frame: ms(window[1] - window[0]) / drawn,
+      frames: drawn,
+      median: {
+        mainThread: ms(median(each.map((f) => f.busy))),
+        mainThreadCpu: ms(median(each.map((f) => f.cpu))),
+        frame: ms(median(each.map((f) => f.wall))),
+      },
+      held: each.filter((f) => ms(f.wall) > HELD_MS).length,
+      longest: ms(Math.max(0, ...each.map((f) => f.wall))),
+    };
   } finally {
     await browser.close();
   }
