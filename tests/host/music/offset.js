@@ -54,6 +54,16 @@ async function makeTap(ctx, chunks) {
   return tap;
 }
 
+// How many samples the graph has received since its first sound.
+function heardSamples(chunks) {
+  let total = 0, first = -1;
+  for (const c of chunks) {
+    for (let i = 0; first < 0 && i < c.length; i++) if (Math.abs(c[i]) >= 1e-4) first = total + i;
+    total += c.length;
+  }
+  return first < 0 ? 0 : total - first;
+}
+
 export async function measureBeatZero(url, bpm, { viaBlob = false, ctx = null, element = null, beat = 8 } = {}) {
   const result = { decodeLag: null, elementLag: null, progressed: false, contextRan: false, error: '' };
   const own = !ctx;
@@ -95,6 +105,11 @@ export async function measureBeatZero(url, bpm, { viaBlob = false, ctx = null, e
     await new Promise((r) => setTimeout(r, 300));
     await el.play();
     await new Promise((r) => setTimeout(r, (later + 1.2) * 1000));
+    // On a busy machine the element's sound reaches the graph late: it plays on until the graph
+    // has heard past the beat measured, or gives up and lets the check below say so.
+    const enough = Math.ceil((later + 0.5) * sr);
+    const until = performance.now() + 10000;
+    while (heardSamples(chunks) < enough && performance.now() < until) await new Promise((r) => setTimeout(r, 50));
     el.pause();
     const t0 = 0;
     result.progressed = el.currentTime > later + 0.4;
