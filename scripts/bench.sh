@@ -5,6 +5,11 @@
 set -euo pipefail
 only=${1:-all}
 case "$only" in all | frame) ;; *) echo "bench.sh: unknown part '$only' (all or frame)" >&2; exit 2 ;; esac
+# BENCH_ROUNDS=N measures the page, the web view and the desktop window N times over, each
+# round every build in turn; the goal table gives each figure's median of the rounds, and the
+# rounds' own figures after it, as one run's figure is only as good as that moment of the machine.
+rounds=${BENCH_ROUNDS:-1}
+case "$rounds" in '' | *[!0-9]* | 0) echo "bench.sh: BENCH_ROUNDS must be a whole number of at least 1" >&2; exit 2 ;; esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/setup.sh
@@ -31,11 +36,6 @@ base=${BENCH_BASE:-}
 kept_builds=()
 [ -z "$old" ] || kept_builds+=("old=$old")
 [ -z "$base" ] || kept_builds+=("base=$base")
-# BENCH_ROUNDS=N measures the page, the web view and the desktop window N times over, each
-# round every build in turn; the goal table gives each figure's median of the rounds, and the
-# rounds' own figures after it, as one run's figure is only as good as that moment of the machine.
-rounds=${BENCH_ROUNDS:-1}
-case "$rounds" in '' | *[!0-9]* | 0) echo "bench.sh: BENCH_ROUNDS must be a whole number of at least 1" >&2; exit 2 ;; esac
 # A benchmark that fails leaves its cells empty, and says so.
 run() {
   local out=$1
