@@ -43,7 +43,6 @@ class GameOverScreen : public GameOverElements, private ScreenBase {
   const std::string& titleKey() const { return titleKey_; }
 
  private:
-  void showOwnRow();
   std::string titleKey_ = "gameover";
 };
 

@@ -130,9 +130,9 @@ TEST_F(EndScreensTest, OrdinaryGameOver) {
   EXPECT_EQ(events, 1);
 }
 
-// The screen opens on the run's own lines; the run's row is brought into view inside the
-// board's list, which alone scrolls for it.
-TEST_F(EndScreensTest, GameOverOpensOnTheRunsLinesAndShowsTheRunsRowInsideTheBoard) {
+// The screen opens on its title and the run's own lines, whatever it was left scrolled to; the
+// run's row on the board below is reached by scrolling the same block, never scrolled to.
+TEST_F(EndScreensTest, GameOverOpensOnTheRunsLinesWithTheRunsRowLeftBelowThem) {
   std::vector<records::RunEntry> board;
   for (int i = 0; i < 30; ++i) {
     records::RunEntry e;
@@ -147,12 +147,11 @@ TEST_F(EndScreensTest, GameOverOpensOnTheRunsLinesAndShowsTheRunsRowInsideTheBoa
   info.entryDate = 1005;  // sixth, in the list below the run's lines
   ui.showGameOver(info);
 
-  const auto lists = dom().querySelectorAll(ui.gameOver.deathLeaderboard, ".lb-content");
   const auto rows = dom().querySelectorAll(ui.gameOver.deathLeaderboard, ".me");
-  ASSERT_EQ(lists.size(), 1u);
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(el(rows[0]).scrolledWithin, lists[0]);
-  EXPECT_FALSE(el(rows[0]).scrolledIntoView);  // that would scroll the run's lines away
+  // either would scroll the run's lines away
+  EXPECT_EQ(el(rows[0]).scrolledWithin, 0);
+  EXPECT_FALSE(el(rows[0]).scrolledIntoView);
   EXPECT_EQ(el(ui.gameOver.runStats).scrolledWithin, ui.gameOver.body);
   EXPECT_FALSE(el(ui.gameOver.runStats).scrolledIntoView);
   EXPECT_EQ(el(ui.gameOver.title).scrolledWithin, ui.gameOver.screen);
