@@ -52,12 +52,20 @@ StorePool::StorePool(Factory factory, std::size_t maxSize) : factory_(std::move(
 
 std::unique_ptr<ScoreStore> StorePool::acquire(Clock::time_point deadline) {
   std::unique_lock lock(mutex_);
-  if (!returned_.wait_until(lock, deadline, [&] { return !idle_.empty() || open_ < maxSize_; }))
-    throw StoreError("no store connection free in time");
-  if (!idle_.empty()) {
+  std::vector<std::unique_ptr<ScoreStore>> unsound;
+  for (;;) {
+    if (!returned_.wait_until(lock, deadline, [&] { return !idle_.empty() || open_ < maxSize_; }))
+      throw StoreError("no store connection free in time");
+    if (idle_.empty()) break;
     auto store = std::move(idle_.back());
     idle_.pop_back();
-    return store;
+    if (store->sound()) {
+      lock.unlock();
+      return store;
+    }
+    // Its server went away while it waited: dropped before any request is refused on it.
+    unsound.push_back(std::move(store));
+    --open_;
   }
   ++open_;
   lock.unlock();
@@ -204,10 +212,16 @@ void ScoreWriter::store(std::unique_lock<std::mutex>& lock, const std::shared_pt
   std::vector<RankPosition> ranks;
   std::exception_ptr error;
   try {
-    ranks = pool_->with(deadline, [&](ScoreStore& s) {
-      s.setDeadline(deadline);
-      return s.addAll(runs);
-    });
+    // A repeat stores nothing twice when the first try never sent its commit, or when every
+    // run's key would answer the repeat with the first try's answer.
+    const bool keyed = std::all_of(runs.begin(), runs.end(), [](const auto& r) { return !r.key.empty(); });
+    ranks = pool_->with(
+        deadline,
+        [&](ScoreStore& s) {
+          s.setDeadline(deadline);
+          return s.addAll(runs);
+        },
+        [keyed](const ConnectionLost& lost) { return keyed || !lost.mayHaveCommitted(); });
     if (ranks.size() != runs.size()) throw StoreError("the store ranked too few runs");
   } catch (...) {
     error = std::current_exception();

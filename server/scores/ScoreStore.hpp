@@ -55,6 +55,7 @@ class ScoreStore {
   void setDeadline(std::chrono::steady_clock::time_point deadline) { connection_->setDeadline(deadline); }
   std::vector<ScoreRow> top(SortKey key, int limit);
   std::int64_t count();
+  bool sound() { return connection_->sound(); }
   // Runs the reading statements once, so that a new connection has loaded the tables it needs
   // before its first write holds the writers' queue.
   void warm();
