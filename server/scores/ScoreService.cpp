@@ -142,13 +142,17 @@ RankPosition ScoreWriter::add(const ScoreEntry& entry, std::int64_t dateMs, cons
   std::unique_lock lock(mutex_);
   if (!key.empty()) {
     // The same run sent again while the first is being stored gets the first one's answer.
-    auto it = inFlight_.find(key);
-    if (it != inFlight_.end()) {
+    // Another run under the key is refused once the one being stored is kept; when that one
+    // was refused itself (the key is kept for a run stored before), this one goes on as any.
+    for (auto it = inFlight_.find(key); it != inFlight_.end(); it = inFlight_.find(key)) {
       std::shared_ptr<Pending> first = it->second;
       if (!settled_.wait_until(lock, deadline, [&] { return first->done; }))
         throw StoreError("the store did not answer in time");
-      if (first->error) std::rethrow_exception(first->error);
-      return first->rank;
+      if (runFingerprint(first->run.entry) == runFingerprint(entry)) {
+        if (first->error) std::rethrow_exception(first->error);
+        return first->rank;
+      }
+      if (!first->error && !first->rank.otherRun) return RankPosition{0, 0, true};
     }
     inFlight_[key] = mine;
   }
@@ -335,6 +339,7 @@ void ScoreService::mount(HttpServer& server) {
     if (!s.entry) return refuse(res, s.status, s.error);
     try {
       RankPosition p = writer->add(*s.entry, nowMs(), key, deadline);
+      if (p.otherRun) return refuse(res, 422, "Idempotency-Key was already used for another run");
       answer(res, 201, rankJson(p));
     } catch (const StoreError& e) {
       unavailable(res, e);
