@@ -44,19 +44,19 @@ class ScoreFrontTest : public ::testing::Test {
     if (servertest::PgCluster::binDir().empty()) GTEST_SKIP() << "PostgreSQL server package not installed";
     if (!fs::exists(servertest::NGINX) || !fs::exists("/usr/bin/openssl"))
       GTEST_SKIP() << "nginx or openssl not installed";
-    work_ = fs::path(KL_SERVER_TEST_WORK) / ("front-" + std::to_string(getpid()));
-    fs::remove_all(work_);
-    fs::create_directories(work_);
+    work = fs::path(KL_SERVER_TEST_WORK) / ("front-" + std::to_string(getpid()));
+    fs::remove_all(work);
+    fs::create_directories(work);
     std::string error;
-    ASSERT_TRUE(cluster_.start(work_.string(), error)) << error;
-    store_ = servertest::makePostgresStore(cluster_);
+    ASSERT_TRUE(cluster.start(work.string(), error)) << error;
+    store = servertest::makePostgresStore(cluster);
   }
   void TearDown() override {
-    front_.stop();
-    for (auto& s : services_) s.stop();
-    cluster_.stop();
+    front.stop();
+    for (auto& s : services) s.stop();
+    cluster.stop();
     std::error_code ignored;
-    if (!work_.empty()) fs::remove_all(work_, ignored);
+    if (!work.empty()) fs::remove_all(work, ignored);
   }
 
   // The processes with `more` of their flags, and the front before them with `changes`.
@@ -64,28 +64,28 @@ class ScoreFrontTest : public ::testing::Test {
                 const std::vector<std::pair<std::string, std::string>>& changes = {}) {
     std::vector<int> ports;
     std::string error;
-    for (auto& s : services_) {
+    for (auto& s : services) {
       std::vector<std::string> args{"--port", "0", "--trusted-proxy", "127.0.0.1"};
       args.insert(args.end(), more.begin(), more.end());
-      for (const std::string& a : store_->serviceArgs()) args.push_back(a);
+      for (const std::string& a : store->serviceArgs()) args.push_back(a);
       if (!s.start(KL_SCORES_BIN, args, error)) {
         ADD_FAILURE() << error;
         return false;
       }
       ports.push_back(s.port());
     }
-    if (!front_.start(work_ / "nginx", ports, error, changes)) {
+    if (!front.start(work / "nginx", ports, error, changes)) {
       ADD_FAILURE() << error;
       return false;
     }
     return true;
   }
 
-  fs::path work_;
-  servertest::PgCluster cluster_;
-  std::unique_ptr<servertest::TestStore> store_;
-  servertest::ServiceProcess services_[2];
-  servertest::Front front_;
+  fs::path work;
+  servertest::PgCluster cluster;
+  std::unique_ptr<servertest::TestStore> store;
+  servertest::ServiceProcess services[2];
+  servertest::Front front;
 };
 
 std::string submission(const std::string& body, const std::string& key = "") {
@@ -98,8 +98,6 @@ std::string submission(const std::string& body, const std::string& key = "") {
 TEST_F(ScoreFrontTest, TheHttpsFrontCarriesThePageAndRefusesAmbiguousFraming) {
   // Every framing case reaches the readers, past the front's limit per address.
   ASSERT_TRUE(startAll({"--rate-burst", "1000"}, {{"burst=9", "burst=1000"}}));
-  servertest::Front& front = front_;
-  auto& store = store_;
 
   // The page inside the desktop host: its submission with its key, then the top list.
   const std::string keyed = submission(entryBody("Front", 4, 12), "00112233445566778899aabbccddeeff");
@@ -157,7 +155,7 @@ std::string agreedSuite(int port, int version, const std::string& ciphers = "") 
 // suite first gets the server's choice; TLS 1.3 is taken; every answer carries HSTS.
 TEST_F(ScoreFrontTest, TheFrontSpeaksTheIntermediateTlsProfile) {
   ASSERT_TRUE(startAll({}));
-  const int port = front_.port();
+  const int port = front.port();
   EXPECT_EQ(agreedSuite(port, TLS1_2_VERSION,
                         "ECDHE-RSA-AES128-SHA:ECDHE-RSA-AES256-SHA:ECDHE-RSA-AES128-SHA256:"
                         "ECDHE-RSA-AES256-SHA384:AES128-SHA:AES256-SHA256"),
@@ -173,7 +171,7 @@ TEST_F(ScoreFrontTest, TheFrontSpeaksTheIntermediateTlsProfile) {
   for (const std::string& request :
        {std::string("GET /api/scores HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n"),
         std::string("GET /elsewhere HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n")}) {
-    const std::string answer = front_.send(request);
+    const std::string answer = front.send(request);
     EXPECT_NE(answer.find("\r\nStrict-Transport-Security: max-age=63072000\r\n"), std::string::npos) << answer;
   }
 }
@@ -185,14 +183,14 @@ TEST_F(ScoreFrontTest, OneAddressIsHeldToOneAllowanceAcrossTheProcesses) {
   ASSERT_TRUE(startAll({}));
   const auto started = std::chrono::steady_clock::now();
   const std::string old = entryBody("Old", 1, 1);
-  const std::string answer = front_.send(
+  const std::string answer = front.send(
       "POST /api/scores HTTP/1.0\r\nContent-Type: application/json\r\n"
       "Content-Length: " +
       std::to_string(old.size()) + "\r\n\r\n" + old);
   EXPECT_EQ(servertest::statusOf(answer), 201) << answer;
   int stored = 1, limited = 0;
   for (int i = 0; i < 29; ++i) {
-    const std::string a = front_.send(submission(entryBody("Flood" + std::to_string(i), 2, i)));
+    const std::string a = front.send(submission(entryBody("Flood" + std::to_string(i), 2, i)));
     const int status = servertest::statusOf(a);
     if (status == 201) ++stored;
     else if (status == 429 && Json::parse(servertest::bodyOf(a), nullptr, false) ==
@@ -204,10 +202,10 @@ TEST_F(ScoreFrontTest, OneAddressIsHeldToOneAllowanceAcrossTheProcesses) {
   EXPECT_GE(stored, 10);
   EXPECT_LE(stored, 10 + 1 + static_cast<int>(seconds.count()) / 10) << "over " << seconds.count() << " s";
   EXPECT_EQ(stored + limited, 30);
-  EXPECT_EQ(store_->count(), stored);
+  EXPECT_EQ(store->count(), stored);
   // Reading the board is not a submission.
   EXPECT_EQ(
-      servertest::statusOf(front_.send("GET /api/scores HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n")),
+      servertest::statusOf(front.send("GET /api/scores HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n")),
       200);
 }
 

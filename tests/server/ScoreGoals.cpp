@@ -423,6 +423,7 @@ int restart(const std::string& work, int writers) {
       };
       // Idle: nothing but a probe while the database is away; busy: writers on both processes.
       std::vector<std::thread> threads;
+      threads.reserve(static_cast<std::size_t>(writers));
       for (int w = 0; w < (busy ? writers : 1); ++w) {
         threads.emplace_back([&, w] {
           while (!stop) {

@@ -300,8 +300,8 @@ TEST_P(ScoreServiceTest, AKeySentAgainWithAnotherRunIsRefused) {
       answers[i] = post(entryBody(i % 2 ? "Odd" : "Even", 1, 1), "application/json", {{"Idempotency-Key", raced}});
     });
   for (auto& t : tries) t.join();
-  std::vector<int> statuses;
-  for (const Answer& a : answers) statuses.push_back(a.status);
+  std::vector<int> statuses(answers.size());
+  std::transform(answers.begin(), answers.end(), statuses.begin(), [](const Answer& a) { return a.status; });
   const bool oddKept = answers[1].status == 201;
   for (std::size_t i = 0; i < answers.size(); ++i)
     EXPECT_EQ(answers[i].status, (i % 2 == 1) == oddKept ? 201 : 422) << testing::PrintToString(statuses);

@@ -34,28 +34,28 @@ class ScoreRestartTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (PgCluster::binDir().empty()) GTEST_SKIP() << "PostgreSQL server package not installed";
-    work_ = fs::path(KL_SERVER_TEST_WORK) / ("restart-" + std::to_string(getpid()));
-    fs::create_directories(work_);
+    work = fs::path(KL_SERVER_TEST_WORK) / ("restart-" + std::to_string(getpid()));
+    fs::create_directories(work);
     std::string error;
-    ASSERT_TRUE(cluster_.start(work_.string(), error)) << error;
+    ASSERT_TRUE(cluster.start(work.string(), error)) << error;
     // The shared cluster commits without waiting for its log; a crash then loses the last
     // commits, which a store that acknowledges runs never does.
-    ASSERT_TRUE(cluster_.exec("ALTER ROLE postgres SET synchronous_commit = on", error)) << error;
-    store_ = servertest::makePostgresStore(cluster_);
+    ASSERT_TRUE(cluster.exec("ALTER ROLE postgres SET synchronous_commit = on", error)) << error;
+    store = servertest::makePostgresStore(cluster);
     std::vector<std::string> args{"--port", "0", "--workers", std::to_string(WORKERS), "--rate-per-minute", "0"};
-    for (const std::string& a : store_->serviceArgs()) args.push_back(a);
-    ASSERT_TRUE(service_.start(KL_SCORES_BIN, args, error)) << error;
+    for (const std::string& a : store->serviceArgs()) args.push_back(a);
+    ASSERT_TRUE(service.start(KL_SCORES_BIN, args, error)) << error;
   }
   void TearDown() override {
-    service_.stop();
-    cluster_.stop();
+    service.stop();
+    cluster.stop();
     std::error_code ignored;
-    if (!work_.empty()) fs::remove_all(work_, ignored);
+    if (!work.empty()) fs::remove_all(work, ignored);
   }
 
   // A keyed submission of its own run; the status, 0 when nothing came back.
   int submit(int n) const {
-    httplib::Client c("127.0.0.1", service_.port());
+    httplib::Client c("127.0.0.1", service.port());
     c.set_connection_timeout(5);
     c.set_read_timeout(10);
     const std::string body = Json{
@@ -72,10 +72,10 @@ class ScoreRestartTest : public ::testing::Test {
     return r ? r->status : 0;
   }
 
-  fs::path work_;
-  PgCluster cluster_;
-  std::unique_ptr<servertest::TestStore> store_;
-  servertest::ServiceProcess service_;
+  fs::path work;
+  PgCluster cluster;
+  std::unique_ptr<servertest::TestStore> store;
+  servertest::ServiceProcess service;
 };
 
 // An idle process whose every pooled connection died with the server: once the server is back,
@@ -86,17 +86,18 @@ TEST_F(ScoreRestartTest, AnIdleProcessServesEveryRequestOnceTheDatabaseIsBack) {
     const char* what = mode == PgCluster::Stop::Immediate ? "immediate stop" : "fast stop";
     // Many connections in use at once, so that many are pooled when the server goes.
     std::vector<std::thread> busy;
+    busy.reserve(WORKERS);
     for (int i = 0; i < WORKERS; ++i) busy.emplace_back([&, i] { EXPECT_EQ(submit(1000 * (n + 1) + i), 201); });
     for (auto& t : busy) t.join();
     std::string error;
-    ASSERT_TRUE(cluster_.halt(mode, error)) << error;
-    ASSERT_TRUE(cluster_.resume(error)) << error;
+    ASSERT_TRUE(cluster.halt(mode, error)) << error;
+    ASSERT_TRUE(cluster.resume(error)) << error;
     for (int i = 0; i < WORKERS + 8; ++i, ++n) EXPECT_EQ(submit(n), 201) << what << ", submission " << i;
-    httplib::Client c("127.0.0.1", service_.port());
+    httplib::Client c("127.0.0.1", service.port());
     auto top = c.Get("/api/scores?sort=floor&limit=1");
     EXPECT_TRUE(top && top->status == 200) << what;
   }
-  EXPECT_EQ(store_->count(), 2 * (WORKERS + WORKERS + 8));
+  EXPECT_EQ(store->count(), 2 * (WORKERS + WORKERS + 8));
 }
 
 // Writers keep submitting at a steady pace while the server stops at once and starts again:
@@ -108,6 +109,7 @@ TEST_F(ScoreRestartTest, WritersLoseNoAcknowledgedRunAcrossARestart) {
   std::mutex mutex;
   std::vector<int> acknowledged, refusedAfterReturn;
   std::vector<std::thread> writers;
+  writers.reserve(2);
   for (int w = 0; w < 2; ++w) {
     writers.emplace_back([&] {
       for (auto at = std::chrono::steady_clock::now(); !done; at += std::chrono::milliseconds(40)) {
@@ -134,8 +136,8 @@ TEST_F(ScoreRestartTest, WritersLoseNoAcknowledgedRunAcrossARestart) {
   };
   waitForRuns(10);
   std::string error;
-  const bool halted = cluster_.halt(PgCluster::Stop::Immediate, error);
-  const bool resumed = halted && cluster_.resume(error);
+  const bool halted = cluster.halt(PgCluster::Stop::Immediate, error);
+  const bool resumed = halted && cluster.resume(error);
   back = true;
   std::size_t atReturn = 0;
   {
@@ -149,7 +151,7 @@ TEST_F(ScoreRestartTest, WritersLoseNoAcknowledgedRunAcrossARestart) {
   EXPECT_TRUE(refusedAfterReturn.empty()) << testing::PrintToString(refusedAfterReturn);
   EXPECT_GT(acknowledged.size(), atReturn);
   std::map<std::string, int> kept;
-  for (const auto& row : store_->open()->top(scores::SortKey::Floor, next.load() + 1)) ++kept[row.entry.name];
+  for (const auto& row : store->open()->top(scores::SortKey::Floor, next.load() + 1)) ++kept[row.entry.name];
   for (const auto& [name, times] : kept) EXPECT_EQ(times, 1) << name << " stored twice";
   for (int n : acknowledged)
     EXPECT_EQ(kept.count("Run" + std::to_string(n)), 1u) << "acknowledged run " << n << " lost";
