@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -95,6 +96,46 @@ void printFraming(const char* where, const FramingTally& t, std::int64_t hiddenS
       where, t.refused, t.cases, t.dropped, t.bodies, static_cast<long long>(hiddenStored), verdict(met));
 }
 
+// The throwaway cluster under `work`; false, the reason told, when it does not start.
+bool startCluster(servertest::PgCluster& cluster, const std::string& work) {
+  std::string error;
+  if (cluster.start(work, error)) return true;
+  std::fprintf(stderr, "PostgreSQL did not start: %s\n", error.c_str());
+  return false;
+}
+
+// Two processes on a throwaway PostgreSQL cluster, with `flags` beside the trusted front's, behind
+// the HTTPS front of deploy/ with `changes`, for `use`; the work directory removed after. 1 when
+// any of them does not start.
+int behindFront(const fs::path& frontWork, const std::vector<std::string>& flags,
+                const std::vector<std::pair<std::string, std::string>>& changes,
+                const std::function<void(servertest::Front&, const servertest::TestStore&)>& use) {
+  fs::remove_all(frontWork);
+  fs::create_directories(frontWork);
+  {
+    servertest::PgCluster cluster;
+    std::string error;
+    if (!startCluster(cluster, frontWork.string())) return 1;
+    auto store = servertest::makePostgresStore(cluster);
+    servertest::ServiceProcess behind[2];
+    std::vector<int> ports;
+    std::vector<std::string> args{"--trusted-proxy", "127.0.0.1"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    for (auto& s : behind) {
+      if (!startService(s, *store, args)) return 1;
+      ports.push_back(s.port());
+    }
+    servertest::Front front;
+    if (!front.start(frontWork / "nginx", ports, error, changes)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    use(front, *store);
+  }
+  fs::remove_all(frontWork);
+  return 0;
+}
+
 int framing(const std::string& work) {
   const std::string hidden = servertest::hiddenPost(runJson("Hidden", {"hidden", 9, 9, 0, 3, 600}));
   // The service alone, on SQLite.
@@ -126,50 +167,30 @@ int framing(const std::string& work) {
     std::printf("framing through the nginx front: skipped (nginx or the PostgreSQL server not installed)\n");
     return 0;
   }
-  fs::remove_all(frontWork);
-  fs::create_directories(frontWork);
-  int status = 1;
-  {
-    servertest::PgCluster cluster;
-    std::string error;
-    if (!cluster.start(frontWork.string(), error)) {
-      std::fprintf(stderr, "PostgreSQL did not start: %s\n", error.c_str());
-      return 1;
-    }
-    auto store = servertest::makePostgresStore(cluster);
-    servertest::ServiceProcess behind[2];
-    std::vector<int> ports;
-    for (auto& s : behind) {
-      if (!startService(s, *store, {"--trusted-proxy", "127.0.0.1", "--rate-burst", "1000"})) return 1;
-      ports.push_back(s.port());
-    }
-    servertest::Front front;
-    // Every case reaches the readers, past the front's limit per address.
-    if (!front.start(frontWork / "nginx", ports, error, {{"burst=9", "burst=1000"}})) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
-    FramingTally viaFront;
-    for (const auto& c : servertest::ambiguousFraming(hidden)) {
-      bool closed = false;
-      const std::string answer = front.send(c.request, &closed);
-      ++viaFront.cases;
-      if (servertest::statusOf(answer) == 400 && closed && servertest::answersIn(answer) == 1) ++viaFront.refused;
-      else
-        viaFront.wrong.push_back(std::string(c.what) + " (" + std::to_string(servertest::statusOf(answer)) +
-                                 (closed ? "" : ", kept open") + ")");
-    }
-    for (const auto& c : servertest::bodiesOnMethods(hidden, "localhost")) {
-      const std::string answer = front.send(c.request);
-      ++viaFront.bodies;
-      if (servertest::answersIn(answer) <= 1 && answer.find(" 201 ") == std::string::npos) ++viaFront.dropped;
-      else viaFront.wrong.push_back(c.what);
-    }
-    printFraming("through the nginx front", viaFront, store->count());
-    status = 0;
-  }
-  fs::remove_all(frontWork);
-  return status;
+  // Every case reaches the readers, past the front's limit per address.
+  return behindFront(frontWork, {"--rate-burst", "1000"}, {{"burst=9", "burst=1000"}},
+                     [&](servertest::Front& front, const servertest::TestStore& store) {
+                       FramingTally viaFront;
+                       for (const auto& c : servertest::ambiguousFraming(hidden)) {
+                         bool closed = false;
+                         const std::string answer = front.send(c.request, &closed);
+                         ++viaFront.cases;
+                         if (servertest::statusOf(answer) == 400 && closed && servertest::answersIn(answer) == 1)
+                           ++viaFront.refused;
+                         else
+                           viaFront.wrong.push_back(std::string(c.what) + " (" +
+                                                    std::to_string(servertest::statusOf(answer)) +
+                                                    (closed ? "" : ", kept open") + ")");
+                       }
+                       for (const auto& c : servertest::bodiesOnMethods(hidden, "localhost")) {
+                         const std::string answer = front.send(c.request);
+                         ++viaFront.bodies;
+                         if (servertest::answersIn(answer) <= 1 && answer.find(" 201 ") == std::string::npos)
+                           ++viaFront.dropped;
+                         else viaFront.wrong.push_back(c.what);
+                       }
+                       printFraming("through the nginx front", viaFront, store.count());
+                     });
 }
 
 int frozen(const std::string& work, int writers, int seconds) {
@@ -178,11 +199,7 @@ int frozen(const std::string& work, int writers, int seconds) {
     return 0;
   }
   servertest::PgCluster cluster;
-  std::string error;
-  if (!cluster.start(work, error)) {
-    std::fprintf(stderr, "PostgreSQL did not start: %s\n", error.c_str());
-    return 1;
-  }
+  if (!startCluster(cluster, work)) return 1;
   auto store = servertest::makePostgresStore(cluster);
   servertest::ServiceProcess service;
   if (!startService(service, *store, {"--rate-per-minute", "0"})) return 1;
@@ -380,10 +397,7 @@ int restart(const std::string& work, int writers) {
   }
   servertest::PgCluster cluster;
   std::string error;
-  if (!cluster.start(work, error)) {
-    std::fprintf(stderr, "PostgreSQL did not start: %s\n", error.c_str());
-    return 1;
-  }
+  if (!startCluster(cluster, work)) return 1;
   // Acknowledged means on disk, as on a database server as shipped.
   if (!cluster.exec("ALTER ROLE postgres SET synchronous_commit = on", error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
@@ -487,58 +501,36 @@ int frontFlood(const std::string& work, int runs) {
     std::printf("one address through the front: skipped (nginx or the PostgreSQL server not installed)\n");
     return 0;
   }
-  const fs::path frontWork = fs::path(work) / ("goals-flood-" + std::to_string(getpid()));
-  fs::remove_all(frontWork);
-  fs::create_directories(frontWork);
-  int status = 1;
-  {
-    servertest::PgCluster cluster;
-    std::string error;
-    if (!cluster.start(frontWork.string(), error)) {
-      std::fprintf(stderr, "PostgreSQL did not start: %s\n", error.c_str());
-      return 1;
-    }
-    auto store = servertest::makePostgresStore(cluster);
-    servertest::ServiceProcess behind[2];
-    std::vector<int> ports;
-    // The service's own limits, as the README runs it behind the front.
-    for (auto& s : behind) {
-      if (!startService(s, *store, {"--trusted-proxy", "127.0.0.1"})) return 1;
-      ports.push_back(s.port());
-    }
-    servertest::Front front;
-    if (!front.start(frontWork / "nginx", ports, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
-    int taken = 0, limited = 0, other = 0;
-    const auto t0 = Clock::now();
-    for (int i = 0; i < runs; ++i) {
-      const std::string body = runJson("Flood", servertest::seededRun(i));
-      const std::string answer = front.send(
-          "POST /api/scores HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\nConnection: close\r\n"
-          "Content-Length: " +
-          std::to_string(body.size()) + "\r\n\r\n" + body);
-      const int code = servertest::statusOf(answer);
-      if (code == 201) ++taken;
-      else if (code == 429) ++limited;
-      else ++other;
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    const std::int64_t stored = store->count();
-    const double allowance = 10 + seconds * 6 / 60;
-    const bool met = stored == taken && stored <= static_cast<std::int64_t>(allowance) && taken + limited == runs;
-    std::printf(
-        "one address through the front before two processes, %d runs in %.2f s: %d taken, %d refused with 429, "
-        "%d otherwise; stored %lld, one process's allowance %.1f\n",
-        runs, seconds, taken, limited, other, static_cast<long long>(stored), allowance);
-    std::printf(
-        "goal: one address through the front with two processes: stored %lld (<= %.1f), 429 %d of the rest %d: %s\n",
-        static_cast<long long>(stored), allowance, limited, runs - taken, verdict(met));
-    status = 0;
-  }
-  fs::remove_all(frontWork);
-  return status;
+  // The service's own limits, as the README runs it behind the front.
+  return behindFront(
+      fs::path(work) / ("goals-flood-" + std::to_string(getpid())), {}, {},
+      [&](servertest::Front& front, const servertest::TestStore& store) {
+        int taken = 0, limited = 0, other = 0;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < runs; ++i) {
+          const std::string body = runJson("Flood", servertest::seededRun(i));
+          const std::string answer = front.send(
+              "POST /api/scores HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\nConnection: close\r\n"
+              "Content-Length: " +
+              std::to_string(body.size()) + "\r\n\r\n" + body);
+          const int code = servertest::statusOf(answer);
+          if (code == 201) ++taken;
+          else if (code == 429) ++limited;
+          else ++other;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        const std::int64_t stored = store.count();
+        const double allowance = 10 + seconds * 6 / 60;
+        const bool met = stored == taken && stored <= static_cast<std::int64_t>(allowance) && taken + limited == runs;
+        std::printf(
+            "one address through the front before two processes, %d runs in %.2f s: %d taken, %d refused with 429, "
+            "%d otherwise; stored %lld, one process's allowance %.1f\n",
+            runs, seconds, taken, limited, other, static_cast<long long>(stored), allowance);
+        std::printf(
+            "goal: one address through the front with two processes: stored %lld (<= %.1f), 429 %d of the rest %d: "
+            "%s\n",
+            static_cast<long long>(stored), allowance, limited, runs - taken, verdict(met));
+      });
 }
 
 int run(int argc, char** argv) {
