@@ -3,6 +3,7 @@
 // directory, reached only through a Unix socket, run as the `postgres` user when we are root
 // (the server refuses to run as root), removed again at the end.
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -27,7 +28,18 @@ class PgCluster {
   // The server's main process, the parent of every connection's own process.
   pid_t pid() const { return pid_; }
 
+  // Stops the server as `pg_ctl stop` does in that mode (every connection's process ended; an
+  // immediate stop without a checkpoint, as a crash looks) and waits for its end, keeping the
+  // data for `resume`, which starts it again where it was and waits until it answers.
+  enum class Stop { Immediate, Fast };
+  bool halt(Stop mode, std::string& error);
+  bool resume(std::string& error);
+
  private:
+  bool launch(std::string& error);
+
+  std::vector<std::string> server_;
+  std::string serverLog_;
   std::string root_, socketDir_, user_;
   pid_t pid_ = -1;
 };
