@@ -64,7 +64,6 @@ void LevelUpScreen::show(const std::vector<progression::UpgradeCard>& choices,
       if (*pick) (*pick)(card);
     });
   }
-  nav().show(Layer::LevelUp);
 }
 
 void LevelUpScreen::focusCards() { setGamepadItems(cards_.elements, 0); }

@@ -109,7 +109,6 @@ class UIManager {
     jukebox.playAtNormalSpeed();
     menu.show(classes, std::move(onStart));
   }
-  void hideMenu() { menu.hide(); }
   void bindJukebox(audio::MusicManager& music) { jukebox.bind(music); }
   void setLeague(const records::LeagueStanding& league) { profile.setLeague(league); }
   // HUD
@@ -165,18 +164,13 @@ class UIManager {
                    std::function<void(const progression::UpgradeCard&)> onSelect) {
     levelUp.show(choices, stackCountFn, std::move(onSelect));
   }
-  void hideLevelUp() { levelUp.hide(); }
-  // pause, floor transition, game over, developer panel
-  void showPause() { pause.show(); }
-  void hidePause() { pause.hide(); }
+  // floor transition, game over, developer panel
   // A toast or banner raised as the screen opens (the gate's collapse, the rare cache) runs
   // its own time over it.
   void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false) {
     floorClear.show(floor, isTimeRecord, wasBossFloor);
   }
-  void hideFloorClear() { floorClear.hide(); }
   void showGameOver(const GameOverInfo& info) { gameOver.show(info); }
-  void hideGameOver() { gameOver.hide(); }
   void setGlobalRank(const records::RankPosition& position) { gameOver.setGlobalRank(position); }
   using GodObjectiveRow = ui::GodObjectiveRow;
   using GodEnemyRow = ui::GodEnemyRow;

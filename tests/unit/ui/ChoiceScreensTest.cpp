@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/GameState.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
 #include "support/PageRecords.hpp"
@@ -154,6 +155,7 @@ TEST_F(ChoiceScreensTest, LevelUpCardsTheirMarksAndTheirPicks) {
   ui.showLevelUp(
       {plain, ready}, [](std::string_view id) { return id == "damage" ? 2 : 0; },
       [&](const progression::UpgradeCard& c) { picked.push_back(c.id); });
+  ui.showState(core::GameState::LevelUp);
   EXPECT_FALSE(has(ui.levelUp.screen, "hidden"));
   auto c = cards(ui.levelUp.upgradeCards);
   ASSERT_EQ(c.size(), 2u);
@@ -178,7 +180,7 @@ TEST_F(ChoiceScreensTest, LevelUpCardsTheirMarksAndTheirPicks) {
   dom().click(c[1]);
   dom().click(c[1]);  // each tap is passed on: the game's offer takes one pick
   EXPECT_EQ(picked, (std::vector<std::string>{"tesla", "tesla"}));
-  ui.hideLevelUp();
+  ui.showState(core::GameState::Running);
   EXPECT_TRUE(has(ui.levelUp.screen, "hidden"));
   EXPECT_TRUE(ui.focus().items.empty());
 }
@@ -211,6 +213,7 @@ TEST_F(ChoiceScreensTest, RelicChoice) {
 }
 
 TEST_F(ChoiceScreensTest, PassageChoiceAndThePowerHintAfterIt) {
+  ui.showState(core::GameState::FloorClear);
   ui.showFloorClear(4);
   std::vector<std::string> picked;
   ui.showRiskChoice(ui::riskChoices(), [&](const ui::RiskChoice& r) { picked.push_back(r.id); });

@@ -166,8 +166,8 @@ TEST_F(ConsolesTest, ReturnTargetsMenuAndPause) {
 
   // From the pause screen: nothing on the bus, back to the pause buttons.
   sections.clear();
-  ui->hideMenu();
-  ui->showPause();
+  enter(core::GameState::Running);
+  enter(core::GameState::Paused);
   dom().click(byId("pause-options-btn"));
   EXPECT_TRUE(hasClass("pause-screen", "hidden"));
   EXPECT_TRUE(hasClass("options-screen", "pause-context"));

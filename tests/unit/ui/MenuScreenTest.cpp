@@ -246,10 +246,10 @@ TEST_F(MenuScreenTest, GamepadListSkipsTheSelectedCardAndStartsOnStart) {
   EXPECT_EQ(started.size(), 1u);
 }
 
-TEST_F(MenuScreenTest, HideMenuShowsTheHudAndClearsTheFocus) {
+TEST_F(MenuScreenTest, TheRunningStateShowsTheHudAndClearsTheFocus) {
   build();
   showMenu();
-  ui->hideMenu();
+  enter(core::GameState::Running);
   EXPECT_TRUE(hasClass("menu-screen", "hidden"));
   for (const char* id : {"hud", "dash-btn", "power-a-btn", "power-e-btn", "pause-btn", "live-rank"})
     EXPECT_FALSE(hasClass(id, "hidden")) << id;
