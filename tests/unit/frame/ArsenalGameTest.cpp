@@ -71,13 +71,13 @@ TEST_F(ArsenalGameTest, EachClassStartsWithItsOwnWeaponAndUnknownIdsFallBack) {
       {"bare", "shockwave",
        [](const weapons::WeaponList& l) {
          auto* m = testing_support::findWeapon<weapons::MeleeWeapon>(l);
-         return m && m->variant == "fists";
+         return m && m->variant == weapons::MeleeVariantId::Fists;
        },
        "shockwave"},
       {"blade", "magnet",
        [](const weapons::WeaponList& l) {
          auto* m = testing_support::findWeapon<weapons::MeleeWeapon>(l);
-         return m && m->variant == "blade";
+         return m && m->variant == weapons::MeleeVariantId::Blade;
        },
        "magnet"},
       {"gunner", "allyElite",
@@ -95,7 +95,7 @@ TEST_F(ArsenalGameTest, EachClassStartsWithItsOwnWeaponAndUnknownIdsFallBack) {
       {"wizard", "teleport",
        [](const weapons::WeaponList& l) {
          auto* m = testing_support::findWeapon<weapons::MeleeWeapon>(l);
-         return m && m->variant == "fists";
+         return m && m->variant == weapons::MeleeVariantId::Fists;
        },
        "bulletTime"},
   };
@@ -118,7 +118,7 @@ TEST(ArsenalDailyRun, TakesTheAxeAndBulletTime) {
   game.startRun("gunner", "test", "magnet");
   auto* axe = testing_support::findWeapon<weapons::MeleeWeapon>(probe::weapons(game));
   ASSERT_NE(axe, nullptr);
-  EXPECT_EQ(axe->variant, "blade");
+  EXPECT_EQ(axe->variant, weapons::MeleeVariantId::Blade);
   EXPECT_EQ(probe::weapons(game).size(), 1u);
   EXPECT_EQ(std::string(probe::currentRun(game).power->id), "bulletTime");
 }
