@@ -85,7 +85,7 @@ void UIManager::wireScreens() {
   };
   drawers.scrollMenuToTop = [this] { menu.scrollToTop(); };
   gameOver.renderBoard = [this](Element container, std::optional<double> highlightDate) {
-    drawers.renderLeaderboard(container, highlightDate, "floor");
+    drawers.renderLeaderboard(container, highlightDate, BoardTab::Floor);
   };
 }
 

@@ -206,7 +206,7 @@ TEST_F(HudTest, ObjectiveProgressLooksAndRuleLine) {
 
 TEST_F(HudTest, HiddenWordAndGateLooks) {
   objectives::ObjectiveStatus word;
-  word.type = "word";
+  word.type = objectives::StatusType::Word;
   word.title = "MOT CACHÉ";
   word.detail = "S__N__";
   for (const char* c : {"S", "I", "G", "N", "A", "L"}) word.letters.push_back({c, false});
@@ -407,7 +407,7 @@ TEST_F(HudTest, HostileTextShowsAsTextAndCreatesNoElement) {
   ui.setObjective(status, &rule, evil);
   ui.renderBuffs({{evil, evil, evil, 2, true, true}});
   objectives::ObjectiveStatus word;
-  word.type = "word";
+  word.type = objectives::StatusType::Word;
   word.detail = evil;
   word.letters = {{evil, true}};
   for (Element root : {ui.hud.objectiveLabel, ui.hud.buffs}) {
