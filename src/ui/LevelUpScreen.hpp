@@ -32,7 +32,6 @@ class LevelUpScreen : public LevelUpElements, private ScreenBase {
   LevelUpScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
   // Fills it; the level-up state that follows shows it (Navigator::showState).
   void show(const std::vector<progression::UpgradeCard>& choices,
-            const std::function<int(std::string_view id)>& stackCountFn,
             std::function<void(const progression::UpgradeCard&)> onSelect);
   // The pad's list of the cards, the first focused.
   void focusCards();

@@ -159,10 +159,10 @@ class UIManager {
     choice.showRiskChoice(choices, std::move(onPick));
   }
   void hidePowerSelect() { choice.hide(); }
+  // Each card carries how often the run had taken it.
   void showLevelUp(const std::vector<progression::UpgradeCard>& choices,
-                   const std::function<int(std::string_view id)>& stackCountFn,
                    std::function<void(const progression::UpgradeCard&)> onSelect) {
-    levelUp.show(choices, stackCountFn, std::move(onSelect));
+    levelUp.show(choices, std::move(onSelect));
   }
   // floor transition, game over, developer panel
   // A toast or banner raised as the screen opens (the gate's collapse, the rare cache) runs

@@ -150,6 +150,18 @@ TEST(UpgradeOffer, StackLimitsAndConditionsDecideWhatCanBeOffered) {
   EXPECT_FALSE(run.eligible("gunnerStable"));  // a class row of the gunner
 }
 
+// The card says how often the run had taken its row when it was offered.
+TEST(UpgradeOffer, EachCardCarriesItsRowsStackCount) {
+  TestRun run;
+  run.pick("magnet", 2);
+  ScriptedRandom zeros{{0}};
+  for (const auto& card : run.system->rollChoices(99, zeros.source()))
+    EXPECT_EQ(card.stacks, card.id == "magnet" ? 2 : 0) << card.id;
+  const progression::UpgradeCard magnet = run.system->displayUpgrade(*progression::findUpgrade("magnet"));
+  run.pick("magnet");
+  EXPECT_EQ(magnet.stacks, 2);  // made before the third pick
+}
+
 TEST(UpgradeOffer, ClassRowsAndTheTankWithoutSidearm) {
   struct Case {
     const char* classId;

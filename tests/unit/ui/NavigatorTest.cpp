@@ -58,7 +58,7 @@ class NavigatorTest : public MenuFixture {
     enter(core::GameState::Running);
   }
   void levelUp() {
-    ui->showLevelUp({{"damage", progression::Rarity::Common, "🗡", "Dégâts", "+15 %", {}}}, nullptr,
+    ui->showLevelUp({{"damage", progression::Rarity::Common, "🗡", "Dégâts", "+15 %", {}}},
                     [](const progression::UpgradeCard&) {});
     enter(core::GameState::LevelUp);
   }

@@ -378,7 +378,7 @@ TEST_F(UIShellTest, CloseTopConsoleAnswersWhetherAConsoleWasShowing) {
       {"panel over the pause's help", [&](UIManager& ui) { pause(ui), ui.help.show(), ui.showGodPanel({}, {}); }, 2},
       {"level-up",
        [&](UIManager& ui) {
-         run(ui), ui.showLevelUp({}, nullptr, nullptr);
+         run(ui), ui.showLevelUp({}, nullptr);
          ui.showState(core::GameState::LevelUp);
        },
        0},
