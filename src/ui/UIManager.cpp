@@ -21,6 +21,8 @@ UIManager::UIManager(platform::Platform& platform, records::RecordStores stores)
   if (hud.powerABtnIcon)
     dom_.setInnerHtml(hud.powerABtnIcon, shell_.iconHtml("power.adrenaline", "⭐", "game-picto--power"));
   if (choice.powerBaseIcon) dom_.setInnerHtml(choice.powerBaseIcon, shell_.iconHtml("power.adrenaline", "⭐"));
+  // The dash button's cost, from the player's own constant.
+  hud.setDashMode(DashMode::Dash);
 
   // The fixed controls; the focus list starts empty.
   shell_.focus.onListSet = [this] {

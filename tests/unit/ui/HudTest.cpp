@@ -1,9 +1,11 @@
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "player/PlayerController.hpp"
 #include "player/Powers.hpp"
 #include "records/Contracts.hpp"
 #include "records/Settings.hpp"
@@ -122,6 +124,8 @@ TEST_F(HudTest, FloorLabelContractAndDash) {
   for (Element e : dom().descendants(ui.hud.contractLabel))
     if (el(e).tag != "#text") EXPECT_EQ(el(e).tag, "span");
 
+  // the cost shows from the start, from the player's constant
+  EXPECT_EQ(dom().allText(ui.hud.dashBtn), "DASH-" + std::to_string(player::DASH_XP_COST) + " XP");
   ui.setDashMode(ui::DashMode::Charge);
   EXPECT_EQ(el(ui.hud.dashBtn).text, "CHARGE");
   EXPECT_TRUE(has(ui.hud.dashBtn, "charge"));
