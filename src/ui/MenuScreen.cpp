@@ -259,7 +259,7 @@ void MenuScreen::renderSelectedClass() {
 }
 
 void MenuScreen::applyLanguage() {
-  const bool english = i18n::currentLanguage() == "en";
+  const bool english = i18n::currentLanguage() == i18n::Language::En;
   setText(title, t("title") + " — " + t("titleTagline"));
   setAttr(wordmark, "src", english ? WORDMARK_EN : WORDMARK_FR);
   setText(subtitle, t("subtitle"));

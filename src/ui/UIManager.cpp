@@ -152,12 +152,12 @@ void UIManager::wireControls() {
   listen(options.fullscreenBtn, "click", [this](DomEvent&) { options.toggleFullscreen(); });
   listen(options.langFrBtn, "click", [this](DomEvent&) {
     records::SettingsPatch patch;
-    patch.language = "fr";
+    patch.language = i18n::Language::Fr;
     updateSettings(patch);
   });
   listen(options.langEnBtn, "click", [this](DomEvent&) {
     records::SettingsPatch patch;
-    patch.language = "en";
+    patch.language = i18n::Language::En;
     updateSettings(patch);
   });
   listen(options.resetSaveBtn, "click", [this](DomEvent&) { options.confirmResetSave(); });

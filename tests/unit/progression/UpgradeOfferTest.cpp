@@ -208,7 +208,7 @@ TEST(UpgradeOffer, TheCardShowsTheClassFlavourOrTheUpgradeNameInTheCurrentLangua
     const auto card = run.system->displayUpgrade(*progression::findUpgrade(c.id));
     EXPECT_EQ(card.name, c.fr);
     if (c.en) {
-      records::Settings(run.platform.storage, run.platform.window).update({.language = "en"});
+      records::Settings(run.platform.storage, run.platform.window).update({.language = i18n::Language::En});
       EXPECT_EQ(run.system->displayUpgrade(*progression::findUpgrade(c.id)).name, c.en);
       EXPECT_EQ(card.name, c.fr);  // a card keeps the texts it was made with
     }

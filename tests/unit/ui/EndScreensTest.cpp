@@ -238,7 +238,7 @@ namespace {
 // The screens' texts follow the language at their next showing.
 TEST_F(EndScreensTest, TextsFollowTheLanguage) {
   records::SettingsPatch english;
-  english.language = "en";
+  english.language = i18n::Language::En;
   records::Settings(platform.storage, platform.window).update(english);
   ui.setFloor(4);
   ui.setCombo(3, 1.26);

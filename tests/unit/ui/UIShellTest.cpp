@@ -236,7 +236,7 @@ TEST_F(UIShellTest, ApplyLanguageRewritesTheLabelsInBothLanguages) {
 
   check(false);
   dom().click(ui.options.langEnBtn);
-  EXPECT_EQ(records::Settings(platform.storage, platform.window).load().language, "en");
+  EXPECT_EQ(records::Settings(platform.storage, platform.window).load().language, i18n::Language::En);
   ASSERT_FALSE(platform.window.customEvents.empty());
   EXPECT_EQ(platform.window.customEvents.back().type, "settings:changed");
   check(true);
@@ -266,7 +266,7 @@ TEST_F(UIShellTest, NoLabelShowsAKeyInEitherLanguage) {
     }
   };
   scan("fr");
-  records::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = i18n::Language::En});
   ui.applyLanguage();
   scan("en");
 }
@@ -279,7 +279,7 @@ TEST_F(UIShellTest, TheInterfaceLookupHasNoFallback) {
   EXPECT_EQ(ui.t("playClass", {{"name", "Rempart"}}), "JOUER");
   EXPECT_EQ(ui.t("combo", {{"combo", 5}, {"bonus", 30}}), "♪ COMBO ×5 · dégâts +30 %");
   EXPECT_EQ(ui.t("noSuchLabel"), "ui.noSuchLabel");
-  records::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = i18n::Language::En});
   EXPECT_EQ(ui.t("floorLabel", {{"floor", 7}}), "FLOOR 7");
 
   // A label missing from the tables shows its whole key on the page.
