@@ -12,6 +12,6 @@ std::optional<EnemyKind> findKind(std::string_view id) {
   return std::nullopt;
 }
 
-std::ostream& operator<<(std::ostream& out, EnemyKind kind) { return out << kindId(kind); }
-
 }  // namespace enemies
+
+std::ostream& core::operator<<(std::ostream& out, EnemyKind kind) { return out << enemies::kindId(kind); }

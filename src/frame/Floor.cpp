@@ -252,7 +252,7 @@ std::shared_ptr<enemies::Boss> Floor::bringBoss(int floor, std::optional<core::V
   ui_.showToast(i18n::t("toast.bossBlocks", {{"name", boss->name}}, "☠️ {name} BLOQUE LA MONTÉE"), 3000,
                 "ui.bossArrival");
   camera_.addShake(0.6);
-  core::events.emit(core::ev::BossSpawned{boss, p.x, p.y, boss->name, boss->color});
+  core::events.emit(core::ev::BossSpawned{boss->bossType, p.x, p.y, boss->name, boss->color});
   return boss;
 }
 

@@ -109,17 +109,17 @@ void GameManager::subscribePermanentListeners() {
     if (run_) ui_->setXP(e.current, e.required, run_->xp->level, hasFullHealthXpBonus());
   });
   core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
-    if (!e.enemy || !run_) return;
-    enemies::countKill(*e.enemy, run_->record.kills, run_->record.eliteKills, run_->record.bossKills);
+    if (!run_) return;
+    enemies::countKill(e, run_->record.kills, run_->record.eliteKills, run_->record.bossKills);
     updateContractHud();
-    progression::emberCoreOnKill(run_->record.relicEmberCore, *e.enemy, floor_->enemies(),
+    progression::emberCoreOnKill(run_->record.relicEmberCore, e, floor_->enemies(),
                                  [this](double x, double y, int n, const std::string& c, double v) {
                                    run_->effects->spawnBurst(x, y, n, c, v);
                                  });
-    double shake = enemies::killShake(*e.enemy);
+    double shake = enemies::killShake(e);
     if (shake > 0) camera_.addShake(shake);
-    if (e.enemy->kind == enemies::EnemyKind::Demolisher)
-      enemies::explodeDemolisher(*e.enemy, floor_->enemies(), run_->playerLink.get(), &camera_);
+    if (e.kind == enemies::EnemyKind::Demolisher)
+      enemies::explodeDemolisher(e, floor_->enemies(), run_->playerLink.get(), &camera_);
     chargeAdrenaline();
   });
   core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged&) {
@@ -150,7 +150,7 @@ void GameManager::subscribePermanentListeners() {
   });
   core::events.on<core::ev::BossSpawned>([this](const core::ev::BossSpawned& e) {
     // A track of this boss's own, another variant than the one playing where there is one.
-    if (e.boss) music_->play(audio::MusicState::Boss, true, e.boss->bossType);
+    if (e.bossType) music_->play(audio::MusicState::Boss, true, *e.bossType);
     else music_->play(audio::MusicState::Boss, true);
   });
   core::events.on<core::ev::MenuSection>([this](const core::ev::MenuSection& e) {
@@ -162,19 +162,6 @@ void GameManager::subscribePermanentListeners() {
     music_->setPaused(false);
     enterGameOver(RunEnd::Abandon);
   });
-}
-
-effects::EffectsHooks GameManager::effectsHooks() {
-  effects::EffectsHooks hooks;
-  hooks.describeEnemy = [](const std::shared_ptr<enemies::Enemy>& e) -> std::optional<effects::DeathSubject> {
-    if (!e) return std::nullopt;
-    return effects::DeathSubject{e->x, e->y, e->radius, e->color, e->isElite, e->isBoss};
-  };
-  hooks.locateObject = [](const std::shared_ptr<arena::ArenaObject>& o) -> std::optional<core::Vec2> {
-    if (!o) return std::nullopt;
-    return core::Vec2{o->x, o->y};
-  };
-  return hooks;
 }
 
 void GameManager::onKeyDown(platform::DomEvent& e) {

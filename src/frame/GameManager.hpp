@@ -251,7 +251,6 @@ class GameManager {
   void handleDevKeys(platform::DomEvent& e);
   void frameRequest();
   void readHudInsetAfterFrame();
-  effects::EffectsHooks effectsHooks();
   arena::WorldLayers makeWorldLayers();
   arena::RenderInput renderInput_;
   // The run as the chosen power sees it (GameManagerArsenal.cpp).

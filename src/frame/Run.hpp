@@ -51,7 +51,7 @@ struct Run {
   // A run of that class with that power, its player driven by the input. The weapons and the
   // medkits keep a reference to the player: they are declared after it, so they go first.
   Run(RunState record, platform::Random& cosmetic, const audio::RhythmClock& beat, input::Input& input,
-      std::string_view classId, const player::PowerDef& power, effects::EffectsHooks hooks);
+      std::string_view classId, const player::PowerDef& power);
   ~Run();
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;

@@ -123,11 +123,11 @@ TEST(ArsenalDailyRun, TakesTheAxeAndBulletTime) {
 TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor) {
   start("gunner");
   EXPECT_EQ(probe::floor(*game).state().powerAKillsNeeded, 25);
-  for (int i = 0; i < 24; ++i) core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
+  for (int i = 0; i < 24; ++i) core::events.emit(enemyAt(500, 0)->deathNotice());
   powers(0.01, true);
   EXPECT_FALSE(probe::player(*game).starActive);  // 24 of 25: the press is dropped
-  core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
-  core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
+  core::events.emit(enemyAt(500, 0)->deathNotice());
+  core::events.emit(enemyAt(500, 0)->deathNotice());
   EXPECT_EQ(probe::run(*game).powerAKills, 25);  // held at the need
   powers(0.01);
   EXPECT_FALSE(probe::player(*game).starActive);  // the earlier press was not remembered
@@ -138,7 +138,7 @@ TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor
   EXPECT_EQ(probe::player(*game).health.invincibleTimer, 10);
   EXPECT_EQ(musicRate(), 1.25);
   // kills during Adrenaline leave the bar at 0
-  core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
+  core::events.emit(enemyAt(500, 0)->deathNotice());
   EXPECT_EQ(probe::run(*game).powerAKills, 0);
   powers(10);
   EXPECT_FALSE(probe::player(*game).starActive);

@@ -61,7 +61,7 @@ TEST_F(BossFloorTest, ABossBroughtInArrivesAroundThePlayerAndJoinsTheFight) {
   // 800 x 600: half the diagonal less 180 is 320, so the floor of 340 holds
   EXPECT_NEAR(std::hypot(boss->x - probe::player(*game).x, boss->y - probe::player(*game).y), 340, 1e-9);
   ASSERT_EQ(spawned.size(), 1u);
-  EXPECT_EQ(spawned[0].boss, boss);
+  EXPECT_EQ(spawned[0].bossType, core::BossType::Colossus);
   EXPECT_EQ(spawned[0].bossName, "LE COLOSSE");
   EXPECT_EQ(spawned[0].color, "#ff2244");
   EXPECT_EQ(spawned[0].x, boss->x);
@@ -87,17 +87,19 @@ TEST_F(BossFloorTest, TheFloorsBossObjectiveBringsItsBossAndOpensTheGateOnceItFa
   probe::weapons(*game).clear();
   probe::player(*game).health.maxHp = 1e6;
   probe::player(*game).health.hp = 1e6;
-  std::vector<std::shared_ptr<enemies::Boss>> spawned;
-  core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e.boss); });
+  std::vector<core::ev::BossSpawned> spawned;
+  core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
   // the 80 s wait, on the game's own update
   for (int i = 0; i < 90 && spawned.empty(); ++i) probe::update(*game, 1);
   ASSERT_EQ(spawned.size(), 1u);
-  const auto boss = spawned[0];
+  EXPECT_EQ(spawned[0].bossType, core::BossType::Colossus);
+  const auto boss = probe::bossFight(*game)->boss;
+  ASSERT_TRUE(boss);
   EXPECT_EQ(boss->bossType, core::BossType::Colossus);
   EXPECT_NEAR(std::hypot(boss->x - probe::player(*game).x, boss->y - probe::player(*game).y), 340, 60);
   EXPECT_TRUE(probe::spawner(*game)->bossPhase);
   EXPECT_EQ(probe::objective(*game)->bossType(), core::BossType::Colossus);
-  EXPECT_EQ(probe::bossFight(*game)->boss, boss);  // the floor's own objective, not a forced one
+  EXPECT_EQ(spawned[0].x, boss->x);  // the floor's own objective's boss, not a forced one
   probe::update(*game, 0.016);
   EXPECT_FALSE(probe::objective(*game)->isGate());
   boss->takeDamage(boss->hp);

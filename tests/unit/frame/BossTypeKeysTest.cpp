@@ -78,16 +78,17 @@ TEST_F(BossTypeKeys, EachBossOfTheRotationBringsItsTrackOpensItsDossierAndFeatur
         std::find_if(std::begin(CASES), std::end(CASES), [&](const TypeCase& c) { return c.type == type; });
     ASSERT_NE(row, std::end(CASES)) << "a boss type without its expected track, dossier and relic";
 
+    const auto boss = enemies::makeBoss(3 * static_cast<int>(i + 1), {}, probe::rhythm(*game));
+    ASSERT_EQ(boss->bossType, type);
     core::ev::BossSpawned spawned;
-    spawned.boss = enemies::makeBoss(3 * static_cast<int>(i + 1), {}, probe::rhythm(*game));
-    ASSERT_EQ(spawned.boss->bossType, type);
+    spawned.bossType = boss->bossType;
     core::events.emit(spawned);
     const audio::TrackEntry* playing = probe::music(*game)->current();
     ASSERT_NE(playing, nullptr);
     EXPECT_EQ(playing->title, row->track);
     tracks.push_back(playing->title);
 
-    EXPECT_EQ(openOffer(spawned.boss->bossType), std::vector<std::string>{row->dossier});
+    EXPECT_EQ(openOffer(boss->bossType), std::vector<std::string>{row->dossier});
     EXPECT_NE(firstRelicCard().find(row->featured), std::string::npos) << firstRelicCard();
   }
   // No two bosses share a track, and none fell back to the context-less one.

@@ -169,7 +169,7 @@ TEST_F(ObjectiveWiringTest, TheBossArrivesWithOneDrawItsBarBannerToastShakeAndEv
   EXPECT_TRUE(contains("toast", "BLOCKS THE ASCENT"));
   EXPECT_GE(probe::shake(*game) - shakeBefore, 0.6 - 1e-9);
   ASSERT_EQ(spawned.size(), 1u);
-  EXPECT_EQ(spawned[0].boss, boss);
+  EXPECT_EQ(spawned[0].bossType, boss->bossType);
   EXPECT_EQ(spawned[0].x, boss->x);
   EXPECT_EQ(spawned[0].y, boss->y);
   EXPECT_EQ(spawned[0].bossName, boss->name);

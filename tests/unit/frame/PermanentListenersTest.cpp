@@ -75,7 +75,7 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
       {"enemy:died", nullptr,
        [] {
          enemies::EnemyOptions o;
-         core::events.emit(ev::EnemyDied{std::make_shared<enemies::Enemy>(o)});
+         core::events.emit((std::make_shared<enemies::Enemy>(o))->deathNotice());
        },
        [](GameManager& g) {
          EXPECT_EQ(probe::run(g).kills, 1);
@@ -141,7 +141,7 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
       {"boss:spawned", nullptr,
        [this] {
          ev::BossSpawned e;
-         e.boss = std::make_shared<enemies::SniperBoss>(enemies::BossOptions{}, probe::rhythm(*game));
+         e.bossType = core::BossType::Eye;
          core::events.emit(e);
        },
        [](GameManager& g) {

@@ -33,7 +33,7 @@ class RunFloorFixture : public ::testing::Test {
     frame::RunState record;
     record.number = 1;
     return std::make_unique<frame::Run>(std::move(record), platform.random, rhythm, input, classId,
-                                        player::POWER_POOL[0], effects::EffectsHooks{});
+                                        player::POWER_POOL[0]);
   }
   std::unique_ptr<frame::Floor> makeFloor(frame::Run& run, int floor, std::optional<objectives::FloorRule> rule = {}) {
     return std::make_unique<frame::Floor>(camera, ui, rhythm, platform.random, run, floor, rule);

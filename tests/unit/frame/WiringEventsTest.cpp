@@ -37,7 +37,7 @@ TEST_F(WiringEventsTest, AnEliteKillShakesTheView) {
   probe::toughen(g());
   frames(120);
   ASSERT_EQ(probe::shake(g()), 0);
-  core::events.emit(core::ev::EnemyDied{foe(900, true)});
+  core::events.emit(foe(900, true)->deathNotice());
   EXPECT_GT(probe::shake(g()), 0);
 }
 
@@ -46,7 +46,7 @@ TEST_F(WiringEventsTest, ADemolishersDeathBlastsWhatStandsNearIt) {
   probe::disarm(g());
   auto demolisher = foe(probe::player(g()).x + 30, false, enemies::EnemyKind::Demolisher);
   demolisher->dead = true;
-  core::events.emit(core::ev::EnemyDied{demolisher});
+  core::events.emit(demolisher->deathNotice());
   EXPECT_LT(hp(), 100);
 }
 
@@ -223,14 +223,14 @@ TEST_F(WiringEventsTest, AKillAndABrokenCacheBurstWhereTheyWere) {
   start();
   probe::toughen(g());
   std::size_t before = probe::particles(g());
-  core::events.emit(core::ev::EnemyDied{foe(300)});
+  core::events.emit(foe(300)->deathNotice());
   EXPECT_GT(probe::particles(g()), before);
   before = probe::particles(g());
   arena::ArenaObjectOptions o;
   o.x = 200;
   o.radius = 20;
   o.destructible = true;
-  core::events.emit(core::ev::ArenaObjectDestroyed{std::make_shared<arena::ArenaObject>(o)});
+  core::events.emit(core::ev::ArenaObjectDestroyed{o.x, o.y});
   EXPECT_GT(probe::particles(g()), before);
 }
 
@@ -253,7 +253,7 @@ TEST_F(WiringEventsTest, TheEmberCoreSetsKillsAblaze) {
     e->dead = true;
     const int before = blazes;
     const std::size_t sparks = probe::particles(g());
-    core::events.emit(core::ev::EnemyDied{e});
+    core::events.emit(e->deathNotice());
     const std::size_t thrown = probe::particles(g()) - sparks;
     if (blazes > before) ablaze = std::max(ablaze, thrown);
     else plain = std::max(plain, thrown);

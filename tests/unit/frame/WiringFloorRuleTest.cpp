@@ -30,7 +30,7 @@ class WiringFloorRuleTest : public GameTest {
     o.speed = 0;
     auto e = probe::addEnemy(g(), o);
     e->dead = true;
-    core::events.emit(core::ev::EnemyDied{e});
+    core::events.emit(e->deathNotice());
   }
 };
 

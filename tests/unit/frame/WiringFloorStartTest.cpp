@@ -106,7 +106,7 @@ TEST_F(WiringFloorStartTest, TheContractLineCountsTheFloorsAndTheKills) {
     } else {
       enemies::EnemyOptions o;
       o.x = 900;
-      core::events.emit(core::ev::EnemyDied{probe::addEnemy(g(), o)});
+      core::events.emit((probe::addEnemy(g(), o))->deathNotice());
       EXPECT_TRUE(contains("contract-label", c.after)) << text("contract-label");
     }
     EXPECT_FALSE(hidden("contract-label"));

@@ -107,7 +107,7 @@ TEST_F(WiringTest, TheHudShowsTheEquippedPowersIconAndFillsBothPowerBars) {
             ui::iconHtml(magnet->iconId, magnet->icon, "game-picto--power").str());
   enemies::EnemyOptions o;
   o.x = 900;
-  for (int i = 0; i < 5; ++i) core::events.emit(core::ev::EnemyDied{probe::addEnemy(*game, o)});
+  for (int i = 0; i < 5; ++i) core::events.emit(probe::addEnemy(*game, o)->deathNotice());
   probe::clearArena(*game);
   frames(60);
   EXPECT_EQ(style("power-a-bar", "width"), "20%");  // 5 of 25 kills
