@@ -2,7 +2,6 @@
 // What an enemy is, as the game compares it. The text id of a kind is what data and records
 // name it by (bestiary rows, run records, tests); the game never compares the text.
 #include <iosfwd>
-#include <optional>
 #include <string_view>
 
 #include "core/EnemyKind.hpp"
@@ -14,8 +13,7 @@ using core::EnemyKind;
 
 // "chaser", "spitter", ...
 std::string_view kindId(EnemyKind kind);
-// The kind with this text id, or none.
-std::optional<EnemyKind> findKind(std::string_view id);
+
 }  // namespace enemies
 
 namespace core {

@@ -127,7 +127,7 @@ extern "C" void kl_screens_show(const char* which) {
     probe::state(game) = frame::GameState::Running;
     probe::completeFloor(game);
   } else if (name == "godpanel") {
-    platform::current().storage.setItem(frame::GOD_MODE_KEY, "1");
+    platform::current().storage.setItem(frame::DEV_MODE_KEY, "1");
     probe::state(game) = frame::GameState::Running;
     probe::openGodPanel(game);
     probe::state(game) = frame::GameState::LevelUp;

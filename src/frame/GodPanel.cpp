@@ -1,4 +1,4 @@
-// The developer mode on the game object: its keys, the panel's services (forcing an
+// The developer mode on the game object: its keys, and the god panel's services (forcing an
 // objective, spawning and forcing enemies, replaying the synergy announcement).
 #include <cmath>
 #include <utility>
