@@ -271,4 +271,11 @@ void explodeDemolisher(const core::ev::EnemyDied& demolisher, const EnemyList& e
   }
 }
 
+std::function<void(const core::ev::EnemyDied&)> demolisherRule(const EnemyList& enemies, PlayerTarget& player,
+                                                               arena::Camera& camera) {
+  return [&enemies, &player, &camera](const core::ev::EnemyDied& e) {
+    if (e.kind == EnemyKind::Demolisher) explodeDemolisher(e, enemies, &player, &camera);
+  };
+}
+
 }  // namespace enemies

@@ -88,5 +88,9 @@ inline constexpr double DEMOLISHER_SHAKE = 0.34;
 // through the caller's enemy:died listener, which calls this again.
 void explodeDemolisher(const core::ev::EnemyDied& demolisher, const EnemyList& enemies, PlayerTarget* player,
                        arena::Camera* camera);
+// A floor's answer to a kill: a demolisher's death blasts that floor's enemies (the list as it
+// stands at the death), that player and that view.
+std::function<void(const core::ev::EnemyDied&)> demolisherRule(const EnemyList& enemies, PlayerTarget& player,
+                                                               arena::Camera& camera);
 
 }  // namespace enemies

@@ -31,7 +31,8 @@ Floor::Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhyth
       cosmetic_(cosmetic),
       run_(run),
       plan_(arena::FloorPlan::forFloor(floor)) {
-  // Drops land on this floor from here on.
+  // Drops land on this floor from here on, and its demolishers blast its enemies.
+  killRuleRelease_ = run_.reactions->keepFloorKillRule(enemies::demolisherRule(enemies_, *run_.playerLink, camera_));
   run_.xp->setFloorCrystals(&crystals_);
   run_.pickups->setFloorMedkits(&medkits_);
   state_.powerAKillsNeeded = std::min(20 + 5 * floor, 100);
@@ -44,6 +45,7 @@ Floor::Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhyth
 }
 
 Floor::~Floor() {
+  killRuleRelease_();
   releaseObjective();
   if (ruleRelease_) ruleRelease_();
   run_.xp->setFloorCrystals(nullptr);

@@ -190,6 +190,8 @@ class Floor final : public objectives::FloorContext {
   std::optional<objectives::FloorRuleStatus> ruleStatus_;
   // Releases what the floor rule subscribed (the explosive rule's listener).
   core::Unsubscribe ruleRelease_;
+  // Releases the floor's answer to a kill (the demolisher's blast), heard in the run's.
+  core::Unsubscribe killRuleRelease_;
 };
 
 }  // namespace frame

@@ -35,8 +35,10 @@ bool LevelUpOffer::close() {
 }
 
 Run::Run(RunState recordIn, platform::Random& cosmetic, const audio::RhythmClock& beat, input::Input& input,
-         std::string_view classId, const player::PowerDef& powerIn)
+         std::string_view classId, const player::PowerDef& powerIn, RunHooks& hooks)
     : record(std::move(recordIn)), power(&powerIn) {
+  // Before the systems below: the run's reactions hear every event first.
+  reactions = std::make_unique<RunReactions>(*this, hooks);
   player = std::make_unique<player::PlayerController>(input);
   player->setClass(classId);
   playerLink = std::make_unique<PlayerLink>(*player);

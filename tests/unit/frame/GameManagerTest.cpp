@@ -209,18 +209,31 @@ TEST_F(GameManagerTest, OrientationChangeResizesAfter250Ms) {
   EXPECT_EQ(probe::camera(*game).width, 640);
 }
 
-TEST_F(GameManagerTest, PermanentListenersAreSubscribedOnce) {
-  const char* names[] = {"player:levelup", "player:died",     "run:restart",   "xp:gained",    "enemy:died",
-                         "player:damaged", "elite:spawned",   "horde:spawned", "boss:enraged", "synergy:unlocked",
-                         "shield:bulwark", "bomber:exploded", "mine:exploded", "boss:impact",  "boss:spawned",
-                         "menu:section",   "pause:toggle",    "run:abandon"};
-  std::vector<std::size_t> counts;
-  for (auto n : names) {
-    EXPECT_GE(probe::listenerCount(n), 1u) << n;
-    counts.push_back(probe::listenerCount(n));
-  }
+TEST_F(GameManagerTest, ThePagesListenersStayWhileARunsComeAndGoWithIt) {
+  const std::vector<const char*> page = {"run:restart", "menu:section", "pause:toggle"};
+  const std::vector<const char*> runs = {"player:levelup",   "player:died",    "xp:gained",       "enemy:died",
+                                         "player:damaged",   "elite:spawned",  "horde:spawned",   "boss:enraged",
+                                         "synergy:unlocked", "shield:bulwark", "bomber:exploded", "mine:exploded",
+                                         "boss:impact",      "boss:spawned",   "run:abandon"};
+  auto counts = [](const std::vector<const char*>& names) {
+    std::vector<std::size_t> n;
+    for (auto name : names) n.push_back(probe::listenerCount(name));
+    return n;
+  };
+  for (auto n : page) EXPECT_EQ(probe::listenerCount(n), 1u) << n;
+  const auto inMenu = counts(runs);
+  game->startRun("bare", "p", "bulletTime");
+  const auto inRun = counts(runs);
+  for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_GT(inRun[i], inMenu[i]) << runs[i];
+  // A second start replaces the run and its listeners; the menu after a run drops them.
+  game->startRun("bare", "p", "bulletTime");
+  EXPECT_EQ(counts(runs), inRun);
   for (int i = 0; i < 3; ++i) core::events.emit<core::ev::RunRestart>();
-  for (std::size_t i = 0; i < counts.size(); ++i) EXPECT_EQ(probe::listenerCount(names[i]), counts[i]);
+  EXPECT_EQ(counts(runs), inMenu);
+  for (auto n : page) EXPECT_EQ(probe::listenerCount(n), 1u) << n;
+  EXPECT_EQ(probe::state(*game), GameState::Menu);
+  // Outside a run, a run's events find no one.
+  core::events.emit<core::ev::PlayerDied>();
   EXPECT_EQ(probe::state(*game), GameState::Menu);
 }
 
