@@ -302,7 +302,7 @@ TEST_F(ArsenalGameTest, HitsInTheFrameTheChargeEndsDamageButDoNotCount) {
 
 TEST_F(ArsenalGameTest, BastionZonesNeedTheSynergyKeepTwoAndProtectToTheirEdge) {
   start("tank");
-  probe::state(*game) = frame::GameState::Running;
+  probe::setState(*game, frame::GameState::Running);
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2});
   EXPECT_TRUE(probe::floor(*game).bastionZones().empty());
   probe::player(*game).mobileBastionEnabled = true;

@@ -317,7 +317,7 @@ TEST_F(FloorObjectivesTest, TheRenderDrawsTheObjectiveAndItsArrowsInTheirLayers)
   probe::render(*game, 1.0);
   // the arrows are drawn on the frame, then again into the bloom's buffer, so that they glow
   EXPECT_EQ(log, (std::vector<std::string>{"draw", "drawHUD", "drawHUD"}));
-  probe::state(*game) = frame::GameState::Paused;
+  probe::setState(*game, frame::GameState::Paused);
   platform.timers.runFrame();
   EXPECT_EQ(log.size(), 6u);  // drawn while paused as well
 }

@@ -52,7 +52,7 @@ TEST_F(GameManagerTest, OnlyRunningUpdatesAndEveryStateButTheMenuDraws) {
                         {GameState::Paused, false, true},     {GameState::LevelUp, false, true},
                         {GameState::FloorClear, false, true}, {GameState::GameOver, false, true}};
   for (const auto& c : cases) {
-    probe::state(*game) = c.state;
+    probe::setState(*game, c.state);
     double before = probe::floor(*game).state().runTime;
     frame(20);
     EXPECT_EQ(probe::floor(*game).state().runTime > before, c.updates) << frame::gameStateName(c.state);
@@ -62,7 +62,7 @@ TEST_F(GameManagerTest, OnlyRunningUpdatesAndEveryStateButTheMenuDraws) {
 
 TEST_F(GameManagerTest, FrameTimeIsCappedAndMeasuredFromConstruction) {
   game->startRun("bare", "p", "bulletTime");  // the states of a run
-  probe::state(*game) = GameState::Running;
+  probe::setState(*game, GameState::Running);
   frame(16);  // the first step counts from the moment of construction
   EXPECT_NEAR(probe::floor(*game).state().runTime, 0.016, 1e-9);
   frame(900);  // a stall advances at most 0.05 s
@@ -118,7 +118,7 @@ TEST_F(GameManagerTest, AStrongBassAttackThumpsTheCameraAtMostFourTimesASecond) 
 
 TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
   game->startRun("bare", "p", "bulletTime");  // the states of a run
-  probe::state(*game) = GameState::Running;
+  probe::setState(*game, GameState::Running);
   int paused = 0;
   core::events.on<core::ev::GamePaused>([&](const core::ev::GamePaused&) { ++paused; });
   platform.window.key("keydown", "Escape", "Escape");
@@ -136,7 +136,7 @@ TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
   platform.window.fire({.type = "blur"});
   EXPECT_EQ(probe::state(*game), GameState::Paused);
   for (auto s : {GameState::Menu, GameState::LevelUp, GameState::FloorClear, GameState::GameOver}) {
-    probe::state(*game) = s;
+    probe::setState(*game, s);
     platform.window.fire({.type = "blur"});
     platform.window.key("keydown", "Escape", "Escape");
     EXPECT_EQ(probe::state(*game), s);
@@ -144,7 +144,7 @@ TEST_F(GameManagerTest, EscapeAndFocusLossPauseAndResume) {
 }
 
 TEST_F(GameManagerTest, EscapeClosesAnOpenConsoleBeforePausing) {
-  probe::state(*game) = GameState::Paused;
+  probe::setState(*game, GameState::Paused);
   probe::ui(*game)->help.show();
   ASSERT_FALSE(platform.dom.hasClass(probe::ui(*game)->help.screen, "hidden"));
   platform.window.key("keydown", "Escape", "Escape");
@@ -239,7 +239,7 @@ TEST_F(GameManagerTest, ThePagesListenersStayWhileARunsComeAndGoWithIt) {
 
 TEST_F(GameManagerTest, PauseToggleFromTheBusAndTheGamepad) {
   game->startRun("bare", "p", "bulletTime");  // the states of a run
-  probe::state(*game) = GameState::Running;
+  probe::setState(*game, GameState::Running);
   core::events.emit<core::ev::PauseToggle>();
   EXPECT_EQ(probe::state(*game), GameState::Paused);
   platform::GamepadState pad;
@@ -252,7 +252,7 @@ TEST_F(GameManagerTest, PauseToggleFromTheBusAndTheGamepad) {
 }
 
 TEST_F(GameManagerTest, AFasterPaceShakesTheCamera) {
-  probe::state(*game) = GameState::Running;
+  probe::setState(*game, GameState::Running);
   probe::tempo(*game).tempoAnnounceCooldown = 0;
   probe::camera(*game).trauma = 0;
   probe::energyRatio(*game) = 1.5;

@@ -88,7 +88,7 @@ TEST(GodPanelGame, AvailabilityMatrix) {
     platform.storage.items["zelmor_local_godmode"] = c.stored;
     auto game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
     game->startRun("bare", "p", "bulletTime");
-    probe::state(*game) = c.state;
+    probe::setState(*game, c.state);
     platform.dom.setTextContent(probe::ui(*game)->toasts.toast, "");
     platform.window.key("keydown", "", "g");
     EXPECT_EQ(!platform.dom.hasClass(probe::ui(*game)->godPanel.panel, "hidden"), c.panel)

@@ -169,7 +169,7 @@ TEST_F(LevelUpHandOver, APickArrivingAfterTheRunEndedDoesNothing) {
 TEST_F(LevelUpHandOver, ADeathInTheSameUpdateHidesTheOfferAndALaterPickIsIgnored) {
   // The end of the run comes with the records; here a listener stands in for it.
   core::events.on<core::ev::PlayerDied>(
-      [this](const core::ev::PlayerDied&) { probe::state(*game) = GameState::GameOver; });
+      [this](const core::ev::PlayerDied&) { probe::setState(*game, GameState::GameOver); });
   // A crystal at the player's feet fills the gauge in this frame's experience step; the player
   // dies later in the same update.
   probe::floor(*game).crystals().emplace_back(probe::player(*game).x, probe::player(*game).y, 5, 0);

@@ -76,7 +76,7 @@ TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer)
   platform.timers.advance(2599);
   probe::pickRisk(*game, ui::RiskRoute::Climb);  // a pick outside the choice does nothing
   EXPECT_EQ(probe::run(*game).floor, 1);
-  probe::state(*game) = GameState::GameOver;
+  probe::setState(*game, GameState::GameOver);
   platform.timers.advance(10);
   EXPECT_EQ(probe::state(*game), GameState::GameOver);
 

@@ -224,7 +224,7 @@ TEST_F(WiringUpdateTest, TheViewsShakeDiesDownInEveryStateNotOnlyWhileRunning) {
   using frame::GameState;
   for (GameState state :
        {GameState::Paused, GameState::LevelUp, GameState::FloorClear, GameState::GameOver, GameState::Menu}) {
-    probe::state(g()) = state;
+    probe::setState(g(), state);
     core::events.emit(core::ev::BomberExploded{});
     ASSERT_GT(probe::shake(g()), 0) << frame::gameStateName(state);
     frames(90);
