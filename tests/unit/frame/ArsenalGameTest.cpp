@@ -11,6 +11,7 @@
 #include "frame/GameManager.hpp"
 #include "player/Powers.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "support/WeaponLookup.hpp"
@@ -23,13 +24,9 @@ namespace {
 
 using frame::GameManager;
 
-class ArsenalGameTest : public ::testing::Test {
+class ArsenalGameTest : public gametest::GameTest {
  protected:
-  ArsenalGameTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
-  }
+  ArsenalGameTest() { g(); }
   void start(const std::string& cls, const std::string& power = "bulletTime") {
     game->startRun(cls, "test", power);
     // half a beat in: every beat multiplier is 1
@@ -55,9 +52,6 @@ class ArsenalGameTest : public ::testing::Test {
   }
   // where the music's rate ramp is heading
   double musicRate() const { return probe::music(*game)->rateTarget; }
-
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
 };
 
 TEST_F(ArsenalGameTest, EachClassStartsWithItsOwnWeaponAndUnknownIdsFallBack) {
@@ -110,17 +104,16 @@ TEST_F(ArsenalGameTest, EachClassStartsWithItsOwnWeaponAndUnknownIdsFallBack) {
   }
 }
 
-TEST(ArsenalDailyRun, TakesTheAxeAndBulletTime) {
-  fakes::FakePlatform platform;
-  uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+class ArsenalDailyRun : public gametest::GameTest {};
+
+TEST_F(ArsenalDailyRun, TakesTheAxeAndBulletTime) {
   platform.window.search = "?daily=1";
-  GameManager game(platform.bundle, platform.dom.getElementById("game"));
-  game.startRun("gunner", "test", "magnet");
-  auto* axe = testing_support::findWeapon<weapons::MeleeWeapon>(probe::weapons(game));
+  g().startRun("gunner", "test", "magnet");
+  auto* axe = testing_support::findWeapon<weapons::MeleeWeapon>(weapons());
   ASSERT_NE(axe, nullptr);
   EXPECT_EQ(axe->variant, "blade");
-  EXPECT_EQ(probe::weapons(game).size(), 1u);
-  EXPECT_EQ(std::string(probe::currentRun(game).power->id), "bulletTime");
+  EXPECT_EQ(weapons().size(), 1u);
+  EXPECT_EQ(std::string(currentRun().power->id), "bulletTime");
 }
 
 TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor) {

@@ -16,6 +16,7 @@
 #include "enemies/bosses/SplitterBoss.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "weapons/Pistol.hpp"
@@ -24,12 +25,10 @@ namespace {
 
 using frame::GameManager;
 
-class BossFloorTest : public ::testing::Test {
+class BossFloorTest : public gametest::GameTest {
  protected:
   BossFloorTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     game->startRun("gunner", "p", "magnet");
   }
   void toFloor(int floor) {
@@ -41,8 +40,6 @@ class BossFloorTest : public ::testing::Test {
     probe::weapons(*game).clear();
     return probe::bringBoss(*game, core::Vec2{probe::player(*game).x + 3000, probe::player(*game).y});
   }
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
 };
 
 TEST_F(BossFloorTest, ABossBroughtInArrivesAroundThePlayerAndJoinsTheFight) {

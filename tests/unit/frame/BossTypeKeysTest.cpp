@@ -16,6 +16,7 @@
 #include "frame/GameManager.hpp"
 #include "records/Archives.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
@@ -40,12 +41,10 @@ const TypeCase CASES[] = {
     {BossType::Anchor, "L'ANCRE", "boss-anchor", "Cœur incandescent"},
 };
 
-class BossTypeKeys : public ::testing::Test {
+class BossTypeKeys : public gametest::GameTest {
  protected:
   BossTypeKeys() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<frame::GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     game->startRun("bare", "p", "bulletTime");
   }
 
@@ -64,9 +63,6 @@ class BossTypeKeys : public ::testing::Test {
     const auto cards = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".relic-card");
     return cards.empty() ? "" : platform.dom.allText(cards.front());
   }
-
-  fakes::FakePlatform platform;
-  std::unique_ptr<frame::GameManager> game;
 };
 
 TEST_F(BossTypeKeys, EachBossOfTheRotationBringsItsTrackOpensItsDossierAndFeaturesItsRelic) {

@@ -9,19 +9,19 @@
 #include "core/RunRandom.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
 namespace {
 
-class DrawOrderTest : public ::testing::Test {
+class DrawOrderTest : public gametest::GameTest {
  protected:
   DrawOrderTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.window.search = "?daily=1";
     platform.clock.nowMs = 5000;
     platform.canvas.keepFrames = 0;
-    game = std::make_unique<frame::GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     core::setDrawObserver([this](const char* site) { draws.emplace_back(site); });
   }
   ~DrawOrderTest() override { core::setDrawObserver(); }
@@ -51,8 +51,6 @@ class DrawOrderTest : public ::testing::Test {
     return out;
   }
 
-  fakes::FakePlatform platform;
-  std::unique_ptr<frame::GameManager> game;
   std::vector<std::string> draws;
 };
 

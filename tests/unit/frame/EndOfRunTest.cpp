@@ -9,6 +9,7 @@
 #include "records/League.hpp"
 #include "records/MetaProgression.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
@@ -26,16 +27,13 @@ platform::HttpResponse reply(int status, std::string body) {
   return r;
 }
 
-class EndOfRunTest : public ::testing::Test {
+class EndOfRunTest : public gametest::GameTest {
  protected:
-  EndOfRunTest() { uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html")); }
   // A new game object on a clean bus (the last one's permanent listeners go with it), on the
   // fakes or on the services given.
   void makeGame(platform::Platform* services = nullptr) {
-    game.reset();
-    core::events.clear();
+    remake(services);
     core::events.on<core::ev::RecordBeaten>([this](const core::ev::RecordBeaten&) { ++recordsBeaten; });
-    game = std::make_unique<GameManager>(services ? *services : platform.bundle, platform.dom.getElementById("game"));
   }
   // A run of the given counters under the given contract row (hunter by default).
   void play(int floor, int kills, int elites, int bosses, double seconds, std::size_t contract = 0) {
@@ -86,10 +84,8 @@ class EndOfRunTest : public ::testing::Test {
     platform.timers.advance(2600);
   }
 
-  fakes::FakePlatform platform;
   records::Leaderboard boards{platform.storage, platform.clock};
   records::MetaProgression meta{platform.storage};
-  std::unique_ptr<GameManager> game;
   int recordsBeaten = 0;
 };
 

@@ -19,6 +19,7 @@
 #include "objectives/BossObjective.hpp"
 #include "objectives/ObjectiveDefs.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/Icons.hpp"
@@ -55,13 +56,11 @@ class ProbeObjective final : public objectives::FloorObjective {
   std::vector<std::string>& log_;
 };
 
-class FloorObjectivesTest : public ::testing::Test {
+class FloorObjectivesTest : public gametest::GameTest {
  protected:
   FloorObjectivesTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
     platform.canvas.keepFrames = 0;
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     game->startRun("gunner", "p", "magnet");
   }
   ~FloorObjectivesTest() override { core::setDrawObserver(); }
@@ -82,10 +81,8 @@ class FloorObjectivesTest : public ::testing::Test {
   bool toastVisible() { return platform.dom.hasClass(probe::ui(*game)->toasts.toast, "visible"); }
   static std::string picto(std::string_view id) { return ui::iconHtml(id, "", "game-picto--toast").str(); }
 
-  fakes::FakePlatform platform;
   // before the game: its floor tells the objective it is disposed as the game goes
   std::vector<std::string> log;
-  std::unique_ptr<GameManager> game;
 };
 
 // ---- floor build ----

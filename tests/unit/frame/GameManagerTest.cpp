@@ -5,6 +5,7 @@
 #include "enemies/Enemy.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "support/RendererProbe.hpp"
@@ -15,13 +16,9 @@ namespace {
 using frame::GameManager;
 using frame::GameState;
 
-class GameManagerTest : public ::testing::Test {
+class GameManagerTest : public gametest::GameTest {
  protected:
-  GameManagerTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
-  }
+  GameManagerTest() { g(); }
   // One animation frame, ms after the previous clock reading.
   void frame(double ms) { platform.timers.runFrame(ms); }
   bool drewWorld() {
@@ -29,8 +26,6 @@ class GameManagerTest : public ::testing::Test {
       if (c.name == "fillRect") return true;
     return false;
   }
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
 };
 
 TEST_F(GameManagerTest, StartsInTheMenuWithOneFrameRequested) {
@@ -180,18 +175,20 @@ TEST_F(GameManagerTest, ResizeSizesTheBackingStoreAtTheCappedPixelRatio) {
   EXPECT_EQ(platform.dom.byId("game").style["width"], "100px");
 }
 
-TEST(GameManagerViewportTest, AVisualViewportsResizeResizesTheGameWhereThereIsOne) {
-  for (bool viewport : {false, true}) {
-    fakes::FakePlatform platform;
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.window.viewport = viewport;
-    GameManager game(platform.bundle, platform.dom.getElementById("game"));
-    EXPECT_EQ(platform.window.listenerCount("visualviewport:resize"), viewport ? 1 : 0);
-    platform.window.width = 640;
-    platform.window.fire({.type = "visualviewport:resize"});
-    EXPECT_EQ(probe::ctx(game).width(), viewport ? 640 : 800) << viewport;
-  }
+// A page with a visual viewport, or one without.
+class GameManagerViewportTest : public gametest::GameTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GameManagerViewportTest, AVisualViewportsResizeResizesTheGameWhereThereIsOne) {
+  const bool viewport = GetParam();
+  platform.window.viewport = viewport;
+  g();
+  EXPECT_EQ(platform.window.listenerCount("visualviewport:resize"), viewport ? 1 : 0);
+  platform.window.width = 640;
+  platform.window.fire({.type = "visualviewport:resize"});
+  EXPECT_EQ(probe::ctx(*game).width(), viewport ? 640 : 800) << viewport;
 }
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithout, GameManagerViewportTest, ::testing::Bool());
 
 TEST_F(GameManagerTest, AWindowSizeChangeWithoutAnEventIsCaughtByTheFrame) {
   platform.window.width = 1024;
@@ -261,13 +258,15 @@ TEST_F(GameManagerTest, AFasterPaceShakesTheCamera) {
   EXPECT_NEAR(probe::camera(*game).trauma, 0.15, 1e-12);
 }
 
-TEST_F(GameManagerTest, TheDailyFlagComesFromThePageAddress) {
-  EXPECT_FALSE(probe::dailyMode(*game));
+TEST_F(GameManagerTest, TheDailyFlagComesFromThePageAddress) { EXPECT_FALSE(probe::dailyMode(*game)); }
+
+class DailyPageTest : public gametest::GameTest {};
+
+TEST_F(DailyPageTest, TheDailyFlagComesFromThePageAddress) {
   platform.window.search = "?x=1&daily";
-  GameManager daily(platform.bundle, platform.dom.getElementById("game"));
-  EXPECT_TRUE(probe::dailyMode(daily));
-  ASSERT_TRUE(probe::dailyDay(daily));
-  EXPECT_EQ(probe::dailyDay(daily)->size(), 10u);
+  EXPECT_TRUE(probe::dailyMode(g()));
+  ASSERT_TRUE(probe::dailyDay(g()));
+  EXPECT_EQ(probe::dailyDay(g())->size(), 10u);
 }
 
 }  // namespace

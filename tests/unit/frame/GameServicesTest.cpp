@@ -9,22 +9,18 @@
 #include "records/Leaderboard.hpp"
 #include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
 namespace {
 
-class GameServicesTest : public ::testing::Test {
+class GameServicesTest : public gametest::GameTest {
  protected:
-  GameServicesTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    given.values = {0.5};
-  }
-  std::unique_ptr<frame::GameManager> makeGame() {
-    return std::make_unique<frame::GameManager>(bundle, platform.dom.getElementById("game"));
-  }
+  GameServicesTest() { given.values = {0.5}; }
+  // The game on the services below; the fixture's platform, installed, must not be reached for.
+  frame::GameManager* makeGame() { return &remake(&bundle); }
 
-  fakes::FakePlatform platform;  // installed: the game must not reach for it
   fakes::SequenceRandom given;
   fakes::MapStorage givenStorage;
   platform::Platform bundle{platform.canvas, platform.dom,    platform.window,   givenStorage,

@@ -7,6 +7,7 @@
 #include "core/Events.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -17,13 +18,9 @@ using frame::GameManager;
 using frame::GameState;
 using platform::Element;
 
-class GodPanelGameTest : public ::testing::Test {
+class GodPanelGameTest : public gametest::GameTest {
  protected:
-  GodPanelGameTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-  }
-  void makeGame() { game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game")); }
+  void makeGame() { g(); }
   void press(const std::string& key) { platform.window.key("keydown", "", key); }
   bool panelShown() { return !platform.dom.hasClass(probe::ui(*game)->godPanel.panel, "hidden"); }
   std::string toast() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
@@ -55,49 +52,48 @@ class GodPanelGameTest : public ::testing::Test {
     EXPECT_TRUE(panelShown());
   }
 
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
   std::vector<Element> panelList;
 };
 
-TEST(GodPanelGame, AvailabilityMatrix) {
-  struct Case {
-    const char* host;
-    bool desktop;
-    const char* stored;
-    GameState state;
-    bool panel;
-    const char* toast;
-  };
-  const Case cases[] = {
-      {"localhost", false, "1", GameState::Running, true, ""},
-      {"127.0.0.1", false, "1", GameState::Paused, true, ""},
-      {"localhost", false, "0", GameState::Running, false, "⚡ F10 pour activer le God Mode local"},
-      {"localhost", false, "1", GameState::Menu, false, ""},
-      {"localhost", false, "1", GameState::FloorClear, false, ""},
-      {"localhost", false, "1", GameState::LevelUp, false, ""},
-      {"localhost", true, "1", GameState::Running, false, ""},     // inside the desktop host: nothing
-      {"example.org", false, "1", GameState::Running, false, ""},  // any other host: nothing
-  };
-  for (const auto& c : cases) {
-    // A page of its own per case: the game object keeps its window listeners for life.
-    fakes::FakePlatform platform;
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.window.hostname = c.host;
-    platform.window.desktopHost = c.desktop;
-    platform.storage.items["zelmor_local_godmode"] = c.stored;
-    auto game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
-    game->startRun("bare", "p", "bulletTime");
-    probe::setState(*game, c.state);
-    platform.dom.setTextContent(probe::ui(*game)->toasts.toast, "");
-    platform.window.key("keydown", "", "g");
-    EXPECT_EQ(!platform.dom.hasClass(probe::ui(*game)->godPanel.panel, "hidden"), c.panel)
-        << c.host << " " << c.stored << " " << frame::gameStateName(c.state);
-    EXPECT_EQ(platform.dom.allText(probe::ui(*game)->toasts.toast), c.toast)
-        << c.host << " " << c.stored << " " << frame::gameStateName(c.state);
-    game.reset();
-  }
+struct AvailabilityCase {
+  const char* host;
+  bool desktop;
+  const char* stored;
+  GameState state;
+  bool panel;
+  const char* toast;
+};
+
+const AvailabilityCase AVAILABILITY[] = {
+    {"localhost", false, "1", GameState::Running, true, ""},
+    {"127.0.0.1", false, "1", GameState::Paused, true, ""},
+    {"localhost", false, "0", GameState::Running, false, "⚡ F10 pour activer le God Mode local"},
+    {"localhost", false, "1", GameState::Menu, false, ""},
+    {"localhost", false, "1", GameState::FloorClear, false, ""},
+    {"localhost", false, "1", GameState::LevelUp, false, ""},
+    {"localhost", true, "1", GameState::Running, false, ""},     // inside the desktop host: nothing
+    {"example.org", false, "1", GameState::Running, false, ""},  // any other host: nothing
+};
+
+// A page of its own per case: the game object keeps its window listeners for life.
+class GodPanelAvailability : public gametest::GameTest, public ::testing::WithParamInterface<AvailabilityCase> {};
+
+TEST_P(GodPanelAvailability, TheGKeyOpensThePanelWhereAndWhenItIsAvailable) {
+  const AvailabilityCase& c = GetParam();
+  platform.window.hostname = c.host;
+  platform.window.desktopHost = c.desktop;
+  platform.storage.items["zelmor_local_godmode"] = c.stored;
+  g().startRun("bare", "p", "bulletTime");
+  setState(c.state);
+  platform.dom.setTextContent(ui()->toasts.toast, "");
+  platform.window.key("keydown", "", "g");
+  EXPECT_EQ(!platform.dom.hasClass(ui()->godPanel.panel, "hidden"), c.panel)
+      << c.host << " " << c.stored << " " << frame::gameStateName(c.state);
+  EXPECT_EQ(platform.dom.allText(ui()->toasts.toast), c.toast)
+      << c.host << " " << c.stored << " " << frame::gameStateName(c.state);
 }
+
+INSTANTIATE_TEST_SUITE_P(GodPanelGame, GodPanelAvailability, ::testing::ValuesIn(AVAILABILITY));
 
 TEST_F(GodPanelGameTest, F10SwitchesTheStoredModeOnlyWhereAvailable) {
   makeGame();

@@ -4,6 +4,7 @@
 #include "core/Events.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -15,19 +16,14 @@ using frame::GameState;
 using platform::Element;
 
 // The in-run screens as the game object drives them.
-class InRunScreensTest : public ::testing::Test {
+class InRunScreensTest : public gametest::GameTest {
  protected:
   InRunScreensTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     game->startRun("bare", "p", "bulletTime");
   }
   bool shown(Element e) { return !platform.dom.hasClass(e, "hidden"); }
   void escape() { platform.window.key("keydown", "Escape", "Escape"); }
-
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
 };
 
 TEST_F(InRunScreensTest, PauseWithEscapeTheButtonAndFocusLoss) {

@@ -2,12 +2,12 @@
 // and the player's own movement reads the keys the other way round until it lets go.
 #include <gtest/gtest.h>
 
-#include "WiringFixture.hpp"
 #include "objectives/InvertedObjective.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-class InvertedControlsGameTest : public wiring::GameTest {};
+class InvertedControlsGameTest : public gametest::GameTest {};
 
 TEST_F(InvertedControlsGameTest, ThePlayerWalksAgainstTheInput) {
   start();

@@ -12,6 +12,7 @@
 #include "frame/GameManager.hpp"
 #include "records/Archives.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -21,12 +22,10 @@ namespace {
 using frame::GameManager;
 using frame::GameState;
 
-class LevelUpHandOver : public ::testing::Test {
+class LevelUpHandOver : public gametest::GameTest {
  protected:
   LevelUpHandOver() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     game->startRun("bare", "p", "bulletTime");
   }
   std::vector<platform::Element> cards() {
@@ -42,9 +41,6 @@ class LevelUpHandOver : public ::testing::Test {
     platform.timers.advance(2600);
     probe::pickRisk(*game, ui::RiskRoute::Climb);
   }
-
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
 };
 
 TEST_F(LevelUpHandOver, ALevelGainedWhileRunningShowsThreeCardsAndTheClickedOneIsApplied) {

@@ -8,6 +8,7 @@
 #include "frame/GameManager.hpp"
 #include "progression/XPSystem.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -16,12 +17,10 @@ namespace {
 
 using frame::GameManager;
 
-class MenuGamepadTest : public ::testing::Test {
+class MenuGamepadTest : public gametest::GameTest {
  protected:
   MenuGamepadTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     setPad(-1);
     platform.timers.runFrame(16);
   }
@@ -49,9 +48,6 @@ class MenuGamepadTest : public ::testing::Test {
     return ui.focus().index >= 0 ? ui.focus().items[ui.focus().index] : 0;
   }
   bool hidden(const char* id) { return platform.dom.hasClass(platform.dom.getElementById(id), "hidden"); }
-
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
 };
 
 TEST_F(MenuGamepadTest, ADirectionPressedAndReleasedBetweenTwoFramesMovesTheFocusOnce) {

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "WiringFixture.hpp"
 #include "audio/RhythmClock.hpp"
 #include "core/RunRandom.hpp"
 #include "enemies/Bestiary.hpp"
@@ -19,13 +18,14 @@
 #include "objectives/BossObjective.hpp"
 #include "objectives/FloorModifiers.hpp"
 #include "records/Settings.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
 using objectives::AscensionGate;
 using objectives::BossObjective;
 
-class ObjectiveWiringTest : public wiring::GameTest {
+class ObjectiveWiringTest : public gametest::GameTest {
  protected:
   ObjectiveWiringTest() { start(); }
   ~ObjectiveWiringTest() override {

@@ -13,6 +13,7 @@
 #include "enemies/bosses/SniperBoss.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -23,23 +24,17 @@ using frame::GameManager;
 using frame::GameState;
 namespace ev = core::ev;
 
-class PermanentListenersTest : public ::testing::Test {
+class PermanentListenersTest : public gametest::GameTest {
  protected:
-  PermanentListenersTest() { uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html")); }
   // A new game object on a clean bus, in the first floor of a run, the camera at rest.
   GameManager& freshRun() {
-    game.reset();
-    core::events.clear();
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    remake();
     game->startRun("bare", "p", "bulletTime");
     probe::camera(*game).trauma = 0;
     return *game;
   }
   bool shown(const char* id) { return !platform.dom.hasClass(platform.dom.getElementById(id), "hidden"); }
   std::string toast() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
-
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
 };
 
 TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {

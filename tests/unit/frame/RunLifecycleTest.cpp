@@ -9,6 +9,7 @@
 #include "frame/GameManager.hpp"
 #include "records/DailySeed.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
@@ -17,17 +18,10 @@ namespace {
 using frame::GameManager;
 using frame::GameState;
 
-class RunLifecycleTest : public ::testing::Test {
- protected:
-  RunLifecycleTest() { uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html")); }
-  std::unique_ptr<GameManager> makeGame() {
-    return std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
-  }
-  fakes::FakePlatform platform;
-};
+class RunLifecycleTest : public gametest::GameTest {};
 
 TEST_F(RunLifecycleTest, ARunStartsOnFloorOneWithItsContractAsTheFirstDraw) {
-  auto game = makeGame();
+  g();
   platform.random.draws = 0;  // the title music's choice at start came first
   platform.random.values = {0.6, 0.1};
   game->startRun("gunner", "Ada", "magnet");
@@ -43,7 +37,7 @@ TEST_F(RunLifecycleTest, ARunStartsOnFloorOneWithItsContractAsTheFirstDraw) {
 }
 
 TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedUp) {
-  auto game = makeGame();
+  g();
   game->startRun("bare", "p", "bulletTime");
   auto& h = probe::player(*game).health;
   h.maxHp = 100;
@@ -67,7 +61,7 @@ TEST_F(RunLifecycleTest, EachFloorHealsFortyPercentOfTheMissingHitPointsRoundedU
 }
 
 TEST_F(RunLifecycleTest, FloorClearWaitsThenOffersTheRewardAndIgnoresALateTimer) {
-  auto game = makeGame();
+  g();
   game->startRun("bare", "p", "bulletTime");
   std::vector<int> cleared;
   core::events.on<core::ev::FloorCleared>(
@@ -103,7 +97,7 @@ TEST_F(RunLifecycleTest, EachRelicPickedAfterTheBossActsOnTheRun) {
       {1, [](frame::GameManager& g) { return probe::player(g).relicCritChance == 0.1; }},
       {2, [](frame::GameManager& g) { return probe::run(g).relicEmberCore; }},
   };
-  auto game = makeGame();
+  g();
   for (const auto& c : cases) {
     SCOPED_TRACE(progression::RELICS[c.relic].id);
     game->startRun("gunner", "p", "bulletTime");
@@ -119,7 +113,7 @@ TEST_F(RunLifecycleTest, EachRelicPickedAfterTheBossActsOnTheRun) {
 }
 
 TEST_F(RunLifecycleTest, TheFloorClearTimerOfAnAbandonedRunNeverActsOnTheNext) {
-  auto game = makeGame();
+  g();
   game->startRun("bare", "p", "bulletTime");
   probe::completeFloor(*game);  // its reward timer is due in 2600 ms
   platform.timers.advance(1000);
@@ -136,7 +130,7 @@ TEST_F(RunLifecycleTest, TheFloorClearTimerOfAnAbandonedRunNeverActsOnTheNext) {
 
 TEST_F(RunLifecycleTest, ADailyRunIsTheBladeWithBulletTimeAndReplaysItsDraws) {
   platform.window.search = "?daily=1";
-  auto game = makeGame();
+  g();
   ASSERT_TRUE(probe::dailyMode(*game));
   platform.random.draws = 0;  // the title music's choice in the menu, before the day's source
   auto record = [&] {
@@ -158,13 +152,13 @@ TEST_F(RunLifecycleTest, ADailyRunIsTheBladeWithBulletTimeAndReplaysItsDraws) {
 
 TEST_F(RunLifecycleTest, ANormalRunRestoresThePlatformGenerator) {
   core::setRunRandom([] { return 0.99; });
-  auto game = makeGame();
+  g();
   game->startRun("bare", "p", "bulletTime");
   EXPECT_EQ(probe::run(*game).contract->def.id, "climber");  // the platform's 0.5, not the old source's 0.99
 }
 
 TEST_F(RunLifecycleTest, APlayerInTheRunningStateMovesUnderTheKeyboardAndStaysInTheArena) {
-  auto game = makeGame();
+  g();
   game->startRun("bare", "p", "bulletTime");
   platform.window.key("keydown", "KeyD", "d");
   for (int i = 0; i < 30; ++i) platform.timers.runFrame(16);

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "i18n/I18n.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringCampingTest : public GameTest {
  public:
   // Frames until the tier is (or is no longer) `tier`, at most ten seconds of them.
@@ -37,11 +37,11 @@ TEST_F(WiringCampingTest, StandingStillRaisesATierThatIsToldShakenAndHeard) {
   ASSERT_TRUE(until(false, 0));
   EXPECT_EQ(rose, 1);
   EXPECT_GT(probe::shake(g()), 0);
-  EXPECT_TRUE(contains("toast", wiring::words(i18n::t("toast.campingTier", {{"tier", 1}})))) << text("toast");
+  EXPECT_TRUE(contains("toast", gametest::words(i18n::t("toast.campingTier", {{"tier", 1}})))) << text("toast");
   key("KeyD");
   ASSERT_TRUE(until(true, 0));
   EXPECT_EQ(calmed, 1);
-  EXPECT_TRUE(contains("toast", wiring::words(i18n::t("toast.rageCalm")))) << text("toast");
+  EXPECT_TRUE(contains("toast", gametest::words(i18n::t("toast.rageCalm")))) << text("toast");
 }
 
 TEST_F(WiringCampingTest, TheTierStampsTheEnemiesButNotTheAllies) {

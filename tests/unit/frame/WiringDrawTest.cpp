@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "audio/RhythmClock.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringDrawTest : public GameTest {};
 
 TEST_F(WiringDrawTest, WhatIsInTheArenaIsOnTheCanvas) {

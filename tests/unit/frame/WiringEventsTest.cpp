@@ -8,11 +8,11 @@
 #include "i18n/I18n.hpp"
 #include "progression/Relics.hpp"
 #include "records/Leaderboard.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringEventsTest : public GameTest {
  public:
   std::shared_ptr<enemies::Enemy> foe(double x, bool elite = false,
@@ -94,7 +94,7 @@ TEST_F(WiringEventsTest, AdrenalineIsToastedShakenAndHeard) {
   platform.window.key("keydown", "KeyA", "a");
   frames(1);
   EXPECT_EQ(heard, 1);
-  EXPECT_TRUE(contains("toast", wiring::words(i18n::t("toast.adrenaline")))) << text("toast");
+  EXPECT_TRUE(contains("toast", gametest::words(i18n::t("toast.adrenaline")))) << text("toast");
   EXPECT_GT(probe::shake(g()), 0);
 }
 
@@ -238,7 +238,7 @@ TEST_F(WiringEventsTest, TheFloorsToastTellsItsObjective) {
   start();
   const std::string intro = probe::floor(g()).objective()->intro;
   ASSERT_FALSE(intro.empty());
-  EXPECT_TRUE(contains("toast", wiring::words(intro).substr(0, 12))) << text("toast") << " / " << intro;
+  EXPECT_TRUE(contains("toast", gametest::words(intro).substr(0, 12))) << text("toast") << " / " << intro;
 }
 
 TEST_F(WiringEventsTest, TheEmberCoreSetsKillsAblaze) {

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "i18n/I18n.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringFloorRuleTest : public GameTest {
  public:
   // The floor after the boss floor, under the rule the passage would have forced.
@@ -68,7 +68,7 @@ TEST_F(WiringFloorRuleTest, TheFrenzyAfterARestSpeedsTheFloor) {
   clearFloorAndTake("rest");
   ASSERT_EQ(probe::floor(g()).state().floorModifier, objectives::FloorRule::Frenzy);
   EXPECT_DOUBLE_EQ(probe::floor(g()).state().floorSpeedMult, 1.18);
-  EXPECT_TRUE(contains("toast", wiring::words(i18n::t("floorMod.frenzy.name")))) << text("toast");
+  EXPECT_TRUE(contains("toast", gametest::words(i18n::t("floorMod.frenzy.name")))) << text("toast");
 }
 
 // One frame's stride of a walker placed far from the player on the current floor.

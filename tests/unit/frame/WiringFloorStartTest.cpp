@@ -6,11 +6,11 @@
 #include "audio/RhythmClock.hpp"
 #include "i18n/I18n.hpp"
 #include "records/Leaderboard.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringFloorStartTest : public GameTest {
  public:
   std::string rootStyle(const std::string& property) {
@@ -132,7 +132,7 @@ TEST_F(WiringFloorStartTest, AFloorPastTheBestStoredOneIsARecordToastedOnce) {
   clickFirst("power-cards", ".risk-climb");
   EXPECT_EQ(records, 1);
   platform.timers.advance(3100);
-  EXPECT_TRUE(contains("toast", wiring::words(i18n::t("toast.floorRecord")))) << text("toast");
+  EXPECT_TRUE(contains("toast", gametest::words(i18n::t("toast.floorRecord")))) << text("toast");
   // the next floor is past the old best too, but the record was told already
   probe::completeFloor(g());
   platform.timers.advance(2600);

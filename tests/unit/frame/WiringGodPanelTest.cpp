@@ -4,11 +4,11 @@
 
 #include "audio/RhythmClock.hpp"
 #include "objectives/ObjectiveDefs.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringGodPanelTest : public GameTest {
  public:
   void press(const std::string& key) { platform.window.key("keydown", "", key); }
@@ -56,7 +56,7 @@ TEST_F(WiringGodPanelTest, AnObjectiveForcedOverThePauseReplacesTheFloorsAndResu
   EXPECT_TRUE(hidden("pause-screen"));
   EXPECT_EQ(probe::objective(g())->kindId(), kind);
   EXPECT_EQ(probe::rhythm(g()).combo, 0);
-  EXPECT_EQ(wiring::words(text("toast")), "OBJECTIF : " + probe::floor(g()).objective()->intro);
+  EXPECT_EQ(gametest::words(text("toast")), "OBJECTIF : " + probe::floor(g()).objective()->intro);
 }
 
 }  // namespace

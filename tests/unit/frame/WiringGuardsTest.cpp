@@ -6,11 +6,11 @@
 #include <string>
 
 #include "input/Input.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringGuardsTest : public GameTest {
  public:
   platform::GamepadState pad(int pressedButton = -1) {

@@ -8,11 +8,11 @@
 #include "records/DailySeed.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/MetaProgression.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringMenuTest : public GameTest {};
 
 TEST_F(WiringMenuTest, TheMenuComingBackClosesWhatTheRunLeftOnScreen) {

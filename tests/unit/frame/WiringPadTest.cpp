@@ -1,11 +1,11 @@
 // The pad through the frame: Start pauses and resumes the run, Back resumes it from the pause.
 #include <string>
 
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringPadTest : public GameTest {
  public:
   // One press and release of a standard pad's button.

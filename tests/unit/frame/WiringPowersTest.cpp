@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringPowersTest : public GameTest {
  public:
   void fire() {

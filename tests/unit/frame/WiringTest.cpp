@@ -16,16 +16,16 @@
 #include "i18n/I18n.hpp"
 #include "player/Powers.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/Icons.hpp"
-#include "unit/frame/WiringFixture.hpp"
 
 namespace {
 
 using frame::GameManager;
 
-class WiringTest : public wiring::GameTest {
+class WiringTest : public gametest::GameTest {
  public:
   // Made at once: these tests reach the game before their first frame.
   WiringTest() { g(); }

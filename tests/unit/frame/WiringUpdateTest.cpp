@@ -5,11 +5,11 @@
 #include <string>
 
 #include "audio/RhythmClock.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringUpdateTest : public GameTest {
  public:
   std::shared_ptr<enemies::Enemy> still(double x, double y, enemies::EnemyKind kind = enemies::EnemyKind::Chaser) {
