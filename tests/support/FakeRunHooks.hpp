@@ -36,10 +36,16 @@ class FakeRunHooks final : public frame::RunHooks {
   void enterLevelUp() override { ++levelUps; }
   void enterGameOver(frame::RunEnd how) override { ends.push_back(how); }
 
-  double shaken() const {
-    double sum = 0;
-    for (double s : shakes) sum += s;
-    return sum;
+  // Forgets what was asked; the floor and the state stay.
+  void clear() {
+    shakes.clear();
+    toasts.clear();
+    synergies.clear();
+    gauges.clear();
+    contractShown = 0;
+    bossTracks.clear();
+    levelUps = 0;
+    ends.clear();
   }
 
   frame::Floor* currentFloor = nullptr;
