@@ -1,5 +1,5 @@
-// The game object's construction and wiring: the components it owns, the permanent bus
-// listeners, pause, resize and the routing of Escape and the gamepad.
+// The game object's construction and wiring: the components it owns, the page's bus listeners,
+// its answers to the run's hooks, pause, resize and the routing of Escape and the gamepad.
 #include "frame/GameManager.hpp"
 
 #include <algorithm>

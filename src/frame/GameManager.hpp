@@ -1,6 +1,7 @@
 #pragma once
 // The game object: owns the program-wide components, the current run and floor, the state,
-// the one frame loop, the permanent bus wiring, pause, resize and the Escape key.
+// the one frame loop, the page's bus listeners and its answers to the run's hooks, pause,
+// resize and the Escape key.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -50,7 +50,7 @@ class BossTypeKeys : public gametest::GameTest {
 
   // The archive ids the journal gained while the relic offer after this boss opened.
   std::vector<std::string> openOffer(BossType beaten) {
-    probe::floor(*game).state().defeatedBossType = beaten;
+    floor().state().defeatedBossType = beaten;
     const auto before = records::ArchiveJournal(platform.storage).unlocked();
     core::setRunRandom([] { return 0.1; });
     probe::offerRelicChoice(*game);
@@ -74,12 +74,12 @@ TEST_F(BossTypeKeys, EachBossOfTheRotationBringsItsTrackOpensItsDossierAndFeatur
         std::find_if(std::begin(CASES), std::end(CASES), [&](const TypeCase& c) { return c.type == type; });
     ASSERT_NE(row, std::end(CASES)) << "a boss type without its expected track, dossier and relic";
 
-    const auto boss = enemies::makeBoss(3 * static_cast<int>(i + 1), {}, probe::rhythm(*game));
+    const auto boss = enemies::makeBoss(3 * static_cast<int>(i + 1), {}, rhythm());
     ASSERT_EQ(boss->bossType, type);
     core::ev::BossSpawned spawned;
     spawned.bossType = boss->bossType;
     core::events.emit(spawned);
-    const audio::TrackEntry* playing = probe::music(*game)->current();
+    const audio::TrackEntry* playing = music()->current();
     ASSERT_NE(playing, nullptr);
     EXPECT_EQ(playing->title, row->track);
     tracks.push_back(playing->title);

@@ -31,7 +31,7 @@ class GameServicesTest : public gametest::GameTest {
 TEST_F(GameServicesTest, UnseededRunsAndTheViewsShakeDrawFromTheGamesGenerator) {
   auto game = makeGame();
   game->startRun("gunner", "Ada", "magnet");
-  probe::camera(*game).addShake(1);
+  camera().addShake(1);
   for (int i = 0; i < 30; ++i) platform.timers.runFrame(1000.0 / 60);
   EXPECT_GT(given.draws, 0u);
   EXPECT_EQ(platform.random.draws, 0u);
@@ -46,7 +46,7 @@ TEST_F(GameServicesTest, TheObjectivesAnimateOnTheGamesClock) {
   game->startRun("bare", "p", "bulletTime");
   for (double ms : {0.0, 1234.5, 60000.0}) {
     platform.clock.nowMs = ms;
-    EXPECT_EQ(probe::floor(*game).animationClockMs(), ms);
+    EXPECT_EQ(floor().animationClockMs(), ms);
   }
 }
 

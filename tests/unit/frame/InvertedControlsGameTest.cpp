@@ -11,9 +11,9 @@ class InvertedControlsGameTest : public gametest::GameTest {};
 
 TEST_F(InvertedControlsGameTest, ThePlayerWalksAgainstTheInput) {
   start();
-  probe::nextFloor(*game);
-  auto& player = probe::player(*game);
-  objectives::InvertedObjective obj(probe::floor(*game), 2);
+  nextFloor();
+  auto& player = this->player();
+  objectives::InvertedObjective obj(floor(), 2);
   player.x = player.y = 0;
   key("KeyD");
   player.update(0.1);

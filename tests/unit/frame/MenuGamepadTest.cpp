@@ -43,8 +43,8 @@ class MenuGamepadTest : public gametest::GameTest {
     setPad(-1);
     platform.timers.runFrame(180);
   }
-  platform::Element focused() const {
-    const auto& ui = *probe::ui(*game);
+  platform::Element focused() {
+    const auto& ui = *this->ui();
     return ui.focus().index >= 0 ? ui.focus().items[ui.focus().index] : 0;
   }
   bool hidden(const char* id) { return platform.dom.hasClass(platform.dom.getElementById(id), "hidden"); }
@@ -74,9 +74,9 @@ TEST_F(MenuGamepadTest, AConfirmPressedAndReleasedBetweenTwoFramesStartsTheRun) 
   // The same press does not pick a power as well: the choice waits for a press of its own.
   platform.timers.runFrame(16);
   EXPECT_FALSE(hidden("power-select-screen"));
-  EXPECT_EQ(probe::state(*game), frame::GameState::Menu);
+  EXPECT_EQ(state(), frame::GameState::Menu);
   pressBetweenFrames(0);
-  EXPECT_EQ(probe::state(*game), frame::GameState::Running);
+  EXPECT_EQ(state(), frame::GameState::Running);
   EXPECT_TRUE(hidden("power-select-screen"));
 }
 
@@ -86,7 +86,7 @@ TEST_F(MenuGamepadTest, AConfirmPressedAndReleasedBetweenTwoFramesStartsTheRun) 
 TEST_F(MenuGamepadTest, AScreenOpenedRightAfterTheStickMovedOpensOnItsFirstControl) {
   game->startRun("bare", "p", "bulletTime");
   probe::clearArena(*game);
-  const auto& ui = *probe::ui(*game);
+  const auto& ui = *this->ui();
   auto steer = [&] {
     setPad(-1, 0, 0.9);  // down, steering the player
     for (int i = 0; i < 10; ++i) platform.timers.runFrame(16);
@@ -100,26 +100,26 @@ TEST_F(MenuGamepadTest, AScreenOpenedRightAfterTheStickMovedOpensOnItsFirstContr
   platform.timers.runFrame(16);
   setPad(-1);
   for (int i = 0; i < 5; ++i) platform.timers.runFrame(16);
-  ASSERT_EQ(probe::state(*game), frame::GameState::Paused);
+  ASSERT_EQ(state(), frame::GameState::Paused);
   EXPECT_EQ(focused(), ui.pause.resumeBtn);
   pressBetweenFrames(0);  // the confirm resumes
-  ASSERT_EQ(probe::state(*game), frame::GameState::Running);
+  ASSERT_EQ(state(), frame::GameState::Running);
 
   steer();
-  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
+  xp().gainXP(xp().requiredXP());
   for (int i = 0; i < 5; ++i) platform.timers.runFrame(16);
-  ASSERT_EQ(probe::state(*game), frame::GameState::LevelUp);
+  ASSERT_EQ(state(), frame::GameState::LevelUp);
   ASSERT_FALSE(ui.focus().items.empty());
   EXPECT_EQ(ui.focus().index, 0);
 
   // held through the opening: nothing moves until the stick is pushed again
   pressBetweenFrames(0);
-  ASSERT_EQ(probe::state(*game), frame::GameState::Running);
+  ASSERT_EQ(state(), frame::GameState::Running);
   setPad(-1, 0, 0.9);
   for (int i = 0; i < 10; ++i) platform.timers.runFrame(16);
-  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
+  xp().gainXP(xp().requiredXP());
   for (int i = 0; i < 40; ++i) platform.timers.runFrame(16);
-  ASSERT_EQ(probe::state(*game), frame::GameState::LevelUp);
+  ASSERT_EQ(state(), frame::GameState::LevelUp);
   EXPECT_EQ(ui.focus().index, 0);
   setPad(-1);
   platform.timers.runFrame(16);

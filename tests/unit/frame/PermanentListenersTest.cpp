@@ -1,5 +1,6 @@
-// The game object's program-wide bus listeners, one row per event: each is raised on a running
-// game (or the state its row names) and its effect read back.
+// The game's answers to the bus, one row per event: the page's own listeners and the run's
+// reactions through the game's hooks, each raised on a running game (or the state its row
+// names) and its effect read back from the page, the view, the music and the run.
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,11 +31,11 @@ class PermanentListenersTest : public gametest::GameTest {
   GameManager& freshRun() {
     remake();
     game->startRun("bare", "p", "bulletTime");
-    probe::camera(*game).trauma = 0;
+    camera().trauma = 0;
     return *game;
   }
   bool shown(const char* id) { return !platform.dom.hasClass(platform.dom.getElementById(id), "hidden"); }
-  std::string toast() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
+  std::string toast() { return platform.dom.allText(ui()->toasts.toast); }
 };
 
 TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {

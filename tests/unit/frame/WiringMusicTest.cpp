@@ -36,8 +36,8 @@ class WiringMusicTest : public GameTest {
     g();
     gesture();
     start();
-    probe::toughen(g());
-    probe::disarm(g());
+    toughen();
+    disarm();
   }
 };
 
@@ -56,10 +56,10 @@ TEST_F(WiringMusicTest, AHitInTheMusicThumpsTheView) {
   musicRun();
   loudness(0);
   seconds(3);
-  ASSERT_EQ(probe::shake(g()), 0);
+  ASSERT_EQ(shake(), 0);
   loudness(255);
   frames(2);
-  EXPECT_GT(probe::shake(g()), 0);
+  EXPECT_GT(shake(), 0);
 }
 
 TEST_F(WiringMusicTest, APadPressWakesTheSoundEffects) {
@@ -84,7 +84,7 @@ TEST_F(WiringMusicTest, ANewRunHearsThePaceAfresh) {
   ASSERT_TRUE(toastWithin(gametest::words(i18n::t("toast.tempoFast")), 3));
   core::events.emit(core::ev::RunRestart{});
   start();
-  probe::toughen(g());
+  toughen();
   loudness(40);
   seconds(2);
   loudness(255);
