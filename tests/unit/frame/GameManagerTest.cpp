@@ -214,6 +214,7 @@ TEST_F(GameManagerTest, ThePagesListenersStayWhileARunsComeAndGoWithIt) {
                                          "boss:impact",      "boss:spawned",   "run:abandon"};
   auto counts = [](const std::vector<const char*>& names) {
     std::vector<std::size_t> n;
+    n.reserve(names.size());
     for (auto name : names) n.push_back(probe::listenerCount(name));
     return n;
   };
