@@ -108,8 +108,6 @@ void GameOverScreen::show(const GameOverInfo& info) {
   // The same console as the menu's drawer, on its first tab, without a close button.
   if (deathLeaderboard && renderBoard) renderBoard(deathLeaderboard, info.entryDate);
 
-  // Whatever choice or panel was up gives way to it.
-  nav().show(Layer::GameOver);
   // A tall screen opens on its title and the run's own lines, whatever the last one was left
   // scrolled to.
   if (screen && title) dom().scrollWithin(screen, title);

@@ -73,11 +73,8 @@ extern "C" void kl_screens_show(const char* which) {
     return;
   }
   // One page serves every screen in turn: what the last one put up goes first.
-  ui.hidePause();
-  ui.hideLevelUp();
   ui.hidePowerSelect();
-  ui.hideFloorClear();
-  ui.hideGameOver();
+  ui.showState(ui.navigator().runOn() ? frame::GameState::Running : frame::GameState::Menu);
   ui.godPanel.hide();
   auto& page = platform::current().dom;
   page.removeClass(ui.toasts.toast, "visible");
@@ -143,8 +140,9 @@ extern "C" void kl_screens_show(const char* which) {
   } else if (name == "levelup") {
     // Cards as the offer shows them: texts and one tag chip; no rules behind them.
     const auto card = [](const char* id, progression::Rarity rarity, const char* icon, const char* title,
-                         const char* desc, const progression::TagProgress& tag) {
+                         const char* desc, const progression::TagProgress& tag, int stacks = 0) {
       progression::UpgradeCard made;
+      made.stacks = stacks;
       made.id = id;
       made.rarity = rarity;
       made.icon = icon;
@@ -153,15 +151,14 @@ extern "C" void kl_screens_show(const char* which) {
       made.displayTags = {tag};
       return made;
     };
-    ui.showLevelUp(
-        {card("damage", progression::Rarity::Common, "🗡", "Dégâts", "+15 % de dégâts sur toutes les armes.",
-              {"brutal", "BRUTAL", 1, 2, 3, false, false}),
-         card("tesla", progression::Rarity::Rare, "⚡", "Bobine Tesla", "Un arc frappe 3 ennemis proches.",
-              {"tech", "TECH", 2, 3, 3, false, true}),
-         card("armor", progression::Rarity::Common, "🛡", "Blindage", "+1 d'armure.",
-              {"survie", "SURVIE", 3, 3, 3, true, false})},
-        [](std::string_view id) { return id == "armor" ? 2 : 0; },
-        [](const progression::UpgradeCard& picked) { lastPick = picked.id; });
+    ui.showLevelUp({card("damage", progression::Rarity::Common, "🗡", "Dégâts",
+                         "+15 % de dégâts sur toutes les armes.", {"brutal", "BRUTAL", 1, 2, 3, false, false}),
+                    card("tesla", progression::Rarity::Rare, "⚡", "Bobine Tesla", "Un arc frappe 3 ennemis proches.",
+                         {"tech", "TECH", 2, 3, 3, false, true}),
+                    card("armor", progression::Rarity::Common, "🛡", "Blindage", "+1 d'armure.",
+                         {"survie", "SURVIE", 3, 3, 3, true, false}, 2)},
+                   [](const progression::UpgradeCard& picked) { lastPick = picked.id; });
+    ui.showState(frame::GameState::LevelUp);
   } else if (name.starts_with("levelup-pool:")) {
     // Every card of the pool as the class named after the colon meets it, in the page's
     // language; every other card completes a synergy, so that the ribbon lies on real names.
@@ -177,9 +174,8 @@ extern "C" void kl_screens_show(const char* which) {
       }
       cards.push_back(std::move(card));
     }
-    ui.showLevelUp(
-        cards, [](std::string_view) { return 0; },
-        [](const progression::UpgradeCard& picked) { lastPick = picked.id; });
+    ui.showLevelUp(cards, [](const progression::UpgradeCard& picked) { lastPick = picked.id; });
+    ui.showState(frame::GameState::LevelUp);
   } else if (name == "relic-pool") {
     // Every relic, in the page's language.
     std::vector<progression::RelicDef> relics;

@@ -65,13 +65,13 @@ TEST_F(ArsenalGameTest, EachClassStartsWithItsOwnWeaponAndUnknownIdsFallBack) {
       {"bare", "shockwave",
        [](const weapons::WeaponList& l) {
          auto* m = testing_support::findWeapon<weapons::MeleeWeapon>(l);
-         return m && m->variant == "fists";
+         return m && m->variant == weapons::MeleeVariantId::Fists;
        },
        "shockwave"},
       {"blade", "magnet",
        [](const weapons::WeaponList& l) {
          auto* m = testing_support::findWeapon<weapons::MeleeWeapon>(l);
-         return m && m->variant == "blade";
+         return m && m->variant == weapons::MeleeVariantId::Blade;
        },
        "magnet"},
       {"gunner", "allyElite",
@@ -89,7 +89,7 @@ TEST_F(ArsenalGameTest, EachClassStartsWithItsOwnWeaponAndUnknownIdsFallBack) {
       {"wizard", "teleport",
        [](const weapons::WeaponList& l) {
          auto* m = testing_support::findWeapon<weapons::MeleeWeapon>(l);
-         return m && m->variant == "fists";
+         return m && m->variant == weapons::MeleeVariantId::Fists;
        },
        "bulletTime"},
   };
@@ -111,7 +111,7 @@ TEST_F(ArsenalDailyRun, TakesTheAxeAndBulletTime) {
   g().startRun("gunner", "test", "magnet");
   auto* axe = testing_support::findWeapon<weapons::MeleeWeapon>(weapons());
   ASSERT_NE(axe, nullptr);
-  EXPECT_EQ(axe->variant, "blade");
+  EXPECT_EQ(axe->variant, weapons::MeleeVariantId::Blade);
   EXPECT_EQ(weapons().size(), 1u);
   EXPECT_EQ(std::string(currentRun().power->id), "bulletTime");
 }

@@ -55,7 +55,7 @@ TEST(Relics, TheDisplayedCopyIsInTheCurrentLanguageAndKeepsTheEffect) {
   const auto fr = progression::displayRelic(progression::RELICS[2]);
   EXPECT_EQ(fr.name, "Cœur incandescent");
   EXPECT_EQ(fr.iconId, "relic.ember-core");
-  records::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = i18n::Language::En});
   const auto en = progression::displayRelic(progression::RELICS[2]);
   EXPECT_EQ(en.name, "Ember Core");
   EXPECT_EQ(en.desc, "18% chance for an elimination to trigger a fire wave.");

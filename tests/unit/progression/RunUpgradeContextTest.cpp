@@ -75,10 +75,10 @@ TEST_F(RunContext, EachKindAddsItsWeaponAndHandsOutThatWeaponsTunables) {
 
 TEST_F(RunContext, TheTunablesHandedOutAreTheWeaponsOwn) {
   list.push_back(std::make_shared<weapons::TeslaWeapon>(player));
-  list.push_back(std::make_shared<weapons::MeleeWeapon>(player, "fists"));
+  list.push_back(std::make_shared<weapons::MeleeWeapon>(player, weapons::MeleeVariantId::Fists));
   auto* fists = testing_support::findWeapon<weapons::MeleeWeapon>(list);
   ASSERT_NE(ctx.held<WeaponKind::Melee>(), nullptr);
-  EXPECT_EQ(ctx.held<WeaponKind::Melee>()->variant, "fists");
+  EXPECT_EQ(ctx.held<WeaponKind::Melee>()->variant, weapons::MeleeVariantId::Fists);
   ctx.held<WeaponKind::Melee>()->range = 70;
   EXPECT_EQ(fists->range, 70);
   EXPECT_EQ(ctx.held<WeaponKind::Pistol>(), nullptr);

@@ -338,7 +338,7 @@ TEST(UpgradeEffects, RowsThatImproveAHeldWeaponWaitForIt) {
 TEST(UpgradeEffects, ReachGrowsTheMeleeWeaponUpToItsCaps) {
   using progression_test::TestRun;
   TestRun blade("blade");
-  blade.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(blade.player, "blade"));
+  blade.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(blade.player, weapons::MeleeVariantId::Blade));
   auto* axe = weaponOf<weapons::MeleeWeapon>(blade);
   blade.pick("reach", 2);
   EXPECT_NEAR(axe->range, std::min(95 * 1.44, 150.0), 1e-9);
@@ -356,7 +356,7 @@ TEST(UpgradeEffects, ReachGrowsTheMeleeWeaponUpToItsCaps) {
 
   // The fists take "reach" until both their range and arc reach the caps; never the heavy blade.
   TestRun bare("bare");
-  bare.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(bare.player, "fists"));
+  bare.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(bare.player, weapons::MeleeVariantId::Fists));
   auto* fists = weaponOf<weapons::MeleeWeapon>(bare);
   fists->range = 90;
   fists->arc = 3.1;
@@ -372,7 +372,7 @@ TEST(Synergies, WeaponSynergiesReachEachFittingWeaponOnce) {
   using progression_test::TestRun;
   TestRun run("engineer");
   run.weapons.push_back(std::make_shared<weapons::TeslaWeapon>(run.player));
-  run.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(run.player, "blade"));
+  run.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(run.player, weapons::MeleeVariantId::Blade));
   run.pick("mines");
   run.pick("ricochet");
   EXPECT_TRUE(run.unlocked.empty());
