@@ -125,6 +125,18 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
          EXPECT_EQ(probe::floor(g).bastionZones()[0].y, 20);
          EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.16);
        }},
+      {"shield:bulwark (paused)",
+       [](GameManager& g) {
+         probe::player(g).mobileBastionEnabled = true;
+         probe::togglePause(g);
+       },
+       [] {
+         core::events.emit(ev::ShieldBulwark{10, 20, 3});
+       },
+       [](GameManager& g) {
+         EXPECT_TRUE(probe::floor(g).bastionZones().empty());
+         EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0);
+       }},
       {"bomber:exploded", nullptr, [] { core::events.emit(ev::BomberExploded{}); },
        [](GameManager& g) { EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.2); }},
       {"mine:exploded", nullptr, [] { core::events.emit(ev::MineExploded{}); },
