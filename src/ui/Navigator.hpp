@@ -82,9 +82,8 @@ class Navigator {
   static Layer layerOf(core::GameState state);
 
   // ---- what the game object and the screens ask -------------------------------------------
-  // Shows the layer of the game's state, the one writer of those layers: the game object fills
-  // a screen, then enters its state. The choice screen and the developer panel are shown by
-  // their own screens.
+  // Shows the layer of the game's state, the one writer of those layers: their screens only
+  // fill themselves. The choice screen and the developer panel are shown by their own screens.
   void showState(core::GameState state);
   // Shows the layer (a console open closes) and hands the pad its list, even when it already
   // showed; the developer panel opens above whatever shows and keeps the list while open.
