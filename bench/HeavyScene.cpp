@@ -104,7 +104,7 @@ void stageHeavyScene(frame::GameManager& game, const SceneCounts& counts) {
   }
   // what the weapons left on the ground or in the air goes with the old crowd
   probe::floor(game).deployed() = {};
-  probe::state(game) = frame::GameState::Running;
+  probe::setState(game, frame::GameState::Running);
   probe::spawner(game).reset();
   probe::arenaObjects(game).clear();
   probe::enemyHazards(game).clear();

@@ -24,21 +24,21 @@ bench::SceneCounts counts;
 // The game's own loop draws nothing in the menu state; the entries below step the game
 // themselves, so the loop never draws a frame twice.
 struct Running {
-  Running() { probe::state(*theGame) = frame::GameState::Running; }
-  ~Running() { probe::state(*theGame) = frame::GameState::Menu; }
+  Running() { probe::setStateWithoutScreens(*theGame, frame::GameState::Running); }
+  ~Running() { probe::setStateWithoutScreens(*theGame, frame::GameState::Menu); }
 };
 }  // namespace
 
 extern "C" void bench_stage(int enemies, int shots, int particles, int texts) {
   counts = {enemies, shots, particles, texts};
   bench::stageHeavyScene(*theGame, counts);
-  probe::state(*theGame) = frame::GameState::Menu;
+  probe::setStateWithoutScreens(*theGame, frame::GameState::Menu);
 }
 
 extern "C" void bench_top_up(int frame) {
   if (frame % bench::SCENE_CYCLE == 0) bench::stageHeavyScene(*theGame, counts);
   else bench::topUpHeavyScene(*theGame, counts);
-  probe::state(*theGame) = frame::GameState::Menu;
+  probe::setStateWithoutScreens(*theGame, frame::GameState::Menu);
 }
 
 // Moves the player and the camera, so that a still picture can show the arena's edge.

@@ -46,7 +46,7 @@ bool ArenaObject::takeDamage(double amount, const core::DamageMeta*) {
   hitFlash = 0.1;
   if (hp > 0) return false;
   dead = true;
-  core::events.emit(core::ev::ArenaObjectDestroyed{weak_from_this().lock()});
+  core::events.emit(core::ev::ArenaObjectDestroyed{x, y});
   return true;
 }
 

@@ -25,7 +25,7 @@ struct ArenaObjectOptions {
 // Side counts an obstacle may take; a cache always has six.
 inline constexpr int SHAPES[] = {3, 4, 5, 6, 8};
 
-class ArenaObject : public core::CombatTarget, public std::enable_shared_from_this<ArenaObject> {
+class ArenaObject : public core::CombatTarget {
  public:
   explicit ArenaObject(const ArenaObjectOptions& options);
 

@@ -1,25 +1,18 @@
 #pragma once
 // Every event of the game's bus, one payload struct per event name. Emitters and listeners
 // all use these structs: a name has exactly one payload type.
-#include <memory>
 #include <optional>
 #include <string>
 
+#include "core/BossType.hpp"
 #include "core/DamageSource.hpp"
-
-namespace enemies {
-class Enemy;
-class Boss;
-}  // namespace enemies
-namespace arena {
-class ArenaObject;
-}  // namespace arena
+#include "core/EnemyKind.hpp"
 
 namespace core::ev {
 
 struct ArenaObjectDestroyed {
   static constexpr const char* NAME = "arena-object:destroyed";
-  std::shared_ptr<arena::ArenaObject> object;
+  double x = 0, y = 0;  // where the object stood
 };
 struct BomberExploded {
   static constexpr const char* NAME = "bomber:exploded";
@@ -52,7 +45,7 @@ struct BossPrism {
 };
 struct BossSpawned {
   static constexpr const char* NAME = "boss:spawned";
-  std::shared_ptr<enemies::Boss> boss;
+  std::optional<BossType> bossType;  // the key of its track
   double x = 0, y = 0;
   std::string bossName;  // the payload's `name`; the struct's own `name` is the event's
   std::optional<std::string> color;
@@ -72,9 +65,19 @@ struct DemolisherExploded {
 struct EliteSpawned {
   static constexpr const char* NAME = "elite:spawned";
 };
+// A demolisher's death blast: its reach and what it deals; none for the other kinds.
+struct DeathBlast {
+  double radius = 0, playerDamage = 0, enemyDamage = 0;
+};
+// The dead enemy as it was when it fell.
 struct EnemyDied {
   static constexpr const char* NAME = "enemy:died";
-  std::shared_ptr<enemies::Enemy> enemy;
+  double x = 0, y = 0, radius = 0;
+  std::string color;
+  EnemyKind kind = EnemyKind::Chaser;
+  bool isElite = false, isBoss = false, isAlly = false;
+  double xpValue = 0;
+  std::optional<DeathBlast> blast;
 };
 struct EnemyHit {
   static constexpr const char* NAME = "enemy:hit";

@@ -45,8 +45,7 @@ Effects::Effects(platform::Random& cosmetic, const audio::RhythmClock& beat, Eff
     spawnImpact(e.x, e.y, e.source, e.isElite, e.isBoss);
   }));
   subs_.add(bus.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
-    if (!e.enemy || !hooks_.describeEnemy) return;
-    if (auto subject = hooks_.describeEnemy(e.enemy)) spawnDeathBurst(*subject);
+    spawnDeathBurst(DeathSubject{e.x, e.y, e.radius, e.color, e.isElite, e.isBoss});
   }));
   subs_.add(bus.on<core::ev::PlayerDamaged>(
       [this](const core::ev::PlayerDamaged&) { damageVignette = DAMAGE_VIGNETTE_TIME; }));
@@ -58,10 +57,8 @@ Effects::Effects(platform::Random& cosmetic, const audio::RhythmClock& beat, Eff
     spawnBurst(e.x, e.y, 30, "#ff5f38", 300);
     spawnRelicWave(e.x, e.y, e.radius, "#ffb02e");
   }));
-  subs_.add(bus.on<core::ev::ArenaObjectDestroyed>([this](const core::ev::ArenaObjectDestroyed& e) {
-    if (!e.object || !hooks_.locateObject) return;
-    if (auto p = hooks_.locateObject(e.object)) spawnBurst(p->x, p->y, 20, "#7ee0ff", 220);
-  }));
+  subs_.add(bus.on<core::ev::ArenaObjectDestroyed>(
+      [this](const core::ev::ArenaObjectDestroyed& e) { spawnBurst(e.x, e.y, 20, "#7ee0ff", 220); }));
   subs_.add(bus.on<core::ev::PlayerDash>(
       [this](const core::ev::PlayerDash& e) { spawnDashFlash(e.x, e.y, e.dirX, e.dirY); }));
   subs_.add(bus.on<core::ev::ShieldImpact>(

@@ -37,10 +37,6 @@ struct DeathSubject {
 struct EffectsHooks {
   // Whether a hit lands on the beat; the beat clock's default window when empty.
   std::function<bool()> isOnBeat;
-  // The dead enemy's position, size, colour and rank; no death burst when empty or none.
-  std::function<std::optional<DeathSubject>(const std::shared_ptr<enemies::Enemy>&)> describeEnemy;
-  // Where a broken cache stood; no burst when empty or none.
-  std::function<std::optional<core::Vec2>(const std::shared_ptr<arena::ArenaObject>&)> locateObject;
 };
 
 struct Particle {

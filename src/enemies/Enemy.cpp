@@ -258,6 +258,22 @@ bool Enemy::takeDamage(double amount, const core::DamageMeta* meta) {
   return true;
 }
 
-void Enemy::emitDeath() { core::events.emit(core::ev::EnemyDied{weak_from_this().lock()}); }
+core::ev::EnemyDied Enemy::deathNotice() const {
+  core::ev::EnemyDied death;
+  death.x = x;
+  death.y = y;
+  death.radius = radius;
+  death.color = color;
+  death.kind = kind;
+  death.isElite = isElite;
+  death.isBoss = isBoss;
+  death.isAlly = isAlly;
+  death.xpValue = xpValue;
+  if (kind == EnemyKind::Demolisher)
+    death.blast = core::ev::DeathBlast{demolisher.radius, demolisher.playerDamage, demolisher.enemyDamage};
+  return death;
+}
+
+void Enemy::emitDeath() { core::events.emit(deathNotice()); }
 
 }  // namespace enemies

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CombatTarget.hpp"
+#include "core/Events.hpp"
 #include "enemies/EnemyKind.hpp"
 #include "enemies/EnemyProjectile.hpp"
 #include "platform/Canvas2D.hpp"
@@ -107,6 +108,8 @@ class Enemy : public core::CombatTarget, public std::enable_shared_from_this<Ene
   virtual void draw(platform::Canvas2D& ctx, const DrawAudio& audio = {});
   // How far this enemy's drawing can reach from its centre at most (swelling, marks, glow).
   double drawReach() const;
+  // The enemy:died payload of this enemy as it stands.
+  core::ev::EnemyDied deathNotice() const;
 
   // Body
   std::string color;

@@ -6,6 +6,6 @@ namespace enemies {
 
 std::string_view kindId(EnemyKind kind) { return kindRow(kind).id; }
 
-std::ostream& operator<<(std::ostream& out, EnemyKind kind) { return out << kindId(kind); }
-
 }  // namespace enemies
+
+std::ostream& core::operator<<(std::ostream& out, EnemyKind kind) { return out << enemies::kindId(kind); }

@@ -237,20 +237,22 @@ int tryFuseMobs(double dt, double& fusionTimer, EnemyList& enemies) {
   return fused;
 }
 
-void countKill(const Enemy& enemy, int& kills, int& eliteKills, int& bossKills) {
+void countKill(const core::ev::EnemyDied& enemy, int& kills, int& eliteKills, int& bossKills) {
   kills += 1;
   if (enemy.isElite) eliteKills += 1;
   if (enemy.isBoss) bossKills += 1;
 }
 
-double killShake(const Enemy& enemy) {
+double killShake(const core::ev::EnemyDied& enemy) {
   if (enemy.isBoss) return 0.55;
   if (enemy.isElite) return 0.14;
   return 0;
 }
 
-void explodeDemolisher(Enemy& demolisher, const EnemyList& enemies, PlayerTarget* player, arena::Camera* camera) {
-  const DemolisherState& blast = demolisher.demolisher;
+void explodeDemolisher(const core::ev::EnemyDied& demolisher, const EnemyList& enemies, PlayerTarget* player,
+                       arena::Camera* camera) {
+  if (!demolisher.blast) return;
+  const core::ev::DeathBlast& blast = *demolisher.blast;
   const double r = blast.radius;
   core::events.emit(core::ev::DemolisherExploded{demolisher.x, demolisher.y, r});
   if (camera) camera->addShake(DEMOLISHER_SHAKE);
@@ -262,10 +264,18 @@ void explodeDemolisher(Enemy& demolisher, const EnemyList& enemies, PlayerTarget
   // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is the point
   const EnemyList targets = enemies;
   for (const auto& e : targets) {
-    if (e.get() == &demolisher || e->dead || e->isAlly || e->isBoss) continue;
+    // The demolisher itself is dead already.
+    if (e->dead || e->isAlly || e->isBoss) continue;
     if (std::hypot(e->x - demolisher.x, e->y - demolisher.y) > r) continue;
     e->takeDamage(blast.enemyDamage, &meta);
   }
+}
+
+std::function<void(const core::ev::EnemyDied&)> demolisherRule(const EnemyList& enemies, PlayerTarget& player,
+                                                               arena::Camera& camera) {
+  return [&enemies, &player, &camera](const core::ev::EnemyDied& e) {
+    if (e.kind == EnemyKind::Demolisher) explodeDemolisher(e, enemies, &player, &camera);
+  };
 }
 
 }  // namespace enemies

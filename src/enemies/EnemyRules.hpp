@@ -64,9 +64,9 @@ int tryFuseMobs(double dt, double& fusionTimer, EnemyList& enemies);
 
 // The game object's kill counting, on the run's counters: every emitted death is a kill,
 // an elite (allies included) an elite kill, a boss a boss kill.
-void countKill(const Enemy& enemy, int& kills, int& eliteKills, int& bossKills);
+void countKill(const core::ev::EnemyDied& enemy, int& kills, int& eliteKills, int& bossKills);
 // Camera shake of a kill: 0.55 for a boss, 0.14 for an elite, else 0.
-double killShake(const Enemy& enemy);
+double killShake(const core::ev::EnemyDied& enemy);
 
 // What the game object shows and shakes when the enemies announce themselves.
 struct EnemyAlert {
@@ -86,6 +86,11 @@ inline constexpr double DEMOLISHER_SHAKE = 0.34;
 // The demolisher's death blast: hurts the player and every other live hostile non-boss
 // enemy within its radius (a copy of `enemies` taken now is walked). Nested blasts run
 // through the caller's enemy:died listener, which calls this again.
-void explodeDemolisher(Enemy& demolisher, const EnemyList& enemies, PlayerTarget* player, arena::Camera* camera);
+void explodeDemolisher(const core::ev::EnemyDied& demolisher, const EnemyList& enemies, PlayerTarget* player,
+                       arena::Camera* camera);
+// A floor's answer to a kill: a demolisher's death blasts that floor's enemies (the list as it
+// stands at the death), that player and that view.
+std::function<void(const core::ev::EnemyDied&)> demolisherRule(const EnemyList& enemies, PlayerTarget& player,
+                                                               arena::Camera& camera);
 
 }  // namespace enemies

@@ -31,7 +31,8 @@ Floor::Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhyth
       cosmetic_(cosmetic),
       run_(run),
       plan_(arena::FloorPlan::forFloor(floor)) {
-  // Drops land on this floor from here on.
+  // Drops land on this floor from here on, and its demolishers blast its enemies.
+  killRuleRelease_ = run_.reactions->keepFloorKillRule(enemies::demolisherRule(enemies_, *run_.playerLink, camera_));
   run_.xp->setFloorCrystals(&crystals_);
   run_.pickups->setFloorMedkits(&medkits_);
   state_.powerAKillsNeeded = std::min(20 + 5 * floor, 100);
@@ -44,6 +45,7 @@ Floor::Floor(arena::Camera& camera, ui::UIManager& ui, audio::RhythmClock& rhyth
 }
 
 Floor::~Floor() {
+  killRuleRelease_();
   releaseObjective();
   if (ruleRelease_) ruleRelease_();
   run_.xp->setFloorCrystals(nullptr);
@@ -252,7 +254,7 @@ std::shared_ptr<enemies::Boss> Floor::bringBoss(int floor, std::optional<core::V
   ui_.showToast(i18n::t("toast.bossBlocks", {{"name", boss->name}}, "☠️ {name} BLOQUE LA MONTÉE"), 3000,
                 "ui.bossArrival");
   camera_.addShake(0.6);
-  core::events.emit(core::ev::BossSpawned{boss, p.x, p.y, boss->name, boss->color});
+  core::events.emit(core::ev::BossSpawned{boss->bossType, p.x, p.y, boss->name, boss->color});
   return boss;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The current floor: its plan and clock, its entity lists (the crystals and medkits on its
 // ground among them, handed to the run's systems for the floor's life, and what the weapons
-// put in its arena), spawner and target grid, its objective and rule, the camping pressure and the boss's hand-over. It
+// put in its arena), spawner and target grid, its objective and rule, its answer to a kill (the
+// demolisher's blast, heard inside the run's kill reaction), the camping pressure and the boss's hand-over. It
 // is the context the floor's strategies (the objectives, the ascension gate, the floor rules) are given, and it offers
 // the game object the floor's steps of the frame, which the game object calls in its written order.
 #include <memory>
@@ -190,6 +191,8 @@ class Floor final : public objectives::FloorContext {
   std::optional<objectives::FloorRuleStatus> ruleStatus_;
   // Releases what the floor rule subscribed (the explosive rule's listener).
   core::Unsubscribe ruleRelease_;
+  // Releases the floor's answer to a kill (the demolisher's blast), heard in the run's.
+  core::Unsubscribe killRuleRelease_;
 };
 
 }  // namespace frame

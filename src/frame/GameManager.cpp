@@ -1,5 +1,5 @@
-// The game object's construction and wiring: the components it owns, the permanent bus
-// listeners, pause, resize and the routing of Escape and the gamepad.
+// The game object's construction and wiring: the components it owns, the page's bus listeners,
+// its answers to the run's hooks, pause, resize and the routing of Escape and the gamepad.
 #include "frame/GameManager.hpp"
 
 #include <algorithm>
@@ -22,8 +22,6 @@
 namespace frame {
 
 namespace {
-
-constexpr double MINE_SHAKE = 0.25;
 
 bool hasQueryParam(const std::string& search, std::string_view name) {
   std::string_view q = search;
@@ -100,82 +98,41 @@ void GameManager::frameRequest() {
 }
 
 void GameManager::subscribePermanentListeners() {
-  // The order fixes who hears a kill first; these are never removed.
-  core::events.on<core::ev::PlayerLevelUp>([this](const core::ev::PlayerLevelUp&) { enterLevelUp(); });
-  core::events.on<core::ev::PlayerDied>([this](const core::ev::PlayerDied&) { enterGameOver(); });
+  // The page's own; a run's events are heard by the run (RunReactions). These are never removed.
   core::events.on<core::ev::RunRestart>([this](const core::ev::RunRestart&) { showMenu(); });
-  // What follows hears a run's events; outside a run there is none to count or show.
-  core::events.on<core::ev::XpGained>([this](const core::ev::XpGained& e) {
-    if (run_) ui_->setXP(e.current, e.required, run_->xp->level, hasFullHealthXpBonus());
-  });
-  core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
-    if (!e.enemy || !run_) return;
-    enemies::countKill(*e.enemy, run_->record.kills, run_->record.eliteKills, run_->record.bossKills);
-    updateContractHud();
-    progression::emberCoreOnKill(run_->record.relicEmberCore, *e.enemy, floor_->enemies(),
-                                 [this](double x, double y, int n, const std::string& c, double v) {
-                                   run_->effects->spawnBurst(x, y, n, c, v);
-                                 });
-    double shake = enemies::killShake(*e.enemy);
-    if (shake > 0) camera_.addShake(shake);
-    if (e.enemy->kind == enemies::EnemyKind::Demolisher)
-      enemies::explodeDemolisher(*e.enemy, floor_->enemies(), run_->playerLink.get(), &camera_);
-    chargeAdrenaline();
-  });
-  core::events.on<core::ev::PlayerDamaged>([this](const core::ev::PlayerDamaged&) {
-    camera_.addShake(0.45);
-    if (run_) run_->record.powerEHitless = 0;
-  });
-  auto alert = [this](const enemies::EnemyAlert& a) {
-    ui_->showToast(i18n::t(a.key, {}, a.fallback), a.durationMs, a.iconId);
-    camera_.addShake(a.shake);
-  };
-  core::events.on<core::ev::EliteSpawned>([alert](const core::ev::EliteSpawned&) { alert(enemies::ELITE_ALERT); });
-  core::events.on<core::ev::HordeSpawned>([alert](const core::ev::HordeSpawned&) { alert(enemies::HORDE_ALERT); });
-  core::events.on<core::ev::BossEnraged>([alert](const core::ev::BossEnraged&) { alert(enemies::BOSS_ENRAGED_ALERT); });
-  core::events.on<core::ev::SynergyUnlocked>([this](const core::ev::SynergyUnlocked& e) {
-    ui_->showToast(i18n::t("toast.synergy", {{"label", e.label}}, "✨ SYNERGIE {label}"), 2600,
-                   e.iconId.empty() ? std::string("alert.synergy") : e.iconId);
-    ui_->showSynergyUnlock(e.icon, e.iconId, e.synergyName, e.desc);
-    if (run_) run_->effects->spawnBurst(run_->player->x, run_->player->y, 18, "#7ee0ff", 210);
-    camera_.addShake(0.16);
-  });
-  core::events.on<core::ev::ShieldBulwark>([this](const core::ev::ShieldBulwark& e) { onShieldBulwark(e); });
-  core::events.on<core::ev::BomberExploded>(
-      [this](const core::ev::BomberExploded&) { camera_.addShake(enemies::BOMBER_EXPLODED_SHAKE); });
-  core::events.on<core::ev::MineExploded>([this](const core::ev::MineExploded&) { camera_.addShake(MINE_SHAKE); });
-  core::events.on<core::ev::BossImpact>([this](const core::ev::BossImpact& e) {
-    if (run_) run_->effects->spawnBurst(e.x, e.y, 16, e.color.value_or("#ff9f5a"), 220);
-    camera_.addShake(0.22);
-  });
-  core::events.on<core::ev::BossSpawned>([this](const core::ev::BossSpawned& e) {
-    // A track of this boss's own, another variant than the one playing where there is one.
-    if (e.boss) music_->play(audio::MusicState::Boss, true, e.boss->bossType);
-    else music_->play(audio::MusicState::Boss, true);
-  });
   core::events.on<core::ev::MenuSection>([this](const core::ev::MenuSection& e) {
     if (state_ != GameState::Menu || music_->jukeboxActive()) return;
     music_->play(audio::MusicState::Menu, false, audio::menuSectionNamed(e.section));
   });
   core::events.on<core::ev::PauseToggle>([this](const core::ev::PauseToggle&) { togglePause(); });
-  core::events.on<core::ev::RunAbandon>([this](const core::ev::RunAbandon&) {
-    music_->setPaused(false);
-    enterGameOver(RunEnd::Abandon);
-  });
 }
 
-effects::EffectsHooks GameManager::effectsHooks() {
-  effects::EffectsHooks hooks;
-  hooks.describeEnemy = [](const std::shared_ptr<enemies::Enemy>& e) -> std::optional<effects::DeathSubject> {
-    if (!e) return std::nullopt;
-    return effects::DeathSubject{e->x, e->y, e->radius, e->color, e->isElite, e->isBoss};
-  };
-  hooks.locateObject = [](const std::shared_ptr<arena::ArenaObject>& o) -> std::optional<core::Vec2> {
-    if (!o) return std::nullopt;
-    return core::Vec2{o->x, o->y};
-  };
-  return hooks;
+// ---- RunHooks: what the run's reactions ask of the game ----
+
+void GameManager::shake(double amount) { camera_.addShake(amount); }
+
+void GameManager::toast(std::string_view text, double durationMs, std::string_view iconId) {
+  ui_->showToast(text, durationMs, iconId);
 }
+
+void GameManager::showSynergy(const core::ev::SynergyUnlocked& e) {
+  ui_->showSynergyUnlock(e.icon, e.iconId, e.synergyName, e.desc);
+}
+
+void GameManager::showXp(double current, double required, int level) {
+  ui_->setXP(current, required, level, hasFullHealthXpBonus());
+}
+
+void GameManager::showContract() { updateContractHud(); }
+
+void GameManager::playBossTrack(std::optional<core::BossType> type) {
+  if (type) music_->play(audio::MusicState::Boss, true, *type);
+  else music_->play(audio::MusicState::Boss, true);
+}
+
+bool GameManager::running() const { return state_ == GameState::Running; }
+
+Floor& GameManager::floor() { return *floor_; }
 
 void GameManager::onKeyDown(platform::DomEvent& e) {
   if (e.key == "Escape" && !ui_->closeTopConsole()) togglePause();

@@ -1,6 +1,7 @@
 #pragma once
 // The game object: owns the program-wide components, the current run and floor, the state,
-// the one frame loop, the permanent bus wiring, pause, resize and the Escape key.
+// the one frame loop, the page's bus listeners and its answers to the run's hooks, pause,
+// resize and the Escape key.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@
 #include "frame/DevMode.hpp"
 #include "frame/Floor.hpp"
 #include "frame/Run.hpp"
+#include "frame/RunHooks.hpp"
 #include "frame/RunState.hpp"
 #include "frame/StepTime.hpp"
 #include "objectives/FloorObjective.hpp"
@@ -64,10 +66,8 @@ namespace frame {
 using core::GameState;
 using core::gameStateName;
 
-// How a run ended, for the game-over title.
-enum class RunEnd { Death, Abandon };
-
-class GameManager {
+// The run's reactions reach the page, the view, the music and the floor through its RunHooks.
+class GameManager final : private RunHooks {
  public:
   // Builds and wires everything on the page's canvas element, with the page's services, and
   // requests the first frame.
@@ -121,7 +121,7 @@ class GameManager {
   void updateContractHud();
   void offerRiskChoice();
   void offerRelicChoice();
-  void enterLevelUp();
+  void enterLevelUp() override;
   // The pick of the risk choice.
   void pickRisk(ui::RiskRoute route);
 
@@ -141,7 +141,8 @@ class GameManager {
   // ---- end of run and live rank (GameManagerEnd.cpp) ----
   // On death or abandon: records, fragments, contract, boards, league, then the game-over
   // screen; once per run.
-  void enterGameOver(RunEnd how = RunEnd::Death);
+  // An abandon first resumes the music the pause held.
+  void enterGameOver(RunEnd how) override;
   void updateLiveRank(double dt);
 
   // ---- arsenal: powers, the tank's charge, bastion zones (GameManagerArsenal.cpp) ----
@@ -244,14 +245,20 @@ class GameManager {
     if (traceStep_) traceStep_(step);
   }
   void subscribePermanentListeners();
-  void onShieldBulwark(const core::ev::ShieldBulwark& e);
-  void chargeAdrenaline();
+  // ---- RunHooks (GameManager.cpp) ----
+  void shake(double amount) override;
+  void toast(std::string_view text, double durationMs, std::string_view iconId) override;
+  void showSynergy(const core::ev::SynergyUnlocked& e) override;
+  void showXp(double current, double required, int level) override;
+  void showContract() override;
+  void playBossTrack(std::optional<core::BossType> type) override;
+  bool running() const override;
+  Floor& floor() override;
   void onKeyDown(platform::DomEvent& e);
   // F10 and G, on the developer's own machine only.
   void handleDevKeys(platform::DomEvent& e);
   void frameRequest();
   void readHudInsetAfterFrame();
-  effects::EffectsHooks effectsHooks();
   arena::WorldLayers makeWorldLayers();
   arena::RenderInput renderInput_;
   // The run as the chosen power sees it (GameManagerArsenal.cpp).

@@ -55,11 +55,6 @@ constexpr double HITLESS_NEED_MAX = 36;
 constexpr double CHARGE_REACH_MARGIN = 8;
 }  // namespace
 
-void GameManager::chargeAdrenaline() {
-  if (run_->player->starActive) return;
-  run_->record.powerAKills = std::min(run_->record.powerAKills + 1, floor_->state().powerAKillsNeeded);
-}
-
 void GameManager::updateSuperPowers(double dt) {
   if (run_->record.powerEHitless < floor_->state().powerEHitlessNeeded)
     run_->record.powerEHitless = std::min(run_->record.powerEHitless + dt, floor_->state().powerEHitlessNeeded);
@@ -162,19 +157,6 @@ void GameManager::handleShieldChargeHits(core::Vec2 from) {
       e->y += dy / d * run_->player->shieldChargeKnockback;
     }
   }
-}
-
-void GameManager::onShieldBulwark(const core::ev::ShieldBulwark& e) {
-  if (state_ != GameState::Running || !run_->player->mobileBastionEnabled) return;
-  player::BastionZone zone;
-  zone.x = e.x;
-  zone.y = e.y;
-  zone.timer = zone.maxTimer = std::min(player::BastionZone::MAX_TIME, e.duration);
-  std::vector<player::BastionZone>& zones = floor_->bastionZones();
-  zones.push_back(zone);
-  if (zones.size() > static_cast<std::size_t>(player::BastionZone::MAX_ZONES)) zones.erase(zones.begin());
-  run_->effects->spawnBurst(e.x, e.y, 16, "#9defff", 180);
-  camera_.addShake(0.16);
 }
 
 void GameManager::updateBastionZones(double dt) {

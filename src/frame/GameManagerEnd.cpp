@@ -49,6 +49,7 @@ records::RunEntry GameManager::runEntry() const {
 }
 
 void GameManager::enterGameOver(RunEnd how) {
+  if (how == RunEnd::Abandon) music_->setPaused(false);
   // Once per run, and only for a run still in play.
   if (state_ == GameState::GameOver || state_ == GameState::Menu) return;
   closeLevelUp();

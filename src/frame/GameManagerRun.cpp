@@ -63,7 +63,8 @@ void GameManager::startRun(std::string_view classIdIn, std::string_view name, st
   record.equippedPowerId = power->id;
 
   endRun();
-  run_ = std::make_unique<Run>(std::move(record), services_.random, rhythm_, *input_, classId, *power, effectsHooks());
+  run_ = std::make_unique<Run>(std::move(record), services_.random, rhythm_, *input_, classId, *power,
+                               static_cast<RunHooks&>(*this));
   // A death closes an open card offer before the end of the run is heard.
   run_->player->health.onDeath = [this, died = run_->player->health.onDeath] {
     closeLevelUp();

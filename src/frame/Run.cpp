@@ -35,15 +35,17 @@ bool LevelUpOffer::close() {
 }
 
 Run::Run(RunState recordIn, platform::Random& cosmetic, const audio::RhythmClock& beat, input::Input& input,
-         std::string_view classId, const player::PowerDef& powerIn, effects::EffectsHooks hooks)
+         std::string_view classId, const player::PowerDef& powerIn, RunHooks& hooks)
     : record(std::move(recordIn)), power(&powerIn) {
+  // Before the systems below: the run's reactions hear every event first.
+  reactions = std::make_unique<RunReactions>(*this, hooks);
   player = std::make_unique<player::PlayerController>(input);
   player->setClass(classId);
   playerLink = std::make_unique<PlayerLink>(*player);
   xp = std::make_unique<progression::XPSystem>(cosmetic, playerLink.get());
   upgrades = std::make_unique<progression::UpgradeSystem>(
       std::make_unique<progression::RunUpgradeContext>(*player, weapons, xp.get(), cosmetic, &record.relicEmberCore));
-  effects = std::make_unique<effects::Effects>(cosmetic, beat, std::move(hooks));
+  effects = std::make_unique<effects::Effects>(cosmetic, beat);
   pickups = std::make_unique<player::Pickups>(*player);
   weapons.push_back(weapons::makeStartingWeapon(player::findClass(classId).weapon, *player));
 }

@@ -10,6 +10,8 @@
 
 #include "effects/Effects.hpp"
 #include "enemies/PlayerTarget.hpp"
+#include "frame/RunHooks.hpp"
+#include "frame/RunReactions.hpp"
 #include "frame/RunState.hpp"
 #include "player/PlayerController.hpp"
 #include "progression/UpgradeSystem.hpp"
@@ -48,10 +50,11 @@ class LevelUpOffer {
 };
 
 struct Run {
-  // A run of that class with that power, its player driven by the input. The weapons and the
-  // medkits keep a reference to the player: they are declared after it, so they go first.
+  // A run of that class with that power, its player driven by the input, its reactions asking
+  // the game through `hooks`. The weapons and the medkits keep a reference to the player: they
+  // are declared after it, so they go first.
   Run(RunState record, platform::Random& cosmetic, const audio::RhythmClock& beat, input::Input& input,
-      std::string_view classId, const player::PowerDef& power, effects::EffectsHooks hooks);
+      std::string_view classId, const player::PowerDef& power, RunHooks& hooks);
   ~Run();
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
@@ -69,6 +72,8 @@ struct Run {
   // The chosen second power (never none once a run has started).
   const player::PowerDef* power = nullptr;
   LevelUpOffer levelUp;
+  // What the run hears on the bus; built before the systems above subscribe, released first.
+  std::unique_ptr<RunReactions> reactions;
 };
 
 }  // namespace frame

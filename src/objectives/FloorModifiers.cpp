@@ -31,14 +31,12 @@ void applyExplosive(FloorContext& context) {
   // The floor keeps the listener and releases it before it goes.
   FloorContext* floor = &context;
   context.keepListener(core::events.on<core::ev::EnemyDied>([floor](const core::ev::EnemyDied& e) {
-    const enemies::Enemy* enemy = e.enemy.get();
-    if (!enemy || enemy->isElite || enemy->isBoss || enemy->isAlly) return;
-    if (enemy->kind != enemies::EnemyKind::Chaser) return;
-    floor->burst({enemy->x, enemy->y}, 10, "#ff9f2a", 170);
+    if (e.isElite || e.isBoss || e.isAlly || e.kind != core::EnemyKind::Chaser) return;
+    floor->burst({e.x, e.y}, 10, "#ff9f2a", 170);
     enemies::PlayerTarget* player = floor->player();
     if (!player) return;
-    const double dx = player->x() - enemy->x;
-    const double dy = player->y() - enemy->y;
+    const double dx = player->x() - e.x;
+    const double dy = player->y() - e.y;
     if (dx * dx + dy * dy < EXPLOSIVE_RADIUS * EXPLOSIVE_RADIUS) player->applyIncomingDamage(EXPLOSIVE_DAMAGE);
   }));
 }

@@ -30,18 +30,16 @@ void medkitFigure(platform::Canvas2D& ctx, double h, bool enhanced) {
 
 Pickups::Pickups(PlayerController& p) : player(p) {
   subs_.add(core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
-    if (!e.enemy) return;
     // The elite test comes first: an elite's death draws nothing for the chance.
-    if (e.enemy->isElite) {
-      spawn(e.enemy->x, e.enemy->y);
+    if (e.isElite) {
+      spawn(e.x, e.y);
       return;
     }
     const double roll = core::random("medkitDrop");
-    if (roll < dropChance) spawn(e.enemy->x, e.enemy->y);
+    if (roll < dropChance) spawn(e.x, e.y);
   }));
-  subs_.add(core::events.on<core::ev::ArenaObjectDestroyed>([this](const core::ev::ArenaObjectDestroyed& e) {
-    if (e.object) spawn(e.object->x, e.object->y, true);
-  }));
+  subs_.add(core::events.on<core::ev::ArenaObjectDestroyed>(
+      [this](const core::ev::ArenaObjectDestroyed& e) { spawn(e.x, e.y, true); }));
 }
 
 void Pickups::spawn(double x, double y, bool enhanced) {

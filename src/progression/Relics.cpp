@@ -62,7 +62,7 @@ RelicDef displayRelic(const RelicDef& relic) {
   return copy;
 }
 
-void emberCoreOnKill(bool relicEmberCore, const enemies::Enemy& dead, const enemies::EnemyList& enemies,
+void emberCoreOnKill(bool relicEmberCore, const core::ev::EnemyDied& dead, const enemies::EnemyList& enemies,
                      const BurstFn& burst) {
   if (!relicEmberCore || dead.isBoss) return;
   const double r = core::random();

@@ -53,7 +53,7 @@ using BurstFn = std::function<void(double x, double y, int count, const std::str
 // The ember core at one kill: nothing (and no draw) without the relic or for a boss; else one
 // draw, and below the chance a fire wave that hits every other live non-boss enemy in reach.
 // A kill inside the wave emits enemy:died at once, so the chain may go on from there.
-void emberCoreOnKill(bool relicEmberCore, const enemies::Enemy& dead, const enemies::EnemyList& enemies,
+void emberCoreOnKill(bool relicEmberCore, const core::ev::EnemyDied& dead, const enemies::EnemyList& enemies,
                      const BurstFn& burst);
 
 }  // namespace progression

@@ -22,8 +22,7 @@ XPCrystal::XPCrystal(double px, double py, double v, double phase)
 
 XPSystem::XPSystem(platform::Random& cosmetic, enemies::PlayerTarget* p) : player(p), cosmetic_(cosmetic) {
   subs_.add(core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
-    if (crystals_ && e.enemy && e.enemy->xpValue > 0)
-      crystals_->emplace_back(e.enemy->x, e.enemy->y, e.enemy->xpValue, cosmetic_.next() * core::TAU);
+    if (crystals_ && e.xpValue > 0) crystals_->emplace_back(e.x, e.y, e.xpValue, cosmetic_.next() * core::TAU);
   }));
 }
 

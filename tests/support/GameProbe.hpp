@@ -70,7 +70,7 @@ struct Access {
     return g.music_;
   }
   template <class G>
-  static auto& state(G& g) {
+  static frame::GameState state(const G& g) {
     return g.state_;
   }
   template <class G>
@@ -136,6 +136,8 @@ struct Access {
   static void render(GameManager& g, double t) { g.render(t); }
   static void updateMusicTempo(GameManager& g, double dt) { g.updateMusicTempo(dt); }
   static void togglePause(GameManager& g) { g.togglePause(); }
+  static void setState(GameManager& g, frame::GameState state) { g.setState(state); }
+  static void setStateWithoutScreens(GameManager& g, frame::GameState state) { g.state_ = state; }
   static void handleResize(GameManager& g) { g.handleResize(); }
   static void handleGamepadInput(GameManager& g) { g.handleGamepadInput(); }
   static void showMenu(GameManager& g) { g.showMenu(); }
@@ -188,6 +190,11 @@ inline void update(GameManager& g, double dt) { Access::update(g, dt); }
 inline void render(GameManager& g, double t) { Access::render(g, t); }
 inline void updateMusicTempo(GameManager& g, double dt) { Access::updateMusicTempo(g, dt); }
 inline void togglePause(GameManager& g) { Access::togglePause(g); }
+// The state as the game sets it: with the screen of that state.
+inline void setState(GameManager& g, frame::GameState state) { Access::setState(g, state); }
+// The state alone, the screens left as they stand: for the page benchmark, which keeps the
+// game's loop out of the frames it times, and the pictures that hold the world still.
+inline void setStateWithoutScreens(GameManager& g, frame::GameState state) { Access::setStateWithoutScreens(g, state); }
 inline void handleResize(GameManager& g) { Access::handleResize(g); }
 inline void handleGamepadInput(GameManager& g) { Access::handleGamepadInput(g); }
 inline void showMenu(GameManager& g) { Access::showMenu(g); }
@@ -236,7 +243,6 @@ inline auto& run(GameManager& g) { return Access::run(g); }
 inline auto& weapons(GameManager& g) { return Access::weapons(g); }
 inline auto& effects(GameManager& g) { return Access::effects(g); }
 inline auto& traceStep(GameManager& g) { return Access::traceStep(g); }
-inline frame::GameState& state(GameManager& g) { return Access::state(g); }
 inline double& timeScale(GameManager& g) { return Access::timeScale(g); }
 
 // ---- the floor ----

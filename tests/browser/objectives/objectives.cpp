@@ -27,7 +27,7 @@ extern "C" const char* kl_objectives_show(int floor, int openGate) {
   if (openGate) probe::beginAscension(game);
   for (int i = 0; i < 30 && probe::state(game) == frame::GameState::Running; ++i) probe::update(game, 1.0 / 60);
   // Held still: the frames go on drawing, but nothing moves and no screen comes up.
-  probe::state(game) = frame::GameState::LevelUp;
+  probe::setStateWithoutScreens(game, frame::GameState::LevelUp);
   kind = probe::objective(game) ? std::string(probe::objective(game)->kindId()) : "";
   return kind.c_str();
 }

@@ -87,7 +87,7 @@ extern "C" void kl_screens_show(const char* which) {
   game.startRun("bare", "Ada", "bulletTime");  // the menu gives way to the HUD, as in the game
   sampleHud(ui);
   // The world keeps drawing, but nothing moves: the sample stays as it was put up.
-  probe::state(game) = frame::GameState::LevelUp;
+  probe::setStateWithoutScreens(game, frame::GameState::LevelUp);
   if (name == "toast") {
     ui.showToast("⚠️ Élite en approche", 600000, "alert.elite");
   } else if (name == "run") {
@@ -115,19 +115,19 @@ extern "C" void kl_screens_show(const char* which) {
     // The gate collapsed: its toast, the one line that says why the run ended, comes in the step
     // that opens the game over.
     ui.showToast(i18n::t("toast.ascensionFailed", {}, "☠️ PORTE PERDUE — ÉLIMINATION"), 2800, "ui.ascension");
-    probe::state(game) = frame::GameState::Running;
+    probe::setState(game, frame::GameState::Running);
     probe::enterGameOver(game);
   } else if (name == "clear-after-exit") {
     // The rare cache charged, which clears the floor in the same step.
     ui.showToast(i18n::t("toast.ascensionCache", {}, "✦ CACHE RARE CHARGÉ — une carte rare garantie."), 2800,
                  "alert.record");
-    probe::state(game) = frame::GameState::Running;
+    probe::setState(game, frame::GameState::Running);
     probe::completeFloor(game);
   } else if (name == "godpanel") {
     platform::current().storage.setItem(frame::DEV_MODE_KEY, "1");
-    probe::state(game) = frame::GameState::Running;
+    probe::setState(game, frame::GameState::Running);
     probe::openGodPanel(game);
-    probe::state(game) = frame::GameState::LevelUp;
+    probe::setStateWithoutScreens(game, frame::GameState::LevelUp);
   } else if (name == "boss-banner") {
     ui::BossArrivalInfo boss;
     boss.name = "LE COLOSSE";
@@ -163,7 +163,7 @@ extern "C" void kl_screens_show(const char* which) {
     // Every card of the pool as the class named after the colon meets it, in the page's
     // language; every other card completes a synergy, so that the ribbon lies on real names.
     game.startRun(name.substr(name.find(':') + 1), "Ada", "bulletTime");
-    probe::state(game) = frame::GameState::LevelUp;
+    probe::setState(game, frame::GameState::LevelUp);
     auto& upgrades = probe::upgrades(game);
     std::vector<progression::UpgradeCard> cards;
     for (const auto& row : progression::UPGRADE_POOL) {
@@ -191,17 +191,15 @@ extern "C" void kl_screens_show(const char* which) {
   } else if (name == "risk") {
     ui.showRiskChoice(ui::riskChoices(), [](const ui::RiskChoice& r) { lastPick = r.id; });
   } else if (name == "pause") {
-    probe::state(game) = frame::GameState::Running;
+    probe::setState(game, frame::GameState::Running);
     probe::togglePause(game);
   } else if (name == "floorclear") {
-    probe::state(game) = frame::GameState::FloorClear;
-    ui.showState(frame::GameState::FloorClear);
+    probe::setState(game, frame::GameState::FloorClear);
     ui.showFloorClear(3, true, true);
   } else if (name == "gameover-long") {
     // A long run: many records, a long build, every relic and a promotion; its entry on the
     // board the test stores is dated 1027.
-    probe::state(game) = frame::GameState::GameOver;
-    ui.showState(frame::GameState::GameOver);
+    probe::setState(game, frame::GameState::GameOver);
     ui::GameOverInfo info;
     info.entryDate = 1000 + 27;
     info.floor = 14;
@@ -228,8 +226,7 @@ extern "C" void kl_screens_show(const char* which) {
     ui.showGameOver(info);
     ui.setGlobalRank({5, 80});
   } else if (name == "gameover" || name == "gameover-own-row") {
-    probe::state(game) = frame::GameState::GameOver;
-    ui.showState(frame::GameState::GameOver);
+    probe::setState(game, frame::GameState::GameOver);
     ui::GameOverInfo info;
     // The run just ended as the last row of the stored board.
     if (name == "gameover-own-row") info.entryDate = 1007;

@@ -118,17 +118,18 @@ TEST_F(ArenaObjectTest, PlacementDrawsInItsOrderAndReplaysFromTheSameSeed) {
 }
 
 TEST_F(ArenaObjectTest, CacheBreaksOnceAndObstaclesIgnoreHits) {
-  std::vector<std::shared_ptr<ArenaObject>> destroyed;
+  std::vector<core::ev::ArenaObjectDestroyed> destroyed;
   core::events.on<core::ev::ArenaObjectDestroyed>(
-      [&](const core::ev::ArenaObjectDestroyed& e) { destroyed.push_back(e.object); });
-  auto cache = std::make_shared<ArenaObject>(ArenaObjectOptions{0, 0, 30, 6, 0, true, 94});
+      [&](const core::ev::ArenaObjectDestroyed& e) { destroyed.push_back(e); });
+  auto cache = std::make_shared<ArenaObject>(ArenaObjectOptions{12, -7, 30, 6, 0, true, 94});
   EXPECT_FALSE(cache->takeDamage(50));
   EXPECT_EQ(cache->hitFlash, 0.1);
   EXPECT_TRUE(cache->takeDamage(44));  // hp 0 is not above 0
   EXPECT_TRUE(cache->dead);
   EXPECT_FALSE(cache->takeDamage(10));
   ASSERT_EQ(destroyed.size(), 1u);
-  EXPECT_EQ(destroyed[0], cache);
+  EXPECT_EQ(destroyed[0].x, 12);
+  EXPECT_EQ(destroyed[0].y, -7);
 
   auto rock = std::make_shared<ArenaObject>(ArenaObjectOptions{0, 0, 50, 4, 0, false, 0});
   EXPECT_FALSE(rock->takeDamage(1000));

@@ -181,7 +181,7 @@ TEST_F(EffectsTest, TheBusDrivesTheEffectsUntilDisposed) {
   ASSERT_EQ(fx->impacts.size(), 1u);
   EXPECT_EQ(fx->impacts[0].color, "#7ee0ff");
 
-  events.emit(core::ev::BossSpawned{nullptr, 0, 0, "Colosse", std::nullopt});
+  events.emit(core::ev::BossSpawned{std::nullopt, 0, 0, "Colosse", std::nullopt});
   ASSERT_EQ(fx->particles.size(), 28u);
   EXPECT_EQ(fx->particles[0].color, "#ff5a4c");
   events.emit(core::ev::FloorCleared{3, 0, 0, std::string("hsl(1, 100%, 68%)"), false});
@@ -209,27 +209,19 @@ TEST_F(EffectsTest, TheBusDrivesTheEffectsUntilDisposed) {
   EXPECT_EQ(probe::listenerCount("enemy:hit"), 0u);
 }
 
-TEST_F(EffectsTest, DeathsAndBrokenCachesAreReadThroughTheHooks) {
-  // Entities are opaque here; the hooks say what they look like.
-  int stub = 0;
-  auto enemy = std::shared_ptr<enemies::Enemy>(std::shared_ptr<void>{}, reinterpret_cast<enemies::Enemy*>(&stub));
-  auto cache =
-      std::shared_ptr<arena::ArenaObject>(std::shared_ptr<void>{}, reinterpret_cast<arena::ArenaObject*>(&stub));
-  effects::EffectsHooks hooks;
-  hooks.describeEnemy = [&](const std::shared_ptr<enemies::Enemy>& e) -> std::optional<DeathSubject> {
-    if (e != enemy) return std::nullopt;
-    return DeathSubject{30, 40, 20, "#00ff00", true, false};
-  };
-  hooks.locateObject = [&](const std::shared_ptr<arena::ArenaObject>&) { return core::Vec2{-5, 6}; };
-  fx = std::make_unique<Effects>(platform.random, beat, hooks);
-
-  events.emit(core::ev::EnemyDied{enemy});
+TEST_F(EffectsTest, DeathsAndBrokenCachesAreReadFromTheirNotices) {
+  core::ev::EnemyDied death;
+  death.x = 30;
+  death.y = 40;
+  death.radius = 20;
+  death.color = "#00ff00";
+  death.isElite = true;
+  events.emit(death);
   ASSERT_EQ(fx->deathMarks.size(), 1u);
   EXPECT_EQ(fx->deathMarks[0].x, 30);
-  events.emit(core::ev::EnemyDied{nullptr});
   EXPECT_EQ(fx->particles.size(), 20u);
 
-  events.emit(core::ev::ArenaObjectDestroyed{cache});
+  events.emit(core::ev::ArenaObjectDestroyed{-5, 6});
   EXPECT_EQ(fx->particles.size(), 40u);
   EXPECT_EQ(fx->particles.back().x, -5);
   EXPECT_EQ(fx->particles.back().color, "#7ee0ff");

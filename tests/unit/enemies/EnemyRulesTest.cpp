@@ -264,19 +264,19 @@ TEST_F(EnemyRulesTest, KillCountsAndShakes) {
   eliteAlly->isAlly = true;
   auto boss = add(EnemyKind::Chaser, 0);
   boss->isBoss = true;
-  for (const auto& e : list) enemies::countKill(*e, kills, eliteKills, bossKills);
+  for (const auto& e : list) enemies::countKill(e->deathNotice(), kills, eliteKills, bossKills);
   EXPECT_EQ(kills, 3);
   EXPECT_EQ(eliteKills, 1);
   EXPECT_EQ(bossKills, 1);
-  EXPECT_EQ(enemies::killShake(*walker), 0);
-  EXPECT_EQ(enemies::killShake(*eliteAlly), 0.14);
-  EXPECT_EQ(enemies::killShake(*boss), 0.55);
+  EXPECT_EQ(enemies::killShake(walker->deathNotice()), 0);
+  EXPECT_EQ(enemies::killShake(eliteAlly->deathNotice()), 0.14);
+  EXPECT_EQ(enemies::killShake(boss->deathNotice()), 0.55);
 }
 
 TEST_F(EnemyRulesTest, DemolisherBlastChainsBeforeTheFirstFinishes) {
   // The game's listener: a demolisher's death sets off its blast.
   core::events.on<core::ev::EnemyDied>([&](const core::ev::EnemyDied& e) {
-    if (e.enemy && e.enemy->kind == EnemyKind::Demolisher) enemies::explodeDemolisher(*e.enemy, list, &player, &camera);
+    if (e.kind == EnemyKind::Demolisher) enemies::explodeDemolisher(e, list, &player, &camera);
   });
   std::vector<double> hitX;
   std::vector<core::DamageSource> sources;
@@ -311,7 +311,7 @@ TEST_F(EnemyRulesTest, DemolisherBlastChainsBeforeTheFirstFinishes) {
   away.px = 150;
   auto lone = add(EnemyKind::Demolisher, 0);
   lone->dead = true;
-  enemies::explodeDemolisher(*lone, list, &away, &camera);
+  enemies::explodeDemolisher(lone->deathNotice(), list, &away, &camera);
   EXPECT_TRUE(away.hits.empty());
 }
 

@@ -32,7 +32,7 @@ class EnemyTest : public ::testing::Test {
   EnemyProjectileList shots;
   std::vector<std::string> log;
   std::vector<core::ev::EnemyHit> hitEvents;
-  std::vector<std::shared_ptr<Enemy>> deaths;
+  std::vector<core::ev::EnemyDied> deaths;
   int draws = 0;
 
   EnemyTest() {
@@ -43,7 +43,7 @@ class EnemyTest : public ::testing::Test {
     for (const char* name : {"bomber:exploded", "enemy:died", "enemy:hit"})
       core::events.on(name, [this, name] { log.emplace_back(name); });
     core::events.on<core::ev::EnemyHit>([this](const core::ev::EnemyHit& e) { hitEvents.push_back(e); });
-    core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) { deaths.push_back(e.enemy); });
+    core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) { deaths.push_back(e); });
   }
 
   std::shared_ptr<Enemy> make(EnemyKind kind, double x, double y = 0, bool elite = false) {
@@ -177,7 +177,8 @@ TEST_F(EnemyTest, BomberArmsThenExplodesWherePlayerIs) {
   EXPECT_TRUE(player.hits.empty());  // 141 px away, outside 95 + 14
   EXPECT_EQ(log, (std::vector<std::string>{"bomber:exploded", "enemy:died"}));
   ASSERT_EQ(deaths.size(), 1u);
-  EXPECT_EQ(deaths[0], e);
+  EXPECT_EQ(deaths[0].kind, e->kind);
+  EXPECT_EQ(deaths[0].x, e->x);
 
   // Strictly inside 95 + the player's radius hurts, the bound itself does not.
   player.px = 0;
@@ -289,7 +290,8 @@ TEST_F(EnemyTest, TakeDamageReducesAnnouncesAndKillsOnce) {
   EXPECT_TRUE(e->takeDamage(13.5));  // exactly the rest: hp 0 kills
   EXPECT_TRUE(e->dead);
   ASSERT_EQ(deaths.size(), 1u);
-  EXPECT_EQ(deaths[0], e);
+  EXPECT_EQ(deaths[0].kind, e->kind);
+  EXPECT_EQ(deaths[0].x, e->x);
   log.clear();
   EXPECT_FALSE(e->takeDamage(5));
   EXPECT_TRUE(log.empty());

@@ -11,6 +11,7 @@
 #include "frame/GameManager.hpp"
 #include "player/Powers.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "support/WeaponLookup.hpp"
@@ -23,18 +24,14 @@ namespace {
 
 using frame::GameManager;
 
-class ArsenalGameTest : public ::testing::Test {
+class ArsenalGameTest : public gametest::GameTest {
  protected:
-  ArsenalGameTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
-  }
+  ArsenalGameTest() { g(); }
   void start(const std::string& cls, const std::string& power = "bulletTime") {
     game->startRun(cls, "test", power);
     // half a beat in: every beat multiplier is 1
     platform.clock.nowMs = 60000.0 / 128 * 10.5;
-    probe::floor(*game).enemies().clear();
+    floor().enemies().clear();
     probe::arenaObjects(*game).clear();
   }
   std::shared_ptr<enemies::Enemy> enemyAt(double x, double y, bool elite = false) {
@@ -44,20 +41,17 @@ class ArsenalGameTest : public ::testing::Test {
     o.hp = 1000;
     o.isElite = elite;
     auto e = std::make_shared<enemies::Enemy>(o);
-    probe::floor(*game).enemies().push_back(e);
+    floor().enemies().push_back(e);
     return e;
   }
   // One powers step with the requests given.
   void powers(double dt, bool a = false, bool e = false) {
-    probe::input(*game)->powerARequested = a;
-    probe::input(*game)->powerERequested = e;
+    input()->powerARequested = a;
+    input()->powerERequested = e;
     probe::updateSuperPowers(*game, dt);
   }
   // where the music's rate ramp is heading
-  double musicRate() const { return probe::music(*game)->rateTarget; }
-
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
+  double musicRate() { return music()->rateTarget; }
 };
 
 TEST_F(ArsenalGameTest, EachClassStartsWithItsOwnWeaponAndUnknownIdsFallBack) {
@@ -102,93 +96,92 @@ TEST_F(ArsenalGameTest, EachClassStartsWithItsOwnWeaponAndUnknownIdsFallBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cls);
     start(c.cls, c.power);
-    EXPECT_EQ(probe::weapons(*game).size(), 1u);
-    EXPECT_TRUE(c.weapon(probe::weapons(*game)));
-    ASSERT_NE(probe::currentRun(*game).power, nullptr);
-    EXPECT_EQ(std::string(probe::currentRun(*game).power->id), c.expectedPower);
-    ASSERT_NE(probe::currentRun(*game).pickups, nullptr);
+    EXPECT_EQ(weapons().size(), 1u);
+    EXPECT_TRUE(c.weapon(weapons()));
+    ASSERT_NE(currentRun().power, nullptr);
+    EXPECT_EQ(std::string(currentRun().power->id), c.expectedPower);
+    ASSERT_NE(currentRun().pickups, nullptr);
   }
 }
 
-TEST(ArsenalDailyRun, TakesTheAxeAndBulletTime) {
-  fakes::FakePlatform platform;
-  uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+class ArsenalDailyRun : public gametest::GameTest {};
+
+TEST_F(ArsenalDailyRun, TakesTheAxeAndBulletTime) {
   platform.window.search = "?daily=1";
-  GameManager game(platform.bundle, platform.dom.getElementById("game"));
-  game.startRun("gunner", "test", "magnet");
-  auto* axe = testing_support::findWeapon<weapons::MeleeWeapon>(probe::weapons(game));
+  g().startRun("gunner", "test", "magnet");
+  auto* axe = testing_support::findWeapon<weapons::MeleeWeapon>(weapons());
   ASSERT_NE(axe, nullptr);
   EXPECT_EQ(axe->variant, weapons::MeleeVariantId::Blade);
-  EXPECT_EQ(probe::weapons(game).size(), 1u);
-  EXPECT_EQ(std::string(probe::currentRun(game).power->id), "bulletTime");
+  EXPECT_EQ(weapons().size(), 1u);
+  EXPECT_EQ(std::string(currentRun().power->id), "bulletTime");
 }
 
 TEST_F(ArsenalGameTest, AdrenalineNeedsGrowWithUsesAndReturnToBaseOnTheNextFloor) {
   start("gunner");
-  EXPECT_EQ(probe::floor(*game).state().powerAKillsNeeded, 25);
-  for (int i = 0; i < 24; ++i) core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
+  EXPECT_EQ(floor().state().powerAKillsNeeded, 25);
+  for (int i = 0; i < 24; ++i) core::events.emit(enemyAt(500, 0)->deathNotice());
   powers(0.01, true);
-  EXPECT_FALSE(probe::player(*game).starActive);  // 24 of 25: the press is dropped
-  core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
-  core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
-  EXPECT_EQ(probe::run(*game).powerAKills, 25);  // held at the need
+  EXPECT_FALSE(player().starActive);  // 24 of 25: the press is dropped
+  core::events.emit(enemyAt(500, 0)->deathNotice());
+  core::events.emit(enemyAt(500, 0)->deathNotice());
+  EXPECT_EQ(run().powerAKills, 25);  // held at the need
   powers(0.01);
-  EXPECT_FALSE(probe::player(*game).starActive);  // the earlier press was not remembered
+  EXPECT_FALSE(player().starActive);  // the earlier press was not remembered
   powers(0.01, true);
-  EXPECT_TRUE(probe::player(*game).starActive);
-  EXPECT_EQ(probe::run(*game).powerAKills, 0);
-  EXPECT_EQ(probe::floor(*game).state().powerAKillsNeeded, 38);
-  EXPECT_EQ(probe::player(*game).health.invincibleTimer, 10);
+  EXPECT_TRUE(player().starActive);
+  EXPECT_EQ(run().powerAKills, 0);
+  EXPECT_EQ(floor().state().powerAKillsNeeded, 38);
+  EXPECT_EQ(player().health.invincibleTimer, 10);
   EXPECT_EQ(musicRate(), 1.25);
   // kills during Adrenaline leave the bar at 0
-  core::events.emit(core::ev::EnemyDied{enemyAt(500, 0)});
-  EXPECT_EQ(probe::run(*game).powerAKills, 0);
+  core::events.emit(enemyAt(500, 0)->deathNotice());
+  EXPECT_EQ(run().powerAKills, 0);
   powers(10);
-  EXPECT_FALSE(probe::player(*game).starActive);
+  EXPECT_FALSE(player().starActive);
   EXPECT_EQ(musicRate(), 1);
-  probe::run(*game).powerAKills = 38;
+  run().powerAKills = 38;
   powers(0.01, true);
-  EXPECT_EQ(probe::floor(*game).state().powerAKillsNeeded, 56);
-  probe::nextFloor(*game);
-  EXPECT_EQ(probe::floor(*game).state().powerAKillsNeeded, 30);
+  EXPECT_EQ(floor().state().powerAKillsNeeded, 56);
+  nextFloor();
+  EXPECT_EQ(floor().state().powerAKillsNeeded, 30);
   // floor 16: the base is capped at 100 and the first use raises it above the cap
-  probe::player(*game).starActive = false;
-  probe::run(*game).floor = 15;
-  probe::nextFloor(*game);
-  EXPECT_EQ(probe::floor(*game).state().powerAKillsNeeded, 100);
-  probe::run(*game).powerAKills = 100;
+  player().starActive = false;
+  run().floor = 15;
+  nextFloor();
+  EXPECT_EQ(floor().state().powerAKillsNeeded, 100);
+  run().powerAKills = 100;
   powers(0.01, true);
-  EXPECT_EQ(probe::floor(*game).state().powerAKillsNeeded, 150);
+  EXPECT_EQ(floor().state().powerAKillsNeeded, 150);
 }
 
 TEST_F(ArsenalGameTest, TheChosenPowerChargesUnhurtAndGrowsDearerWithUses) {
   start("gunner", "magnet");
   powers(11.9);
   core::events.emit(core::ev::PlayerDamaged{90, 100});
-  EXPECT_EQ(probe::run(*game).powerEHitless, 0);  // a hit puts the bar back to 0
+  EXPECT_EQ(run().powerEHitless, 0);  // a hit puts the bar back to 0
   powers(5, false, true);
-  EXPECT_EQ(probe::floor(*game).state().powerEUsesThisFloor, 0);  // not full: nothing, and not remembered
+  EXPECT_EQ(floor().state().powerEUsesThisFloor, 0);  // not full: nothing, and not remembered
   powers(7);
-  EXPECT_EQ(probe::run(*game).powerEHitless, 12);  // held at the need
+  EXPECT_EQ(run().powerEHitless, 12);  // held at the need
   const double needs[] = {18, 24, 30, 36, 36};
   for (double need : needs) {
-    probe::run(*game).powerEHitless = probe::floor(*game).state().powerEHitlessNeeded;
+    run().powerEHitless = floor().state().powerEHitlessNeeded;
     powers(0.01, false, true);
-    EXPECT_EQ(probe::run(*game).powerEHitless, 0);
-    EXPECT_EQ(probe::floor(*game).state().powerEHitlessNeeded, need);
+    EXPECT_EQ(run().powerEHitless, 0);
+    EXPECT_EQ(floor().state().powerEHitlessNeeded, need);
   }
-  probe::nextFloor(*game);
-  EXPECT_EQ(probe::floor(*game).state().powerEHitlessNeeded, 12);
+  nextFloor();
+  EXPECT_EQ(floor().state().powerEHitlessNeeded, 12);
 }
 
 TEST_F(ArsenalGameTest, AllyEliteConvertsTheFirstThreeElitesOrIsCancelled) {
   start("gunner", "allyElite");
   enemyAt(100, 0);
-  probe::run(*game).powerEHitless = 12;
+  run().powerEHitless = 12;
   powers(0.01, false, true);
-  EXPECT_EQ(probe::run(*game).powerEHitless, 12);  // cancelled: the bar stays full
-  EXPECT_EQ(probe::floor(*game).state().powerEHitlessNeeded, 12);
-  EXPECT_EQ(probe::floor(*game).state().powerEUsesThisFloor, 0);
+  EXPECT_EQ(run().powerEHitless, 12);  // cancelled: the bar stays full
+  EXPECT_EQ(floor().state().powerEHitlessNeeded, 12);
+  EXPECT_EQ(floor().state().powerEUsesThisFloor, 0);
 
   auto boss = enemyAt(0, 0, true);
   boss->isBoss = true;
@@ -203,37 +196,37 @@ TEST_F(ArsenalGameTest, AllyEliteConvertsTheFirstThreeElitesOrIsCancelled) {
   }
   EXPECT_FALSE(elites[3]->isAlly);
   EXPECT_FALSE(boss->isAlly);
-  EXPECT_EQ(probe::floor(*game).state().powerEHitlessNeeded, 18);
+  EXPECT_EQ(floor().state().powerEHitlessNeeded, 18);
 }
 
 TEST_F(ArsenalGameTest, ShockwaveHitsEnemiesOnScreenWithoutTheBeatAndIsSpentEvenOnNone) {
   start("gunner", "shockwave");
   platform.clock.nowMs = 60000.0 / 128 * 16;  // on the beat: a call would raise the combo
-  probe::rhythm(*game).resetRun();
-  probe::run(*game).powerEHitless = 12;
+  rhythm().resetRun();
+  run().powerEHitless = 12;
   powers(0.01, false, true);
-  EXPECT_EQ(probe::floor(*game).state().powerEUsesThisFloor, 1);  // spent on nothing
-  const double reach = probe::camera(*game).offscreenRadius(40);
+  EXPECT_EQ(floor().state().powerEUsesThisFloor, 1);  // spent on nothing
+  const double reach = camera().offscreenRadius(40);
   auto inside = enemyAt(reach - 1, 0);
   auto ally = enemyAt(0, 10);
   ally->isAlly = true;
   auto outside = enemyAt(reach + 1, 0);
-  probe::run(*game).powerEHitless = probe::floor(*game).state().powerEHitlessNeeded;
+  run().powerEHitless = floor().state().powerEHitlessNeeded;
   powers(0.01, false, true);
   EXPECT_EQ(inside->hp, 1000 - 140);
   EXPECT_EQ(ally->hp, 1000 - 140);
   EXPECT_EQ(outside->hp, 1000);
-  EXPECT_EQ(probe::rhythm(*game).combo, 0);
+  EXPECT_EQ(rhythm().combo, 0);
 }
 
 TEST_F(ArsenalGameTest, MusicRampsFollowWhicheverOfTwoOverlappingPowersEndsFirst) {
   start("gunner", "bulletTime");
   // bullet time, then Adrenaline: 1.25; bullet time ends first: it stays
-  probe::run(*game).powerEHitless = 12;
+  run().powerEHitless = 12;
   powers(0.01, false, true);
   EXPECT_EQ(probe::timeScale(*game), 0.4);
   EXPECT_EQ(musicRate(), 0.4);
-  probe::run(*game).powerAKills = probe::floor(*game).state().powerAKillsNeeded;
+  run().powerAKills = floor().state().powerAKillsNeeded;
   powers(0.01, true);
   EXPECT_EQ(musicRate(), 1.25);
   powers(4.5);
@@ -242,14 +235,14 @@ TEST_F(ArsenalGameTest, MusicRampsFollowWhicheverOfTwoOverlappingPowersEndsFirst
   powers(10);
   EXPECT_EQ(musicRate(), 1);
   // Adrenaline, then bullet time; Adrenaline ends first: back to 0.4
-  probe::run(*game).powerAKills = probe::floor(*game).state().powerAKillsNeeded;
+  run().powerAKills = floor().state().powerAKillsNeeded;
   powers(0.01, true);
-  probe::run(*game).powerEHitless = probe::floor(*game).state().powerEHitlessNeeded;
+  run().powerEHitless = floor().state().powerEHitlessNeeded;
   powers(6, false, true);
-  EXPECT_TRUE(probe::run(*game).powerEActive);
+  EXPECT_TRUE(run().powerEActive);
   powers(4);
-  EXPECT_FALSE(probe::player(*game).starActive);
-  EXPECT_TRUE(probe::run(*game).powerEActive);
+  EXPECT_FALSE(player().starActive);
+  EXPECT_TRUE(run().powerEActive);
   EXPECT_EQ(musicRate(), 0.4);
 }
 
@@ -262,7 +255,7 @@ TEST_F(ArsenalGameTest, ChargeSweepStrikesEachEnemyOnceAndThreeEarnOneBulwark) {
   auto ally = enemyAt(50, 0);
   ally->isAlly = true;
   auto far = enemyAt(60, 80);
-  auto& p = probe::player(*game);
+  auto& p = player();
   p.dashIsShieldCharge = true;
   p.dashTimer = 0.1;
   p.x = 140;
@@ -289,7 +282,7 @@ TEST_F(ArsenalGameTest, HitsInTheFrameTheChargeEndsDamageButDoNotCount) {
   int bulwarks = 0;
   core::events.on<core::ev::ShieldBulwark>([&](const core::ev::ShieldBulwark&) { ++bulwarks; });
   auto a = enemyAt(30, 0), b = enemyAt(60, 0), c = enemyAt(90, 0);
-  auto& p = probe::player(*game);
+  auto& p = player();
   p.dashIsShieldCharge = true;
   p.dashTimer = 0;  // the charge's time ran out in this step
   p.x = 100;
@@ -302,40 +295,40 @@ TEST_F(ArsenalGameTest, HitsInTheFrameTheChargeEndsDamageButDoNotCount) {
 
 TEST_F(ArsenalGameTest, BastionZonesNeedTheSynergyKeepTwoAndProtectToTheirEdge) {
   start("tank");
-  probe::state(*game) = frame::GameState::Running;
+  probe::setState(*game, frame::GameState::Running);
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2});
-  EXPECT_TRUE(probe::floor(*game).bastionZones().empty());
-  probe::player(*game).mobileBastionEnabled = true;
+  EXPECT_TRUE(floor().bastionZones().empty());
+  player().mobileBastionEnabled = true;
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2.5});
   core::events.emit(core::ev::ShieldBulwark{300, 0, 2});
   core::events.emit(core::ev::ShieldBulwark{600, 0, 2});
-  ASSERT_EQ(probe::floor(*game).bastionZones().size(), 2u);
-  EXPECT_EQ(probe::floor(*game).bastionZones()[0].x, 300);  // the oldest went
-  EXPECT_EQ(probe::floor(*game).bastionZones()[0].maxTimer, 2);
-  probe::floor(*game).bastionZones()[0].maxTimer = probe::floor(*game).bastionZones()[0].timer = 2.1;
-  auto& p = probe::player(*game);
+  ASSERT_EQ(floor().bastionZones().size(), 2u);
+  EXPECT_EQ(floor().bastionZones()[0].x, 300);  // the oldest went
+  EXPECT_EQ(floor().bastionZones()[0].maxTimer, 2);
+  floor().bastionZones()[0].maxTimer = floor().bastionZones()[0].timer = 2.1;
+  auto& p = player();
   p.health.invincibleTimer = 0;
   p.x = 300 + 104 + 14;  // exactly on the edge
   probe::updateBastionZones(*game, 0.1);
   EXPECT_EQ(p.health.invincibleTimer, 0.2);
   probe::updateBastionZones(*game, 2.5);
-  EXPECT_TRUE(probe::floor(*game).bastionZones().empty());
+  EXPECT_TRUE(floor().bastionZones().empty());
   core::events.emit(core::ev::ShieldBulwark{0, 0, 2.5});
-  EXPECT_EQ(probe::floor(*game).bastionZones()[0].maxTimer, 2.1);
-  probe::nextFloor(*game);
-  EXPECT_TRUE(probe::floor(*game).bastionZones().empty());
+  EXPECT_EQ(floor().bastionZones()[0].maxTimer, 2.1);
+  nextFloor();
+  EXPECT_TRUE(floor().bastionZones().empty());
 }
 
 TEST_F(ArsenalGameTest, AMineBlastShakesTheCameraAndANewFloorClearsTheWeaponsObjects) {
   start("engineer");
-  probe::camera(*game).trauma = 0;
+  camera().trauma = 0;
   core::events.emit(core::ev::MineExploded{10, 10});
-  EXPECT_DOUBLE_EQ(probe::camera(*game).trauma, 0.25);
-  probe::floor(*game).deployed().arcs.push_back({});
-  probe::currentRun(*game).pickups->spawn(10, 10);
-  probe::nextFloor(*game);
-  EXPECT_TRUE(probe::floor(*game).deployed().arcs.empty());
-  EXPECT_TRUE(probe::floor(*game).medkits().empty());
+  EXPECT_DOUBLE_EQ(camera().trauma, 0.25);
+  floor().deployed().arcs.push_back({});
+  currentRun().pickups->spawn(10, 10);
+  nextFloor();
+  EXPECT_TRUE(floor().deployed().arcs.empty());
+  EXPECT_TRUE(floor().medkits().empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "enemies/bosses/SplitterBoss.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "support/ReferenceFile.hpp"
@@ -25,88 +26,86 @@ namespace {
 
 using frame::GameManager;
 
-class BossFloorTest : public ::testing::Test {
+class BossFloorTest : public gametest::GameTest {
  protected:
   BossFloorTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     game->startRun("gunner", "p", "magnet");
   }
   void toFloor(int floor) {
-    while (probe::run(*game).floor < floor) probe::nextFloor(*game);
+    while (run().floor < floor) nextFloor();
   }
   // The boss standing still in the update, far from the player's weapons.
   std::shared_ptr<enemies::Boss> place(int floor) {
     toFloor(floor);
-    probe::weapons(*game).clear();
-    return probe::bringBoss(*game, core::Vec2{probe::player(*game).x + 3000, probe::player(*game).y});
+    weapons().clear();
+    return probe::bringBoss(*game, core::Vec2{player().x + 3000, player().y});
   }
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
 };
 
 TEST_F(BossFloorTest, ABossBroughtInArrivesAroundThePlayerAndJoinsTheFight) {
   toFloor(3);
   std::vector<core::ev::BossSpawned> spawned;
   core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
-  probe::camera(*game).trauma = 0;
+  camera().trauma = 0;
   auto boss = probe::bringBoss(*game);
   ASSERT_TRUE(boss);
   EXPECT_EQ(boss->bossType, core::BossType::Colossus);
   EXPECT_EQ(boss->maxHp, 5581);  // round((4200 + 160) x 1.28)
-  EXPECT_EQ(probe::floor(*game).enemies().back(), boss);
-  EXPECT_TRUE(probe::spawner(*game)->bossPhase);
+  EXPECT_EQ(floor().enemies().back(), boss);
+  EXPECT_TRUE(spawner()->bossPhase);
   ASSERT_TRUE(probe::bossFight(*game));
   EXPECT_EQ(probe::bossFight(*game)->boss, boss);
   // 800 x 600: half the diagonal less 180 is 320, so the floor of 340 holds
-  EXPECT_NEAR(std::hypot(boss->x - probe::player(*game).x, boss->y - probe::player(*game).y), 340, 1e-9);
+  EXPECT_NEAR(std::hypot(boss->x - player().x, boss->y - player().y), 340, 1e-9);
   ASSERT_EQ(spawned.size(), 1u);
-  EXPECT_EQ(spawned[0].boss, boss);
+  EXPECT_EQ(spawned[0].bossType, core::BossType::Colossus);
   EXPECT_EQ(spawned[0].bossName, "LE COLOSSE");
   EXPECT_EQ(spawned[0].color, "#ff2244");
   EXPECT_EQ(spawned[0].x, boss->x);
-  EXPECT_GE(probe::camera(*game).trauma, 0.6);
+  EXPECT_GE(camera().trauma, 0.6);
 }
 
 TEST_F(BossFloorTest, TheFightEndsWhenTheBossIsFinishedAndItsTypeIsKept) {
   auto boss = place(6);
-  probe::update(*game, 0.016);
+  update(0.016);
   boss->takeDamage(boss->hp);
-  probe::update(*game, 0.016);
+  update(0.016);
   EXPECT_FALSE(probe::bossFight(*game));  // the gate has replaced the fight
-  EXPECT_EQ(probe::floor(*game).state().defeatedBossType, core::BossType::Eye);
-  EXPECT_EQ(probe::run(*game).bossKills, 1);
-  EXPECT_TRUE(std::none_of(probe::floor(*game).enemies().begin(), probe::floor(*game).enemies().end(),
-                           [&](const auto& e) { return e == boss; }));
+  EXPECT_EQ(floor().state().defeatedBossType, core::BossType::Eye);
+  EXPECT_EQ(run().bossKills, 1);
+  EXPECT_TRUE(
+      std::none_of(floor().enemies().begin(), floor().enemies().end(), [&](const auto& e) { return e == boss; }));
 }
 
 TEST_F(BossFloorTest, TheFloorsBossObjectiveBringsItsBossAndOpensTheGateOnceItFalls) {
   toFloor(3);
-  ASSERT_TRUE(probe::objective(*game));
-  ASSERT_EQ(probe::objective(*game)->kindId(), "boss");
-  probe::weapons(*game).clear();
-  probe::player(*game).health.maxHp = 1e6;
-  probe::player(*game).health.hp = 1e6;
-  std::vector<std::shared_ptr<enemies::Boss>> spawned;
-  core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e.boss); });
+  ASSERT_TRUE(objective());
+  ASSERT_EQ(objective()->kindId(), "boss");
+  weapons().clear();
+  player().health.maxHp = 1e6;
+  player().health.hp = 1e6;
+  std::vector<core::ev::BossSpawned> spawned;
+  core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
   // the 80 s wait, on the game's own update
-  for (int i = 0; i < 90 && spawned.empty(); ++i) probe::update(*game, 1);
+  for (int i = 0; i < 90 && spawned.empty(); ++i) update(1);
   ASSERT_EQ(spawned.size(), 1u);
-  const auto boss = spawned[0];
+  EXPECT_EQ(spawned[0].bossType, core::BossType::Colossus);
+  const auto boss = probe::bossFight(*game)->boss;
+  ASSERT_TRUE(boss);
   EXPECT_EQ(boss->bossType, core::BossType::Colossus);
-  EXPECT_NEAR(std::hypot(boss->x - probe::player(*game).x, boss->y - probe::player(*game).y), 340, 60);
-  EXPECT_TRUE(probe::spawner(*game)->bossPhase);
-  EXPECT_EQ(probe::objective(*game)->bossType(), core::BossType::Colossus);
-  EXPECT_EQ(probe::bossFight(*game)->boss, boss);  // the floor's own objective, not a forced one
-  probe::update(*game, 0.016);
-  EXPECT_FALSE(probe::objective(*game)->isGate());
+  EXPECT_NEAR(std::hypot(boss->x - player().x, boss->y - player().y), 340, 60);
+  EXPECT_TRUE(spawner()->bossPhase);
+  EXPECT_EQ(objective()->bossType(), core::BossType::Colossus);
+  EXPECT_EQ(spawned[0].x, boss->x);  // the floor's own objective's boss, not a forced one
+  update(0.016);
+  EXPECT_FALSE(objective()->isGate());
   boss->takeDamage(boss->hp);
-  probe::update(*game, 0.016);
-  ASSERT_TRUE(probe::objective(*game));
-  EXPECT_TRUE(probe::objective(*game)->isGate());
-  EXPECT_EQ(probe::floor(*game).state().defeatedBossType, core::BossType::Colossus);
-  EXPECT_EQ(probe::run(*game).bossKills, 1);
+  update(0.016);
+  ASSERT_TRUE(objective());
+  EXPECT_TRUE(objective()->isGate());
+  EXPECT_EQ(floor().state().defeatedBossType, core::BossType::Colossus);
+  EXPECT_EQ(run().bossKills, 1);
 }
 
 TEST_F(BossFloorTest, TheSecondHalfJoinsAfterTheEnemyPassAndBothMustFall) {
@@ -114,38 +113,38 @@ TEST_F(BossFloorTest, TheSecondHalfJoinsAfterTheEnemyPassAndBothMustFall) {
   ASSERT_TRUE(boss);
   boss->entranceTimer = 0;
   boss->hp = boss->maxHp / 2;
-  probe::update(*game, 0.016);
+  update(0.016);
   ASSERT_TRUE(boss->hasSplit);
   auto half = boss->clone.lock();
   ASSERT_TRUE(half);
-  EXPECT_EQ(probe::floor(*game).enemies().back(), half);
+  EXPECT_EQ(floor().enemies().back(), half);
   EXPECT_EQ(half->behaviorTimer, 0.7);  // not yet stepped
   EXPECT_FALSE(boss->pendingClone);
   boss->takeDamage(boss->hp);
-  probe::update(*game, 0.016);
+  update(0.016);
   ASSERT_TRUE(probe::bossFight(*game));  // the second half still fights
   EXPECT_FALSE(probe::bossFight(*game)->completed);
   half->takeDamage(half->hp);
-  probe::update(*game, 0.016);
+  update(0.016);
   EXPECT_FALSE(probe::bossFight(*game));
-  EXPECT_EQ(probe::floor(*game).state().defeatedBossType, core::BossType::Mitosis);
-  EXPECT_EQ(probe::run(*game).bossKills, 1);  // the second half is an ordinary kill
+  EXPECT_EQ(floor().state().defeatedBossType, core::BossType::Mitosis);
+  EXPECT_EQ(run().bossKills, 1);  // the second half is an ordinary kill
 }
 
 TEST_F(BossFloorTest, AnchorBeaconsAreHandedOverInsideTheArena) {
   toFloor(21);
-  probe::weapons(*game).clear();
+  weapons().clear();
   // at the arena's edge: some beacons would stand outside it
   const double edge = probe::arenaRadius(*game);
-  probe::player(*game).x = 0;
-  probe::player(*game).y = -(edge - 80);
+  player().x = 0;
+  player().y = -(edge - 80);
   auto boss = std::dynamic_pointer_cast<enemies::AnchorBoss>(probe::bringBoss(*game, core::Vec2{0, 0}));
   ASSERT_TRUE(boss);
   boss->entranceTimer = 0;
-  probe::update(*game, 0.016);
+  update(0.016);
   int beacons = 0;
-  const auto boundary = arena::arenaPoints(probe::floor(*game).plan().floor, edge - 42);
-  for (const auto& e : probe::floor(*game).enemies()) {
+  const auto boundary = arena::arenaPoints(floor().plan().floor, edge - 42);
+  for (const auto& e : floor().enemies()) {
     if (!e->isAnchor) continue;
     ++beacons;
     const core::Vec2 p = arena::closestPointOnArena(e->x, e->y, boundary);
@@ -158,7 +157,7 @@ TEST_F(BossFloorTest, AnchorBeaconsAreHandedOverInsideTheArena) {
 TEST_F(BossFloorTest, ThePrismBeamReboundsInTheShotPass) {
   toFloor(15);
   // just beyond the middle of the arena's first side, heading further out
-  const auto corners = arena::arenaPoints(probe::floor(*game).plan().floor, probe::arenaRadius(*game));
+  const auto corners = arena::arenaPoints(floor().plan().floor, probe::arenaRadius(*game));
   const core::Vec2 mid{(corners[0].x + corners[1].x) / 2, (corners[0].y + corners[1].y) / 2};
   const double len = std::hypot(mid.x, mid.y);
   const core::Vec2 out{mid.x / len, mid.y / len};
@@ -170,22 +169,22 @@ TEST_F(BossFloorTest, ThePrismBeamReboundsInTheShotPass) {
   o.speed = 10;
   o.lifetime = 5;
   auto beam = std::make_shared<enemies::PrismProjectile>(o);
-  probe::floor(*game).enemyProjectiles().push_back(beam);
-  probe::update(*game, 0.016);
+  floor().enemyProjectiles().push_back(beam);
+  update(0.016);
   EXPECT_EQ(beam->bounces, 0);
   EXPECT_NEAR(beam->dirX, -out.x, 1e-9);
   EXPECT_NEAR(beam->dirY, -out.y, 1e-9);
 }
 
 TEST_F(BossFloorTest, ImpactBurstsAndShakesEnrageShakes) {
-  probe::camera(*game).trauma = 0;
+  camera().trauma = 0;
   const auto before = probe::effects(*game)->particles.size();
   core::events.emit(core::ev::BossImpact{10, 20, std::string("#ff9f5a")});
   EXPECT_EQ(probe::effects(*game)->particles.size(), before + 16);
-  EXPECT_DOUBLE_EQ(probe::camera(*game).trauma, 0.22);
-  probe::camera(*game).trauma = 0;
+  EXPECT_DOUBLE_EQ(camera().trauma, 0.22);
+  camera().trauma = 0;
   core::events.emit(core::ev::BossEnraged{0, 0, std::string("#ff5f2e")});
-  EXPECT_DOUBLE_EQ(probe::camera(*game).trauma, 0.5);
+  EXPECT_DOUBLE_EQ(camera().trauma, 0.5);
 }
 
 // ---- a seeded boss fight ----

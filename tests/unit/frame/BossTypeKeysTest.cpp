@@ -16,6 +16,7 @@
 #include "frame/GameManager.hpp"
 #include "records/Archives.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
@@ -40,18 +41,16 @@ const TypeCase CASES[] = {
     {BossType::Anchor, "L'ANCRE", "boss-anchor", "Cœur incandescent"},
 };
 
-class BossTypeKeys : public ::testing::Test {
+class BossTypeKeys : public gametest::GameTest {
  protected:
   BossTypeKeys() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<frame::GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     game->startRun("bare", "p", "bulletTime");
   }
 
   // The archive ids the journal gained while the relic offer after this boss opened.
   std::vector<std::string> openOffer(BossType beaten) {
-    probe::floor(*game).state().defeatedBossType = beaten;
+    floor().state().defeatedBossType = beaten;
     const auto before = records::ArchiveJournal(platform.storage).unlocked();
     core::setRunRandom([] { return 0.1; });
     probe::offerRelicChoice(*game);
@@ -64,9 +63,6 @@ class BossTypeKeys : public ::testing::Test {
     const auto cards = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".relic-card");
     return cards.empty() ? "" : platform.dom.allText(cards.front());
   }
-
-  fakes::FakePlatform platform;
-  std::unique_ptr<frame::GameManager> game;
 };
 
 TEST_F(BossTypeKeys, EachBossOfTheRotationBringsItsTrackOpensItsDossierAndFeaturesItsRelic) {
@@ -78,16 +74,17 @@ TEST_F(BossTypeKeys, EachBossOfTheRotationBringsItsTrackOpensItsDossierAndFeatur
         std::find_if(std::begin(CASES), std::end(CASES), [&](const TypeCase& c) { return c.type == type; });
     ASSERT_NE(row, std::end(CASES)) << "a boss type without its expected track, dossier and relic";
 
+    const auto boss = enemies::makeBoss(3 * static_cast<int>(i + 1), {}, rhythm());
+    ASSERT_EQ(boss->bossType, type);
     core::ev::BossSpawned spawned;
-    spawned.boss = enemies::makeBoss(3 * static_cast<int>(i + 1), {}, probe::rhythm(*game));
-    ASSERT_EQ(spawned.boss->bossType, type);
+    spawned.bossType = boss->bossType;
     core::events.emit(spawned);
-    const audio::TrackEntry* playing = probe::music(*game)->current();
+    const audio::TrackEntry* playing = music()->current();
     ASSERT_NE(playing, nullptr);
     EXPECT_EQ(playing->title, row->track);
     tracks.push_back(playing->title);
 
-    EXPECT_EQ(openOffer(spawned.boss->bossType), std::vector<std::string>{row->dossier});
+    EXPECT_EQ(openOffer(boss->bossType), std::vector<std::string>{row->dossier});
     EXPECT_NE(firstRelicCard().find(row->featured), std::string::npos) << firstRelicCard();
   }
   // No two bosses share a track, and none fell back to the context-less one.

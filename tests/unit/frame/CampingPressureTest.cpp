@@ -11,6 +11,7 @@
 #include "frame/GameManager.hpp"
 #include "objectives/CampingPressure.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "unit/frame/RunFloorFixture.hpp"
@@ -165,16 +166,15 @@ TEST_F(CampingPressureTest, TheGaugeStartsAgainOnEachFloor) {
   EXPECT_EQ(camp().hordeTimer, 0);
 }
 
-TEST(CampingPressureGame, OnlyRunningFramesFillTheGauge) {
-  fakes::FakePlatform platform;
-  uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+class CampingPressureGame : public gametest::GameTest {};
+
+TEST_F(CampingPressureGame, OnlyRunningFramesFillTheGauge) {
   platform.canvas.keepFrames = 0;
-  frame::GameManager game(platform.bundle, platform.dom.getElementById("game"));
-  game.startRun("gunner", "p", "magnet");
+  g().startRun("gunner", "p", "magnet");
   // a pause freezes it
-  probe::togglePause(game);
-  for (int i = 0; i < 600; ++i) platform.timers.runFrame(1000.0 / 60);
-  EXPECT_EQ(probe::floor(game).state().camping.still, 0);
+  togglePause();
+  frames(600);
+  EXPECT_EQ(floor().state().camping.still, 0);
 }
 
 }  // namespace

@@ -9,19 +9,19 @@
 #include "core/RunRandom.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
 namespace {
 
-class DrawOrderTest : public ::testing::Test {
+class DrawOrderTest : public gametest::GameTest {
  protected:
   DrawOrderTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.window.search = "?daily=1";
     platform.clock.nowMs = 5000;
     platform.canvas.keepFrames = 0;
-    game = std::make_unique<frame::GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     core::setDrawObserver([this](const char* site) { draws.emplace_back(site); });
   }
   ~DrawOrderTest() override { core::setDrawObserver(); }
@@ -51,8 +51,6 @@ class DrawOrderTest : public ::testing::Test {
     return out;
   }
 
-  fakes::FakePlatform platform;
-  std::unique_ptr<frame::GameManager> game;
   std::vector<std::string> draws;
 };
 
@@ -78,8 +76,8 @@ TEST_F(DrawOrderTest, AFloorBuildDrawsArenaObjectsThenTheObjectiveThenTheRuleRol
   game->startRun("gunner", "seed", "magnet");
   for (int floor = 2; floor <= 8; ++floor) {
     draws.clear();
-    probe::nextFloor(*game);
-    ASSERT_EQ(probe::run(*game).floor, floor);
+    nextFloor();
+    ASSERT_EQ(run().floor, floor);
     const auto r = runs(draws);
     ASSERT_GE(r.size(), 2u) << "floor " << floor << "\n" << joined(r);
     EXPECT_EQ(r.front().rfind("generateArenaObjects", 0), 0u) << "floor " << floor << "\n" << joined(r);
@@ -91,12 +89,12 @@ TEST_F(DrawOrderTest, AFloorBuildDrawsArenaObjectsThenTheObjectiveThenTheRuleRol
     if (bossFloor) {
       EXPECT_EQ(std::count(draws.begin(), draws.end(), std::string("rollFloorModifier")), 0) << joined(r);
     } else {
-      const std::string expected = probe::floor(*game).ruleStatus() ? "rollFloorModifier x2" : "rollFloorModifier x1";
+      const std::string expected = this->floor().ruleStatus() ? "rollFloorModifier x2" : "rollFloorModifier x1";
       EXPECT_EQ(roll, expected) << "floor " << floor << "\n" << joined(r);
     }
     // the kinds placed as they are built draw between them (the boss and the hazard waves
     // draw later, as they come)
-    const std::string kind(probe::objective(*game)->kindId());
+    const std::string kind(objective()->kindId());
     if (!bossFloor && kind != "hazard") EXPECT_GE(r.size(), 4u) << "floor " << floor << "\n" << joined(r);
     // between the arena objects and the roll, only the objective's own construction draws
     for (std::size_t i = 1; i + (bossFloor ? 1 : 2) < r.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "records/League.hpp"
 #include "records/MetaProgression.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
@@ -26,26 +27,23 @@ platform::HttpResponse reply(int status, std::string body) {
   return r;
 }
 
-class EndOfRunTest : public ::testing::Test {
+class EndOfRunTest : public gametest::GameTest {
  protected:
-  EndOfRunTest() { uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html")); }
   // A new game object on a clean bus (the last one's permanent listeners go with it), on the
   // fakes or on the services given.
   void makeGame(platform::Platform* services = nullptr) {
-    game.reset();
-    core::events.clear();
+    remake(services);
     core::events.on<core::ev::RecordBeaten>([this](const core::ev::RecordBeaten&) { ++recordsBeaten; });
-    game = std::make_unique<GameManager>(services ? *services : platform.bundle, platform.dom.getElementById("game"));
   }
   // A run of the given counters under the given contract row (hunter by default).
   void play(int floor, int kills, int elites, int bosses, double seconds, std::size_t contract = 0) {
     game->startRun("bare", "Ada", "bulletTime");
-    probe::run(*game).contract = records::displayContract(records::CONTRACTS[contract]);
-    while (probe::run(*game).floor < floor) probe::nextFloor(*game);
-    probe::run(*game).kills = kills;
-    probe::run(*game).eliteKills = elites;
-    probe::run(*game).bossKills = bosses;
-    probe::run(*game).totalTime = seconds;
+    run().contract = records::displayContract(records::CONTRACTS[contract]);
+    while (run().floor < floor) nextFloor();
+    run().kills = kills;
+    run().eliteKills = elites;
+    run().bossKills = bosses;
+    run().totalTime = seconds;
   }
   void die() { core::events.emit<core::ev::PlayerDied>(); }
   bool gameOverShown() { return !platform.dom.hasClass(platform.dom.getElementById("gameover-screen"), "hidden"); }
@@ -67,29 +65,27 @@ class EndOfRunTest : public ::testing::Test {
   std::string text(const char* id) { return platform.dom.allText(byId(id)); }
   // Running frames of 50 ms until the state leaves "running" (at most the given seconds).
   void runFrames(double seconds) {
-    for (double t = 0; t < seconds && probe::state(*game) == GameState::Running; t += 0.05) probe::update(*game, 0.05);
+    for (double t = 0; t < seconds && state() == GameState::Running; t += 0.05) update(0.05);
   }
   // The floor as a player ends it: its objective done, then the gate entered and held.
   void clearFloorThroughTheGate() {
-    probe::objective(*game)->completed = true;
-    probe::update(*game, 0.05);
-    auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get());
+    objective()->completed = true;
+    update(0.05);
+    auto* gate = dynamic_cast<objectives::AscensionGate*>(objective().get());
     ASSERT_TRUE(gate);
-    for (int i = 0; i < 400 && probe::state(*game) != GameState::FloorClear; ++i) {
+    for (int i = 0; i < 400 && state() != GameState::FloorClear; ++i) {
       // a level gained on the way takes its first card
-      if (probe::state(*game) == GameState::LevelUp) platform.dom.click(all("upgrade-cards", ".upgrade-card")[0]);
-      probe::player(*game).x = gate->gate.x;
-      probe::player(*game).y = gate->gate.y;
-      probe::update(*game, 0.05);
+      if (state() == GameState::LevelUp) platform.dom.click(all("upgrade-cards", ".upgrade-card")[0]);
+      player().x = gate->gate.x;
+      player().y = gate->gate.y;
+      update(0.05);
     }
-    ASSERT_EQ(probe::state(*game), GameState::FloorClear);
+    ASSERT_EQ(state(), GameState::FloorClear);
     platform.timers.advance(2600);
   }
 
-  fakes::FakePlatform platform;
   records::Leaderboard boards{platform.storage, platform.clock};
   records::MetaProgression meta{platform.storage};
-  std::unique_ptr<GameManager> game;
   int recordsBeaten = 0;
 };
 
@@ -97,7 +93,7 @@ TEST_F(EndOfRunTest, AnOrdinaryRunIsSubmittedThenAddedToTheLocalBoard) {
   makeGame();
   play(4, 37, 2, 1, 125.5);
   die();
-  EXPECT_EQ(probe::state(*game), GameState::GameOver);
+  EXPECT_EQ(state(), GameState::GameOver);
   EXPECT_TRUE(gameOverShown());
   // the service got the entry as it was before the board stamped it
   ASSERT_EQ(platform.http.sent.size(), 1u);
@@ -138,16 +134,16 @@ TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoa
   boards.save({older});
   makeGame();
   game->startRun("gunner", "Ada", "bulletTime");
-  probe::player(*game).health.maxHp = probe::player(*game).health.hp = 1e6;
+  player().health.maxHp = player().health.hp = 1e6;
   // a crystal at the player's feet fills the first level: three cards, the first one clicked
-  probe::floor(*game).crystals().emplace_back(probe::player(*game).x, probe::player(*game).y, 5, 0);
+  floor().crystals().emplace_back(player().x, player().y, 5, 0);
   runFrames(1);
-  ASSERT_EQ(probe::state(*game), GameState::LevelUp);
+  ASSERT_EQ(state(), GameState::LevelUp);
   const auto cards = all("upgrade-cards", ".upgrade-card");
   ASSERT_EQ(cards.size(), 3u);
-  const std::string card = probe::currentRun(*game).levelUp.cards()[0].id;
+  const std::string card = currentRun().levelUp.cards()[0].id;
   platform.dom.click(cards[0]);
-  ASSERT_EQ(probe::state(*game), GameState::Running);
+  ASSERT_EQ(state(), GameState::Running);
   // two floors climbed, then the boss floor's relic picked on screen
   for (int floor = 1; floor <= 2; ++floor) {
     clearFloorThroughTheGate();
@@ -155,18 +151,18 @@ TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoa
     ASSERT_EQ(routes.size(), 1u);
     platform.dom.click(routes[0]);
   }
-  ASSERT_EQ(probe::run(*game).floor, 3);
+  ASSERT_EQ(run().floor, 3);
   clearFloorThroughTheGate();
   const auto relics = all("power-cards", ".relic-card");
   ASSERT_FALSE(relics.empty());
   platform.dom.click(relics[0]);
-  ASSERT_EQ(probe::run(*game).relics.size(), 1u);
-  const std::string relicName = probe::run(*game).relics[0].name;
-  ASSERT_EQ(probe::run(*game).floor, 4);
-  probe::update(*game, 0.05);
-  probe::player(*game).health.hp = 1;
-  probe::player(*game).health.takeDamage(50);
-  ASSERT_EQ(probe::state(*game), GameState::GameOver);
+  ASSERT_EQ(run().relics.size(), 1u);
+  const std::string relicName = run().relics[0].name;
+  ASSERT_EQ(run().floor, 4);
+  update(0.05);
+  player().health.hp = 1;
+  player().health.takeDamage(50);
+  ASSERT_EQ(state(), GameState::GameOver);
 
   EXPECT_EQ(platform.dom.textContent(platform.dom.querySelectorAll(byId("gameover-screen"), "h2")[0]),
             "VOUS ÊTES MORT");
@@ -175,17 +171,15 @@ TEST_F(EndOfRunTest, ARunWithACardAndARelicEndsOnItsBuildRelicsAndHighlightedBoa
   const std::string build = platform.dom.allText(blocks[0]);
   EXPECT_EQ(build.rfind("BUILD", 0), 0u) << build;
   EXPECT_EQ(build.find("Ligne dégagée"), std::string::npos) << build;  // the gunner's passive is not a card
-  EXPECT_NE(build.find(probe::upgrades(*game).buffList()[0].name), std::string::npos) << build;
-  EXPECT_EQ(probe::upgrades(*game).stackCount(card), 1);
-  EXPECT_NE(build.find("♪ meilleur combo : " + std::to_string(probe::rhythm(*game).bestCombo)), std::string::npos)
-      << build;
+  EXPECT_NE(build.find(upgrades().buffList()[0].name), std::string::npos) << build;
+  EXPECT_EQ(upgrades().stackCount(card), 1);
+  EXPECT_NE(build.find("♪ meilleur combo : " + std::to_string(rhythm().bestCombo)), std::string::npos) << build;
   const std::string relicsText = platform.dom.allText(blocks[1]);
   EXPECT_EQ(relicsText.rfind("RELIQUES", 0), 0u) << relicsText;
   EXPECT_NE(relicsText.find(relicName), std::string::npos) << relicsText;
   // the run's own level, not the first one
-  EXPECT_GE(probe::xp(*game).level, 2);
-  EXPECT_NE(text("run-stats").find("Niveau : " + std::to_string(probe::xp(*game).level)), std::string::npos)
-      << text("run-stats");
+  EXPECT_GE(xp().level, 2);
+  EXPECT_NE(text("run-stats").find("Niveau : " + std::to_string(xp().level)), std::string::npos) << text("run-stats");
 
   // the board's console: four tabs, "floor" first and active, the run's row marked
   const auto tabs = all("death-leaderboard", ".lb-tab");
@@ -223,13 +217,13 @@ TEST_F(EndOfRunTest, TheTitleAndTheFragmentsFollowWhatHappened) {
     makeGame();
     play(2, c.kills, 0, c.bosses, 30);
     if (c.abandon) {
-      probe::togglePause(*game);
+      togglePause();
       platform.dom.click(byId("abandon-btn"));
     } else {
-      probe::player(*game).health.hp = 1;
-      probe::player(*game).health.takeDamage(50);
+      player().health.hp = 1;
+      player().health.takeDamage(50);
     }
-    ASSERT_EQ(probe::state(*game), GameState::GameOver) << c.name;
+    ASSERT_EQ(state(), GameState::GameOver) << c.name;
     EXPECT_EQ(platform.dom.textContent(platform.dom.querySelectorAll(byId("gameover-screen"), "h2")[0]), c.title)
         << c.name;
     EXPECT_NE(text("run-stats").find(c.fragments), std::string::npos) << c.name << ": " << text("run-stats");
@@ -238,7 +232,7 @@ TEST_F(EndOfRunTest, TheTitleAndTheFragmentsFollowWhatHappened) {
   // a second run of the same page reads "died" again after an abandoned one
   makeGame();
   play(2, 0, 0, 0, 5);
-  probe::togglePause(*game);
+  togglePause();
   core::events.emit<core::ev::RunAbandon>();
   core::events.emit<core::ev::RunRestart>();
   play(2, 0, 0, 0, 5);
@@ -346,17 +340,17 @@ TEST_F(EndOfRunTest, TheRunEndsOnceWhateverFollows) {
   // back in the menu a stray death changes nothing either
   core::events.emit<core::ev::RunRestart>();
   die();
-  EXPECT_EQ(probe::state(*game), GameState::Menu);
+  EXPECT_EQ(state(), GameState::Menu);
   EXPECT_EQ(boards.load().size(), 1u);
 }
 
 TEST_F(EndOfRunTest, AbandoningFromThePauseEndsTheRunAsADeath) {
   makeGame();
   play(2, 4, 0, 0, 20);
-  probe::togglePause(*game);
-  ASSERT_EQ(probe::state(*game), GameState::Paused);
+  togglePause();
+  ASSERT_EQ(state(), GameState::Paused);
   core::events.emit<core::ev::RunAbandon>();
-  EXPECT_EQ(probe::state(*game), GameState::GameOver);
+  EXPECT_EQ(state(), GameState::GameOver);
   EXPECT_TRUE(platform.dom.hasClass(platform.dom.getElementById("pause-screen"), "hidden"));
   EXPECT_TRUE(gameOverShown());
   EXPECT_EQ(boards.load().size(), 1u);
@@ -384,12 +378,12 @@ TEST_F(EndOfRunTest, TheContractPaysOnceAndOnlyWhenComplete) {
   play(5, 0, 0, 0, 10, 2);  // climber, one floor short
   die();
   EXPECT_EQ(meta.fragments(), 0);
-  EXPECT_FALSE(probe::run(*game).contractRewarded);
+  EXPECT_FALSE(run().contractRewarded);
   auto first = records::ArchiveJournal(platform.storage).unlocked();
   EXPECT_EQ(std::find(first.begin(), first.end(), "contract-climber"), first.end());
 
   play(6, 0, 0, 0, 10, 2);
-  probe::run(*game).contractRewarded = true;  // already paid in this run
+  run().contractRewarded = true;  // already paid in this run
   die();
   EXPECT_EQ(meta.fragments(), 0);
   auto journal = records::ArchiveJournal(platform.storage).unlocked();
@@ -398,7 +392,7 @@ TEST_F(EndOfRunTest, TheContractPaysOnceAndOnlyWhenComplete) {
   play(6, 0, 0, 0, 10, 2);
   die();
   EXPECT_EQ(meta.fragments(), 5);
-  EXPECT_TRUE(probe::run(*game).contractRewarded);
+  EXPECT_TRUE(run().contractRewarded);
 }
 
 TEST_F(EndOfRunTest, ARefusedWriteAtAnyStepLosesThatStepAlone) {
@@ -436,7 +430,7 @@ TEST_F(EndOfRunTest, ARefusedWriteAtAnyStepLosesThatStepAlone) {
   play(2, 0, 0, 0, 5);
   die();
   EXPECT_TRUE(gameOverShown());
-  EXPECT_EQ(probe::state(*game), GameState::GameOver);
+  EXPECT_EQ(state(), GameState::GameOver);
 }
 
 TEST_F(EndOfRunTest, TheGlobalRankIsShownOnlyForItsRunWhileItsScreenShows) {
@@ -497,9 +491,9 @@ TEST_F(EndOfRunTest, TheLiveRankRefreshesEverySecondAndFlagsOnlyNewBests) {
   boards.submitFloorTime(1, "Bo", 42);
   makeGame();
   game->startRun("bare", "Ada", "bulletTime");
-  probe::spawner(*game).reset();  // no kill of its own may move the rank
-  probe::run(*game).kills = 25;
-  probe::update(*game, 0.25);  // the run's first running frame refreshes at once
+  spawner().reset();  // no kill of its own may move the rank
+  run().kills = 25;
+  update(0.25);  // the run's first running frame refreshes at once
   ASSERT_EQ(probe::liveRankRefreshes(*game), 1);
   auto info = *probe::liveRankInfo(*game);
   EXPECT_EQ(info.rank, 2);
@@ -510,19 +504,19 @@ TEST_F(EndOfRunTest, TheLiveRankRefreshesEverySecondAndFlagsOnlyNewBests) {
   ASSERT_TRUE(info.floorBest);
   EXPECT_EQ(info.floorBest->name, "Bo");
   EXPECT_NEAR(info.floorTime, 0.25, 1e-9);
-  for (int i = 0; i < 3; ++i) probe::update(*game, 0.25);
+  for (int i = 0; i < 3; ++i) update(0.25);
   EXPECT_EQ(probe::liveRankRefreshes(*game), 1);
-  probe::run(*game).kills = 5;  // down to #4
-  probe::update(*game, 0.25);
+  run().kills = 5;  // down to #4
+  update(0.25);
   EXPECT_EQ(probe::liveRankRefreshes(*game), 2);
   EXPECT_EQ(probe::liveRankInfo(*game)->rank, 4);
   EXPECT_FALSE(probe::liveRankInfo(*game)->improved);
-  probe::run(*game).kills = 25;  // back to #2: no better than before
-  for (int i = 0; i < 4; ++i) probe::update(*game, 0.25);
+  run().kills = 25;  // back to #2: no better than before
+  for (int i = 0; i < 4; ++i) update(0.25);
   EXPECT_EQ(probe::liveRankInfo(*game)->rank, 2);
   EXPECT_FALSE(probe::liveRankInfo(*game)->improved);
-  probe::run(*game).kills = 31;
-  for (int i = 0; i < 4; ++i) probe::update(*game, 0.25);
+  run().kills = 31;
+  for (int i = 0; i < 4; ++i) update(0.25);
   EXPECT_EQ(probe::liveRankRefreshes(*game), 4);
   EXPECT_EQ(probe::liveRankInfo(*game)->rank, 1);
   EXPECT_TRUE(probe::liveRankInfo(*game)->improved);
@@ -537,7 +531,7 @@ TEST_F(EndOfRunTest, TheDailyLiveRankCountsThatDayAlone) {
   boards.addDaily("1999-01-01", e);
   boards.save({e, e});
   game->startRun("bare", "Ada", "bulletTime");
-  probe::update(*game, 0.1);
+  update(0.1);
   EXPECT_EQ(probe::liveRankInfo(*game)->rank, 2);
   EXPECT_EQ(probe::liveRankInfo(*game)->total, 2);
 }
@@ -546,7 +540,7 @@ TEST_F(EndOfRunTest, EachFloorUnlocksItsSectorsArchiveOnce) {
   makeGame();
   game->startRun("bare", "Ada", "bulletTime");
   EXPECT_EQ(records::ArchiveJournal(platform.storage).unlocked(), std::vector<std::string>{"sector-recovery-basement"});
-  while (probe::floor(*game).plan().theme.sector->id == std::string("recovery-basement")) probe::nextFloor(*game);
+  while (floor().plan().theme.sector->id == std::string("recovery-basement")) nextFloor();
   game->startRun("bare", "Ada", "bulletTime");
   EXPECT_EQ(records::ArchiveJournal(platform.storage).unlocked(),
             (std::vector<std::string>{"sector-recovery-basement", "sector-condemned-factory"}));
@@ -562,20 +556,20 @@ TEST_F(EndOfRunTest, TheMusicSlowsToFiftyFivePercentAsTheRunEnds) {
   for (const auto& c : cases) {
     play(2, 4, 0, 0, 20);
     platform.timers.advance(5000);  // the floor's own ramp back to 1 settles
-    ASSERT_EQ(probe::music(*game)->rate, 1) << c.how;
+    ASSERT_EQ(music()->rate, 1) << c.how;
     if (c.abandon) {
-      probe::togglePause(*game);
+      togglePause();
       core::events.emit<core::ev::RunAbandon>();
     } else {
       die();
     }
-    ASSERT_EQ(probe::state(*game), GameState::GameOver) << c.how;
-    EXPECT_EQ(probe::music(*game)->rateTarget, 0.55) << c.how;
+    ASSERT_EQ(state(), GameState::GameOver) << c.how;
+    EXPECT_EQ(music()->rateTarget, 0.55) << c.how;
     platform.timers.advance(5000);
-    EXPECT_EQ(probe::music(*game)->rate, 0.55) << c.how;
+    EXPECT_EQ(music()->rate, 0.55) << c.how;
   }
   game->startRun("bare", "Ada", "bulletTime");
-  EXPECT_EQ(probe::music(*game)->rate, 1);
+  EXPECT_EQ(music()->rate, 1);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "objectives/BossObjective.hpp"
 #include "objectives/ObjectiveDefs.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/Icons.hpp"
@@ -55,47 +56,43 @@ class ProbeObjective final : public objectives::FloorObjective {
   std::vector<std::string>& log_;
 };
 
-class FloorObjectivesTest : public ::testing::Test {
+class FloorObjectivesTest : public gametest::GameTest {
  protected:
   FloorObjectivesTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
     platform.canvas.keepFrames = 0;
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     game->startRun("gunner", "p", "magnet");
   }
   ~FloorObjectivesTest() override { core::setDrawObserver(); }
   ProbeObjective& probe() {
-    auto p = std::make_unique<ProbeObjective>(probe::floor(*game), log);
+    auto p = std::make_unique<ProbeObjective>(floor(), log);
     ProbeObjective& ref = *p;
-    probe::objective(*game) = std::move(p);
+    objective() = std::move(p);
     return ref;
   }
   // Completes the floor and takes a route of the passage choice.
   void pass(ui::RiskRoute route) {
-    probe::completeFloor(*game);
+    completeFloor();
     platform.timers.advance(2600);
     probe::pickRisk(*game, route);
   }
-  std::string toastHtml() { return platform.dom.el(probe::ui(*game)->toasts.toast).html; }
-  std::string toastText() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
-  bool toastVisible() { return platform.dom.hasClass(probe::ui(*game)->toasts.toast, "visible"); }
+  std::string toastHtml() { return platform.dom.el(ui()->toasts.toast).html; }
+  std::string toastText() { return platform.dom.allText(ui()->toasts.toast); }
+  bool toastVisible() { return platform.dom.hasClass(ui()->toasts.toast, "visible"); }
   static std::string picto(std::string_view id) { return ui::iconHtml(id, "", "game-picto--toast").str(); }
 
-  fakes::FakePlatform platform;
   // before the game: its floor tells the objective it is disposed as the game goes
   std::vector<std::string> log;
-  std::unique_ptr<GameManager> game;
 };
 
 // ---- floor build ----
 
 TEST_F(FloorObjectivesTest, TheFloorToastNamesTheObjectiveThenTheRule) {
-  ASSERT_TRUE(probe::objective(*game));
-  EXPECT_EQ(probe::objective(*game)->kindId(), "escort");
-  EXPECT_FALSE(probe::floor(*game).ruleStatus());
+  ASSERT_TRUE(objective());
+  EXPECT_EQ(objective()->kindId(), "escort");
+  EXPECT_FALSE(floor().ruleStatus());
   // first floor of its sector: the sector's name, the floor, the objective's announcement
-  EXPECT_EQ(toastText(), "Sous-sol de récupération · ÉTAGE 1 — " + probe::objective(*game)->intro);
+  EXPECT_EQ(toastText(), "Sous-sol de récupération · ÉTAGE 1 — " + objective()->intro);
   EXPECT_EQ(toastHtml().rfind(picto("objective.escort"), 0), 0u);
   platform.timers.advance(2999);
   EXPECT_TRUE(toastVisible());
@@ -104,66 +101,65 @@ TEST_F(FloorObjectivesTest, TheFloorToastNamesTheObjectiveThenTheRule) {
 
   // "rest" forces the frenzy onto floor 2: the rule's text, its picture, 3.8 s
   pass(ui::RiskRoute::Rest);
-  ASSERT_EQ(probe::run(*game).floor, 2);
-  EXPECT_EQ(probe::objective(*game)->kindId(), "zone");
-  ASSERT_TRUE(probe::floor(*game).ruleStatus());
-  EXPECT_EQ(toastText(), "ÉTAGE 2 — " + probe::objective(*game)->intro + " · Frénésie : Ennemis +18 % de vitesse");
+  ASSERT_EQ(run().floor, 2);
+  EXPECT_EQ(objective()->kindId(), "zone");
+  ASSERT_TRUE(floor().ruleStatus());
+  EXPECT_EQ(toastText(), "ÉTAGE 2 — " + objective()->intro + " · Frénésie : Ennemis +18 % de vitesse");
   EXPECT_EQ(toastHtml().rfind(picto("modifier.frenzy"), 0), 0u);
   platform.timers.advance(3799);
   EXPECT_TRUE(toastVisible());
   platform.timers.advance(2);
   EXPECT_FALSE(toastVisible());
-  EXPECT_EQ(probe::floor(*game).state().floorSpeedMult, 1.18);
-  EXPECT_EQ(probe::floor(*game).state().floorModifier, objectives::FloorRule::Frenzy);
+  EXPECT_EQ(floor().state().floorSpeedMult, 1.18);
+  EXPECT_EQ(floor().state().floorModifier, objectives::FloorRule::Frenzy);
 }
 
 TEST_F(FloorObjectivesTest, AForcedRuleDrawsNothingAndAppliesOnABossFloorToo) {
-  while (probe::run(*game).floor < 2) probe::nextFloor(*game);
+  while (run().floor < 2) nextFloor();
   std::vector<std::string> sites;
   core::setDrawObserver([&](const char* site) { sites.emplace_back(site); });
   pass(ui::RiskRoute::Scavenge);
-  ASSERT_EQ(probe::run(*game).floor, 3);
+  ASSERT_EQ(run().floor, 3);
   EXPECT_EQ(std::count(sites.begin(), sites.end(), std::string("rollFloorModifier")), 0);
-  EXPECT_EQ(probe::floor(*game).state().floorModifier, objectives::FloorRule::Armored);
-  EXPECT_DOUBLE_EQ(probe::spawner(*game)->hpMult,
-                   enemies::EnemySpawner(&probe::camera(*game), probe::rhythm(*game), 3).hpMult * 1.25);
+  EXPECT_EQ(floor().state().floorModifier, objectives::FloorRule::Armored);
+  EXPECT_DOUBLE_EQ(spawner()->hpMult, enemies::EnemySpawner(&camera(), rhythm(), 3).hpMult * 1.25);
   // the boss keeps its own hit points
-  auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
+  auto* boss = dynamic_cast<objectives::BossObjective*>(objective().get());
   ASSERT_TRUE(boss);
   boss->delay = 0;
-  probe::update(*game, 0.016);
+  update(0.016);
   ASSERT_TRUE(boss->boss);
-  EXPECT_EQ(boss->boss->maxHp, enemies::Boss::baseHitPoints(probe::xp(*game).level, 1.28));
+  EXPECT_EQ(boss->boss->maxHp, enemies::Boss::baseHitPoints(xp().level, 1.28));
 }
 
 TEST_F(FloorObjectivesTest, WhatARuleSetLastsOneFloor) {
   const auto listeners = probe::listenerCount(core::ev::EnemyDied::NAME);
-  probe::run(*game).pendingFloorModifier = objectives::FloorRule::Explosive;
-  probe::nextFloor(*game);
+  run().pendingFloorModifier = objectives::FloorRule::Explosive;
+  nextFloor();
   EXPECT_EQ(probe::listenerCount(core::ev::EnemyDied::NAME), listeners + 1);
-  probe::run(*game).pendingFloorModifier = objectives::FloorRule::Fog;
-  probe::nextFloor(*game);
+  run().pendingFloorModifier = objectives::FloorRule::Fog;
+  nextFloor();
   EXPECT_EQ(probe::listenerCount(core::ev::EnemyDied::NAME), listeners);
-  EXPECT_TRUE(probe::floor(*game).state().fogActive);
-  probe::run(*game).pendingFloorModifier = objectives::FloorRule::Goldrush;
-  probe::nextFloor(*game);
-  EXPECT_FALSE(probe::floor(*game).state().fogActive);
-  EXPECT_EQ(probe::xp(*game).xpMult, 1.6);
-  probe::run(*game).pendingFloorModifier = objectives::FloorRule::Frenzy;
-  probe::nextFloor(*game);
-  EXPECT_EQ(probe::xp(*game).xpMult, 1);
-  EXPECT_EQ(probe::floor(*game).state().floorSpeedMult, 1.18);
-  probe::nextFloor(*game);  // floor 6: a boss floor rolls nothing
-  EXPECT_EQ(probe::floor(*game).state().floorSpeedMult, 1);
-  EXPECT_FALSE(probe::floor(*game).ruleStatus());
-  EXPECT_FALSE(probe::floor(*game).state().floorModifier);
+  EXPECT_TRUE(floor().state().fogActive);
+  run().pendingFloorModifier = objectives::FloorRule::Goldrush;
+  nextFloor();
+  EXPECT_FALSE(floor().state().fogActive);
+  EXPECT_EQ(xp().xpMult, 1.6);
+  run().pendingFloorModifier = objectives::FloorRule::Frenzy;
+  nextFloor();
+  EXPECT_EQ(xp().xpMult, 1);
+  EXPECT_EQ(floor().state().floorSpeedMult, 1.18);
+  nextFloor();  // floor 6: a boss floor rolls nothing
+  EXPECT_EQ(floor().state().floorSpeedMult, 1);
+  EXPECT_FALSE(floor().ruleStatus());
+  EXPECT_FALSE(floor().state().floorModifier);
 }
 
 TEST_F(FloorObjectivesTest, TheOutgoingObjectiveIsDisposedWhenTheNextFloorIsBuilt) {
   probe();
-  probe::nextFloor(*game);
+  nextFloor();
   EXPECT_EQ(log, (std::vector<std::string>{"dispose"}));
-  EXPECT_EQ(probe::objective(*game)->kindId(), "zone");
+  EXPECT_EQ(objective()->kindId(), "zone");
 }
 
 // ---- the update ----
@@ -171,40 +167,40 @@ TEST_F(FloorObjectivesTest, TheOutgoingObjectiveIsDisposedWhenTheNextFloorIsBuil
 TEST_F(FloorObjectivesTest, ObjectivesTakeWorldTimeAndTheGateRealTime) {
   ProbeObjective& p = probe();
   probe::timeScale(*game) = 0.4;
-  probe::update(*game, 0.05);
+  update(0.05);
   ASSERT_EQ(p.steps.size(), 1u);
   EXPECT_DOUBLE_EQ(p.steps[0], 0.05 * 0.4);
   // bullet time stretches the boss's wait
-  while (probe::run(*game).floor < 3) probe::nextFloor(*game);
+  while (run().floor < 3) nextFloor();
   probe::timeScale(*game) = 0.4;
-  auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
+  auto* boss = dynamic_cast<objectives::BossObjective*>(objective().get());
   ASSERT_TRUE(boss);
-  probe::update(*game, 0.05);
+  update(0.05);
   EXPECT_DOUBLE_EQ(boss->delay, 80 - 0.02);
   // but not the gate's countdown
   probe::beginAscension(*game);
-  auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get());
+  auto* gate = dynamic_cast<objectives::AscensionGate*>(objective().get());
   ASSERT_TRUE(gate);
-  probe::update(*game, 0.05);
+  update(0.05);
   EXPECT_DOUBLE_EQ(gate->timeRemaining, 20 - 0.05);
 }
 
 TEST_F(FloorObjectivesTest, TheHudShowsTheStatusTheRuleAndThePictureEveryFrame) {
-  probe::run(*game).pendingFloorModifier = objectives::FloorRule::Fog;
-  probe::nextFloor(*game);
+  run().pendingFloorModifier = objectives::FloorRule::Fog;
+  nextFloor();
   probe();
-  probe::update(*game, 0.016);
-  const auto panel = probe::ui(*game)->hud.objectiveLabel;
+  update(0.016);
+  const auto panel = ui()->hud.objectiveLabel;
   const std::string text = platform.dom.allText(panel);
   EXPECT_NE(text.find("Titre sonde"), std::string::npos) << text;
   EXPECT_NE(text.find("Brouillard"), std::string::npos) << text;
   EXPECT_NE(platform.dom.el(panel).html.find(ui::iconHtml("objective.relay", "", "game-picto--objective").str()),
             std::string::npos);
   probe::beginAscension(*game);
-  probe::update(*game, 0.016);
+  update(0.016);
   EXPECT_TRUE(platform.dom.hasClass(panel, "ascension-objective"));
   EXPECT_NE(platform.dom.allText(panel).find("PORTE D'ASCENSION"), std::string::npos);
-  EXPECT_EQ(probe::floor(*game).objectiveIconId(), "ui.ascension");
+  EXPECT_EQ(floor().objectiveIconId(), "ui.ascension");
 }
 
 TEST_F(FloorObjectivesTest, ACompletedObjectiveGivesWayToTheGateAndTheGateToTheFloorClear) {
@@ -212,85 +208,84 @@ TEST_F(FloorObjectivesTest, ACompletedObjectiveGivesWayToTheGateAndTheGateToTheF
   p.finishNow = true;
   std::vector<std::string> steps;
   probe::traceStep(*game) = [&](std::string_view s) { steps.emplace_back(s); };
-  const auto enemiesBefore = probe::floor(*game).enemies().size();
-  probe::update(*game, 0.016);
+  const auto enemiesBefore = floor().enemies().size();
+  update(0.016);
   // the frame ends at the completion step: no timer, dash or buff refresh
   EXPECT_EQ(steps.back(), "completion");
   EXPECT_EQ(log, (std::vector<std::string>{"dispose"}));
-  auto* gate = dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get());
+  auto* gate = dynamic_cast<objectives::AscensionGate*>(objective().get());
   ASSERT_TRUE(gate);
-  EXPECT_GT(probe::floor(*game).enemies().size(), enemiesBefore);  // its horde
-  EXPECT_EQ(probe::state(*game), frame::GameState::Running);
+  EXPECT_GT(floor().enemies().size(), enemiesBefore);  // its horde
+  EXPECT_EQ(state(), frame::GameState::Running);
   // the gate's first update comes in the next frame
   EXPECT_EQ(gate->timeRemaining, 20);
   gate->completed = true;
-  probe::update(*game, 0.016);
+  update(0.016);
   // a completed gate returned at once and the floor was completed
   EXPECT_EQ(gate->timeRemaining, 20);
-  EXPECT_EQ(probe::state(*game), frame::GameState::FloorClear);
-  EXPECT_EQ(probe::objective(*game).get(), gate);
+  EXPECT_EQ(state(), frame::GameState::FloorClear);
+  EXPECT_EQ(objective().get(), gate);
 }
 
 TEST_F(FloorObjectivesTest, ACompletionInTheFrameOfALevelUpWaitsForThePick) {
   ProbeObjective& p = probe();
   p.finishNow = true;
   probe::traceStep(*game) = [&](std::string_view s) {
-    if (s == "combo" && probe::state(*game) == frame::GameState::Running) probe::enterLevelUp(*game);
+    if (s == "combo" && state() == frame::GameState::Running) probe::enterLevelUp(*game);
   };
-  probe::update(*game, 0.016);
-  EXPECT_EQ(probe::state(*game), frame::GameState::LevelUp);
-  EXPECT_EQ(probe::objective(*game).get(), &p);
+  update(0.016);
+  EXPECT_EQ(state(), frame::GameState::LevelUp);
+  EXPECT_EQ(objective().get(), &p);
   probe::traceStep(*game) = nullptr;
-  probe::pickUpgrade(*game, probe::currentRun(*game).levelUp.number(),
-                     probe::currentRun(*game).levelUp.cards().front());
-  ASSERT_EQ(probe::state(*game), frame::GameState::Running);
-  probe::update(*game, 0.016);
-  EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get()));
+  probe::pickUpgrade(*game, currentRun().levelUp.number(), currentRun().levelUp.cards().front());
+  ASSERT_EQ(state(), frame::GameState::Running);
+  update(0.016);
+  EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(objective().get()));
 }
 
 TEST_F(FloorObjectivesTest, TheBossTypeIsKeptWhenTheBossObjectiveGivesWay) {
-  while (probe::run(*game).floor < 6) probe::nextFloor(*game);
-  auto* boss = dynamic_cast<objectives::BossObjective*>(probe::objective(*game).get());
+  while (run().floor < 6) nextFloor();
+  auto* boss = dynamic_cast<objectives::BossObjective*>(objective().get());
   ASSERT_TRUE(boss);
-  probe::weapons(*game).clear();
+  weapons().clear();
   boss->delay = 0;
-  probe::update(*game, 0.016);
+  update(0.016);
   ASSERT_TRUE(boss->boss);
   boss->boss->takeDamage(boss->boss->hp);
-  probe::update(*game, 0.016);
-  EXPECT_EQ(probe::floor(*game).state().defeatedBossType, core::BossType::Eye);
-  EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(probe::objective(*game).get()));
+  update(0.016);
+  EXPECT_EQ(floor().state().defeatedBossType, core::BossType::Eye);
+  EXPECT_TRUE(dynamic_cast<objectives::AscensionGate*>(objective().get()));
 }
 
 // ---- developer panel ----
 
 TEST_F(FloorObjectivesTest, ForcingAnObjectiveDisposesTheOldOneAndResumesAPausedGame) {
   probe();
-  probe::togglePause(*game);
+  togglePause();
   probe::forceObjective(*game, "word");
   EXPECT_EQ(log, (std::vector<std::string>{"dispose"}));
-  ASSERT_TRUE(probe::objective(*game));
-  EXPECT_EQ(probe::objective(*game)->kindId(), "word");
-  EXPECT_EQ(toastText(), "OBJECTIF : " + probe::objective(*game)->intro);
+  ASSERT_TRUE(objective());
+  EXPECT_EQ(objective()->kindId(), "word");
+  EXPECT_EQ(toastText(), "OBJECTIF : " + objective()->intro);
   EXPECT_EQ(toastHtml().rfind(picto("objective.word"), 0), 0u);
-  EXPECT_EQ(probe::state(*game), frame::GameState::Running);
+  EXPECT_EQ(state(), frame::GameState::Running);
   // it replaces a running gate too; an unknown kind changes nothing
   probe::beginAscension(*game);
   probe::forceObjective(*game, "boss");
-  EXPECT_EQ(probe::objective(*game)->kindId(), "boss");
+  EXPECT_EQ(objective()->kindId(), "boss");
   probe::forceObjective(*game, "nothing");
-  EXPECT_EQ(probe::objective(*game)->kindId(), "boss");
+  EXPECT_EQ(objective()->kindId(), "boss");
 }
 
 TEST_F(FloorObjectivesTest, ForcingAwayTheInvertedControlsTurnsThemBackToNormal) {
   probe::forceObjective(*game, "inverted");
-  EXPECT_TRUE(probe::player(*game).controlsInverted);
+  EXPECT_TRUE(player().controlsInverted);
   probe::forceObjective(*game, "rift");
-  EXPECT_FALSE(probe::player(*game).controlsInverted);
+  EXPECT_FALSE(player().controlsInverted);
   // and so does the floor build that follows one
   probe::forceObjective(*game, "inverted");
-  probe::nextFloor(*game);
-  EXPECT_FALSE(probe::player(*game).controlsInverted);
+  nextFloor();
+  EXPECT_FALSE(player().controlsInverted);
 }
 
 TEST_F(FloorObjectivesTest, ThePanelListsTheNineKindsInTheCatalogueOrder) {
@@ -298,7 +293,7 @@ TEST_F(FloorObjectivesTest, ThePanelListsTheNineKindsInTheCatalogueOrder) {
   platform.storage.items["zelmor_local_godmode"] = "1";
   probe::openGodPanel(*game);
   std::vector<platform::Element> buttons;
-  for (auto b : platform.dom.querySelectorAll(probe::ui(*game)->godPanel.objCards, ".god-obj-btn"))
+  for (auto b : platform.dom.querySelectorAll(ui()->godPanel.objCards, ".god-obj-btn"))
     if (!platform.dom.hasClass(b, "god-enemy-btn")) buttons.push_back(b);
   ASSERT_GE(buttons.size(), 9u);
   for (int i = 0; i < 9; ++i) {
@@ -307,7 +302,7 @@ TEST_F(FloorObjectivesTest, ThePanelListsTheNineKindsInTheCatalogueOrder) {
     EXPECT_NE(platform.dom.allText(buttons[i]).find(name), std::string::npos) << platform.dom.allText(buttons[i]);
   }
   platform.dom.click(buttons[1]);
-  EXPECT_EQ(probe::objective(*game)->kindId(), "relay");
+  EXPECT_EQ(objective()->kindId(), "relay");
 }
 
 // ---- drawing ----
@@ -317,7 +312,7 @@ TEST_F(FloorObjectivesTest, TheRenderDrawsTheObjectiveAndItsArrowsInTheirLayers)
   probe::render(*game, 1.0);
   // the arrows are drawn on the frame, then again into the bloom's buffer, so that they glow
   EXPECT_EQ(log, (std::vector<std::string>{"draw", "drawHUD", "drawHUD"}));
-  probe::state(*game) = frame::GameState::Paused;
+  probe::setState(*game, frame::GameState::Paused);
   platform.timers.runFrame();
   EXPECT_EQ(log.size(), 6u);  // drawn while paused as well
 }

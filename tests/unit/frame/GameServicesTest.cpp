@@ -9,22 +9,18 @@
 #include "records/Leaderboard.hpp"
 #include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
 namespace {
 
-class GameServicesTest : public ::testing::Test {
+class GameServicesTest : public gametest::GameTest {
  protected:
-  GameServicesTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    given.values = {0.5};
-  }
-  std::unique_ptr<frame::GameManager> makeGame() {
-    return std::make_unique<frame::GameManager>(bundle, platform.dom.getElementById("game"));
-  }
+  GameServicesTest() { given.values = {0.5}; }
+  // The game on the services below; the fixture's platform, installed, must not be reached for.
+  frame::GameManager* makeGame() { return &remake(&bundle); }
 
-  fakes::FakePlatform platform;  // installed: the game must not reach for it
   fakes::SequenceRandom given;
   fakes::MapStorage givenStorage;
   platform::Platform bundle{platform.canvas, platform.dom,    platform.window,   givenStorage,
@@ -35,7 +31,7 @@ class GameServicesTest : public ::testing::Test {
 TEST_F(GameServicesTest, UnseededRunsAndTheViewsShakeDrawFromTheGamesGenerator) {
   auto game = makeGame();
   game->startRun("gunner", "Ada", "magnet");
-  probe::camera(*game).addShake(1);
+  camera().addShake(1);
   for (int i = 0; i < 30; ++i) platform.timers.runFrame(1000.0 / 60);
   EXPECT_GT(given.draws, 0u);
   EXPECT_EQ(platform.random.draws, 0u);
@@ -50,7 +46,7 @@ TEST_F(GameServicesTest, TheObjectivesAnimateOnTheGamesClock) {
   game->startRun("bare", "p", "bulletTime");
   for (double ms : {0.0, 1234.5, 60000.0}) {
     platform.clock.nowMs = ms;
-    EXPECT_EQ(probe::floor(*game).animationClockMs(), ms);
+    EXPECT_EQ(floor().animationClockMs(), ms);
   }
 }
 

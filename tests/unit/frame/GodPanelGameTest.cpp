@@ -7,6 +7,7 @@
 #include "core/Events.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -17,18 +18,14 @@ using frame::GameManager;
 using frame::GameState;
 using platform::Element;
 
-class GodPanelGameTest : public ::testing::Test {
+class GodPanelGameTest : public gametest::GameTest {
  protected:
-  GodPanelGameTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-  }
-  void makeGame() { game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game")); }
+  void makeGame() { g(); }
   void press(const std::string& key) { platform.window.key("keydown", "", key); }
-  bool panelShown() { return !platform.dom.hasClass(probe::ui(*game)->godPanel.panel, "hidden"); }
-  std::string toast() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
+  bool panelShown() { return !platform.dom.hasClass(ui()->godPanel.panel, "hidden"); }
+  std::string toast() { return platform.dom.allText(ui()->toasts.toast); }
   std::vector<Element> buttons(const std::string& cls) {
-    return platform.dom.querySelectorAll(probe::ui(*game)->godPanel.objCards, "." + cls);
+    return platform.dom.querySelectorAll(ui()->godPanel.objCards, "." + cls);
   }
 
   // A run with the panel open, walkers spawned from it three times over.
@@ -38,66 +35,65 @@ class GodPanelGameTest : public ::testing::Test {
     game->startRun("bare", "p", "bulletTime");
     press("G");
     ASSERT_TRUE(panelShown());
-    panelList = probe::ui(*game)->focus().items;
-    const std::size_t before = probe::floor(*game).enemies().size();
+    panelList = ui()->focus().items;
+    const std::size_t before = floor().enemies().size();
     for (int i = 0; i < 3; ++i) platform.dom.click(buttons("god-enemy-btn")[0]);
-    EXPECT_EQ(probe::floor(*game).enemies().size(), before + 15);
+    EXPECT_EQ(floor().enemies().size(), before + 15);
     EXPECT_TRUE(panelShown());
   }
   // The panel shows over that screen and keeps the pad's list; its cards still act.
   void expectPanelOver(const std::string& root) {
     EXPECT_TRUE(panelShown());
     EXPECT_FALSE(platform.dom.hasClass(platform.dom.getElementById(root), "hidden"));
-    EXPECT_EQ(probe::ui(*game)->focus().items, panelList);
-    const std::size_t before = probe::floor(*game).enemies().size();
+    EXPECT_EQ(ui()->focus().items, panelList);
+    const std::size_t before = floor().enemies().size();
     platform.dom.click(buttons("god-enemy-btn")[0]);
-    EXPECT_EQ(probe::floor(*game).enemies().size(), before + 5);
+    EXPECT_EQ(floor().enemies().size(), before + 5);
     EXPECT_TRUE(panelShown());
   }
 
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
   std::vector<Element> panelList;
 };
 
-TEST(GodPanelGame, AvailabilityMatrix) {
-  struct Case {
-    const char* host;
-    bool desktop;
-    const char* stored;
-    GameState state;
-    bool panel;
-    const char* toast;
-  };
-  const Case cases[] = {
-      {"localhost", false, "1", GameState::Running, true, ""},
-      {"127.0.0.1", false, "1", GameState::Paused, true, ""},
-      {"localhost", false, "0", GameState::Running, false, "⚡ F10 pour activer le God Mode local"},
-      {"localhost", false, "1", GameState::Menu, false, ""},
-      {"localhost", false, "1", GameState::FloorClear, false, ""},
-      {"localhost", false, "1", GameState::LevelUp, false, ""},
-      {"localhost", true, "1", GameState::Running, false, ""},     // inside the desktop host: nothing
-      {"example.org", false, "1", GameState::Running, false, ""},  // any other host: nothing
-  };
-  for (const auto& c : cases) {
-    // A page of its own per case: the game object keeps its window listeners for life.
-    fakes::FakePlatform platform;
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.window.hostname = c.host;
-    platform.window.desktopHost = c.desktop;
-    platform.storage.items["zelmor_local_godmode"] = c.stored;
-    auto game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
-    game->startRun("bare", "p", "bulletTime");
-    probe::state(*game) = c.state;
-    platform.dom.setTextContent(probe::ui(*game)->toasts.toast, "");
-    platform.window.key("keydown", "", "g");
-    EXPECT_EQ(!platform.dom.hasClass(probe::ui(*game)->godPanel.panel, "hidden"), c.panel)
-        << c.host << " " << c.stored << " " << frame::gameStateName(c.state);
-    EXPECT_EQ(platform.dom.allText(probe::ui(*game)->toasts.toast), c.toast)
-        << c.host << " " << c.stored << " " << frame::gameStateName(c.state);
-    game.reset();
-  }
+struct AvailabilityCase {
+  const char* host;
+  bool desktop;
+  const char* stored;
+  GameState state;
+  bool panel;
+  const char* toast;
+};
+
+const AvailabilityCase AVAILABILITY[] = {
+    {"localhost", false, "1", GameState::Running, true, ""},
+    {"127.0.0.1", false, "1", GameState::Paused, true, ""},
+    {"localhost", false, "0", GameState::Running, false, "⚡ F10 pour activer le God Mode local"},
+    {"localhost", false, "1", GameState::Menu, false, ""},
+    {"localhost", false, "1", GameState::FloorClear, false, ""},
+    {"localhost", false, "1", GameState::LevelUp, false, ""},
+    {"localhost", true, "1", GameState::Running, false, ""},     // inside the desktop host: nothing
+    {"example.org", false, "1", GameState::Running, false, ""},  // any other host: nothing
+};
+
+// A page of its own per case: the game object keeps its window listeners for life.
+class GodPanelAvailability : public gametest::GameTest, public ::testing::WithParamInterface<AvailabilityCase> {};
+
+TEST_P(GodPanelAvailability, TheGKeyOpensThePanelWhereAndWhenItIsAvailable) {
+  const AvailabilityCase& c = GetParam();
+  platform.window.hostname = c.host;
+  platform.window.desktopHost = c.desktop;
+  platform.storage.items["zelmor_local_godmode"] = c.stored;
+  g().startRun("bare", "p", "bulletTime");
+  setState(c.state);
+  platform.dom.setTextContent(ui()->toasts.toast, "");
+  platform.window.key("keydown", "", "g");
+  EXPECT_EQ(!platform.dom.hasClass(ui()->godPanel.panel, "hidden"), c.panel)
+      << c.host << " " << c.stored << " " << frame::gameStateName(c.state);
+  EXPECT_EQ(platform.dom.allText(ui()->toasts.toast), c.toast)
+      << c.host << " " << c.stored << " " << frame::gameStateName(c.state);
 }
+
+INSTANTIATE_TEST_SUITE_P(GodPanelGame, GodPanelAvailability, ::testing::ValuesIn(AVAILABILITY));
 
 TEST_F(GodPanelGameTest, F10SwitchesTheStoredModeOnlyWhereAvailable) {
   makeGame();
@@ -124,34 +120,34 @@ TEST_F(GodPanelGameTest, ThePanelsActions) {
   auto force = buttons("god-force-btn");
   ASSERT_EQ(force.size(), 13u);
   EXPECT_TRUE(platform.dom.hasClass(force[0], "active"));  // automatic
-  EXPECT_EQ(probe::ui(*game)->focus().items.back(), probe::ui(*game)->godPanel.closeBtn);
-  EXPECT_EQ(probe::ui(*game)->focus().items.size(), 9u + 12u + 13u + 1u + 1u);  // the nine objective kinds first
+  EXPECT_EQ(ui()->focus().items.back(), ui()->godPanel.closeBtn);
+  EXPECT_EQ(ui()->focus().items.size(), 9u + 12u + 13u + 1u + 1u);  // the nine objective kinds first
 
   // Walkers: five, at 300 and 355 px in turn, evenly around the player; the panel stays.
-  const std::size_t before = probe::floor(*game).enemies().size();
+  const std::size_t before = floor().enemies().size();
   platform.dom.click(spawn[0]);
-  ASSERT_EQ(probe::floor(*game).enemies().size(), before + 5);
+  ASSERT_EQ(floor().enemies().size(), before + 5);
   for (std::size_t i = 0; i < 5; ++i) {
-    const auto& e = probe::floor(*game).enemies()[before + i];
-    double d = std::hypot(e->x - probe::player(*game).x, e->y - probe::player(*game).y);
+    const auto& e = floor().enemies()[before + i];
+    double d = std::hypot(e->x - player().x, e->y - player().y);
     EXPECT_NEAR(d, i % 2 ? 355 : 300, 1e-6);
   }
   EXPECT_TRUE(panelShown());
   EXPECT_EQ(toast(), "⚡ Spawn : Errant");
   platform.dom.click(buttons("god-enemy-btn")[8]);  // a brute: one
-  EXPECT_EQ(probe::floor(*game).enemies().size(), before + 6);
+  EXPECT_EQ(floor().enemies().size(), before + 6);
 
   // Forcing the brute closes the panel; reopened, its card is the marked one.
   platform.dom.click(buttons("god-force-btn")[9]);
   EXPECT_FALSE(panelShown());
-  EXPECT_EQ(probe::spawner(*game)->forcedEnemyId, "brute");
+  EXPECT_EQ(spawner()->forcedEnemyId, "brute");
   EXPECT_NE(toast().find("⚡ Spawn forcé : "), std::string::npos);
   press("g");
   force = buttons("god-force-btn");
   EXPECT_FALSE(platform.dom.hasClass(force[0], "active"));
   EXPECT_TRUE(platform.dom.hasClass(force[9], "active"));
   platform.dom.click(force[0]);
-  EXPECT_FALSE(probe::spawner(*game)->forcedEnemyId);
+  EXPECT_FALSE(spawner()->forcedEnemyId);
   EXPECT_EQ(toast(), "⚡ Spawn forcé : Auto");
 
   // The synergy test raises the event and changes nothing of the run.
@@ -166,13 +162,13 @@ TEST_F(GodPanelGameTest, ThePanelsActions) {
   platform.dom.click(buttons("god-test-btn")[0]);
   EXPECT_EQ(synergies, 1);
   EXPECT_FALSE(panelShown());
-  EXPECT_TRUE(platform.dom.hasClass(probe::ui(*game)->toasts.synergyUnlock, "active"));
+  EXPECT_TRUE(platform.dom.hasClass(ui()->toasts.synergyUnlock, "active"));
 
   // Escape closes the panel first, without pausing.
   press("g");
   press("Escape");
   EXPECT_FALSE(panelShown());
-  EXPECT_EQ(probe::state(*game), GameState::Running);
+  EXPECT_EQ(state(), GameState::Running);
 }
 
 // The panel stays open over what opens under it while the game runs on (a level-up, the pause
@@ -180,50 +176,50 @@ TEST_F(GodPanelGameTest, ThePanelsActions) {
 // list until it is closed, then the pad has the screen under it.
 TEST_F(GodPanelGameTest, SpawningThenALevelUpKeepsThePanelOpen) {
   openPanelAndSpawn();
-  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
-  ASSERT_EQ(probe::state(*game), GameState::LevelUp);
+  xp().gainXP(xp().requiredXP());
+  ASSERT_EQ(state(), GameState::LevelUp);
   expectPanelOver("levelup-screen");
   press("Escape");
   EXPECT_FALSE(panelShown());
-  EXPECT_EQ(probe::state(*game), GameState::LevelUp);
+  EXPECT_EQ(state(), GameState::LevelUp);
   const auto cards = platform.dom.querySelectorAll(platform.dom.getElementById("upgrade-cards"), ".upgrade-card");
   ASSERT_FALSE(cards.empty());
-  EXPECT_EQ(probe::ui(*game)->focus().items, cards);
+  EXPECT_EQ(ui()->focus().items, cards);
 }
 
 TEST_F(GodPanelGameTest, ThePauseOnFocusLossOpensUnderThePanel) {
   openPanelAndSpawn();
   platform.window.fire({.type = "blur"});
-  ASSERT_EQ(probe::state(*game), GameState::Paused);
+  ASSERT_EQ(state(), GameState::Paused);
   expectPanelOver("pause-screen");
   press("Escape");
   EXPECT_FALSE(panelShown());
-  EXPECT_EQ(probe::state(*game), GameState::Paused);
-  ASSERT_FALSE(probe::ui(*game)->focus().items.empty());
-  EXPECT_EQ(probe::ui(*game)->focus().items.front(), probe::ui(*game)->pause.resumeBtn);
+  EXPECT_EQ(state(), GameState::Paused);
+  ASSERT_FALSE(ui()->focus().items.empty());
+  EXPECT_EQ(ui()->focus().items.front(), ui()->pause.resumeBtn);
 }
 
 TEST_F(GodPanelGameTest, AFloorClearOpensUnderThePanel) {
   openPanelAndSpawn();
-  probe::completeFloor(*game);
-  ASSERT_EQ(probe::state(*game), GameState::FloorClear);
+  completeFloor();
+  ASSERT_EQ(state(), GameState::FloorClear);
   expectPanelOver("floorclear-screen");
-  platform.dom.click(probe::ui(*game)->godPanel.closeBtn);
+  platform.dom.click(ui()->godPanel.closeBtn);
   EXPECT_FALSE(panelShown());
   EXPECT_FALSE(platform.dom.hasClass(platform.dom.getElementById("floorclear-screen"), "hidden"));
-  EXPECT_TRUE(probe::ui(*game)->focus().items.empty());
+  EXPECT_TRUE(ui()->focus().items.empty());
 }
 
 TEST_F(GodPanelGameTest, AConfirmPressedBeforeAChoiceOpensPicksNothing) {
   makeGame();
   game->startRun("bare", "p", "bulletTime");
-  probe::completeFloor(*game);
-  probe::input(*game)->menuConfirmRequested = true;  // pressed during the floor-clear delay
+  completeFloor();
+  input()->menuConfirmRequested = true;  // pressed during the floor-clear delay
   platform.timers.advance(2600);
-  ASSERT_EQ(probe::ui(*game)->focus().items.size(), 3u);
+  ASSERT_EQ(ui()->focus().items.size(), 3u);
   probe::handleGamepadInput(*game);
-  EXPECT_EQ(probe::state(*game), GameState::FloorClear);
-  EXPECT_EQ(probe::run(*game).floor, 1);
+  EXPECT_EQ(state(), GameState::FloorClear);
+  EXPECT_EQ(run().floor, 1);
 }
 
 TEST_F(GodPanelGameTest, TheEnemyAlertsReachTheToast) {
@@ -231,7 +227,7 @@ TEST_F(GodPanelGameTest, TheEnemyAlertsReachTheToast) {
   game->startRun("bare", "p", "bulletTime");
   core::events.emit(core::ev::EliteSpawned{});
   EXPECT_EQ(toast(), "Élite en approche");
-  EXPECT_EQ(platform.dom.querySelectorAll(probe::ui(*game)->toasts.toast, ".game-picto--toast").size(), 1u);
+  EXPECT_EQ(platform.dom.querySelectorAll(ui()->toasts.toast, ".game-picto--toast").size(), 1u);
   core::events.emit(core::ev::HordeSpawned{});
   EXPECT_EQ(toast(), "HORDE !");
 }
@@ -240,10 +236,10 @@ TEST_F(GodPanelGameTest, TheEnemyAlertsReachTheToast) {
 TEST_F(GodPanelGameTest, ASteadyRunningFrameWritesNothingToThePage) {
   makeGame();
   game->startRun("bare", "p", "bulletTime");
-  probe::spawner(*game).reset();                                                      // no arrivals to announce
-  probe::run(*game).powerEHitless = probe::floor(*game).state().powerEHitlessNeeded;  // a full charge stays full
-  probe::forceObjective(*game, "boss");                                               // a boss still far off,
-  probe::timeScale(*game) = 0;  // its wait held: the bar stands still
+  spawner().reset();                                          // no arrivals to announce
+  run().powerEHitless = floor().state().powerEHitlessNeeded;  // a full charge stays full
+  probe::forceObjective(*game, "boss");                       // a boss still far off,
+  probe::timeScale(*game) = 0;                                // its wait held: the bar stands still
   platform.timers.runFrame(16);
   platform.timers.runFrame(16);
   const int before = platform.dom.writes;
@@ -255,7 +251,7 @@ TEST_F(GodPanelGameTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseBut
   platform.storage.items["zelmor_local_godmode"] = "1";
   makeGame();
   game->startRun("bare", "p", "bulletTime");
-  const auto& ui = *probe::ui(*game);
+  const auto& ui = *this->ui();
   const std::vector<Element> pauseButtons{ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.optionsBtn,
                                           ui.pause.abandonBtn};
   // each way of closing the panel: its close button, Escape, a card that closes it
@@ -265,25 +261,25 @@ TEST_F(GodPanelGameTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseBut
       [&] { platform.dom.click(buttons("god-force-btn")[0]); },
   };
   for (std::size_t i = 0; i < std::size(closers); ++i) {
-    probe::togglePause(*game);
-    ASSERT_EQ(probe::state(*game), GameState::Paused) << i;
+    togglePause();
+    ASSERT_EQ(state(), GameState::Paused) << i;
     press("g");
     ASSERT_TRUE(panelShown()) << i;
-    ASSERT_NE(probe::ui(*game)->focus().items, pauseButtons) << i;
+    ASSERT_NE(ui.focus().items, pauseButtons) << i;
     closers[i]();
     EXPECT_FALSE(panelShown()) << i;
-    EXPECT_EQ(probe::state(*game), GameState::Paused) << i;
-    EXPECT_EQ(probe::ui(*game)->focus().items, pauseButtons) << i;
-    EXPECT_EQ(probe::ui(*game)->focus().index, 0) << i;
+    EXPECT_EQ(state(), GameState::Paused) << i;
+    EXPECT_EQ(ui.focus().items, pauseButtons) << i;
+    EXPECT_EQ(ui.focus().index, 0) << i;
     EXPECT_TRUE(platform.dom.hasClass(ui.pause.resumeBtn, "gamepad-focus")) << i;
-    probe::togglePause(*game);
-    ASSERT_EQ(probe::state(*game), GameState::Running) << i;
+    togglePause();
+    ASSERT_EQ(state(), GameState::Running) << i;
   }
   // over a running game the pad has nothing to drive once the panel closes
   press("g");
   ASSERT_TRUE(panelShown());
   platform.dom.click(ui.godPanel.closeBtn);
-  EXPECT_TRUE(probe::ui(*game)->focus().items.empty());
+  EXPECT_TRUE(ui.focus().items.empty());
 }
 
 }  // namespace

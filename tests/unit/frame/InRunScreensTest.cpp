@@ -4,6 +4,7 @@
 #include "core/Events.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -15,71 +16,66 @@ using frame::GameState;
 using platform::Element;
 
 // The in-run screens as the game object drives them.
-class InRunScreensTest : public ::testing::Test {
+class InRunScreensTest : public gametest::GameTest {
  protected:
   InRunScreensTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     game->startRun("bare", "p", "bulletTime");
   }
   bool shown(Element e) { return !platform.dom.hasClass(e, "hidden"); }
   void escape() { platform.window.key("keydown", "Escape", "Escape"); }
-
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
 };
 
 TEST_F(InRunScreensTest, PauseWithEscapeTheButtonAndFocusLoss) {
-  auto& ui = *probe::ui(*game);
+  auto& ui = *this->ui();
   escape();
-  EXPECT_EQ(probe::state(*game), GameState::Paused);
+  EXPECT_EQ(state(), GameState::Paused);
   EXPECT_TRUE(shown(ui.pause.screen));
   EXPECT_EQ(ui.focus().items.front(), ui.pause.resumeBtn);
   escape();
-  EXPECT_EQ(probe::state(*game), GameState::Running);
+  EXPECT_EQ(state(), GameState::Running);
   EXPECT_FALSE(shown(ui.pause.screen));
   EXPECT_TRUE(ui.focus().items.empty());
 
   platform.dom.click(ui.hud.pauseBtn);
-  EXPECT_EQ(probe::state(*game), GameState::Paused);
+  EXPECT_EQ(state(), GameState::Paused);
   platform.dom.click(ui.pause.resumeBtn);
-  EXPECT_EQ(probe::state(*game), GameState::Running);
+  EXPECT_EQ(state(), GameState::Running);
 
   platform::DomEvent blur;
   blur.type = "blur";
   platform.window.fire(blur);
-  EXPECT_EQ(probe::state(*game), GameState::Paused);
+  EXPECT_EQ(state(), GameState::Paused);
   // the pad's back button resumes a paused game
-  probe::input(*game)->menuBackRequested = true;
+  input()->menuBackRequested = true;
   probe::handleGamepadInput(*game);
-  EXPECT_EQ(probe::state(*game), GameState::Running);
+  EXPECT_EQ(state(), GameState::Running);
 }
 
 TEST_F(InRunScreensTest, NothingPausesDuringTheFloorClearAndItsChoice) {
-  auto& ui = *probe::ui(*game);
-  probe::completeFloor(*game);
+  auto& ui = *this->ui();
+  completeFloor();
   EXPECT_TRUE(shown(ui.floorClear.screen));
   escape();
   platform::DomEvent blur;
   blur.type = "blur";
   platform.window.fire(blur);
-  EXPECT_EQ(probe::state(*game), GameState::FloorClear);
+  EXPECT_EQ(state(), GameState::FloorClear);
   EXPECT_FALSE(shown(ui.pause.screen));
   platform.timers.advance(2600);
   EXPECT_FALSE(shown(ui.floorClear.screen));  // the passage choice hides it
   EXPECT_TRUE(shown(ui.choice.screen));
   EXPECT_TRUE(platform.dom.hasClass(ui.choice.screen, "risk-select"));
   // the pad picks the first route; the next floor follows and the screen goes
-  probe::input(*game)->menuConfirmRequested = true;
+  input()->menuConfirmRequested = true;
   probe::handleGamepadInput(*game);
-  EXPECT_EQ(probe::run(*game).floor, 2);
-  EXPECT_EQ(probe::state(*game), GameState::Running);
+  EXPECT_EQ(run().floor, 2);
+  EXPECT_EQ(state(), GameState::Running);
   EXPECT_FALSE(shown(ui.choice.screen));
 }
 
 TEST_F(InRunScreensTest, AbandonFromThePause) {
-  auto& ui = *probe::ui(*game);
+  auto& ui = *this->ui();
   int abandons = 0;
   core::events.on<core::ev::RunAbandon>([&](const core::ev::RunAbandon&) { ++abandons; });
   escape();

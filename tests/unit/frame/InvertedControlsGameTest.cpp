@@ -2,18 +2,18 @@
 // and the player's own movement reads the keys the other way round until it lets go.
 #include <gtest/gtest.h>
 
-#include "WiringFixture.hpp"
 #include "objectives/InvertedObjective.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-class InvertedControlsGameTest : public wiring::GameTest {};
+class InvertedControlsGameTest : public gametest::GameTest {};
 
 TEST_F(InvertedControlsGameTest, ThePlayerWalksAgainstTheInput) {
   start();
-  probe::nextFloor(*game);
-  auto& player = probe::player(*game);
-  objectives::InvertedObjective obj(probe::floor(*game), 2);
+  nextFloor();
+  auto& player = this->player();
+  objectives::InvertedObjective obj(floor(), 2);
   player.x = player.y = 0;
   key("KeyD");
   player.update(0.1);

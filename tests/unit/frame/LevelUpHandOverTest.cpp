@@ -12,6 +12,7 @@
 #include "frame/GameManager.hpp"
 #include "records/Archives.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -21,12 +22,10 @@ namespace {
 using frame::GameManager;
 using frame::GameState;
 
-class LevelUpHandOver : public ::testing::Test {
+class LevelUpHandOver : public gametest::GameTest {
  protected:
   LevelUpHandOver() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     game->startRun("bare", "p", "bulletTime");
   }
   std::vector<platform::Element> cards() {
@@ -38,47 +37,44 @@ class LevelUpHandOver : public ::testing::Test {
   bool hidden(const char* id) { return platform.dom.hasClass(platform.dom.getElementById(id), "hidden"); }
   // Back from the floor-clear pause to the next floor by the "climb" route.
   void climb() {
-    probe::completeFloor(*game);
+    completeFloor();
     platform.timers.advance(2600);
     probe::pickRisk(*game, ui::RiskRoute::Climb);
   }
-
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
 };
 
 TEST_F(LevelUpHandOver, ALevelGainedWhileRunningShowsThreeCardsAndTheClickedOneIsApplied) {
   core::setRunRandom([] { return 0.0; });
-  probe::xp(*game).gainXP(5);
-  EXPECT_EQ(probe::state(*game), GameState::LevelUp);
+  xp().gainXP(5);
+  EXPECT_EQ(state(), GameState::LevelUp);
   EXPECT_FALSE(hidden("levelup-screen"));
-  ASSERT_EQ(probe::currentRun(*game).levelUp.cards().size(), 3u);
-  EXPECT_EQ(probe::currentRun(*game).levelUp.cards()[0].id, "damage");  // draws of 0 take the pool's first rows
+  ASSERT_EQ(currentRun().levelUp.cards().size(), 3u);
+  EXPECT_EQ(currentRun().levelUp.cards()[0].id, "damage");  // draws of 0 take the pool's first rows
   const auto buttons = cards();
   ASSERT_EQ(buttons.size(), 3u);
   EXPECT_NE(platform.dom.allText(buttons[0]).find("Poings durcis"), std::string::npos);
-  EXPECT_EQ(probe::ui(*game)->focus().items.size(), 3u);
+  EXPECT_EQ(ui()->focus().items.size(), 3u);
 
   platform.dom.click(buttons[0]);
   platform.dom.click(buttons[0]);  // a double tap picks once
-  EXPECT_EQ(probe::state(*game), GameState::Running);
+  EXPECT_EQ(state(), GameState::Running);
   EXPECT_TRUE(hidden("levelup-screen"));
-  EXPECT_EQ(probe::upgrades(*game).stackCount("damage"), 1);
-  EXPECT_DOUBLE_EQ(probe::player(*game).stats.damage, 1.2);
+  EXPECT_EQ(upgrades().stackCount("damage"), 1);
+  EXPECT_DOUBLE_EQ(player().stats.damage, 1.2);
 
   platform.dom.click(buttons[1]);  // a second click on the old offer
-  EXPECT_EQ(probe::upgrades(*game).stackCount("fireRate"), 0);
-  EXPECT_EQ(probe::state(*game), GameState::Running);
+  EXPECT_EQ(upgrades().stackCount("fireRate"), 0);
+  EXPECT_EQ(state(), GameState::Running);
 
   // the next offer's cards answer; the old offer's stay dead
-  probe::xp(*game).gainXP(9);
-  ASSERT_EQ(probe::state(*game), GameState::LevelUp);
-  const auto second = probe::currentRun(*game).levelUp.cards();
-  probe::pickUpgrade(*game, probe::currentRun(*game).levelUp.number() - 1, second[1]);
-  EXPECT_EQ(probe::state(*game), GameState::LevelUp);
-  probe::pickUpgrade(*game, probe::currentRun(*game).levelUp.number(), second[1]);
-  EXPECT_EQ(probe::state(*game), GameState::Running);
-  EXPECT_EQ(probe::upgrades(*game).stackCount(second[1].id), 1);
+  xp().gainXP(9);
+  ASSERT_EQ(state(), GameState::LevelUp);
+  const auto second = currentRun().levelUp.cards();
+  probe::pickUpgrade(*game, currentRun().levelUp.number() - 1, second[1]);
+  EXPECT_EQ(state(), GameState::LevelUp);
+  probe::pickUpgrade(*game, currentRun().levelUp.number(), second[1]);
+  EXPECT_EQ(state(), GameState::Running);
+  EXPECT_EQ(upgrades().stackCount(second[1].id), 1);
 }
 
 TEST_F(LevelUpHandOver, OutsideRunningTheLevelIsGainedWithoutCards) {
@@ -87,114 +83,114 @@ TEST_F(LevelUpHandOver, OutsideRunningTheLevelIsGainedWithoutCards) {
     ++draws;
     return 0.5;
   });
-  probe::togglePause(*game);
-  probe::xp(*game).gainXP(5);
-  EXPECT_EQ(probe::xp(*game).level, 2);
-  EXPECT_EQ(probe::state(*game), GameState::Paused);
-  EXPECT_TRUE(probe::currentRun(*game).levelUp.cards().empty());
+  togglePause();
+  xp().gainXP(5);
+  EXPECT_EQ(xp().level, 2);
+  EXPECT_EQ(state(), GameState::Paused);
+  EXPECT_TRUE(currentRun().levelUp.cards().empty());
   EXPECT_EQ(draws, 0);
-  probe::togglePause(*game);
+  togglePause();
 
-  probe::completeFloor(*game);
-  probe::xp(*game).gainXP(9);
-  EXPECT_EQ(probe::xp(*game).level, 3);
-  EXPECT_EQ(probe::state(*game), GameState::FloorClear);
+  completeFloor();
+  xp().gainXP(9);
+  EXPECT_EQ(xp().level, 3);
+  EXPECT_EQ(state(), GameState::FloorClear);
   EXPECT_TRUE(cards().empty());
 }
 
 TEST_F(LevelUpHandOver, ALevelFromTheScavengeRouteIsOfferedAtTheNextRunningFrame) {
   core::setRunRandom([] { return 0.0; });
-  probe::completeFloor(*game);
+  completeFloor();
   platform.timers.advance(2600);
   const auto routes = platform.dom.querySelectorAll(platform.dom.getElementById("power-cards"), ".risk-scavenge");
   ASSERT_EQ(routes.size(), 1u);
   platform.dom.click(routes[0]);  // 24 XP during the floor clear: level 2, no card yet
-  ASSERT_EQ(probe::run(*game).floor, 2);
-  EXPECT_EQ(probe::xp(*game).level, 2);
-  EXPECT_EQ(probe::state(*game), GameState::Running);
+  ASSERT_EQ(run().floor, 2);
+  EXPECT_EQ(xp().level, 2);
+  EXPECT_EQ(state(), GameState::Running);
   EXPECT_TRUE(hidden("levelup-screen"));
 
   // the next running frame opens the offer the floor clear could not show
   platform.timers.runFrame(16);
-  ASSERT_EQ(probe::state(*game), GameState::LevelUp);
+  ASSERT_EQ(state(), GameState::LevelUp);
   EXPECT_FALSE(hidden("levelup-screen"));
   ASSERT_EQ(cards().size(), 3u);
   platform.dom.click(cards()[0]);
-  EXPECT_EQ(probe::state(*game), GameState::Running);
-  EXPECT_EQ(probe::upgrades(*game).taken.size(), 1u);
+  EXPECT_EQ(state(), GameState::Running);
+  EXPECT_EQ(upgrades().taken.size(), 1u);
   // one card per level held: the next frames run on
   for (int i = 0; i < 5; ++i) platform.timers.runFrame(16);
-  EXPECT_NE(probe::state(*game), GameState::LevelUp);
+  EXPECT_NE(state(), GameState::LevelUp);
 
   // two levels reached while paused give two offers, one after the other
-  probe::togglePause(*game);
-  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
-  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
-  probe::togglePause(*game);
+  togglePause();
+  xp().gainXP(xp().requiredXP());
+  xp().gainXP(xp().requiredXP());
+  togglePause();
   for (int offer = 0; offer < 2; ++offer) {
     platform.timers.runFrame(16);
-    ASSERT_EQ(probe::state(*game), GameState::LevelUp) << offer;
+    ASSERT_EQ(state(), GameState::LevelUp) << offer;
     platform.dom.click(cards()[0]);
   }
-  EXPECT_EQ(probe::state(*game), GameState::Running);
+  EXPECT_EQ(state(), GameState::Running);
   // a level held at the run's end is not carried into the next run
-  probe::completeFloor(*game);
-  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
+  completeFloor();
+  xp().gainXP(xp().requiredXP());
   game->startRun("bare", "p", "bulletTime");
   platform.timers.runFrame(16);
-  EXPECT_EQ(probe::state(*game), GameState::Running);
+  EXPECT_EQ(state(), GameState::Running);
 }
 
 // The offer is open only in "levelup": the run's end closes it, and the menu after it drops
 // the run that a late tap would reach.
 TEST_F(LevelUpHandOver, APickArrivingAfterTheRunEndedDoesNothing) {
-  probe::xp(*game).gainXP(5);
-  ASSERT_EQ(probe::state(*game), GameState::LevelUp);
-  const auto card = probe::currentRun(*game).levelUp.cards()[0];
+  xp().gainXP(5);
+  ASSERT_EQ(state(), GameState::LevelUp);
+  const auto card = currentRun().levelUp.cards()[0];
   const auto buttons = cards();
   ASSERT_FALSE(buttons.empty());
   probe::enterGameOver(*game, frame::RunEnd::Abandon);
-  EXPECT_FALSE(probe::currentRun(*game).levelUp.isOpen());
-  probe::pickUpgrade(*game, probe::currentRun(*game).levelUp.number(), card);
+  EXPECT_FALSE(currentRun().levelUp.isOpen());
+  probe::pickUpgrade(*game, currentRun().levelUp.number(), card);
   platform.dom.click(buttons[0]);
-  EXPECT_EQ(probe::state(*game), GameState::GameOver);
-  EXPECT_EQ(probe::upgrades(*game).stackCount(card.id), 0);
+  EXPECT_EQ(state(), GameState::GameOver);
+  EXPECT_EQ(upgrades().stackCount(card.id), 0);
 
   probe::showMenu(*game);
   platform.dom.click(buttons[0]);
-  EXPECT_EQ(probe::state(*game), GameState::Menu);
+  EXPECT_EQ(state(), GameState::Menu);
   EXPECT_FALSE(probe::hasRun(*game));
 }
 
 TEST_F(LevelUpHandOver, ADeathInTheSameUpdateHidesTheOfferAndALaterPickIsIgnored) {
   // The end of the run comes with the records; here a listener stands in for it.
   core::events.on<core::ev::PlayerDied>(
-      [this](const core::ev::PlayerDied&) { probe::state(*game) = GameState::GameOver; });
+      [this](const core::ev::PlayerDied&) { probe::setState(*game, GameState::GameOver); });
   // A crystal at the player's feet fills the gauge in this frame's experience step; the player
   // dies later in the same update.
-  probe::floor(*game).crystals().emplace_back(probe::player(*game).x, probe::player(*game).y, 5, 0);
+  floor().crystals().emplace_back(player().x, player().y, 5, 0);
   probe::traceStep(*game) = [this](std::string_view step) {
-    if (step == "objective" && probe::state(*game) == GameState::LevelUp) probe::player(*game).health.takeDamage(1000);
+    if (step == "objective" && state() == GameState::LevelUp) player().health.takeDamage(1000);
   };
   platform.timers.runFrame(16);
   probe::traceStep(*game) = nullptr;
-  EXPECT_EQ(probe::xp(*game).level, 2);
-  EXPECT_EQ(probe::state(*game), GameState::GameOver);
+  EXPECT_EQ(xp().level, 2);
+  EXPECT_EQ(state(), GameState::GameOver);
   EXPECT_TRUE(hidden("levelup-screen"));
-  EXPECT_FALSE(probe::currentRun(*game).levelUp.isOpen());
+  EXPECT_FALSE(currentRun().levelUp.isOpen());
 
   const auto buttons = cards();
   ASSERT_FALSE(buttons.empty());
   platform.dom.click(buttons[0]);
-  EXPECT_EQ(probe::state(*game), GameState::GameOver);
-  EXPECT_TRUE(probe::upgrades(*game).taken.empty());
+  EXPECT_EQ(state(), GameState::GameOver);
+  EXPECT_TRUE(upgrades().taken.empty());
 }
 
 TEST_F(LevelUpHandOver, APickRefreshesTheBuildListWithUpgradesThenRelics) {
-  probe::run(*game).relics.push_back(progression::displayRelic(progression::RELICS[0]));
+  run().relics.push_back(progression::displayRelic(progression::RELICS[0]));
   core::setRunRandom([] { return 0.0; });
-  probe::xp(*game).gainXP(5);
-  probe::pickUpgrade(*game, probe::currentRun(*game).levelUp.number(), probe::currentRun(*game).levelUp.cards()[0]);
+  xp().gainXP(5);
+  probe::pickUpgrade(*game, currentRun().levelUp.number(), currentRun().levelUp.cards()[0]);
   const auto rows = probe::progressionBuffs(*game);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].id, "damage");
@@ -208,36 +204,36 @@ TEST_F(LevelUpHandOver, APickRefreshesTheBuildListWithUpgradesThenRelics) {
 TEST_F(LevelUpHandOver, AfterABossFloorTheRelicOfferFeaturesItsBossAndOnePickIsTaken) {
   climb();
   climb();
-  ASSERT_EQ(probe::run(*game).floor, 3);
-  ASSERT_TRUE(probe::floor(*game).plan().bossFloor);
-  probe::floor(*game).state().defeatedBossType = core::BossType::Hive;
+  ASSERT_EQ(run().floor, 3);
+  ASSERT_TRUE(floor().plan().bossFloor);
+  floor().state().defeatedBossType = core::BossType::Hive;
   int draws = 0;
   core::setRunRandom([&] {
     ++draws;
     return 0.1;
   });
-  probe::completeFloor(*game);
+  completeFloor();
   platform.timers.advance(2600);
   EXPECT_EQ(draws, 3);
-  EXPECT_EQ(probe::state(*game), GameState::FloorClear);
+  EXPECT_EQ(state(), GameState::FloorClear);
   EXPECT_FALSE(hidden("power-select-screen"));
   const auto buttons = relicCards();
   ASSERT_EQ(buttons.size(), 3u);
   EXPECT_NE(platform.dom.allText(buttons[0]).find("Cœur incandescent"), std::string::npos);
 
   platform.dom.click(buttons[1]);  // the plating
-  EXPECT_EQ(probe::run(*game).floor, 4);
-  EXPECT_EQ(probe::state(*game), GameState::Running);
+  EXPECT_EQ(run().floor, 4);
+  EXPECT_EQ(state(), GameState::Running);
   EXPECT_TRUE(hidden("power-select-screen"));
-  ASSERT_EQ(probe::run(*game).relics.size(), 1u);
-  EXPECT_EQ(probe::run(*game).relics[0].id, "colossus-plating");
-  EXPECT_EQ(probe::player(*game).health.maxHp, 115);
-  EXPECT_NEAR(probe::player(*game).stats.armor, 0.1, 1e-12);
+  ASSERT_EQ(run().relics.size(), 1u);
+  EXPECT_EQ(run().relics[0].id, "colossus-plating");
+  EXPECT_EQ(player().health.maxHp, 115);
+  EXPECT_NEAR(player().stats.armor, 0.1, 1e-12);
 
   platform.dom.click(buttons[0]);  // a second pick
-  EXPECT_FALSE(probe::run(*game).relicEmberCore);
-  EXPECT_EQ(probe::run(*game).relics.size(), 1u);
-  EXPECT_EQ(probe::run(*game).floor, 4);
+  EXPECT_FALSE(run().relicEmberCore);
+  EXPECT_EQ(run().relics.size(), 1u);
+  EXPECT_EQ(run().floor, 4);
 }
 
 TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePlayer) {
@@ -246,7 +242,7 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
   auto a = std::make_shared<enemies::Enemy>(o);
   o.x = 100;
   auto b = std::make_shared<enemies::Enemy>(o);
-  probe::floor(*game).enemies() = {a, b};
+  floor().enemies() = {a, b};
   int waves = 0;
   core::events.on<core::ev::RelicEmberBurst>([&](const core::ev::RelicEmberBurst&) { ++waves; });
   int draws = 0;
@@ -257,20 +253,20 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
   a->takeDamage(100);  // no relic: no draw for it, no wave
   const int perKill = draws;
   EXPECT_EQ(waves, 0);
-  probe::run(*game).relicEmberCore = true;
+  run().relicEmberCore = true;
   core::setRunRandom([&] {
     ++draws;
     return 0.1;
   });
   auto c = std::make_shared<enemies::Enemy>(o);
   draws = 0;
-  probe::floor(*game).enemies().push_back(c);
+  floor().enemies().push_back(c);
   const std::size_t particles = probe::effects(*game)->particles.size();
   c->takeDamage(100);  // its wave takes b, whose wave finds no one left
   EXPECT_EQ(waves, 2);
   EXPECT_EQ(draws, 2 * (perKill + 1));  // one more draw per kill: the relic's chance
   EXPECT_TRUE(b->dead);
-  EXPECT_EQ(probe::run(*game).kills, 3);
+  EXPECT_EQ(run().kills, 3);
   EXPECT_GE(probe::effects(*game)->particles.size(), particles + 28);
 
   const std::size_t before = probe::effects(*game)->particles.size();
@@ -281,7 +277,7 @@ TEST_F(LevelUpHandOver, TheKillListenerRunsTheEmberCoreAndASynergyBurstsAtThePla
 TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {
   // Ids the journal gained while the offer opened.
   auto opened = [this](std::optional<core::BossType> bossType) {
-    probe::floor(*game).state().defeatedBossType = bossType;
+    floor().state().defeatedBossType = bossType;
     const auto before = records::ArchiveJournal(platform.storage).unlocked();
     probe::offerRelicChoice(*game);
     std::vector<std::string> added;
@@ -313,8 +309,8 @@ TEST_F(LevelUpHandOver, TheRelicOfferOpensTheDossierOfTheBossBeatenOnTheFloor) {
 TEST_F(LevelUpHandOver, ABossFloorClearedThroughItsPauseUnlocksTheDossierWithTheOffer) {
   climb();
   climb();
-  probe::floor(*game).state().defeatedBossType = core::BossType::Prism;
-  probe::completeFloor(*game);
+  floor().state().defeatedBossType = core::BossType::Prism;
+  completeFloor();
   auto journal = records::ArchiveJournal(platform.storage).unlocked();
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "boss-prism"), 0);  // not before the offer
   platform.timers.advance(2600);

@@ -8,6 +8,7 @@
 #include "frame/GameManager.hpp"
 #include "progression/XPSystem.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -16,12 +17,10 @@ namespace {
 
 using frame::GameManager;
 
-class MenuGamepadTest : public ::testing::Test {
+class MenuGamepadTest : public gametest::GameTest {
  protected:
   MenuGamepadTest() {
-    uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
-    platform.clock.nowMs = 1000;
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    g();
     setPad(-1);
     platform.timers.runFrame(16);
   }
@@ -44,14 +43,11 @@ class MenuGamepadTest : public ::testing::Test {
     setPad(-1);
     platform.timers.runFrame(180);
   }
-  platform::Element focused() const {
-    const auto& ui = *probe::ui(*game);
+  platform::Element focused() {
+    const auto& ui = *this->ui();
     return ui.focus().index >= 0 ? ui.focus().items[ui.focus().index] : 0;
   }
   bool hidden(const char* id) { return platform.dom.hasClass(platform.dom.getElementById(id), "hidden"); }
-
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
 };
 
 TEST_F(MenuGamepadTest, ADirectionPressedAndReleasedBetweenTwoFramesMovesTheFocusOnce) {
@@ -78,9 +74,9 @@ TEST_F(MenuGamepadTest, AConfirmPressedAndReleasedBetweenTwoFramesStartsTheRun) 
   // The same press does not pick a power as well: the choice waits for a press of its own.
   platform.timers.runFrame(16);
   EXPECT_FALSE(hidden("power-select-screen"));
-  EXPECT_EQ(probe::state(*game), frame::GameState::Menu);
+  EXPECT_EQ(state(), frame::GameState::Menu);
   pressBetweenFrames(0);
-  EXPECT_EQ(probe::state(*game), frame::GameState::Running);
+  EXPECT_EQ(state(), frame::GameState::Running);
   EXPECT_TRUE(hidden("power-select-screen"));
 }
 
@@ -90,7 +86,7 @@ TEST_F(MenuGamepadTest, AConfirmPressedAndReleasedBetweenTwoFramesStartsTheRun) 
 TEST_F(MenuGamepadTest, AScreenOpenedRightAfterTheStickMovedOpensOnItsFirstControl) {
   game->startRun("bare", "p", "bulletTime");
   probe::clearArena(*game);
-  const auto& ui = *probe::ui(*game);
+  const auto& ui = *this->ui();
   auto steer = [&] {
     setPad(-1, 0, 0.9);  // down, steering the player
     for (int i = 0; i < 10; ++i) platform.timers.runFrame(16);
@@ -104,26 +100,26 @@ TEST_F(MenuGamepadTest, AScreenOpenedRightAfterTheStickMovedOpensOnItsFirstContr
   platform.timers.runFrame(16);
   setPad(-1);
   for (int i = 0; i < 5; ++i) platform.timers.runFrame(16);
-  ASSERT_EQ(probe::state(*game), frame::GameState::Paused);
+  ASSERT_EQ(state(), frame::GameState::Paused);
   EXPECT_EQ(focused(), ui.pause.resumeBtn);
   pressBetweenFrames(0);  // the confirm resumes
-  ASSERT_EQ(probe::state(*game), frame::GameState::Running);
+  ASSERT_EQ(state(), frame::GameState::Running);
 
   steer();
-  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
+  xp().gainXP(xp().requiredXP());
   for (int i = 0; i < 5; ++i) platform.timers.runFrame(16);
-  ASSERT_EQ(probe::state(*game), frame::GameState::LevelUp);
+  ASSERT_EQ(state(), frame::GameState::LevelUp);
   ASSERT_FALSE(ui.focus().items.empty());
   EXPECT_EQ(ui.focus().index, 0);
 
   // held through the opening: nothing moves until the stick is pushed again
   pressBetweenFrames(0);
-  ASSERT_EQ(probe::state(*game), frame::GameState::Running);
+  ASSERT_EQ(state(), frame::GameState::Running);
   setPad(-1, 0, 0.9);
   for (int i = 0; i < 10; ++i) platform.timers.runFrame(16);
-  probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
+  xp().gainXP(xp().requiredXP());
   for (int i = 0; i < 40; ++i) platform.timers.runFrame(16);
-  ASSERT_EQ(probe::state(*game), frame::GameState::LevelUp);
+  ASSERT_EQ(state(), frame::GameState::LevelUp);
   EXPECT_EQ(ui.focus().index, 0);
   setPad(-1);
   platform.timers.runFrame(16);

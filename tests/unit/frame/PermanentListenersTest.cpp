@@ -1,5 +1,6 @@
-// The game object's program-wide bus listeners, one row per event: each is raised on a running
-// game (or the state its row names) and its effect read back.
+// The game's answers to the bus, one row per event: the page's own listeners and the run's
+// reactions through the game's hooks, each raised on a running game (or the state its row
+// names) and its effect read back from the page, the view, the music and the run.
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "enemies/bosses/SniperBoss.hpp"
 #include "frame/GameManager.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/UIManager.hpp"
@@ -23,23 +25,17 @@ using frame::GameManager;
 using frame::GameState;
 namespace ev = core::ev;
 
-class PermanentListenersTest : public ::testing::Test {
+class PermanentListenersTest : public gametest::GameTest {
  protected:
-  PermanentListenersTest() { uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html")); }
   // A new game object on a clean bus, in the first floor of a run, the camera at rest.
   GameManager& freshRun() {
-    game.reset();
-    core::events.clear();
-    game = std::make_unique<GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    remake();
     game->startRun("bare", "p", "bulletTime");
-    probe::camera(*game).trauma = 0;
+    camera().trauma = 0;
     return *game;
   }
   bool shown(const char* id) { return !platform.dom.hasClass(platform.dom.getElementById(id), "hidden"); }
-  std::string toast() { return platform.dom.allText(probe::ui(*game)->toasts.toast); }
-
-  fakes::FakePlatform platform;
-  std::unique_ptr<GameManager> game;
+  std::string toast() { return platform.dom.allText(ui()->toasts.toast); }
 };
 
 TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
@@ -75,7 +71,7 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
       {"enemy:died", nullptr,
        [] {
          enemies::EnemyOptions o;
-         core::events.emit(ev::EnemyDied{std::make_shared<enemies::Enemy>(o)});
+         core::events.emit((std::make_shared<enemies::Enemy>(o))->deathNotice());
        },
        [](GameManager& g) {
          EXPECT_EQ(probe::run(g).kills, 1);
@@ -129,6 +125,18 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
          EXPECT_EQ(probe::floor(g).bastionZones()[0].y, 20);
          EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.16);
        }},
+      {"shield:bulwark (paused)",
+       [](GameManager& g) {
+         probe::player(g).mobileBastionEnabled = true;
+         probe::togglePause(g);
+       },
+       [] {
+         core::events.emit(ev::ShieldBulwark{10, 20, 3});
+       },
+       [](GameManager& g) {
+         EXPECT_TRUE(probe::floor(g).bastionZones().empty());
+         EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0);
+       }},
       {"bomber:exploded", nullptr, [] { core::events.emit(ev::BomberExploded{}); },
        [](GameManager& g) { EXPECT_DOUBLE_EQ(probe::camera(g).trauma, 0.2); }},
       {"mine:exploded", nullptr, [] { core::events.emit(ev::MineExploded{}); },
@@ -141,7 +149,7 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
       {"boss:spawned", nullptr,
        [this] {
          ev::BossSpawned e;
-         e.boss = std::make_shared<enemies::SniperBoss>(enemies::BossOptions{}, probe::rhythm(*game));
+         e.bossType = core::BossType::Eye;
          core::events.emit(e);
        },
        [](GameManager& g) {

@@ -11,6 +11,7 @@
 #include "frame/GameManager.hpp"
 #include "platform/GlowSprites.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/GlowSpritesProbe.hpp"
 #include "support/PageLoader.hpp"
@@ -23,13 +24,13 @@ using Probe = platform::GlowSpritesProbe;
 using frame::GameManager;
 using frame::GameState;
 
-TEST(ResizeReplayTest, AGameOverDraggedFrom620x900To390x844ReplaysEveryFrameOnLiveCanvases) {
-  fakes::FakePlatform platform;
-  uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
+class ResizeReplayTest : public gametest::GameTest {};
+
+TEST_F(ResizeReplayTest, AGameOverDraggedFrom620x900To390x844ReplaysEveryFrameOnLiveCanvases) {
   platform.window.width = 620;
   platform.window.height = 900;
-  core::events.clear();
-  GameManager game(platform.bundle, platform.dom.getElementById("game"));
+  platform.canvas.keepFrames = 4;
+  GameManager& game = remake();
   game.startRun("bare", "Ada", "bulletTime");
   platform.timers.runFrame(16);
   // hurt to death: the hurt frame stays over the game over

@@ -16,6 +16,7 @@
 #include "input/Input.hpp"
 #include "player/Powers.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/FakeRunHooks.hpp"
 #include "support/PageLoader.hpp"
 #include "support/PageRecords.hpp"
 #include "ui/UIManager.hpp"
@@ -33,10 +34,13 @@ class RunFloorFixture : public ::testing::Test {
     frame::RunState record;
     record.number = 1;
     return std::make_unique<frame::Run>(std::move(record), platform.random, rhythm, input, classId,
-                                        player::POWER_POOL[0], effects::EffectsHooks{});
+                                        player::POWER_POOL[0], hooks);
   }
+  // The floor, also as the hooks' current one.
   std::unique_ptr<frame::Floor> makeFloor(frame::Run& run, int floor, std::optional<objectives::FloorRule> rule = {}) {
-    return std::make_unique<frame::Floor>(camera, ui, rhythm, platform.random, run, floor, rule);
+    auto made = std::make_unique<frame::Floor>(camera, ui, rhythm, platform.random, run, floor, rule);
+    hooks.currentFloor = made.get();
+    return made;
   }
 
   fakes::FakePlatform platform;
@@ -47,6 +51,7 @@ class RunFloorFixture : public ::testing::Test {
   arena::Camera camera{platform.random};
   fakes::PageRecords records{platform.bundle};
   ui::UIManager ui{platform.bundle, records};
+  fakes::FakeRunHooks hooks;
 };
 
 }  // namespace runfloor

@@ -88,11 +88,11 @@ TEST_F(RunFloorTest, AnExplosiveBlastBurstsInTheRunsEffectsAndEndsWithItsFloor) 
   player.health.hp = 100;
   player.health.invincibleTimer = 0;
   auto walker = floor->spawner()->makeFromDef(*enemies::findStandardDef("walker"), player.x + 10, player.y, 0);
-  core::events.emit(core::ev::EnemyDied{walker});
+  core::events.emit(walker->deathNotice());
   EXPECT_EQ(particlesOf(*run, "#ff9f2a"), 10);
   EXPECT_NEAR(player.health.hp, 100 - 8 * (1 - 0.2), 1e-9);
   // the invulnerability window holds off a second blast
-  core::events.emit(core::ev::EnemyDied{walker});
+  core::events.emit(walker->deathNotice());
   EXPECT_NEAR(player.health.hp, 100 - 6.4, 1e-9);
   const long sparks = particlesOf(*run, "#ff9f2a");
 
@@ -100,7 +100,7 @@ TEST_F(RunFloorTest, AnExplosiveBlastBurstsInTheRunsEffectsAndEndsWithItsFloor) 
   floor.reset();
   floor = makeFloor(*run, 3);
   player.health.invincibleTimer = 0;
-  core::events.emit(core::ev::EnemyDied{walker});
+  core::events.emit(walker->deathNotice());
   EXPECT_NEAR(player.health.hp, 100 - 6.4, 1e-9);
   EXPECT_EQ(particlesOf(*run, "#ff9f2a"), sparks);
 }
@@ -113,7 +113,7 @@ TEST_F(RunFloorTest, DropsAndWeaponLeftoversLieOnTheirFloorAndTheNextFloorStarts
   o.xpValue = 5;
   o.isElite = true;  // an elite always leaves a medkit
   auto elite = std::make_shared<enemies::Enemy>(o);
-  core::events.emit(core::ev::EnemyDied{elite});
+  core::events.emit(elite->deathNotice());
   ASSERT_EQ(floor->crystals().size(), 1u);
   ASSERT_EQ(floor->medkits().size(), 1u);
   // the run's systems step the floor's own lists
@@ -131,7 +131,7 @@ TEST_F(RunFloorTest, DropsAndWeaponLeftoversLieOnTheirFloorAndTheNextFloorStarts
   EXPECT_TRUE(floor->medkits().empty());
   EXPECT_TRUE(floor->deployed().mines.empty());
   EXPECT_TRUE(floor->deployed().orbitHits.empty());
-  core::events.emit(core::ev::EnemyDied{elite});
+  core::events.emit(elite->deathNotice());
   EXPECT_EQ(floor->crystals().size(), 1u);
   EXPECT_EQ(floor->medkits().size(), 1u);
 }

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "audio/RhythmClock.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringDrawTest : public GameTest {};
 
 TEST_F(WiringDrawTest, WhatIsInTheArenaIsOnTheCanvas) {
@@ -67,8 +67,8 @@ TEST_F(WiringDrawTest, WhatIsInTheArenaIsOnTheCanvas) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     start();
-    probe::toughen(g());
-    probe::disarm(g());
+    toughen();
+    disarm();
     frames(1);
     ASSERT_EQ(drew(c.colour), 0);
     c.put(*this);
@@ -94,8 +94,8 @@ TEST_F(WiringDrawTest, ABodySwollenByAHeldBeatIsCopiedUnturned) {
     probe::ctx(g()).flush();
   };
   start();
-  probe::toughen(g());
-  probe::disarm(g());
+  toughen();
+  disarm();
   renderAt(0.5, 1);
   renderAt(0.5, 1.02);
   const long without = turned();
@@ -103,7 +103,7 @@ TEST_F(WiringDrawTest, ABodySwollenByAHeldBeatIsCopiedUnturned) {
   o.x = 150;
   o.speed = 0;
   o.kind = enemies::EnemyKind::Summoner;
-  probe::addEnemy(g(), o)->spin = 0.7;
+  addEnemy(o)->spin = 0.7;
   renderAt(0.4, 1.04);
   EXPECT_GT(turned(), without);  // the swell changed: a turned copy
   renderAt(0.4, 1.06);
@@ -112,7 +112,7 @@ TEST_F(WiringDrawTest, ABodySwollenByAHeldBeatIsCopiedUnturned) {
 
 TEST_F(WiringDrawTest, ThePlayerAndHisSwingingShieldAreDrawn) {
   start("tank");
-  probe::toughen(g());
+  toughen();
   frames(1);
   EXPECT_GT(drew("#f2efe9"), 0);  // the player's body
   // an enemy in the shield's reach draws a swing within a second
@@ -120,7 +120,7 @@ TEST_F(WiringDrawTest, ThePlayerAndHisSwingingShieldAreDrawn) {
   o.x = 40;
   o.speed = 0;
   o.hp = 1e6;
-  probe::addEnemy(g(), o);
+  addEnemy(o);
   bool swung = false;
   for (int f = 0; f < 60 && !swung; ++f) {
     frames(1);
@@ -131,8 +131,8 @@ TEST_F(WiringDrawTest, ThePlayerAndHisSwingingShieldAreDrawn) {
 
 TEST_F(WiringDrawTest, TheSynergyRingsBreatheWithTheBeat) {
   start();
-  probe::toughen(g());
-  probe::upgrades(g()).activeSynergies.push_back("tech3");
+  toughen();
+  upgrades().activeSynergies.push_back("tech3");
   // the ring's alpha, read after its colour, over a second of frames
   double least = 1, most = 0;
   for (int f = 0; f < 60; ++f) {
@@ -149,7 +149,7 @@ TEST_F(WiringDrawTest, TheSynergyRingsBreatheWithTheBeat) {
 
 TEST_F(WiringDrawTest, ATouchDrawsTheJoystickWhereTheThumbIs) {
   start();
-  probe::toughen(g());
+  toughen();
   frames(1);
   ASSERT_EQ(drew("rgba(255,255,255,0.35)"), 0);
   platform::DomEvent touch{.type = "touchstart"};
@@ -161,10 +161,10 @@ TEST_F(WiringDrawTest, ATouchDrawsTheJoystickWhereTheThumbIs) {
 
 TEST_F(WiringDrawTest, AFoggedFloorIsDrawnUnderItsFog) {
   start();
-  probe::toughen(g());
+  toughen();
   frames(1);
   ASSERT_EQ(drew("rgba(5, 6, 10, 0.94)"), 0);
-  probe::floor(g()).state().fogActive = true;
+  floor().state().fogActive = true;
   frames(1);
   EXPECT_GT(drew("rgba(5, 6, 10, 0.94)"), 0);
 }

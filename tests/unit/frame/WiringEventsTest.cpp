@@ -8,11 +8,11 @@
 #include "i18n/I18n.hpp"
 #include "progression/Relics.hpp"
 #include "records/Leaderboard.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringEventsTest : public GameTest {
  public:
   std::shared_ptr<enemies::Enemy> foe(double x, bool elite = false,
@@ -22,7 +22,7 @@ class WiringEventsTest : public GameTest {
     o.speed = 0;
     o.isElite = elite;
     o.kind = kind;
-    auto e = probe::addEnemy(g(), o);
+    auto e = addEnemy(o);
     e->isElite = elite;
     return e;
   }
@@ -34,29 +34,29 @@ class WiringEventsTest : public GameTest {
 
 TEST_F(WiringEventsTest, AnEliteKillShakesTheView) {
   start();
-  probe::toughen(g());
+  toughen();
   frames(120);
-  ASSERT_EQ(probe::shake(g()), 0);
-  core::events.emit(core::ev::EnemyDied{foe(900, true)});
-  EXPECT_GT(probe::shake(g()), 0);
+  ASSERT_EQ(shake(), 0);
+  core::events.emit(foe(900, true)->deathNotice());
+  EXPECT_GT(shake(), 0);
 }
 
 TEST_F(WiringEventsTest, ADemolishersDeathBlastsWhatStandsNearIt) {
   start();
-  probe::disarm(g());
-  auto demolisher = foe(probe::player(g()).x + 30, false, enemies::EnemyKind::Demolisher);
+  disarm();
+  auto demolisher = foe(player().x + 30, false, enemies::EnemyKind::Demolisher);
   demolisher->dead = true;
-  core::events.emit(core::ev::EnemyDied{demolisher});
+  core::events.emit(demolisher->deathNotice());
   EXPECT_LT(hp(), 100);
 }
 
 TEST_F(WiringEventsTest, ABossArrivesWithItsBannerToastBarAndShake) {
   start();
-  probe::toughen(g());
+  toughen();
   frames(120);
   auto boss = probe::bringBoss(g(), {500, 0});
   EXPECT_TRUE(contains("toast", boss->name)) << text("toast");
-  EXPECT_GT(probe::shake(g()), 0);
+  EXPECT_GT(shake(), 0);
   EXPECT_FALSE(hidden("boss-bar-wrap"));
   const std::string page = platform.dom.allText(platform.dom.body());
   EXPECT_NE(page.find(i18n::t("ui.bossArrival")), std::string::npos);
@@ -64,8 +64,8 @@ TEST_F(WiringEventsTest, ABossArrivesWithItsBannerToastBarAndShake) {
 
 TEST_F(WiringEventsTest, TheBossBarFollowsTheBossAndGoesWithIt) {
   start();
-  probe::toughen(g());
-  probe::disarm(g());
+  toughen();
+  disarm();
   auto boss = probe::bringBoss(g(), {900, 0});
   frames(1);
   EXPECT_EQ(style("boss-bar", "width"), "100%");
@@ -87,33 +87,33 @@ TEST_F(WiringEventsTest, ABossHeardWithoutItsBodyStillStartsTheBossMusic) {
 
 TEST_F(WiringEventsTest, AdrenalineIsToastedShakenAndHeard) {
   start();
-  probe::toughen(g());
+  toughen();
   frames(120);
   int& heard = count<core::ev::PowerAdrenaline>();
   probe::chargePowers(g());
   platform.window.key("keydown", "KeyA", "a");
   frames(1);
   EXPECT_EQ(heard, 1);
-  EXPECT_TRUE(contains("toast", wiring::words(i18n::t("toast.adrenaline")))) << text("toast");
-  EXPECT_GT(probe::shake(g()), 0);
+  EXPECT_TRUE(contains("toast", gametest::words(i18n::t("toast.adrenaline")))) << text("toast");
+  EXPECT_GT(shake(), 0);
 }
 
 TEST_F(WiringEventsTest, TheMagnetPullsTheCrystalsIn) {
   start("gunner", "magnet");
-  probe::toughen(g());
-  probe::disarm(g());
-  probe::floor(g()).crystals().emplace_back(500, 0, 1, 0);
+  toughen();
+  disarm();
+  floor().crystals().emplace_back(500, 0, 1, 0);
   probe::chargePowers(g());
   platform.window.key("keydown", "KeyE", "e");
   frames(1);
-  ASSERT_FALSE(probe::floor(g()).crystals().empty());
-  EXPECT_TRUE(probe::floor(g()).crystals().front().magnetized);
+  ASSERT_FALSE(floor().crystals().empty());
+  EXPECT_TRUE(floor().crystals().front().magnetized);
 }
 
 TEST_F(WiringEventsTest, ABulwarkThrowsSparks) {
   start("tank");
-  probe::toughen(g());
-  probe::player(g()).mobileBastionEnabled = true;
+  toughen();
+  player().mobileBastionEnabled = true;
   const std::size_t before = probe::particles(g());
   core::events.emit(core::ev::ShieldBulwark{0, 0, 1});
   EXPECT_GT(probe::particles(g()), before);
@@ -121,24 +121,24 @@ TEST_F(WiringEventsTest, ABulwarkThrowsSparks) {
 
 TEST_F(WiringEventsTest, ScavengingGivesExperience) {
   start();
-  probe::toughen(g());
-  const int level = probe::xp(g()).level;
-  const double xp = probe::xp(g()).currentXP();
+  toughen();
+  const int level = xp().level;
+  const double xp = this->xp().currentXP();
   clearFloorAndTake("scavenge");
-  EXPECT_TRUE(probe::xp(g()).level > level || probe::xp(g()).currentXP() > xp);
+  EXPECT_TRUE(this->xp().level > level || this->xp().currentXP() > xp);
 }
 
 TEST_F(WiringEventsTest, TheHpLineIsCurrentAfterACardPick) {
   start();
-  probe::toughen(g());
-  probe::player(g()).health.maxHp = 100;
-  probe::player(g()).health.hp = 100;
+  toughen();
+  player().health.maxHp = 100;
+  player().health.hp = 100;
   levelUp();
-  ASSERT_EQ(probe::state(g()), frame::GameState::LevelUp);
+  ASSERT_EQ(state(), frame::GameState::LevelUp);
   // hurt while the offer was open
-  probe::player(g()).health.hp = 37;
+  player().health.hp = 37;
   clickFirst("upgrade-cards", ".upgrade-card");
-  const auto& h = probe::player(g()).health;
+  const auto& h = player().health;
   EXPECT_EQ(text("hp-label"),
             std::to_string(static_cast<int>(std::ceil(h.hp))) + " / " + std::to_string(static_cast<int>(h.maxHp)));
 }
@@ -146,10 +146,10 @@ TEST_F(WiringEventsTest, TheHpLineIsCurrentAfterACardPick) {
 TEST_F(WiringEventsTest, ADeathWithTheCardOfferOpenClosesIt) {
   start();
   levelUp();
-  ASSERT_EQ(probe::state(g()), frame::GameState::LevelUp);
+  ASSERT_EQ(state(), frame::GameState::LevelUp);
   ASSERT_FALSE(hidden("levelup-screen"));
-  probe::player(g()).health.takeDamage(1e9);
-  EXPECT_EQ(probe::state(g()), frame::GameState::GameOver);
+  player().health.takeDamage(1e9);
+  EXPECT_EQ(state(), frame::GameState::GameOver);
   EXPECT_TRUE(hidden("levelup-screen"));
 }
 
@@ -158,9 +158,9 @@ TEST_F(WiringEventsTest, TheRelicsSpeakThePlayersLanguage) {
   click("lang-en-btn");
   ASSERT_EQ(i18n::currentLanguage(), i18n::Language::En);
   start();
-  probe::toughen(g());
+  toughen();
   climbToBossFloor();
-  probe::completeFloor(g());
+  completeFloor();
   platform.timers.advance(2600);
   const auto offered = cards("power-cards", ".relic-card");
   ASSERT_FALSE(offered.empty());
@@ -176,9 +176,9 @@ TEST_F(WiringEventsTest, TheRelicsSpeakThePlayersLanguage) {
 
 TEST_F(WiringEventsTest, TheBossFloorsClearGivesWayToTheRelics) {
   start();
-  probe::toughen(g());
+  toughen();
   climbToBossFloor();
-  probe::completeFloor(g());
+  completeFloor();
   ASSERT_FALSE(hidden("floorclear-screen"));
   platform.timers.advance(2600);
   EXPECT_TRUE(hidden("floorclear-screen"));
@@ -189,14 +189,14 @@ TEST_F(WiringEventsTest, TheMusicStopsForThePauseAndGoesOnAfter) {
   g();
   gesture();
   start();
-  probe::toughen(g());
+  toughen();
   frames(2);
   ASSERT_TRUE(musicPlaying());
   escape();
-  ASSERT_EQ(probe::state(g()), frame::GameState::Paused);
+  ASSERT_EQ(state(), frame::GameState::Paused);
   EXPECT_FALSE(musicPlaying());
   escape();
-  ASSERT_EQ(probe::state(g()), frame::GameState::Running);
+  ASSERT_EQ(state(), frame::GameState::Running);
   EXPECT_TRUE(musicPlaying());
   // given up from the pause: the end of the run has its music
   escape();
@@ -213,7 +213,7 @@ TEST_F(WiringEventsTest, TheLiveRankShowsTheRunsPlace) {
     records::Leaderboard(platform.storage, platform.clock).add(better);
   }
   start();
-  probe::toughen(g());
+  toughen();
   frames(90);
   EXPECT_EQ(text("lr-rank"), "#3/3");
   EXPECT_TRUE(contains("lr-best", "10")) << text("lr-best");
@@ -221,30 +221,30 @@ TEST_F(WiringEventsTest, TheLiveRankShowsTheRunsPlace) {
 
 TEST_F(WiringEventsTest, AKillAndABrokenCacheBurstWhereTheyWere) {
   start();
-  probe::toughen(g());
+  toughen();
   std::size_t before = probe::particles(g());
-  core::events.emit(core::ev::EnemyDied{foe(300)});
+  core::events.emit(foe(300)->deathNotice());
   EXPECT_GT(probe::particles(g()), before);
   before = probe::particles(g());
   arena::ArenaObjectOptions o;
   o.x = 200;
   o.radius = 20;
   o.destructible = true;
-  core::events.emit(core::ev::ArenaObjectDestroyed{std::make_shared<arena::ArenaObject>(o)});
+  core::events.emit(core::ev::ArenaObjectDestroyed{o.x, o.y});
   EXPECT_GT(probe::particles(g()), before);
 }
 
 TEST_F(WiringEventsTest, TheFloorsToastTellsItsObjective) {
   start();
-  const std::string intro = probe::floor(g()).objective()->intro;
+  const std::string intro = floor().objective()->intro;
   ASSERT_FALSE(intro.empty());
-  EXPECT_TRUE(contains("toast", wiring::words(intro).substr(0, 12))) << text("toast") << " / " << intro;
+  EXPECT_TRUE(contains("toast", gametest::words(intro).substr(0, 12))) << text("toast") << " / " << intro;
 }
 
 TEST_F(WiringEventsTest, TheEmberCoreSetsKillsAblaze) {
   start();
-  probe::toughen(g());
-  probe::run(g()).relicEmberCore = true;
+  toughen();
+  run().relicEmberCore = true;
   int& blazes = count<core::ev::RelicEmberBurst>();
   // the sparks a kill throws, without and with the blaze
   std::size_t plain = 0, ablaze = 0;
@@ -253,7 +253,7 @@ TEST_F(WiringEventsTest, TheEmberCoreSetsKillsAblaze) {
     e->dead = true;
     const int before = blazes;
     const std::size_t sparks = probe::particles(g());
-    core::events.emit(core::ev::EnemyDied{e});
+    core::events.emit(e->deathNotice());
     const std::size_t thrown = probe::particles(g()) - sparks;
     if (blazes > before) ablaze = std::max(ablaze, thrown);
     else plain = std::max(plain, thrown);

@@ -4,71 +4,71 @@
 #include <string>
 
 #include "i18n/I18n.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringFloorRuleTest : public GameTest {
  public:
   // The floor after the boss floor, under the rule the passage would have forced.
   void floorUnder(objectives::FloorRule rule) {
     start();
-    probe::toughen(g());
+    toughen();
     climbToBossFloor();
-    probe::completeFloor(g());
+    completeFloor();
     platform.timers.advance(2600);
-    probe::run(g()).pendingFloorModifier = rule;  // as the passage choice forces it
+    run().pendingFloorModifier = rule;  // as the passage choice forces it
     clickFirst("power-cards", ".relic-card");
-    ASSERT_EQ(probe::floor(g()).state().floorModifier, rule);
+    ASSERT_EQ(floor().state().floorModifier, rule);
   }
   // A walker dying beside the player.
   void walkerDiesBeside() {
     enemies::EnemyOptions o;
-    o.x = probe::player(g()).x + 20;
-    o.y = probe::player(g()).y;
+    o.x = player().x + 20;
+    o.y = player().y;
     o.speed = 0;
-    auto e = probe::addEnemy(g(), o);
+    auto e = addEnemy(o);
     e->dead = true;
-    core::events.emit(core::ev::EnemyDied{e});
+    core::events.emit(e->deathNotice());
   }
 };
 
 TEST_F(WiringFloorRuleTest, AFoggedFloorIsFoggedOnTheCanvasAndTheNextIsClear) {
   floorUnder(objectives::FloorRule::Fog);
-  EXPECT_TRUE(probe::floor(g()).state().fogActive);
+  EXPECT_TRUE(floor().state().fogActive);
   frames(1);
   EXPECT_GT(drew("rgba(5, 6, 10, 0.94)"), 0);
   clearFloorAndTake("climb");
-  EXPECT_FALSE(probe::floor(g()).state().fogActive);
+  EXPECT_FALSE(floor().state().fogActive);
 }
 
 TEST_F(WiringFloorRuleTest, TheGoldRushRaisesTheExperienceForItsFloorOnly) {
   floorUnder(objectives::FloorRule::Goldrush);
-  EXPECT_DOUBLE_EQ(probe::xp(g()).xpMult, 1.6);
+  EXPECT_DOUBLE_EQ(xp().xpMult, 1.6);
   clearFloorAndTake("climb");
-  EXPECT_DOUBLE_EQ(probe::xp(g()).xpMult, 1);
+  EXPECT_DOUBLE_EQ(xp().xpMult, 1);
 }
 
 TEST_F(WiringFloorRuleTest, ExplosiveWalkersHurtThePlayerOnTheirFloorOnly) {
   floorUnder(objectives::FloorRule::Explosive);
-  probe::player(g()).health.maxHp = probe::player(g()).health.hp = 100;
+  player().health.maxHp = player().health.hp = 100;
   walkerDiesBeside();
   EXPECT_LT(hp(), 100);
   clearFloorAndTake("climb");
-  probe::player(g()).health.maxHp = probe::player(g()).health.hp = 100;
-  probe::player(g()).health.invincibleTimer = 0;
+  player().health.maxHp = player().health.hp = 100;
+  player().health.invincibleTimer = 0;
   walkerDiesBeside();
   EXPECT_EQ(hp(), 100);
 }
 
 TEST_F(WiringFloorRuleTest, TheFrenzyAfterARestSpeedsTheFloor) {
   start();
-  probe::toughen(g());
+  toughen();
   clearFloorAndTake("rest");
-  ASSERT_EQ(probe::floor(g()).state().floorModifier, objectives::FloorRule::Frenzy);
-  EXPECT_DOUBLE_EQ(probe::floor(g()).state().floorSpeedMult, 1.18);
-  EXPECT_TRUE(contains("toast", wiring::words(i18n::t("floorMod.frenzy.name")))) << text("toast");
+  ASSERT_EQ(floor().state().floorModifier, objectives::FloorRule::Frenzy);
+  EXPECT_DOUBLE_EQ(floor().state().floorSpeedMult, 1.18);
+  EXPECT_TRUE(contains("toast", gametest::words(i18n::t("floorMod.frenzy.name")))) << text("toast");
 }
 
 // One frame's stride of a walker placed far from the player on the current floor.
@@ -88,12 +88,12 @@ double strideOfAWalker(GameTest& t) {
 
 TEST_F(WiringFloorRuleTest, UnderTheFrenzyTheEnemiesStrideFartherByItsFactor) {
   start();
-  probe::toughen(g());
+  toughen();
   clearFloorAndTake("rest");
-  ASSERT_EQ(probe::floor(g()).state().floorModifier, objectives::FloorRule::Frenzy);
+  ASSERT_EQ(floor().state().floorModifier, objectives::FloorRule::Frenzy);
   const double frenzied = strideOfAWalker(*this);
   // the same floor, the same moment of the music, with the rule's factor taken away
-  probe::floor(g()).state().floorSpeedMult = 1;
+  floor().state().floorSpeedMult = 1;
   const double plain = strideOfAWalker(*this);
   ASSERT_GT(plain, 0);
   EXPECT_NEAR(frenzied / plain, 1.18, 1e-9);

@@ -6,11 +6,11 @@
 #include "audio/RhythmClock.hpp"
 #include "i18n/I18n.hpp"
 #include "records/Leaderboard.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringFloorStartTest : public GameTest {
  public:
   std::string rootStyle(const std::string& property) {
@@ -22,48 +22,48 @@ class WiringFloorStartTest : public GameTest {
 
 TEST_F(WiringFloorStartTest, TheNextFloorStartsOnAnArenaEmptiedOfTheLastOne) {
   start();
-  probe::toughen(g());
+  toughen();
   enemies::EnemyOptions o;
   o.x = 900;
   o.speed = 0;
-  auto foe = probe::addEnemy(g(), o);
+  auto foe = addEnemy(o);
   probe::enemyHazards(g()).push_back(enemies::EnemyHazard{300, 0});
   weapons::ProjectileOptions shot;
   shot.x = 200;
-  probe::floor(g()).projectiles().push_back(std::make_shared<weapons::Projectile>(shot, probe::rhythm(g())));
+  floor().projectiles().push_back(std::make_shared<weapons::Projectile>(shot, rhythm()));
   enemies::EnemyProjectileOptions spit;
   spit.x = -200;
-  probe::floor(g()).enemyProjectiles().push_back(std::make_shared<enemies::EnemyProjectile>(spit));
-  probe::floor(g()).crystals().emplace_back(250, 250, 1, 0);
+  floor().enemyProjectiles().push_back(std::make_shared<enemies::EnemyProjectile>(spit));
+  floor().crystals().emplace_back(250, 250, 1, 0);
   player::Medkit kit;
   kit.x = 300;
-  probe::floor(g()).medkits().push_back(kit);
+  floor().medkits().push_back(kit);
   clearFloorAndTake("climb");
-  const auto& now = probe::floor(g()).enemies();
+  const auto& now = floor().enemies();
   EXPECT_EQ(std::find(now.begin(), now.end(), foe), now.end());
   EXPECT_TRUE(probe::enemyHazards(g()).empty());
-  EXPECT_TRUE(probe::floor(g()).projectiles().empty());
-  EXPECT_TRUE(probe::floor(g()).enemyProjectiles().empty());
-  EXPECT_TRUE(probe::floor(g()).crystals().empty());
-  EXPECT_TRUE(probe::floor(g()).medkits().empty());
+  EXPECT_TRUE(floor().projectiles().empty());
+  EXPECT_TRUE(floor().enemyProjectiles().empty());
+  EXPECT_TRUE(floor().crystals().empty());
+  EXPECT_TRUE(floor().medkits().empty());
 }
 
 TEST_F(WiringFloorStartTest, TheViewIsOnThePlayerFromTheNewFloorsFirstFrame) {
   start();
-  probe::toughen(g());
+  toughen();
   key("KeyD");
   frames(60);
   key("KeyD", "keyup");
-  ASSERT_GT(probe::camera(g()).x, 50);
+  ASSERT_GT(camera().x, 50);
   clearFloorAndTake("climb");
   frames(1);
-  EXPECT_NEAR(probe::camera(g()).x, probe::player(g()).x, 5);
+  EXPECT_NEAR(camera().x, player().x, 5);
 }
 
 TEST_F(WiringFloorStartTest, TheComboStartsAgainOnEachFloor) {
   start();
-  probe::toughen(g());
-  probe::rhythm(g()).combo = 5;
+  toughen();
+  rhythm().combo = 5;
   frames(1);
   ASSERT_FALSE(hidden("combo-label"));
   clearFloorAndTake("climb");
@@ -73,7 +73,7 @@ TEST_F(WiringFloorStartTest, TheComboStartsAgainOnEachFloor) {
 
 TEST_F(WiringFloorStartTest, ThePageWearsTheFloorsColourAndLabel) {
   start();
-  EXPECT_EQ(rootStyle("--accent"), probe::floor(g()).plan().theme.accent);
+  EXPECT_EQ(rootStyle("--accent"), floor().plan().theme.accent);
   EXPECT_NE(rootStyle("--accent"), "");
   clearFloorAndTake("climb");
   EXPECT_TRUE(contains("floor-label", i18n::t("ui.floorLabel", {{"floor", 2}}))) << text("floor-label");
@@ -81,7 +81,7 @@ TEST_F(WiringFloorStartTest, ThePageWearsTheFloorsColourAndLabel) {
 
 TEST_F(WiringFloorStartTest, TheMusicComesBackToSpeedOnTheNextFloor) {
   start();
-  probe::completeFloor(g());
+  completeFloor();
   ASSERT_EQ(probe::musicRateTarget(g()), 0.6);
   platform.timers.advance(2600);
   clickFirst("power-cards", ".risk-climb");
@@ -98,15 +98,15 @@ TEST_F(WiringFloorStartTest, TheContractLineCountsTheFloorsAndTheKills) {
   for (const Case c : {Case{2, "2/6", true}, Case{0, "1/80", false}}) {
     SCOPED_TRACE(c.after);
     start();
-    probe::toughen(g());
-    probe::run(g()).contract = records::displayContract(records::CONTRACTS[c.contract]);
+    toughen();
+    run().contract = records::displayContract(records::CONTRACTS[c.contract]);
     if (c.byFloor) {
       clearFloorAndTake("climb");
       EXPECT_TRUE(contains("contract-label", c.after)) << text("contract-label");
     } else {
       enemies::EnemyOptions o;
       o.x = 900;
-      core::events.emit(core::ev::EnemyDied{probe::addEnemy(g(), o)});
+      core::events.emit((addEnemy(o))->deathNotice());
       EXPECT_TRUE(contains("contract-label", c.after)) << text("contract-label");
     }
     EXPECT_FALSE(hidden("contract-label"));
@@ -125,16 +125,16 @@ TEST_F(WiringFloorStartTest, AFloorPastTheBestStoredOneIsARecordToastedOnce) {
   best.floor = 1;
   records::Leaderboard(platform.storage, platform.clock).add(best);
   start();
-  probe::toughen(g());
-  probe::completeFloor(g());
+  toughen();
+  completeFloor();
   platform.timers.advance(2600);
   int& records = count<core::ev::RecordBeaten>();
   clickFirst("power-cards", ".risk-climb");
   EXPECT_EQ(records, 1);
   platform.timers.advance(3100);
-  EXPECT_TRUE(contains("toast", wiring::words(i18n::t("toast.floorRecord")))) << text("toast");
+  EXPECT_TRUE(contains("toast", gametest::words(i18n::t("toast.floorRecord")))) << text("toast");
   // the next floor is past the old best too, but the record was told already
-  probe::completeFloor(g());
+  completeFloor();
   platform.timers.advance(2600);
   records = 0;
   clickFirst("power-cards", ".risk-climb");
@@ -144,27 +144,27 @@ TEST_F(WiringFloorStartTest, AFloorPastTheBestStoredOneIsARecordToastedOnce) {
 TEST_F(WiringFloorStartTest, TheFirstClearOfAFloorIsATimeRecord) {
   start();
   int& records = count<core::ev::RecordBeaten>();
-  probe::completeFloor(g());
+  completeFloor();
   EXPECT_EQ(records, 1);
   EXPECT_FALSE(hidden("floorclear-record"));
 }
 
 TEST_F(WiringFloorStartTest, ASecondRunCarriesNothingOfTheFirst) {
   start();
-  probe::toughen(g());
+  toughen();
   levelUp();
-  ASSERT_EQ(probe::state(g()), frame::GameState::LevelUp);
-  const std::string card = probe::currentRun(g()).levelUp.cards().front().name;
+  ASSERT_EQ(state(), frame::GameState::LevelUp);
+  const std::string card = currentRun().levelUp.cards().front().name;
   clickFirst("upgrade-cards", ".upgrade-card");
   ASSERT_TRUE(contains("buffs", card)) << text("buffs");
-  probe::rhythm(g()).bestCombo = 9;
+  rhythm().bestCombo = 9;
   // a card offer left open when the run is given up
   levelUp();
-  ASSERT_EQ(probe::state(g()), frame::GameState::LevelUp);
+  ASSERT_EQ(state(), frame::GameState::LevelUp);
   core::events.emit(core::ev::RunRestart{});
   start();
   EXPECT_FALSE(contains("buffs", card)) << text("buffs");
-  EXPECT_TRUE(probe::currentRun(g()).levelUp.cards().empty());
+  EXPECT_TRUE(currentRun().levelUp.cards().empty());
   EXPECT_EQ(style("xp-bar", "width"), "0%");
   EXPECT_TRUE(contains("level-label", i18n::t("ui.level", {{"level", 1}}))) << text("level-label");
   core::events.emit(core::ev::PlayerDied{});
@@ -175,15 +175,15 @@ TEST_F(WiringFloorStartTest, ASecondRunCarriesNothingOfTheFirst) {
 
 TEST_F(WiringFloorStartTest, ADashIsPaidInExperience) {
   start();
-  probe::toughen(g());
-  probe::xp(g()).gainXP(3);
-  const double before = probe::xp(g()).currentXP();
+  toughen();
+  xp().gainXP(3);
+  const double before = xp().currentXP();
   ASSERT_GE(before, 2);
   key("KeyD");
   frames(2);
   key("Space");
   frames(2);
-  EXPECT_NEAR(probe::xp(g()).currentXP(), before - 2, 1e-9);
+  EXPECT_NEAR(xp().currentXP(), before - 2, 1e-9);
 }
 
 }  // namespace

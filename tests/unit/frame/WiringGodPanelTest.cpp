@@ -4,11 +4,11 @@
 
 #include "audio/RhythmClock.hpp"
 #include "objectives/ObjectiveDefs.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringGodPanelTest : public GameTest {
  public:
   void press(const std::string& key) { platform.window.key("keydown", "", key); }
@@ -36,12 +36,12 @@ TEST_F(WiringGodPanelTest, SwitchingTheModeOnTheMenuOpensAndClosesTheClassCards)
 TEST_F(WiringGodPanelTest, AnObjectiveForcedOverThePauseReplacesTheFloorsAndResumes) {
   platform.storage.items["zelmor_local_godmode"] = "1";
   start();
-  probe::toughen(g());
+  toughen();
   frames(2);
-  const std::string before(probe::objective(g())->kindId());
-  probe::rhythm(g()).combo = 12;
+  const std::string before(objective()->kindId());
+  rhythm().combo = 12;
   press("Escape");
-  ASSERT_EQ(probe::state(g()), frame::GameState::Paused);
+  ASSERT_EQ(state(), frame::GameState::Paused);
   press("g");
   ASSERT_FALSE(hidden("god-panel"));
   // the objective cards come first, in catalogue order
@@ -52,11 +52,11 @@ TEST_F(WiringGodPanelTest, AnObjectiveForcedOverThePauseReplacesTheFloorsAndResu
   const std::string kind(objectives::OBJECTIVE_DEFS[pick].id);
   platform.dom.click(buttons.at(pick));
   EXPECT_TRUE(hidden("god-panel"));
-  EXPECT_EQ(probe::state(g()), frame::GameState::Running);
+  EXPECT_EQ(state(), frame::GameState::Running);
   EXPECT_TRUE(hidden("pause-screen"));
-  EXPECT_EQ(probe::objective(g())->kindId(), kind);
-  EXPECT_EQ(probe::rhythm(g()).combo, 0);
-  EXPECT_EQ(wiring::words(text("toast")), "OBJECTIF : " + probe::floor(g()).objective()->intro);
+  EXPECT_EQ(objective()->kindId(), kind);
+  EXPECT_EQ(rhythm().combo, 0);
+  EXPECT_EQ(gametest::words(text("toast")), "OBJECTIF : " + floor().objective()->intro);
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "input/Input.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringGuardsTest : public GameTest {
  public:
   platform::GamepadState pad(int pressedButton = -1) {
@@ -48,20 +48,20 @@ TEST_F(WiringGuardsTest, ARunStartedOverAnOpenScreenClosesIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     start();
-    probe::toughen(g());
+    toughen();
     c.open(*this);
     ASSERT_FALSE(hidden(c.element));
     start("tank", "magnet");
     EXPECT_TRUE(hidden(c.element));
-    EXPECT_EQ(probe::state(g()), frame::GameState::Running);
-    EXPECT_EQ(probe::run(g()).floor, 1);
+    EXPECT_EQ(state(), frame::GameState::Running);
+    EXPECT_EQ(run().floor, 1);
     // the old floor's timer for its next screen finds another run
     platform.timers.advance(2600);
     frames(2);
     EXPECT_TRUE(hidden("floorclear-screen"));
     EXPECT_TRUE(hidden("power-select-screen"));
     EXPECT_TRUE(hidden("levelup-screen"));
-    EXPECT_EQ(probe::state(g()), frame::GameState::Running);
+    EXPECT_EQ(state(), frame::GameState::Running);
   }
 }
 
@@ -80,7 +80,7 @@ TEST_F(WiringGuardsTest, TheHudStaysHiddenThroughThePowerChoiceAndShowsWithTheRu
       picked = true;
     }
   ASSERT_TRUE(picked);
-  EXPECT_EQ(probe::state(g()), frame::GameState::Running);
+  EXPECT_EQ(state(), frame::GameState::Running);
   EXPECT_TRUE(hidden("power-select-screen"));
   for (const char* el : hud) EXPECT_FALSE(hidden(el)) << "run: " << el;
 }
@@ -89,10 +89,10 @@ TEST_F(WiringGuardsTest, TheHudStaysHiddenThroughThePowerChoiceAndShowsWithTheRu
 // frame still acts in that frame, and one let go before the next sample is not lost.
 TEST_F(WiringGuardsTest, APadTapBetweenTwoSamplesActsInTheNextFrame) {
   start();
-  probe::toughen(g());
+  toughen();
   platform.gamepads.pads = {pad()};
   frames(2);
-  ASSERT_EQ(probe::state(g()), frame::GameState::Running);
+  ASSERT_EQ(state(), frame::GameState::Running);
   // up to the moment a sample has just been taken
   const int before = platform.gamepads.polls;
   for (int i = 0; i < 40 && platform.gamepads.polls == before; ++i) platform.timers.advance(1);
@@ -101,21 +101,21 @@ TEST_F(WiringGuardsTest, APadTapBetweenTwoSamplesActsInTheNextFrame) {
   // Start goes down, and a frame comes well before the next sample
   platform.gamepads.pads = {pad(9)};
   platform.timers.runFrame(input::Input::SAMPLE_EVERY_MS / 2);
-  EXPECT_EQ(probe::state(g()), frame::GameState::Paused);
+  EXPECT_EQ(state(), frame::GameState::Paused);
   EXPECT_FALSE(hidden("pause-screen"));
   // the pad was read by that frame, not by a sample
   EXPECT_EQ(platform.gamepads.polls, sampled + 1);
   // let go before any sample saw it: the pause stays, nothing toggles it back
   platform.gamepads.pads = {pad()};
   frames(3);
-  EXPECT_EQ(probe::state(g()), frame::GameState::Paused);
+  EXPECT_EQ(state(), frame::GameState::Paused);
 }
 
 // A press wakes the sound (a pad has no page gesture of its own); the press counts once, so a
 // context the browser suspends afterwards waits for the next press.
 TEST_F(WiringGuardsTest, ASoundSuspendedAfterAPressWaitsForTheNextPress) {
   start();
-  probe::toughen(g());
+  toughen();
   auto tap = [&](int button) {
     platform.gamepads.pads = {pad(button)};
     frames(1);

@@ -8,11 +8,11 @@
 #include "records/DailySeed.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/MetaProgression.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringMenuTest : public GameTest {};
 
 TEST_F(WiringMenuTest, TheMenuComingBackClosesWhatTheRunLeftOnScreen) {
@@ -39,11 +39,11 @@ TEST_F(WiringMenuTest, TheMenuComingBackClosesWhatTheRunLeftOnScreen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     start();
-    probe::toughen(g());
+    toughen();
     c.leave(*this);
     ASSERT_FALSE(hidden(c.element));
     core::events.emit(core::ev::RunRestart{});
-    EXPECT_EQ(probe::state(g()), frame::GameState::Menu);
+    EXPECT_EQ(state(), frame::GameState::Menu);
     EXPECT_TRUE(hidden(c.element));
     EXPECT_FALSE(hidden("menu-screen"));
   }
@@ -61,7 +61,7 @@ TEST_F(WiringMenuTest, TheClassPickLeadsToThePowerPickWhichStartsTheRun) {
       platform.dom.click(card);
       break;
     }
-  EXPECT_EQ(probe::state(g()), frame::GameState::Running);
+  EXPECT_EQ(state(), frame::GameState::Running);
   EXPECT_TRUE(hidden("power-select-screen"));
   EXPECT_EQ(probe::musicState(g()).rfind("run:", 0), 0u) << probe::musicState(g());
 }

@@ -7,11 +7,11 @@
 
 #include "core/Json.hpp"
 #include "i18n/I18n.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringMusicTest : public GameTest {
  public:
   // What the current track's analyser hears in every band, 0 to 255.
@@ -36,8 +36,8 @@ class WiringMusicTest : public GameTest {
     g();
     gesture();
     start();
-    probe::toughen(g());
-    probe::disarm(g());
+    toughen();
+    disarm();
   }
 };
 
@@ -46,20 +46,20 @@ TEST_F(WiringMusicTest, ALouderStretchIsToldAndAQuietOneToo) {
   loudness(40);
   seconds(2);
   loudness(255);
-  EXPECT_TRUE(toastWithin(wiring::words(i18n::t("toast.tempoFast")), 3));
+  EXPECT_TRUE(toastWithin(gametest::words(i18n::t("toast.tempoFast")), 3));
   // the next word on the pace comes five seconds after the last at the earliest
   loudness(0);
-  EXPECT_TRUE(toastWithin(wiring::words(i18n::t("toast.tempoSlow")), 7));
+  EXPECT_TRUE(toastWithin(gametest::words(i18n::t("toast.tempoSlow")), 7));
 }
 
 TEST_F(WiringMusicTest, AHitInTheMusicThumpsTheView) {
   musicRun();
   loudness(0);
   seconds(3);
-  ASSERT_EQ(probe::shake(g()), 0);
+  ASSERT_EQ(shake(), 0);
   loudness(255);
   frames(2);
-  EXPECT_GT(probe::shake(g()), 0);
+  EXPECT_GT(shake(), 0);
 }
 
 TEST_F(WiringMusicTest, APadPressWakesTheSoundEffects) {
@@ -81,14 +81,14 @@ TEST_F(WiringMusicTest, ANewRunHearsThePaceAfresh) {
   loudness(40);
   seconds(2);
   loudness(255);
-  ASSERT_TRUE(toastWithin(wiring::words(i18n::t("toast.tempoFast")), 3));
+  ASSERT_TRUE(toastWithin(gametest::words(i18n::t("toast.tempoFast")), 3));
   core::events.emit(core::ev::RunRestart{});
   start();
-  probe::toughen(g());
+  toughen();
   loudness(40);
   seconds(2);
   loudness(255);
-  EXPECT_TRUE(toastWithin(wiring::words(i18n::t("toast.tempoFast")), 3));
+  EXPECT_TRUE(toastWithin(gametest::words(i18n::t("toast.tempoFast")), 3));
 }
 
 TEST_F(WiringMusicTest, TheBeatFollowsThePlayingTrackNotThePageClock) {

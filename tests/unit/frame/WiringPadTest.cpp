@@ -1,11 +1,11 @@
 // The pad through the frame: Start pauses and resumes the run, Back resumes it from the pause.
 #include <string>
 
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringPadTest : public GameTest {
  public:
   // One press and release of a standard pad's button.
@@ -26,17 +26,17 @@ class WiringPadTest : public GameTest {
 
 TEST_F(WiringPadTest, StartPausesAndBackResumes) {
   start();
-  probe::toughen(g());
+  toughen();
   frames(2);
   press(9);
-  ASSERT_EQ(probe::state(g()), frame::GameState::Paused);
+  ASSERT_EQ(state(), frame::GameState::Paused);
   EXPECT_FALSE(hidden("pause-screen"));
   press(1);
-  EXPECT_EQ(probe::state(g()), frame::GameState::Running);
+  EXPECT_EQ(state(), frame::GameState::Running);
   press(9);
-  EXPECT_EQ(probe::state(g()), frame::GameState::Paused);
+  EXPECT_EQ(state(), frame::GameState::Paused);
   press(9);
-  EXPECT_EQ(probe::state(g()), frame::GameState::Running);
+  EXPECT_EQ(state(), frame::GameState::Running);
 }
 
 }  // namespace

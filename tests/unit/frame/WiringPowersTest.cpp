@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringPowersTest : public GameTest {
  public:
   void fire() {
@@ -21,7 +21,7 @@ class WiringPowersTest : public GameTest {
     o.speed = 0;
     o.hp = 1000;
     o.isElite = elite;
-    auto e = probe::addEnemy(g(), o);
+    auto e = addEnemy(o);
     e->isElite = elite;
     return e;
   }
@@ -29,12 +29,12 @@ class WiringPowersTest : public GameTest {
 
 TEST_F(WiringPowersTest, BulletTimeSlowsTheWorldAndTheMusicThenLetsThemGo) {
   start("gunner", "bulletTime");
-  probe::toughen(g());
+  toughen();
   frames(120);
   fire();
   EXPECT_DOUBLE_EQ(probe::timeScale(g()), 0.4);
   EXPECT_DOUBLE_EQ(probe::musicRateTarget(g()), 0.4);
-  EXPECT_GT(probe::shake(g()), 0);
+  EXPECT_GT(shake(), 0);
   EXPECT_TRUE(contains("toast", "BULLET TIME")) << text("toast");
   frames(60 * 5);
   EXPECT_DOUBLE_EQ(probe::timeScale(g()), 1);
@@ -43,8 +43,8 @@ TEST_F(WiringPowersTest, BulletTimeSlowsTheWorldAndTheMusicThenLetsThemGo) {
 
 TEST_F(WiringPowersTest, TheShockwaveStrikesWhatIsOnScreenWithSparks) {
   start("gunner", "shockwave");
-  probe::toughen(g());
-  probe::disarm(g());
+  toughen();
+  disarm();
   auto e = onScreen(false);
   frames(1);
   const std::size_t sparks = probe::particles(g());
@@ -56,23 +56,23 @@ TEST_F(WiringPowersTest, TheShockwaveStrikesWhatIsOnScreenWithSparks) {
 
 TEST_F(WiringPowersTest, TheMagnetPullsCrystalsAndMedkits) {
   start("gunner", "magnet");
-  probe::toughen(g());
-  probe::disarm(g());
-  probe::floor(g()).crystals().emplace_back(500, 0, 1, 0);
+  toughen();
+  disarm();
+  floor().crystals().emplace_back(500, 0, 1, 0);
   player::Medkit kit;
   kit.x = -500;
-  probe::floor(g()).medkits().push_back(kit);
+  floor().medkits().push_back(kit);
   fire();
-  ASSERT_FALSE(probe::floor(g()).crystals().empty());
-  EXPECT_TRUE(probe::floor(g()).crystals().front().magnetized);
-  ASSERT_FALSE(probe::floor(g()).medkits().empty());
-  EXPECT_TRUE(probe::floor(g()).medkits().front().magnetized);
+  ASSERT_FALSE(floor().crystals().empty());
+  EXPECT_TRUE(floor().crystals().front().magnetized);
+  ASSERT_FALSE(floor().medkits().empty());
+  EXPECT_TRUE(floor().medkits().front().magnetized);
 }
 
 TEST_F(WiringPowersTest, ARalliedEliteFightsForThePlayer) {
   start("gunner", "allyElite");
-  probe::toughen(g());
-  probe::disarm(g());
+  toughen();
+  disarm();
   auto e = onScreen(true);
   fire();
   EXPECT_TRUE(e->isAlly);

@@ -16,16 +16,16 @@
 #include "i18n/I18n.hpp"
 #include "player/Powers.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GameFixture.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 #include "ui/Icons.hpp"
-#include "unit/frame/WiringFixture.hpp"
 
 namespace {
 
 using frame::GameManager;
 
-class WiringTest : public wiring::GameTest {
+class WiringTest : public gametest::GameTest {
  public:
   // Made at once: these tests reach the game before their first frame.
   WiringTest() { g(); }
@@ -38,18 +38,18 @@ class WiringTest : public wiring::GameTest {
 
 TEST_F(WiringTest, TheTanksChargeHitsAndThrowsBackTheEnemyOnItsPathAndSparesAnAlly) {
   start("tank");
-  probe::toughen(*game);
+  toughen();
   // without the shield's own blows, what the enemy takes is the charge's
-  probe::disarm(*game);
+  disarm();
   int impacts = 0;
   core::events.on<core::ev::ShieldImpact>([&impacts](const core::ev::ShieldImpact&) { ++impacts; });
   enemies::EnemyOptions o;
   o.hp = 5000;
   o.speed = 0;
   o.x = 70;
-  auto foe = probe::addEnemy(*game, o);
+  auto foe = addEnemy(o);
   o.y = 14;
-  auto ally = probe::addEnemy(*game, o, true);
+  auto ally = addEnemy(o, true);
   platform.window.key("keydown", "KeyD");
   frames(2);
   platform.window.key("keydown", "Space");
@@ -62,39 +62,39 @@ TEST_F(WiringTest, TheTanksChargeHitsAndThrowsBackTheEnemyOnItsPathAndSparesAnAl
 
 TEST_F(WiringTest, ABastionZoneShieldsThePlayerInsideIsDrawnAndRunsOut) {
   start("tank");
-  probe::player(*game).mobileBastionEnabled = true;
+  player().mobileBastionEnabled = true;
   core::events.emit(core::ev::ShieldBulwark{0, 0, 1});
-  ASSERT_EQ(probe::floor(*game).bastionZones().size(), 1u);
-  probe::player(*game).health.invincibleTimer = 0;
+  ASSERT_EQ(floor().bastionZones().size(), 1u);
+  player().health.invincibleTimer = 0;
   frames(1);
-  EXPECT_GT(probe::player(*game).health.invincibleTimer, 0);
+  EXPECT_GT(player().health.invincibleTimer, 0);
   EXPECT_TRUE(drewColour("#75d9ff"));
   // the ring's glow is blurred in the glow layer, at its quarter scale, not on the frame
   EXPECT_EQ(drewCall("shadowBlur", {14}), 0);
   EXPECT_GT(drewCall("shadowBlur", {14 * 0.25}), 0);
   frames(70);
-  EXPECT_TRUE(probe::floor(*game).bastionZones().empty());
+  EXPECT_TRUE(floor().bastionZones().empty());
   EXPECT_FALSE(drewColour("#75d9ff"));
 }
 
 TEST_F(WiringTest, AMedkitUnderTheHurtPlayerHealsHimAndGoes) {
   start();
-  auto& health = probe::player(*game).health;
+  auto& health = player().health;
   health.hp = 50;
   player::Medkit kit;
-  kit.x = probe::player(*game).x;
-  kit.y = probe::player(*game).y;
-  probe::floor(*game).medkits().push_back(kit);
+  kit.x = player().x;
+  kit.y = player().y;
+  floor().medkits().push_back(kit);
   frames(1);
   EXPECT_EQ(hp(), 70);
-  EXPECT_TRUE(probe::floor(*game).medkits().empty());
+  EXPECT_TRUE(floor().medkits().empty());
 }
 
 TEST_F(WiringTest, AMedkitIsDrawnWhereItLies) {
   start();
   player::Medkit kit;
   kit.x = 80;
-  probe::floor(*game).medkits().push_back(kit);
+  floor().medkits().push_back(kit);
   frames(1);
   EXPECT_TRUE(drewColour("#d9453a"));
 }
@@ -107,7 +107,7 @@ TEST_F(WiringTest, TheHudShowsTheEquippedPowersIconAndFillsBothPowerBars) {
             ui::iconHtml(magnet->iconId, magnet->icon, "game-picto--power").str());
   enemies::EnemyOptions o;
   o.x = 900;
-  for (int i = 0; i < 5; ++i) core::events.emit(core::ev::EnemyDied{probe::addEnemy(*game, o)});
+  for (int i = 0; i < 5; ++i) core::events.emit(addEnemy(o)->deathNotice());
   probe::clearArena(*game);
   frames(60);
   EXPECT_EQ(style("power-a-bar", "width"), "20%");  // 5 of 25 kills
@@ -119,7 +119,7 @@ TEST_F(WiringTest, TheComboLineShowsTheOnBeatCombo) {
   start();
   frames(1);
   EXPECT_TRUE(hasClass("combo-label", "hidden"));
-  probe::rhythm(g()).combo = 4;
+  rhythm().combo = 4;
   frames(1);
   EXPECT_FALSE(hasClass("combo-label", "hidden"));
   EXPECT_NE(text("combo-label").find('4'), std::string::npos) << text("combo-label");
@@ -134,7 +134,7 @@ TEST_F(WiringTest, TheGunnersClassPassiveJoinsTheBuffList) {
 TEST_F(WiringTest, TheBuffListIsRewrittenFiveTimesASecond) {
   start();
   frames(1);
-  auto& passives = probe::player(*game).passives;
+  auto& passives = player().passives;
   const std::string line = i18n::t("passive.lumberjack");
   const auto shown = [&] { return text("buffs").find(line) != std::string::npos; };
   // frames until the list next shows what the player has: the list's own rhythm
@@ -158,7 +158,7 @@ TEST_F(WiringTest, ActiveSynergiesRingThePlayerOnTheCanvas) {
   start();
   frames(1);
   EXPECT_FALSE(drewColour("#8e7dff"));
-  probe::upgrades(*game).activeSynergies.push_back("tech3");
+  upgrades().activeSynergies.push_back("tech3");
   frames(1);
   EXPECT_TRUE(drewColour("#8e7dff"));
 }
@@ -171,11 +171,11 @@ TEST_F(WiringTest, TheHudClockCountsTheRunsTime) {
 
 TEST_F(WiringTest, TheViewFollowsTheWalkingPlayer) {
   start();
-  probe::toughen(*game);
+  toughen();
   platform.window.key("keydown", "KeyD");
   frames(60);
-  EXPECT_GT(probe::player(*game).x, 100);
-  EXPECT_GT(probe::camera(*game).x, 50);
+  EXPECT_GT(player().x, 100);
+  EXPECT_GT(camera().x, 50);
 }
 
 // ---- the run start ----
@@ -197,14 +197,14 @@ TEST_F(WiringTest, TheTankWearsTheChargeButtonAndTheOthersTheDash) {
 
 TEST_F(WiringTest, ATakenCardJoinsTheBuffListAtOnceAndStaysThere) {
   start();
-  probe::toughen(*game);
+  toughen();
   levelUp();
-  ASSERT_EQ(probe::state(*game), frame::GameState::LevelUp);
+  ASSERT_EQ(state(), frame::GameState::LevelUp);
   const auto offered = cards("upgrade-cards", ".upgrade-card");
   ASSERT_FALSE(offered.empty());
-  const std::string name = probe::currentRun(*game).levelUp.cards().front().name;
+  const std::string name = currentRun().levelUp.cards().front().name;
   platform.dom.click(offered.front());
-  ASSERT_EQ(probe::state(*game), frame::GameState::Running);
+  ASSERT_EQ(state(), frame::GameState::Running);
   EXPECT_NE(text("buffs").find(name), std::string::npos) << text("buffs");
   frames(30);
   EXPECT_NE(text("buffs").find(name), std::string::npos) << text("buffs");
@@ -212,9 +212,9 @@ TEST_F(WiringTest, ATakenCardJoinsTheBuffListAtOnceAndStaysThere) {
 
 TEST_F(WiringTest, TheXpBarStartsTheNewLevelAfterThePick) {
   start();
-  probe::toughen(*game);
+  toughen();
   levelUp();
-  ASSERT_EQ(probe::state(*game), frame::GameState::LevelUp);
+  ASSERT_EQ(state(), frame::GameState::LevelUp);
   EXPECT_EQ(style("xp-bar", "width"), "100%");
   clickFirst("upgrade-cards", ".upgrade-card");
   EXPECT_NE(style("xp-bar", "width"), "100%");
@@ -226,7 +226,7 @@ TEST_F(WiringTest, TheXpBarStartsTheNewLevelAfterThePick) {
 TEST_F(WiringTest, RestingHealsTwentyFivePointsMoreThanClimbing) {
   auto after = [this](const std::string& route, double before) {
     start();
-    probe::player(*game).health.hp = before;
+    player().health.hp = before;
     clearFloorAndTake(route);
     EXPECT_EQ(text("hp-label"), std::to_string(static_cast<int>(hp())) + " / 100");
     return hp();
@@ -237,13 +237,13 @@ TEST_F(WiringTest, RestingHealsTwentyFivePointsMoreThanClimbing) {
 
 TEST_F(WiringTest, TheFloorClearScreenMarksABossFloorOnly) {
   start();
-  probe::completeFloor(*game);
+  completeFloor();
   EXPECT_FALSE(hasClass("floorclear-screen", "hidden"));
   EXPECT_FALSE(hasClass("floorclear-screen", "boss-clear"));
   platform.timers.advance(2600);
   clickFirst("power-cards", ".risk-climb");
   climbToBossFloor();
-  probe::completeFloor(*game);
+  completeFloor();
   EXPECT_TRUE(hasClass("floorclear-screen", "boss-clear"));
 }
 
@@ -251,21 +251,21 @@ TEST_F(WiringTest, TheMusicSlowsDownAtTheFloorClear) {
   start();
   frames(5);
   ASSERT_EQ(probe::musicRateTarget(*game), 1);
-  probe::completeFloor(*game);
+  completeFloor();
   EXPECT_EQ(probe::musicRateTarget(*game), 0.6);
 }
 
 TEST_F(WiringTest, ATakenRelicJoinsTheBuffListAtOnceAndStaysThere) {
   start();
-  probe::toughen(*game);
+  toughen();
   climbToBossFloor();
-  probe::completeFloor(*game);
+  completeFloor();
   platform.timers.advance(2600);
   const auto offered = cards("power-cards", ".relic-card");
   ASSERT_FALSE(offered.empty());
   const std::string name = *platform.dom.getAttribute(offered.front(), "aria-label");
   platform.dom.click(offered.front());
-  ASSERT_EQ(probe::run(*game).relics.size(), 1u);
+  ASSERT_EQ(run().relics.size(), 1u);
   EXPECT_NE(text("buffs").find(name), std::string::npos) << text("buffs");
   frames(30);
   EXPECT_NE(text("buffs").find(name), std::string::npos) << text("buffs");
@@ -286,7 +286,7 @@ TEST_F(WiringTest, TheBossBarGoesAtTheNextFloorAndAtTheEndOfTheRun) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     start();
-    probe::toughen(*game);
+    toughen();
     probe::bringBoss(*game, {400, 0});
     frames(1);
     ASSERT_FALSE(hasClass("boss-bar-wrap", "hidden"));
@@ -299,11 +299,11 @@ TEST_F(WiringTest, TheBossBarGoesAtTheNextFloorAndAtTheEndOfTheRun) {
 
 TEST_F(WiringTest, ACampingTierReachedAgainThrowsAHordeWithinSixTenthsOfASecond) {
   start();
-  probe::toughen(*game);
+  toughen();
   // Frames until the tier is (or is not) `tier`, at most ten seconds of them.
   auto until = [this](bool reached, int tier) {
-    for (int i = 0; i < 600 && (probe::floor(*game).state().camping.tier == tier) != reached; ++i) frames(1);
-    return (probe::floor(*game).state().camping.tier == tier) == reached;
+    for (int i = 0; i < 600 && (floor().state().camping.tier == tier) != reached; ++i) frames(1);
+    return (floor().state().camping.tier == tier) == reached;
   };
   // standing still into the first tier, whose horde comes at once and sets the next one far off
   ASSERT_TRUE(until(false, 0));
@@ -313,9 +313,9 @@ TEST_F(WiringTest, ACampingTierReachedAgainThrowsAHordeWithinSixTenthsOfASecond)
   ASSERT_TRUE(until(true, 0));
   platform.window.key("keyup", "KeyD");
   ASSERT_TRUE(until(false, 0));
-  const std::size_t before = probe::floor(*game).enemies().size();
+  const std::size_t before = floor().enemies().size();
   frames(42);  // 0.7 s
-  EXPECT_GE(probe::floor(*game).enemies().size(), before + 5);
+  EXPECT_GE(floor().enemies().size(), before + 5);
 }
 
 // ---- the escort ----
@@ -324,15 +324,15 @@ TEST_F(WiringTest, TheEscortIsHurtByEnemiesButNotByAllies) {
   for (const bool ally : {true, false}) {
     SCOPED_TRACE(ally ? "ally" : "enemy");
     start();
-    probe::toughen(*game);
-    auto* escort = dynamic_cast<objectives::EscortObjective*>(probe::floor(*game).objective());
+    toughen();
+    auto* escort = dynamic_cast<objectives::EscortObjective*>(floor().objective());
     ASSERT_NE(escort, nullptr);
     enemies::EnemyOptions o;
     o.speed = 0;
     o.hp = 5000;
     o.x = escort->escort.x;
     o.y = escort->escort.y;
-    probe::addEnemy(*game, o, ally);
+    addEnemy(o, ally);
     frames(3);
     if (ally) EXPECT_EQ(escort->escort.hp, 100);
     else EXPECT_LT(escort->escort.hp, 100);

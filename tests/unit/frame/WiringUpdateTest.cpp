@@ -5,11 +5,11 @@
 #include <string>
 
 #include "audio/RhythmClock.hpp"
-#include "unit/frame/WiringFixture.hpp"
+#include "support/GameFixture.hpp"
 
 namespace {
 
-using wiring::GameTest;
+using gametest::GameTest;
 class WiringUpdateTest : public GameTest {
  public:
   std::shared_ptr<enemies::Enemy> still(double x, double y, enemies::EnemyKind kind = enemies::EnemyKind::Chaser) {
@@ -19,15 +19,15 @@ class WiringUpdateTest : public GameTest {
     o.speed = 0;
     o.hp = 5000;
     o.kind = kind;
-    return probe::addEnemy(g(), o);
+    return addEnemy(o);
   }
   double distance(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
 };
 
 TEST_F(WiringUpdateTest, ThePlayerWalksAroundAnObstacleNotThroughIt) {
   start();
-  probe::toughen(g());
-  probe::disarm(g());
+  toughen();
+  disarm();
   arena::ArenaObjectOptions rock;
   rock.x = 80;
   rock.radius = 30;
@@ -35,15 +35,15 @@ TEST_F(WiringUpdateTest, ThePlayerWalksAroundAnObstacleNotThroughIt) {
   const double reach = probe::arenaObjects(g()).front()->collisionRadius;
   key("KeyD");
   frames(60);
-  const auto& p = probe::player(g());
+  const auto& p = player();
   EXPECT_LT(p.x, 80);
   EXPECT_GE(distance(p.x, p.y, 80, 0), reach + p.radius - 0.5);
 }
 
 TEST_F(WiringUpdateTest, AnEnemyStandingInAnObstacleIsPushedOutAndTheObstacleTurns) {
   start();
-  probe::toughen(g());
-  probe::disarm(g());
+  toughen();
+  disarm();
   arena::ArenaObjectOptions rock;
   rock.x = 400;
   rock.radius = 40;
@@ -58,7 +58,7 @@ TEST_F(WiringUpdateTest, AnEnemyStandingInAnObstacleIsPushedOutAndTheObstacleTur
 
 TEST_F(WiringUpdateTest, ABrokenCacheLeavesTheArena) {
   start();
-  probe::toughen(g());
+  toughen();
   arena::ArenaObjectOptions cache;
   cache.x = 400;
   cache.radius = 20;
@@ -72,8 +72,8 @@ TEST_F(WiringUpdateTest, ABrokenCacheLeavesTheArena) {
 
 TEST_F(WiringUpdateTest, TwoEnemiesOnOneSpotMoveApart) {
   start();
-  probe::toughen(g());
-  probe::disarm(g());
+  toughen();
+  disarm();
   auto a = still(300, 0);
   auto b = still(301, 0);
   frames(2);
@@ -82,16 +82,16 @@ TEST_F(WiringUpdateTest, TwoEnemiesOnOneSpotMoveApart) {
 
 TEST_F(WiringUpdateTest, AnEnemyTouchingThePlayerHurtsHim) {
   start();
-  probe::disarm(g());
-  still(probe::player(g()).x + 5, probe::player(g()).y);
+  disarm();
+  still(player().x + 5, player().y);
   frames(3);
   EXPECT_LT(hp(), 100);
 }
 
 TEST_F(WiringUpdateTest, FiveSmallMobsOnOneSpotFuseIntoOne) {
   start();
-  probe::toughen(g());
-  probe::disarm(g());
+  toughen();
+  disarm();
   std::vector<std::shared_ptr<enemies::Enemy>> crowd;
   crowd.reserve(5);
   for (int i = 0; i < 5; ++i) crowd.push_back(still(391, 391));
@@ -107,45 +107,45 @@ TEST_F(WiringUpdateTest, FiveSmallMobsOnOneSpotFuseIntoOne) {
     frames(1);
   }
   for (const auto& e : crowd) EXPECT_TRUE(e->dead);
-  const auto& all = probe::floor(g()).enemies();
+  const auto& all = floor().enemies();
   EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& e) { return !e->dead && e->radius == 20; }), 1);
 }
 
 TEST_F(WiringUpdateTest, ASeederLeavesPoolsThatStingThePlayer) {
   start();
-  probe::toughen(g());
-  probe::disarm(g());
+  toughen();
+  disarm();
   still(600, 600, enemies::EnemyKind::Seeder);
   frames(60 * 4);
   EXPECT_FALSE(probe::enemyHazards(g()).empty());
   // a pool under the player
   probe::enemyHazards(g()).clear();
   const double before = hp();
-  probe::enemyHazards(g()).push_back(enemies::EnemyHazard{probe::player(g()).x, probe::player(g()).y});
+  probe::enemyHazards(g()).push_back(enemies::EnemyHazard{player().x, player().y});
   frames(60);
   EXPECT_LT(hp(), before);
 }
 
 TEST_F(WiringUpdateTest, ThePlayersShotFliesAndGoesAtTheEndOfItsLife) {
   start();
-  probe::toughen(g());
-  probe::disarm(g());
+  toughen();
+  disarm();
   weapons::ProjectileOptions o;
   o.x = 200;
   o.dirX = 1;
   o.speed = 300;
   o.lifetime = 0.3;
-  auto shot = std::make_shared<weapons::Projectile>(o, probe::rhythm(g()));
-  probe::floor(g()).projectiles().push_back(shot);
+  auto shot = std::make_shared<weapons::Projectile>(o, rhythm());
+  floor().projectiles().push_back(shot);
   frames(1);
   EXPECT_GT(shot->x, 200);
   frames(30);
-  EXPECT_TRUE(probe::floor(g()).projectiles().empty());
+  EXPECT_TRUE(floor().projectiles().empty());
 }
 
 TEST_F(WiringUpdateTest, AnEnemyShotFliesHitsThePlayerAndGoes) {
   start();
-  probe::disarm(g());
+  disarm();
   enemies::EnemyProjectileOptions far;
   far.x = 300;
   far.y = 300;
@@ -153,44 +153,44 @@ TEST_F(WiringUpdateTest, AnEnemyShotFliesHitsThePlayerAndGoes) {
   far.speed = 200;
   far.lifetime = 0.3;
   auto miss = std::make_shared<enemies::EnemyProjectile>(far);
-  probe::floor(g()).enemyProjectiles().push_back(miss);
+  floor().enemyProjectiles().push_back(miss);
   frames(1);
   EXPECT_GT(miss->x, 300);
   frames(30);
-  EXPECT_TRUE(probe::floor(g()).enemyProjectiles().empty());
+  EXPECT_TRUE(floor().enemyProjectiles().empty());
 
   enemies::EnemyProjectileOptions aimed;
-  aimed.x = probe::player(g()).x - 40;
-  aimed.y = probe::player(g()).y;
+  aimed.x = player().x - 40;
+  aimed.y = player().y;
   aimed.dirX = 1;
   aimed.speed = 300;
   aimed.damage = 12;
   aimed.lifetime = 2;
-  probe::floor(g()).enemyProjectiles().push_back(std::make_shared<enemies::EnemyProjectile>(aimed));
+  floor().enemyProjectiles().push_back(std::make_shared<enemies::EnemyProjectile>(aimed));
   frames(20);
   EXPECT_LT(hp(), 100);
 }
 
 TEST_F(WiringUpdateTest, ANewEnemyShotTakesItsDrawingPhaseFromThePlatformsGeneratorOnce) {
   start();
-  probe::disarm(g());
+  disarm();
   enemies::EnemyProjectileOptions o;
   o.x = 300;
   o.y = 300;
   o.lifetime = 5;
   auto shot = std::make_shared<enemies::EnemyProjectile>(o);
-  probe::floor(g()).enemyProjectiles().push_back(shot);
+  floor().enemyProjectiles().push_back(shot);
   platform.random.values = {0.25};
-  probe::update(g(), 0.01);
+  update(0.01);
   EXPECT_NEAR(shot->pulse, 0.25 * core::TAU + 8 * 0.01, 1e-12);
   platform.random.values = {0.75};
-  probe::update(g(), 0.01);  // the phase is drawn once; after it the pulse only runs on
+  update(0.01);  // the phase is drawn once; after it the pulse only runs on
   EXPECT_NEAR(shot->pulse, 0.25 * core::TAU + 8 * 0.02, 1e-12);
 }
 
 TEST_F(WiringUpdateTest, ABurstOfSparksFadesAway) {
   start();
-  probe::toughen(g());
+  toughen();
   core::events.emit(core::ev::BossImpact{300, 0});
   ASSERT_GT(probe::particles(g()), 0u);
   frames(60 * 4);
@@ -199,45 +199,45 @@ TEST_F(WiringUpdateTest, ABurstOfSparksFadesAway) {
 
 TEST_F(WiringUpdateTest, TheDashButtonCoolsWhileTheDashCannotBePaid) {
   start();
-  probe::toughen(g());
+  toughen();
   frames(1);
   EXPECT_TRUE(hasClass("dash-btn", "cooldown"));
-  probe::xp(g()).gainXP(3);
+  xp().gainXP(3);
   frames(1);
   EXPECT_FALSE(hasClass("dash-btn", "cooldown"));
 }
 
 TEST_F(WiringUpdateTest, TheViewsShakeDiesDown) {
   start();
-  probe::toughen(g());
+  toughen();
   core::events.emit(core::ev::BomberExploded{});
-  ASSERT_GT(probe::shake(g()), 0);
+  ASSERT_GT(shake(), 0);
   frames(90);
-  EXPECT_EQ(probe::shake(g()), 0);
+  EXPECT_EQ(shake(), 0);
 }
 
 // The view settles whatever holds the run: a blast just before the pause, the level-up, the
 // floor's end or the death must not leave the screen shaking under the overlay.
 TEST_F(WiringUpdateTest, TheViewsShakeDiesDownInEveryStateNotOnlyWhileRunning) {
   start();
-  probe::toughen(g());
+  toughen();
   using frame::GameState;
   for (GameState state :
        {GameState::Paused, GameState::LevelUp, GameState::FloorClear, GameState::GameOver, GameState::Menu}) {
-    probe::state(g()) = state;
+    probe::setState(g(), state);
     core::events.emit(core::ev::BomberExploded{});
-    ASSERT_GT(probe::shake(g()), 0) << frame::gameStateName(state);
+    ASSERT_GT(shake(), 0) << frame::gameStateName(state);
     frames(90);
-    EXPECT_EQ(probe::shake(g()), 0) << frame::gameStateName(state);
+    EXPECT_EQ(shake(), 0) << frame::gameStateName(state);
   }
 }
 
 TEST_F(WiringUpdateTest, TheFloorFillsWithEnemies) {
   start();
-  probe::toughen(g());
-  probe::disarm(g());
+  toughen();
+  disarm();
   frames(60 * 4);
-  EXPECT_FALSE(probe::floor(g()).enemies().empty());
+  EXPECT_FALSE(floor().enemies().empty());
 }
 
 }  // namespace

@@ -110,8 +110,8 @@ TEST(FloorRuleEffects, TheExplosiveRuleKeepsItsListenerWithTheFloorAndAsksForEig
   floor->thePlayer.at = {100, 50};
   auto near = floor->floorSpawner.makeFromDef(*enemies::findStandardDef("walker"), 179, 50, 0);
   auto far = floor->floorSpawner.makeFromDef(*enemies::findStandardDef("walker"), 180, 50, 0);
-  core::events.emit(core::ev::EnemyDied{near});
-  core::events.emit(core::ev::EnemyDied{far});
+  core::events.emit(near->deathNotice());
+  core::events.emit(far->deathNotice());
   EXPECT_EQ(floor->thePlayer.hits, std::vector<double>{8});
   ASSERT_EQ(floor->bursts.size(), 2u);
   EXPECT_EQ(floor->bursts[0].at.x, 179);
@@ -120,12 +120,12 @@ TEST(FloorRuleEffects, TheExplosiveRuleKeepsItsListenerWithTheFloorAndAsksForEig
   EXPECT_EQ(floor->bursts[0].maxSpeed, 170);
   // between runs nothing is hurt, the burst still shows
   floor->hasPlayer = false;
-  core::events.emit(core::ev::EnemyDied{near});
+  core::events.emit(near->deathNotice());
   EXPECT_EQ(floor->thePlayer.hits.size(), 1u);
   EXPECT_EQ(floor->bursts.size(), 3u);
   // the floor gone, its listener is gone too
   floor.reset();
-  core::events.emit(core::ev::EnemyDied{near});
+  core::events.emit(near->deathNotice());
 }
 
 TEST(FloorRuleEffects, WanderersExplodeOnDeathAndHurtOnlyANearPlayer) {
@@ -158,7 +158,7 @@ TEST(FloorRuleEffects, WanderersExplodeOnDeathAndHurtOnlyANearPlayer) {
     e->isElite = c.elite;
     e->isBoss = c.boss;
     e->isAlly = c.ally;
-    core::events.emit(core::ev::EnemyDied{e});
+    core::events.emit(e->deathNotice());
     ASSERT_EQ(floor.bursts.size(), c.bursts ? 1u : 0u) << c.what;
     if (c.bursts) {
       EXPECT_EQ(floor.bursts[0].at.x, 100 + c.distance) << c.what;
@@ -170,8 +170,8 @@ TEST(FloorRuleEffects, WanderersExplodeOnDeathAndHurtOnlyANearPlayer) {
   // every blast asks for its hit: the player's window decides whether it lands
   floor.thePlayer.hits.clear();
   auto walker = floor.floorSpawner.makeFromDef(*enemies::findStandardDef("walker"), 110, 50, 0);
-  core::events.emit(core::ev::EnemyDied{walker});
-  core::events.emit(core::ev::EnemyDied{walker});
+  core::events.emit(walker->deathNotice());
+  core::events.emit(walker->deathNotice());
   EXPECT_EQ(floor.thePlayer.hits, (std::vector<double>{8, 8}));
 }
 

@@ -37,7 +37,7 @@ class PickupsTest : public ::testing::Test {
     draws = 0;  // the enemy's own draws are not the medkits'
     return e;
   }
-  void die(const std::shared_ptr<enemies::Enemy>& e) { core::events.emit(core::ev::EnemyDied{e}); }
+  void die(const std::shared_ptr<enemies::Enemy>& e) { core::events.emit(e->deathNotice()); }
 
   fakes::FakePlatform platform;
   input::Input input{platform::current(), 0};

@@ -119,11 +119,9 @@ class EmberCore : public ::testing::Test {
   EmberCore() {
     core::events.on<core::ev::EnemyDied>([this](const core::ev::EnemyDied& e) {
       ++deaths;
-      if (e.enemy)
-        progression::emberCoreOnKill(relic, *e.enemy, enemies,
-                                     [this](double, double, int n, const std::string& c, double v) {
-                                       bursts.push_back({n, c, v});
-                                     });
+      progression::emberCoreOnKill(relic, e, enemies, [this](double, double, int n, const std::string& c, double v) {
+        bursts.push_back({n, c, v});
+      });
     });
     core::events.on<core::ev::RelicEmberBurst>([this](const core::ev::RelicEmberBurst& e) { waves.push_back(e); });
   }

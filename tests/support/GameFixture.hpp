@@ -1,7 +1,7 @@
 #pragma once
-// A real game object on the fakes, for the tests that hold its calls into its systems: driven
+// A real game object on the fakes and the page's markup, for the whole-game scenarios: driven
 // by frames, keys, clicks and bus events, read back from the page, the canvas, the music and
-// (through the probe) the run's state.
+// (through the probe, by the names below) the run's state. One fixture for every such test.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -18,7 +18,7 @@
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
 
-namespace wiring {
+namespace gametest {
 
 // A text as a toast shows it: without the symbols in front of the words.
 inline std::string words(const std::string& s) {
@@ -39,9 +39,19 @@ class GameTest : public ::testing::Test {
     platform.clock.nowMs = 1000;
     platform.canvas.keepFrames = 1;
   }
-  // The game is made on first use, so that a test may set up the save before.
+  // The game is made on first use, so that a test may set up the save (or the page's address)
+  // before.
   frame::GameManager& g() {
     if (!game) game = std::make_unique<frame::GameManager>(platform.bundle, platform.dom.getElementById("game"));
+    return *game;
+  }
+  // A new game object on a clean bus (the last one's listeners go with it), on the fakes or on
+  // the services given.
+  frame::GameManager& remake(platform::Platform* services = nullptr) {
+    game.reset();
+    core::events.clear();
+    game = std::make_unique<frame::GameManager>(services ? *services : platform.bundle,
+                                                platform.dom.getElementById("game"));
     return *game;
   }
   void start(const std::string& cls = "gunner", const std::string& power = "magnet") {
@@ -74,15 +84,15 @@ class GameTest : public ::testing::Test {
   void key(const std::string& code, const std::string& type = "keydown") { platform.window.key(type, code); }
   // The floor clear, its 2.6 s, then the passage route of that id.
   void clearFloorAndTake(const std::string& route) {
-    probe::completeFloor(g());
+    completeFloor();
     platform.timers.advance(2600);
     clickFirst("power-cards", ".risk-" + route);
   }
   void climbToBossFloor() {
-    for (int i = 0; i < 3 && !probe::floor(*game).plan().bossFloor; ++i) clearFloorAndTake("climb");
-    ASSERT_TRUE(probe::floor(*game).plan().bossFloor);
+    for (int i = 0; i < 3 && !floor().plan().bossFloor; ++i) clearFloorAndTake("climb");
+    ASSERT_TRUE(floor().plan().bossFloor);
   }
-  void levelUp() { probe::xp(*game).gainXP(probe::xp(*game).requiredXP()); }
+  void levelUp() { xp().gainXP(xp().requiredXP()); }
   // The calls of the last drawn frame.
   const std::vector<fakes::CanvasCall>& lastFrame() {
     static const std::vector<fakes::CanvasCall> NONE;
@@ -103,7 +113,39 @@ class GameTest : public ::testing::Test {
       return true;
     });
   }
-  double hp() { return probe::player(*game).health.hp; }
+  double hp() { return player().health.hp; }
+
+  // ---- the game's insides, through the probe ----
+  frame::GameState state() { return probe::state(g()); }
+  void setState(frame::GameState s) { probe::setState(g(), s); }
+  frame::Run& currentRun() { return probe::currentRun(g()); }
+  frame::RunState& run() { return probe::run(g()); }
+  frame::Floor& floor() { return probe::floor(g()); }
+  player::PlayerController& player() { return probe::player(g()); }
+  progression::XPSystem& xp() { return probe::xp(g()); }
+  progression::UpgradeSystem& upgrades() { return probe::upgrades(g()); }
+  weapons::WeaponList& weapons() { return probe::weapons(g()); }
+  std::unique_ptr<objectives::FloorObjective>& objective() { return probe::objective(g()); }
+  std::unique_ptr<enemies::EnemySpawner>& spawner() { return probe::spawner(g()); }
+  arena::Camera& camera() { return probe::camera(g()); }
+  std::unique_ptr<ui::UIManager>& ui() { return probe::ui(g()); }
+  std::unique_ptr<audio::MusicManager>& music() { return probe::music(g()); }
+  std::unique_ptr<input::Input>& input() { return probe::input(g()); }
+  audio::RhythmClock& rhythm() { return probe::rhythm(g()); }
+  // How hard the view shakes now (0: still).
+  double shake() { return probe::shake(g()); }
+  // The game's own steps.
+  void update(double dt) { probe::update(g(), dt); }
+  void nextFloor() { probe::nextFloor(g()); }
+  void completeFloor() { probe::completeFloor(g()); }
+  void togglePause() { probe::togglePause(g()); }
+  // A player who outlives whatever the floor throws at a test about something else.
+  void toughen() { probe::toughen(g()); }
+  // A player without weapons, so that only the system under test strikes.
+  void disarm() { probe::disarm(g()); }
+  std::shared_ptr<enemies::Enemy> addEnemy(const enemies::EnemyOptions& o, bool ally = false) {
+    return probe::addEnemy(g(), o, ally);
+  }
   // Counts a bus event from now on.
   template <class Event>
   int& count() {
@@ -118,4 +160,4 @@ class GameTest : public ::testing::Test {
   std::vector<std::shared_ptr<int>> counters;
 };
 
-}  // namespace wiring
+}  // namespace gametest
