@@ -11,6 +11,7 @@
 
 #include "audio/TrackTag.hpp"
 #include "core/BossType.hpp"
+#include "core/MenuSection.hpp"
 #include "platform/AudioGraph.hpp"
 #include "platform/Media.hpp"
 
@@ -30,16 +31,7 @@ constexpr std::string_view musicStateName(MusicState state) {
   return "";
 }
 
-enum class MenuSection : std::uint8_t { Main, Loadout, Archive };
-
-// The section of that name ("main", "loadout" or "archive": the bus's menu:section carries
-// the first and the last), or none.
-constexpr std::optional<MenuSection> menuSectionNamed(std::string_view name) {
-  if (name == "main") return MenuSection::Main;
-  if (name == "loadout") return MenuSection::Loadout;
-  if (name == "archive") return MenuSection::Archive;
-  return std::nullopt;
-}
+using core::MenuSection;
 
 // A floor sector's id as the floor themes write it ("recovery-basement"). Made only on
 // purpose, so that no other text (a boss's name, a menu section) passes for one.

@@ -7,6 +7,7 @@
 #include "core/BossType.hpp"
 #include "core/DamageSource.hpp"
 #include "core/EnemyKind.hpp"
+#include "core/MenuSection.hpp"
 
 namespace core::ev {
 
@@ -101,7 +102,7 @@ struct HordeSpawned {
 };
 struct MenuSection {
   static constexpr const char* NAME = "menu:section";
-  std::string section;  // "main" or "archive"
+  core::MenuSection section = core::MenuSection::Main;  // the main menu or the archive
 };
 struct MineExploded {
   static constexpr const char* NAME = "mine:exploded";

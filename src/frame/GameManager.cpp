@@ -102,7 +102,7 @@ void GameManager::subscribePermanentListeners() {
   core::events.on<core::ev::RunRestart>([this](const core::ev::RunRestart&) { showMenu(); });
   core::events.on<core::ev::MenuSection>([this](const core::ev::MenuSection& e) {
     if (state_ != GameState::Menu || music_->jukeboxActive()) return;
-    music_->play(audio::MusicState::Menu, false, audio::menuSectionNamed(e.section));
+    music_->play(audio::MusicState::Menu, false, e.section);
   });
   core::events.on<core::ev::PauseToggle>([this](const core::ev::PauseToggle&) { togglePause(); });
 }

@@ -179,7 +179,7 @@ void Navigator::apply(bool forceFocus) {
 }
 
 void Navigator::emitMenuSection(bool opened) const {
-  core::events.emit(core::ev::MenuSection{opened ? "archive" : "main"});
+  core::events.emit(core::ev::MenuSection{opened ? core::MenuSection::Archive : core::MenuSection::Main});
 }
 
 }  // namespace ui

@@ -156,13 +156,13 @@ TEST_F(PermanentListenersTest, EachEventHasItsEffectOnTheGame) {
          EXPECT_EQ(probe::music(g)->currentState, audio::MusicState::Boss);
          EXPECT_EQ(probe::music(g)->currentContext, audio::HeldContext(core::BossType::Eye));
        }},
-      {"menu:section (running)", nullptr, [] { core::events.emit(ev::MenuSection{"archive"}); },
+      {"menu:section (running)", nullptr, [] { core::events.emit(ev::MenuSection{core::MenuSection::Archive}); },
        [](GameManager& g) {
          EXPECT_EQ(probe::music(g)->currentState, audio::MusicState::Run);
          EXPECT_EQ(probe::music(g)->currentContext, audio::HeldContext(audio::HeldSector{"recovery-basement"}));
        }},
       {"menu:section (menu)", [](GameManager& g) { probe::showMenu(g); },
-       [] { core::events.emit(ev::MenuSection{"archive"}); },
+       [] { core::events.emit(ev::MenuSection{core::MenuSection::Archive}); },
        [](GameManager& g) {
          EXPECT_EQ(probe::music(g)->currentState, audio::MusicState::Menu);
          EXPECT_EQ(probe::music(g)->currentContext, audio::HeldContext(audio::MenuSection::Archive));

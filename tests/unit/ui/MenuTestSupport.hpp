@@ -84,9 +84,11 @@ class MenuFixture : public ::testing::Test {
   void setLanguage(const std::string& lang) {
     fp().storage.items["zelmor_settings_v1"] = R"({"musicVolume":0.55,"sfxVolume":0.5,"language":")" + lang + "\"}";
   }
-  // Every menu:section the interface raised, in order.
+  // Every menu:section the interface raised, in order, by the section's name.
   void listenSections() {
-    core::events.on<core::ev::MenuSection>([this](const core::ev::MenuSection& e) { sections.push_back(e.section); });
+    core::events.on<core::ev::MenuSection>([this](const core::ev::MenuSection& e) {
+      sections.emplace_back(e.section == core::MenuSection::Archive ? "archive" : "main");
+    });
   }
 
   std::unique_ptr<fakes::FakePlatform> platformPtr;
