@@ -63,7 +63,11 @@ class FloorObjectivesTest : public gametest::GameTest {
     g();
     game->startRun("gunner", "p", "magnet");
   }
-  ~FloorObjectivesTest() override { core::setDrawObserver(); }
+  // The game goes first: its floor disposes of the probe objective, which writes to the log.
+  ~FloorObjectivesTest() override {
+    game.reset();
+    core::setDrawObserver();
+  }
   ProbeObjective& probe() {
     auto p = std::make_unique<ProbeObjective>(floor(), log);
     ProbeObjective& ref = *p;
