@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,14 +132,37 @@ bool PgCluster::start(const std::string& workDir, std::string& error) {
   return false;
 }
 
+std::vector<pid_t> PgCluster::processes() const {
+  if (pid_ <= 0) return {};
+  std::vector<pid_t> found{pid_};
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const pid_t pid = std::atoi(entry.path().filename().c_str());
+    if (pid <= 0) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t close = line.rfind(')');
+    char state = 0;
+    int parent = 0;
+    if (close != std::string::npos && std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+        parent == pid_)
+      found.push_back(pid);
+  }
+  return found;
+}
+
 void PgCluster::stop() {
   if (pid_ > 0) {
+    // A test that failed while it held the server stopped (a database that does not answer)
+    // leaves it stopped: it could not shut down.
+    for (pid_t pid : processes()) kill(pid, SIGCONT);
     kill(pid_, SIGINT);  // fast shutdown
     int status = 0;
     for (int i = 0; i < 500 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (kill(pid_, 0) == 0) {
-      kill(pid_, SIGKILL);
+      for (pid_t pid : processes()) kill(pid, SIGKILL);
       waitpid(pid_, &status, 0);
     }
     pid_ = -1;

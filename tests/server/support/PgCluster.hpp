@@ -3,6 +3,7 @@
 // directory, reached only through a Unix socket, run as the `postgres` user when we are root
 // (the server refuses to run as root), removed again at the end.
 #include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -26,6 +27,8 @@ class PgCluster {
   bool exec(const std::string& sql, std::string& error) const;
   // The server's main process, the parent of every connection's own process.
   pid_t pid() const { return pid_; }
+  // The main process and every process it has started, read from /proc.
+  std::vector<pid_t> processes() const;
 
  private:
   std::string root_, socketDir_, user_;
