@@ -2,7 +2,7 @@
 # Builds everything and runs every test: the checks (formatting, ESLint, layering, clang-tidy),
 # native unit tests (also under the sanitizers), the browser tests in headless Chromium and the
 # host tests under Xvfb. The sanitizer build and its tests, then the fuzz targets for a few
-# seconds each, run beside the browser tests.
+# seconds each, run beside the browser tests at a lowered priority.
 # Each stage prints its wall time and the processor time it and its children took, so the
 # time on a machine with fewer cores can be told from a run on a busy one.
 set -euo pipefail
@@ -45,6 +45,11 @@ stage_end() {
 report() {
   local status=$?
   rm -f "$cpu_file"
+  # A command stopped early ends the work beside the browser tests too.
+  if [ -n "${beside_pid:-}" ] && kill -0 "$beside_pid" 2>/dev/null; then
+    # shellcheck disable=SC2046
+    kill $(descendants "$beside_pid") 2>/dev/null || true
+  fi
   [ -z "$stage_name" ] || summary+=("$(printf '%-20s failed' "$stage_name")")
   if [ ${#summary[@]} -gt 0 ]; then
     echo "== stage times ($jobs jobs)"
@@ -87,14 +92,35 @@ stage_begin "native tests"
 (cd build/native && ctest -j "$jobs" --output-on-failure -LE host)
 stage_end
 
-# The sanitizer build and its tests run beside the browser tests, at idle priority: the browser
-# tests spend most of their time on the page's own clock and leave a core unused, and a job at
-# idle priority runs only on a processor that nothing else wants. Their output follows the
-# browser tests', and their stage times are their own.
+# The sanitizer build and its tests, then the fuzz targets, run beside the browser tests at a
+# lowered priority (10 below the command's own): the browser tests spend most of their time on
+# the page's own clock and leave a core unused, which the work beside takes without slowing them.
+# When the browser tests end, what is left of it is raised to the command's own priority, so that
+# a machine busy with other steady work still gives it its share (at idle priority, or at the
+# lowest, it would get next to nothing there). Where a priority may not be raised again (most
+# unprivileged users), the work runs after the browser tests instead. Its output follows the
+# browser tests', and its stage times are its own.
+own_nice=$(nice)
+beside_nice=$((own_nice + 10 > 19 ? 19 : own_nice + 10))
+sleep 60 &
+probe_pid=$!
+raise_ok=0
+if renice -n "$beside_nice" -p "$probe_pid" >/dev/null 2>&1 && renice -n "$own_nice" -p "$probe_pid" >/dev/null 2>&1; then
+  raise_ok=1
+fi
+kill "$probe_pid" 2>/dev/null || true
+wait "$probe_pid" 2>/dev/null || true
+# A process and every process under it.
+descendants() {
+  ps -e -o pid=,ppid= | awk -v root="$1" '{ parent[$1] = $2 }
+    END { want[root] = 1; grown = 1
+          while (grown) { grown = 0; for (p in parent) if (!(p in want) && (parent[p] in want)) { want[p] = 1; grown = 1 } }
+          for (p in want) print p }'
+}
 beside_log=$(mktemp)
 beside_times=$(mktemp)
 beside() {
-  chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
+  [ "$raise_ok" -eq 0 ] || renice -n "$beside_nice" -p "$BASHPID" >/dev/null
   stage_begin "sanitizer build"
   scripts/build.sh sanitize
   stage_end
@@ -106,14 +132,18 @@ beside() {
   scripts/fuzz.sh
   stage_end
 }
-(
-  cpu_file=$(mktemp)
-  summary=()
-  trap 'rm -f "$cpu_file"; printf "%s\n" "${summary[@]}" >"$beside_times"
-    [ -z "$stage_name" ] || printf "%-20s failed\n" "$stage_name" >>"$beside_times"' EXIT
-  beside
-) >"$beside_log" 2>&1 &
-beside_pid=$!
+start_beside() {
+  (
+    cpu_file=$(mktemp)
+    summary=()
+    trap 'rm -f "$cpu_file"; printf "%s\n" "${summary[@]}" >"$beside_times"
+      [ -z "$stage_name" ] || printf "%-20s failed\n" "$stage_name" >>"$beside_times"' EXIT
+    beside
+  ) >"$beside_log" 2>&1 &
+  beside_pid=$!
+}
+beside_pid=""
+[ "$raise_ok" -eq 0 ] || start_beside
 
 # The browser tests' own processor time, from a subshell of their own: the work beside them,
 # reaped while they run, would count in this shell's.
@@ -161,6 +191,15 @@ stage_end "$(cpu_of "$browser_cpu")"
 [ "$browser_status" -eq 0 ] || summary[-1]+="  failed"
 rm -f "$browser_cpu"
 
+# Twice: a process started while the first pass read the list kept its parent's old priority.
+if [ -n "$beside_pid" ]; then
+  for _ in 1 2; do
+    # shellcheck disable=SC2046
+    renice -n "$own_nice" -p $(descendants "$beside_pid") >/dev/null 2>&1 || true
+  done
+else
+  start_beside
+fi
 beside_status=0
 wait "$beside_pid" || beside_status=$?
 cat "$beside_log"
