@@ -12,6 +12,8 @@
 //   kl_host_probe menu-edge  <host> <run dir> <screenshot folder>
 //   kl_host_probe start      <host> <run dir> <screenshot folder>   (start-figures: no check, and
 //                                                                   an earlier launch's run dir kept)
+#include <exception>
+
 #include "ProbeDisplay.hpp"
 
 namespace hostprobe {
@@ -642,6 +644,13 @@ int main(int argc, char** argv) {
   using namespace hostprobe;
   if (argc < 4) fail("usage: kl_host_probe window|check-page|no-display <host> <run dir> [screenshot]");
   const std::string mode = argv[1];
+  // Orphans of the hosts (their webview processes) stay under the probe, to be ended with it,
+  // also when an error nobody caught ends the probe.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  std::set_terminate([] {
+    endChildren();
+    std::abort();
+  });
   const fs::path program = argv[2];
   const fs::path runDir = argv[3];
   // The start's figures of a later launch are taken in the folders of the one before, as a

@@ -35,8 +35,56 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+// The processes under the probe that are still alive (not yet ended and waited for): the hosts
+// it started and the webview processes those started. The probe is their subreaper (main sets
+// it), so a host's processes stay under the probe when the host ends before them.
+inline std::vector<pid_t> liveDescendants() {
+  std::map<pid_t, pid_t> parents;
+  std::map<pid_t, char> states;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const pid_t pid = std::atoi(entry.path().filename().c_str());
+    if (pid <= 0) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string line;
+    std::getline(in, line);
+    const std::size_t close = line.rfind(')');
+    char state = 0;
+    int parent = 0;
+    if (close != std::string::npos && std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2) {
+      parents[pid] = parent;
+      states[pid] = state;
+    }
+  }
+  std::vector<pid_t> found;
+  for (const auto& [pid, parent] : parents) {
+    pid_t up = parent;
+    for (int depth = 0; up > 1 && up != getpid() && depth < 64; ++depth) up = parents.count(up) ? parents[up] : 0;
+    if (up == getpid() && states[pid] != 'Z') found.push_back(pid);
+  }
+  return found;
+}
+
+// Ends every process under the probe and waits until each has gone, so that a failed check
+// leaves no window on the shared display and no webview process working into the next test.
+inline void endChildren() {
+  const auto until = Clock::now() + 10s;
+  for (;;) {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {}
+    const std::vector<pid_t> left = liveDescendants();
+    if (left.empty()) return;
+    if (Clock::now() > until) {
+      std::fprintf(stderr, "probe: %zu processes under the probe did not end\n", left.size());
+      return;
+    }
+    for (pid_t pid : left) kill(pid, SIGKILL);
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
 [[noreturn]] inline void fail(const std::string& why) {
   std::fprintf(stderr, "FAIL: %s\n", why.c_str());
+  endChildren();
   std::exit(1);
 }
 
@@ -170,11 +218,14 @@ class Host {
       _exit(127);
     }
   }
+  // The host and every process it started end with the object, whether the host has
+  // closed already or not.
   ~Host() {
     if (pid_ > 0 && !status_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    endChildren();
   }
 
   pid_t pid() const { return pid_; }
