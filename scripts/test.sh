@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the checks (formatting, ESLint, layering, clang-tidy),
 # native unit tests (also under the sanitizers), the browser tests in headless Chromium and the
-# host tests under Xvfb. The sanitizer build and its tests, then the fuzz targets for a few
+# host tests under Xvfb. The sanitizer build and its tests, and the fuzz targets for a few
 # seconds each, run beside the browser tests at a lowered priority.
 # Each stage prints its wall time and the processor time it and its children took, so the
 # time on a machine with fewer cores can be told from a run on a busy one.
@@ -92,14 +92,15 @@ stage_begin "native tests"
 (cd build/native && ctest -j "$jobs" --output-on-failure -LE host)
 stage_end
 
-# The sanitizer build and its tests, then the fuzz targets, run beside the browser tests at a
-# lowered priority (10 below the command's own): the browser tests spend most of their time on
-# the page's own clock and leave a core unused, which the work beside takes without slowing them.
-# When the browser tests end, what is left of it is raised to the command's own priority, so that
-# a machine busy with other steady work still gives it its share (at idle priority, or at the
-# lowest, it would get next to nothing there). Where a priority may not be raised again (most
-# unprivileged users), the work runs after the browser tests instead. Its output follows the
-# browser tests', and its stage times are its own.
+# The sanitizer build and its tests, and beside them the fuzz targets' build and run, go beside
+# the browser tests at a lowered priority (10 below the command's own): the browser tests spend
+# most of their time on the page's own clock and leave the processors mostly unused, which the
+# work beside takes without slowing them. Each of the two lanes waits on itself (a link, the
+# slowest test, another compiler), so they run at once. When the browser tests end, what is left
+# of the work is raised to the command's own priority, so that a machine busy with other steady
+# work still gives it its share (at idle priority, or at the lowest, it would get next to nothing
+# there). Where a priority may not be raised again (most unprivileged users), the work runs after
+# the browser tests instead. Its output follows the browser tests', and its stage times are its own.
 own_nice=$(nice)
 beside_nice=$((own_nice + 10 > 19 ? 19 : own_nice + 10))
 sleep 60 &
@@ -117,10 +118,7 @@ descendants() {
           while (grown) { grown = 0; for (p in parent) if (!(p in want) && (parent[p] in want)) { want[p] = 1; grown = 1 } }
           for (p in want) print p }'
 }
-beside_log=$(mktemp)
-beside_times=$(mktemp)
-beside() {
-  [ "$raise_ok" -eq 0 ] || renice -n "$beside_nice" -p "$BASHPID" >/dev/null
+sanitizer_lane() {
   stage_begin "sanitizer build"
   scripts/build.sh sanitize
   stage_end
@@ -128,18 +126,43 @@ beside() {
   (cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest -j "$jobs" --output-on-failure -LE host)
   stage_end
+}
+fuzz_lane() {
   stage_begin "fuzz"
   scripts/fuzz.sh
   stage_end
 }
-start_beside() {
+# `lane DIR NAME`: runs NAME_lane with its output in DIR/NAME.log and its stage times, a failed
+# one marked, in DIR/NAME.times.
+lane() {
   (
+    lane_times=$1/$2.times
     cpu_file=$(mktemp)
     summary=()
-    trap 'rm -f "$cpu_file"; printf "%s\n" "${summary[@]}" >"$beside_times"
-      [ -z "$stage_name" ] || printf "%-20s failed\n" "$stage_name" >>"$beside_times"' EXIT
-    beside
-  ) >"$beside_log" 2>&1 &
+    trap 'rm -f "$cpu_file"; : >"$lane_times"; [ ${#summary[@]} -eq 0 ] || printf "%s\n" "${summary[@]}" >"$lane_times"
+      [ -z "$stage_name" ] || printf "%-20s failed\n" "$stage_name" >>"$lane_times"' EXIT
+    "$2_lane"
+  ) >"$1/$2.log" 2>&1
+}
+beside_log=$(mktemp)
+beside_times=$(mktemp)
+beside() {
+  [ "$raise_ok" -eq 0 ] || renice -n "$beside_nice" -p "$BASHPID" >/dev/null
+  local dir status=0 sanitizer fuzz
+  dir=$(mktemp -d)
+  lane "$dir" sanitizer &
+  sanitizer=$!
+  lane "$dir" fuzz &
+  fuzz=$!
+  wait "$sanitizer" || status=1
+  wait "$fuzz" || status=1
+  cat "$dir/sanitizer.log" "$dir/fuzz.log"
+  cat "$dir/sanitizer.times" "$dir/fuzz.times" >"$beside_times"
+  rm -rf "$dir"
+  return "$status"
+}
+start_beside() {
+  beside >"$beside_log" 2>&1 &
   beside_pid=$!
 }
 beside_pid=""
