@@ -45,6 +45,15 @@ stage_end() {
 report() {
   local status=$?
   rm -f "$cpu_file"
+  # A test killed at its time limit runs no clean-up of its own: a small disk it mounted is let
+  # go here (lazily: whatever still holds it loses it as it ends).
+  local point
+  while read -r _ point _; do
+    case "$point" in
+      "$root"/build/*/small-disk-*)
+        umount -l "$point" 2>/dev/null && echo "test.sh: unmounted $point, left by a killed test" >&2 ;;
+    esac
+  done </proc/self/mounts
   # A command stopped early ends the work beside the browser tests too.
   if [ -n "${beside_pid:-}" ] && kill -0 "$beside_pid" 2>/dev/null; then
     # shellcheck disable=SC2046
