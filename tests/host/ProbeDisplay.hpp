@@ -29,6 +29,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProcessTable.hpp"
+
 namespace hostprobe {
 
 namespace fs = std::filesystem;
@@ -40,27 +42,13 @@ using namespace std::chrono_literals;
 // it), so a host's processes stay under the probe when the host ends before them.
 inline std::vector<pid_t> liveDescendants() {
   std::map<pid_t, pid_t> parents;
-  std::map<pid_t, char> states;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    const pid_t pid = std::atoi(entry.path().filename().c_str());
-    if (pid <= 0) continue;
-    std::ifstream in(entry.path() / "stat");
-    std::string line;
-    std::getline(in, line);
-    const std::size_t close = line.rfind(')');
-    char state = 0;
-    int parent = 0;
-    if (close != std::string::npos && std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2) {
-      parents[pid] = parent;
-      states[pid] = state;
-    }
-  }
+  const std::vector<testsupport::ProcessEntry> table = testsupport::processTable();
+  for (const auto& p : table) parents[p.pid] = p.parent;
   std::vector<pid_t> found;
-  for (const auto& [pid, parent] : parents) {
-    pid_t up = parent;
+  for (const auto& p : table) {
+    pid_t up = p.parent;
     for (int depth = 0; up > 1 && up != getpid() && depth < 64; ++depth) up = parents.count(up) ? parents[up] : 0;
-    if (up == getpid() && states[pid] != 'Z') found.push_back(pid);
+    if (up == getpid() && p.state != 'Z') found.push_back(p.pid);
   }
   return found;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProcessTable.hpp"
 #include "ServiceProcess.hpp"
 
 namespace servertest {
@@ -135,20 +135,8 @@ bool PgCluster::start(const std::string& workDir, std::string& error) {
 std::vector<pid_t> PgCluster::processes() const {
   if (pid_ <= 0) return {};
   std::vector<pid_t> found{pid_};
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    const pid_t pid = std::atoi(entry.path().filename().c_str());
-    if (pid <= 0) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t close = line.rfind(')');
-    char state = 0;
-    int parent = 0;
-    if (close != std::string::npos && std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
-        parent == pid_)
-      found.push_back(pid);
-  }
+  for (const testsupport::ProcessEntry& p : testsupport::processTable())
+    if (p.parent == pid_) found.push_back(p.pid);
   return found;
 }
 

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "ProcessTable.hpp"
 #include "ServiceProcess.hpp"
 
 namespace servertest {
@@ -19,30 +20,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The ancestor, the process group and the name of a process, from /proc/<pid>/stat.
-struct ProcessLine {
-  int parent = 0, group = 0;
-  std::string name;
-};
-
-bool readStat(int pid, ProcessLine& out) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(in, line)) return false;
-  const std::size_t open = line.find('('), close = line.rfind(')');
-  if (open == std::string::npos || close == std::string::npos) return false;
-  out.name = line.substr(open + 1, close - open - 1);
-  char state = 0;
-  return std::sscanf(line.c_str() + close + 1, " %c %d %d", &state, &out.parent, &out.group) == 3;
-}
+using testsupport::ProcessEntry;
 
 // This process, a descendant of it, or one of its process group that lost its parent.
-bool isOurs(int pid, const ProcessLine& p) {
-  if (pid == getpid() || p.group == getpgrp()) return true;
-  ProcessLine up = p;
+bool isOurs(const ProcessEntry& p) {
+  if (p.pid == getpid() || p.group == getpgrp()) return true;
+  ProcessEntry up = p;
   for (int depth = 0; up.parent > 1 && depth < 64; ++depth) {
     if (up.parent == getpid()) return true;
-    if (!readStat(up.parent, up)) return false;
+    if (!testsupport::readProcess(up.parent, up)) return false;
   }
   return false;
 }
@@ -124,14 +110,11 @@ std::vector<std::string> holdersOf(const fs::path& dir, bool oursOnly) {
   std::error_code ec;
   const std::string target = fs::weakly_canonical(dir, ec).string();
   std::vector<std::string> found;
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    const int pid = std::atoi(entry.path().filename().c_str());
-    ProcessLine p;
-    if (pid <= 0 || !readStat(pid, p)) continue;
-    const bool ours = isOurs(pid, p);
+  for (const ProcessEntry& p : testsupport::processTable()) {
+    const bool ours = isOurs(p);
     if (oursOnly && !ours) continue;
-    const std::string what = heldBy(entry.path(), target);
-    if (!what.empty()) found.push_back(std::to_string(pid) + " (" + p.name + (ours ? ", ours" : "") + "): " + what);
+    const std::string what = heldBy(fs::path("/proc") / std::to_string(p.pid), target);
+    if (!what.empty()) found.push_back(std::to_string(p.pid) + " (" + p.name + (ours ? ", ours" : "") + "): " + what);
   }
   return found;
 }
