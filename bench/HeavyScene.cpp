@@ -83,7 +83,8 @@ constexpr const char* ARSENAL_CARDS[] = {
 constexpr int UNCAPPED_TAKES = 12;
 
 void takeWholeArsenal(frame::GameManager& game) {
-  probe::weapons(game).push_back(std::make_shared<weapons::MeleeWeapon>(probe::player(game), "blade"));
+  probe::weapons(game).push_back(
+      std::make_shared<weapons::MeleeWeapon>(probe::player(game), weapons::MeleeVariantId::Blade));
   probe::weapons(game).push_back(std::make_shared<weapons::ShieldWeapon>(probe::player(game)));
   progression::UpgradeSystem& upgrades = probe::upgrades(game);
   for (const char* id : ARSENAL_CARDS) {

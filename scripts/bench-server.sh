@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The score service's benchmarks on both stores: the load check, slow clients, a burst of
 # connections, the framing classes through the service and the HTTPS front, a frozen database,
-# one address flooding, and the board's growth with the stored runs; at the end every goal with
-# its figure, met or missed, and the time it all took. scripts/bench.sh runs it after its build;
+# a restarted one, one address flooding (alone and through the front), and the board's growth
+# with the stored runs; at the end every goal with its figure, met or missed, and the time it
+# all took. scripts/bench.sh runs it after its build;
 # alone, it builds only what it needs in build/native.
 #   SCORE_LOAD_COUNT=N           submissions and top lists of the load check (5000)
 #   SCORE_BURST_CLIENTS=N        clients of the burst (256)
@@ -74,6 +75,12 @@ measure "$bin/score_goals" --frozen --writers 8 --seconds 6
 
 echo "== abuse: one address sending 2000 runs at once on 8 connections, under the service's own limit; then runs the game cannot make and real ones"
 measure "$bin/score_goals" --flood --runs 2000 --connections 8
+
+echo "== a database restarted: the PostgreSQL cluster stopped at once, then fast, and started again, under two idle processes and under two with 8 writers"
+measure "$bin/score_goals" --restart --writers 8
+
+echo "== one address through the HTTPS front: 40 runs, before two processes each with the service's own limit"
+measure "$bin/score_goals" --front-flood --runs 40
 
 # Each service process on a processor of its own, the rest for the clients and the database.
 cpus=$(nproc)

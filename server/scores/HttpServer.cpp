@@ -25,11 +25,27 @@ namespace {
 
 constexpr std::size_t HEADER_BYTES = std::size_t{16} * 1024;
 // What a refused client may still send is read and dropped for a moment before the close, so
-// that the refusal is not lost to a reset; none of it is read as a request.
-constexpr std::size_t DRAINED_BYTES = std::size_t{64} * 1024;
-constexpr auto DRAIN_TIME = std::chrono::milliseconds(1000);
+// that the refusal is not lost to a reset; none of it is read as a request. A client that writes
+// a whole large body before it reads gets that far in the time on any usual link.
+constexpr std::size_t DRAINED_BYTES = std::size_t{64} * 1024 * 1024;
+constexpr auto DRAIN_TIME = std::chrono::milliseconds(1500);
 
 std::string_view view(beast::string_view s) { return {s.data(), s.size()}; }
+
+// The request target's path and query: the absolute form ("http://host/path") names its
+// origin first, which a server takes as it takes the Host header.
+std::string_view originForm(std::string_view target) {
+  std::size_t colon = target.find("://");
+  if (target.empty() || target.front() == '/' || colon == std::string_view::npos) return target;
+  std::string_view scheme = target.substr(0, colon);
+  std::string lowered(scheme);
+  for (char& ch : lowered) ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+  if (lowered != "http" && lowered != "https") return target;
+  std::string_view rest = target.substr(colon + 3);
+  std::size_t path = rest.find_first_of("/?");
+  // No path: "/" (a query alone is read after an empty path).
+  return path == std::string_view::npos ? std::string_view("/") : rest.substr(path);
+}
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -401,9 +417,9 @@ class Session : public std::enable_shared_from_this<Session> {
     if (!parser_) return r;
     const auto& m = parser_->get();
     r.method = std::string(m.method_string());
-    std::string_view target = view(m.target());
+    std::string_view target = originForm(view(m.target()));
     std::size_t q = target.find('?');
-    r.path = std::string(target.substr(0, q));
+    r.path = q == 0 ? std::string("/") : std::string(target.substr(0, q));
     if (q != std::string_view::npos) r.query = std::string(target.substr(q + 1));
     for (const auto& f : m) r.headers.emplace_back(lower(view(f.name_string())), std::string(view(f.value())));
     return r;

@@ -46,10 +46,6 @@ std::string errorOf(PGconn* conn) {
   return message;
 }
 
-void check(PGconn* conn, const Result& result, ExecStatusType expected, const std::string& what) {
-  if (!result || PQresultStatus(result.get()) != expected) throw StoreError(what + ": " + errorOf(conn));
-}
-
 }  // namespace
 
 namespace {
@@ -166,10 +162,24 @@ Clock::time_point PostgresConnection::waitUntil() const {
   return std::min(deadline_, Clock::now() + std::chrono::milliseconds(limits_.statementMilliseconds + 1000));
 }
 
+void PostgresConnection::fail(const std::string& what) const {
+  if (!conn_ || PQstatus(conn_) == CONNECTION_BAD) throw ConnectionLost(what, commitSent_);
+  throw StoreError(what);
+}
+
+bool PostgresConnection::sound() {
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_IDLE) return false;
+  // An idle session hears nothing it did not ask for: anything waiting on the socket is the
+  // server's farewell and its close (a stop, a restart, a failover), or the close alone.
+  pollfd p{PQsocket(conn_), POLLIN, 0};
+  int n = ::poll(&p, 1, 0);
+  return n == 0 || (n < 0 && errno == EINTR);
+}
+
 void PostgresConnection::awaitResult(Clock::time_point until) {
   while (PQisBusy(conn_)) {
     if (!waitSocket(conn_, POLLIN, until)) throw StoreError("PostgreSQL did not answer in time");
-    if (PQconsumeInput(conn_) != 1) throw StoreError("PostgreSQL: " + errorOf(conn_));
+    if (PQconsumeInput(conn_) != 1) fail("PostgreSQL: " + errorOf(conn_));
   }
 }
 
@@ -192,10 +202,10 @@ PGresult* PostgresConnection::lastResult() {
 }
 
 void PostgresConnection::exec(const char* sql) {
-  if (PQsendQuery(conn_, sql) != 1) throw StoreError(std::string(sql) + ": " + errorOf(conn_));
+  if (PQsendQuery(conn_, sql) != 1) fail(std::string(sql) + ": " + errorOf(conn_));
   Result result(lastResult(), &PQclear);
   if (!result || (PQresultStatus(result.get()) != PGRES_COMMAND_OK && PQresultStatus(result.get()) != PGRES_TUPLES_OK))
-    throw StoreError(std::string(sql) + ": " + errorOf(conn_));
+    fail(std::string(sql) + ": " + errorOf(conn_));
 }
 
 void PostgresConnection::prepare(const SqlStatement& statement) {
@@ -207,9 +217,10 @@ void PostgresConnection::prepare(const SqlStatement& statement) {
                                                 : TEXT_ARRAY_OID);
   }
   if (PQsendPrepare(conn_, statement.name, statement.text, static_cast<int>(types.size()), types.data()) != 1)
-    throw StoreError(std::string("prepare ") + statement.name + ": " + errorOf(conn_));
+    fail(std::string("prepare ") + statement.name + ": " + errorOf(conn_));
   Result result(lastResult(), &PQclear);
-  check(conn_, result, PGRES_COMMAND_OK, std::string("prepare ") + statement.name);
+  if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+    fail(std::string("prepare ") + statement.name + ": " + errorOf(conn_));
 }
 
 namespace {
@@ -290,14 +301,16 @@ std::string lockSql(const char* function, int object) {
 }  // namespace
 
 std::vector<SqlRow> PostgresConnection::run(const SqlStatement& statement, const std::vector<SqlValue>& values) {
+  // A statement outside a transaction commits on its own.
+  commitSent_ = PQtransactionStatus(conn_) == PQTRANS_IDLE;
   Parameters p(values);
   if (PQsendQueryPrepared(conn_, statement.name, p.count(), p.pointers.data(), p.lengths.data(), p.formats.data(), 0) !=
       1)
-    throw StoreError(std::string("run ") + statement.name + ": " + errorOf(conn_));
+    fail(std::string("run ") + statement.name + ": " + errorOf(conn_));
   Result result(lastResult(), &PQclear);
   ExecStatusType status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-    throw StoreError(std::string("run ") + statement.name + ": " + errorOf(conn_));
+    fail(std::string("run ") + statement.name + ": " + errorOf(conn_));
   return rowsOf(result.get());
 }
 
@@ -305,7 +318,7 @@ void PostgresConnection::sendPrepared(const SqlStatement& statement, const std::
   Parameters p(values);
   if (PQsendQueryPrepared(conn_, statement.name, p.count(), p.pointers.data(), p.lengths.data(), p.formats.data(), 0) !=
       1)
-    throw StoreError(std::string("send ") + statement.name + ": " + errorOf(conn_));
+    fail(std::string("send ") + statement.name + ": " + errorOf(conn_));
 }
 
 std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Step>& steps, std::size_t queued) {
@@ -313,10 +326,11 @@ std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Ste
   // and the server runs them back to back: the queue is held for the database's own work after
   // it alone, not for a round trip per statement, and another process's steps before it run
   // beside the queue's holder.
-  if (PQenterPipelineMode(conn_) != 1) throw StoreError("pipeline: " + errorOf(conn_));
+  commitSent_ = false;
+  if (PQenterPipelineMode(conn_) != 1) fail("pipeline: " + errorOf(conn_));
   auto sendText = [&](const char* sql) {
     if (PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
-      throw StoreError(std::string(sql) + ": " + errorOf(conn_));
+      fail(std::string(sql) + ": " + errorOf(conn_));
   };
   queued = std::min(queued, steps.size());
   static const std::vector<SqlValue> SCHEMA_LOCK_KEY{std::int64_t{WRITE_LOCK_CLASS}, std::int64_t{SCHEMA_LOCK_OBJECT}};
@@ -326,8 +340,10 @@ std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Ste
   for (std::size_t i = 0; i < queued; ++i) sendPrepared(*steps[i].first, steps[i].second);
   sendPrepared(WRITE_QUEUE_LOCK, WRITE_LOCK_KEY);
   for (std::size_t i = queued; i < steps.size(); ++i) sendPrepared(*steps[i].first, steps[i].second);
+  // From here the server may commit, whatever becomes of the link before its answer is in.
+  commitSent_ = true;
   sendText("COMMIT");
-  if (PQpipelineSync(conn_) != 1) throw StoreError("pipeline sync: " + errorOf(conn_));
+  if (PQpipelineSync(conn_) != 1) fail("pipeline sync: " + errorOf(conn_));
 
   // The results: BEGIN, the schema's lock, the steps with the queue's lock among them, COMMIT.
   const std::size_t queries = steps.size() + 4;
@@ -338,7 +354,7 @@ std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Ste
   for (std::size_t q = 0; q < queries; ++q) {
     awaitResult(until);
     Result result(PQgetResult(conn_), &PQclear);
-    if (!result) throw StoreError("pipeline: " + errorOf(conn_));
+    if (!result) fail("pipeline: " + errorOf(conn_));
     ExecStatusType status = PQresultStatus(result.get());
     bool step = q >= 2 && q != queued + 2 && q < queries - 1;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
@@ -357,17 +373,18 @@ std::vector<std::vector<SqlRow>> PostgresConnection::write(const std::vector<Ste
   }
   awaitResult(until);
   Result sync(PQgetResult(conn_), &PQclear);
-  if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) throw StoreError("pipeline: no sync");
-  if (PQexitPipelineMode(conn_) != 1) throw StoreError("pipeline: " + errorOf(conn_));
+  if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) fail("pipeline: no sync");
+  if (PQexitPipelineMode(conn_) != 1) fail("pipeline: " + errorOf(conn_));
   if (!failure.empty()) {
     rollback();
     if (duplicate) throw DuplicateKey("write: " + failure);
-    throw StoreError("write: " + failure);
+    fail("write: " + failure);
   }
   return rows;
 }
 
 void PostgresConnection::beginWrite() {
+  commitSent_ = false;
   exec("BEGIN");
   try {
     exec(lockSql("pg_advisory_xact_lock", SCHEMA_LOCK_OBJECT).c_str());
@@ -378,7 +395,10 @@ void PostgresConnection::beginWrite() {
   }
 }
 
-void PostgresConnection::commit() { exec("COMMIT"); }
+void PostgresConnection::commit() {
+  commitSent_ = true;
+  exec("COMMIT");
+}
 
 void PostgresConnection::rollback() {
   if (PQtransactionStatus(conn_) != PQTRANS_IDLE && PQsendQuery(conn_, "ROLLBACK") == 1) {

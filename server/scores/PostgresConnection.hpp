@@ -36,11 +36,15 @@ class PostgresConnection : public SqlConnection {
   // Each wait on the server ends by then; one past it fails and closes the connection.
   void setDeadline(std::chrono::steady_clock::time_point deadline) override { deadline_ = deadline; }
 
+  bool sound() override;
+
   // Whether the text names a password, which the service refuses to take on its command line.
   static bool namesPassword(const std::string& conninfo);
 
  private:
   void exec(const char* sql);
+  // A ConnectionLost when the link is gone, else a StoreError.
+  [[noreturn]] void fail(const std::string& what) const;
   void sendPrepared(const SqlStatement& statement, const std::vector<SqlValue>& values);
   // Waits, until the deadline, for the next result to be read without blocking.
   void awaitResult(std::chrono::steady_clock::time_point until);
@@ -51,6 +55,7 @@ class PostgresConnection : public SqlConnection {
   Limits limits_;
   bool unbounded_ = false;  // the schema's work, once at start
   pg_conn* conn_ = nullptr;
+  bool commitSent_ = false;  // the current work's commit may have reached the server
   std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
 };
 

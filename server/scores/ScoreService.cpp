@@ -52,12 +52,20 @@ StorePool::StorePool(Factory factory, std::size_t maxSize) : factory_(std::move(
 
 std::unique_ptr<ScoreStore> StorePool::acquire(Clock::time_point deadline) {
   std::unique_lock lock(mutex_);
-  if (!returned_.wait_until(lock, deadline, [&] { return !idle_.empty() || open_ < maxSize_; }))
-    throw StoreError("no store connection free in time");
-  if (!idle_.empty()) {
+  std::vector<std::unique_ptr<ScoreStore>> unsound;
+  for (;;) {
+    if (!returned_.wait_until(lock, deadline, [&] { return !idle_.empty() || open_ < maxSize_; }))
+      throw StoreError("no store connection free in time");
+    if (idle_.empty()) break;
     auto store = std::move(idle_.back());
     idle_.pop_back();
-    return store;
+    if (store->sound()) {
+      lock.unlock();
+      return store;
+    }
+    // Its server went away while it waited: dropped before any request is refused on it.
+    unsound.push_back(std::move(store));
+    --open_;
   }
   ++open_;
   lock.unlock();
@@ -134,13 +142,17 @@ RankPosition ScoreWriter::add(const ScoreEntry& entry, std::int64_t dateMs, cons
   std::unique_lock lock(mutex_);
   if (!key.empty()) {
     // The same run sent again while the first is being stored gets the first one's answer.
-    auto it = inFlight_.find(key);
-    if (it != inFlight_.end()) {
+    // Another run under the key is refused once the one being stored is kept; when that one
+    // was refused itself (the key is kept for a run stored before), this one goes on as any.
+    for (auto it = inFlight_.find(key); it != inFlight_.end(); it = inFlight_.find(key)) {
       std::shared_ptr<Pending> first = it->second;
       if (!settled_.wait_until(lock, deadline, [&] { return first->done; }))
         throw StoreError("the store did not answer in time");
-      if (first->error) std::rethrow_exception(first->error);
-      return first->rank;
+      if (runFingerprint(first->run.entry) == runFingerprint(entry)) {
+        if (first->error) std::rethrow_exception(first->error);
+        return first->rank;
+      }
+      if (!first->error && !first->rank.otherRun) return RankPosition{0, 0, true};
     }
     inFlight_[key] = mine;
   }
@@ -204,10 +216,16 @@ void ScoreWriter::store(std::unique_lock<std::mutex>& lock, const std::shared_pt
   std::vector<RankPosition> ranks;
   std::exception_ptr error;
   try {
-    ranks = pool_->with(deadline, [&](ScoreStore& s) {
-      s.setDeadline(deadline);
-      return s.addAll(runs);
-    });
+    // A repeat stores nothing twice when the first try never sent its commit, or when every
+    // run's key would answer the repeat with the first try's answer.
+    const bool keyed = std::all_of(runs.begin(), runs.end(), [](const auto& r) { return !r.key.empty(); });
+    ranks = pool_->with(
+        deadline,
+        [&](ScoreStore& s) {
+          s.setDeadline(deadline);
+          return s.addAll(runs);
+        },
+        [keyed](const ConnectionLost& lost) { return keyed || !lost.mayHaveCommitted(); });
     if (ranks.size() != runs.size()) throw StoreError("the store ranked too few runs");
   } catch (...) {
     error = std::current_exception();
@@ -321,6 +339,7 @@ void ScoreService::mount(HttpServer& server) {
     if (!s.entry) return refuse(res, s.status, s.error);
     try {
       RankPosition p = writer->add(*s.entry, nowMs(), key, deadline);
+      if (p.otherRun) return refuse(res, 422, "Idempotency-Key was already used for another run");
       answer(res, 201, rankJson(p));
     } catch (const StoreError& e) {
       unavailable(res, e);

@@ -25,8 +25,8 @@ inline constexpr const char* SCORES_PATH = "/api/scores";
 using Clock = std::chrono::steady_clock;
 
 // Store connections for the server's worker threads: made on demand up to `maxSize`, handed
-// back after each request, dropped after a database failure. A request waits for one only
-// until its deadline.
+// back after each request, dropped after a database failure or when found unsound before use
+// (its server stopped or restarted meanwhile). A request waits for one only until its deadline.
 class StorePool {
  public:
   // Opens a store, giving up (StoreError) once `budget` has passed.
@@ -36,19 +36,31 @@ class StorePool {
   // Opens every store now, so that the first crowd of requests does not wait on connecting.
   void fill(std::chrono::milliseconds budget);
 
-  // Runs `work` on a store of the pool; a StoreError drops that store and is rethrown. No
-  // store free by `deadline` is a StoreError too.
+  // Runs `work` on a store of the pool; a StoreError drops that store and is rethrown. A store
+  // whose link was lost on the way is dropped and the work done once more on a fresh one while
+  // the deadline allows, when `again` finds that safe for what was lost (nothing committed, or
+  // a write that a repeat cannot store twice). No store free by `deadline` is a StoreError too.
+  template <typename Work, typename Again>
+  auto with(Clock::time_point deadline, Work&& work, Again&& again) {
+    for (int tried = 0;; ++tried) {
+      std::unique_ptr<ScoreStore> store = acquire(deadline);
+      try {
+        auto result = work(*store);
+        release(std::move(store));
+        return result;
+      } catch (const ConnectionLost& lost) {
+        discard();
+        if (tried > 0 || Clock::now() >= deadline || !again(lost)) throw;
+      } catch (...) {
+        discard();
+        throw;
+      }
+    }
+  }
+  // A read, done again after any lost link.
   template <typename Work>
   auto with(Clock::time_point deadline, Work&& work) {
-    std::unique_ptr<ScoreStore> store = acquire(deadline);
-    try {
-      auto result = work(*store);
-      release(std::move(store));
-      return result;
-    } catch (...) {
-      discard();
-      throw;
-    }
+    return with(deadline, std::forward<Work>(work), [](const ConnectionLost&) { return true; });
   }
 
  private:

@@ -99,10 +99,10 @@ const SqlStatement STORE_BATCH{
 // the later write fails once the first commits, and nothing of it is kept. Every claim takes its
 // batch's answer before the commit.
 const SqlStatement CLAIM_KEYS{"claim_keys",
-                              "INSERT INTO score_keys (idem_key, rank, total, created_ms) "
-                              "SELECT q, 0, 0, d FROM unnest($1::TEXT[], $2::BIGINT[]) AS u(q, d) "
+                              "INSERT INTO score_keys (idem_key, rank, total, created_ms, run) "
+                              "SELECT q, 0, 0, d, p FROM unnest($1::TEXT[], $2::BIGINT[], $3::TEXT[]) AS u(q, d, p) "
                               "WHERE q <> '' ORDER BY q",
-                              {TextList, IntegerList}};
+                              {TextList, IntegerList, TextList}};
 #define KL_SEEN "CAST(current_setting('kestralume.batches_seen') AS BIGINT)"
 // The runs of the batches stored since the count, in the order of their numbers, then this
 // batch's own number with -1 for floor and kills: the log's read does not see the row its
@@ -149,13 +149,17 @@ const SqlStatement TOP_BY_ELITE_KILLS{
 const SqlStatement COUNT_SCORES{"count_scores", "SELECT COUNT(*) FROM scores", {}};
 
 // The answers of runs sent with a key, for a day: a page sends a run again within seconds.
-const SqlStatement ANSWER_FOR_KEY{"answer_for_key", "SELECT rank, total FROM score_keys WHERE idem_key = $1", {Text}};
+const SqlStatement ANSWER_FOR_KEY{
+    "answer_for_key", "SELECT rank, total, run FROM score_keys WHERE idem_key = $1", {Text}};
 const SqlStatement ANSWERS_FOR_KEYS{
-    "answers_for_keys", "SELECT idem_key, rank, total FROM score_keys WHERE idem_key = ANY($1::TEXT[])", {TextList}};
+    "answers_for_keys",
+    "SELECT idem_key, rank, total, run FROM score_keys WHERE idem_key = ANY($1::TEXT[])",
+    {TextList}};
 // Inside the write that stores the run, so that the run is never kept without its key.
-const SqlStatement KEEP_KEY{"keep_key",
-                            "INSERT INTO score_keys (idem_key, rank, total, created_ms) VALUES ($1, $2, $3, $4)",
-                            {Text, Integer, Integer, Integer}};
+const SqlStatement KEEP_KEY{
+    "keep_key",
+    "INSERT INTO score_keys (idem_key, rank, total, created_ms, run) VALUES ($1, $2, $3, $4, $5)",
+    {Text, Integer, Integer, Integer, Text}};
 const SqlStatement DROP_OLD_KEYS{"drop_old_keys", "DELETE FROM score_keys WHERE created_ms < $1", {Integer}};
 // Beside other writers: rows another write is dropping too are left to it.
 const SqlStatement DROP_OLD_KEYS_BESIDE{"drop_old_keys_beside",
@@ -203,7 +207,9 @@ std::vector<std::string> schema(const SqlConnection& connection) {
   };
   statements.push_back(
       "CREATE TABLE IF NOT EXISTS score_keys (idem_key TEXT PRIMARY KEY, rank BIGINT NOT NULL, total BIGINT NOT NULL, "
-      "created_ms BIGINT NOT NULL)");
+      "created_ms BIGINT NOT NULL, run TEXT NOT NULL DEFAULT '')");
+  // The run a key was kept for; keys kept before the column came match any run.
+  statements.push_back("ALTER TABLE score_keys ADD COLUMN IF NOT EXISTS run TEXT NOT NULL DEFAULT ''");
   statements.push_back("CREATE INDEX IF NOT EXISTS score_keys_by_age ON score_keys (created_ms)");
   // The log of batches that a database taking lists ranks by (see STORE_BATCH).
   if (connection.takesLists())
@@ -216,6 +222,9 @@ std::vector<std::string> schema(const SqlConnection& connection) {
 #undef KL_TALLIES_WRONG
 #undef KL_BAND
 
+// A key kept for `kept` answers a run sent again with the same fingerprint.
+bool sameRun(const std::string& kept, const std::string& fingerprint) { return kept.empty() || kept == fingerprint; }
+
 std::int64_t integerAt(const SqlRow& row, std::size_t i) {
   if (i >= row.size() || !std::holds_alternative<std::int64_t>(row[i])) throw StoreError("unexpected column type");
   return std::get<std::int64_t>(row[i]);
@@ -227,6 +236,11 @@ std::string textAt(const SqlRow& row, std::size_t i) {
 }
 
 }  // namespace
+
+std::string runFingerprint(const ScoreEntry& e) {
+  return std::to_string(e.floor) + ' ' + std::to_string(e.kills) + ' ' + std::to_string(e.eliteKills) + ' ' +
+         std::to_string(e.bossKills) + ' ' + std::to_string(e.time) + ' ' + e.name;
+}
 
 ScoreStore::ScoreStore(std::unique_ptr<SqlConnection> connection, Schema made)
     : connection_(std::move(connection)), random_(std::random_device{}()) {
@@ -252,12 +266,14 @@ std::vector<RankPosition> ScoreStore::addAll(const std::vector<Dated>& runs) {
   // A key given twice in one batch: the later runs take the first one's answer.
   std::vector<Dated> distinct;
   std::vector<std::size_t> at(runs.size());
+  std::vector<bool> other(runs.size());
   std::map<std::string, std::size_t> firstWithKey;
   for (std::size_t i = 0; i < runs.size(); ++i) {
     if (!runs[i].key.empty()) {
       auto [it, fresh] = firstWithKey.try_emplace(runs[i].key, distinct.size());
       if (!fresh) {
         at[i] = it->second;
+        other[i] = runFingerprint(distinct[it->second].entry) != runFingerprint(runs[i].entry);
         continue;
       }
     }
@@ -269,7 +285,7 @@ std::vector<RankPosition> ScoreStore::addAll(const std::vector<Dated>& runs) {
   if (stored.size() != distinct.size()) throw StoreError("the store ranked too few runs");
   std::vector<RankPosition> ranks;
   ranks.reserve(runs.size());
-  for (std::size_t i : at) ranks.push_back(stored[i]);
+  for (std::size_t i = 0; i < runs.size(); ++i) ranks.push_back(other[i] ? RankPosition{0, 0, true} : stored[at[i]]);
   return ranks;
 }
 
@@ -282,7 +298,9 @@ std::vector<RankPosition> ScoreStore::addOneByOne(const std::vector<Dated>& runs
       if (!run.key.empty()) {
         auto kept = connection_->run(ANSWER_FOR_KEY, {run.key});
         if (!kept.empty()) {
-          ranks.push_back({integerAt(kept[0], 0), integerAt(kept[0], 1)});
+          if (sameRun(textAt(kept[0], 2), runFingerprint(run.entry)))
+            ranks.push_back({integerAt(kept[0], 0), integerAt(kept[0], 1)});
+          else ranks.push_back({0, 0, true});
           continue;
         }
       }
@@ -294,7 +312,9 @@ std::vector<RankPosition> ScoreStore::addOneByOne(const std::vector<Dated>& runs
       auto rank = connection_->run(RANK_OF, {e.floor, e.kills});
       if (rank.size() != 1) throw StoreError("rank returned no row");
       ranks.push_back({integerAt(rank[0], 0), integerAt(rank[0], 1)});
-      if (!run.key.empty()) connection_->run(KEEP_KEY, {run.key, ranks.back().rank, ranks.back().total, run.dateMs});
+      if (!run.key.empty())
+        connection_->run(KEEP_KEY,
+                         {run.key, ranks.back().rank, ranks.back().total, run.dateMs, runFingerprint(run.entry)});
     }
     if (random_() % DROP_OLD_KEYS_EVERY == 0) connection_->run(DROP_OLD_KEYS, {runs.back().dateMs - KEYS_KEPT_MS});
     connection_->commit();
@@ -332,8 +352,12 @@ std::vector<RankPosition> ScoreStore::addAsLists(const std::vector<Dated>& runs)
       if (!run.key.empty()) keys.push_back(run.key);
     for (const SqlRow& row : connection_->run(ANSWERS_FOR_KEYS, {keys})) {
       const std::string key = textAt(row, 0);
-      for (std::size_t i : left)
-        if (runs[i].key == key) answers[i] = RankPosition{integerAt(row, 1), integerAt(row, 2)};
+      for (std::size_t i : left) {
+        if (runs[i].key != key) continue;
+        answers[i] = sameRun(textAt(row, 3), runFingerprint(runs[i].entry))
+                         ? RankPosition{integerAt(row, 1), integerAt(row, 2)}
+                         : RankPosition{0, 0, true};
+      }
     }
   }
   std::vector<RankPosition> ranks;
@@ -343,7 +367,7 @@ std::vector<RankPosition> ScoreStore::addAsLists(const std::vector<Dated>& runs)
 }
 
 std::vector<RankPosition> ScoreStore::storeLists(const std::vector<Dated>& runs) {
-  std::vector<std::string> names, keys;
+  std::vector<std::string> names, keys, fingerprints;
   std::vector<std::int64_t> floors, kills, eliteKills, bossKills, times, dates;
   bool keyed = false;
   for (const Dated& run : runs) {
@@ -355,6 +379,7 @@ std::vector<RankPosition> ScoreStore::storeLists(const std::vector<Dated>& runs)
     times.push_back(run.entry.time);
     dates.push_back(run.dateMs);
     keys.push_back(run.key);
+    fingerprints.push_back(run.key.empty() ? std::string() : runFingerprint(run.entry));
     keyed = keyed || !run.key.empty();
   }
   // A batch without keys passes none: its runs' keys read as none.
@@ -364,7 +389,7 @@ std::vector<RankPosition> ScoreStore::storeLists(const std::vector<Dated>& runs)
   };
   std::vector<SqlConnection::Step> steps;
   if (random_() % DROP_OLD_KEYS_EVERY == 0) steps.push_back({&DROP_OLD_KEYS_BESIDE, {dates.back() - KEYS_KEPT_MS}});
-  if (keyed) steps.push_back({&CLAIM_KEYS, {keys, dates}});
+  if (keyed) steps.push_back({&CLAIM_KEYS, {keys, dates, fingerprints}});
   const std::size_t counted = steps.size();
   steps.push_back({&STORE_BATCH,
                    {names, floors, kills, eliteKills, bossKills, times, dates,

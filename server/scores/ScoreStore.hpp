@@ -28,7 +28,11 @@ struct ScoreRow {
 struct RankPosition {
   std::int64_t rank = 0;
   std::int64_t total = 0;
+  bool otherRun = false;  // the run's key was kept for another run: nothing stored, no rank
 };
+
+// What a key is kept with, so that the key sent again with another run is told apart.
+std::string runFingerprint(const ScoreEntry& entry);
 
 // Every order is descending on its key, then on the floor (or the kills for "floor"), then
 // earlier rows first; a submission's rank is its place in the "floor" order.
@@ -45,7 +49,8 @@ class ScoreStore {
   // Stores the runs in one write, in order; each one's rank counts those before it. A run sent
   // with a key (`key`, empty for none) keeps its answer under the key in the same write, and a
   // key kept already (by this process or another, or earlier in the batch) is answered with its
-  // first answer and stores nothing more: a run is stored once whatever crashes or races.
+  // first answer and stores nothing more: a run is stored once whatever crashes or races. A key
+  // kept for another run is answered `otherRun`.
   struct Dated {
     ScoreEntry entry;
     std::int64_t dateMs = 0;
@@ -55,6 +60,7 @@ class ScoreStore {
   void setDeadline(std::chrono::steady_clock::time_point deadline) { connection_->setDeadline(deadline); }
   std::vector<ScoreRow> top(SortKey key, int limit);
   std::int64_t count();
+  bool sound() { return connection_->sound(); }
   // Runs the reading statements once, so that a new connection has loaded the tables it needs
   // before its first write holds the writers' queue.
   void warm();

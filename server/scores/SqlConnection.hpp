@@ -31,6 +31,19 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The link to the database itself was lost (its server stopped or restarted, the connection
+// dropped): the work may be done again on another connection, unless its commit may have reached
+// the server before the link went.
+class ConnectionLost : public StoreError {
+ public:
+  ConnectionLost(const std::string& what, bool mayHaveCommitted)
+      : StoreError(what), mayHaveCommitted_(mayHaveCommitted) {}
+  bool mayHaveCommitted() const { return mayHaveCommitted_; }
+
+ private:
+  bool mayHaveCommitted_;
+};
+
 // A write that would have repeated a unique key, which another transaction holds: nothing of
 // the write was kept, and the connection may be used again.
 class DuplicateKey : public StoreError {
@@ -64,6 +77,9 @@ class SqlConnection {
   // A database across the network gives up on an answer not in by then (a StoreError); one in
   // the process answers anyway.
   virtual void setDeadline(std::chrono::steady_clock::time_point) {}
+  // Whether an idle connection is still fit to use, found without a round trip: one whose
+  // server has gone away is not.
+  virtual bool sound() { return true; }
 };
 
 }  // namespace scores

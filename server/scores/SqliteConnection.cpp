@@ -209,7 +209,19 @@ void SqliteConnection::rollback() {
 void SqliteConnection::createSchema(const std::vector<std::string>& statements) {
   beginWrite();
   try {
-    for (const std::string& s : statements) exec(s);
+    for (const std::string& s : statements) {
+      // SQLite adds a column without IF NOT EXISTS, and refuses one the table has already.
+      static const std::string ADD_IF_MISSING = " ADD COLUMN IF NOT EXISTS ";
+      std::size_t at = s.find(ADD_IF_MISSING);
+      if (s.rfind("ALTER TABLE ", 0) != 0 || at == std::string::npos) {
+        exec(s);
+        continue;
+      }
+      std::string plain = s.substr(0, at) + " ADD COLUMN " + s.substr(at + ADD_IF_MISSING.size());
+      if (sqlite3_exec(db_, plain.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK &&
+          std::string(sqlite3_errmsg(db_)).find("duplicate column name") == std::string::npos)
+        fail(plain);
+    }
     commit();
   } catch (...) {
     rollback();

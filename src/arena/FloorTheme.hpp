@@ -8,6 +8,8 @@ namespace arena {
 
 // The ground's pattern and its scenery props.
 enum class Motif : std::uint8_t { Circuit, Plates, Fracture, Radial };
+// The structure the wall's markers stand for, which sets their size and shape.
+enum class Structure : std::uint8_t { Relay, Gate, Pylon, Reactor };
 
 struct Sector {
   const char* id;
@@ -15,22 +17,22 @@ struct Sector {
   int start;         // first floor of the sector
   int hue;
   Motif motif;
-  const char* structure;  // wall marker size: "relay", "gate", "pylon", "reactor"
+  Structure structure;
 };
 
 inline constexpr Sector SECTORS[] = {
-    {"recovery-basement", "Sous-sol de récupération", 1, 196, Motif::Circuit, "relay"},
-    {"condemned-factory", "Usines condamnées", 6, 28, Motif::Plates, "gate"},
-    {"contaminated-greenhouse", "Serres contaminées", 11, 130, Motif::Fracture, "pylon"},
-    {"command-center", "Centre de commandement", 16, 350, Motif::Radial, "reactor"},
-    {"tower-core", "Cœur de la Tour", 21, 276, Motif::Radial, "reactor"},
+    {"recovery-basement", "Sous-sol de récupération", 1, 196, Motif::Circuit, Structure::Relay},
+    {"condemned-factory", "Usines condamnées", 6, 28, Motif::Plates, Structure::Gate},
+    {"contaminated-greenhouse", "Serres contaminées", 11, 130, Motif::Fracture, Structure::Pylon},
+    {"command-center", "Centre de commandement", 16, 350, Motif::Radial, Structure::Reactor},
+    {"tower-core", "Cœur de la Tour", 21, 276, Motif::Radial, Structure::Reactor},
 };
 
 struct FloorTheme {
   const Sector* sector = &SECTORS[0];
-  Motif motif = Motif::Circuit;  // the first sector's, as `sector`
-  std::string structure;
-  int hue = 0;  // the floor's own hue, degrees
+  Motif motif = Motif::Circuit;            // the first sector's, as `sector`
+  Structure structure = Structure::Relay;  // the first sector's, as `sector`
+  int hue = 0;                             // the floor's own hue, degrees
   std::string bg;
   std::string accent;
   std::string accent2;

@@ -470,8 +470,8 @@ void Ground::drawArenaEdge(platform::Canvas2D& ctx, const GroundInput& in, doubl
   // the marks below are drawn at the rail's alpha
   ctx.setGlobalAlpha(0.6 + 0.2 * intensity);
 
-  const bool gate = t.structure == "gate";
-  const double markerEnd = t.structure == "reactor" ? 92 : 58;
+  const bool gate = t.structure == Structure::Gate;
+  const double markerEnd = t.structure == Structure::Reactor ? 92 : 58;
   for (std::size_t i = 0; i < n; ++i) {
     const core::Vec2& p = points[i];
     const core::Vec2& next = points[(i + 1) % n];

@@ -18,7 +18,7 @@ std::vector<JukeboxTrackInfo> MusicManager::getJukeboxTracks() const {
   for (std::size_t i = 0; i < jukeboxNames.size(); ++i) {
     for (const auto& t : tracks) {
       if (t.key != jukeboxNames[i]) continue;
-      out.push_back({static_cast<int>(i), t.title, std::string(trackTagName(t.tag)), t.bpm, t.fallbackDuration});
+      out.push_back({static_cast<int>(i), t.title, t.tag, t.bpm, t.fallbackDuration});
     }
   }
   return out;
@@ -36,7 +36,7 @@ JukeboxSnapshot MusicManager::getJukeboxSnapshot() {
     double d = media.duration(t->audio);
     s.duration = std::isfinite(d) ? d : t->fallbackDuration;
     s.title = t->title;
-    s.tag = trackTagName(t->tag);
+    s.tag = t->tag;
     s.bpm = t->bpm;
   }
   return s;

@@ -2,13 +2,15 @@
 // What the jukebox panel reads of the jukebox mode of the music player.
 #include <string>
 
+#include "audio/TrackTag.hpp"
+
 namespace audio {
 
 // One entry of the jukebox list.
 struct JukeboxTrackInfo {
   int index = 0;
   std::string title;
-  std::string tag;
+  TrackTag tag = TrackTag::Menu;
   double bpm = 0;
   double duration = 0;  // declared length, seconds
 };
@@ -21,7 +23,7 @@ struct JukeboxSnapshot {
   double currentTime = 0;
   double duration = 0;
   std::string title;
-  std::string tag;
+  TrackTag tag = TrackTag::Menu;
   double bpm = 0;
   int count = 0;
 };

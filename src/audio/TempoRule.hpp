@@ -1,9 +1,12 @@
 #pragma once
 // The music-energy tempo rule: the enemies' speed follows how hard the music is pushing, and
 // a lasting change of pace is announced, no more than once in five seconds.
-#include <string>
+#include <cstdint>
 
 namespace audio {
+
+// The music's pace as the rule last took it.
+enum class Tempo : std::uint8_t { Normal, Fast, Slow };
 
 class TempoRule {
  public:
@@ -14,7 +17,7 @@ class TempoRule {
   void reset() { *this = TempoRule{}; }
 
   double musicSpeedMult = 1;
-  std::string musicTempoState = "normal";
+  Tempo musicTempoState = Tempo::Normal;
   double tempoAnnounceCooldown = 3;
 };
 

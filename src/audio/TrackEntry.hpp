@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "audio/TrackTag.hpp"
 #include "core/BossType.hpp"
 #include "platform/AudioGraph.hpp"
 #include "platform/Media.hpp"
@@ -51,22 +52,6 @@ struct SectorId {
 // What ties a track to a moment of the game: a menu section, the floor's sector, or the boss
 // fought.
 using TrackContext = std::variant<MenuSection, SectorId, core::BossType>;
-
-// How the jukebox files a track: the panel shows its boss, menu or floor label for it. A
-// sector's own track is tagged without the accent, a fallback floor track with it; the panel
-// reads both as a floor.
-enum class TrackTag : std::uint8_t { Menu, SectorFloor, Floor, Boss };
-
-// The tag as the jukebox hands it to the panel.
-constexpr std::string_view trackTagName(TrackTag tag) {
-  switch (tag) {
-    case TrackTag::Menu: return "MENU";
-    case TrackTag::SectorFloor: return "ETAGE";
-    case TrackTag::Floor: return "ÉTAGE";
-    case TrackTag::Boss: return "BOSS";
-  }
-  return "";
-}
 
 // One row of the catalogue. The recordings hold a steady beat at `bpm` from position 0.
 struct TrackRow {

@@ -141,8 +141,10 @@ void Effects::spawnDeathBurst(const DeathSubject& enemy) {
     const double size = (enemy.isElite ? 3.5 : 2) + (enemy.isBoss ? 4 * r4 : 2.5 * r4);
     particles.push_back({enemy.x, enemy.y, std::cos(angle) * speed, std::sin(angle) * speed, life, size, color});
   }
-  if (enemy.isBoss) deathMarks.push_back({enemy.x, enemy.y, 0.65, 0.65, color, 8, enemy.radius + 40, "BOSS"});
-  else if (enemy.isElite) deathMarks.push_back({enemy.x, enemy.y, 0.38, 0.38, color, 6, enemy.radius + 18, "ELITE"});
+  if (enemy.isBoss)
+    deathMarks.push_back({enemy.x, enemy.y, 0.65, 0.65, color, 8, enemy.radius + 40, DeathMarkKind::Boss});
+  else if (enemy.isElite)
+    deathMarks.push_back({enemy.x, enemy.y, 0.38, 0.38, color, 6, enemy.radius + 18, DeathMarkKind::Elite});
 }
 
 void Effects::spawnImpact(double x, double y, core::DamageSource source, bool isElite, bool isBoss) {
@@ -284,7 +286,7 @@ void Effects::drawImpacts(platform::Canvas2D& ctx) const {
 void Effects::drawDeathMarks(platform::Canvas2D& ctx) const {
   for (const DeathMark& m : deathMarks) {
     const double k = 1 - m.life / m.maxLife;
-    const bool boss = m.label == "BOSS";
+    const bool boss = m.kind == DeathMarkKind::Boss;
     ctx.save();
     ctx.setGlobalAlpha(1 - k);
     ctx.translate(m.x, m.y);
@@ -304,7 +306,7 @@ void Effects::drawDeathMarks(platform::Canvas2D& ctx) const {
       c.setFillStyle(m.color);
       c.setFont(boss ? "800 15px system-ui" : "800 10px system-ui");
       c.setTextAlign("center");
-      c.fillText(m.label, 0, -m.radius * (0.45 + 0.75 * k));
+      c.fillText(boss ? "BOSS" : "ELITE", 0, -m.radius * (0.45 + 0.75 * k));
     });
     ctx.restore();
   }

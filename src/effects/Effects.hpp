@@ -3,6 +3,7 @@
 // death marks of elites and bosses, blast waves and the red frame of a hit on the player.
 // Driven by the bus; nothing here touches the game. Scatter comes from the platform's
 // generator, handed over at construction, so that a seeded run never feels it.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,12 +66,15 @@ struct Impact {
   bool isElite, isBoss;
 };
 
+// Whose death a mark shows: the boss's is larger, and each writes its own word.
+enum class DeathMarkKind : std::uint8_t { Elite, Boss };
+
 struct DeathMark {
   double x, y, life, maxLife;
   std::string color;
   int sides;
   double radius;
-  std::string label;
+  DeathMarkKind kind;
 };
 
 struct RelicWave {

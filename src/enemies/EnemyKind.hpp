@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include <optional>
 #include <string_view>
 
 namespace enemies {
@@ -27,8 +26,6 @@ inline constexpr std::size_t ENEMY_KIND_COUNT = 10;
 
 // "chaser", "spitter", ...
 std::string_view kindId(EnemyKind kind);
-// The kind with this text id, or none.
-std::optional<EnemyKind> findKind(std::string_view id);
 // Writes the text id, so records and test messages read as before.
 std::ostream& operator<<(std::ostream& out, EnemyKind kind);
 

@@ -6,12 +6,6 @@ namespace enemies {
 
 std::string_view kindId(EnemyKind kind) { return kindRow(kind).id; }
 
-std::optional<EnemyKind> findKind(std::string_view id) {
-  for (const EnemyKindRow& row : ENEMY_KINDS)
-    if (id == row.id) return row.kind;
-  return std::nullopt;
-}
-
 std::ostream& operator<<(std::ostream& out, EnemyKind kind) { return out << kindId(kind); }
 
 }  // namespace enemies

@@ -16,13 +16,13 @@ bool DevMode::available() const {
 
 bool DevMode::enabled() const {
   if (!available()) return false;
-  return storage_.getItem(GOD_MODE_KEY) == "1";
+  return storage_.getItem(DEV_MODE_KEY) == "1";
 }
 
 bool DevMode::toggle() {
   if (!available()) return false;
   bool next = !enabled();
-  storage_.setItem(GOD_MODE_KEY, next ? "1" : "0");
+  storage_.setItem(DEV_MODE_KEY, next ? "1" : "0");
   return next;
 }
 

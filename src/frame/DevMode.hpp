@@ -10,7 +10,7 @@
 namespace frame {
 
 inline constexpr std::array<std::string_view, 3> LOCAL_HOSTS{"localhost", "127.0.0.1", "[::1]"};
-inline constexpr std::string_view GOD_MODE_KEY = "zelmor_local_godmode";
+inline constexpr std::string_view DEV_MODE_KEY = "zelmor_local_godmode";
 
 bool isDebugEnabled(std::string_view hostname, bool insideDesktopHost);
 

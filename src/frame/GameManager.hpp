@@ -155,7 +155,7 @@ class GameManager {
   void updateBastionZones(double dt);
   void drawBastionZones(platform::Canvas2D& ctx) const;
 
-  // ---- developer mode (DevModePanel.cpp) ----
+  // ---- developer mode and its god panel (GodPanel.cpp) ----
   void openGodPanel();
   std::vector<ui::GodEnemyRow> godEnemyDefs();
   void forceObjective(const std::string& cls);

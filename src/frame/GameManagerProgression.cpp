@@ -23,11 +23,10 @@ void GameManager::enterLevelUp() {
     return;
   }
   const int offer = run_->levelUp.open(run_->upgrades->rollChoices(3, runRandom()));
-  ui_->showLevelUp(
-      run_->levelUp.cards(), [this](std::string_view id) { return run_ ? run_->upgrades->stackCount(id) : 0; },
-      [this, number = run_->record.number, offer](const progression::UpgradeCard& card) {
-        if (run_ && run_->record.number == number) pickUpgrade(offer, card);
-      });
+  ui_->showLevelUp(run_->levelUp.cards(),
+                   [this, number = run_->record.number, offer](const progression::UpgradeCard& card) {
+                     if (run_ && run_->record.number == number) pickUpgrade(offer, card);
+                   });
   // The level-up screen, its cards filled just above.
   setState(GameState::LevelUp);
 }

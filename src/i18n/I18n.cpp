@@ -15,7 +15,7 @@ LanguageSource languageSource;
 
 void setLanguageSource(LanguageSource source) { languageSource = std::move(source); }
 
-std::string currentLanguage() { return languageSource && languageSource() == "en" ? "en" : "fr"; }
+Language currentLanguage() { return languageSource ? languageSource() : Language::Fr; }
 
 namespace {
 bool isNameChar(char c) {
@@ -57,7 +57,7 @@ std::string fillPlaceholders(std::string_view tmpl, TextVars vars) {
 
 std::string t(std::string_view key, TextVars vars, std::optional<std::string_view> fallback) {
   const auto& d = i18n::dict();
-  const i18n::TextTable& current = currentLanguage() == "en" ? d.en : d.fr;
+  const i18n::TextTable& current = currentLanguage() == Language::En ? d.en : d.fr;
   if (auto it = current.find(key); it != current.end()) return fillPlaceholders(it->second, vars);
   if (auto it = d.fr.find(key); it != d.fr.end()) return fillPlaceholders(it->second, vars);
   return fillPlaceholders(fallback ? *fallback : key, vars);

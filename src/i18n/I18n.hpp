@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "i18n/Language.hpp"
+
 namespace i18n {
 
 // A placeholder value: text, a number, or null (the placeholder then stays as written).
@@ -31,11 +33,11 @@ using TextVars = std::initializer_list<TextVar>;
 
 // Where the language setting is read at every lookup: the game object binds the player's
 // settings when it is built, the fakes bind theirs. With none bound the texts are French.
-using LanguageSource = std::function<std::string()>;
+using LanguageSource = std::function<Language()>;
 void setLanguageSource(LanguageSource source);
 
-// "fr" or "en", from the bound source at every call.
-std::string currentLanguage();
+// From the bound source at every call.
+Language currentLanguage();
 
 // No fallback (nullopt) shows the key itself; an empty fallback is an empty text.
 std::string t(std::string_view key, TextVars vars = {}, std::optional<std::string_view> fallback = std::nullopt);

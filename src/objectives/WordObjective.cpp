@@ -77,7 +77,7 @@ void WordObjective::drawHUD(platform::Canvas2D& ctx, const arena::Camera& camera
 
 ObjectiveStatus WordObjective::hudStatus() {
   ObjectiveStatus status;
-  status.type = "word";
+  status.type = StatusType::Word;
   status.title = i18n::t("objective.word.title", {}, "Mot caché");
   for (const WordLetter& letter : letters) {
     status.detail += letter.collected ? letter.ch : "_";

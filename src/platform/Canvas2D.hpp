@@ -14,6 +14,10 @@
 #include "platform/CommandBuffer.hpp"
 #include "platform/DamageGrid.hpp"
 
+namespace probe {
+struct CanvasAccess;
+}
+
 namespace platform {
 
 class CanvasBackend;
@@ -114,14 +118,6 @@ class Canvas2D {
     op(CanvasOp::ShadowBlur, {b});
   }
   void setShadowColor(std::string_view css) { opStyle(CanvasOp::ShadowColor, css, state_.keys.shadowColor); }
-  void setShadowOffset(double x, double y) {
-    if (std::isfinite(x) && std::isfinite(y)) {
-      state_.shadowOffset = x != 0 || y != 0;
-      state_.shadowX = x;
-      state_.shadowY = y;
-    }
-    op(CanvasOp::ShadowOffset, {x, y});
-  }
   // CSS font shorthand: weight, size and family, e.g. "700 14px sans-serif".
   void setFont(std::string_view font);
   void setTextAlign(std::string_view align) { opStyle(CanvasOp::TextAlign, align, state_.keys.textAlign); }
@@ -269,6 +265,16 @@ class Canvas2D {
   bool clipped() const { return state_.clipped; }
 
  private:
+  friend struct probe::CanvasAccess;
+  // The game casts no offset shadow; its tests check that the damage grid follows one.
+  void setShadowOffset(double x, double y) {
+    if (std::isfinite(x) && std::isfinite(y)) {
+      state_.shadowOffset = x != 0 || y != 0;
+      state_.shadowX = x;
+      state_.shadowY = y;
+    }
+    op(CanvasOp::ShadowOffset, {x, y});
+  }
   // Every call goes to this canvas: the buffer names the canvas when it changes.
   void select() {
     if (buf_.target != id_) retarget();

@@ -45,9 +45,6 @@ class RunUpgradeContext final : public UpgradeContext {
   void takeEmberCore() override;
   bool markRun(std::string_view mark) override;
 
-  // The run's marks so far.
-  const std::set<std::string, std::less<>>& runMarks() const { return runMarks_; }
-
  private:
   player::PlayerController& player_;
   weapons::WeaponList& weapons_;

@@ -30,6 +30,7 @@ struct UpgradeCard {
   std::vector<TagProgress> displayTags;
   std::vector<std::string> tags;
   std::optional<int> maxStacks;
+  int stacks = 0;  // how often the run had taken it when the card was made
   UpgradeTest requiresFn = nullptr;
   UpgradeTest isMaxed = nullptr;
   UpgradeEffect apply = nullptr;

@@ -21,7 +21,7 @@ bool meleeAtReachCap(const UpgradeContext& c) {
 }
 bool holdsBladeMelee(const UpgradeContext& c) {
   const auto* m = c.held<WeaponKind::Melee>();
-  return m && m->variant == "blade";
+  return m && m->variant == weapons::MeleeVariantId::Blade;
 }
 bool holdsMelee(const UpgradeContext& c) { return c.holds(WeaponKind::Melee); }
 bool holdsPistol(const UpgradeContext& c) { return c.holds(WeaponKind::Pistol); }

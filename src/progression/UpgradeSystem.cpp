@@ -104,6 +104,7 @@ UpgradeCard UpgradeSystem::displayUpgrade(const UpgradeDef& row) const {
   for (const char* tag : row.tags) card.tags.emplace_back(tag);
   card.rarity = row.rarity;
   if (row.maxStacks > 0) card.maxStacks = row.maxStacks;
+  card.stacks = stackCount(row.id);
   card.requiresFn = row.requiresFn;
   card.isMaxed = row.isMaxed;
   card.apply = row.apply;

@@ -49,7 +49,7 @@ RunEntry runEntryFromJson(const Json& value);
 // What the board is ranked by: one member of the entries, the higher first.
 enum class BoardSort : std::uint8_t { Floor, Kills, EliteKills, BossKills, Time };
 
-// The written key: the score service's sort parameter and the leaderboard console's tabs.
+// The written key: the score service's sort parameter.
 constexpr std::string_view boardSortName(BoardSort sort) {
   switch (sort) {
     case BoardSort::Floor: return "floor";
@@ -59,13 +59,6 @@ constexpr std::string_view boardSortName(BoardSort sort) {
     case BoardSort::Time: return "time";
   }
   return "";
-}
-// The sort of that written key, or none.
-constexpr std::optional<BoardSort> boardSortNamed(std::string_view name) {
-  for (BoardSort sort :
-       {BoardSort::Floor, BoardSort::Kills, BoardSort::EliteKills, BoardSort::BossKills, BoardSort::Time})
-    if (boardSortName(sort) == name) return sort;
-  return std::nullopt;
 }
 
 struct Bests {

@@ -32,7 +32,10 @@ SettingsRecord Settings::parse(std::string_view text) {
   rec.musicVolume = volume(core::js::toNumber(field("musicVolume")), rec.musicVolume);
   rec.sfxVolume = volume(core::js::toNumber(field("sfxVolume")), rec.sfxVolume);
   const core::js::Json* lang = field("language");
-  rec.language = (lang && lang->is_string() && lang->get_ref<const std::string&>() == "en") ? "en" : "fr";
+  // any text but English's code reads as French
+  const bool english =
+      lang && lang->is_string() && lang->get_ref<const std::string&>() == i18n::languageCode(i18n::Language::En);
+  rec.language = english ? i18n::Language::En : i18n::Language::Fr;
   return rec;
 }
 
@@ -40,7 +43,7 @@ std::string Settings::toJson(const SettingsRecord& r) {
   core::js::Json j = core::js::Json::object();
   j["musicVolume"] = r.musicVolume;
   j["sfxVolume"] = r.sfxVolume;
-  j["language"] = r.language;
+  j["language"] = std::string(i18n::languageCode(r.language));
   return core::js::stringify(j);
 }
 
@@ -64,7 +67,7 @@ std::optional<SettingsRecord> Settings::update(const SettingsPatch& patch) {
   SettingsRecord next = load();
   if (patch.musicVolume) next.musicVolume = volume(*patch.musicVolume, 0.55);
   if (patch.sfxVolume) next.sfxVolume = volume(*patch.sfxVolume, 0.5);
-  if (patch.language) next.language = *patch.language == "en" ? "en" : "fr";
+  if (patch.language) next.language = *patch.language;
   std::string text = toJson(next);
   if (!storage_.setItem(KEY, text)) return std::nullopt;
   window_.dispatchCustomEvent(CHANGED_EVENT, text);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "i18n/Language.hpp"
+
 namespace platform {
 class Storage;
 class Window;
@@ -15,14 +17,14 @@ namespace records {
 struct SettingsRecord {
   double musicVolume = 0.55;
   double sfxVolume = 0.5;
-  std::string language = "fr";
+  i18n::Language language = i18n::Language::Fr;
   bool operator==(const SettingsRecord&) const = default;
 };
 
 struct SettingsPatch {
   std::optional<double> musicVolume;
   std::optional<double> sfxVolume;
-  std::optional<std::string> language;
+  std::optional<i18n::Language> language;
 };
 
 class Settings {

@@ -17,19 +17,36 @@ using platform::SafeHtml;
 namespace {
 
 struct LbTab {
-  std::string_view key;
+  BoardTab tab;
+  std::string_view key;  // the tab's data-key
   std::string_view iconId;
   std::string_view labelKey;  // empty: the fixed label
   std::string_view fixedLabel;
+  records::BoardSort column;  // the table's column it sorts by
 };
+// In the order of BoardTab.
 constexpr LbTab LB_TABS[] = {
-    {"floor", "ui.ascension", "floor", ""},
-    {"kills", "contract.hunter", "", "Kills"},
-    {"eliteKills", "alert.elite", "elites", ""},
-    {"global", "league.eternal", "", "Global"},
+    {BoardTab::Floor, "floor", "ui.ascension", "floor", "", records::BoardSort::Floor},
+    {BoardTab::Kills, "kills", "contract.hunter", "", "Kills", records::BoardSort::Kills},
+    {BoardTab::EliteKills, "eliteKills", "alert.elite", "elites", "", records::BoardSort::EliteKills},
+    {BoardTab::Global, "global", "league.eternal", "", "Global", records::BoardSort::Floor},
 };
+const LbTab& lbTab(BoardTab tab) { return LB_TABS[static_cast<std::size_t>(tab)]; }
 
-constexpr std::string_view ARCHIVE_FILTERS[] = {"all", "sectors", "bosses", "contracts"};
+struct ArchiveFilter {
+  std::optional<ArchiveCategory> category;  // none: all
+  std::string_view key;                     // its data-filter and text key
+  std::string_view iconId;                  // of the category's entries
+};
+constexpr ArchiveFilter ARCHIVE_FILTERS[] = {
+    {std::nullopt, "all", ""},
+    {ArchiveCategory::Sectors, "sectors", "ui.ascension"},
+    {ArchiveCategory::Bosses, "bosses", "ui.bossArrival"},
+    {ArchiveCategory::Contracts, "contracts", "contract.hunter"},
+};
+const ArchiveFilter& archiveFilter(ArchiveCategory category) {
+  return ARCHIVE_FILTERS[1 + static_cast<std::size_t>(category)];
+}
 
 SafeHtml closeCross() {
   return SafeHtml::literal(
@@ -78,11 +95,9 @@ SafeHtml DrawerScreen::leaderboardRecordsHtml() const {
                         {t("personalRecords"), grid});
 }
 
-SafeHtml DrawerScreen::leaderboardTableHtml(const std::vector<records::RunEntry>& rows, std::string_view sortKey,
+SafeHtml DrawerScreen::leaderboardTableHtml(const std::vector<records::RunEntry>& rows, BoardTab tab,
                                             std::optional<double> highlightDate) const {
-  auto sorted = [&](std::string_view key) {
-    return (key == sortKey || (key == "floor" && sortKey == "global")) ? "sorted" : "";
-  };
+  auto sorted = [&](records::BoardSort column) { return lbTab(tab).column == column ? "sorted" : ""; };
   SafeHtml body;
   const std::size_t n = std::min<std::size_t>(rows.size(), 8);
   for (std::size_t i = 0; i < n; ++i) {
@@ -90,12 +105,12 @@ SafeHtml DrawerScreen::leaderboardTableHtml(const std::vector<records::RunEntry>
     std::string cls;
     if (isPlayersRow(row, highlightDate)) cls = "me";
     if (i < 3) cls += std::string(cls.empty() ? "" : " ") + "podium rank-" + std::to_string(i + 1);
-    body +=
-        SafeHtml::fill(R"(<tr class="{}"><td class="lb-rank">{}</td><td class="lb-survivor">{}</td>)"
-                       R"(<td class="{}">{}</td><td class="{}">{}</td><td class="{}">{}</td></tr>)",
-                       {cls, twoDigits(static_cast<long>(i + 1)), row.name.empty() ? t("defaultPlayerName") : row.name,
-                        sorted("floor"), std::to_string(row.floor), sorted("kills"), std::to_string(row.kills),
-                        sorted("eliteKills"), std::to_string(row.eliteKills)});
+    body += SafeHtml::fill(
+        R"(<tr class="{}"><td class="lb-rank">{}</td><td class="lb-survivor">{}</td>)"
+        R"(<td class="{}">{}</td><td class="{}">{}</td><td class="{}">{}</td></tr>)",
+        {cls, twoDigits(static_cast<long>(i + 1)), row.name.empty() ? t("defaultPlayerName") : row.name,
+         sorted(records::BoardSort::Floor), std::to_string(row.floor), sorted(records::BoardSort::Kills),
+         std::to_string(row.kills), sorted(records::BoardSort::EliteKills), std::to_string(row.eliteKills)});
   }
   return SafeHtml::fill(
       R"(<div class="lb-table-wrap"><table class="lb-table"><thead><tr><th>#</th><th>{}</th><th>{}</th>)"
@@ -109,10 +124,10 @@ SafeHtml DrawerScreen::leaderboardStateHtml(std::string_view text, bool loading)
                         {loading ? " lb-loading" : "", text});
 }
 
-void DrawerScreen::leaderboardShellHtml(Element container, std::string_view sortKey, const SafeHtml& content) {
+void DrawerScreen::leaderboardShellHtml(Element container, BoardTab shown, const SafeHtml& content) {
   LeaderboardView& view = views_[container];
   clearBuilt(view.built);
-  view.sortKey = std::string(sortKey);
+  view.tab = shown;
   dom().setInnerHtml(container, SafeHtml());
 
   Element head = buildChild(view.built, container, "div", "lb-command-head");
@@ -131,7 +146,7 @@ void DrawerScreen::leaderboardShellHtml(Element container, std::string_view sort
   Element tabs = buildChild(view.built, container, "div", "lb-tabs");
   view.tabs.clear();
   for (const auto& tab : LB_TABS) {
-    Element btn = buildChild(view.built, tabs, "button", tab.key == sortKey ? "lb-tab active" : "lb-tab");
+    Element btn = buildChild(view.built, tabs, "button", tab.tab == shown ? "lb-tab active" : "lb-tab");
     dom().setAttribute(btn, "type", "button");
     dom().setAttribute(btn, "data-key", tab.key);
     dom().setInnerHtml(btn, SafeHtml::fill("{}<span>{}</span>", {iconHtml(tab.iconId, ""), tabLabel(shell(), tab)}));
@@ -147,29 +162,29 @@ void DrawerScreen::leaderboardShellHtml(Element container, std::string_view sort
 void DrawerScreen::bindLbTabs(Element container, std::optional<double> highlightDate) {
   LeaderboardView& view = views_[container];
   for (std::size_t i = 0; i < view.tabs.size(); ++i) {
-    const std::string key(LB_TABS[i].key);
+    const BoardTab tab = LB_TABS[i].tab;
     listenBuilt(view.built, view.tabs[i], "click",
-                [this, container, key, highlightDate](DomEvent&) { renderLeaderboard(container, highlightDate, key); });
+                [this, container, tab, highlightDate](DomEvent&) { renderLeaderboard(container, highlightDate, tab); });
   }
   if (view.closeBtn)
     listenBuilt(view.built, view.closeBtn, "click", [this](DomEvent&) { nav().close(Console::Leaderboard); });
 }
 
-void DrawerScreen::renderLeaderboard(Element container, std::optional<double> highlightDate, std::string_view sortKey) {
+void DrawerScreen::renderLeaderboard(Element container, std::optional<double> highlightDate, BoardTab tab) {
   if (!container) return;
-  if (sortKey == "global") {
+  if (tab == BoardTab::Global) {
     renderGlobalLeaderboard(container, highlightDate);
     return;
   }
-  const auto rows = shell().board.top(8, records::boardSortNamed(sortKey).value_or(records::BoardSort::Floor));
+  const auto rows = shell().board.top(8, lbTab(tab).column);
   const SafeHtml content =
-      rows.empty() ? leaderboardStateHtml(t("noRuns"), false) : leaderboardTableHtml(rows, sortKey, highlightDate);
-  leaderboardShellHtml(container, sortKey, content);
+      rows.empty() ? leaderboardStateHtml(t("noRuns"), false) : leaderboardTableHtml(rows, tab, highlightDate);
+  leaderboardShellHtml(container, tab, content);
   bindLbTabs(container, highlightDate);
 }
 
 void DrawerScreen::renderGlobalLeaderboard(Element container, std::optional<double> highlightDate) {
-  leaderboardShellHtml(container, "global", leaderboardStateHtml(t("globalLoading"), true));
+  leaderboardShellHtml(container, BoardTab::Global, leaderboardStateHtml(t("globalLoading"), true));
   bindLbTabs(container, highlightDate);
   // Only the latest request of this container counts, and only while its global tab is shown.
   const int request = ++views_[container].globalRequest;
@@ -178,13 +193,14 @@ void DrawerScreen::renderGlobalLeaderboard(Element container, std::optional<doub
         auto it = views_.find(container);
         if (it == views_.end()) return;
         LeaderboardView& view = it->second;
-        if (view.globalRequest != request || view.sortKey != "global") return;
+        if (view.globalRequest != request || view.tab != BoardTab::Global) return;
         if (!rows) {
           dom().setInnerHtml(view.content, leaderboardStateHtml(t("globalOffline"), false));
         } else if (rows->empty()) {
           dom().setInnerHtml(view.content, leaderboardStateHtml(t("globalEmpty"), false));
         } else {
-          leaderboardShellHtml(container, "global", leaderboardTableHtml(*rows, "global", highlightDate));
+          leaderboardShellHtml(container, BoardTab::Global,
+                               leaderboardTableHtml(*rows, BoardTab::Global, highlightDate));
           bindLbTabs(container, highlightDate);
         }
       });
@@ -196,23 +212,17 @@ void DrawerScreen::toggleLeaderboard() {
     nav().close(Console::Leaderboard);
     return;
   }
-  renderLeaderboard(lbPanel, std::nullopt, "floor");
+  renderLeaderboard(lbPanel, std::nullopt, BoardTab::Floor);
   nav().open(Console::Leaderboard);
   if (scrollMenuToTop) scrollMenuToTop();
 }
 
 // ---- archives ---------------------------------------------------------------------------------
 
-std::string DrawerScreen::archiveCategory(const records::ArchiveEntry& entry) {
-  if (entry.id.starts_with("sector-")) return "sectors";
-  if (entry.id.starts_with("boss-")) return "bosses";
-  return "contracts";
-}
-
-std::string DrawerScreen::archiveIconId(std::string_view category) {
-  if (category == "sectors") return "ui.ascension";
-  if (category == "bosses") return "ui.bossArrival";
-  return "contract.hunter";
+ArchiveCategory DrawerScreen::archiveCategory(const records::ArchiveEntry& entry) {
+  if (entry.id.starts_with("sector-")) return ArchiveCategory::Sectors;
+  if (entry.id.starts_with("boss-")) return ArchiveCategory::Bosses;
+  return ArchiveCategory::Contracts;
 }
 
 void DrawerScreen::toggleArchives() {
@@ -221,16 +231,15 @@ void DrawerScreen::toggleArchives() {
     nav().close(Console::Archives);
     return;
   }
-  renderArchives("all");
+  renderArchives(std::nullopt);
   nav().open(Console::Archives);
   if (scrollMenuToTop) scrollMenuToTop();
 }
 
-void DrawerScreen::renderArchives(std::string_view filter) {
+void DrawerScreen::renderArchives(std::optional<ArchiveCategory> filter) {
   Element panel = archivesPanel;
   if (!panel) return;
   const auto entries = shell().archives.entries();
-  const std::string active(filter);
 
   int unlocked = 0;
   for (const auto& e : entries) unlocked += e.unlocked ? 1 : 0;
@@ -261,14 +270,14 @@ void DrawerScreen::renderArchives(std::string_view filter) {
   Element tabs = buildChild(archivesBuilt_, panel, "nav", "archive-tabs");
   dom().setAttribute(tabs, "aria-label", archiveText("filters"));
   std::vector<Element> focus{closeBtn};
-  for (std::string_view f : ARCHIVE_FILTERS) {
-    const bool on = f == active;
+  for (const ArchiveFilter& f : ARCHIVE_FILTERS) {
+    const bool on = f.category == filter;
     Element tab = buildChild(archivesBuilt_, tabs, "button", on ? "archive-tab active" : "archive-tab");
     dom().setAttribute(tab, "type", "button");
-    dom().setAttribute(tab, "data-filter", f);
+    dom().setAttribute(tab, "data-filter", f.key);
     dom().setAttribute(tab, "aria-pressed", on ? "true" : "false");
-    dom().setTextContent(tab, archiveText(f));
-    const std::string next(f);
+    dom().setTextContent(tab, archiveText(f.key));
+    const std::optional<ArchiveCategory> next = f.category;
     listenBuilt(archivesBuilt_, tab, "click", [this, next](DomEvent&) { renderArchives(next); });
     focus.push_back(tab);
   }
@@ -276,23 +285,23 @@ void DrawerScreen::renderArchives(std::string_view filter) {
   SafeHtml rows;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const auto& entry = entries[i];
-    const std::string category = archiveCategory(entry);
-    if (active != "all" && category != active) continue;
-    const SafeHtml icon = iconHtml(archiveIconId(category), "", "game-picto--inline");
+    const ArchiveFilter& category = archiveFilter(archiveCategory(entry));
+    if (filter && category.category != filter) continue;
+    const SafeHtml icon = iconHtml(category.iconId, "", "game-picto--inline");
     const std::string number = twoDigits(static_cast<long>(i + 1));
     if (entry.unlocked) {
       rows += SafeHtml::fill(
           R"(<article class="archive-entry unlocked"><div class="archive-entry-index">{}</div>)"
           R"(<div class="archive-entry-copy"><div class="archive-entry-meta">{}<span>{}</span><em>{}</em></div>)"
           R"(<b>{}</b><p>{}</p></div></article>)",
-          {number, icon, archiveText(category), archiveText("decrypted"), entry.title, entry.text});
+          {number, icon, archiveText(category.key), archiveText("decrypted"), entry.title, entry.text});
     } else {
       rows += SafeHtml::fill(
           R"(<article class="archive-entry locked"><div class="archive-entry-index">{}</div>)"
           R"(<div class="archive-entry-copy"><div class="archive-entry-meta">{}<span>{}</span><em>{}</em></div>)"
           R"(<b>{} {}</b><p>{}</p></div></article>)",
-          {number, icon, archiveText(category), archiveText("encrypted"), iconHtml("ui.lock", "", "game-picto--inline"),
-           archiveText("locked"), archiveText("lockedHint")});
+          {number, icon, archiveText(category.key), archiveText("encrypted"),
+           iconHtml("ui.lock", "", "game-picto--inline"), archiveText("locked"), archiveText("lockedHint")});
     }
   }
   Element list = buildChild(archivesBuilt_, panel, "div", "archive-list");

@@ -1,5 +1,6 @@
 #pragma once
 // The menu's drawers: the leaderboard and the archives.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -14,6 +15,12 @@
 #include "ui/ScreenShell.hpp"
 
 namespace ui {
+
+// The leaderboard console's tabs: the local board by each of its three columns, or the score
+// service's board.
+enum class BoardTab : std::uint8_t { Floor, Kills, EliteKills, Global };
+// What an archive entry tells of; the archives' filter shows one of them, or all.
+enum class ArchiveCategory : std::uint8_t { Sectors, Bosses, Contracts };
 
 struct DrawerElements {
   using Element = platform::Element;
@@ -36,15 +43,16 @@ class DrawerScreen : public DrawerElements, private ScreenBase {
   void toggleArchives();
   // The pad's list of the archives' buttons (its close button, then the filters).
   void focusArchives() { setGamepadItems(archivesFocus_, 0); }
-  // Rebuilds the console in the container on the tab of sortKey ("global": the score service's).
+  // Rebuilds the console in the container on that tab.
   void renderLeaderboard(Element container, std::optional<double> highlightDate = std::nullopt,
-                         std::string_view sortKey = "floor");
-  void renderArchives(std::string_view filter = "all");
+                         BoardTab tab = BoardTab::Floor);
+  // The archives, of one category or (none) all.
+  void renderArchives(std::optional<ArchiveCategory> filter = std::nullopt);
 
  private:
   struct LeaderboardView {
     BuiltElements built;
-    std::string sortKey;
+    BoardTab tab = BoardTab::Floor;
     std::vector<Element> tabs;
     Element closeBtn = 0;
     Element content = 0;
@@ -52,16 +60,15 @@ class DrawerScreen : public DrawerElements, private ScreenBase {
   };
   void renderGlobalLeaderboard(Element container, std::optional<double> highlightDate);
   platform::SafeHtml leaderboardRecordsHtml() const;
-  platform::SafeHtml leaderboardTableHtml(const std::vector<records::RunEntry>& rows, std::string_view sortKey,
+  platform::SafeHtml leaderboardTableHtml(const std::vector<records::RunEntry>& rows, BoardTab tab,
                                           std::optional<double> highlightDate) const;
   platform::SafeHtml leaderboardStateHtml(std::string_view text, bool loading) const;
   // Rebuilds the whole console in the container around the given content.
-  void leaderboardShellHtml(Element container, std::string_view sortKey, const platform::SafeHtml& content);
+  void leaderboardShellHtml(Element container, BoardTab tab, const platform::SafeHtml& content);
   void bindLbTabs(Element container, std::optional<double> highlightDate);
   bool isPlayersRow(const records::RunEntry& entry, std::optional<double> highlightDate) const;
   std::string archiveText(std::string_view key) const;
-  static std::string archiveCategory(const records::ArchiveEntry& entry);
-  static std::string archiveIconId(std::string_view category);
+  static ArchiveCategory archiveCategory(const records::ArchiveEntry& entry);
 
   std::map<Element, LeaderboardView> views_;
   BuiltElements archivesBuilt_;

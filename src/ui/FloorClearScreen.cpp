@@ -31,7 +31,6 @@ void FloorClearScreen::show(int floor, bool isTimeRecord, bool wasBossFloor) {
                       platform::SafeHtml::fill(" {}", {stripLeadingSymbols(t("floorTimeRecord", {{"floor", floor}}))}));
   }
   if (screen) dom().toggleClass(screen, "boss-clear", wasBossFloor);
-  nav().show(Layer::FloorClear);
 }
 
 void FloorClearScreen::applyLanguage() { setText(subtitle, t("floorSubtitle")); }

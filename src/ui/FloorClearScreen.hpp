@@ -23,8 +23,8 @@ class FloorClearScreen : public FloorClearElements, private ScreenBase {
   // Its fixed texts in the current language, set again on each change of language.
   void applyLanguage();
   FloorClearScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
+  // Fills it, in the floor-clear state (Navigator::showState shows it).
   void show(int floor, bool isTimeRecord = false, bool wasBossFloor = false);
-  void hide() { nav().hide(Layer::FloorClear); }
 };
 
 }  // namespace ui

@@ -108,24 +108,10 @@ void GameOverScreen::show(const GameOverInfo& info) {
   // The same console as the menu's drawer, on its first tab, without a close button.
   if (deathLeaderboard && renderBoard) renderBoard(deathLeaderboard, info.entryDate);
 
-  // Whatever choice or panel was up gives way to it.
-  nav().show(Layer::GameOver);
   // A tall screen opens on its title and the run's own lines, whatever the last one was left
-  // scrolled to.
+  // scrolled to; the board, the run's row on it, lies below them in the same block.
   if (screen && title) dom().scrollWithin(screen, title);
   if (body && runStats) dom().scrollWithin(body, runStats);
-  showOwnRow();
-}
-
-// The run just ended, highlighted on the board, is brought into view inside the board's own
-// list: the run's lines above it stay where they are.
-void GameOverScreen::showOwnRow() {
-  if (!deathLeaderboard) return;
-  const std::vector<Element> lists = dom().querySelectorAll(deathLeaderboard, ".lb-content");
-  const std::vector<Element> rows = dom().querySelectorAll(deathLeaderboard, ".me");
-  if (!lists.empty() && !rows.empty()) dom().scrollWithin(lists.front(), rows.front());
-  for (Element e : lists) dom().release(e);
-  for (Element e : rows) dom().release(e);
 }
 
 void GameOverScreen::setGlobalRank(const records::RankPosition& position) {
@@ -138,7 +124,6 @@ void GameOverScreen::setGlobalRank(const records::RankPosition& position) {
   dom().setTextContent(line, t("globalRank", {{"rank", rank}, {"total", total}}));
   dom().appendChild(runStats, line);
   dom().release(line);
-  showOwnRow();  // the new line pushed the board down
 }
 
 void GameOverScreen::applyLanguage() {

@@ -35,15 +35,14 @@ class GameOverScreen : public GameOverElements, private ScreenBase {
   // date marked (UIManager wires the menu drawer's).
   std::function<void(Element container, std::optional<double> highlightDate)> renderBoard;
 
+  // Fills it, in the game-over state (Navigator::showState shows it).
   void show(const GameOverInfo& info);
-  void hide() { nav().hide(Layer::GameOver); }
   void focusButton() { setGamepadItems({restartBtn}, 0); }
   void setGlobalRank(const records::RankPosition& position);
   // The title's key: a death and a run given up read differently.
   const std::string& titleKey() const { return titleKey_; }
 
  private:
-  void showOwnRow();
   std::string titleKey_ = "gameover";
 };
 

@@ -136,7 +136,7 @@ void HudScreen::setObjectiveText(std::string_view text) {
 void HudScreen::setObjective(const objectives::ObjectiveStatus& status, const objectives::FloorRuleStatus* modifier,
                              std::optional<std::string_view> objectiveIconId) {
   const double p = clamp01(status.progress.value_or(0));
-  const bool word = status.type == "word";
+  const bool word = status.type == objectives::StatusType::Word;
   const bool gate = !word && status.countdown && std::isfinite(*status.countdown);
 
   SafeHtml rule;

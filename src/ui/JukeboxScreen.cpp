@@ -133,7 +133,9 @@ void JukeboxScreen::update() {
 void JukeboxScreen::applySnapshot(const audio::JukeboxSnapshot& snap, const audio::MusicBands* bands) {
   const std::string number = twoDigits(snap.index + 1);
   setIfChanged(trackTitle, number + " — " + snap.title);
-  const char* badge = snap.tag == "BOSS" ? "jukeboxBoss" : snap.tag == "MENU" ? "jukeboxMenu" : "jukeboxFloor";
+  const char* badge = snap.tag == audio::TrackTag::Boss   ? "jukeboxBoss"
+                      : snap.tag == audio::TrackTag::Menu ? "jukeboxMenu"
+                                                          : "jukeboxFloor";
   setIfChanged(trackTag, t(badge));
   setIfChanged(counter, number + " / " + twoDigits(snap.count));
   setIfChanged(elapsed, formatTime(snap.currentTime));

@@ -24,7 +24,6 @@ std::span<const SelectorBinding<LevelUpElements>> LevelUpElements::selectorBindi
 }
 
 void LevelUpScreen::show(const std::vector<progression::UpgradeCard>& choices,
-                         const std::function<int(std::string_view)>& stackCountFn,
                          std::function<void(const progression::UpgradeCard&)> onSelect) {
   using platform::SafeHtml;
   releaseCards(cards_);
@@ -32,7 +31,7 @@ void LevelUpScreen::show(const std::vector<progression::UpgradeCard>& choices,
   auto pick = std::make_shared<std::function<void(const progression::UpgradeCard&)>>(std::move(onSelect));
   for (const auto& card : choices) {
     const bool rare = card.rarity == progression::Rarity::Rare;
-    const int stacks = stackCountFn ? stackCountFn(card.id) : 0;
+    const int stacks = card.stacks;
     bool completes = false;
     for (const auto& tag : card.displayTags) completes = completes || tag.willComplete;
 
@@ -64,7 +63,6 @@ void LevelUpScreen::show(const std::vector<progression::UpgradeCard>& choices,
       if (*pick) (*pick)(card);
     });
   }
-  nav().show(Layer::LevelUp);
 }
 
 void LevelUpScreen::focusCards() { setGamepadItems(cards_.elements, 0); }

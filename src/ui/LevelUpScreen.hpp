@@ -30,10 +30,9 @@ class LevelUpScreen : public LevelUpElements, private ScreenBase {
   // Its fixed texts in the current language, set again on each change of language.
   void applyLanguage();
   LevelUpScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
+  // Fills it; the level-up state that follows shows it (Navigator::showState).
   void show(const std::vector<progression::UpgradeCard>& choices,
-            const std::function<int(std::string_view id)>& stackCountFn,
             std::function<void(const progression::UpgradeCard&)> onSelect);
-  void hide() { nav().hide(Layer::LevelUp); }
   // The pad's list of the cards, the first focused.
   void focusCards();
 

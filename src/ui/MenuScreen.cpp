@@ -124,6 +124,7 @@ void MenuScreen::showAgain() {
   std::vector<player::ClassDef> classes = classes_;
   OnStart onStart = onStart_;
   display(classes, std::move(onStart), std::nullopt);
+  nav().reshow();
 }
 
 void MenuScreen::display(std::span<const player::ClassDef> classes, OnStart onStart, std::optional<std::string> typed) {
@@ -178,7 +179,6 @@ void MenuScreen::display(std::span<const player::ClassDef> classes, OnStart onSt
   }
 
   renderSelectedClass();
-  nav().show(Layer::Menu);
 }
 
 void MenuScreen::pickClassCard(const std::string& classId) {
@@ -198,6 +198,7 @@ void MenuScreen::pickClassCard(const std::string& classId) {
       std::vector<player::ClassDef> classes = classes_;
       auto onStart = onStart_;
       display(classes, onStart, typedName());
+      nav().reshow();
     } else {
       announce(t("unlockMissing", {{"missing", cost - balance}}), 2200, "ui.fragments");
     }
@@ -258,7 +259,7 @@ void MenuScreen::renderSelectedClass() {
 }
 
 void MenuScreen::applyLanguage() {
-  const bool english = i18n::currentLanguage() == "en";
+  const bool english = i18n::currentLanguage() == i18n::Language::En;
   setText(title, t("title") + " — " + t("titleTagline"));
   setAttr(wordmark, "src", english ? WORDMARK_EN : WORDMARK_FR);
   setText(subtitle, t("subtitle"));

@@ -45,11 +45,10 @@ class MenuScreen : public MenuElements, private ScreenBase {
   std::function<void()> onShow;
 
   using OnStart = std::function<void(std::string_view classId, std::string_view name)>;
+  // Fills it; the menu state that follows shows it (Navigator::showState).
   void show(std::span<const player::ClassDef> classes, OnStart onStart);
   // Shown again from the same rows and callback (the developer mode switched).
   void showAgain();
-  // The menu gives way to the run.
-  void hide() { nav().show(Layer::Hud); }
   // The class cards the strip displays, in order: all but the selected one.
   std::vector<Element> unselectedCards() const;
   // The name field's text.

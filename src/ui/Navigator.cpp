@@ -75,10 +75,7 @@ const Navigator::Row* Navigator::rowOf(Layer layer, std::optional<Console> conso
 
 Layer Navigator::layerOf(core::GameState state) { return STATE_LAYERS[static_cast<std::size_t>(state)]; }
 
-void Navigator::showState(core::GameState state) {
-  const Layer layer = layerOf(state);
-  if (layer_ != layer) show(layer);
-}
+void Navigator::showState(core::GameState state) { show(layerOf(state)); }
 
 void Navigator::show(Layer layer) {
   if (layer == Layer::GodPanel) {

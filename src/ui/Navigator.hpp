@@ -82,12 +82,14 @@ class Navigator {
   static Layer layerOf(core::GameState state);
 
   // ---- what the game object and the screens ask -------------------------------------------
-  // Shows the layer of the game's state, unless it shows already (a screen that filled it
-  // showed it); the choice screen and the developer panel are shown by their own screens.
+  // Shows the layer of the game's state, the one writer of those layers: their screens only
+  // fill themselves. The choice screen and the developer panel are shown by their own screens.
   void showState(core::GameState state);
   // Shows the layer (a console open closes) and hands the pad its list, even when it already
   // showed; the developer panel opens above whatever shows and keeps the list while open.
   void show(Layer layer);
+  // The layer shown, shown again: its screen rebuilt itself in place (the menu's cards).
+  void reshow() { show(layer_); }
   // Leaves the layer for the one under it (the running game during a run, else the menu);
   // nothing when it is not shown. The developer panel closes onto what lies under it.
   void hide(Layer layer);

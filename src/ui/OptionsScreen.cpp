@@ -65,8 +65,8 @@ void OptionsScreen::render() {
   volume(musicVolume, musicVolumeValue, settings.musicVolume);
   volume(sfxVolume, sfxVolumeValue, settings.sfxVolume);
   setText(fullscreenBtn, t(dom().isFullscreen() ? "fullscreenOff" : "fullscreenOn"));
-  if (langFrBtn) dom().toggleClass(langFrBtn, "active", settings.language == "fr");
-  if (langEnBtn) dom().toggleClass(langEnBtn, "active", settings.language == "en");
+  if (langFrBtn) dom().toggleClass(langFrBtn, "active", settings.language == i18n::Language::Fr);
+  if (langEnBtn) dom().toggleClass(langEnBtn, "active", settings.language == i18n::Language::En);
 }
 
 void OptionsScreen::toggleFullscreen() {

@@ -48,16 +48,6 @@ bool PageWrites::style(Element el, std::string_view property, std::string_view v
   return true;
 }
 
-bool PageWrites::attr(Element el, std::string_view name, std::string_view value) {
-  if (!el) return false;
-  auto& attrs = cache_[el].attrs;
-  auto it = attrs.find(name);
-  if (it != attrs.end() && it->second == value) return false;
-  dom_.setAttribute(el, name, value);
-  attrs[std::string(name)] = std::string(value);
-  return true;
-}
-
 void PageWrites::replayClass(Element el, std::string_view name) {
   if (!el) return;
   dom_.replayClass(el, name);

@@ -22,7 +22,6 @@ class PageWrites {
   bool html(Element el, const platform::SafeHtml& markup);
   bool cls(Element el, std::string_view name, bool on);
   bool style(Element el, std::string_view property, std::string_view value);
-  bool attr(Element el, std::string_view name, std::string_view value);
   // Puts the class on and starts its animation over (platform::Dom::replayClass).
   void replayClass(Element el, std::string_view name);
   // Forgets an element (its markup was replaced, or it was released).
@@ -33,7 +32,6 @@ class PageWrites {
     std::optional<std::string> text;  // text or markup, whichever was written last
     std::map<std::string, bool, std::less<>> classes;
     std::map<std::string, std::string, std::less<>> styles;
-    std::map<std::string, std::string, std::less<>> attrs;
   };
   platform::Dom& dom_;
   std::map<Element, Seen> cache_;

@@ -24,9 +24,6 @@ class PauseScreen : public PauseElements, private ScreenBase {
   // Its fixed texts in the current language, set again on each change of language.
   void applyLanguage();
   PauseScreen(ScreenShell& shell, Navigator& nav) : ScreenBase(shell, nav) {}
-  // Shows it, the pad on its buttons.
-  void show() { nav().show(Layer::Pause); }
-  void hide() { nav().hide(Layer::Pause); }
   // The pad's list of its buttons.
   void focusButtons();
 };

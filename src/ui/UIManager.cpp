@@ -21,6 +21,8 @@ UIManager::UIManager(platform::Platform& platform, records::RecordStores stores)
   if (hud.powerABtnIcon)
     dom_.setInnerHtml(hud.powerABtnIcon, shell_.iconHtml("power.adrenaline", "⭐", "game-picto--power"));
   if (choice.powerBaseIcon) dom_.setInnerHtml(choice.powerBaseIcon, shell_.iconHtml("power.adrenaline", "⭐"));
+  // The dash button's cost, from the player's own constant.
+  hud.setDashMode(DashMode::Dash);
 
   // The fixed controls; the focus list starts empty.
   shell_.focus.onListSet = [this] {
@@ -85,7 +87,7 @@ void UIManager::wireScreens() {
   };
   drawers.scrollMenuToTop = [this] { menu.scrollToTop(); };
   gameOver.renderBoard = [this](Element container, std::optional<double> highlightDate) {
-    drawers.renderLeaderboard(container, highlightDate, "floor");
+    drawers.renderLeaderboard(container, highlightDate, BoardTab::Floor);
   };
 }
 
@@ -150,12 +152,12 @@ void UIManager::wireControls() {
   listen(options.fullscreenBtn, "click", [this](DomEvent&) { options.toggleFullscreen(); });
   listen(options.langFrBtn, "click", [this](DomEvent&) {
     records::SettingsPatch patch;
-    patch.language = "fr";
+    patch.language = i18n::Language::Fr;
     updateSettings(patch);
   });
   listen(options.langEnBtn, "click", [this](DomEvent&) {
     records::SettingsPatch patch;
-    patch.language = "en";
+    patch.language = i18n::Language::En;
     updateSettings(patch);
   });
   listen(options.resetSaveBtn, "click", [this](DomEvent&) { options.confirmResetSave(); });

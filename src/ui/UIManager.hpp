@@ -109,7 +109,6 @@ class UIManager {
     jukebox.playAtNormalSpeed();
     menu.show(classes, std::move(onStart));
   }
-  void hideMenu() { menu.hide(); }
   void bindJukebox(audio::MusicManager& music) { jukebox.bind(music); }
   void setLeague(const records::LeagueStanding& league) { profile.setLeague(league); }
   // HUD
@@ -160,23 +159,18 @@ class UIManager {
     choice.showRiskChoice(choices, std::move(onPick));
   }
   void hidePowerSelect() { choice.hide(); }
+  // Each card carries how often the run had taken it.
   void showLevelUp(const std::vector<progression::UpgradeCard>& choices,
-                   const std::function<int(std::string_view id)>& stackCountFn,
                    std::function<void(const progression::UpgradeCard&)> onSelect) {
-    levelUp.show(choices, stackCountFn, std::move(onSelect));
+    levelUp.show(choices, std::move(onSelect));
   }
-  void hideLevelUp() { levelUp.hide(); }
-  // pause, floor transition, game over, developer panel
-  void showPause() { pause.show(); }
-  void hidePause() { pause.hide(); }
+  // floor transition, game over, developer panel
   // A toast or banner raised as the screen opens (the gate's collapse, the rare cache) runs
   // its own time over it.
   void showFloorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false) {
     floorClear.show(floor, isTimeRecord, wasBossFloor);
   }
-  void hideFloorClear() { floorClear.hide(); }
   void showGameOver(const GameOverInfo& info) { gameOver.show(info); }
-  void hideGameOver() { gameOver.hide(); }
   void setGlobalRank(const records::RankPosition& position) { gameOver.setGlobalRank(position); }
   using GodObjectiveRow = ui::GodObjectiveRow;
   using GodEnemyRow = ui::GodEnemyRow;

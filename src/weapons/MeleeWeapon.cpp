@@ -18,13 +18,13 @@ constexpr double FIST_GUARD = 15;     // px out from the player's centre at rest
 constexpr double FIST_SPACING = 9;
 }  // namespace
 
-const MeleeVariant& meleeVariant(std::string_view id) {
+const MeleeVariant& meleeVariant(MeleeVariantId id) {
   for (const auto& v : MELEE_VARIANTS)
     if (id == v.id) return v;
   return MELEE_VARIANTS[0];
 }
 
-MeleeWeapon::MeleeWeapon(player::Wielder& player, std::string_view variantId) : player_(player) {
+MeleeWeapon::MeleeWeapon(player::Wielder& player, MeleeVariantId variantId) : player_(player) {
   const MeleeVariant& v = meleeVariant(variantId);
   variant = v.id;
   damage = v.damage;

@@ -3,7 +3,6 @@
 // brawler's short, quick fists ("fists"). A swing aims at the nearest target in reach and
 // strikes everything in the axe's arc or the fists' jab corridor.
 #include <string>
-#include <string_view>
 
 #include "weapons/Weapon.hpp"
 
@@ -14,7 +13,7 @@ class Wielder;
 namespace weapons {
 
 struct MeleeVariant {
-  const char* id;
+  MeleeVariantId id;
   double damage;
   double swingRate;  // swings per second before the player's fire rate
   double range;      // px, added to each target's radius
@@ -25,25 +24,24 @@ struct MeleeVariant {
 };
 
 inline constexpr MeleeVariant MELEE_VARIANTS[] = {
-    {"blade", 20, 1.3, 95, 150, 2.4, 34, "#c9d6e2"},
-    {"fists", 6, 2.6, 52, 90, 0.9, 22, "#e8c39e"},
+    {MeleeVariantId::Blade, 20, 1.3, 95, 150, 2.4, 34, "#c9d6e2"},
+    {MeleeVariantId::Fists, 6, 2.6, 52, 90, 0.9, 22, "#e8c39e"},
 };
 // The widest arc that upgrades may give.
 inline constexpr double MELEE_MAX_ARC = 3.2;
 
-// The row of that id; an unknown id takes the axe.
-const MeleeVariant& meleeVariant(std::string_view id);
+const MeleeVariant& meleeVariant(MeleeVariantId id);
 
 class MeleeWeapon : public WeaponOf<MeleeTunables> {
  public:
-  MeleeWeapon(player::Wielder& player, std::string_view variant = "blade");
+  MeleeWeapon(player::Wielder& player, MeleeVariantId variant = MeleeVariantId::Blade);
 
   void update(double dt, const TargetList& targets, Deployed& deployed, audio::RhythmClock& beat) override;
   void draw(platform::Canvas2D& ctx, const Deployed& deployed) override;
 
   double currentDamage() const;
   double currentInterval() const;
-  bool isFists() const { return variant == "fists"; }
+  bool isFists() const { return variant == MeleeVariantId::Fists; }
 
   std::string color;
   double cooldown = 0;

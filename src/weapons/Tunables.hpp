@@ -2,6 +2,7 @@
 // The numbers of each weapon kind that upgrades, synergies and relics change in place, apart
 // from the weapon's live state. A weapon is its kind's tunables (it derives from them), so the
 // weapon code reads them as its own members, and a build rule is handed them and nothing more.
+#include <cstdint>
 #include <string>
 
 namespace weapons {
@@ -29,8 +30,11 @@ struct PistolTunables : TunablesOfKind<WeaponKind::Pistol> {
   bool prioritizeThreats = false;
 };
 
+// The two melee weapons: the lumberjack's axe ("blade") and the brawler's fists.
+enum class MeleeVariantId : std::uint8_t { Blade, Fists };
+
 struct MeleeTunables : TunablesOfKind<WeaponKind::Melee> {
-  std::string variant;  // "blade" (the axe) or "fists"
+  MeleeVariantId variant = MeleeVariantId::Blade;
   double damage = 0;
   double swingRate = 0;
   double range = 0;

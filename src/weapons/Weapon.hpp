@@ -59,21 +59,4 @@ class WeaponOf : public Weapon, public T {
 
 using WeaponList = std::vector<std::shared_ptr<Weapon>>;
 
-// The first weapon of the list of type T (a concrete weapon), or none.
-template <class T>
-T* findWeapon(const WeaponList& list) {
-  for (const auto& w : list)
-    if (w && w->kind() == T::KIND) return static_cast<T*>(w.get());
-  return nullptr;
-}
-
-// Every weapon of the list of type T, in list order.
-template <class T>
-std::vector<T*> findWeapons(const WeaponList& list) {
-  std::vector<T*> out;
-  for (const auto& w : list)
-    if (w && w->kind() == T::KIND) out.push_back(static_cast<T*>(w.get()));
-  return out;
-}
-
 }  // namespace weapons

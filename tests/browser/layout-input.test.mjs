@@ -1,7 +1,9 @@
 // What a new player meets with the keyboard, the pad and the eye on the first screens: Enter on
 // the power choice right after a click, no focus ring before the pad is used, the start label
-// centred in its frame, and the player's own row of the game-over board in view.
+// at its button's left edge, the player's own row of the game-over board reached by scrolling,
+// and the mute key while typing a name.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { test } from 'node:test';
 
 import { openPage, tapPad, useBrowser } from './harness.mjs';
@@ -64,25 +66,48 @@ test('the pad\'s focus ring shows only once the pad has moved, and a mouse takes
   await context.close();
 });
 
-test('PLAY is centred in its frame in the narrow layout', async () => {
-  for (const viewport of [{ width: 800, height: 600 }, { width: 620, height: 900 }]) {
+// The narrow layout puts the label at the button's left edge at every width up to 820 px, the
+// wide one centres it in its frame. (An earlier layout centred it from 431 px up; the title
+// menu's own description has it at the left edge.)
+test('PLAY\'s label stands at the left edge of its button at every narrow width, uncovered', async () => {
+  const problems = [];
+  for (const viewport of [{ width: 800, height: 600 }, { width: 620, height: 900 }, { width: 390, height: 844 }]) {
     for (const lang of ['fr', 'en']) {
       const { page, context } = await openMenu(viewport, { lang });
-      const off = await page.evaluate(() => {
-        const button = document.getElementById('start-run-btn').getBoundingClientRect();
-        const label = document.getElementById('start-run-label').getBoundingClientRect();
-        return Math.round((label.left + label.right) / 2 - (button.left + button.right) / 2);
+      const found = await page.evaluate(() => {
+        const button = document.getElementById('start-run-btn');
+        const label = document.getElementById('start-run-label');
+        const edge = button.getBoundingClientRect().left + button.clientLeft + parseFloat(getComputedStyle(button).paddingLeft);
+        const range = document.createRange();
+        range.selectNodeContents(label);
+        const lines = [...range.getClientRects()].filter((q) => q.width > 0.5);
+        const out = [];
+        if (lines.length !== 1) out.push(`"${label.textContent}" on ${lines.length} lines`);
+        if (!lines.length) return out;
+        const off = Math.round(lines[0].left - edge);
+        if (Math.abs(off) > 2) out.push(`"${label.textContent}" ${off} px from the button's left edge`);
+        // what lies on top at the middle of each line: the label itself, or the button around it
+        for (const q of lines) {
+          const top = document.elementFromPoint(q.left + q.width / 2, q.top + q.height / 2);
+          if (!top || !button.contains(top)) out.push(`"${label.textContent}" covered by ${top ? top.id || top.className : 'nothing'}`);
+        }
+        return out;
       });
-      assert.ok(Math.abs(off) <= 2, `${viewport.width}x${viewport.height} ${lang}: the label ${off} px from the centre`);
+      for (const p of found) problems.push(`${viewport.width}x${viewport.height} ${lang}: ${p}`);
       await context.close();
     }
   }
+  assert.deepEqual(problems, []);
 });
 
-test('the game-over board shows the player\'s own row inside its own list at every size', async () => {
+// One scrolling block under the title, opening on the run's own lines with the board under
+// them; a player scrolls it with the wheel to reach the run's row, which no list scrolling
+// inside the block hides. The title and the button stay in view.
+test('the game-over block opens on the run\'s lines and scrolls on to the player\'s own row', async () => {
   const sizes = [[1280, 720], [1024, 768], [800, 600], [620, 900], [390, 844]];
   const missing = [];
   for (const [width, height] of sizes) {
+    const at = `${width}x${height}`;
     const { page, context } = await openPage(suite.chrome.browser, { viewport: { width, height } });
     await page.goto(`${suite.server.url}__test/screens.html`);
     await page.waitForFunction(() => window.screensReady, null, { timeout: 15000 });
@@ -94,26 +119,74 @@ test('the game-over board shows the player\'s own row inside its own list at eve
       })))));
     await page.evaluate(() => window.screens.ccall('kl_screens_show', null, ['string'], ['gameover-own-row']));
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    const seen = await page.evaluate(() => {
+    const opening = await page.evaluate(() => {
+      const out = [];
+      const block = document.querySelector('#gameover-screen .gameover-body');
       const row = document.querySelector('#death-leaderboard tr.me');
-      if (!row) return 'no highlighted row';
-      const r = row.getBoundingClientRect();
-      // the screen opens on the run's own lines; the row is brought into view by the board's list
-      for (let a = row.parentElement; a; a = a.parentElement) {
-        const s = getComputedStyle(a);
-        if (!/auto|scroll/.test(s.overflowY)) continue;
-        const b = a.getBoundingClientRect();
-        return r.top < b.top - 1 || r.bottom > b.bottom + 1 ? `outside ${a.id || a.className}` : '';
+      if (!row) return ['no highlighted row'];
+      if (block.scrollTop > 1) out.push(`the block opens scrolled ${Math.round(block.scrollTop)} px down`);
+      const first = document.querySelector('#run-stats > :first-child').getBoundingClientRect();
+      if (first.top < block.getBoundingClientRect().top - 1) out.push('the run\'s first line above the block\'s view');
+      for (let a = row.parentElement; a && a !== block; a = a.parentElement) {
+        if (getComputedStyle(a).overflowY !== 'visible') out.push(`${a.id || a.className} clips or scrolls the board inside the block`);
       }
-      return 'in no list of its own';
+      return out;
     });
-    if (seen) missing.push(`${width}x${height}: ${seen}`);
+    for (const p of opening) missing.push(`${at}: ${p}`);
+    // the wheel over the block, a notch at a time, until the row is whole in the block's view
+    const shown = () => page.evaluate(() => {
+      const block = document.querySelector('#gameover-screen .gameover-body');
+      const b = block.getBoundingClientRect();
+      const r = document.querySelector('#death-leaderboard tr.me').getBoundingClientRect();
+      const end = block.scrollTop + block.clientHeight >= block.scrollHeight - 1;
+      return { whole: r.top >= b.top + block.clientTop - 1 && r.bottom <= b.top + block.clientTop + block.clientHeight + 1, end,
+        x: b.left + 12, y: b.top + Math.min(b.height / 2, 40) };
+    });
+    let s = await shown();
+    for (let i = 0; i < 40 && !s.whole && !s.end; i++) {
+      await page.mouse.move(s.x, s.y);
+      await page.mouse.wheel(0, 80);
+      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      s = await shown();
+    }
+    if (!s.whole) missing.push(`${at}: the row not reached by scrolling the block`);
+    // each word of the row's name read where it stands: in the window, nothing over it
+    const covered = await page.evaluate(() => {
+      const cell = document.querySelector('#death-leaderboard tr.me .lb-survivor');
+      const range = document.createRange();
+      range.selectNodeContents(cell);
+      return [...range.getClientRects()].filter((q) => q.width > 0.5).flatMap((q) => {
+        if (q.top < 0 || q.bottom > innerHeight) return ['out of the window'];
+        const top = document.elementFromPoint(q.left + q.width / 2, q.top + q.height / 2);
+        return top && cell.contains(top) ? [] : [`covered by ${top ? top.id || top.className : 'nothing'}`];
+      });
+    });
+    for (const c of covered) missing.push(`${at}: the row's name ${c}`);
     const inView = await page.evaluate(() => ['#gameover-screen h2', '#restart-btn'].every((sel) => {
       const r = document.querySelector(sel).getBoundingClientRect();
       return r.top >= -1 && r.bottom <= innerHeight + 1;
     }));
-    if (!inView) missing.push(`${width}x${height}: the title or the button out of view`);
+    if (!inView) missing.push(`${at}: the title or the button out of view`);
     await context.close();
   }
   assert.deepEqual(missing, []);
+});
+
+// The mute key counts while the player types a name: the letter goes into the field and the
+// music mutes, as the README's key list says.
+test('an m typed into the name field mutes the music and stays in the name', async () => {
+  const readme = fs.readFileSync(new URL('../../README.md', import.meta.url), 'utf8');
+  const line = readme.split('\n').find((l) => l.startsWith('- **M**'));
+  assert.match(line ?? '', /also while typing a name/, 'the README\'s line for the mute key');
+  const { page, context, errors } = await openMenu({ width: 1280, height: 720 });
+  await page.click('#player-name');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('Sam');
+  assert.equal(await page.inputValue('#player-name'), 'Sam');
+  assert.equal((await page.evaluate(() => window.game.music)).muted, true);
+  await page.keyboard.type('m');
+  assert.equal(await page.inputValue('#player-name'), 'Samm');
+  assert.equal((await page.evaluate(() => window.game.music)).muted, false);
+  assert.deepEqual(errors, []);
+  await context.close();
 });

@@ -123,24 +123,25 @@ const SCREENS = [
     inView: ['#gameover-screen h2', '#restart-btn'],
     readable: ['#run-stats > :nth-child(-n + 4)'],
   },
-  // An ordinary run, last of the eight rows the board shows: the same.
+  // An ordinary run, last of the eight rows the board shows: the same, its row reached by
+  // scrolling the block, with no list scrolling inside it.
   {
     name: 'gameover-own-row',
     screen: 'gameover-own-row',
     board: 8,
     inView: ['#gameover-screen h2', '#restart-btn'],
     readable: ['#run-stats > :nth-child(-n + 4)'],
-    inOwnList: [['#death-leaderboard tr.me', '#death-leaderboard .lb-content']],
+    inOneBlock: [['#death-leaderboard tr.me', '.gameover-body']],
   },
-  // A long run, sixth on a full board: the run's own lines open in view, and its row is brought
-  // into view inside the board's list, not by scrolling the run's lines away.
+  // A long run, sixth on a full board: the run's own lines open in view, the board under them
+  // in the same block.
   {
     name: 'gameover-long',
     screen: 'gameover-long',
     board: 30,
     inView: ['#gameover-screen h2', '#restart-btn'],
     readable: ['#run-stats > :nth-child(-n + 4)'],
-    inOwnList: [['#death-leaderboard tr.me', '#death-leaderboard .lb-content']],
+    inOneBlock: [['#death-leaderboard tr.me', '.gameover-body']],
   },
   { name: 'godpanel', screen: 'godpanel', siblings: ['#god-obj-cards > *'], apart: [['#god-panel-title', '#god-close-btn']] },
 ];
@@ -353,18 +354,22 @@ function inspect(rules) {
       if (!shownPart(e).whole) problems.push(`"${e.textContent.trim().slice(0, 40)}" (${sel}) not in view as the screen opens`);
     }
   }
-  for (const [sel, list] of rules.inOwnList ?? []) {
+  // Reached by scrolling the block alone: no box between them clips or scrolls, and the
+  // block's scroll reaches it.
+  for (const [sel, blockSel] of rules.inOneBlock ?? []) {
     const e = document.querySelector(sel);
-    const l = document.querySelector(list);
-    if (!e || !l || !seen(e)) {
-      problems.push(`${sel} not shown`);
+    const block = document.querySelector(blockSel);
+    if (!e || !block || !seen(e) || !block.contains(e)) {
+      problems.push(`${sel} not shown in ${blockSel}`);
       continue;
     }
-    const r = e.getBoundingClientRect();
-    const lr = l.getBoundingClientRect();
-    if (r.top < lr.top + l.clientTop - 1 || r.bottom > lr.top + l.clientTop + l.clientHeight + 1) {
-      problems.push(`${sel} outside the shown part of ${list}`);
+    for (let a = e.parentElement; a !== block; a = a.parentElement) {
+      if (getComputedStyle(a).overflowY !== 'visible') problems.push(`${label(a)} clips or scrolls ${sel} inside ${blockSel}`);
     }
+    const r = e.getBoundingClientRect();
+    const b = block.getBoundingClientRect();
+    const reach = b.top + block.clientTop + block.clientHeight + (block.scrollHeight - block.clientHeight - block.scrollTop);
+    if (r.bottom > reach + 1) problems.push(`${sel} below the end of ${blockSel}'s scroll`);
   }
   for (const sel of rules.siblings ?? []) {
     const boxes = [...document.querySelectorAll(sel)].filter(seen).map((e) => e.getBoundingClientRect());

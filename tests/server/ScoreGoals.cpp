@@ -13,6 +13,14 @@
 //     against the limit's allowance, the rest refused with 429; then every run the game cannot
 //     make refused, and every real run (the browser tests', the seeded board's, the load check's)
 //     taken.
+//   score_goals --restart [--writers 8]
+//     the PostgreSQL cluster stopped at once and then fast (as pg_ctl stop -m immediate and -m
+//     fast) and started again, under two idle processes and under two with that many writers:
+//     requests refused once it answers again, the slowest answer while it is away, acknowledged
+//     runs lost or stored twice.
+//   score_goals --front-flood [--runs 40]
+//     one address sending that many runs through the HTTPS front before two processes, each
+//     with the service's own limit: those stored against one process's allowance, the rest 429.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -20,6 +28,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -86,6 +96,46 @@ void printFraming(const char* where, const FramingTally& t, std::int64_t hiddenS
       where, t.refused, t.cases, t.dropped, t.bodies, static_cast<long long>(hiddenStored), verdict(met));
 }
 
+// The throwaway cluster under `work`; false, the reason told, when it does not start.
+bool startCluster(servertest::PgCluster& cluster, const std::string& work) {
+  std::string error;
+  if (cluster.start(work, error)) return true;
+  std::fprintf(stderr, "PostgreSQL did not start: %s\n", error.c_str());
+  return false;
+}
+
+// Two processes on a throwaway PostgreSQL cluster, with `flags` beside the trusted front's, behind
+// the HTTPS front of deploy/ with `changes`, for `use`; the work directory removed after. 1 when
+// any of them does not start.
+int behindFront(const fs::path& frontWork, const std::vector<std::string>& flags,
+                const std::vector<std::pair<std::string, std::string>>& changes,
+                const std::function<void(servertest::Front&, const servertest::TestStore&)>& use) {
+  fs::remove_all(frontWork);
+  fs::create_directories(frontWork);
+  {
+    servertest::PgCluster cluster;
+    std::string error;
+    if (!startCluster(cluster, frontWork.string())) return 1;
+    auto store = servertest::makePostgresStore(cluster);
+    servertest::ServiceProcess behind[2];
+    std::vector<int> ports;
+    std::vector<std::string> args{"--trusted-proxy", "127.0.0.1"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    for (auto& s : behind) {
+      if (!startService(s, *store, args)) return 1;
+      ports.push_back(s.port());
+    }
+    servertest::Front front;
+    if (!front.start(frontWork / "nginx", ports, error, changes)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    use(front, *store);
+  }
+  fs::remove_all(frontWork);
+  return 0;
+}
+
 int framing(const std::string& work) {
   const std::string hidden = servertest::hiddenPost(runJson("Hidden", {"hidden", 9, 9, 0, 3, 600}));
   // The service alone, on SQLite.
@@ -117,49 +167,30 @@ int framing(const std::string& work) {
     std::printf("framing through the nginx front: skipped (nginx or the PostgreSQL server not installed)\n");
     return 0;
   }
-  fs::remove_all(frontWork);
-  fs::create_directories(frontWork);
-  int status = 1;
-  {
-    servertest::PgCluster cluster;
-    std::string error;
-    if (!cluster.start(frontWork.string(), error)) {
-      std::fprintf(stderr, "PostgreSQL did not start: %s\n", error.c_str());
-      return 1;
-    }
-    auto store = servertest::makePostgresStore(cluster);
-    servertest::ServiceProcess behind[2];
-    std::vector<int> ports;
-    for (auto& s : behind) {
-      if (!startService(s, *store, {"--trusted-proxy", "127.0.0.1", "--rate-burst", "1000"})) return 1;
-      ports.push_back(s.port());
-    }
-    servertest::Front front;
-    if (!front.start(frontWork / "nginx", ports, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return 1;
-    }
-    FramingTally viaFront;
-    for (const auto& c : servertest::ambiguousFraming(hidden)) {
-      bool closed = false;
-      const std::string answer = front.send(c.request, &closed);
-      ++viaFront.cases;
-      if (servertest::statusOf(answer) == 400 && closed && servertest::answersIn(answer) == 1) ++viaFront.refused;
-      else
-        viaFront.wrong.push_back(std::string(c.what) + " (" + std::to_string(servertest::statusOf(answer)) +
-                                 (closed ? "" : ", kept open") + ")");
-    }
-    for (const auto& c : servertest::bodiesOnMethods(hidden, "localhost")) {
-      const std::string answer = front.send(c.request);
-      ++viaFront.bodies;
-      if (servertest::answersIn(answer) <= 1 && answer.find(" 201 ") == std::string::npos) ++viaFront.dropped;
-      else viaFront.wrong.push_back(c.what);
-    }
-    printFraming("through the nginx front", viaFront, store->count());
-    status = 0;
-  }
-  fs::remove_all(frontWork);
-  return status;
+  // Every case reaches the readers, past the front's limit per address.
+  return behindFront(frontWork, {"--rate-burst", "1000"}, {{"burst=9", "burst=1000"}},
+                     [&](servertest::Front& front, const servertest::TestStore& store) {
+                       FramingTally viaFront;
+                       for (const auto& c : servertest::ambiguousFraming(hidden)) {
+                         bool closed = false;
+                         const std::string answer = front.send(c.request, &closed);
+                         ++viaFront.cases;
+                         if (servertest::statusOf(answer) == 400 && closed && servertest::answersIn(answer) == 1)
+                           ++viaFront.refused;
+                         else
+                           viaFront.wrong.push_back(std::string(c.what) + " (" +
+                                                    std::to_string(servertest::statusOf(answer)) +
+                                                    (closed ? "" : ", kept open") + ")");
+                       }
+                       for (const auto& c : servertest::bodiesOnMethods(hidden, "localhost")) {
+                         const std::string answer = front.send(c.request);
+                         ++viaFront.bodies;
+                         if (servertest::answersIn(answer) <= 1 && answer.find(" 201 ") == std::string::npos)
+                           ++viaFront.dropped;
+                         else viaFront.wrong.push_back(c.what);
+                       }
+                       printFraming("through the nginx front", viaFront, store.count());
+                     });
 }
 
 int frozen(const std::string& work, int writers, int seconds) {
@@ -168,11 +199,7 @@ int frozen(const std::string& work, int writers, int seconds) {
     return 0;
   }
   servertest::PgCluster cluster;
-  std::string error;
-  if (!cluster.start(work, error)) {
-    std::fprintf(stderr, "PostgreSQL did not start: %s\n", error.c_str());
-    return 1;
-  }
+  if (!startCluster(cluster, work)) return 1;
   auto store = servertest::makePostgresStore(cluster);
   servertest::ServiceProcess service;
   if (!startService(service, *store, {"--rate-per-minute", "0"})) return 1;
@@ -346,6 +373,166 @@ int flood(const std::string& work, int runs, int connections) {
   return 0;
 }
 
+// A submission of its own run, keyed as the page keys it; its status (0: no answer) and time.
+struct Sent {
+  int status = 0;
+  long long ms = 0;
+};
+Sent submitKeyed(int port, int n) {
+  httplib::Client c("127.0.0.1", port);
+  c.set_connection_timeout(5);
+  c.set_read_timeout(5);
+  char key[40];
+  std::snprintf(key, sizeof key, "goal-restart-%019d", n);
+  const auto start = Clock::now();
+  auto r = c.Post("/api/scores", {{"Idempotency-Key", key}}, runJson("R" + std::to_string(n), servertest::seededRun(n)),
+                  "application/json");
+  return {r ? r->status : 0, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()};
+}
+
+int restart(const std::string& work, int writers) {
+  if (servertest::PgCluster::binDir().empty()) {
+    std::printf("database restart: skipped (the PostgreSQL server not installed)\n");
+    return 0;
+  }
+  servertest::PgCluster cluster;
+  std::string error;
+  if (!startCluster(cluster, work)) return 1;
+  // Acknowledged means on disk, as on a database server as shipped.
+  if (!cluster.exec("ALTER ROLE postgres SET synchronous_commit = on", error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  auto store = servertest::makePostgresStore(cluster);
+  servertest::ServiceProcess services[2];
+  for (auto& s : services)
+    if (!startService(s, *store, {"--rate-per-minute", "0"})) return 1;
+  std::atomic<int> next{0};
+  std::mutex lock;
+  std::vector<int> acknowledged;
+  bool allMet = true;
+  for (const bool busy : {false, true}) {
+    for (const auto mode : {servertest::PgCluster::Stop::Immediate, servertest::PgCluster::Stop::Fast}) {
+      std::atomic<bool> stop{false}, away{false}, back{false};
+      std::atomic<int> refusedAfter{0}, sentAfter{0}, sentAway{0}, late{0};
+      std::atomic<long long> slowest{0};
+      auto send = [&](int port) {
+        const bool wasAway = away, wasBack = back;
+        const int n = next++;
+        const Sent s = submitKeyed(port, n);
+        if (wasAway) {
+          ++sentAway;
+          long long seen = slowest;
+          while (s.ms > seen && !slowest.compare_exchange_weak(seen, s.ms)) {}
+          if (s.ms > 2000) ++late;
+        }
+        if (wasBack) {
+          ++sentAfter;
+          if (s.status != 201) ++refusedAfter;
+        }
+        if (s.status == 201) {
+          std::lock_guard held(lock);
+          acknowledged.push_back(n);
+        }
+      };
+      // Idle: nothing but a probe while the database is away; busy: writers on both processes.
+      std::vector<std::thread> threads;
+      threads.reserve(static_cast<std::size_t>(writers));
+      for (int w = 0; w < (busy ? writers : 1); ++w) {
+        threads.emplace_back([&, w] {
+          while (!stop) {
+            if (busy || away) send(services[w % 2].port());
+            if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          }
+        });
+      }
+      if (busy) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      away = true;
+      const auto t0 = Clock::now();
+      if (!cluster.halt(mode, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        stop = true;
+        for (auto& t : threads) t.join();
+        return 1;
+      }
+      // Away for a moment, as a restart is.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      const bool resumed = cluster.resume(error);
+      const double downMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      away = false;
+      back = true;
+      if (!busy) {
+        // Idle processes: 40 submissions one at a time, alternating, a second after the return.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        for (int i = 0; i < 40; ++i) send(services[i % 2].port());
+      } else {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+      }
+      stop = true;
+      for (auto& t : threads) t.join();
+      if (!resumed) {
+        std::fprintf(stderr, "PostgreSQL did not start again: %s\n", error.c_str());
+        return 1;
+      }
+      const bool met = refusedAfter == 0 && late == 0;
+      allMet = allMet && met;
+      std::printf(
+          "database %s stop under %s: away %.0f ms, %d requests sent meanwhile, slowest %lld ms, %d past 2 s; "
+          "after its return %d of %d refused\n",
+          mode == servertest::PgCluster::Stop::Immediate ? "immediate" : "fast",
+          busy ? ("two processes with " + std::to_string(writers) + " writers").c_str() : "two idle processes", downMs,
+          sentAway.load(), slowest.load(), late.load(), refusedAfter.load(), sentAfter.load());
+    }
+  }
+  std::map<std::string, int> kept;
+  for (const auto& row : store->open()->top(scores::SortKey::Floor, next.load() + 1)) ++kept[row.entry.name];
+  int lost = 0, twice = 0;
+  for (int n : acknowledged) lost += kept.count("R" + std::to_string(n)) ? 0 : 1;
+  for (const auto& [name, times] : kept) twice += times > 1 ? 1 : 0;
+  std::printf(
+      "goal: database restarted (immediate, fast) under idle and busy processes: refused after its return and "
+      "answers past 2 s while away as above, %zu acknowledged, %d lost, %d stored twice: %s\n",
+      acknowledged.size(), lost, twice, verdict(allMet && lost == 0 && twice == 0));
+  return 0;
+}
+
+int frontFlood(const std::string& work, int runs) {
+  if (servertest::PgCluster::binDir().empty() || !fs::exists(servertest::NGINX)) {
+    std::printf("one address through the front: skipped (nginx or the PostgreSQL server not installed)\n");
+    return 0;
+  }
+  // The service's own limits, as the README runs it behind the front.
+  return behindFront(
+      fs::path(work) / ("goals-flood-" + std::to_string(getpid())), {}, {},
+      [&](servertest::Front& front, const servertest::TestStore& store) {
+        int taken = 0, limited = 0, other = 0;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < runs; ++i) {
+          const std::string body = runJson("Flood", servertest::seededRun(i));
+          const std::string answer = front.send(
+              "POST /api/scores HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\nConnection: close\r\n"
+              "Content-Length: " +
+              std::to_string(body.size()) + "\r\n\r\n" + body);
+          const int code = servertest::statusOf(answer);
+          if (code == 201) ++taken;
+          else if (code == 429) ++limited;
+          else ++other;
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        const std::int64_t stored = store.count();
+        const double allowance = 10 + seconds * 6 / 60;
+        const bool met = stored == taken && stored <= static_cast<std::int64_t>(allowance) && taken + limited == runs;
+        std::printf(
+            "one address through the front before two processes, %d runs in %.2f s: %d taken, %d refused with 429, "
+            "%d otherwise; stored %lld, one process's allowance %.1f\n",
+            runs, seconds, taken, limited, other, static_cast<long long>(stored), allowance);
+        std::printf(
+            "goal: one address through the front with two processes: stored %lld (<= %.1f), 429 %d of the rest %d: "
+            "%s\n",
+            static_cast<long long>(stored), allowance, limited, runs - taken, verdict(met));
+      });
+}
+
 int run(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   int writers = 8, seconds = 6, runs = 2000, connections = 8;
@@ -362,8 +549,11 @@ int run(int argc, char** argv) {
   if (mode == "--framing") return framing(work);
   if (mode == "--frozen" && writers > 0 && seconds > 0) return frozen(work, writers, seconds);
   if (mode == "--flood" && runs > 0 && connections > 0) return flood(work, runs, connections);
+  if (mode == "--restart" && writers > 0) return restart(work, writers);
+  if (mode == "--front-flood") return frontFlood(work, runs == 2000 ? 40 : runs);
   std::fprintf(stderr,
-               "usage: %s --framing | --frozen [--writers N] [--seconds S] | --flood [--runs N] [--connections N]\n",
+               "usage: %s --framing | --frozen [--writers N] [--seconds S] | --flood [--runs N] [--connections N] | "
+               "--restart [--writers N] | --front-flood [--runs N]\n",
                argv[0]);
   return 2;
 }

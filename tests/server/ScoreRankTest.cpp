@@ -275,6 +275,46 @@ TEST_P(ScoreServiceTest, ARunSentAgainWithItsKeyIsStoredOnce) {
   EXPECT_EQ(testStore->count(), 4);
 }
 
+// A key sent again with another run is refused, nothing of it stored, whether the first run is
+// stored already (in this process's memory or only in the database) or is being stored beside
+// it; the first run sent again keeps its answer.
+TEST_P(ScoreServiceTest, AKeySentAgainWithAnotherRunIsRefused) {
+  const std::string key = "0123456789abcdef0123456789abcdef";
+  const httplib::Headers keyed{{"Idempotency-Key", key}};
+  Answer first = post(entryBody("First", 2, 3), "application/json", keyed);
+  ASSERT_EQ(first.status, 201) << first.body;
+  for (const std::string& other : {entryBody("Other", 2, 3), entryBody("First", 2, 4), entryBody("First", 2, 3, 1)}) {
+    Answer refused = post(other, "application/json", keyed);
+    EXPECT_EQ(refused.status, 422) << other;
+    EXPECT_EQ(refused.json(), Json({{"error", "Idempotency-Key was already used for another run"}}));
+  }
+  EXPECT_EQ(post(entryBody("First", 2, 3), "application/json", keyed).body, first.body);
+  EXPECT_EQ(testStore->count(), 1);
+
+  // Two runs under one new key at once: one is stored, the tries of the other are refused.
+  const std::string raced = "fedcba9876543210fedcba9876543210";
+  std::vector<Answer> answers(8);
+  std::vector<std::thread> tries;
+  for (std::size_t i = 0; i < answers.size(); ++i)
+    tries.emplace_back([&, i] {
+      answers[i] = post(entryBody(i % 2 ? "Odd" : "Even", 1, 1), "application/json", {{"Idempotency-Key", raced}});
+    });
+  for (auto& t : tries) t.join();
+  std::vector<int> statuses(answers.size());
+  std::transform(answers.begin(), answers.end(), statuses.begin(), [](const Answer& a) { return a.status; });
+  const bool oddKept = answers[1].status == 201;
+  for (std::size_t i = 0; i < answers.size(); ++i)
+    EXPECT_EQ(answers[i].status, (i % 2 == 1) == oddKept ? 201 : 422) << testing::PrintToString(statuses);
+  EXPECT_EQ(testStore->count(), 2);
+
+  // Across a restart the key is known from the database alone.
+  scoreService.stop();
+  ASSERT_TRUE(startService(scoreService));
+  EXPECT_EQ(post(entryBody("Later", 2, 3), "application/json", keyed).status, 422);
+  EXPECT_EQ(post(entryBody("First", 2, 3), "application/json", keyed).body, first.body);
+  EXPECT_EQ(testStore->count(), 2);
+}
+
 // A run sent again with its key to another process while the first is still being stored (a
 // page's try after a reset, spread over the processes by the front): one run is stored, and both
 // tries are answered with its answer, the later one once the first is stored.

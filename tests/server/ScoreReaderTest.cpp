@@ -102,7 +102,8 @@ TEST_P(ScoreServiceTest, AClientWaitingToSendItsBodyIsToldToGoOn) {
 
 // A body past the size limit is refused for its size before anything else, though it holds a
 // run the service would take, whichever way its length is given; nothing of it is stored. One
-// at the limit is taken.
+// at the limit is taken. A client that writes its whole large body before it reads reads the
+// refusal, not a reset.
 TEST_P(ScoreServiceTest, BodiesPastTheLimitAreRefusedAsTooLarge) {
   // A good submission grown to `size` bytes with the spaces JSON allows before its end.
   auto padded = [](std::size_t size) {
@@ -136,6 +137,7 @@ TEST_P(ScoreServiceTest, BodiesPastTheLimitAreRefusedAsTooLarge) {
       {"at the limit", withLength(padded(limit)), 201},
       {"one byte past it", withLength(padded(limit + 1)), 413},
       {"past what is read beside the headers", withLength(padded(std::size_t{100} * 1024)), 413},
+      {"ten megabytes written whole before reading", withLength(padded(std::size_t{10} * 1024 * 1024)), 413},
       {"a length past it, the body not sent", head + "Content-Length: 1000000\r\n\r\n", 413},
       {"in chunks, within it", chunked(padded(2000)), 201},
       {"in chunks, past it", chunked(padded(limit + 1000)), 413},
@@ -150,6 +152,24 @@ TEST_P(ScoreServiceTest, BodiesPastTheLimitAreRefusedAsTooLarge) {
     else stored += 1;
     EXPECT_EQ(testStore->count(), stored) << c.what;
   }
+}
+
+// The absolute form of a target names the origin before the path, as a client speaking to a proxy
+// writes it: taken as that path, whatever the scheme's case.
+TEST_P(SqliteServiceTest, AnAbsoluteTargetIsTakenAsItsPath) {
+  const std::string body = entryBody("Absolute", 3, 4);
+  const std::string origin = "http://127.0.0.1:" + std::to_string(scoreService.port());
+  const std::string posted =
+      exchange(scoreService.port(), "POST " + origin + "/api/scores HTTP/1.1\r\n" + JSON_HEAD +
+                                        "Connection: close\r\nContent-Length: " + std::to_string(body.size()) +
+                                        "\r\n\r\n" + body);
+  EXPECT_EQ(posted.substr(0, 12), "HTTP/1.1 201") << posted;
+  const std::string top = exchange(scoreService.port(),
+                                   "GET HTTP://127.0.0.1/api/scores?sort=kills&limit=1 HTTP/1.1\r\n"
+                                   "Host: 127.0.0.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(top.substr(0, 12), "HTTP/1.1 200") << top;
+  EXPECT_NE(top.find("\"Absolute\""), std::string::npos) << top;
+  EXPECT_EQ(testStore->count(), 1);
 }
 
 // Requests another reader (a front server before the service) could split otherwise, each with a

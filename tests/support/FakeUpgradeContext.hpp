@@ -64,7 +64,7 @@ class FakeUpgradeContext final : public progression::UpgradeContext {
   weapons::TunablesOf<K>& give() {
     auto t = std::make_shared<weapons::TunablesOf<K>>();
     if constexpr (K == weapons::WeaponKind::Melee) {
-      t->variant = "blade";
+      t->variant = weapons::MeleeVariantId::Blade;
       t->damage = 20;
       t->swingRate = 1.3;
       t->range = 95;

@@ -2,6 +2,7 @@
 // The sprite cache's own steps, for its tests: a stamp by a plain numbered key, and whether a
 // canvas is the layered frame. Drawing code goes through platform::glowFigure.
 #include <cstdint>
+#include <set>
 #include <string_view>
 
 #include "platform/GlowSprites.hpp"
@@ -38,6 +39,12 @@ struct GlowSpritesProbe {
     s.stamp(ctx, f, paint);
   }
   static bool layered(const GlowSprites& s, const Canvas2D& ctx) { return s.layered(ctx); }
+  // The families of the sprites the cache holds.
+  static std::set<SpriteFamily> families(const GlowSprites& s) {
+    std::set<SpriteFamily> out;
+    for (const auto& sprite : s.sprites_) out.insert(sprite->id.family);
+    return out;
+  }
 };
 
 }  // namespace platform

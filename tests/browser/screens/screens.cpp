@@ -73,11 +73,8 @@ extern "C" void kl_screens_show(const char* which) {
     return;
   }
   // One page serves every screen in turn: what the last one put up goes first.
-  ui.hidePause();
-  ui.hideLevelUp();
   ui.hidePowerSelect();
-  ui.hideFloorClear();
-  ui.hideGameOver();
+  ui.showState(ui.navigator().runOn() ? frame::GameState::Running : frame::GameState::Menu);
   ui.godPanel.hide();
   auto& page = platform::current().dom;
   page.removeClass(ui.toasts.toast, "visible");
@@ -127,7 +124,7 @@ extern "C" void kl_screens_show(const char* which) {
     probe::state(game) = frame::GameState::Running;
     probe::completeFloor(game);
   } else if (name == "godpanel") {
-    platform::current().storage.setItem(frame::GOD_MODE_KEY, "1");
+    platform::current().storage.setItem(frame::DEV_MODE_KEY, "1");
     probe::state(game) = frame::GameState::Running;
     probe::openGodPanel(game);
     probe::state(game) = frame::GameState::LevelUp;
@@ -143,8 +140,9 @@ extern "C" void kl_screens_show(const char* which) {
   } else if (name == "levelup") {
     // Cards as the offer shows them: texts and one tag chip; no rules behind them.
     const auto card = [](const char* id, progression::Rarity rarity, const char* icon, const char* title,
-                         const char* desc, const progression::TagProgress& tag) {
+                         const char* desc, const progression::TagProgress& tag, int stacks = 0) {
       progression::UpgradeCard made;
+      made.stacks = stacks;
       made.id = id;
       made.rarity = rarity;
       made.icon = icon;
@@ -153,15 +151,14 @@ extern "C" void kl_screens_show(const char* which) {
       made.displayTags = {tag};
       return made;
     };
-    ui.showLevelUp(
-        {card("damage", progression::Rarity::Common, "🗡", "Dégâts", "+15 % de dégâts sur toutes les armes.",
-              {"brutal", "BRUTAL", 1, 2, 3, false, false}),
-         card("tesla", progression::Rarity::Rare, "⚡", "Bobine Tesla", "Un arc frappe 3 ennemis proches.",
-              {"tech", "TECH", 2, 3, 3, false, true}),
-         card("armor", progression::Rarity::Common, "🛡", "Blindage", "+1 d'armure.",
-              {"survie", "SURVIE", 3, 3, 3, true, false})},
-        [](std::string_view id) { return id == "armor" ? 2 : 0; },
-        [](const progression::UpgradeCard& picked) { lastPick = picked.id; });
+    ui.showLevelUp({card("damage", progression::Rarity::Common, "🗡", "Dégâts",
+                         "+15 % de dégâts sur toutes les armes.", {"brutal", "BRUTAL", 1, 2, 3, false, false}),
+                    card("tesla", progression::Rarity::Rare, "⚡", "Bobine Tesla", "Un arc frappe 3 ennemis proches.",
+                         {"tech", "TECH", 2, 3, 3, false, true}),
+                    card("armor", progression::Rarity::Common, "🛡", "Blindage", "+1 d'armure.",
+                         {"survie", "SURVIE", 3, 3, 3, true, false}, 2)},
+                   [](const progression::UpgradeCard& picked) { lastPick = picked.id; });
+    ui.showState(frame::GameState::LevelUp);
   } else if (name.starts_with("levelup-pool:")) {
     // Every card of the pool as the class named after the colon meets it, in the page's
     // language; every other card completes a synergy, so that the ribbon lies on real names.
@@ -177,9 +174,8 @@ extern "C" void kl_screens_show(const char* which) {
       }
       cards.push_back(std::move(card));
     }
-    ui.showLevelUp(
-        cards, [](std::string_view) { return 0; },
-        [](const progression::UpgradeCard& picked) { lastPick = picked.id; });
+    ui.showLevelUp(cards, [](const progression::UpgradeCard& picked) { lastPick = picked.id; });
+    ui.showState(frame::GameState::LevelUp);
   } else if (name == "relic-pool") {
     // Every relic, in the page's language.
     std::vector<progression::RelicDef> relics;
@@ -199,11 +195,13 @@ extern "C" void kl_screens_show(const char* which) {
     probe::togglePause(game);
   } else if (name == "floorclear") {
     probe::state(game) = frame::GameState::FloorClear;
+    ui.showState(frame::GameState::FloorClear);
     ui.showFloorClear(3, true, true);
   } else if (name == "gameover-long") {
     // A long run: many records, a long build, every relic and a promotion; its entry on the
     // board the test stores is dated 1027.
     probe::state(game) = frame::GameState::GameOver;
+    ui.showState(frame::GameState::GameOver);
     ui::GameOverInfo info;
     info.entryDate = 1000 + 27;
     info.floor = 14;
@@ -231,6 +229,7 @@ extern "C" void kl_screens_show(const char* which) {
     ui.setGlobalRank({5, 80});
   } else if (name == "gameover" || name == "gameover-own-row") {
     probe::state(game) = frame::GameState::GameOver;
+    ui.showState(frame::GameState::GameOver);
     ui::GameOverInfo info;
     // The run just ended as the last row of the stored board.
     if (name == "gameover-own-row") info.entryDate = 1007;

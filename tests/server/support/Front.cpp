@@ -84,7 +84,8 @@ std::string bodyOf(const std::string& answer) {
   return at == std::string::npos ? std::string() : answer.substr(at + 4);
 }
 
-bool Front::start(const fs::path& work, const std::vector<int>& upstreams, std::string& error) {
+bool Front::start(const fs::path& work, const std::vector<int>& upstreams, std::string& error,
+                  const std::vector<std::pair<std::string, std::string>>& changes) {
   work_ = work;
   fs::create_directories(work / "logs");
   cert_ = (work / "cert.pem").string();
@@ -106,6 +107,7 @@ bool Front::start(const fs::path& work, const std::vector<int>& upstreams, std::
   site = replaced(site, "@LISTEN@", "127.0.0.1:" + std::to_string(port_));
   site = replaced(site, "@CERT@", cert_);
   site = replaced(site, "@KEY@", key);
+  for (const auto& [from, to] : changes) site = replaced(site, from, to);
   std::ofstream(work / "kestralume-scores.conf") << site;
   const std::string w = work.string();
   std::ofstream(work / "nginx.conf")

@@ -3,6 +3,7 @@
 // certificate made for it, and a client that speaks to it over TLS.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/types.h>
@@ -27,12 +28,15 @@ class Front {
   Front& operator=(const Front&) = delete;
   ~Front() { stop(); }
   // nginx with the configuration of deploy/ under `work`, spreading over `upstreams` (service
-  // ports on loopback); false with `error` set when it does not start.
-  bool start(const std::filesystem::path& work, const std::vector<int>& upstreams, std::string& error);
+  // ports on loopback), each text of `changes` in it replaced by its own; false with `error` set
+  // when it does not start.
+  bool start(const std::filesystem::path& work, const std::vector<int>& upstreams, std::string& error,
+             const std::vector<std::pair<std::string, std::string>>& changes = {});
   void stop();
   std::string send(const std::string& request, bool* closed = nullptr) const {
     return overTls(port_, cert_, request, 3000, closed);
   }
+  int port() const { return port_; }
 
  private:
   std::filesystem::path work_;

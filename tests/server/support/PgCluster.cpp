@@ -95,24 +95,30 @@ bool PgCluster::start(const std::string& workDir, std::string& error) {
     error = "initdb failed (" + std::to_string(rc) + "): " + tail(initLog);
     return false;
   }
-  std::vector<std::string> server{bin + "/postgres",
-                                  "-D",
-                                  data,
-                                  "-k",
-                                  socketDir_,
-                                  "-c",
-                                  "listen_addresses=",
-                                  "-c",
-                                  "synchronous_commit=off",
-                                  "-c",
-                                  "max_connections=200"};
+  serverLog_ = serverLog;
+  server_ = {bin + "/postgres",
+             "-D",
+             data,
+             "-k",
+             socketDir_,
+             "-c",
+             "listen_addresses=",
+             "-c",
+             "synchronous_commit=off",
+             "-c",
+             "max_connections=200"};
   // KL_PG_SETTINGS: more "name=value" settings of the server, apart by spaces, to look inside a
   // bench's database (shared_preload_libraries=pg_stat_statements, log_lock_waits=on).
   if (const char* more = std::getenv("KL_PG_SETTINGS")) {
     std::istringstream words(more);
-    for (std::string word; words >> word;) server.insert(server.end(), {"-c", word});
+    for (std::string word; words >> word;) server_.insert(server_.end(), {"-c", word});
   }
-  pid_ = spawnAs(user_, server, serverLog);
+  return launch(error);
+}
+
+bool PgCluster::launch(std::string& error) {
+  const std::string& serverLog = serverLog_;
+  pid_ = spawnAs(user_, server_, serverLog);
   if (pid_ < 0) {
     error = "cannot start postgres";
     return false;
@@ -139,6 +145,21 @@ std::vector<pid_t> PgCluster::processes() const {
     if (p.parent == pid_) found.push_back(p.pid);
   return found;
 }
+
+bool PgCluster::halt(Stop mode, std::string& error) {
+  if (pid_ <= 0) {
+    error = "postgres is not running";
+    return false;
+  }
+  kill(pid_, mode == Stop::Immediate ? SIGQUIT : SIGINT);
+  int status = 0;
+  bool ended = waitpid(pid_, &status, 0) == pid_;
+  pid_ = -1;
+  if (!ended) error = "postgres did not end";
+  return ended;
+}
+
+bool PgCluster::resume(std::string& error) { return launch(error); }
 
 void PgCluster::stop() {
   if (pid_ > 0) {

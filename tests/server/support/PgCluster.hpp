@@ -30,7 +30,18 @@ class PgCluster {
   // The main process and every process it has started, read from /proc.
   std::vector<pid_t> processes() const;
 
+  // Stops the server as `pg_ctl stop` does in that mode (every connection's process ended; an
+  // immediate stop without a checkpoint, as a crash looks) and waits for its end, keeping the
+  // data for `resume`, which starts it again where it was and waits until it answers.
+  enum class Stop { Immediate, Fast };
+  bool halt(Stop mode, std::string& error);
+  bool resume(std::string& error);
+
  private:
+  bool launch(std::string& error);
+
+  std::vector<std::string> server_;
+  std::string serverLog_;
   std::string root_, socketDir_, user_;
   pid_t pid_ = -1;
 };

@@ -50,14 +50,14 @@ TEST(FloorTheme, ColoursFollowTheFloorHue) {
   EXPECT_EQ(t.gridNear(0.003), "hsla(196, 100%, 68%, 0.003)");
   EXPECT_EQ(t.gridFar(0.5), "hsla(241, 100%, 68%, 0.5)");
   EXPECT_EQ(t.motif, arena::Motif::Circuit);
-  EXPECT_EQ(t.structure, "relay");
+  EXPECT_EQ(t.structure, arena::Structure::Relay);
 
   // Floor 18 wraps past 360: its second hues are 64 and 49.
   const arena::FloorTheme f18 = arena::themeForFloor(18);
   EXPECT_EQ(f18.accent2, "hsl(64, 100%, 65%)");
   EXPECT_EQ(f18.gridFar(1), "hsla(49, 100%, 68%, 1)");
   EXPECT_EQ(f18.motif, arena::Motif::Radial);
-  EXPECT_EQ(f18.structure, "reactor");
+  EXPECT_EQ(f18.structure, arena::Structure::Reactor);
 }
 
 }  // namespace

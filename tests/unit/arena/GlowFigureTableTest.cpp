@@ -1,6 +1,6 @@
 // Every stamped figure, drawn on a canvas with a sprite cache, on the layered frame and on a
 // canvas without sprites, paints the same figure: the same colours filled and stroked, the same
-// glow colours. Distinct keys never share a sprite.
+// glow colours. The figures drawn take every sprite family; distinct keys never share a sprite.
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,14 +13,26 @@
 
 #include <gtest/gtest.h>
 
+#include "arena/Arena.hpp"
+#include "arena/Camera.hpp"
+#include "arena/FloorTheme.hpp"
+#include "arena/Ground.hpp"
 #include "audio/RhythmClock.hpp"
 #include "core/RunRandom.hpp"
 #include "effects/Effects.hpp"
 #include "enemies/Enemy.hpp"
 #include "enemies/EnemyKinds.hpp"
 #include "enemies/EnemyProjectile.hpp"
+#include "input/Input.hpp"
+#include "objectives/ObjectiveHelpers.hpp"
 #include "platform/GlowSprites.hpp"
+#include "player/Pickups.hpp"
+#include "player/PlayerController.hpp"
+#include "progression/XPSystem.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/GlowSpritesProbe.hpp"
+#include "support/GroundProbe.hpp"
+#include "weapons/Projectile.hpp"
 
 namespace {
 
@@ -89,6 +101,9 @@ class GlowFigureTableTest : public ::testing::Test {
     core::setRunRandom([] { return 0.25; });
   }
 
+  // The families of the sprites made by the drawings so far.
+  std::set<platform::SpriteFamily> families;
+
   // What `draw` paints on the main canvas, drawn the given way, the glow layer painted after.
   Painted drawnAs(Way way, const std::function<void(platform::Canvas2D&)>& draw) {
     fakes::FakeCanvasBackend backend;
@@ -104,6 +119,7 @@ class GlowFigureTableTest : public ::testing::Test {
     }
     draw(ctx);
     sprites.paintGlowLayer();
+    for (platform::SpriteFamily f : platform::GlowSpritesProbe::families(sprites)) families.insert(f);
     return paintedBy(backend.pending());
   }
 
@@ -159,6 +175,61 @@ TEST_F(GlowFigureTableTest, EachFigurePaintsTheSameOnEveryCanvas) {
     hurt->damageVignette = 0.2;
     cases.push_back({"hurt frame", [hurt](platform::Canvas2D& c) { hurt->drawScreen(c, 800, 600); }});
   }
+  {
+    auto fx = std::make_shared<effects::Effects>(platform.random, beat);
+    fx->spawnDamageText(200, 100, 12, core::DamageSource::Generic, false, false);
+    cases.push_back({"damage number", [fx](platform::Canvas2D& c) { fx->draw(c); }});
+    auto shot = std::make_shared<weapons::Projectile>(
+        weapons::ProjectileOptions{.x = 200, .y = 100, .speed = 300, .lifetime = 1}, beat);
+    cases.push_back({"player shot", [shot](platform::Canvas2D& c) { shot->draw(c); }});
+  }
+  // The pickups: crystals small and big, and a medkit.
+  auto crystals = std::make_shared<progression::CrystalList>(
+      progression::CrystalList{progression::XPCrystal(200, 100, 1, 0), progression::XPCrystal(260, 100, 10, 0)});
+  auto xp = std::make_shared<progression::XPSystem>(platform.random, nullptr);
+  xp->setFloorCrystals(crystals.get());
+  cases.push_back({"crystals", [xp](platform::Canvas2D& c) { xp->draw(c); }});
+  input::Input input{platform::current(), 0};
+  player::PlayerController hero{input};
+  auto medkits = std::make_shared<player::MedkitList>(player::MedkitList{player::Medkit{.x = 200, .y = 100}});
+  auto pickups = std::make_shared<player::Pickups>(hero);
+  pickups->setFloorMedkits(medkits.get());
+  cases.push_back({"medkit", [pickups](platform::Canvas2D& c) { pickups->draw(c); }});
+  // The player: a class with a rig, one with a shield, each with a trail behind it.
+  for (const char* cls : {"gunner", "tank"}) {
+    auto p = std::make_shared<player::PlayerController>(input);
+    p->setClass(cls);
+    p->x = 300;
+    p->y = 200;
+    p->facing = {0.6, 0.8};
+    p->trail = {
+        {240, 200, false, false, 0.2, 1.1}, {250, 201, false, false, 0.1, 1.1}, {270, 204, false, false, 0, 1.6}};
+    cases.push_back({std::string("player ") + cls, [p](platform::Canvas2D& c) { p->draw(c, 0.3, 0.4); }});
+  }
+  // The ground of each sector's structure, and an objective's arrow at the screen's edge.
+  auto camera = std::make_shared<arena::Camera>(platform.random);
+  camera->resize(800, 600);
+  auto ground = std::make_shared<arena::Ground>();
+  for (int floor : {1, 6, 11, 16}) {
+    auto theme = std::make_shared<arena::FloorTheme>(arena::themeForFloor(floor));
+    const core::Vec2 corner = arena::arenaPoints(floor)[0];  // the view on a corner: its beacon and two walls
+    cases.push_back(
+        {"ground of floor " + std::to_string(floor), [camera, ground, theme, floor, corner](platform::Canvas2D& c) {
+           camera->x = corner.x;
+           camera->y = corner.y;
+           const arena::GroundInput in{*camera, *theme, floor, camera->x, camera->y, 0.5};
+           c.save();
+           camera->applyTransform(c);
+           arena::groundprobe::drawGround(*ground, c, in);
+           c.restore();
+         }});
+  }
+  auto view = std::make_shared<arena::Camera>(platform.random);
+  view->resize(800, 600);
+  cases.push_back({"objective arrow", [view](platform::Canvas2D& c) {
+                     objectives::drawOffscreenIndicator(c, {1200, 300}, *view, 0, "#7ee0ff", "?");
+                   }});
+
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     const Painted bare = drawnAs(Way::Bare, k.draw);
@@ -166,6 +237,10 @@ TEST_F(GlowFigureTableTest, EachFigurePaintsTheSameOnEveryCanvas) {
     EXPECT_EQ(drawnAs(Way::Cached, k.draw), bare);
     EXPECT_EQ(drawnAs(Way::Layered, k.draw), bare);
   }
+  // Every family, the first after None to the last of the enum.
+  for (auto f = static_cast<int>(platform::SpriteFamily::EnemyBody);
+       f <= static_cast<int>(platform::SpriteFamily::ObjectiveArrowLabel); ++f)
+    EXPECT_TRUE(families.contains(static_cast<platform::SpriteFamily>(f))) << "family " << f;
 }
 
 // Keys that differ in one field make sprites of their own: among them a body of scale 1.3 on

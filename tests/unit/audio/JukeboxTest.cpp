@@ -23,13 +23,14 @@ TEST_F(JukeboxTest, ListsEveryTrackInCatalogueOrder) {
   ASSERT_EQ(list.size(), 17u);
   EXPECT_EQ(list[0].title, "THE LAST SIGNAL");
   EXPECT_EQ(list[8].title, "ASCENSION II");
-  EXPECT_EQ(list[8].tag, "ÉTAGE");
-  EXPECT_EQ(list[0].tag, "MENU");
-  EXPECT_EQ(list[9].tag, "BOSS");
+  EXPECT_EQ(list[8].tag, audio::TrackTag::Floor);
+  EXPECT_EQ(list[0].tag, audio::TrackTag::Menu);
+  EXPECT_EQ(list[9].tag, audio::TrackTag::Boss);
   // the sector tracks are tagged without the accent, the two fallback floor tracks with it
   for (int i = 3; i <= 6; ++i)
-    EXPECT_EQ(list[static_cast<std::size_t>(i)].tag, "ETAGE") << list[static_cast<std::size_t>(i)].title;
-  EXPECT_EQ(list[7].tag, "ÉTAGE");
+    EXPECT_EQ(list[static_cast<std::size_t>(i)].tag, audio::TrackTag::SectorFloor)
+        << list[static_cast<std::size_t>(i)].title;
+  EXPECT_EQ(list[7].tag, audio::TrackTag::Floor);
   EXPECT_EQ(list[16].title, "TITAN FORGE");
   EXPECT_EQ(list[16].index, 16);
   EXPECT_EQ(list[16].bpm, 140);

@@ -170,18 +170,20 @@ TEST_F(HostileSettingsTest, SoundFieldsSurviveAWideRecordABadNumberAndALoneSurro
   std::string wide = "{";
   for (int i = 0; i < 100000; ++i) wide += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
   wide += R"("sfxVolume":0.2,"language":"en"})";
-  EXPECT_EQ(load(wide), (records::SettingsRecord{0.55, 0.2, "en"}));
+  EXPECT_EQ(load(wide), (records::SettingsRecord{0.55, 0.2, i18n::Language::En}));
 
   EXPECT_EQ(load(R"({"musicVolume":1e400,"sfxVolume":0.3,"language":"en"})"),
-            (records::SettingsRecord{0.55, 0.3, "en"}));
-  EXPECT_EQ(load(R"({"name":"\ud800","musicVolume":0.1,"language":"en"})"), (records::SettingsRecord{0.1, 0.5, "en"}));
-  EXPECT_EQ(load("{\"name\":\"\xed\xb0\x80\",\"musicVolume\":0.1}"), (records::SettingsRecord{0.1, 0.5, "fr"}));
+            (records::SettingsRecord{0.55, 0.3, i18n::Language::En}));
+  EXPECT_EQ(load(R"({"name":"\ud800","musicVolume":0.1,"language":"en"})"),
+            (records::SettingsRecord{0.1, 0.5, i18n::Language::En}));
+  EXPECT_EQ(load("{\"name\":\"\xed\xb0\x80\",\"musicVolume\":0.1}"),
+            (records::SettingsRecord{0.1, 0.5, i18n::Language::Fr}));
 }
 
 TEST_F(HostileSettingsTest, AChangedTextIsReadAgain) {
-  EXPECT_EQ(load(R"({"language":"en"})").language, "en");
-  EXPECT_EQ(load(R"({"language":"en"})").language, "en");
-  EXPECT_EQ(load(R"({"language":"fr"})").language, "fr");
+  EXPECT_EQ(load(R"({"language":"en"})").language, i18n::Language::En);
+  EXPECT_EQ(load(R"({"language":"en"})").language, i18n::Language::En);
+  EXPECT_EQ(load(R"({"language":"fr"})").language, i18n::Language::Fr);
   platform.storage.items.clear();
   EXPECT_EQ(records::Settings(platform.storage, platform.window).load(), records::SettingsRecord{});
 }

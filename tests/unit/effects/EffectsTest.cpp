@@ -58,7 +58,7 @@ TEST_F(EffectsTest, ABurstIsRefusedWholeAboveTheParticleCap) {
   fx->spawnDeathBurst(DeathSubject{5, 5, 30, "#f00", false, true});
   EXPECT_EQ(fx->particles.size(), 240u + 34u);  // added in full, past the cap
   ASSERT_EQ(fx->deathMarks.size(), 1u);
-  EXPECT_EQ(fx->deathMarks[0].label, "BOSS");
+  EXPECT_EQ(fx->deathMarks[0].kind, effects::DeathMarkKind::Boss);
   EXPECT_EQ(fx->deathMarks[0].sides, 8);
   EXPECT_EQ(fx->deathMarks[0].radius, 70);
   EXPECT_EQ(fx->deathMarks[0].color, "#fff4a3");
@@ -98,7 +98,7 @@ TEST_F(EffectsTest, DeathBurstsBySize) {
   fx->spawnDeathBurst(DeathSubject{0, 0, 20, "#ff2e6e", true, false});
   EXPECT_EQ(fx->particles.size(), 28u);
   ASSERT_EQ(fx->deathMarks.size(), 1u);
-  EXPECT_EQ(fx->deathMarks[0].label, "ELITE");
+  EXPECT_EQ(fx->deathMarks[0].kind, effects::DeathMarkKind::Elite);
   EXPECT_EQ(fx->deathMarks[0].sides, 6);
   EXPECT_EQ(fx->deathMarks[0].radius, 38);
   EXPECT_EQ(fx->deathMarks[0].color, "#ffe56b");

@@ -1,5 +1,4 @@
 #include <iterator>
-#include <optional>
 #include <sstream>
 #include <string>
 
@@ -12,7 +11,7 @@ namespace {
 
 using enemies::EnemyKind;
 
-TEST(EnemyKind, EachKindKeepsItsTextIdBothWays) {
+TEST(EnemyKind, EachKindKeepsItsTextId) {
   struct Case {
     EnemyKind kind;
     const char* id;
@@ -25,17 +24,10 @@ TEST(EnemyKind, EachKindKeepsItsTextIdBothWays) {
   static_assert(std::size(cases) == enemies::ENEMY_KIND_COUNT);
   for (const auto& c : cases) {
     EXPECT_EQ(enemies::kindId(c.kind), c.id);
-    EXPECT_EQ(enemies::findKind(c.id), c.kind) << c.id;
     std::ostringstream out;
     out << c.kind;
     EXPECT_EQ(out.str(), c.id);
   }
-}
-
-TEST(EnemyKind, UnknownTextNamesNoKind) {
-  // A bestiary id is not a kind: a walker and a sprinter are both chasers.
-  for (const char* id : {"walker", "sprinter", "brute", "Chaser", "", "chaser "})
-    EXPECT_EQ(enemies::findKind(id), std::nullopt) << '"' << id << '"';
 }
 
 TEST(EnemyKind, BestiaryRowsCarryTheKindTheirBehaviourNeeds) {

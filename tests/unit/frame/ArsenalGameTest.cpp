@@ -13,6 +13,7 @@
 #include "support/FakePlatform.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
+#include "support/WeaponLookup.hpp"
 #include "weapons/MeleeWeapon.hpp"
 #include "weapons/Pistol.hpp"
 #include "weapons/ShieldWeapon.hpp"
@@ -69,30 +70,32 @@ TEST_F(ArsenalGameTest, EachClassStartsWithItsOwnWeaponAndUnknownIdsFallBack) {
   const Case cases[] = {
       {"bare", "shockwave",
        [](const weapons::WeaponList& l) {
-         auto* m = weapons::findWeapon<weapons::MeleeWeapon>(l);
-         return m && m->variant == "fists";
+         auto* m = testing_support::findWeapon<weapons::MeleeWeapon>(l);
+         return m && m->variant == weapons::MeleeVariantId::Fists;
        },
        "shockwave"},
       {"blade", "magnet",
        [](const weapons::WeaponList& l) {
-         auto* m = weapons::findWeapon<weapons::MeleeWeapon>(l);
-         return m && m->variant == "blade";
+         auto* m = testing_support::findWeapon<weapons::MeleeWeapon>(l);
+         return m && m->variant == weapons::MeleeVariantId::Blade;
        },
        "magnet"},
       {"gunner", "allyElite",
-       [](const weapons::WeaponList& l) { return weapons::findWeapon<weapons::Pistol>(l) != nullptr; }, "allyElite"},
+       [](const weapons::WeaponList& l) { return testing_support::findWeapon<weapons::Pistol>(l) != nullptr; },
+       "allyElite"},
       {"engineer", "bulletTime",
-       [](const weapons::WeaponList& l) { return weapons::findWeapon<weapons::TeslaWeapon>(l) != nullptr; },
+       [](const weapons::WeaponList& l) { return testing_support::findWeapon<weapons::TeslaWeapon>(l) != nullptr; },
        "bulletTime"},
       {"tank", "bulletTime",
        [](const weapons::WeaponList& l) {
-         return weapons::findWeapon<weapons::ShieldWeapon>(l) && !weapons::findWeapon<weapons::MeleeWeapon>(l);
+         return testing_support::findWeapon<weapons::ShieldWeapon>(l) &&
+                !testing_support::findWeapon<weapons::MeleeWeapon>(l);
        },
        "bulletTime"},
       {"wizard", "teleport",
        [](const weapons::WeaponList& l) {
-         auto* m = weapons::findWeapon<weapons::MeleeWeapon>(l);
-         return m && m->variant == "fists";
+         auto* m = testing_support::findWeapon<weapons::MeleeWeapon>(l);
+         return m && m->variant == weapons::MeleeVariantId::Fists;
        },
        "bulletTime"},
   };
@@ -113,9 +116,9 @@ TEST(ArsenalDailyRun, TakesTheAxeAndBulletTime) {
   platform.window.search = "?daily=1";
   GameManager game(platform.bundle, platform.dom.getElementById("game"));
   game.startRun("gunner", "test", "magnet");
-  auto* axe = weapons::findWeapon<weapons::MeleeWeapon>(probe::weapons(game));
+  auto* axe = testing_support::findWeapon<weapons::MeleeWeapon>(probe::weapons(game));
   ASSERT_NE(axe, nullptr);
-  EXPECT_EQ(axe->variant, "blade");
+  EXPECT_EQ(axe->variant, weapons::MeleeVariantId::Blade);
   EXPECT_EQ(probe::weapons(game).size(), 1u);
   EXPECT_EQ(std::string(probe::currentRun(game).power->id), "bulletTime");
 }

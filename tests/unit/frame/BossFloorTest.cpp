@@ -18,6 +18,7 @@
 #include "support/FakePlatform.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
+#include "support/ReferenceFile.hpp"
 #include "weapons/Pistol.hpp"
 
 namespace {
@@ -242,6 +243,7 @@ TEST(SeededBossRun, AFloorThreeBossFightReplaysIdentically) {
   const std::string a = fightTheFloorThreeBoss();
   const std::string b = fightTheFloorThreeBoss();
   EXPECT_EQ(a, b);
+  EXPECT_TRUE(fakes::matchesReference("seeded-boss-run.txt", a));
   EXPECT_NE(a.find("dead 1 bossKills 1"), std::string::npos) << a.substr(a.size() > 400 ? a.size() - 400 : 0);
   EXPECT_NE(a.find("beaten Boss"), std::string::npos);
   // the fight went through its pattern and its enrage

@@ -244,7 +244,7 @@ TEST_F(GameManagerTest, AFasterPaceShakesTheCamera) {
   probe::camera(*game).trauma = 0;
   probe::energyRatio(*game) = 1.5;
   probe::updateMusicTempo(*game, 0.1);
-  EXPECT_EQ(probe::tempo(*game).musicTempoState, "fast");
+  EXPECT_EQ(probe::tempo(*game).musicTempoState, audio::Tempo::Fast);
   EXPECT_NEAR(probe::camera(*game).trauma, 0.15, 1e-12);
 }
 

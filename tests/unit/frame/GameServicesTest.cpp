@@ -56,9 +56,9 @@ TEST_F(GameServicesTest, TheObjectivesAnimateOnTheGamesClock) {
 
 TEST_F(GameServicesTest, TheTextsFollowTheLanguageInTheGamesStorage) {
   auto game = makeGame();
-  EXPECT_EQ(i18n::currentLanguage(), "fr");
-  records::Settings(givenStorage, platform.window).update({.language = "en"});
-  EXPECT_EQ(i18n::currentLanguage(), "en");
+  EXPECT_EQ(i18n::currentLanguage(), i18n::Language::Fr);
+  records::Settings(givenStorage, platform.window).update({.language = i18n::Language::En});
+  EXPECT_EQ(i18n::currentLanguage(), i18n::Language::En);
   EXPECT_TRUE(platform.storage.items.empty());
 }
 

@@ -138,7 +138,7 @@ TEST_F(ObjectiveWiringTest, TheChargedCacheGrantsTheRunARareCache) {
 
 TEST_F(ObjectiveWiringTest, TheBossArrivesWithOneDrawItsBarBannerToastShakeAndEvent) {
   toFloor(3);
-  records::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = i18n::Language::En});
   std::vector<core::ev::BossSpawned> spawned;
   core::events.on<core::ev::BossSpawned>([&](const core::ev::BossSpawned& e) { spawned.push_back(e); });
   BossObjective objective(probe::floor(*game), 3);

@@ -2,8 +2,6 @@
 // out the same, draw for draw.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -15,6 +13,7 @@
 #include "support/FakePlatform.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
+#include "support/ReferenceFile.hpp"
 #include "weapons/MineWeapon.hpp"
 #include "weapons/MolotovWeapon.hpp"
 #include "weapons/OrbitalWeapon.hpp"
@@ -105,9 +104,7 @@ TEST(SeededClassRun, EachClassReplaysIdenticallyWithItsWeaponAndTheArsenalFiring
                         {"engineer", DamageSource::Tesla},
                         {"tank", DamageSource::Shield}};
   std::map<DamageSource, int> overall;
-  // KL_SEEDED_CLASS_RECORD=file keeps the records, to compare a refactor's runs with the ones before it
-  std::ofstream record;
-  if (const char* path = std::getenv("KL_SEEDED_CLASS_RECORD")) record.open(path);
+  std::ostringstream record;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cls);
     // three minutes: long enough that the crowd reaches a mine whatever the floor's objective draws
@@ -115,10 +112,8 @@ TEST(SeededClassRun, EachClassReplaysIdenticallyWithItsWeaponAndTheArsenalFiring
     const Played b = playSeededRun(c.cls, 180);
     EXPECT_EQ(a.log, b.log);
     EXPECT_EQ(a.hitsBySource, b.hitsBySource);
-    if (record) {
-      record << c.cls << '\n' << a.log << '\n';
-      for (const auto& [source, n] : a.hitsBySource) record << core::damageSourceName(source) << ' ' << n << '\n';
-    }
+    record << c.cls << '\n' << a.log << '\n';
+    for (const auto& [source, n] : a.hitsBySource) record << core::damageSourceName(source) << ' ' << n << '\n';
     EXPECT_GT(a.hitsBySource.count(c.classSource), 0u) << core::damageSourceName(c.classSource);
     EXPECT_TRUE(a.vortexLaid);
     EXPECT_EQ(a.log.find("kills 0 "), std::string::npos);
@@ -129,6 +124,7 @@ TEST(SeededClassRun, EachClassReplaysIdenticallyWithItsWeaponAndTheArsenalFiring
   for (DamageSource source : {DamageSource::Melee, DamageSource::Pistol, DamageSource::Shield, DamageSource::Tesla,
                               DamageSource::Blade, DamageSource::Explosive, DamageSource::Fire})
     EXPECT_GT(overall.count(source), 0u) << core::damageSourceName(source);
+  EXPECT_TRUE(fakes::matchesReference("seeded-class-run.txt", record.str()));
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // A seeded daily run through several floors, taking a card by a fixed rule at every level and
 // the first relic after the boss floor, must replay identically, the cards offered included.
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -11,6 +9,7 @@
 #include "support/FakePlatform.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
+#include "support/ReferenceFile.hpp"
 
 namespace {
 
@@ -85,8 +84,7 @@ TEST(SeededLevelUpRun, ADailyRunTakingACardAtEveryLevelReplaysIdentically) {
   const Played a = playDailyRun(4, 45);
   const Played b = playDailyRun(4, 45);
   EXPECT_EQ(a.log, b.log);
-  // KL_SEEDED_LEVELUP_RECORD=file keeps the record, to compare a refactor's run with the one before it
-  if (const char* path = std::getenv("KL_SEEDED_LEVELUP_RECORD")) std::ofstream(path) << a.log;
+  EXPECT_TRUE(fakes::matchesReference("seeded-level-up-run.txt", a.log));
   EXPECT_EQ(a.floors, 5);
   EXPECT_GE(a.levelUps, 4) << a.log;
   EXPECT_NE(a.log.find("R "), std::string::npos) << a.log;

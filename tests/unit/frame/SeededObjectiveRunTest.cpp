@@ -14,6 +14,7 @@
 #include "support/FakePlatform.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
+#include "support/ReferenceFile.hpp"
 #include "weapons/Pistol.hpp"
 
 namespace {
@@ -105,6 +106,7 @@ TEST(SeededObjectiveRun, FloorsOneToSixReplayIdentically) {
   const std::string a = playFloorsOneToSix();
   const std::string b = playFloorsOneToSix();
   EXPECT_EQ(a, b);
+  EXPECT_TRUE(fakes::matchesReference("seeded-objective-run.txt", a));
   // the run got through its six floors, in their kinds, with both bosses beaten
   EXPECT_NE(a.find("end floor 7 state running"), std::string::npos) << a;
   for (const char* floor : {"F1 escort", "F2 zone", "F3 boss", "F4 relay", "F5 rift", "F6 boss"})

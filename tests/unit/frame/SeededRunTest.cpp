@@ -1,7 +1,5 @@
 // A daily run is seeded: the same minutes of play must come out the same, draw for draw.
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -10,6 +8,7 @@
 #include "support/FakePlatform.hpp"
 #include "support/GameProbe.hpp"
 #include "support/PageLoader.hpp"
+#include "support/ReferenceFile.hpp"
 
 namespace {
 
@@ -51,8 +50,7 @@ TEST(SeededRun, MinutesOfADailyRunReplayIdentically) {
   std::string a = playDailyRun(150);
   std::string b = playDailyRun(150);
   EXPECT_EQ(a, b);
-  // KL_SEEDED_RUN_RECORD=file keeps the record, to compare a refactor's run with the one before it
-  if (const char* path = std::getenv("KL_SEEDED_RUN_RECORD")) std::ofstream(path) << a;
+  EXPECT_TRUE(fakes::matchesReference("seeded-run.txt", a));
   // the run really fought: enemies came and some fell
   EXPECT_NE(a.find(" kills "), std::string::npos);
   EXPECT_EQ(a.find("kills 0"), std::string::npos) << a.substr(a.size() - 200);

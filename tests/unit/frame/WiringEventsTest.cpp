@@ -156,7 +156,7 @@ TEST_F(WiringEventsTest, ADeathWithTheCardOfferOpenClosesIt) {
 TEST_F(WiringEventsTest, TheRelicsSpeakThePlayersLanguage) {
   g();
   click("lang-en-btn");
-  ASSERT_EQ(i18n::currentLanguage(), "en");
+  ASSERT_EQ(i18n::currentLanguage(), i18n::Language::En);
   start();
   probe::toughen(g());
   climbToBossFloor();

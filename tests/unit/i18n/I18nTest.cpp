@@ -20,10 +20,10 @@ class I18nTest : public ::testing::Test {
 };
 
 TEST_F(I18nTest, LooksUpTheCurrentLanguageThenFrenchThenTheFallback) {
-  EXPECT_EQ(i18n::currentLanguage(), "fr");
+  EXPECT_EQ(i18n::currentLanguage(), i18n::Language::Fr);
   EXPECT_EQ(t("ui.floorLabel", {{"floor", 3}}), "Étage 3");
-  records::Settings(platform.storage, platform.window).update({.language = "en"});
-  EXPECT_EQ(i18n::currentLanguage(), "en");
+  records::Settings(platform.storage, platform.window).update({.language = i18n::Language::En});
+  EXPECT_EQ(i18n::currentLanguage(), i18n::Language::En);
   EXPECT_EQ(t("ui.floorLabel", {{"floor", 3}}), "Floor 3");
   EXPECT_EQ(t("ui.onlyFr"), "Seulement");
   EXPECT_EQ(t("ui.missing"), "ui.missing");

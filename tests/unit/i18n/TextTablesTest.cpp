@@ -80,7 +80,7 @@ TEST(TextTables, LookupsReadTheGameTables) {
   EXPECT_EQ(t("sector.tower-core"), "Cœur de la Tour");
   EXPECT_EQ(t("archive.sector-tower-heart.title"), "Cœur de la Tour");
 
-  records::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = i18n::Language::En});
   EXPECT_EQ(t("ui.floorLabel", {{"floor", 7}}), "FLOOR 7");
   EXPECT_EQ(t("upgrade.fireRate.desc"), "Fire rate +15% (cap ×2.5)");
   EXPECT_EQ(t("classUpgrade.tank.armorRare", {}, ""), "Steel Wall");

@@ -182,7 +182,7 @@ TEST(FloorRuleStatus, TheRuleAsTheHudShowsItInTheCurrentLanguage) {
   EXPECT_EQ(fr.icon, "💰");
   EXPECT_EQ(fr.name, "Ruée d'or");
   EXPECT_EQ(fr.desc, "XP ×1,6 mais spawns +25 %");
-  records::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = i18n::Language::En});
   const auto en = objectives::floorRuleStatus(objectives::floorModifier(FloorRule::Goldrush));
   EXPECT_EQ(en.name, "Gold Rush");
   EXPECT_EQ(en.desc, "XP ×1.6 but spawns +25%");

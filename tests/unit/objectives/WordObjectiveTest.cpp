@@ -65,7 +65,7 @@ TEST_F(WordObjectiveTest, OneLetterPerFrameInAnyOrder) {
   }
   EXPECT_EQ(found->size(), 2u);
   const auto s = obj->hudStatus();
-  EXPECT_EQ(s.type, "word");
+  EXPECT_EQ(s.type, objectives::StatusType::Word);
   EXPECT_EQ(s.title, "Mot caché");
   EXPECT_NEAR(*s.progress, 2.0 / 6, 1e-12);
   ASSERT_EQ(s.letters.size(), 6u);

@@ -7,6 +7,7 @@
 
 #include "platform/Canvas2D.hpp"
 #include "platform/DamageGrid.hpp"
+#include "support/CanvasProbe.hpp"
 #include "support/FakeCanvas.hpp"
 
 namespace {
@@ -123,7 +124,7 @@ TEST(CanvasDamage, EachPaintingCallNotesWhatItMayTouch) {
       {"a shadow where its offset and blur take it",
        [](platform::Canvas2D& c) {
          c.setShadowBlur(4);
-         c.setShadowOffset(30, 0);
+         probe::CanvasAccess::setShadowOffset(c, 30, 0);
          c.fillRect(50, 50, 2, 2);
        },
        {{40, 40, 60, 30}}},

@@ -7,6 +7,7 @@
 #include "progression/Relics.hpp"
 #include "progression/RunUpgradeContext.hpp"
 #include "records/Settings.hpp"
+#include "support/WeaponLookup.hpp"
 #include "unit/progression/ProgressionFixture.hpp"
 
 namespace {
@@ -54,7 +55,7 @@ TEST(Relics, TheDisplayedCopyIsInTheCurrentLanguageAndKeepsTheEffect) {
   const auto fr = progression::displayRelic(progression::RELICS[2]);
   EXPECT_EQ(fr.name, "Cœur incandescent");
   EXPECT_EQ(fr.iconId, "relic.ember-core");
-  records::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = i18n::Language::En});
   const auto en = progression::displayRelic(progression::RELICS[2]);
   EXPECT_EQ(en.name, "Ember Core");
   EXPECT_EQ(en.desc, "18% chance for an elimination to trigger a fire wave.");
@@ -97,7 +98,7 @@ TEST_F(RelicEffects, TheLensSpeedsEveryPistolAndTheOnesBuiltLaterAndAddsCritical
   weapons.push_back(std::make_shared<weapons::Pistol>(player));
   take("prism-lens");
   take("prism-lens");
-  for (auto* p : weapons::findWeapons<weapons::Pistol>(weapons))
+  for (auto* p : testing_support::findWeapons<weapons::Pistol>(weapons))
     EXPECT_NEAR(p->projectileSpeed, 520 * 1.15 * 1.15, 1e-9);
   EXPECT_NEAR(player.relicCritChance, 0.2, 1e-12);
   weapons::Pistol later(player);

@@ -10,6 +10,7 @@
 #include "progression/RunUpgradeContext.hpp"
 #include "progression/XPSystem.hpp"
 #include "support/FakePlatform.hpp"
+#include "support/WeaponLookup.hpp"
 #include "weapons/MeleeWeapon.hpp"
 #include "weapons/MineWeapon.hpp"
 #include "weapons/MolotovWeapon.hpp"
@@ -40,19 +41,24 @@ TEST_F(RunContext, EachKindAddsItsWeaponAndHandsOutThatWeaponsTunables) {
     WeaponKind kind;
     std::function<weapons::Weapon*(const weapons::WeaponList&)> find;
   } cases[] = {
-      {WeaponKind::Pistol, [](const weapons::WeaponList& l) { return weapons::findWeapon<weapons::Pistol>(l); }},
-      {WeaponKind::Melee, [](const weapons::WeaponList& l) { return weapons::findWeapon<weapons::MeleeWeapon>(l); }},
-      {WeaponKind::Shield, [](const weapons::WeaponList& l) { return weapons::findWeapon<weapons::ShieldWeapon>(l); }},
-      {WeaponKind::Tesla, [](const weapons::WeaponList& l) { return weapons::findWeapon<weapons::TeslaWeapon>(l); }},
+      {WeaponKind::Pistol,
+       [](const weapons::WeaponList& l) { return testing_support::findWeapon<weapons::Pistol>(l); }},
+      {WeaponKind::Melee,
+       [](const weapons::WeaponList& l) { return testing_support::findWeapon<weapons::MeleeWeapon>(l); }},
+      {WeaponKind::Shield,
+       [](const weapons::WeaponList& l) { return testing_support::findWeapon<weapons::ShieldWeapon>(l); }},
+      {WeaponKind::Tesla,
+       [](const weapons::WeaponList& l) { return testing_support::findWeapon<weapons::TeslaWeapon>(l); }},
       {WeaponKind::Orbital,
-       [](const weapons::WeaponList& l) { return weapons::findWeapon<weapons::OrbitalWeapon>(l); }},
+       [](const weapons::WeaponList& l) { return testing_support::findWeapon<weapons::OrbitalWeapon>(l); }},
       {WeaponKind::Molotov,
-       [](const weapons::WeaponList& l) { return weapons::findWeapon<weapons::MolotovWeapon>(l); }},
-      {WeaponKind::Mines, [](const weapons::WeaponList& l) { return weapons::findWeapon<weapons::MineWeapon>(l); }},
+       [](const weapons::WeaponList& l) { return testing_support::findWeapon<weapons::MolotovWeapon>(l); }},
+      {WeaponKind::Mines,
+       [](const weapons::WeaponList& l) { return testing_support::findWeapon<weapons::MineWeapon>(l); }},
       {WeaponKind::Ricochet,
-       [](const weapons::WeaponList& l) { return weapons::findWeapon<weapons::RicochetWeapon>(l); }},
+       [](const weapons::WeaponList& l) { return testing_support::findWeapon<weapons::RicochetWeapon>(l); }},
       {WeaponKind::VortexMines,
-       [](const weapons::WeaponList& l) { return weapons::findWeapon<weapons::VortexMineWeapon>(l); }},
+       [](const weapons::WeaponList& l) { return testing_support::findWeapon<weapons::VortexMineWeapon>(l); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
@@ -69,10 +75,10 @@ TEST_F(RunContext, EachKindAddsItsWeaponAndHandsOutThatWeaponsTunables) {
 
 TEST_F(RunContext, TheTunablesHandedOutAreTheWeaponsOwn) {
   list.push_back(std::make_shared<weapons::TeslaWeapon>(player));
-  list.push_back(std::make_shared<weapons::MeleeWeapon>(player, "fists"));
-  auto* fists = weapons::findWeapon<weapons::MeleeWeapon>(list);
+  list.push_back(std::make_shared<weapons::MeleeWeapon>(player, weapons::MeleeVariantId::Fists));
+  auto* fists = testing_support::findWeapon<weapons::MeleeWeapon>(list);
   ASSERT_NE(ctx.held<WeaponKind::Melee>(), nullptr);
-  EXPECT_EQ(ctx.held<WeaponKind::Melee>()->variant, "fists");
+  EXPECT_EQ(ctx.held<WeaponKind::Melee>()->variant, weapons::MeleeVariantId::Fists);
   ctx.held<WeaponKind::Melee>()->range = 70;
   EXPECT_EQ(fists->range, 70);
   EXPECT_EQ(ctx.held<WeaponKind::Pistol>(), nullptr);

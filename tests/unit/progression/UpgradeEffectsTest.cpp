@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/WeaponLookup.hpp"
 #include "unit/progression/ProgressionFixture.hpp"
 #include "weapons/MeleeWeapon.hpp"
 #include "weapons/MineWeapon.hpp"
@@ -18,7 +19,7 @@ namespace {
 
 using progression_test::TestRun;
 
-weapons::Pistol* pistolOf(TestRun& r) { return weapons::findWeapon<weapons::Pistol>(r.weapons); }
+weapons::Pistol* pistolOf(TestRun& r) { return testing_support::findWeapon<weapons::Pistol>(r.weapons); }
 
 TEST(UpgradeEffects, EachPickChangesItsFields) {
   struct Case {
@@ -167,8 +168,8 @@ TEST(Synergies, SurvivalGivesItsPlayerEffectOnceAndATankAlsoGetsTheBastion) {
   EXPECT_EQ(h.hp, 105);
   EXPECT_NEAR(run.player.stats.armor, 0.05, 1e-12);
   EXPECT_TRUE(run.player.mobileBastionEnabled);
-  EXPECT_TRUE(run.context->runMarks().contains("survie3"));
-  EXPECT_TRUE(run.context->runMarks().contains("mobileBastion"));
+  EXPECT_FALSE(run.context->markRun("survie3"));  // marked already: a second mark is refused
+  EXPECT_FALSE(run.context->markRun("mobileBastion"));
   run.pick("maxHp");  // more survival picks give nothing more
   EXPECT_EQ(h.maxHp, 135);
   EXPECT_NEAR(run.player.stats.armor, 0.05, 1e-12);
@@ -187,7 +188,7 @@ TEST(Synergies, BrutalRaisesATanksShieldChargeOnce) {
   EXPECT_NEAR(run.player.shieldChargeKnockback, 48 * std::pow(1.15, 3) * 1.1, 1e-9);
   run.pick("damage");
   EXPECT_NEAR(run.player.shieldChargeDamage, 14 * std::pow(1.2, 3) * 1.1, 1e-9);
-  EXPECT_TRUE(run.context->runMarks().contains("brutal3:tank"));
+  EXPECT_FALSE(run.context->markRun("brutal3:tank"));  // marked already
 
   TestRun bare;
   bare.pick("damage", 3);
@@ -265,7 +266,7 @@ namespace {
 
 template <class W>
 W* weaponOf(progression_test::TestRun& r) {
-  return weapons::findWeapon<W>(r.weapons);
+  return testing_support::findWeapon<W>(r.weapons);
 }
 
 TEST(UpgradeEffects, WeaponRowsAddTheirWeaponFirstThenImproveIt) {
@@ -337,7 +338,7 @@ TEST(UpgradeEffects, RowsThatImproveAHeldWeaponWaitForIt) {
 TEST(UpgradeEffects, ReachGrowsTheMeleeWeaponUpToItsCaps) {
   using progression_test::TestRun;
   TestRun blade("blade");
-  blade.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(blade.player, "blade"));
+  blade.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(blade.player, weapons::MeleeVariantId::Blade));
   auto* axe = weaponOf<weapons::MeleeWeapon>(blade);
   blade.pick("reach", 2);
   EXPECT_NEAR(axe->range, std::min(95 * 1.44, 150.0), 1e-9);
@@ -355,7 +356,7 @@ TEST(UpgradeEffects, ReachGrowsTheMeleeWeaponUpToItsCaps) {
 
   // The fists take "reach" until both their range and arc reach the caps; never the heavy blade.
   TestRun bare("bare");
-  bare.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(bare.player, "fists"));
+  bare.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(bare.player, weapons::MeleeVariantId::Fists));
   auto* fists = weaponOf<weapons::MeleeWeapon>(bare);
   fists->range = 90;
   fists->arc = 3.1;
@@ -371,7 +372,7 @@ TEST(Synergies, WeaponSynergiesReachEachFittingWeaponOnce) {
   using progression_test::TestRun;
   TestRun run("engineer");
   run.weapons.push_back(std::make_shared<weapons::TeslaWeapon>(run.player));
-  run.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(run.player, "blade"));
+  run.weapons.push_back(std::make_shared<weapons::MeleeWeapon>(run.player, weapons::MeleeVariantId::Blade));
   run.pick("mines");
   run.pick("ricochet");
   EXPECT_TRUE(run.unlocked.empty());

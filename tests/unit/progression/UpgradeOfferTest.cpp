@@ -150,6 +150,18 @@ TEST(UpgradeOffer, StackLimitsAndConditionsDecideWhatCanBeOffered) {
   EXPECT_FALSE(run.eligible("gunnerStable"));  // a class row of the gunner
 }
 
+// The card says how often the run had taken its row when it was offered.
+TEST(UpgradeOffer, EachCardCarriesItsRowsStackCount) {
+  TestRun run;
+  run.pick("magnet", 2);
+  ScriptedRandom zeros{{0}};
+  for (const auto& card : run.system->rollChoices(99, zeros.source()))
+    EXPECT_EQ(card.stacks, card.id == "magnet" ? 2 : 0) << card.id;
+  const progression::UpgradeCard magnet = run.system->displayUpgrade(*progression::findUpgrade("magnet"));
+  run.pick("magnet");
+  EXPECT_EQ(magnet.stacks, 2);  // made before the third pick
+}
+
 TEST(UpgradeOffer, ClassRowsAndTheTankWithoutSidearm) {
   struct Case {
     const char* classId;
@@ -196,7 +208,7 @@ TEST(UpgradeOffer, TheCardShowsTheClassFlavourOrTheUpgradeNameInTheCurrentLangua
     const auto card = run.system->displayUpgrade(*progression::findUpgrade(c.id));
     EXPECT_EQ(card.name, c.fr);
     if (c.en) {
-      records::Settings(run.platform.storage, run.platform.window).update({.language = "en"});
+      records::Settings(run.platform.storage, run.platform.window).update({.language = i18n::Language::En});
       EXPECT_EQ(run.system->displayUpgrade(*progression::findUpgrade(c.id)).name, c.en);
       EXPECT_EQ(card.name, c.fr);  // a card keeps the texts it was made with
     }

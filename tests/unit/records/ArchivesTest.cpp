@@ -56,7 +56,7 @@ TEST(Archives, EntriesFollowTheLanguageWhileTheFlagsDoNot) {
   EXPECT_EQ(fr[6].title, "Dossier : Œil");
   EXPECT_TRUE(fr[6].unlocked);
   EXPECT_FALSE(fr[0].unlocked);
-  records::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = i18n::Language::En});
   auto en = ArchiveJournal(platform.storage).entries();
   EXPECT_EQ(en[6].title, "File: Eye");
   EXPECT_EQ(en[4].title, "Heart of the Tower");

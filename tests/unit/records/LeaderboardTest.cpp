@@ -151,19 +151,14 @@ TEST_F(LeaderboardTest, TopSortsByTheKeyThenFloorThenStoredOrder) {
   EXPECT_EQ(boards.top().size(), 4u);
 }
 
-TEST(BoardSortTest, EachSortReadsBackFromItsWrittenKey) {
+TEST(BoardSortTest, EachSortHasItsWrittenKey) {
   using records::BoardSort;
   const std::pair<BoardSort, std::string_view> cases[] = {{BoardSort::Floor, "floor"},
                                                           {BoardSort::Kills, "kills"},
                                                           {BoardSort::EliteKills, "eliteKills"},
                                                           {BoardSort::BossKills, "bossKills"},
                                                           {BoardSort::Time, "time"}};
-  for (const auto& [sort, name] : cases) {
-    EXPECT_EQ(records::boardSortName(sort), name);
-    EXPECT_EQ(records::boardSortNamed(name), sort) << name;
-  }
-  EXPECT_EQ(records::boardSortNamed("global"), std::nullopt);  // the console's score-service tab
-  EXPECT_EQ(records::boardSortNamed("Floor"), std::nullopt);
+  for (const auto& [sort, name] : cases) EXPECT_EQ(records::boardSortName(sort), name);
 }
 
 TEST_F(LeaderboardTest, TopByBossKillsAndByTime) {

@@ -20,17 +20,17 @@ TEST_F(SettingsTest, ReadsStoredValuesByTheFieldRules) {
   struct Case {
     const char* stored;
     double music, sfx;
-    const char* language;
+    i18n::Language language;
   };
   const Case cases[] = {
-      {R"({"musicVolume":2,"sfxVolume":"0.3","language":"de"})", 1, 0.3, "fr"},
-      {"not json", 0.55, 0.5, "fr"},
-      {"null", 0.55, 0.5, "fr"},
-      {"[1,2]", 0.55, 0.5, "fr"},
-      {R"({"musicVolume":-1,"sfxVolume":"abc","language":"en"})", 0, 0.5, "en"},
-      {R"({"musicVolume":"","sfxVolume":null})", 0, 0, "fr"},  // Number("") and Number(null) are 0
-      {R"({"musicVolume":1e400,"language":"EN"})", 0.55, 0.5, "fr"},
-      {R"({"sfxVolume":" 0.25 ","language":["en"]})", 0.55, 0.25, "fr"},
+      {R"({"musicVolume":2,"sfxVolume":"0.3","language":"de"})", 1, 0.3, i18n::Language::Fr},
+      {"not json", 0.55, 0.5, i18n::Language::Fr},
+      {"null", 0.55, 0.5, i18n::Language::Fr},
+      {"[1,2]", 0.55, 0.5, i18n::Language::Fr},
+      {R"({"musicVolume":-1,"sfxVolume":"abc","language":"en"})", 0, 0.5, i18n::Language::En},
+      {R"({"musicVolume":"","sfxVolume":null})", 0, 0, i18n::Language::Fr},  // Number("") and Number(null) are 0
+      {R"({"musicVolume":1e400,"language":"EN"})", 0.55, 0.5, i18n::Language::Fr},
+      {R"({"sfxVolume":" 0.25 ","language":["en"]})", 0.55, 0.25, i18n::Language::Fr},
   };
   for (const auto& c : cases) {
     store(c.stored);
@@ -45,9 +45,9 @@ TEST_F(SettingsTest, MissingRecordGivesDefaults) { EXPECT_EQ(settings.load(), Se
 
 TEST_F(SettingsTest, UpdateWithOnlyALanguageKeepsTheVolumesAndAnnouncesTheWholeRecord) {
   store(R"({"musicVolume":0.2,"sfxVolume":0.9,"language":"fr"})");
-  auto next = settings.update({.language = "en"});
+  auto next = settings.update({.language = i18n::Language::En});
   ASSERT_TRUE(next);
-  EXPECT_EQ(*next, (SettingsRecord{0.2, 0.9, "en"}));
+  EXPECT_EQ(*next, (SettingsRecord{0.2, 0.9, i18n::Language::En}));
   const std::string expected = R"({"musicVolume":0.2,"sfxVolume":0.9,"language":"en"})";
   EXPECT_EQ(platform.storage.items[std::string(Settings::KEY)], expected);
   ASSERT_EQ(platform.window.customEvents.size(), 1u);
@@ -57,9 +57,9 @@ TEST_F(SettingsTest, UpdateWithOnlyALanguageKeepsTheVolumesAndAnnouncesTheWholeR
 }
 
 TEST_F(SettingsTest, UpdateNormalisesThePatch) {
-  auto next = settings.update({.musicVolume = 1.5, .sfxVolume = std::nan(""), .language = "xx"});
+  auto next = settings.update({.musicVolume = 1.5, .sfxVolume = std::nan("")});
   ASSERT_TRUE(next);
-  EXPECT_EQ(*next, (SettingsRecord{1, 0.5, "fr"}));
+  EXPECT_EQ(*next, (SettingsRecord{1, 0.5, i18n::Language::Fr}));
   EXPECT_EQ(platform.storage.items[std::string(Settings::KEY)], R"({"musicVolume":1,"sfxVolume":0.5,"language":"fr"})");
 }
 

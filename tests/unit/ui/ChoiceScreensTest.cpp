@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/GameState.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
 #include "support/PageRecords.hpp"
@@ -148,12 +149,12 @@ TEST_F(ChoiceScreensTest, BuyingALockedPowerRebuildsWithoutStartingAndARefusalCh
 
 TEST_F(ChoiceScreensTest, LevelUpCardsTheirMarksAndTheirPicks) {
   progression::UpgradeCard plain{"damage", progression::Rarity::Common, "🗡", "Dégâts", "+15 %", {}};
+  plain.stacks = 2;
   progression::UpgradeCard ready{"tesla", progression::Rarity::Rare, "⚡", "Tesla", "Arc", {}};
   ready.displayTags = {{"tech", "TECH", 2, 3, 3, false, true}, {"brutal", "BRUTAL", 4, 3, 3, true, false}};
   std::vector<std::string> picked;
-  ui.showLevelUp(
-      {plain, ready}, [](std::string_view id) { return id == "damage" ? 2 : 0; },
-      [&](const progression::UpgradeCard& c) { picked.push_back(c.id); });
+  ui.showLevelUp({plain, ready}, [&](const progression::UpgradeCard& c) { picked.push_back(c.id); });
+  ui.showState(core::GameState::LevelUp);
   EXPECT_FALSE(has(ui.levelUp.screen, "hidden"));
   auto c = cards(ui.levelUp.upgradeCards);
   ASSERT_EQ(c.size(), 2u);
@@ -178,7 +179,7 @@ TEST_F(ChoiceScreensTest, LevelUpCardsTheirMarksAndTheirPicks) {
   dom().click(c[1]);
   dom().click(c[1]);  // each tap is passed on: the game's offer takes one pick
   EXPECT_EQ(picked, (std::vector<std::string>{"tesla", "tesla"}));
-  ui.hideLevelUp();
+  ui.showState(core::GameState::Running);
   EXPECT_TRUE(has(ui.levelUp.screen, "hidden"));
   EXPECT_TRUE(ui.focus().items.empty());
 }
@@ -211,6 +212,7 @@ TEST_F(ChoiceScreensTest, RelicChoice) {
 }
 
 TEST_F(ChoiceScreensTest, PassageChoiceAndThePowerHintAfterIt) {
+  ui.showState(core::GameState::FloorClear);
   ui.showFloorClear(4);
   std::vector<std::string> picked;
   ui.showRiskChoice(ui::riskChoices(), [&](const ui::RiskChoice& r) { picked.push_back(r.id); });
@@ -253,7 +255,7 @@ TEST_F(ChoiceScreensTest, HostileCardTextShowsAsText) {
   const std::string evil = "<img src=x onerror=alert(1)>";
   progression::UpgradeCard card{evil, progression::Rarity::Common,          evil, evil,
                                 evil, {{evil, evil, 0, 1, 3, false, false}}};
-  ui.showLevelUp({card}, nullptr, [](const progression::UpgradeCard&) {});
+  ui.showLevelUp({card}, [](const progression::UpgradeCard&) {});
   ui.showRelicSelect({{evil, "", "", evil, evil, evil, evil}}, [](const progression::RelicDef&) {});
   for (Element root : {ui.levelUp.upgradeCards, ui.choice.powerCards}) {
     for (Element e : dom().descendants(root)) EXPECT_NE(el(e).tag, "img");

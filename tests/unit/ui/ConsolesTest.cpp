@@ -97,7 +97,7 @@ TEST_F(ConsolesTest, ResetNeedsASecondPressInsideTheWindow) {
   EXPECT_EQ(restarts, 1);
   EXPECT_EQ(fp().storage.items.count("zelmor_meta"), 0u);
   EXPECT_EQ(fp().storage.items.count("zelmor_player_name"), 0u);
-  EXPECT_EQ(records::Settings(fp().storage, fp().window).load().language, "en");
+  EXPECT_EQ(records::Settings(fp().storage, fp().window).load().language, i18n::Language::En);
   EXPECT_EQ(text("toast"), "Save reset");
 }
 
@@ -166,8 +166,8 @@ TEST_F(ConsolesTest, ReturnTargetsMenuAndPause) {
 
   // From the pause screen: nothing on the bus, back to the pause buttons.
   sections.clear();
-  ui->hideMenu();
-  ui->showPause();
+  enter(core::GameState::Running);
+  enter(core::GameState::Paused);
   dom().click(byId("pause-options-btn"));
   EXPECT_TRUE(hasClass("pause-screen", "hidden"));
   EXPECT_TRUE(hasClass("options-screen", "pause-context"));

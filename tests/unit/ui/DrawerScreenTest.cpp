@@ -93,7 +93,7 @@ TEST_F(DrawerScreenTest, RowsAreRankedWithPodiumAndThePlayersRowsMarked) {
   EXPECT_EQ(table.find(".sorted").size(), 8u);
 
   // A highlight date picks that run only, whatever the names.
-  ui->drawers.renderLeaderboard(panel(), 103.0, "kills");
+  ui->drawers.renderLeaderboard(panel(), 103.0, ui::BoardTab::Kills);
   r = rows();
   int marked = 0;
   for (const auto& row : r) marked += row[0].find("me") != std::string::npos;

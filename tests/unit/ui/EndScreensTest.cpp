@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/GameState.hpp"
 #include "records/Leaderboard.hpp"
 #include "records/Settings.hpp"
 #include "support/FakePlatform.hpp"
@@ -25,6 +27,16 @@ class EndScreensTest : public ::testing::Test {
   std::vector<Element> statsWith(const std::string& cls) {
     return dom().querySelectorAll(ui.gameOver.runStats, "." + cls);
   }
+  // As the game object does: the state entered, then its screen filled.
+  void enter(core::GameState state) { ui.showState(state); }
+  void floorClear(int floor, bool isTimeRecord = false, bool wasBossFloor = false) {
+    enter(core::GameState::FloorClear);
+    ui.showFloorClear(floor, isTimeRecord, wasBossFloor);
+  }
+  void gameOver(const ui::GameOverInfo& info) {
+    enter(core::GameState::GameOver);
+    ui.showGameOver(info);
+  }
 
   fakes::FakePlatform platform;
   std::vector<Element> page = uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
@@ -33,7 +45,7 @@ class EndScreensTest : public ::testing::Test {
 };
 
 TEST_F(EndScreensTest, PauseShowsItsFourButtonsAndItsButtonsTalkThroughTheBus) {
-  ui.showPause();
+  enter(core::GameState::Paused);
   EXPECT_FALSE(has(ui.pause.screen, "hidden"));
   EXPECT_EQ(ui.focus().items,
             (std::vector<Element>{ui.pause.resumeBtn, ui.pause.helpBtn, ui.pause.optionsBtn, ui.pause.abandonBtn}));
@@ -47,27 +59,27 @@ TEST_F(EndScreensTest, PauseShowsItsFourButtonsAndItsButtonsTalkThroughTheBus) {
   EXPECT_EQ(toggles, 2);
   EXPECT_EQ(abandons, 1);
   dom().removeClass(ui.help.screen, "hidden");
-  ui.hidePause();
+  enter(core::GameState::Running);
   EXPECT_TRUE(has(ui.pause.screen, "hidden"));
   EXPECT_TRUE(has(ui.help.screen, "hidden"));
   EXPECT_TRUE(ui.focus().items.empty());
 }
 
 TEST_F(EndScreensTest, FloorClearTitleRecordAndBossLook) {
-  ui.showFloorClear(3, false, true);
+  floorClear(3, false, true);
   EXPECT_FALSE(has(ui.floorClear.screen, "hidden"));
   EXPECT_TRUE(has(ui.floorClear.screen, "boss-clear"));
   EXPECT_EQ(el(ui.floorClear.title).text, "ÉTAGE 3 TERMINÉ");
   EXPECT_TRUE(has(ui.floorClear.record, "hidden"));
-  ui.showFloorClear(5, true);
+  floorClear(5, true);
   EXPECT_FALSE(has(ui.floorClear.screen, "boss-clear"));
   EXPECT_FALSE(has(ui.floorClear.record, "hidden"));
   EXPECT_EQ(dom().allText(ui.floorClear.record), " MEILLEUR TEMPS DE L'ÉTAGE 5 !");
   EXPECT_EQ(dom().querySelectorAll(ui.floorClear.record, ".game-picto--inline").size(), 1u);
-  ui.showFloorClear(6);
+  floorClear(6);
   EXPECT_TRUE(has(ui.floorClear.record, "hidden"));
   EXPECT_TRUE(ui.focus().items.empty());  // the transition sets no list
-  ui.hideFloorClear();
+  enter(core::GameState::Running);
   EXPECT_TRUE(has(ui.floorClear.screen, "hidden"));
 }
 
@@ -98,7 +110,7 @@ TEST_F(EndScreensTest, OrdinaryGameOver) {
   // a choice screen and the panel up when the run ends: they go, and the list with them
   ui.showRiskChoice(ui::riskChoices(), [](const ui::RiskChoice&) {});
   dom().removeClass(ui.godPanel.panel, "hidden");
-  ui.showGameOver(info);
+  gameOver(info);
 
   EXPECT_FALSE(has(ui.gameOver.screen, "hidden"));
   EXPECT_TRUE(has(ui.choice.screen, "hidden"));
@@ -130,9 +142,9 @@ TEST_F(EndScreensTest, OrdinaryGameOver) {
   EXPECT_EQ(events, 1);
 }
 
-// The screen opens on the run's own lines; the run's row is brought into view inside the
-// board's list, which alone scrolls for it.
-TEST_F(EndScreensTest, GameOverOpensOnTheRunsLinesAndShowsTheRunsRowInsideTheBoard) {
+// The screen opens on its title and the run's own lines, whatever it was left scrolled to; the
+// run's row on the board below is reached by scrolling the same block, never scrolled to.
+TEST_F(EndScreensTest, GameOverOpensOnTheRunsLinesWithTheRunsRowLeftBelowThem) {
   std::vector<records::RunEntry> board;
   for (int i = 0; i < 30; ++i) {
     records::RunEntry e;
@@ -145,14 +157,13 @@ TEST_F(EndScreensTest, GameOverOpensOnTheRunsLinesAndShowsTheRunsRowInsideTheBoa
   ui::GameOverInfo info;
   info.floor = 12;
   info.entryDate = 1005;  // sixth, in the list below the run's lines
-  ui.showGameOver(info);
+  gameOver(info);
 
-  const auto lists = dom().querySelectorAll(ui.gameOver.deathLeaderboard, ".lb-content");
   const auto rows = dom().querySelectorAll(ui.gameOver.deathLeaderboard, ".me");
-  ASSERT_EQ(lists.size(), 1u);
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(el(rows[0]).scrolledWithin, lists[0]);
-  EXPECT_FALSE(el(rows[0]).scrolledIntoView);  // that would scroll the run's lines away
+  // either would scroll the run's lines away
+  EXPECT_EQ(el(rows[0]).scrolledWithin, 0);
+  EXPECT_FALSE(el(rows[0]).scrolledIntoView);
   EXPECT_EQ(el(ui.gameOver.runStats).scrolledWithin, ui.gameOver.body);
   EXPECT_FALSE(el(ui.gameOver.runStats).scrolledIntoView);
   EXPECT_EQ(el(ui.gameOver.title).scrolledWithin, ui.gameOver.screen);
@@ -163,7 +174,7 @@ TEST_F(EndScreensTest, DeveloperDailyAndEmptyVariants) {
   dev.time = 59.7;
   dev.unrankedReason = "RUN GOD MODE — TEST LOCAL NON CLASSÉ";
   dev.league = ui::LeagueResultInfo{"iron", "league.iron", "▪", "#999", 0, false, false};
-  ui.showGameOver(dev);
+  gameOver(dev);
   EXPECT_EQ(statsWith("unranked").size(), 1u);
   EXPECT_NE(stats().find("Rang : —"), std::string::npos) << stats();
   EXPECT_NE(stats().find("0:59"), std::string::npos);
@@ -173,12 +184,12 @@ TEST_F(EndScreensTest, DeveloperDailyAndEmptyVariants) {
   ui::GameOverInfo daily;
   daily.dailyDay = "2026-12-15";
   daily.rank = 4;
-  ui.showGameOver(daily);
+  gameOver(daily);
   EXPECT_NE(stats().find("ASCENSION DU JOUR · 2026-12-15"), std::string::npos);
   EXPECT_TRUE(statsWith("unranked").empty());  // the last screen's lines are gone
 
   ui::GameOverInfo empty;
-  ui.showGameOver(empty);
+  gameOver(empty);
   EXPECT_TRUE(statsWith("record-banner").empty());
   EXPECT_TRUE(statsWith("run-build").empty());
   EXPECT_TRUE(statsWith("league-result").empty());
@@ -188,18 +199,18 @@ TEST_F(EndScreensTest, DeveloperDailyAndEmptyVariants) {
 TEST_F(EndScreensTest, TheGlobalRankLineOnlyForARealAnswerOnAShownScreen) {
   ui.setGlobalRank({1, 1});  // no game-over screen yet
   EXPECT_TRUE(statsWith("fragments-earned").empty());
-  ui.showGameOver({});
+  gameOver({});
   const std::size_t base = statsWith("fragments-earned").size();
   // (a non-finite answer never reaches the screen: the client's reading refuses it)
   for (records::RankPosition bad : {records::RankPosition{0, 10}, records::RankPosition{3, 0}}) ui.setGlobalRank(bad);
   EXPECT_EQ(statsWith("fragments-earned").size(), base);
   ui.setGlobalRank({1, 1});
   EXPECT_EQ(statsWith("fragments-earned").size(), base + 1);
-  ui.hideGameOver();
-  EXPECT_TRUE(ui.focus().items.empty());
+  enter(core::GameState::Menu);
+  EXPECT_EQ(std::count(ui.focus().items.begin(), ui.focus().items.end(), ui.gameOver.restartBtn), 0);
   ui.setGlobalRank({2, 9});  // a late answer after the restart
   EXPECT_EQ(stats().find("#2 / 9"), std::string::npos);
-  ui.showGameOver({});  // a second screen starts without the previous line
+  gameOver({});  // a second screen starts without the previous line
   EXPECT_EQ(stats().find("Rang mondial"), std::string::npos);
 }
 
@@ -211,7 +222,7 @@ TEST_F(EndScreensTest, HostileRecordsAndNamesShowAsText) {
   info.dailyDay = evil;
   info.league = ui::LeagueResultInfo{evil, evil, evil, "red\" onclick=\"x", 1, true, true};
   info.runSummary = ui::RunSummaryInfo{{{evil, evil, evil, 2}}, 3, {{evil, evil, evil}}};
-  ui.showGameOver(info);
+  gameOver(info);
   for (Element e : dom().descendants(ui.gameOver.runStats)) {
     EXPECT_NE(el(e).tag, "img");
     EXPECT_FALSE(el(e).attributes.count("onclick"));
@@ -226,13 +237,13 @@ namespace {
 // The screens' texts follow the language at their next showing.
 TEST_F(EndScreensTest, TextsFollowTheLanguage) {
   records::SettingsPatch english;
-  english.language = "en";
+  english.language = i18n::Language::En;
   records::Settings(platform.storage, platform.window).update(english);
   ui.setFloor(4);
   ui.setCombo(3, 1.26);
-  ui.showFloorClear(4);
+  floorClear(4);
   ui.showRiskChoice(ui::riskChoices(), [](const ui::RiskChoice&) {});
-  ui.showGameOver({});
+  gameOver({});
   EXPECT_EQ(el(ui.hud.floorLabel).text, "FLOOR 4");
   EXPECT_EQ(el(ui.hud.comboLabel).text, "♪ COMBO ×3 · damage +26 %");
   EXPECT_EQ(el(ui.floorClear.title).text, "FLOOR 4 CLEARED");

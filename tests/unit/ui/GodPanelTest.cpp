@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/GameState.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
 #include "support/PageRecords.hpp"
@@ -61,7 +62,7 @@ TEST_F(GodPanelTest, ThePanelsSectionsAndHostileNames) {
   handlers.onForceEnemy = [&](const std::optional<std::string>& id) {
     calls.push_back("force " + id.value_or("auto"));
   };
-  ui.hideMenu();  // the panel opens over a run
+  ui.showState(core::GameState::Running);  // the panel opens over a run
   ui.showGodPanel(config, handlers);
   Element cards = ui.godPanel.objCards;
   std::vector<std::string> titles;

@@ -1,9 +1,11 @@
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "player/PlayerController.hpp"
 #include "player/Powers.hpp"
 #include "records/Contracts.hpp"
 #include "records/Settings.hpp"
@@ -122,6 +124,8 @@ TEST_F(HudTest, FloorLabelContractAndDash) {
   for (Element e : dom().descendants(ui.hud.contractLabel))
     if (el(e).tag != "#text") EXPECT_EQ(el(e).tag, "span");
 
+  // the cost shows from the start, from the player's constant
+  EXPECT_EQ(dom().allText(ui.hud.dashBtn), "DASH-" + std::to_string(player::DASH_XP_COST) + " XP");
   ui.setDashMode(ui::DashMode::Charge);
   EXPECT_EQ(el(ui.hud.dashBtn).text, "CHARGE");
   EXPECT_TRUE(has(ui.hud.dashBtn, "charge"));
@@ -206,7 +210,7 @@ TEST_F(HudTest, ObjectiveProgressLooksAndRuleLine) {
 
 TEST_F(HudTest, HiddenWordAndGateLooks) {
   objectives::ObjectiveStatus word;
-  word.type = "word";
+  word.type = objectives::StatusType::Word;
   word.title = "MOT CACHÉ";
   word.detail = "S__N__";
   for (const char* c : {"S", "I", "G", "N", "A", "L"}) word.letters.push_back({c, false});
@@ -407,7 +411,7 @@ TEST_F(HudTest, HostileTextShowsAsTextAndCreatesNoElement) {
   ui.setObjective(status, &rule, evil);
   ui.renderBuffs({{evil, evil, evil, 2, true, true}});
   objectives::ObjectiveStatus word;
-  word.type = "word";
+  word.type = objectives::StatusType::Word;
   word.detail = evil;
   word.letters = {{evil, true}};
   for (Element root : {ui.hud.objectiveLabel, ui.hud.buffs}) {

@@ -38,9 +38,9 @@ class JukeboxPanelTest : public MenuFixture {
 };
 
 TEST_F(JukeboxPanelTest, SnapshotsFillThePanel) {
-  bindWith({{0, "THE LAST SIGNAL", "MENU", 120, 149},
-            {1, "<b>FLOOR</b>", "ÉTAGE", 128, 200},
-            {2, "ENCRYPTED ARCHIVES", "BOSS", 140, 61}});
+  bindWith({{0, "THE LAST SIGNAL", audio::TrackTag::Menu, 120, 149},
+            {1, "<b>FLOOR</b>", audio::TrackTag::Floor, 128, 200},
+            {2, "ENCRYPTED ARCHIVES", audio::TrackTag::Boss, 140, 61}});
   ASSERT_EQ(rows().size(), 3u);
   EXPECT_EQ(attr(rows()[1], "aria-label"), "<b>FLOOR</b>, 128 BPM");
   ASSERT_EQ(bars().size(), 30u);
@@ -56,7 +56,7 @@ TEST_F(JukeboxPanelTest, SnapshotsFillThePanel) {
     const char* seek;
     const char* firstBar;
   } cases[] = {
-      {{false, false, 0, 12, 149, "THE LAST SIGNAL", "MENU", 120, 17},
+      {{false, false, 0, 12, 149, "THE LAST SIGNAL", audio::TrackTag::Menu, 120, 17},
        {},
        "01 — THE LAST SIGNAL",
        "MENU",
@@ -65,7 +65,7 @@ TEST_F(JukeboxPanelTest, SnapshotsFillThePanel) {
        "▶",
        "81",
        "scaleY(0.12)"},
-      {{true, true, 2, 30.5, 61, "ENCRYPTED ARCHIVES", "BOSS", 140, 17},
+      {{true, true, 2, 30.5, 61, "ENCRYPTED ARCHIVES", audio::TrackTag::Boss, 140, 17},
        {},
        "03 — ENCRYPTED ARCHIVES",
        "BOSS",
@@ -74,7 +74,7 @@ TEST_F(JukeboxPanelTest, SnapshotsFillThePanel) {
        "Ⅱ",
        "500",
        "scaleY(0.56)"},
-      {{true, true, 1, 0, 0, "FLOOR", "ETAGE", 128, 17},
+      {{true, true, 1, 0, 0, "FLOOR", audio::TrackTag::SectorFloor, 128, 17},
        std::vector<unsigned char>(64, 51),
        "02 — FLOOR",
        "ÉTAGE",

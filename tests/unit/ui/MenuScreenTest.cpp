@@ -181,7 +181,7 @@ TEST_F(MenuScreenTest, LanguageSwitchRetextsTheSelectedClassAndKeepsIt) {
   showMenu();
   dom().click(card("gunner"));
   dom().click(byId("lang-en-btn"));
-  EXPECT_EQ(records::Settings(fp().storage, fp().window).load().language, "en");
+  EXPECT_EQ(records::Settings(fp().storage, fp().window).load().language, i18n::Language::En);
   EXPECT_EQ(text("selected-class-name"), "Sharpshooter");
   EXPECT_EQ(text("start-run-label"), "PLAY");
   EXPECT_EQ(attr(byId("menu-wordmark"), "src"), "assets/menu/kestralume-wordmark-en-v1.png");
@@ -246,10 +246,10 @@ TEST_F(MenuScreenTest, GamepadListSkipsTheSelectedCardAndStartsOnStart) {
   EXPECT_EQ(started.size(), 1u);
 }
 
-TEST_F(MenuScreenTest, HideMenuShowsTheHudAndClearsTheFocus) {
+TEST_F(MenuScreenTest, TheRunningStateShowsTheHudAndClearsTheFocus) {
   build();
   showMenu();
-  ui->hideMenu();
+  enter(core::GameState::Running);
   EXPECT_TRUE(hasClass("menu-screen", "hidden"));
   for (const char* id : {"hud", "dash-btn", "power-a-btn", "power-e-btn", "pause-btn", "live-rank"})
     EXPECT_FALSE(hasClass(id, "hidden")) << id;

@@ -9,6 +9,7 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/GameState.hpp"
 #include "player/ClassKind.hpp"
 #include "support/FakePlatform.hpp"
 #include "support/PageLoader.hpp"
@@ -56,11 +57,14 @@ class MenuFixture : public ::testing::Test {
     records = std::make_unique<fakes::PageRecords>(platform::current());
     ui = std::make_unique<ui::UIManager>(platform::current(), *records);
   }
+  // As the game object does: the menu filled, then the menu state shown.
   void showMenu() {
     ui->showMenu(player::CLASS_DEFS, [this](std::string_view id, std::string_view name) {
       started.emplace_back(std::string(id), std::string(name));
     });
+    ui->showState(core::GameState::Menu);
   }
+  void enter(core::GameState state) { ui->showState(state); }
   fakes::FakeDom& dom() { return fp().dom; }
   Element byId(const std::string& id) { return fp().dom.getElementById(id); }
   bool hasClass(const std::string& id, const std::string& cls) { return fp().dom.hasClass(byId(id), cls); }

@@ -1,5 +1,6 @@
 // What is on screen for each state of the interface: the screens' roots shown, the HUD's
 // controls and the pad's list, on the real page.
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -54,11 +55,20 @@ class NavigatorTest : public MenuFixture {
 
   void startRun() {
     showMenu();
-    ui->hideMenu();
+    enter(core::GameState::Running);
   }
   void levelUp() {
-    ui->showLevelUp({{"damage", progression::Rarity::Common, "🗡", "Dégâts", "+15 %", {}}}, nullptr,
+    ui->showLevelUp({{"damage", progression::Rarity::Common, "🗡", "Dégâts", "+15 %", {}}},
                     [](const progression::UpgradeCard&) {});
+    enter(core::GameState::LevelUp);
+  }
+  void floorClear() {
+    enter(core::GameState::FloorClear);
+    ui->showFloorClear(2);
+  }
+  void gameOver() {
+    enter(core::GameState::GameOver);
+    ui->showGameOver({});
   }
   void powerChoice() {
     ui->showPowerSelect({player::POWER_POOL.begin(), player::POWER_POOL.end()}, [](std::string_view) {});
@@ -91,7 +101,7 @@ TEST_F(NavigatorTest, EachStateShowsItsRootsControlsAndFocusList) {
   };
   auto menu = [](NavigatorTest& f) { f.showMenu(); };
   auto run = [](NavigatorTest& f) { f.startRun(); };
-  auto pause = [run](NavigatorTest& f) { run(f), f.ui->showPause(); };
+  auto pause = [run](NavigatorTest& f) { run(f), f.enter(core::GameState::Paused); };
   const NavStateCase cases[] = {
       {"menu", menu, {"menu-screen"}, "off", "start-run-btn", Layer::Menu, std::nullopt},
       {"menu help",
@@ -160,14 +170,14 @@ TEST_F(NavigatorTest, EachStateShowsItsRootsControlsAndFocusList) {
        Layer::Choice,
        std::nullopt},
       {"floor clear",
-       then(run, [](NavigatorTest& f) { f.ui->showFloorClear(2); }),
+       then(run, [](NavigatorTest& f) { f.floorClear(); }),
        {"hud", "floorclear-screen"},
        "on",
        "",
        Layer::FloorClear,
        std::nullopt},
       {"game over",
-       then(run, [](NavigatorTest& f) { f.ui->showGameOver({}); }),
+       then(run, [](NavigatorTest& f) { f.gameOver(); }),
        {"hud", "gameover-screen"},
        "on",
        "restart-btn",
@@ -198,7 +208,7 @@ TEST_F(NavigatorTest, EachStateShowsItsRootsControlsAndFocusList) {
        std::nullopt,
        true},
       {"developer panel over a floor clear opened under it",
-       then(run, [](NavigatorTest& f) { f.godPanel(), f.ui->showFloorClear(2); }),
+       then(run, [](NavigatorTest& f) { f.godPanel(), f.floorClear(); }),
        {"hud", "floorclear-screen", "god-panel"},
        "on",
        "in:god-panel",
@@ -206,7 +216,7 @@ TEST_F(NavigatorTest, EachStateShowsItsRootsControlsAndFocusList) {
        std::nullopt,
        true},
       {"developer panel over a game over opened under it",
-       then(run, [](NavigatorTest& f) { f.godPanel(), f.ui->showGameOver({}); }),
+       then(run, [](NavigatorTest& f) { f.godPanel(), f.gameOver(); }),
        {"hud", "gameover-screen", "god-panel"},
        "on",
        "in:god-panel",
@@ -271,7 +281,7 @@ TEST_F(NavigatorTest, ConsolesOpenOneAtATimeAndBackClosesOnlyTheHelpAndTheOption
   dom().click(byId("lb-toggle"));
   EXPECT_EQ(shownRoots(), (std::set<std::string>{"menu-screen"}));
   // over a running game, no console opens
-  ui->hideMenu();
+  enter(core::GameState::Running);
   ui->help.show();
   EXPECT_EQ(shownRoots(), (std::set<std::string>{"hud"}));
   EXPECT_FALSE(ui->closeTopConsole());
@@ -293,7 +303,7 @@ TEST_F(NavigatorTest, TheLeaderboardKeepsTheMenusListAndItsPlace) {
 
 TEST_F(NavigatorTest, TheDeveloperPanelGoesBackToWhatItOpenedOver) {
   startRun();
-  ui->showPause();
+  enter(core::GameState::Paused);
   dom().click(byId("pause-help-btn"));
   godPanel();
   EXPECT_EQ(shownRoots(), (std::set<std::string>{"hud", "help-screen", "god-panel"}));
@@ -306,15 +316,15 @@ TEST_F(NavigatorTest, TheDeveloperPanelGoesBackToWhatItOpenedOver) {
 
   // the pause ended under the panel: the panel closes onto the running game
   godPanel();
-  ui->hidePause();
+  enter(core::GameState::Running);
   EXPECT_EQ(shownRoots(), (std::set<std::string>{"hud", "god-panel"}));
   ui->godPanel.hide();
   EXPECT_EQ(shownRoots(), (std::set<std::string>{"hud"}));
   EXPECT_TRUE(ui->focus().items.empty());
 }
 
-// The game's state shows its screen from one table; a screen that filled itself already
-// shows and keeps its list, and the developer panel stays above whatever state shows.
+// The game's state shows its screen from one table, and the developer panel stays above
+// whatever state shows.
 TEST_F(NavigatorTest, EachGameStateShowsItsLayerUnderTheDeveloperPanel) {
   struct Case {
     core::GameState state;
@@ -346,25 +356,30 @@ TEST_F(NavigatorTest, EachGameStateShowsItsLayerUnderTheDeveloperPanel) {
     EXPECT_TRUE(inside(focused(), "god-panel"));
     ui->godPanel.hide();
   }
-
-  startRun();
-  levelUp();
-  const auto list = ui->focus().items;
-  ui->showState(core::GameState::LevelUp);
-  EXPECT_EQ(ui->focus().items, list);
 }
 
-TEST_F(NavigatorTest, HidingAScreenThatDoesNotShowLeavesTheOneThatDoes) {
+// The menu filled again in the menu state (the developer mode switched by its key): shown
+// anew, the drawer open closes and the pad's list holds the new cards.
+TEST_F(NavigatorTest, TheStateShownAgainClosesItsConsoleAndTakesTheNewList) {
+  showMenu();
+  dom().click(byId("lb-toggle"));
+  ASSERT_FALSE(hasClass("lb-panel", "hidden"));
+  showMenu();
+  EXPECT_EQ(shownRoots(), (std::set<std::string>{"menu-screen"}));
+  EXPECT_EQ(focused(), byId("start-run-btn"));
+  for (Element c : cards())
+    if (!dom().hasClass(c, "selected")) EXPECT_NE(std::count(ui->focus().items.begin(), ui->focus().items.end(), c), 0);
+}
+
+TEST_F(NavigatorTest, HidingAChoiceThatDoesNotShowLeavesTheScreenThatDoes) {
   startRun();
   levelUp();
   const auto list = ui->focus().items;
   ui->hidePowerSelect();
-  ui->hidePause();
-  ui->hideFloorClear();
-  ui->hideGameOver();
   EXPECT_EQ(shownRoots(), (std::set<std::string>{"hud", "levelup-screen"}));
   EXPECT_EQ(ui->focus().items, list);
-  ui->hideLevelUp();
+  relicChoice();
+  ui->hidePowerSelect();
   EXPECT_EQ(shownRoots(), (std::set<std::string>{"hud"}));
   EXPECT_TRUE(ui->focus().items.empty());
 }
@@ -379,8 +394,8 @@ TEST_F(NavigatorTest, TheMenuMusicHearsTheConsolesOfTheMenuAlone) {
   dom().click(byId("lb-toggle"));
   EXPECT_EQ(sections, (std::vector<std::string>{"archive", "main", "archive", "archive", "main"}));
   sections.clear();
-  ui->hideMenu();
-  ui->showPause();
+  enter(core::GameState::Running);
+  enter(core::GameState::Paused);
   dom().click(byId("pause-options-btn"));
   dom().click(byId("options-back-btn"));
   EXPECT_TRUE(sections.empty());
@@ -405,8 +420,8 @@ TEST_F(NavigatorTest, TheInterfaceWiresWhatOneScreenNeedsOfAnother) {
   dom().click(byId("archives-btn"));
   EXPECT_TRUE(dom().el(backdrop).scrolledIntoView);
   // the game over shows the menu's leaderboard console, without its close button
-  ui->hideMenu();
-  ui->showGameOver({});
+  enter(core::GameState::Running);
+  gameOver();
   EXPECT_EQ(dom().querySelectorAll(byId("death-leaderboard"), ".lb-tab").size(), 4u);
   EXPECT_TRUE(dom().querySelectorAll(byId("death-leaderboard"), ".lb-close").empty());
 }

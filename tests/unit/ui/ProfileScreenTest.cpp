@@ -52,7 +52,7 @@ TEST_F(ProfileScreenTest, LanguageSwitchKeepsTheLeague) {
   fp().storage.items["zelmor_leaderboard_v1"] = R"([{"name":"a","floor":13,"kills":1,"date":1}])";
   build();
   ui->setLeague(records::League::summary(records::Leaderboard(fp().storage, fp().clock).load()));
-  ui->updateSettings({.language = "en"});
+  ui->updateSettings({.language = i18n::Language::En});
   EXPECT_EQ(text("league-name"), "LEAGUE SILVER");
   EXPECT_EQ(text("league-detail"), "Record : floor 13");
 }

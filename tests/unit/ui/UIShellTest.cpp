@@ -8,6 +8,7 @@
 
 #include "core/EventBus.hpp"
 #include "core/Events.hpp"
+#include "core/GameState.hpp"
 #include "core/Json.hpp"
 #include "i18n/Dict.hpp"
 #include "records/Settings.hpp"
@@ -235,7 +236,7 @@ TEST_F(UIShellTest, ApplyLanguageRewritesTheLabelsInBothLanguages) {
 
   check(false);
   dom().click(ui.options.langEnBtn);
-  EXPECT_EQ(records::Settings(platform.storage, platform.window).load().language, "en");
+  EXPECT_EQ(records::Settings(platform.storage, platform.window).load().language, i18n::Language::En);
   ASSERT_FALSE(platform.window.customEvents.empty());
   EXPECT_EQ(platform.window.customEvents.back().type, "settings:changed");
   check(true);
@@ -265,7 +266,7 @@ TEST_F(UIShellTest, NoLabelShowsAKeyInEitherLanguage) {
     }
   };
   scan("fr");
-  records::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = i18n::Language::En});
   ui.applyLanguage();
   scan("en");
 }
@@ -278,7 +279,7 @@ TEST_F(UIShellTest, TheInterfaceLookupHasNoFallback) {
   EXPECT_EQ(ui.t("playClass", {{"name", "Rempart"}}), "JOUER");
   EXPECT_EQ(ui.t("combo", {{"combo", 5}, {"bonus", 30}}), "♪ COMBO ×5 · dégâts +30 %");
   EXPECT_EQ(ui.t("noSuchLabel"), "ui.noSuchLabel");
-  records::Settings(platform.storage, platform.window).update({.language = "en"});
+  records::Settings(platform.storage, platform.window).update({.language = i18n::Language::En});
   EXPECT_EQ(ui.t("floorLabel", {{"floor", 7}}), "FLOOR 7");
 
   // A label missing from the tables shows its whole key on the page.
@@ -361,17 +362,26 @@ TEST_F(UIShellTest, CloseTopConsoleAnswersWhetherAConsoleWasShowing) {
     std::function<void(UIManager&)> reach;
     int closes;
   };
-  auto menu = [](UIManager& ui) { ui.showMenu(player::CLASS_DEFS, nullptr); };
+  auto menu = [](UIManager& ui) {
+    ui.showMenu(player::CLASS_DEFS, nullptr);
+    ui.showState(core::GameState::Menu);
+  };
+  auto run = [](UIManager& ui) { ui.showState(core::GameState::Running); };
+  auto pause = [run](UIManager& ui) { run(ui), ui.showState(core::GameState::Paused); };
   const Case cases[] = {
       {"menu", menu, 0},
       {"menu help", [&](UIManager& ui) { menu(ui), ui.help.show(); }, 1},
       {"menu options", [&](UIManager& ui) { menu(ui), ui.options.show(); }, 1},
       {"menu leaderboard", [&](UIManager& ui) { menu(ui), ui.drawers.toggleLeaderboard(); }, 0},
-      {"pause", [](UIManager& ui) { ui.hideMenu(), ui.showPause(); }, 0},
-      {"developer panel", [](UIManager& ui) { ui.hideMenu(), ui.showGodPanel({}, {}); }, 1},
-      {"panel over the pause's help",
-       [](UIManager& ui) { ui.hideMenu(), ui.showPause(), ui.help.show(), ui.showGodPanel({}, {}); }, 2},
-      {"level-up", [](UIManager& ui) { ui.hideMenu(), ui.showLevelUp({}, nullptr, nullptr); }, 0},
+      {"pause", pause, 0},
+      {"developer panel", [&](UIManager& ui) { run(ui), ui.showGodPanel({}, {}); }, 1},
+      {"panel over the pause's help", [&](UIManager& ui) { pause(ui), ui.help.show(), ui.showGodPanel({}, {}); }, 2},
+      {"level-up",
+       [&](UIManager& ui) {
+         run(ui), ui.showLevelUp({}, nullptr);
+         ui.showState(core::GameState::LevelUp);
+       },
+       0},
   };
   fakes::PageRecords records{platform::current()};
   UIManager ui{platform::current(), records};

@@ -34,13 +34,13 @@ TEST_F(BeatMultiplierTest, CallsPerAttackEventAsEachWeaponCountsThem) {
   const Case cases[] = {
       {"a swing of the axe, two targets struck",
        [&](auto& p, auto& s) {
-         weapons::MeleeWeapon w(p, "blade");
+         weapons::MeleeWeapon w(p, weapons::MeleeVariantId::Blade);
          w.update(0.016, pair(), s, beat);
        },
        1},
       {"a jab of the fists, two targets struck",
        [&](auto& p, auto& s) {
-         weapons::MeleeWeapon w(p, "fists");
+         weapons::MeleeWeapon w(p, weapons::MeleeVariantId::Fists);
          w.update(0.016, pair(), s, beat);
        },
        1},
@@ -115,7 +115,11 @@ TEST_F(BeatMultiplierTest, RunRandomDrawsPerWeaponAction) {
   };
   auto three = [] { return weapons::TargetList{at(50, 0), at(100, 0), at(150, 0)}; };
   const Case cases[] = {
-      {"a swing: none", [&](auto& p, auto& s) { weapons::MeleeWeapon(p, "blade").update(0.016, three(), s, beat); }, 0},
+      {"a swing: none",
+       [&](auto& p, auto& s) {
+         weapons::MeleeWeapon(p, weapons::MeleeVariantId::Blade).update(0.016, three(), s, beat);
+       },
+       0},
       {"a shield strike: none", [&](auto& p, auto& s) { weapons::ShieldWeapon(p).update(0.016, three(), s, beat); }, 0},
       {"a Tesla chain: one per link, for its arc",
        [&](auto& p, auto& s) { weapons::TeslaWeapon(p).update(0.016, three(), s, beat); }, 3},

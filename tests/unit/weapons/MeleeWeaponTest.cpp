@@ -15,7 +15,7 @@ using weapontest::Dummy;
 class MeleeTest : public weapontest::WeaponTest {};
 
 TEST_F(MeleeTest, VariantsTakeTheirRowsAndTheCurrentValuesFollowThePlayer) {
-  MeleeWeapon axe(player, "blade"), fists(player, "fists");
+  MeleeWeapon axe(player, weapons::MeleeVariantId::Blade), fists(player, weapons::MeleeVariantId::Fists);
   EXPECT_EQ(axe.damage, 20);
   EXPECT_EQ(axe.range, 95);
   EXPECT_EQ(axe.arc, 2.4);
@@ -32,20 +32,20 @@ TEST_F(MeleeTest, VariantsTakeTheirRowsAndTheCurrentValuesFollowThePlayer) {
 TEST_F(MeleeTest, SwingAimsAtTheNearestInReachAndStrikesByItsShape) {
   struct Case {
     const char* what;
-    const char* variant;
+    weapons::MeleeVariantId variant;
     double tx, ty;  // second target; the aim is a target at (40, 0)
     bool struck;
   };
   const Case cases[] = {
-      {"fists: straight ahead inside the corridor", "fists", 60, 20, true},
-      {"fists: beside the corridor (16 + radius)", "fists", 50, 26.5, false},
-      {"fists: at the corridor's edge", "fists", 50, 26, true},
-      {"fists: never behind the player", "fists", -45, 0, false},
-      {"fists: beyond range + radius", "fists", 62.5, 0, false},
-      {"blade: inside the arc, to the side", "blade", 30, 60, true},
-      {"blade: behind the player, outside the arc", "blade", -60, 0, false},
-      {"blade: in the arc but beyond reach", "blade", 106, 0, false},
-      {"blade: on the reach's edge", "blade", 105, 0, true},
+      {"fists: straight ahead inside the corridor", weapons::MeleeVariantId::Fists, 60, 20, true},
+      {"fists: beside the corridor (16 + radius)", weapons::MeleeVariantId::Fists, 50, 26.5, false},
+      {"fists: at the corridor's edge", weapons::MeleeVariantId::Fists, 50, 26, true},
+      {"fists: never behind the player", weapons::MeleeVariantId::Fists, -45, 0, false},
+      {"fists: beyond range + radius", weapons::MeleeVariantId::Fists, 62.5, 0, false},
+      {"blade: inside the arc, to the side", weapons::MeleeVariantId::Blade, 30, 60, true},
+      {"blade: behind the player, outside the arc", weapons::MeleeVariantId::Blade, -60, 0, false},
+      {"blade: in the arc but beyond reach", weapons::MeleeVariantId::Blade, 106, 0, false},
+      {"blade: on the reach's edge", weapons::MeleeVariantId::Blade, 105, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -61,7 +61,7 @@ TEST_F(MeleeTest, SwingAimsAtTheNearestInReachAndStrikesByItsShape) {
 }
 
 TEST_F(MeleeTest, ChoosesTheNearestStrictlyInsideReachAndWaitsBelowZero) {
-  MeleeWeapon w(player, "fists");
+  MeleeWeapon w(player, weapons::MeleeVariantId::Fists);
   auto edge = at(62, 0);  // exactly range + radius: not a target
   auto targets = list(edge);
   w.update(0.1, targets, deployed, beat);
@@ -77,7 +77,7 @@ TEST_F(MeleeTest, ChoosesTheNearestStrictlyInsideReachAndWaitsBelowZero) {
 }
 
 TEST_F(MeleeTest, KnockbackPushesSurvivorsAwayButNeverTheDeadBossesOrCaches) {
-  MeleeWeapon w(player, "blade");
+  MeleeWeapon w(player, weapons::MeleeVariantId::Blade);
   auto plain = at(50, 0);
   auto ally = at(0, 50);
   ally->isAlly = true;
@@ -101,7 +101,7 @@ TEST_F(MeleeTest, KnockbackPushesSurvivorsAwayButNeverTheDeadBossesOrCaches) {
 TEST_F(MeleeTest, CounterFactorIsSpentByTheNextSwingOnEveryTargetOfIt) {
   player.setClass("bare");
   player.brawlerCounterReady = true;
-  MeleeWeapon w(player, "fists");
+  MeleeWeapon w(player, weapons::MeleeVariantId::Fists);
   auto a = at(30, 0), b = at(45, 5);
   auto targets = list(a, b);
   w.update(0.016, targets, deployed, beat);
@@ -112,14 +112,14 @@ TEST_F(MeleeTest, CounterFactorIsSpentByTheNextSwingOnEveryTargetOfIt) {
   EXPECT_DOUBLE_EQ(a->hits[1].amount, 6);
   // the axe never reads the counter
   player.brawlerCounterReady = true;
-  MeleeWeapon axe(player, "blade");
+  MeleeWeapon axe(player, weapons::MeleeVariantId::Blade);
   axe.update(0.016, targets, deployed, beat);
   EXPECT_TRUE(player.brawlerCounterReady);
 }
 
 TEST_F(MeleeTest, AnAxeKillOfAnEnemyStartsTheSurgeAndOfACacheDoesNot) {
   player.setClass("blade");
-  MeleeWeapon axe(player, "blade");
+  MeleeWeapon axe(player, weapons::MeleeVariantId::Blade);
   auto cache = std::make_shared<Dummy>(40, 0, 10, 1);
   cache->isArenaObject = cache->immovable = true;
   auto targets = list(cache);

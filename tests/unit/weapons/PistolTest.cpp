@@ -230,15 +230,6 @@ TEST_F(PistolTest, BulletThatRunsOutMakesNoHitTest) {
   EXPECT_EQ(b.checkHit(targets), nullptr);
 }
 
-TEST_F(PistolTest, WeaponsAreFoundByTheirType) {
-  weapons::WeaponList list;
-  EXPECT_EQ(weapons::findWeapon<Pistol>(list), nullptr);
-  list.push_back(std::make_shared<Pistol>(player));
-  list.push_back(std::make_shared<Pistol>(player));
-  EXPECT_EQ(weapons::findWeapon<weapons::Pistol>(list), list[0].get());
-  EXPECT_EQ(weapons::findWeapons<Pistol>(list).size(), 2u);
-}
-
 TEST_F(PistolTest, BulletDrawsAGlowingSlugAndATrail) {
   Projectile b({50, 60, 0, 1, 0, 0, 1, 0}, beat);
   auto& ctx = platform.canvas.mainCanvas();

@@ -17,9 +17,9 @@ using frame::GameManager;
 using frame::GameState;
 using platform::Element;
 
-class DevModePanelTest : public ::testing::Test {
+class GodPanelGameTest : public ::testing::Test {
  protected:
-  DevModePanelTest() {
+  GodPanelGameTest() {
     uitest::loadMarkup(platform.dom, uitest::readSourceFile("index.html"));
     platform.clock.nowMs = 1000;
   }
@@ -60,7 +60,7 @@ class DevModePanelTest : public ::testing::Test {
   std::vector<Element> panelList;
 };
 
-TEST(DevModePanel, AvailabilityMatrix) {
+TEST(GodPanelGame, AvailabilityMatrix) {
   struct Case {
     const char* host;
     bool desktop;
@@ -99,7 +99,7 @@ TEST(DevModePanel, AvailabilityMatrix) {
   }
 }
 
-TEST_F(DevModePanelTest, F10SwitchesTheStoredModeOnlyWhereAvailable) {
+TEST_F(GodPanelGameTest, F10SwitchesTheStoredModeOnlyWhereAvailable) {
   makeGame();
   press("F10");
   EXPECT_EQ(platform.storage.items["zelmor_local_godmode"], "1");
@@ -112,7 +112,7 @@ TEST_F(DevModePanelTest, F10SwitchesTheStoredModeOnlyWhereAvailable) {
   EXPECT_EQ(platform.storage.items["zelmor_local_godmode"], "0");
 }
 
-TEST_F(DevModePanelTest, ThePanelsActions) {
+TEST_F(GodPanelGameTest, ThePanelsActions) {
   platform.storage.items["zelmor_local_godmode"] = "1";
   makeGame();
   game->startRun("bare", "p", "bulletTime");
@@ -178,7 +178,7 @@ TEST_F(DevModePanelTest, ThePanelsActions) {
 // The panel stays open over what opens under it while the game runs on (a level-up, the pause
 // on focus loss, a floor clear): spawning from it again and again keeps it, it holds the pad's
 // list until it is closed, then the pad has the screen under it.
-TEST_F(DevModePanelTest, SpawningThenALevelUpKeepsThePanelOpen) {
+TEST_F(GodPanelGameTest, SpawningThenALevelUpKeepsThePanelOpen) {
   openPanelAndSpawn();
   probe::xp(*game).gainXP(probe::xp(*game).requiredXP());
   ASSERT_EQ(probe::state(*game), GameState::LevelUp);
@@ -191,7 +191,7 @@ TEST_F(DevModePanelTest, SpawningThenALevelUpKeepsThePanelOpen) {
   EXPECT_EQ(probe::ui(*game)->focus().items, cards);
 }
 
-TEST_F(DevModePanelTest, ThePauseOnFocusLossOpensUnderThePanel) {
+TEST_F(GodPanelGameTest, ThePauseOnFocusLossOpensUnderThePanel) {
   openPanelAndSpawn();
   platform.window.fire({.type = "blur"});
   ASSERT_EQ(probe::state(*game), GameState::Paused);
@@ -203,7 +203,7 @@ TEST_F(DevModePanelTest, ThePauseOnFocusLossOpensUnderThePanel) {
   EXPECT_EQ(probe::ui(*game)->focus().items.front(), probe::ui(*game)->pause.resumeBtn);
 }
 
-TEST_F(DevModePanelTest, AFloorClearOpensUnderThePanel) {
+TEST_F(GodPanelGameTest, AFloorClearOpensUnderThePanel) {
   openPanelAndSpawn();
   probe::completeFloor(*game);
   ASSERT_EQ(probe::state(*game), GameState::FloorClear);
@@ -214,7 +214,7 @@ TEST_F(DevModePanelTest, AFloorClearOpensUnderThePanel) {
   EXPECT_TRUE(probe::ui(*game)->focus().items.empty());
 }
 
-TEST_F(DevModePanelTest, AConfirmPressedBeforeAChoiceOpensPicksNothing) {
+TEST_F(GodPanelGameTest, AConfirmPressedBeforeAChoiceOpensPicksNothing) {
   makeGame();
   game->startRun("bare", "p", "bulletTime");
   probe::completeFloor(*game);
@@ -226,7 +226,7 @@ TEST_F(DevModePanelTest, AConfirmPressedBeforeAChoiceOpensPicksNothing) {
   EXPECT_EQ(probe::run(*game).floor, 1);
 }
 
-TEST_F(DevModePanelTest, TheEnemyAlertsReachTheToast) {
+TEST_F(GodPanelGameTest, TheEnemyAlertsReachTheToast) {
   makeGame();
   game->startRun("bare", "p", "bulletTime");
   core::events.emit(core::ev::EliteSpawned{});
@@ -237,7 +237,7 @@ TEST_F(DevModePanelTest, TheEnemyAlertsReachTheToast) {
 }
 
 // A running frame whose HUD values stay as they were writes nothing to the page.
-TEST_F(DevModePanelTest, ASteadyRunningFrameWritesNothingToThePage) {
+TEST_F(GodPanelGameTest, ASteadyRunningFrameWritesNothingToThePage) {
   makeGame();
   game->startRun("bare", "p", "bulletTime");
   probe::spawner(*game).reset();                                                      // no arrivals to announce
@@ -251,7 +251,7 @@ TEST_F(DevModePanelTest, ASteadyRunningFrameWritesNothingToThePage) {
   EXPECT_EQ(platform.dom.writes, before);
 }
 
-TEST_F(DevModePanelTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseButtons) {
+TEST_F(GodPanelGameTest, ClosingThePanelOverThePauseGivesThePadBackToThePauseButtons) {
   platform.storage.items["zelmor_local_godmode"] = "1";
   makeGame();
   game->startRun("bare", "p", "bulletTime");

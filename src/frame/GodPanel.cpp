@@ -1,4 +1,4 @@
-// The developer mode on the game object: its keys, the panel's services (forcing an
+// The developer mode on the game object: its keys, and the god panel's services (forcing an
 // objective, spawning and forcing enemies, replaying the synergy announcement).
 #include <cmath>
 #include <utility>
@@ -16,21 +16,33 @@
 namespace frame {
 
 namespace {
-const char* godSymbol(std::string_view id) {
-  static constexpr std::pair<std::string_view, const char*> SYMBOLS[] = {
-      {"walker", "■"}, {"sprinter", "▲"}, {"bomber", "◆"},       {"spitter", "⬟"},  {"relay", "✣"},    {"seeder", "◈"},
-      {"sniper", "▸"}, {"brute", "■"},    {"spitterElite", "⬟"}, {"guardian", "⬢"}, {"summoner", "✦"},
-  };
-  for (auto [key, symbol] : SYMBOLS)
-    if (key == id) return symbol;
-  return "●";
+// What the panel shows and spawns of a bestiary row: its symbol, and how many come at once
+// (the weak chasers in a group).
+struct PanelEnemy {
+  std::string_view id;
+  const char* symbol;
+  int group = 1;
+};
+constexpr PanelEnemy PANEL_ENEMIES[] = {
+    {"walker", "■", 5},    {"sprinter", "▲", 5}, {"bomber", "◆"},   {"spitter", "⬟"},
+    {"relay", "✣"},        {"seeder", "◈"},      {"sniper", "▸"},   {"brute", "■"},
+    {"spitterElite", "⬟"}, {"guardian", "⬢"},    {"summoner", "✦"},
+};
+// Any other kind: the plain symbol, one at a time.
+constexpr PanelEnemy OTHER_ENEMY{"", "●"};
+
+const PanelEnemy& panelEnemy(std::string_view id) {
+  for (const PanelEnemy& row : PANEL_ENEMIES)
+    if (row.id == id) return row;
+  return OTHER_ENEMY;
 }
 }  // namespace
 
 std::vector<ui::GodEnemyRow> GameManager::godEnemyDefs() {
   std::vector<ui::GodEnemyRow> rows;
-  for (const auto& def : enemies::BESTIARY) rows.push_back({def.id, def.name, def.role, godSymbol(def.id)});
-  for (const auto& def : enemies::ELITE_BESTIARY) rows.push_back({def.id, def.name, def.role, godSymbol(def.id)});
+  for (const auto& def : enemies::BESTIARY) rows.push_back({def.id, def.name, def.role, panelEnemy(def.id).symbol});
+  for (const auto& def : enemies::ELITE_BESTIARY)
+    rows.push_back({def.id, def.name, def.role, panelEnemy(def.id).symbol});
   return rows;
 }
 
@@ -87,7 +99,7 @@ void GameManager::spawnGodEnemy(const std::string& id) {
   enemies::EnemySpawner* spawner = run_ ? floor_->spawner() : nullptr;
   if (!def || !spawner) return;
   const double minutes = spawner->effectiveTime(floor_->state().runTime) / 60;
-  const int count = id == "walker" || id == "sprinter" ? 5 : 1;
+  const int count = panelEnemy(id).group;
   const double base = core::random() * 2 * core::PI;
   for (int i = 0; i < count; ++i) {
     const double angle = base + (static_cast<double>(i) / count) * 2 * core::PI;
