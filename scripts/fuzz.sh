@@ -14,8 +14,8 @@
 # report, a slow input or one taking more than 2 GB is a finding: it fails the run, and the input
 # is kept in build/fuzz/findings/<target>/ to be replayed (`build/fuzz/fuzz/<target> FILE`). Slow is over
 # 2 s in the long run, on a quiet machine, and over 20 s in the test command's stage, which runs
-# at idle priority beside other work and may wait seconds for a processor (KL_FUZZ_TIMEOUT sets
-# either, for a long run on a busy machine).
+# at a lowered priority beside other work and may wait seconds for a processor (KL_FUZZ_TIMEOUT
+# sets either, for a long run on a busy machine).
 # Inputs are bounded a little over the longest hostile seed (a stored record, a request the
 # service takes), and each target has the words of its format (tests/fuzz/*.dict).
 set -euo pipefail

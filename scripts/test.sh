@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the checks (formatting, ESLint, layering, clang-tidy),
 # native unit tests (also under the sanitizers), the browser tests in headless Chromium and the
-# host tests under Xvfb. The sanitizer build and its tests, then the fuzz targets for a few
-# seconds each, run beside the browser tests.
+# host tests under Xvfb. The sanitizer build and its tests, and the fuzz targets for a few
+# seconds each, run beside the browser tests at a lowered priority.
 # Each stage prints its wall time and the processor time it and its children took, so the
 # time on a machine with fewer cores can be told from a run on a busy one.
 set -euo pipefail
@@ -45,6 +45,20 @@ stage_end() {
 report() {
   local status=$?
   rm -f "$cpu_file"
+  # A test killed at its time limit runs no clean-up of its own: a small disk it mounted is let
+  # go here (lazily: whatever still holds it loses it as it ends).
+  local point
+  while read -r _ point _; do
+    case "$point" in
+      "$root"/build/*/small-disk-*)
+        umount -l "$point" 2>/dev/null && echo "test.sh: unmounted $point, left by a killed test" >&2 ;;
+    esac
+  done </proc/self/mounts
+  # A command stopped early ends the work beside the browser tests too.
+  if [ -n "${beside_pid:-}" ] && kill -0 "$beside_pid" 2>/dev/null; then
+    # shellcheck disable=SC2046
+    kill $(descendants "$beside_pid") 2>/dev/null || true
+  fi
   [ -z "$stage_name" ] || summary+=("$(printf '%-20s failed' "$stage_name")")
   if [ ${#summary[@]} -gt 0 ]; then
     echo "== stage times ($jobs jobs)"
@@ -87,14 +101,33 @@ stage_begin "native tests"
 (cd build/native && ctest -j "$jobs" --output-on-failure -LE host)
 stage_end
 
-# The sanitizer build and its tests run beside the browser tests, at idle priority: the browser
-# tests spend most of their time on the page's own clock and leave a core unused, and a job at
-# idle priority runs only on a processor that nothing else wants. Their output follows the
-# browser tests', and their stage times are their own.
-beside_log=$(mktemp)
-beside_times=$(mktemp)
-beside() {
-  chrt --idle -p 0 "$BASHPID" >/dev/null 2>&1 || renice -n 19 -p "$BASHPID" >/dev/null 2>&1 || true
+# The sanitizer build and its tests, and beside them the fuzz targets' build and run, go beside
+# the browser tests at a lowered priority (10 below the command's own): the browser tests spend
+# most of their time on the page's own clock and leave the processors mostly unused, which the
+# work beside takes without slowing them. Each of the two lanes waits on itself (a link, the
+# slowest test, another compiler), so they run at once. When the browser tests end, what is left
+# of the work is raised to the command's own priority, so that a machine busy with other steady
+# work still gives it its share (at idle priority, or at the lowest, it would get next to nothing
+# there). Where a priority may not be raised again (most unprivileged users), the work runs after
+# the browser tests instead. Its output follows the browser tests', and its stage times are its own.
+own_nice=$(nice)
+beside_nice=$((own_nice + 10 > 19 ? 19 : own_nice + 10))
+sleep 60 &
+probe_pid=$!
+raise_ok=0
+if renice -n "$beside_nice" -p "$probe_pid" >/dev/null 2>&1 && renice -n "$own_nice" -p "$probe_pid" >/dev/null 2>&1; then
+  raise_ok=1
+fi
+kill "$probe_pid" 2>/dev/null || true
+wait "$probe_pid" 2>/dev/null || true
+# A process and every process under it.
+descendants() {
+  ps -e -o pid=,ppid= | awk -v root="$1" '{ parent[$1] = $2 }
+    END { want[root] = 1; grown = 1
+          while (grown) { grown = 0; for (p in parent) if (!(p in want) && (parent[p] in want)) { want[p] = 1; grown = 1 } }
+          for (p in want) print p }'
+}
+sanitizer_lane() {
   stage_begin "sanitizer build"
   scripts/build.sh sanitize
   stage_end
@@ -102,18 +135,47 @@ beside() {
   (cd build/sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest -j "$jobs" --output-on-failure -LE host)
   stage_end
+}
+fuzz_lane() {
   stage_begin "fuzz"
   scripts/fuzz.sh
   stage_end
 }
-(
-  cpu_file=$(mktemp)
-  summary=()
-  trap 'rm -f "$cpu_file"; printf "%s\n" "${summary[@]}" >"$beside_times"
-    [ -z "$stage_name" ] || printf "%-20s failed\n" "$stage_name" >>"$beside_times"' EXIT
-  beside
-) >"$beside_log" 2>&1 &
-beside_pid=$!
+# `lane DIR NAME`: runs NAME_lane with its output in DIR/NAME.log and its stage times, a failed
+# one marked, in DIR/NAME.times.
+lane() {
+  (
+    lane_times=$1/$2.times
+    cpu_file=$(mktemp)
+    summary=()
+    trap 'rm -f "$cpu_file"; : >"$lane_times"; [ ${#summary[@]} -eq 0 ] || printf "%s\n" "${summary[@]}" >"$lane_times"
+      [ -z "$stage_name" ] || printf "%-20s failed\n" "$stage_name" >>"$lane_times"' EXIT
+    "$2_lane"
+  ) >"$1/$2.log" 2>&1
+}
+beside_log=$(mktemp)
+beside_times=$(mktemp)
+beside() {
+  [ "$raise_ok" -eq 0 ] || renice -n "$beside_nice" -p "$BASHPID" >/dev/null
+  local dir status=0 sanitizer fuzz
+  dir=$(mktemp -d)
+  lane "$dir" sanitizer &
+  sanitizer=$!
+  lane "$dir" fuzz &
+  fuzz=$!
+  wait "$sanitizer" || status=1
+  wait "$fuzz" || status=1
+  cat "$dir/sanitizer.log" "$dir/fuzz.log"
+  cat "$dir/sanitizer.times" "$dir/fuzz.times" >"$beside_times"
+  rm -rf "$dir"
+  return "$status"
+}
+start_beside() {
+  beside >"$beside_log" 2>&1 &
+  beside_pid=$!
+}
+beside_pid=""
+[ "$raise_ok" -eq 0 ] || start_beside
 
 # The browser tests' own processor time, from a subshell of their own: the work beside them,
 # reaped while they run, would count in this shell's.
@@ -161,6 +223,15 @@ stage_end "$(cpu_of "$browser_cpu")"
 [ "$browser_status" -eq 0 ] || summary[-1]+="  failed"
 rm -f "$browser_cpu"
 
+# Twice: a process started while the first pass read the list kept its parent's old priority.
+if [ -n "$beside_pid" ]; then
+  for _ in 1 2; do
+    # shellcheck disable=SC2046
+    renice -n "$own_nice" -p $(descendants "$beside_pid") >/dev/null 2>&1 || true
+  done
+else
+  start_beside
+fi
 beside_status=0
 wait "$beside_pid" || beside_status=$?
 cat "$beside_log"

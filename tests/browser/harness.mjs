@@ -10,6 +10,26 @@ import { chromium } from 'playwright-core';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const buildDir = path.join(root, 'build');
 
+// Servers still running when the test file's process ends, however it ends: a failed hook or an
+// uncaught error leaves none behind (the browser is Playwright's to end).
+const running = new Set();
+process.on('exit', () => {
+  for (const proc of running) proc.kill('SIGKILL');
+});
+
+// Ends a server and waits until it has gone, killed when it does not end on SIGTERM.
+function stopProcess(proc) {
+  if (proc.exitCode !== null || proc.signalCode !== null) return Promise.resolve();
+  return new Promise((resolve) => {
+    const hard = setTimeout(() => proc.kill('SIGKILL'), 5000);
+    proc.once('exit', () => {
+      clearTimeout(hard);
+      resolve();
+    });
+    proc.kill('SIGTERM');
+  });
+}
+
 export async function startServer({ root = path.join(buildDir, 'web/page'), testRoot = path.join(buildDir, 'web/test-pages') } = {}) {
   const bin = path.join(buildDir, 'native/server/kestralume-server');
   const proc = spawn(bin, [
@@ -18,20 +38,29 @@ export async function startServer({ root = path.join(buildDir, 'web/page'), test
     '--port', '0',
     '--scores-db', ':memory:',  // a fresh, empty global board for each server
   ], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const url = await new Promise((resolve, reject) => {
-    let out = '';
-    const timer = setTimeout(() => reject(new Error('server did not start')), 10000);
-    proc.stdout.on('data', (chunk) => {
-      out += chunk;
-      const m = out.match(/http:\/\/[\d.]+:\d+\//);
-      if (m) {
-        clearTimeout(timer);
-        resolve(m[0]);
-      }
+  running.add(proc);
+  proc.once('exit', () => running.delete(proc));
+  const stop = () => stopProcess(proc);
+  try {
+    const url = await new Promise((resolve, reject) => {
+      let out = '';
+      const timer = setTimeout(() => reject(new Error('server did not start')), 10000);
+      proc.stdout.on('data', (chunk) => {
+        out += chunk;
+        const m = out.match(/http:\/\/[\d.]+:\d+\//);
+        if (m) {
+          clearTimeout(timer);
+          resolve(m[0]);
+        }
+      });
+      proc.on('error', reject);
+      proc.on('exit', (code) => reject(new Error(`server exited with ${code}`)));
     });
-    proc.on('exit', (code) => reject(new Error(`server exited with ${code}`)));
-  });
-  return { url, stop: () => proc.kill('SIGTERM') };
+    return { url, stop };
+  } catch (err) {
+    await stop();
+    throw err;
+  }
 }
 
 // Playwright gives each launch a fresh, empty profile of its own.
@@ -84,9 +113,13 @@ export function useBrowser({ args = [] } = {}) {
     suite.server = await startServer();
     suite.chrome = await launchBrowser(args);
   });
+  // The server is stopped even when the browser does not close.
   after(async () => {
-    await suite.chrome?.close();
-    suite.server?.stop();
+    try {
+      await suite.chrome?.close();
+    } finally {
+      await suite.server?.stop();
+    }
   });
   return suite;
 }

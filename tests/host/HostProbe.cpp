@@ -12,6 +12,8 @@
 //   kl_host_probe menu-edge  <host> <run dir> <screenshot folder>
 //   kl_host_probe start      <host> <run dir> <screenshot folder>   (start-figures: no check, and
 //                                                                   an earlier launch's run dir kept)
+#include <exception>
+
 #include "ProbeDisplay.hpp"
 
 namespace hostprobe {
@@ -123,14 +125,23 @@ std::string musicRun(const fs::path& program, const fs::path& runDir, const fs::
   Host host(program, runDir, true, run);
   const Window window = screen.waitForWindow(host, 60s);
   Shot shot;
-  const auto until = Clock::now() + 90s;
+  const Rgb pending{128, 128, 128};
+  // The page judges the start within its own wait for it (a minute of its timers); the
+  // measurement that follows has its own time, counted from that verdict.
+  auto until = Clock::now() + 90s;
+  bool judged = false;
   auto band = [&](int i) { return shot.at(shot.width / 2, (2 * i + 1) * shot.height / (2 * BANDS)); };
   for (;;) {
     std::this_thread::sleep_for(300ms);
     // The page waits for a gesture before it plays anything, like the game.
     screen.click(window);
     shot = screen.shoot(window);
-    if (band(BANDS - 1).near(green) || Clock::now() > until) break;
+    if (band(BANDS - 1).near(green)) break;
+    if (!judged && !band(0).near(pending)) {
+      judged = true;
+      until = Clock::now() + 60s;
+    }
+    if (Clock::now() > until) break;
   }
   shot.save(screenshot);
   for (int i = 0; i < BANDS; ++i) std::printf("%-12s %s\n", BAND_NAMES[i], band(i).text().c_str());
@@ -642,6 +653,13 @@ int main(int argc, char** argv) {
   using namespace hostprobe;
   if (argc < 4) fail("usage: kl_host_probe window|check-page|no-display <host> <run dir> [screenshot]");
   const std::string mode = argv[1];
+  // Orphans of the hosts (their webview processes) stay under the probe, to be ended with it,
+  // also when an error nobody caught ends the probe.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  std::set_terminate([] {
+    endChildren();
+    std::abort();
+  });
   const fs::path program = argv[2];
   const fs::path runDir = argv[3];
   // The start's figures of a later launch are taken in the folders of the one before, as a

@@ -29,14 +29,50 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProcessTable.hpp"
+
 namespace hostprobe {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
+// The processes under the probe that are still alive (not yet ended and waited for): the hosts
+// it started and the webview processes those started. The probe is their subreaper (main sets
+// it), so a host's processes stay under the probe when the host ends before them.
+inline std::vector<pid_t> liveDescendants() {
+  std::map<pid_t, pid_t> parents;
+  const std::vector<testsupport::ProcessEntry> table = testsupport::processTable();
+  for (const auto& p : table) parents[p.pid] = p.parent;
+  std::vector<pid_t> found;
+  for (const auto& p : table) {
+    pid_t up = p.parent;
+    for (int depth = 0; up > 1 && up != getpid() && depth < 64; ++depth) up = parents.count(up) ? parents[up] : 0;
+    if (up == getpid() && p.state != 'Z') found.push_back(p.pid);
+  }
+  return found;
+}
+
+// Ends every process under the probe and waits until each has gone, so that a failed check
+// leaves no window on the shared display and no webview process working into the next test.
+inline void endChildren() {
+  const auto until = Clock::now() + 10s;
+  for (;;) {
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {}
+    const std::vector<pid_t> left = liveDescendants();
+    if (left.empty()) return;
+    if (Clock::now() > until) {
+      std::fprintf(stderr, "probe: %zu processes under the probe did not end\n", left.size());
+      return;
+    }
+    for (pid_t pid : left) kill(pid, SIGKILL);
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
 [[noreturn]] inline void fail(const std::string& why) {
   std::fprintf(stderr, "FAIL: %s\n", why.c_str());
+  endChildren();
   std::exit(1);
 }
 
@@ -170,11 +206,14 @@ class Host {
       _exit(127);
     }
   }
+  // The host and every process it started end with the object, whether the host has
+  // closed already or not.
   ~Host() {
     if (pid_ > 0 && !status_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
+    endChildren();
   }
 
   pid_t pid() const { return pid_; }

@@ -25,6 +25,7 @@
 #include "ScoreServiceFixture.hpp"
 #include "scores/ScoreRequest.hpp"
 #include "support/Runs.hpp"
+#include "support/SmallDisk.hpp"
 
 namespace servertest {
 
@@ -203,25 +204,28 @@ TEST_P(PostgresServiceTest, AStartAgainstAFrozenDatabaseFailsWithAMessage) {
 // taken without anyone freeing space by hand.
 TEST_P(SqliteServiceTest, ASmallDiskKeepsTakingRunsAsTheLogIsFoldedBack) {
   namespace fs = std::filesystem;
-  const fs::path disk = fs::path(KL_SERVER_TEST_WORK) / ("small-disk-" + std::to_string(getpid()));
-  fs::create_directories(disk);
-  if (servertest::runAs("", {"/usr/bin/mount", "-t", "tmpfs", "-o", "size=3m", "tmpfs", disk.string()},
-                        (fs::path(KL_SERVER_TEST_WORK) / "mount.log").string()) != 0)
-    GTEST_SKIP() << "cannot mount a small disk here (not root?)";
-  ServiceProcess small;
+  SmallDisk disk(KL_SERVER_TEST_WORK, "small-disk", "3m");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small disk here (not root?): " << disk.error();
   std::string error;
-  bool started = small.start(
-      KL_SCORES_BIN, {"--port", "0", "--rate-per-minute", "0", "--scores-db", (disk / "s.sqlite").string()}, error);
+  bool started = false;
   int taken = 0, lastFailure = -1;
-  for (int i = 0; started && i < 300; ++i) {
-    Answer a = postTo(small, entryBody("Disk" + std::to_string(i), 1 + i % 30, i % 200));
-    if (a.status == 201) ++taken;
-    else lastFailure = i;
+  std::uintmax_t log = 0;
+  {
+    ServiceProcess small;
+    started = small.start(KL_SCORES_BIN,
+                          {"--port", "0", "--rate-per-minute", "0", "--scores-db", (disk.path() / "s.sqlite").string()},
+                          error);
+    for (int i = 0; started && i < 300; ++i) {
+      Answer a = postTo(small, entryBody("Disk" + std::to_string(i), 1 + i % 30, i % 200));
+      if (a.status == 201) ++taken;
+      else lastFailure = i;
+    }
+    std::error_code ec;
+    log = fs::file_size(disk.path() / "s.sqlite-wal", ec);
+    if (ec) log = 0;
   }
-  std::uintmax_t log = fs::exists(disk / "s.sqlite-wal") ? fs::file_size(disk / "s.sqlite-wal") : 0;
-  small.stop();
-  servertest::runAs("", {"/usr/bin/umount", disk.string()}, (fs::path(KL_SERVER_TEST_WORK) / "mount.log").string());
-  fs::remove_all(disk);
+  // The service has gone with its block; the disk is let go before anything is judged.
+  EXPECT_EQ(disk.release(), "");
   ASSERT_TRUE(started) << error;
   EXPECT_GE(taken, 295) << "the last failure was run " << lastFailure;
   EXPECT_LT(lastFailure, 290);

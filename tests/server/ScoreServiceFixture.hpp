@@ -63,6 +63,10 @@ class ScoreServiceTest : public ::testing::TestWithParam<std::string> {
     }
     ASSERT_TRUE(startService(scoreService));
   }
+  // A test that failed while it held the database stopped leaves it answering for the next.
+  void TearDown() override {
+    if (testStore) freezeCluster(*testStore, false);
+  }
 
   bool startService(ServiceProcess& p, const std::vector<std::string>& more = {}) {
     // Every test's runs come from one address: the limit per address has a test of its own.

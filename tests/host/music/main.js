@@ -37,7 +37,9 @@ window.addEventListener('pointerdown', () => {
     });
   }
 });
-for (let i = 0; i < 300 && !started; i++) await sleep(200);
+// An element that has failed never starts (a start asked again stays pending): the page says
+// so at once, for the probe to launch again within its time.
+for (let i = 0; i < 300 && !started && !el.error; i++) await sleep(200);
 
 let plays = false;
 if (started) {

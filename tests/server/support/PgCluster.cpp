@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProcessTable.hpp"
 #include "ServiceProcess.hpp"
 
 namespace servertest {
@@ -137,6 +138,14 @@ bool PgCluster::launch(std::string& error) {
   return false;
 }
 
+std::vector<pid_t> PgCluster::processes() const {
+  if (pid_ <= 0) return {};
+  std::vector<pid_t> found{pid_};
+  for (const testsupport::ProcessEntry& p : testsupport::processTable())
+    if (p.parent == pid_) found.push_back(p.pid);
+  return found;
+}
+
 bool PgCluster::halt(Stop mode, std::string& error) {
   if (pid_ <= 0) {
     error = "postgres is not running";
@@ -154,12 +163,15 @@ bool PgCluster::resume(std::string& error) { return launch(error); }
 
 void PgCluster::stop() {
   if (pid_ > 0) {
+    // A test that failed while it held the server stopped (a database that does not answer)
+    // leaves it stopped: it could not shut down.
+    for (pid_t pid : processes()) kill(pid, SIGCONT);
     kill(pid_, SIGINT);  // fast shutdown
     int status = 0;
     for (int i = 0; i < 500 && waitpid(pid_, &status, WNOHANG) == 0; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (kill(pid_, 0) == 0) {
-      kill(pid_, SIGKILL);
+      for (pid_t pid : processes()) kill(pid, SIGKILL);
       waitpid(pid_, &status, 0);
     }
     pid_ = -1;

@@ -27,6 +27,8 @@ class PgCluster {
   bool exec(const std::string& sql, std::string& error) const;
   // The server's main process, the parent of every connection's own process.
   pid_t pid() const { return pid_; }
+  // The main process and every process it has started, read from /proc.
+  std::vector<pid_t> processes() const;
 
   // Stops the server as `pg_ctl stop` does in that mode (every connection's process ended; an
   // immediate stop without a checkpoint, as a crash looks) and waits for its end, keeping the

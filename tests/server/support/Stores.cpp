@@ -198,23 +198,8 @@ class PostgresStore : public TestStore {
   }
 
   std::vector<int> serverProcesses() const override {
-    std::vector<int> found{cluster_.pid()};
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-      int pid = std::atoi(entry.path().filename().c_str());
-      if (pid <= 0) continue;
-      std::ifstream stat(entry.path() / "stat");
-      std::string line;
-      std::getline(stat, line);
-      // pid (name) state ppid ...
-      std::size_t close = line.rfind(')');
-      if (close == std::string::npos) continue;
-      int parent = 0;
-      char state = 0;
-      if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == cluster_.pid())
-        found.push_back(pid);
-    }
-    return found;
+    const std::vector<pid_t> found = cluster_.processes();
+    return {found.begin(), found.end()};
   }
 
  private:
