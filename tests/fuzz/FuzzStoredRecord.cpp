@@ -88,7 +88,7 @@ void readAndWrite(fakes::FakePlatform& platform, Records& held) {
     records::Settings settings(platform.storage, platform.window);
     records::SettingsRecord s = settings.load();
     require(s.musicVolume >= 0 && s.musicVolume <= 1 && s.sfxVolume >= 0 && s.sfxVolume <= 1);
-    (void)settings.update({0.5, std::nullopt, std::string("en")});
+    (void)settings.update({0.5, std::nullopt, i18n::Language::En});
   } else {
     (void)board.setPlayerName(board.getPlayerName());
   }
