@@ -18,20 +18,27 @@ test('the game runs its frame loop; Escape and focus loss pause; a resize resize
   await page.waitForFunction(() => window.kestralume?.ready && window.game, null, { timeout: 15000 });
   assert.equal(await page.evaluate(() => window.game.state), 'menu');
 
-  await page.evaluate(() => window.game.startRun('bare', 'Tester', 'bulletTime'));
-  await frames(page, 5);
-  assert.equal(await page.evaluate(() => window.game.state), 'running');
-  assert.equal(await page.evaluate(() => window.game.floor), 1);
-
-  await page.keyboard.press('Escape');
-  assert.equal(await page.evaluate(() => window.game.state), 'paused');
-  await page.keyboard.press('Escape');
-  assert.equal(await page.evaluate(() => window.game.state), 'running');
-
-  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
-  assert.equal(await page.evaluate(() => window.game.state), 'paused');
-  await page.evaluate(() => window.dispatchEvent(new Event('blur')));  // nothing more while paused
-  assert.equal(await page.evaluate(() => window.game.state), 'paused');
+  // The run's start, its fifth frame, Escape twice and the window's focus lost twice, each state
+  // read in the page itself: the run plays on between two of the test's round trips, and on a
+  // loaded machine those took long enough for the brawler to kill and level up before the key
+  // came, where five frames of a fresh run bring no enemy within reach.
+  const seen = await page.evaluate(async () => {
+    const escape = () =>
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', code: 'Escape', bubbles: true }));
+    window.game.startRun('bare', 'Tester', 'bulletTime');
+    for (let i = 0; i < 5; i++) await new Promise((r) => requestAnimationFrame(r));
+    const states = [window.game.state, window.game.floor];
+    escape();
+    states.push(window.game.state);
+    escape();
+    states.push(window.game.state);
+    window.dispatchEvent(new Event('blur'));
+    states.push(window.game.state);
+    window.dispatchEvent(new Event('blur'));  // nothing more while paused
+    states.push(window.game.state);
+    return states;
+  });
+  assert.deepEqual(seen, ['running', 1, 'paused', 'running', 'paused', 'paused']);
 
   await page.setViewportSize({ width: 640, height: 480 });
   await frames(page, 3);
