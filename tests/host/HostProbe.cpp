@@ -260,12 +260,12 @@ bool holdsText(const std::string& bytes, const std::string& text) {
   return bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos;
 }
 
-// The title menu's start label, yellow, where the 800 x 600 layout puts it (centred in its
-// button): no other screen of the journey lights that spot.
+// The title menu's start label, yellow, where the 800 x 600 layout puts it (at its button's left
+// edge): no other screen of the journey lights that spot.
 int startLabelPixels(const Shot& shot) {
   int yellow = 0;
   for (int y = 192; y < 232 && y < shot.height; ++y) {
-    for (int x = 330; x < 470 && x < shot.width; ++x) {
+    for (int x = 20; x < 140 && x < shot.width; ++x) {
       const Rgb c = shot.at(x, y);
       if (c.r > 200 && c.g > 160 && c.b < 140) ++yellow;
     }
