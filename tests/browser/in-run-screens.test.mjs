@@ -204,8 +204,10 @@ test('Tab and Enter reach the power cards', async () => {
 
 test('a climbing combo pops its label again, whether its pop ran out or is under way, without a layout read', async () => {
   const { page, context, errors } = await openScreens(SIZES[0]);
-  await page.evaluate(() => window.screens.ccall('kl_screens_show', null, ['string'], ['hud']));
+  // The sample shown and its pop read in one task: on a loaded machine the pop had run out
+  // between two of the test's round trips.
   const seen = await page.evaluate(() => {
+    window.screens.ccall('kl_screens_show', null, ['string'], ['hud']);
     const label = document.getElementById('combo-label');
     const pop = () => label.getAnimations().find((a) => a.animationName === 'buff-pop');
     let reads = 0;

@@ -175,12 +175,19 @@ for (const hostileKey of KEYS) test(`${hostileKey} holding hostile values: the g
     assert.deepEqual(await storedItems(page), seed, `${what}: loading changes nothing`);
 
     // A run to its end writes the boards, the fragments and the archives, and nothing else.
-    await page.evaluate(() => window.game.startRun('bare', 'Tester', 'bulletTime'));
-    await page.waitForFunction(() => window.game.state === 'running', null, { timeout: 10000 });
-    await page.keyboard.press('Escape');
-    await page.waitForFunction(() => window.game.state === 'paused', null, { timeout: 10000 });
-    await page.evaluate(() => document.getElementById('abandon-btn').click());
-    await page.waitForFunction(() => window.game.state === 'gameover', null, { timeout: 10000 });
+    // Started, paused and abandoned in one task of the page, each state read there: between the
+    // test's round trips the run plays on, and a loaded machine's stalled frames outlasted the
+    // waits for a state polled on them.
+    const states = await page.evaluate(() => {
+      window.game.startRun('bare', 'Tester', 'bulletTime');
+      const seen = [window.game.state];
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', code: 'Escape', bubbles: true }));
+      seen.push(window.game.state);
+      document.getElementById('abandon-btn').click();
+      seen.push(window.game.state);
+      return seen;
+    });
+    assert.deepEqual(states, ['running', 'paused', 'gameover'], `${what}: the run starts, pauses and is abandoned`);
     const after = await storedItems(page);
     for (const k of KEYS) {
       if (k !== key && !RUN_WRITES.has(k)) assert.equal(after[k], seed[k], `${what}: ${k} is kept as it was`);
